@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Set-up, build, start and test.
+#   ./build.sh run    install what is missing, build, start Kd4
+#   ./build.sh test   install what is missing, build, run every test
+#   ./build.sh asan   the tests again in an AddressSanitizer + UBSan build (CI runs it too)
+#   ./build.sh bench  build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev
+          libgtest-dev libgmock-dev fonts-ipafont python3-ezdxf)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {  # <build dir> [cmake args...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+run_tests() {  # <build dir>
+  ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" --timeout 600
+}
+
+case "${1:-}" in
+  run)   install_missing; configure_and_build build; exec ./build/Kd4 ;;
+  test)  install_missing; configure_and_build build; run_tests build ;;
+  asan)  install_missing; configure_and_build build-asan -DKD4_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan ;;
+  bench) install_missing; configure_and_build build -DCMAKE_BUILD_TYPE=Release
+         for b in build/bench_*; do [ -x "$b" ] && "$b"; done ;;
+  *) echo "usage: $0 run|test|asan|bench" >&2; exit 2 ;;
+esac

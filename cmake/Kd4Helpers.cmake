@@ -1,0 +1,43 @@
+# One library per source folder: every .cpp (and .qrc) in the folder belongs to it, so adding a
+# file needs no edit here. A folder without sources yet becomes an interface library.
+function(kd4_library name folder)
+  file(GLOB _src CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.qrc)
+  file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  if(_src)
+    add_library(${name} STATIC ${_src} ${_hdr})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# One test executable per test folder, mirroring the source tree.
+# kd4_test(<name> <folder> [GUI] LIBS ...): GUI tests get a QApplication on the offscreen
+# platform from tests/support/GuiTestMain.cpp; the others use gtest's own main.
+function(kd4_test name folder)
+  cmake_parse_arguments(T "GUI" "" "LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
+                                   ${CMAKE_SOURCE_DIR}/tests/${folder}/*.qrc)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(${name} ${_src})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+      KD4_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/${folder}"
+      KD4_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(T_GUI)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/GuiTestMain.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
+    set(_env "QT_QPA_PLATFORM=offscreen")
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    set(_env "LC_ALL=C.UTF-8")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+endfunction()

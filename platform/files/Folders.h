@@ -1,0 +1,44 @@
+#pragma once
+// Where the programs keep their files. The program folder is writable and per user
+// ($XDG_DATA_HOME/Kd4/, else ~/.local/share/Kd4/): library files, work files and the shared curve
+// library live there. It is created on first use and seeded with the shipped data files that are
+// missing in it. Tests point it at a temporary folder.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace files {
+
+namespace fs = std::filesystem;
+
+// The program folder (created when missing). Never empty.
+fs::path ProgramFolder();
+
+// Replaces the program folder (tests, or a --data option); created when missing.
+void SetProgramFolder(const fs::path& folder);
+
+// Folder of the running executable (/proc/self/exe); the report program and viewer lie there.
+fs::path ExecutableFolder();
+
+// Folder of the shipped data files: <executable folder>/data, else <executable folder>/../data,
+// else the source tree's data/ (builds run from the build folder). Empty when none exists.
+fs::path ShippedDataFolder();
+
+// Copies every regular file of `from` (recursively) that is missing under `to`. Returns the count.
+std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to);
+
+// Copies the regular files of `from` whose names match a '*'/'?' pattern into `to` (overwriting).
+// Returns the count copied, or -1 on a failure.
+int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path& to);
+
+// True when a regular file exists at p.
+bool FileExists(const fs::path& p);
+
+// A new, empty, private folder under the system temporary folder (mkdtemp). Empty path on failure.
+fs::path MakeTempWorkFolder(std::string_view prefix);
+
+// '*' and '?' matching of a file name.
+bool MatchWildcard(std::string_view pattern, std::string_view name);
+
+} // namespace files

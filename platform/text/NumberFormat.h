@@ -1,0 +1,28 @@
+#pragma once
+// Locale-independent number text. Every number that is shown or stored goes through these, never
+// through printf or streams directly: they always use the C locale's '.' and round decimal ties
+// half away from zero (2.125 at two decimals gives "2.13"; glibc's printf would give "2.12").
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// printf-compatible formatting for the conversions the program uses: d i u x X c s f F e E g G %
+// with the flags "-+ 0#", width, precision, '*' and the length modifiers h hh l ll z.
+// Floating conversions round the shortest decimal form of the value half away from zero.
+// %s widths and precisions count bytes (as printf does).
+std::string FormatC(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Fixed decimals: FormatC("%.*f", decimals, x) in short.
+std::string FormatFixed(double x, int decimals);
+
+// atof-like: skips leading blanks, reads the longest numeric prefix in the C locale
+// ("12.5abc" -> 12.5, "abc" -> 0). consumed (if given) receives the bytes read including blanks,
+// 0 when no number was found. Never reads past s.
+double ParseDouble(std::string_view s, std::size_t* consumed = nullptr);
+
+// atoi-like: leading blanks, optional sign, digits; clamps to the int range; 0 when no digits.
+int ParseInt(std::string_view s, std::size_t* consumed = nullptr);
+
+} // namespace text
