@@ -1,0 +1,20 @@
+#include "main/toolkit/CStatusHelp.h"
+
+#include <utility>
+
+void CStatusHelp::SetHelpText(std::optional<QString> newText)
+{
+    if (!newText) {
+        hasText = false;
+        return;
+    }
+    hasText = true;
+    text = std::move(*newText);
+}
+
+std::optional<QString> CStatusHelp::GetHelpText() const
+{
+    if (!hasText)
+        return std::nullopt;
+    return text;
+}
