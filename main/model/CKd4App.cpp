@@ -1,0 +1,3 @@
+#include "main/model/CKd4App.h"
+
+CKd4App theApp;
