@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev
-          libgtest-dev libgmock-dev fonts-ipafont python3-ezdxf)
+          libgtest-dev libgmock-dev fonts-ipafont python3-ezdxf locales)
 
 install_missing() {
   local missing=()
@@ -20,6 +20,13 @@ install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+ensure_test_locale() {  # a decimal-comma locale for the C-locale number tests
+  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: de_DE.UTF-8 not generated" >&2
 }
 
 configure_and_build() {  # <build dir> [cmake args...]
@@ -34,8 +41,8 @@ run_tests() {  # <build dir>
 
 case "${1:-}" in
   run)   install_missing; configure_and_build build; exec ./build/Kd4 ;;
-  test)  install_missing; configure_and_build build; run_tests build ;;
-  asan)  install_missing; configure_and_build build-asan -DKD4_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  test)  install_missing; ensure_test_locale; configure_and_build build; run_tests build ;;
+  asan)  install_missing; ensure_test_locale; configure_and_build build-asan -DKD4_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
          ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan ;;
   bench) install_missing; configure_and_build build -DCMAKE_BUILD_TYPE=Release
          for b in build/bench_*; do [ -x "$b" ] && "$b"; done ;;

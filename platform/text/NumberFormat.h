@@ -8,7 +8,7 @@
 
 namespace text {
 
-// printf-compatible formatting for the conversions the program uses: d i u x X c s f F e E g G %
+// printf-compatible formatting for the conversions the program uses: d i u o x X c s f F e E g G %
 // with the flags "-+ 0#", width, precision, '*' and the length modifiers h hh l ll z.
 // Floating conversions round the shortest decimal form of the value half away from zero.
 // %s widths and precisions count bytes (as printf does).
