@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "main/model/ConditionRecords.h"
+#include "main/model/CulvertRecords.h"
 
 constexpr int kResultPositions = kMaxKentouPositions;
 constexpr int kResultStripLoads = kMaxStripLoads;
@@ -14,10 +15,10 @@ constexpr int kStripTotalRow = kResultStripLoads; // row of the totals over all 
 constexpr int kMaxSubLayers = 22;          // consolidation sub-layers (21 layers, one split)
 constexpr int kMaxTimeGroups = 22;         // consolidation-time groups
 constexpr int kDegreeSteps = 10;           // 10 % .. 100 % of consolidation
-constexpr int kResultSpans = 20;
-constexpr int kResultBlocks = 5;           // blocks per span
-constexpr int kResultJoints = 19;
-constexpr int kLoadCombinations = 3;
+constexpr int kResultSpans = kMaxSpans;
+constexpr int kResultBlocks = kMaxBlocks;
+constexpr int kResultJoints = kMaxJoints;
+constexpr int kLoadCombinations = kLoadCases;
 constexpr int kSectionColumns = 6;         // up to 5 section elements and their total
 
 // ---- Immediate settlement and lateral displacement ----
