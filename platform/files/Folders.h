@@ -15,8 +15,15 @@ namespace fs = std::filesystem;
 // The program folder (created when missing). Never empty.
 fs::path ProgramFolder();
 
-// Replaces the program folder (tests, or a --data option); created when missing.
+// Replaces the program folder (tests, or a --data option); created when missing. It is not seeded:
+// call SeedMissingFiles(ShippedDataFolder(), folder) for that.
 void SetProgramFolder(const fs::path& folder);
+
+// The program folder set or resolved so far, else empty; creates nothing (test fixtures).
+fs::path ProgramFolderIfSet();
+
+// Forgets the program folder; the next ProgramFolder() resolves the default again.
+void ResetProgramFolder();
 
 // Folder of the running executable (/proc/self/exe); the report program and viewer lie there.
 fs::path ExecutableFolder();

@@ -1,0 +1,191 @@
+#include "platform/archive/Archive.h"
+
+#include "tests/support/FileHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using testsupport::TempFolder;
+
+TEST(Archive, NumbersAreLittleEndianAndRoundTrip)
+{
+    archive::Writer w;
+    w.Int(1);
+    w.Int(-2);
+    w.Double(1.0);
+    w.Byte(0xAB);
+    w.Bytes("Kd", 2);
+    EXPECT_EQ(w.Data(), (Bytes{1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0xAB, 'K', 'd'}));
+
+    const std::int32_t ints[] = {0, 30, -1, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()};
+    const double doubles[] = {0.0, -0.0, 0.1, -1e300, 5e-324, std::numeric_limits<double>::infinity()};
+    archive::Writer all;
+    for (std::int32_t v : ints) all.Int(v);
+    for (double v : doubles) all.Double(v);
+    archive::Reader r(all.Data());
+    for (std::int32_t v : ints) {
+        std::int32_t got = 7;
+        EXPECT_TRUE(r.Int(got));
+        EXPECT_EQ(got, v);
+    }
+    for (double v : doubles) {
+        double got = 7;
+        EXPECT_TRUE(r.Double(got));
+        EXPECT_EQ(std::signbit(got), std::signbit(v));
+        EXPECT_EQ(got, v);
+    }
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_FALSE(r.Failed());
+}
+
+TEST(Archive, StringLengthFormAtEachBoundary)
+{
+    struct Case { std::size_t length; Bytes prefix; };
+    const Case cases[] = {
+        {0, {0x00}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {0xFFFD, {0xFF, 0xFD, 0xFF}},
+        {0xFFFE, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+        {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {0x10000, {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}},
+    };
+    for (const Case& c : cases) {
+        std::string s(c.length, 'x');
+        if (!s.empty()) s.back() = '\x81';
+        archive::Writer w;
+        w.String(s);
+        ASSERT_EQ(w.Size(), c.prefix.size() + c.length) << c.length;
+        EXPECT_EQ(Bytes(w.Data().begin(), w.Data().begin() + c.prefix.size()), c.prefix) << c.length;
+
+        Bytes data = w.Data();
+        data.push_back(0x5A);
+        archive::Reader r(data);
+        std::string got;
+        EXPECT_TRUE(r.String(got)) << c.length;
+        EXPECT_EQ(got, s);
+        EXPECT_EQ(r.Remaining(), 1u);
+    }
+}
+
+TEST(Archive, LongFormsWithShortLengthsAreRead)
+{
+    archive::Reader r(Bytes{0xFF, 0x02, 0x00, 'a', 'b', 0xFF, 0xFF, 0xFF, 0x01, 0, 0, 0, 'c'});
+    std::string a, b;
+    EXPECT_TRUE(r.String(a));
+    EXPECT_TRUE(r.String(b));
+    EXPECT_EQ(a, "ab");
+    EXPECT_EQ(b, "c");
+    EXPECT_TRUE(r.AtEnd());
+}
+
+TEST(Archive, EveryTruncationFailsAndStaysFailed)
+{
+    archive::Writer w;
+    w.Int(5);
+    w.String(std::string(300, 's'));
+    w.Double(2.5);
+    w.String(std::string(0x10000, 'l'));
+    const Bytes& full = w.Data();
+    for (std::size_t cut = 0; cut < full.size(); cut += (cut < 400 ? 1 : 997)) {
+        archive::Reader r(Bytes(full.begin(), full.begin() + cut));
+        std::int32_t i = 0;
+        double d = 0;
+        std::string s1, s2;
+        const bool ok = r.Int(i) && r.String(s1) && r.Double(d) && r.String(s2);
+        EXPECT_FALSE(ok) << cut;
+        EXPECT_TRUE(r.Failed()) << cut;
+        EXPECT_LE(r.Position(), cut);
+        std::uint8_t b = 0;
+        EXPECT_FALSE(r.Byte(b));  // sticky, even if a byte were left
+        EXPECT_FALSE(r.Bytes(&b, 0));
+    }
+}
+
+TEST(Archive, AbsurdOrForeignStringLengthsAreRefused)
+{
+    const Bytes cases[] = {
+        {0x05, 'a', 'b', 'c', 'd'},                         // one byte short
+        {0xFF, 0x00, 0x01, 'a'},                            // 256 announced
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a'},    // 4 GiB announced
+        {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80},         // 2 GiB announced
+        {0xFF, 0xFE, 0xFF, 0x01, 'a', 0},                   // UTF-16 marker
+        {0xFF, 0xFF},                                       // prefix cut
+    };
+    for (const Bytes& data : cases) {
+        archive::Reader r(data);
+        std::string s = "kept";
+        EXPECT_FALSE(r.String(s));
+        EXPECT_TRUE(r.Failed());
+        EXPECT_EQ(s, "kept");
+    }
+}
+
+TEST(Archive, LoadFileReadsWholeFilesOnly)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File("a.kd4"), std::string("x\0y", 3)));
+    EXPECT_EQ(archive::Reader::LoadFile(tmp.File("a.kd4")), (Bytes{'x', 0, 'y'}));
+    EXPECT_EQ(archive::Reader::LoadFile(tmp.File("missing")), std::nullopt);
+    EXPECT_EQ(archive::Reader::LoadFile(tmp.Path()), std::nullopt);
+}
+
+TEST(Archive, SaveReplacesAtomicallyAndKeepsPermissions)
+{
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kd4");
+    archive::Writer w1;
+    w1.String("first");
+    ASSERT_TRUE(w1.SaveAtomically(file));
+    EXPECT_EQ(testsupport::ReadFileBytes(file), w1.Data());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    archive::Writer w2;
+    w2.Int(2);
+    ASSERT_TRUE(w2.SaveAtomically(file));
+    EXPECT_EQ(testsupport::ReadFileBytes(file), w2.Data());
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{"p.kd4"});
+}
+
+TEST(Archive, FailedSaveLeavesOldFileAndNoLeftovers)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File("ro/p.kd4"), "old"));
+    ASSERT_TRUE(fs::create_directories(tmp.File("dir.kd4/inner")));
+    fs::permissions(tmp.File("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool rootIgnoresModes = ::access(tmp.File("ro").c_str(), W_OK) == 0;
+
+    archive::Writer w;
+    w.String("new");
+    EXPECT_FALSE(w.SaveAtomically(tmp.File("missing/p.kd4")));
+    EXPECT_FALSE(w.SaveAtomically(tmp.File("dir.kd4")));  // a folder is never replaced
+    EXPECT_FALSE(w.SaveAtomically(""));
+    if (!rootIgnoresModes) {
+        EXPECT_FALSE(w.SaveAtomically(tmp.File("ro/p.kd4")));
+        ASSERT_TRUE(testsupport::WriteFile(tmp.File("rofile.kd4"), "old"));
+        fs::permissions(tmp.File("rofile.kd4"), fs::perms::owner_read);
+        EXPECT_FALSE(w.SaveAtomically(tmp.File("rofile.kd4")));  // a read-only file stays protected
+        EXPECT_EQ(testsupport::ReadFileText(tmp.File("rofile.kd4")), "old");
+        fs::remove(tmp.File("rofile.kd4"));
+    }
+
+    EXPECT_EQ(testsupport::ReadFileText(tmp.File("ro/p.kd4")), "old");
+    EXPECT_TRUE(fs::is_directory(tmp.File("dir.kd4/inner")));
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{});
+    EXPECT_EQ(testsupport::ListFiles(tmp.File("ro")), std::vector<std::string>{"p.kd4"});
+    EXPECT_FALSE(fs::exists(tmp.File("missing")));
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "platform/files/Folders.h"
+
+#include "tests/support/FileHelpers.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+// Sets an environment variable for the scope and puts the old value back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(Wildcard, MatchesLikeFileSearches)
+{
+    struct Case { const char* pattern; const char* name; bool match; };
+    const Case cases[] = {
+        {"*.dat", "TateIn1.dat", true},    {"*.dat", "TateIn1.DAT", true},
+        {"*.dat", "TateIn1.data", false},  {"*.dat", ".dat", true},
+        {"TateIn*.dat", "TateIn.dat", true}, {"TateIn*.dat", "TateOut1.dat", false},
+        {"zelva.ini", "zelva.ini", true},  {"zelva.ini", "zelva.ini~", false},
+        {"?.dxf", "a.dxf", true},          {"?.dxf", "ab.dxf", false},
+        {"?.dxf", "樋.dxf", true},         {"*", "", true},
+        {"?", "", false},                  {"", "", true},
+        {"", "a", false},                  {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYbZ", false},        {"**x", "x", true},
+        {"*樋*", "x樋門.dat", true},       {"*.*", "noext", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(files::MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+TEST(ProgramFolder, DefaultFollowsXdgThenHomeAndIsCreated)
+{
+    TempFolder tmp;
+    const fs::path before = files::ProgramFolderIfSet();
+    const std::string homePath = tmp.File("home").string(), xdgPath = tmp.File("xdg").string();
+    ScopedEnv home("HOME", homePath.c_str());
+    struct Case { const char* xdg; fs::path expected; };
+    const Case cases[] = {
+        {xdgPath.c_str(), tmp.Path() / "xdg" / "Kd4"},
+        {"relative/data", tmp.Path() / "home" / ".local" / "share" / "Kd4"},
+        {"", tmp.Path() / "home" / ".local" / "share" / "Kd4"},
+        {nullptr, tmp.Path() / "home" / ".local" / "share" / "Kd4"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        files::ResetProgramFolder();
+        EXPECT_EQ(files::ProgramFolderIfSet(), fs::path());
+        EXPECT_EQ(files::ProgramFolder(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_TRUE(fs::is_directory(c.expected));
+        EXPECT_EQ(files::ProgramFolderIfSet(), c.expected);
+        fs::remove_all(c.expected);
+    }
+    files::ResetProgramFolder();
+    if (!before.empty()) files::SetProgramFolder(before);
+}
+
+TEST(ProgramFolder, SetterCreatesAndFixtureRestores)
+{
+    TempFolder outer;
+    files::SetProgramFolder(outer.File("a/b"));
+    EXPECT_TRUE(fs::is_directory(outer.File("a/b")));
+    fs::path inner;
+    {
+        testsupport::TempProgramFolder fixture;
+        inner = fixture.Path();
+        EXPECT_EQ(files::ProgramFolder(), inner);
+        EXPECT_TRUE(fs::is_directory(inner));
+        EXPECT_TRUE(fs::is_empty(inner));
+    }
+    EXPECT_FALSE(fs::exists(inner));
+    EXPECT_EQ(files::ProgramFolder(), outer.File("a/b"));
+    files::ResetProgramFolder();
+    {
+        testsupport::TempProgramFolder fixture;
+    }
+    EXPECT_EQ(files::ProgramFolderIfSet(), fs::path());
+}
+
+TEST(ProgramFolder, ExecutableAndShippedDataFoldersAreFound)
+{
+    const fs::path exe = files::ExecutableFolder();
+    EXPECT_TRUE(fs::is_regular_file(exe / "test_platform_files")) << exe;
+    const fs::path shipped = files::ShippedDataFolder();
+    ASSERT_FALSE(shipped.empty());
+    EXPECT_TRUE(fs::is_directory(shipped));
+    EXPECT_EQ(shipped.filename(), "data");
+}
+
+TEST(SeedMissingFiles, CopiesOnlyWhatIsMissingAndKeepsTheUsersFiles)
+{
+    TempFolder from, to;
+    ASSERT_TRUE(WriteFile(from.File("lib.dat"), "shipped"));
+    ASSERT_TRUE(WriteFile(from.File("CmnDxf/a.dxf"), "A"));
+    ASSERT_TRUE(WriteFile(from.File("CmnDxf/b.dxf"), "B"));
+    ASSERT_TRUE(WriteFile(to.File("lib.dat"), "edited by the user"));
+
+    EXPECT_EQ(files::SeedMissingFiles(from.Path(), to.Path()), 2u);
+    EXPECT_EQ(testsupport::ReadFileText(to.File("lib.dat")), "edited by the user");
+    EXPECT_EQ(testsupport::ReadFileText(to.File("CmnDxf/b.dxf")), "B");
+    EXPECT_EQ(files::SeedMissingFiles(from.Path(), to.Path()), 0u);
+    EXPECT_EQ(files::SeedMissingFiles(from.File("missing"), to.Path()), 0u);
+}
+
+TEST(CopyMatching, CopiesMatchingFilesFlatAndOverwrites)
+{
+    TempFolder from, to;
+    for (const char* name : {"TateIn1.dat", "TateIn2.DAT", "TateOut1.dat", "zelva.ini"})
+        ASSERT_TRUE(WriteFile(from.File(name), name));
+    ASSERT_TRUE(fs::create_directory(from.File("TateIn9.dat")));  // a folder is never copied
+    ASSERT_TRUE(WriteFile(to.File("TateIn1.dat"), "old"));
+
+    EXPECT_EQ(files::CopyMatching(from.Path(), "TateIn*.dat", to.Path()), 2);
+    EXPECT_EQ(testsupport::ListFiles(to.Path()), (std::vector<std::string>{"TateIn1.dat", "TateIn2.DAT"}));
+    EXPECT_EQ(testsupport::ReadFileText(to.File("TateIn1.dat")), "TateIn1.dat");
+    EXPECT_EQ(files::CopyMatching(from.Path(), "*.dxf", to.Path()), 0);
+    EXPECT_EQ(files::CopyMatching(from.File("CmnDxf"), "*.dxf", to.Path()), 0);
+    EXPECT_EQ(files::CopyMatching(from.Path(), "*", to.File("missing")), -1);
+}
+
+TEST(FileExists, OnlyRegularFiles)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp.File("f"), ""));
+    EXPECT_TRUE(files::FileExists(tmp.File("f")));
+    EXPECT_FALSE(files::FileExists(tmp.Path()));
+    EXPECT_FALSE(files::FileExists(tmp.File("missing")));
+    EXPECT_FALSE(files::FileExists(""));
+}
+
+TEST(MakeTempWorkFolder, NewPrivateEmptyFolders)
+{
+    TempFolder a("kd4work-"), b("kd4work-");
+    EXPECT_NE(a.Path(), b.Path());
+    EXPECT_EQ(a.Path().parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(a.Path().filename().string().rfind("kd4work-", 0), 0u);
+    EXPECT_TRUE(fs::is_empty(a.Path()));
+    EXPECT_EQ(fs::status(a.Path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(files::MakeTempWorkFolder("../escape"), fs::path());
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#include "tests/support/FileHelpers.h"
+
+#include "platform/files/Folders.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace testsupport {
+
+TempFolder::TempFolder(std::string_view prefix)
+    : m_path(files::MakeTempWorkFolder(prefix))
+{
+    if (m_path.empty()) throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ec;
+    // A test may have left a read-only folder behind; make it writable so it can be removed.
+    for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code permEc;
+        if (it->is_directory(permEc) && !it->is_symlink(permEc))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, permEc);
+    }
+    fs::remove_all(m_path, ec);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+std::optional<std::string> ReadFileText(const fs::path& p)
+{
+    auto bytes = ReadFileBytes(p);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool WriteFile(const fs::path& p, std::string_view content)
+{
+    std::error_code ec;
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+std::vector<std::string> ListFiles(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code fileEc;
+        if (it->is_regular_file(fileEc)) names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace testsupport

@@ -1,0 +1,41 @@
+#pragma once
+// Small file helpers for tests: temporary folders that clean up after themselves, and whole-file
+// reads and writes.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+// A fresh private folder under the system temporary folder, removed with everything in it at the
+// end. Throws when the folder cannot be made.
+class TempFolder {
+public:
+    explicit TempFolder(std::string_view prefix = "kd4test-");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const fs::path& Path() const { return m_path; }
+    fs::path File(std::string_view name) const { return m_path / std::string(name); }
+
+private:
+    fs::path m_path;
+};
+
+// Whole file as bytes or as text; nullopt when it cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& p);
+std::optional<std::string> ReadFileText(const fs::path& p);
+
+// Writes (replaces) a whole file, making its folder when missing; false on failure.
+bool WriteFile(const fs::path& p, std::string_view content);
+
+// The names of the regular files directly in a folder, sorted.
+std::vector<std::string> ListFiles(const fs::path& folder);
+
+} // namespace testsupport

@@ -1,0 +1,24 @@
+#include "tests/support/TempProgramFolder.h"
+
+#include "platform/files/Folders.h"
+
+namespace testsupport {
+
+TempProgramFolder::TempProgramFolder(bool seedShipped)
+    : m_previous(files::ProgramFolderIfSet()), m_folder("kd4prog-")
+{
+    files::SetProgramFolder(m_folder.Path());
+    if (seedShipped)
+        if (const fs::path shipped = files::ShippedDataFolder(); !shipped.empty())
+            files::SeedMissingFiles(shipped, m_folder.Path());
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    if (m_previous.empty())
+        files::ResetProgramFolder();
+    else
+        files::SetProgramFolder(m_previous);
+}
+
+} // namespace testsupport
