@@ -1,7 +1,12 @@
 #pragma once
-// Application state of the main program that the project records and the document share. It holds
-// no window: the Qt shell keeps its own objects and works on the one global instance.
+// Application state of the main program that the project records and the document share, and the
+// record routines: resets, comparisons, result clearing, checks and queries. It holds no window:
+// the Qt shell keeps its own objects and works on the one global instance.
 #include <string>
+#include <string_view>
+
+#include "main/model/ConditionRecords.h"
+#include "main/model/CulvertRecords.h"
 
 class CKd4App {
 public:
@@ -17,6 +22,69 @@ public:
     int m_tateState = 0;
     int m_jibanDetail = 1;    // ground-displacement chapter: 1 digest, 2 detail
     int m_cmdFlags[kCommandFlagCount] = {}; // review flags of the command tree
+
+    // ---- Resets: the defaults of a new project ----
+    int ResetKihon(); // keeps unitSI and writes the defaults of that unit system; returns unitSI
+    void ResetSoil();
+    void ResetKentou();
+    void ResetLoad();
+    void ResetKeijyoTate();
+    void ResetMorido();
+    void ResetKeijyoYoko();
+    void ResetTateLoad();
+    void ResetTateVal();
+    void ResetYaita();
+    void ResetTugite(); // joint moduli from g_Kihon, so after ResetKihon
+    void ResetTateHeni();
+    void ResetKukei();
+    void ResetYaitaInp();
+    void ResetTateModel();
+    void ResetTateOption();
+
+    // Zeroes every result record except the consolidation-time result and the pile formula terms.
+    void ClearResults();
+    void ClearCommandFlags();
+
+    // ---- Comparisons: 1 when the records differ in a compared field, else 0 ----
+    // Doubles within g_Tolerance; a differing count gives 1 at once and guards the loops.
+    int IsKihonChanged(const KihonData& a, const KihonData& b) const;
+    int IsSoilChanged(const SoilData& a, const SoilData& b) const;
+    int IsKentouChanged(const KentouData& a, const KentouData& b) const;
+    int IsLoadChanged(const LoadData& a, const LoadData& b) const;
+    int IsKeijyoTateChanged(const KeijyoTateData& a, const KeijyoTateData& b) const;
+    int IsMoridoChanged(const MoridoData& a, const MoridoData& b) const;
+    int IsKeijyoYokoChanged(const KeijyoYokoData& a, const KeijyoYokoData& b) const;
+    int IsTateLoadChanged(const TateLoadData& a, const TateLoadData& b) const; // spans of g_TateModel
+    int IsTateValChanged(const TateValData& a, const TateValData& b) const;    // spans of g_TateModel
+    int IsYaitaChanged(const YaitaData& a, const YaitaData& b) const;
+    int IsTugiteChanged(const TugiteData& a, const TugiteData& b) const;       // joints of g_TateModel
+    int IsTateHeniChanged(const TateHeniData& a, const TateHeniData& b) const;
+    int IsKukeiChanged(const KukeiData& a, const KukeiData& b) const;
+    int IsYaitaInpChanged(const YaitaInpData& a, const YaitaInpData& b) const;
+    int IsTateModelChanged(const TateModelData& a, const TateModelData& b) const; // span setting
+    int IsTateOptionChanged(const TateOptionData& a, const TateOptionData& b) const;
+    int IsCurveTableChanged(const CurveData (&a)[kMaxCurves], const CurveData (&b)[kMaxCurves]) const;
+    int IsLogCurveTableChanged(const CurveData (&a)[kMaxCurves],
+                               const CurveData (&b)[kMaxCurves]) const;
+
+    // ---- Checks, conversions and queries ----
+    // Default division of the spans of the span setting; clears the force points.
+    void ResetForcePoints();
+    // 1 when the section of every block is usable on the page (pages: that page of each of the
+    // 10 sections, indexed by section; pageName: UTF-8); else shows the first failure and gives 0.
+    int CheckBlockSections(const KeijyoTateData& axis, const SectionPage* pages,
+                           std::string_view pageName, int pageIndex) const;
+    int HasMultipleSpans() const;
+    int HasTateValData() const;
+    // Reads the three shared curve files of the unit system unless the curves belong to the project.
+    void LoadCurveLibrary();
+    // Thicknesses of the layers from the foundation level down to depthLimit into out; returns the
+    // index of the first layer used, next receives one past the last.
+    int GetLayerThicknesses(double* out, const SoilData& soil, double depthLimit, int* next,
+                            double firstOffset) const;
+    // Thinnest base of the coefficient page over the sections of the blocks; 9999.9 without blocks.
+    double GetMinSectionValue(const KeijyoTateData& axis, const KeijyoYokoData& sections) const;
+    int GetMaxMinMode() const;
 };
 
 extern CKd4App theApp;
