@@ -1,0 +1,92 @@
+#include "report/core/SharedLookups.h"
+
+#include "platform/text/NumberFormat.h"
+#include "report/core/CalcCommon.h"
+#include "report/core/ReportArg.h"
+#include "report/core/UnitKeta.h"
+
+namespace out1 {
+
+double GetTotalLength(std::span<const double> spanLengths)
+{
+    double total = 0;
+    for (const double l : spanLengths)
+        total += l;
+    return total;
+}
+
+bool AreBlocksAligned(std::span<const SpanBlocks> blocks, std::span<const double> spanLengths)
+{
+    if (blocks.empty() || blocks.size() != spanLengths.size())
+        return false;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        double sum = 0;
+        for (const double l : blocks[i].lengths)
+            sum += l;
+        if (!UnitKeta::IsNearEqual(sum, spanLengths[i]))
+            return false;
+    }
+    return true;
+}
+
+double ToMm(double value)
+{
+    return value * 1000;
+}
+
+} // namespace out1
+
+namespace Out_Sekkei {
+
+std::string GetKeijyoName(int culvertType)
+{
+    static const char* const names[] = {"一連ボックス", "二連ボックス", "円形(コンクリート)", "円形(鋼管)",
+                                        "円形(ダクタイル)"};
+    return (culvertType >= 1 && culvertType <= 5) ? names[culvertType - 1] : " ";
+}
+
+std::string GetTugiteName(int jointType)
+{
+    static const char* const names[] = {"スチールベローズ継手", "ゴムベローズ継手", "カラー継手", "可撓性継手",
+                                        "プレストレインドゴム", "ダクタイル鋳鉄管"};
+    return (jointType >= 1 && jointType <= 6) ? names[jointType - 1] : " ";
+}
+
+std::string FormatDecimals(double value, int decimals)
+{
+    return reportform::DropNegativeZero(text::FormatFixed(value, std::max(decimals, 0)));
+}
+
+bool HasMortarLining(double mortarThickness)
+{
+    return !UnitKeta::IsNearEqual(mortarThickness, 0);
+}
+
+} // namespace Out_Sekkei
+
+namespace Vertical_chart2 {
+
+double GetYieldDisp(const YieldInput& in, int span, double x)
+{
+    if (!out1::AreBlocksAligned(in.blocks, in.spanLengths))
+        return in.relativeAllowMm;
+    if (span < 1 || static_cast<std::size_t>(span) > in.blocks.size())
+        return 0;
+    const SpanBlocks& b = in.blocks[span - 1];
+    double start = 0;
+    for (std::size_t j = 0; j < b.lengths.size(); ++j) {
+        const double end = start + b.lengths[j];
+        if (UnitKeta::IsInRange(start, x, end)) {
+            if (UnitKeta::IsNearEqual(in.relativeAllowPct, 0))
+                return in.relativeAllowMm;
+            const int section = j < b.sections.size() ? b.sections[j] : -1;
+            if (section < 0 || static_cast<std::size_t>(section) >= in.footingWidth.size())
+                return in.relativeAllowMm; // a damaged section index: the plain allowance
+            return CalcCommon::GetMin(in.footingWidth[section] * 10 * in.relativeAllowPct, in.relativeAllowMm);
+        }
+        start = end;
+    }
+    return 0;
+}
+
+} // namespace Vertical_chart2

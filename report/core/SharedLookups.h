@@ -1,0 +1,51 @@
+#pragma once
+// Small lookups that several report chapters share. They take the values they need of the
+// exchange records, so the callers pass e.g. the span lengths of elsInp or the blocks of Inp05.
+#include <span>
+#include <string>
+#include <vector>
+
+// The blocks of one span (Inp05): lengths (m) and 0-based cross-section indices.
+struct SpanBlocks {
+    std::vector<double> lengths;
+    std::vector<int> sections;
+};
+
+namespace out1 {
+// Sum of the span lengths.
+double GetTotalLength(std::span<const double> spanLengths);
+// The block table matches the spans: same non-zero span count, and each span's blocks add up
+// to its length (within 1e-10).
+bool AreBlocksAligned(std::span<const SpanBlocks> blocks, std::span<const double> spanLengths);
+// Metres to millimetres.
+double ToMm(double value);
+} // namespace out1
+
+namespace Out_Sekkei {
+using out1::GetTotalLength;
+// Name of a culvert type (1..5); " " for any other value.
+std::string GetKeijyoName(int culvertType);
+// Name of a joint type (1..6); " " for any other value.
+std::string GetTugiteName(int jointType);
+// Fixed decimals with a leading zero, no grouping, no parentheses; -0 written as 0.
+std::string FormatDecimals(double value, int decimals);
+// The mortar lining thickness is not 0 within 1e-10.
+bool HasMortarLining(double mortarThickness);
+} // namespace Out_Sekkei
+
+namespace Vertical_chart2 {
+
+// What GetYieldDisp reads of Inp01, Inp05, Inp07 and elsInp.
+struct YieldInput {
+    std::span<const SpanBlocks> blocks;       // Inp05, span 1 first
+    std::span<const double> spanLengths;      // elsInp, span 1 first
+    double relativeAllowMm = 0;               // Inp01: allowable relative settlement (mm)
+    double relativeAllowPct = 0;              // Inp01: the same as % of the foundation width
+    std::span<const double> footingWidth;     // Inp07 page 4 of each section (m), by section index
+};
+
+// Allowable relative settlement (mm) at x (m from the span's start) of span `span` (from 1);
+// 0 when x lies in no block of the span.
+double GetYieldDisp(const YieldInput& in, int span, double x);
+
+} // namespace Vertical_chart2

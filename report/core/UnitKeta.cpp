@@ -1,0 +1,98 @@
+#include "report/core/UnitKeta.h"
+
+#include "platform/text/NumberFormat.h"
+#include "report/core/CalcCommon.h"
+#include "report/core/ReportArg.h"
+
+#include <cstdlib>
+
+namespace UnitKeta {
+namespace {
+constexpr double kTolerance = 1e-10;
+
+void AppendUtf8(std::string& out, unsigned cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+} // namespace
+
+std::string FormatFixed(double value, int width, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    const double v = CalcCommon::RoundHalfUp(value, decimals);
+    std::string s = reportform::DropNegativeZero(text::FormatFixed(v, decimals));
+    const std::size_t before = std::min(s.find('.'), s.size());
+    if (width > 0 && before < static_cast<std::size_t>(width))
+        s.insert(0, width - before, ' ');
+    return s;
+}
+
+std::string FormatFixedWide(double value, int width, int decimals)
+{
+    return ToWideChars(FormatFixed(value, width, decimals));
+}
+
+std::string PadToWidth(std::string_view text, int width)
+{
+    const std::size_t len = CharCount(text);
+    const std::size_t want = static_cast<std::size_t>(std::abs(width));
+    if (width == 0 || len >= want)
+        return std::string(text);
+    const std::string pad(want - len, ' ');
+    return width < 0 ? pad + std::string(text) : std::string(text) + pad;
+}
+
+double SafeDivide(double a, double b)
+{
+    return IsNearEqual(0, b) ? 0.0 : a / b;
+}
+
+bool IsNearEqual(double a, double b)
+{
+    const double d = a - b;
+    return -kTolerance < d && d < kTolerance;
+}
+
+bool IsInRange(double lo, double x, double hi)
+{
+    if (IsNearEqual(lo, x) || IsNearEqual(hi, x))
+        return true;
+    return x >= lo && x <= hi;
+}
+
+std::string ToWideChars(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size() * 3);
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == ' ')
+            AppendUtf8(out, 0x3000);
+        else if (c > 0x20 && c < 0x7F)
+            AppendUtf8(out, 0xFF01 + (c - 0x21));
+        else
+            out += ch;
+    }
+    return out;
+}
+
+std::size_t CharCount(std::string_view s)
+{
+    std::size_t n = 0;
+    for (const char ch : s)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+} // namespace UnitKeta

@@ -1,0 +1,529 @@
+#include "report/core/clsZVOut.h"
+
+#include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kNotSet = -9999;
+
+// UTF-8 -> CP932; a character CP932 lacks becomes "?" and is counted in `lost`.
+std::string ToDocumentBytes(std::string_view utf8, int& lost)
+{
+    if (auto whole = text::ToCp932(utf8))
+        return *whole;
+    std::string out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const auto one = text::ToCp932(utf8.substr(i, std::min(len, utf8.size() - i)));
+        if (one) {
+            out += *one;
+        } else {
+            out += '?';
+            ++lost;
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string Key(const char* name, const std::string& value)
+{
+    return std::string(name) + "=" + value + ";";
+}
+
+// "Name=value;" in plain form, or nothing for a blank value.
+std::string PlainKey(const char* name, const ReportArg& v)
+{
+    return v.IsBlank() ? std::string() : Key(name, v.Text());
+}
+
+std::string UnderlineKey(const ReportArg& v)
+{
+    if (v.IsBlank())
+        return {};
+    const auto n = v.ToNumber();
+    return (n && *n != 0) ? "Underline=1;" : "Underline=0;";
+}
+
+// "+" in front when the value was given as a text beginning with "+" (a relative position).
+std::string PlusRule(const ReportArg& v)
+{
+    return (v.IsText() && !v.Text().empty() && v.Text()[0] == '+') ? "+" : "";
+}
+
+std::optional<double> Number(const ReportArg& v)
+{
+    return v.IsList() ? std::nullopt : v.ToNumber();
+}
+
+std::string WriteError(const std::filesystem::path& p, int err)
+{
+    return "ファイルに書き込めません: " + p.string() + " (" + std::strerror(err) + ")";
+}
+
+} // namespace
+
+clsZVOut::~clsZVOut()
+{
+    ZVOut_Close();
+}
+
+// ---- opening, closing and the line buffer ----
+
+bool clsZVOut::ZVOut_Open(const std::filesystem::path& FileName, bool IsContents, const ReportArg& RowBuff)
+{
+    if (IsOpen())
+        SClose();
+    if (m_holdsName) {
+        msg::Show("初期化に失敗しました", "Zelvaファイル作成", msg::Buttons::Ok);
+        return false;
+    }
+    m_fileName = FileName;
+    m_holdsName = true;
+    if (const auto n = Number(RowBuff); n && !RowBuff.IsBlank() && *n > 0)
+        m_rowBuff = static_cast<std::size_t>(std::max(1.0, std::nearbyint(std::min(*n, 1e7))));
+    m_buffer.clear();
+    m_buffer.reserve(m_rowBuff);
+    m_writeFailed = false;
+    if (!SOpen())
+        return false;
+    if (IsContents)
+        WriteContents();
+    return true;
+}
+
+bool clsZVOut::SOpen()
+{
+    m_file = std::fopen(m_fileName.c_str(), "wb");
+    if (m_file)
+        return true;
+    const int err = errno;
+    Fail("cZVOut::SOpen()",
+         "報告書ファイルを作成できません: " + m_fileName.string() + " (" + std::strerror(err) + ")");
+    return false;
+}
+
+void clsZVOut::SClose()
+{
+    if (IsOpen()) {
+        FlushRows("clsZVOut::ZVOut_Close()");
+        if (m_file && std::fclose(m_file) != 0 && !m_writeFailed) {
+            m_writeFailed = true;
+            Fail("clsZVOut::ZVOut_Close()", WriteError(m_fileName, errno));
+        }
+        m_file = nullptr;
+    }
+    m_fileName.clear();
+    m_holdsName = false;
+}
+
+bool clsZVOut::ZVOut_Close()
+{
+    SClose();
+    const bool ok = !m_writeFailed;
+    m_writeFailed = false;
+    return ok;
+}
+
+int clsZVOut::FileNum()
+{
+    FlushRows("clsZVOut::FileNum()");
+    return IsOpen() ? 1 : 0;
+}
+
+bool clsZVOut::Append(std::string line, const char* caption)
+{
+    if (m_buffer.size() >= m_rowBuff) {
+        if (!IsOpen())
+            return true; // nothing will ever write these lines: keep the buffer within its size
+        if (!FlushRows(caption))
+            return false;
+    }
+    m_buffer.push_back(std::move(line));
+    return true;
+}
+
+bool clsZVOut::AppendAll(std::vector<std::string> lines, const char* caption)
+{
+    for (auto& l : lines)
+        if (!Append(std::move(l), caption))
+            return false;
+    return true;
+}
+
+bool clsZVOut::FlushRows(const char* caption)
+{
+    if (!IsOpen())
+        return true;
+    int lost = 0;
+    bool ok = true;
+    for (const auto& line : m_buffer) {
+        std::string bytes = ToDocumentBytes(line, lost);
+        bytes += "\r\n";
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && std::fflush(m_file) != 0)
+        ok = false;
+    m_buffer.clear();
+    if (lost > 0)
+        Fail(caption, "Shift-JIS で書けない文字を \"?\" に置き換えました（" + std::to_string(lost) + " 文字）。");
+    if (!ok) {
+        const int err = errno;
+        std::fclose(m_file);
+        m_file = nullptr;
+        m_writeFailed = true;
+        Fail(caption, WriteError(m_fileName, err));
+    }
+    return ok;
+}
+
+void clsZVOut::Fail(const char* caption, std::string_view description) const
+{
+    msg::Show(description, caption, msg::Buttons::Ok, msg::Icon::Error);
+}
+
+// ---- indents and margins ----
+
+int clsZVOut::BlankNum() const
+{
+    const auto bytes = text::ToCp932(m_blank);
+    return static_cast<int>(bytes ? bytes->size() : m_blank.size());
+}
+
+std::string clsZVOut::RetSection(const ReportArg& vSection) const
+{
+    if (vSection.IsAbsent())
+        return {};
+    const double n = Number(vSection).value_or(0);
+    std::string s;
+    for (int i = 1; i <= n && i <= 1000; ++i)
+        s += m_blank;
+    return s;
+}
+
+int clsZVOut::RetSectionNum(const ReportArg& vSection) const
+{
+    if (vSection.IsAbsent())
+        return 0;
+    return static_cast<int>(std::nearbyint(BlankNum() * Number(vSection).value_or(0)));
+}
+
+std::optional<int> clsZVOut::GetMarginWidth(const ReportArg& margin, const ReportArg& level) const
+{
+    if (margin.IsAbsent() && level.IsAbsent())
+        return 0;
+    const auto m = Number(margin);
+    const auto l = Number(level);
+    if (!m || !l || std::fabs(*m) > 1e6 || std::fabs(*l) > 1e6)
+        return std::nullopt;
+    return static_cast<int>(std::nearbyint(RetSectionNum(level) + *m));
+}
+
+std::optional<std::string> clsZVOut::GetLeftMarginKey(const ReportArg& margin, const ReportArg& level) const
+{
+    if (margin.IsAbsent() && level.IsAbsent())
+        return std::string();
+    const auto w = GetMarginWidth(margin, level);
+    if (!w)
+        return std::nullopt;
+    return Key("LeftMargin", std::to_string(*w));
+}
+
+std::optional<std::string> clsZVOut::GetMarginSpaces(const ReportArg& margin, const ReportArg& level) const
+{
+    const auto w = GetMarginWidth(margin, level);
+    if (!w)
+        return std::nullopt;
+    return std::string(static_cast<std::size_t>(std::max(*w, 0)), ' ');
+}
+
+// ---- lines ----
+
+std::string clsZVOut::FontKeys(const ReportArg& name, const ReportArg& size, const ReportArg& scale,
+                               const ReportArg& extLeading) const
+{
+    std::string s = PlainKey("FontName", name);
+    if (!size.IsBlank())
+        s += Key("FontSize", reportform::TwoDecimals(size));
+    if (!scale.IsBlank())
+        s += Key("Scale", reportform::TwoDecimals(scale));
+    return s + PlainKey("ExternalLeading", extLeading);
+}
+
+void clsZVOut::SetRowData(const ReportArg& vNewData)
+{
+    Append(vNewData.Text(), "clsZVOut::SetRowData()");
+}
+
+bool clsZVOut::NewPage()
+{
+    if (!IsOpen())
+        return false;
+    Append("@f;", "clsZVOut::NewPage()");
+    return true;
+}
+
+void clsZVOut::SPage(const ReportArg& Paper, const ReportArg& Orientation)
+{
+    std::string line = "@Page;";
+    const auto p = Number(Paper);
+    if (p && *p == 0)
+        line += "Paper=A4;";
+    else if (p && *p == 1)
+        line += "Paper=A3;";
+    const auto o = Number(Orientation);
+    if (o && *o == 0)
+        line += "Orientation=1;";
+    else if (o && *o == 1)
+        line += "Orientation=2;";
+    Append(line, "clsZVOut::SPage()");
+}
+
+bool clsZVOut::TextWrite(const ReportArg& vText, const ReportArg& vSection)
+{
+    if (!IsOpen())
+        return false;
+    Append(RetSection(vSection) + vText.Text(), "clsZVOut::TextWrite()");
+    return true;
+}
+
+void clsZVOut::TextWriteEx(const ReportArg& vText, const ReportArg& vLeft, const ReportArg& vName,
+                           const ReportArg& vSize, const ReportArg& vUnderLine, const ReportArg& vExtLeading,
+                           const ReportArg& vScale, const ReportArg& vSection)
+{
+    static const char* const caption = "clsZVOut::TextWriteEx()";
+    const std::string text = vText.Text();
+    if (text.empty() || !IsOpen())
+        return;
+    const ReportArg left = vLeft.IsAbsent() ? ReportArg::Empty() : vLeft;
+    const ReportArg section = vSection.IsAbsent() ? ReportArg::Empty() : vSection;
+    std::string line = "@Font;" + FontKeys(vName.Or(m_font.Name), vSize.Or(m_font.Size),
+                                           vScale.Or(m_font.sScale), vExtLeading.Or(m_font.ExtLeading));
+    if (!left.IsBlank() || !section.IsBlank()) {
+        const auto key = GetLeftMarginKey(left, section);
+        if (!key) {
+            Fail(caption, "余白の値が数値ではありません。");
+            return;
+        }
+        line += *key;
+    }
+    line += UnderlineKey(vUnderLine.Or(m_font.UnderLine)) + "Text=" + text;
+    Append(std::move(line), caption);
+}
+
+void clsZVOut::TextWriteTitle(const ReportArg& vText, const ReportArg& vSection, const ReportArg& vLeft,
+                              const ReportArg& vName, const ReportArg& vSize, const ReportArg& vUnderLine,
+                              const ReportArg& vExtLeading, const ReportArg& vScale, const ReportArg& vHAlign)
+{
+    const std::string text = vText.Text();
+    if (text.empty() || !IsOpen())
+        return;
+    std::string line = "@Title;" + FontKeys(vName.Or(m_font.Name), vSize.Or(m_font.Size),
+                                            vScale.Or(m_font.sScale), vExtLeading.Or(m_font.ExtLeading));
+    if (!vLeft.IsBlank())
+        line += Key("LeftMargin", reportform::TwoDecimals(vLeft));
+    line += UnderlineKey(vUnderLine.Or(m_font.UnderLine));
+    if (!vHAlign.IsBlank())
+        line += Key("Align", clsConstZVOut::RetAlignH(vHAlign));
+    line += Key("Section", vSection.Text()) + "Text=" + text + ";";
+    Append(std::move(line), "clsZVOut::TextWriteTitle()");
+
+    const double level = Number(vSection).value_or(0);
+    m_curSectPos = static_cast<int>(std::clamp(level, -1e6, 1e6));
+    if (level == 1) {
+        ++m_chapter;
+        m_clause = 0;
+        m_paragraph = 0;
+    } else if (level == 2) {
+        ++m_clause;
+        m_paragraph = 0;
+    } else if (level == 3) {
+        ++m_paragraph;
+    }
+}
+
+void clsZVOut::LineSpaces(int Num)
+{
+    for (int i = 0; i < Num; ++i)
+        Append(std::string(), "clsZVOut::LineSpaces()");
+}
+
+void clsZVOut::WriteGrap(const ReportArg& vFName, const ReportArg& vTop, const ReportArg& vLeft,
+                         const ReportArg& vLeftMargin, const ReportArg& vHeight, const ReportArg& vWidth,
+                         const ReportArg& vHAlign, const ReportArg& vVAlign, const ReportArg& vPNextPos)
+{
+    static const char* const caption = "clsZVOut::WriteGrap()";
+    const ReportArg& top = vTop.Or(m_grap.Top);
+    const ReportArg& left = vLeft.Or(m_grap.Left);
+    const ReportArg& height = vHeight.Or(m_grap.Height);
+    const ReportArg& width = vWidth.Or(m_grap.Width);
+    const ReportArg& nextPos = vPNextPos.Or(m_grap.NextPos);
+    const auto t = Number(top), l = Number(left), h = Number(height), w = Number(width), n = Number(nextPos);
+    if (!t || !l || !h || !w || !n) {
+        Fail(caption, "図の位置または大きさが数値ではありません。");
+        return;
+    }
+    std::string line = "@Grap=" + vFName.Or(m_grap.FileName).Text();
+    if (*t == kNotSet && *l == kNotSet && *h == kNotSet) {
+        line += ";LeftMargin=" + vLeftMargin.Or(m_grap.Leftmargin).Text();
+    } else {
+        if (*t != kNotSet)
+            line += ";Top=" + PlusRule(top) + reportform::TwoDecimals(*t);
+        if (*l != kNotSet)
+            line += ";Left=" + PlusRule(left) + reportform::TwoDecimals(*l);
+        if (*h == kNotSet) {
+            msg::Show("Heightは必ず設定してください。", {}, msg::Buttons::Ok);
+            return;
+        }
+        line += ";Height=" + PlusRule(height) + reportform::TwoDecimals(*h);
+    }
+    line += ";Width=" + reportform::TwoDecimals(*w) + ";Align=" + clsConstZVOut::RetAlignH(vHAlign.Or(m_grap.HAlign)) +
+            ";Valign=" + clsConstZVOut::RetAlignV(vVAlign.Or(m_grap.VAlign)) + ";NextPos=" + reportform::Integer(*n);
+    Append(std::move(line), caption);
+}
+
+void clsZVOut::WriteEqua(const ReportArg& vEqua, const ReportArg& vFontName, const ReportArg& vFontSize,
+                         const ReportArg& vLeftMargin, const ReportArg& vExtLeading, const ReportArg& vScale,
+                         const ReportArg& vSection)
+{
+    static const char* const caption = "clsZVOut::WriteEqua()";
+    const auto marginKey = GetLeftMarginKey(vLeftMargin.Or(m_equa.Leftmargin), vSection.Or(m_equa.Section));
+    if (!marginKey) {
+        Fail(caption, "余白の値が数値ではありません。");
+        return;
+    }
+    // The whole block is built first, so a failure never leaves it unclosed.
+    std::vector<std::string> lines;
+    lines.push_back("@equation_Begin;" + PlainKey("FontName", vFontName.Or(m_equa.FontName)) +
+                    PlainKey("FontSize", vFontSize.Or(m_equa.FontSize)) + *marginKey +
+                    PlainKey("ExternalLeading", vExtLeading.Or(m_equa.ExtLeading)) +
+                    PlainKey("Scale", vScale.Or(m_equa.sScale)));
+    if (vEqua.IsAbsent()) {
+        for (int r = 1; r < m_equa.RowNum(); ++r) {
+            const auto spaces = GetMarginSpaces(m_equa.RowLeftmargin(r), m_equa.RowSection(r));
+            if (!spaces) {
+                Fail(caption, "数式行の余白が数値ではありません。");
+                return;
+            }
+            lines.push_back(*spaces + m_equa.RowData(r).Text());
+        }
+    } else {
+        lines.push_back(vEqua.Text());
+    }
+    lines.push_back("@equation_End;");
+    AppendAll(std::move(lines), caption);
+}
+
+void clsZVOut::WriteContents(const ReportArg& vName, const ReportArg& vSize, const ReportArg& vScale,
+                             const ReportArg& vLeftMargin, const ReportArg& vUnderLine, const ReportArg& vExtLeading,
+                             const ReportArg& vPaging, const ReportArg& vLine, const ReportArg& vPageNum)
+{
+    if (!IsOpen())
+        return;
+    std::string line = "@Contents_Begin;" + PlainKey("FontName", vName.Or(m_font.Name));
+    for (const auto& [name, v] : {std::pair{"FontSize", vSize.Or(m_font.Size)},
+                                  std::pair{"Scale", vScale.Or(m_font.sScale)},
+                                  std::pair{"LeftMargin", vLeftMargin}})
+        if (!v.IsBlank())
+            line += Key(name, reportform::TwoDecimals(v));
+    line += UnderlineKey(vUnderLine.Or(m_font.UnderLine)) +
+            PlainKey("ExternalLeading", vExtLeading.Or(m_font.ExtLeading)) + PlainKey("Paging", vPaging) +
+            PlainKey("Line", vLine) + PlainKey("PageNum", vPageNum);
+    AppendAll({line, "@Head=目次;", "@Contents_End;"}, "clsZVOut::WriteContents()");
+}
+
+void clsZVOut::FileAdd(std::string_view strFile, std::string_view AddFilePath)
+{
+    if (!IsOpen())
+        return;
+    Append("@ADD " + std::string(AddFilePath) + std::string(strFile), "clsZVOut::FileAdd()");
+}
+
+std::string clsZVOut::Text_Begin(const ReportArg& vFontName, const ReportArg& vFontSize, const ReportArg& vScale,
+                                 const ReportArg& vLeftMargin, const ReportArg& vUnderLine,
+                                 const ReportArg& vExtLeading, const ReportArg& vPaging, const ReportArg& vHAlign,
+                                 const ReportArg& vSection, bool IsEqua)
+{
+    static const char* const caption = "clsZVOut::Text_Begin()";
+    const auto marginKey = GetLeftMarginKey(vLeftMargin, vSection);
+    if (!marginKey) {
+        Fail(caption, "余白の値が数値ではありません。");
+        return {};
+    }
+    std::string line = "@Text_Begin;" + PlainKey("FontName", vFontName) + PlainKey("FontSize", vFontSize) +
+                       PlainKey("Scale", vScale) + *marginKey + UnderlineKey(vUnderLine) +
+                       PlainKey("ExternalLeading", vExtLeading);
+    if (!vHAlign.IsBlank())
+        line += Key("Align", clsConstZVOut::RetAlignH(vHAlign));
+    line += PlainKey("Paging", vPaging);
+    if (!IsEqua && !Append(line, caption))
+        return {};
+    return line;
+}
+
+std::string clsZVOut::Text_End(bool IsEqua)
+{
+    const std::string line = "@Text_End;";
+    if (!IsEqua && !Append(line, "clsZVOut::Text_End()"))
+        return {};
+    return line;
+}
+
+// ---- settings objects ----
+
+void clsZVOut::CreateFont(const ReportArg& vName, const ReportArg& vSize, const ReportArg& vUnderLine,
+                          const ReportArg& vExtLeading, const ReportArg& vScale)
+{
+    m_font = clsZVOutFont();
+    m_font.Create(vName, vSize, vUnderLine, vExtLeading, vScale);
+}
+
+void clsZVOut::CreateGrap(const ReportArg& vFName, const ReportArg& vTop, const ReportArg& vLeft,
+                          const ReportArg& vLeftMargin, const ReportArg& vHeight, const ReportArg& vWidth,
+                          const ReportArg& vHAlign, const ReportArg& vVAlign, const ReportArg& vPNextPos)
+{
+    m_grap = clsZVOutGrap();
+    m_grap.Create(vFName, vTop, vLeft, vLeftMargin, vHeight, vWidth, vHAlign, vVAlign, vPNextPos);
+}
+
+void clsZVOut::CreateEqua(const ReportArg& vFontName, const ReportArg& vFontSize, const ReportArg& vLeftMargin,
+                          const ReportArg& vExtLeading, const ReportArg& vScale, const ReportArg& vSection)
+{
+    m_equa = clsZVOutEqua();
+    m_equa.Create(vFontName, vFontSize, vLeftMargin, vExtLeading, vScale, vSection);
+}
+
+void clsZVOut::CreateEquaData(const ReportArg& data, const ReportArg& vLeftMargin, const ReportArg& vSection)
+{
+    m_equa.CreateEquaData(data, vLeftMargin, vSection);
+}
+
+void clsZVOut::CreateChart(const ChartArgs& settings)
+{
+    m_chart = clsZVOutChart();
+    m_chart.Create(settings);
+}
+
+void clsZVOut::CreateRowData(const ReportArg& BorderType, const ReportArg& BorderNum, const ReportArg& Comb,
+                             const ReportArg& Align, const ReportArg& data, bool PagingGrpEnd)
+{
+    m_chart.CreateRowData(PagingGrpEnd, BorderType, BorderNum, Comb, Align, data);
+}
+
+void clsZVOut::ADDRowData(const ReportArg& data, const ReportArg& BorderType, bool PagingGrpEnd,
+                          const ReportArg& BorderNum, const ReportArg& CombH, const ReportArg& AlignH,
+                          const ReportArg& CombV, const ReportArg& AlignV)
+{
+    m_chart.ADDRowData(data, BorderType, PagingGrpEnd, BorderNum, CombH, AlignH, CombV, AlignV);
+}

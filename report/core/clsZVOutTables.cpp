@@ -1,0 +1,220 @@
+// The table part of the report writer: WriteChart and its side file.
+#include "report/core/clsZVOut.h"
+
+#include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kNotSet = -9999;
+constexpr const char* kCaption = "clsZVOut::WriteChart()";
+
+std::optional<double> Number(const ReportArg& v)
+{
+    return v.IsList() ? std::nullopt : v.ToNumber();
+}
+
+bool Is(const ReportArg& v, double n)
+{
+    const auto x = Number(v);
+    return !v.IsBlank() && x && *x == n;
+}
+
+std::string PlainKey(const char* name, const ReportArg& v)
+{
+    return v.IsBlank() ? std::string() : std::string(name) + "=" + v.Text() + ";";
+}
+
+std::string PlusRule(const ReportArg& v)
+{
+    return (v.IsText() && !v.Text().empty() && v.Text()[0] == '+') ? "+" : "";
+}
+
+// A per-column list that is given but not a list of at least `cols` entries.
+bool IsShortList(const ReportArg& v, int cols)
+{
+    return !v.IsBlank() && (!v.IsList() || static_cast<int>(v.Size()) < cols);
+}
+
+// The placement suffix of cell p: "@" + span + align ["/" + span + align], or "".
+std::string CellSuffix(const ChartRow& r, int p, int cols)
+{
+    std::string hSpan, hAlign, vSpan, vAlign;
+    if (const ReportArg c = r.CombH.At(p); !c.IsBlank()) {
+        const double n = Number(c).value_or(0);
+        if (n > 1) {
+            const double span = std::min(n, static_cast<double>(cols - p));
+            if (span >= 2)
+                hSpan = reportform::PlainNumber(span);
+        }
+    }
+    if (const ReportArg a = r.AlignH.At(p); !a.IsBlank())
+        hAlign = clsConstZVOut::RetAlignH(a).substr(0, 1);
+    if (const ReportArg c = r.CombV.At(p); !c.IsBlank() && Number(c).value_or(0) >= 2)
+        vSpan = c.Text();
+    if (const ReportArg a = r.AlignV.At(p); !a.IsBlank())
+        vAlign = clsConstZVOut::RetAlignV(a).substr(0, 1);
+    if (hSpan.empty() && hAlign.empty() && vSpan.empty() && vAlign.empty())
+        return {};
+    std::string s = "@" + hSpan + hAlign;
+    if (!vSpan.empty() || !vAlign.empty())
+        s += "/" + vSpan + vAlign;
+    return s;
+}
+
+} // namespace
+
+int clsZVOut::GetArrayDims(const ReportArg& v)
+{
+    if (!v.IsList())
+        return 0;
+    int inner = 0;
+    for (const auto& e : v.List())
+        inner = std::max(inner, GetArrayDims(e));
+    return 1 + inner;
+}
+
+void clsZVOut::WriteChart(const ChartArgs& over)
+{
+    std::string error;
+    const auto lines = ChartLines(over, error);
+    if (!lines) {
+        Fail(kCaption, "");
+        return;
+    }
+    ChartArgs s = m_chart.Settings();
+    s.Apply(over);
+    if (!s.CSVName.IsBlank() && !m_outPath.empty() &&
+        !WriteCsv(m_outPath / s.CSVName.Text(), static_cast<int>(Number(s.ColNum).value_or(0))))
+        Fail(kCaption, "CSVファイルを書き込めません: " + (m_outPath / s.CSVName.Text()).string());
+    // The table is appended whole, closing line included, even after a failed side file.
+    AppendAll(*lines, kCaption);
+    if (!error.empty())
+        Fail(kCaption, error);
+}
+
+std::optional<std::vector<std::string>> clsZVOut::ChartLines(const ChartArgs& over, std::string& error) const
+{
+    ChartArgs s = m_chart.Settings();
+    s.Apply(over);
+    if (s.CSVName.IsBlank() && Is(s.Paging, clsConstZVOut::PAGE_GRP))
+        s.Paging = clsConstZVOut::PAGE_SEPA;
+    if (Is(s.Paging, clsConstZVOut::PAGE_GRP) && Is(s.SplitLine, 1))
+        s.SplitLine = 0;
+
+    const auto colNum = Number(s.ColNum);
+    if (s.ColNum.IsBlank() || !colNum || *colNum < 0 || *colNum != std::floor(*colNum) || *colNum > 1000 ||
+        !s.ColWidth.IsList() || static_cast<double>(s.ColWidth.Size()) < *colNum || s.Switch.IsBlank())
+        return std::nullopt;
+    const int cols = static_cast<int>(*colNum);
+    const auto top = Number(s.Top), left = Number(s.Left);
+    const auto marginKey = GetLeftMarginKey(s.Leftmargin, s.Section);
+    if (!top || !left || !marginKey)
+        return std::nullopt;
+
+    std::vector<std::string> lines;
+    std::string head = "@Chart_Begin;";
+    if (!(*top == kNotSet && *left == kNotSet)) {
+        if (*top != kNotSet)
+            head += "Top=" + PlusRule(s.Top) + reportform::TwoDecimals(*top) + ";";
+        if (*left != kNotSet)
+            head += "Left=" + PlusRule(s.Left) + reportform::TwoDecimals(*left) + ";";
+    }
+    head += *marginKey + PlainKey("FontName", s.FontName) + PlainKey("FontSize", s.FontSize) +
+            PlainKey("Scale", s.sScale) + PlainKey("ExternalLeading", s.ExtLeading) +
+            PlainKey("TableBorder", s.TableBorder) + PlainKey("CellBorder", s.CellBorder) +
+            PlainKey("Paging", s.Paging) + PlainKey("CSV", s.CSVName) + PlainKey("Header", s.Header);
+    if (!s.VAlign.IsBlank())
+        head += "VAlign=" + clsConstZVOut::RetAlignV(s.VAlign) + ";";
+    head += PlainKey("NextPos", s.NextPos) + PlainKey("VSpace", s.VSpace);
+    if (!s.Caption.IsBlank()) {
+        head += "Caption=" + s.Caption.Text();
+        if (!s.CaptAlign.IsBlank())
+            head += "@" + clsConstZVOut::RetAlignH(s.CaptAlign).substr(0, 1);
+        head += ";";
+    }
+    if (!s.CaptPos.IsBlank())
+        head += "CaptionPos=" + clsConstZVOut::RetAlignV(s.CaptPos) + ";";
+    head += PlainKey("SplitLine", s.SplitLine);
+    lines.push_back(std::move(head));
+
+    std::string column = "Column=" + s.ColNum.Text() + ";";
+    for (int p = 0; p < cols; ++p)
+        column += s.ColWidth.At(p).Text() + ";";
+    if (GetArrayDims(s.Switch) >= 1) {
+        column += "Switch=" + std::to_string(clsConstZVOut::CHART_TYPE_SEPA_CELL_EX) + ";";
+        for (const auto& e : s.Switch.List())
+            column += e.Text() + ";";
+    } else {
+        column += "Switch=" + s.Switch.Text() + ";";
+    }
+    lines.push_back(std::move(column));
+
+    const bool sideFile = !s.CSVName.IsBlank();
+    int rows = m_chart.RowNum() - 1;
+    if (sideFile && !s.GrpRowNum.IsBlank()) {
+        const double n = Number(s.Header).value_or(0) + Number(s.GrpRowNum).value_or(0);
+        rows = static_cast<int>(std::clamp(n, 0.0, static_cast<double>(rows)));
+    }
+    const bool dropBorders = !s.Switch.IsList() && (Is(s.Switch, clsConstZVOut::CHART_TYPE_ALL_ROW) ||
+                                                    Is(s.Switch, clsConstZVOut::CHART_TYPE_ALL_CELL));
+    const double borderLimit = 2.0 * cols + 1;
+    for (int i = 1; i <= rows; ++i) {
+        const ChartRow r = m_chart.Row(i);
+        bool malformed = false;
+        for (const ReportArg* list : {&r.CombH, &r.AlignH, &r.CombV, &r.AlignV, &r.data})
+            malformed = malformed || IsShortList(*list, cols);
+
+        std::string borders;
+        if (Is(r.BorderType, clsConstZVOut::BORDER_TYPE_SEPA) && !r.BorderNum.IsBlank()) {
+            if (!r.BorderNum.IsList())
+                malformed = true;
+            for (const auto& e : r.BorderNum.List()) {
+                const auto n = Number(e);
+                if (n && *n < borderLimit)
+                    borders += "," + e.Text();
+            }
+        }
+        if (dropBorders)
+            borders.clear();
+
+        std::string line = r.BorderType.Text() + borders + ";";
+        for (int p = 0; p < cols; ++p) {
+            if (!sideFile)
+                line += r.data.At(p).Text();
+            line += CellSuffix(r, p, cols) + ";";
+        }
+        if (r.PagingGrpEnd && Is(s.Paging, clsConstZVOut::PAGE_ROW))
+            line += "@&";
+        lines.push_back(std::move(line));
+        if (malformed && error.empty())
+            error = std::to_string(i) + " 行目の行データが列数 " + std::to_string(cols) +
+                    " に足りません。足りない列は空欄にしました。";
+    }
+    lines.push_back("@Chart_End;");
+    return lines;
+}
+
+bool clsZVOut::WriteCsv(const std::filesystem::path& path, int columns) const
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = true;
+    for (int i = 1; i < m_chart.RowNum() && ok; ++i) {
+        const ChartRow r = m_chart.Row(i);
+        std::string line;
+        for (int p = 0; p < columns; ++p) {
+            if (p > 0)
+                line += ",";
+            line += r.data.At(p).Text();
+        }
+        const auto bytes = text::ToCp932(line);
+        const std::string out = (bytes ? *bytes : line) + "\r\n";
+        ok = bytes && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    }
+    return std::fclose(f) == 0 && ok;
+}

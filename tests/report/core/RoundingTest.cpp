@@ -1,0 +1,90 @@
+#include "report/core/CalcCommon.h"
+#include "report/core/UnitKeta.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct RoundCase {
+    double value;
+    int n;
+    double expected;
+};
+
+TEST(RoundHalfUp, RoundsHalvesAwayFromZeroOnTheDecimalValue)
+{
+    const RoundCase cases[] = {
+        {2.25, 1, 2.3},    {2.249, 1, 2.2},   {0.3, 0, 0},       {2.125, 2, 2.13}, {1.005, 2, 1.01},
+        {2.675, 2, 2.68},  {2.2496, 1, 2.3},  {0.5, 0, 1},       {9.96, 1, 10.0},  {12345.6, 0, 12346},
+        {-1.26, 1, -1.3},  {-1.24, 1, -1.2},  {-2.125, 2, -2.13}, {-0.5, 0, -1},   {1e-12, 3, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(CalcCommon::RoundHalfUp(c.value, c.n), c.expected) << c.value << " n=" << c.n;
+}
+
+TEST(RoundHalfUp, NegativeValuesRoundingToZeroGivePositiveZero)
+{
+    for (const double v : {-0.04, -0.3, -0.0001, -0.0})
+        EXPECT_FALSE(std::signbit(CalcCommon::RoundHalfUp(v, v == -0.3 ? 0 : 1))) << v;
+}
+
+TEST(CalcCommon, TruncateRoundUpMinMax)
+{
+    EXPECT_DOUBLE_EQ(CalcCommon::TruncateDigits(1.2996, 2), 1.30);
+    EXPECT_DOUBLE_EQ(CalcCommon::TruncateDigits(1.234, 2), 1.23);
+    EXPECT_DOUBLE_EQ(CalcCommon::RoundUpDigits(2.0, 1), 2.1); // always one step up
+    EXPECT_DOUBLE_EQ(CalcCommon::RoundUpDigits(2.34, 1), 2.4);
+    EXPECT_EQ(CalcCommon::GetMin(3, 2), 2);
+    EXPECT_EQ(CalcCommon::GetMax(3, 2), 3);
+}
+
+struct FormatCase {
+    double value;
+    int width, decimals;
+    const char* expected;
+};
+
+TEST(UnitKetaFormatFixed, RoundsAndFillsBlanksBeforeThePoint)
+{
+    const FormatCase cases[] = {
+        {3.14159, 4, 2, "   3.14"}, {-12.3456, 3, 1, "-12.3"}, {12345.6, 3, 0, "12346"},
+        {0.05, 2, 1, " 0.1"},       {0.04, 2, 1, " 0.0"},      {2.125, 0, 2, "2.13"},
+        {1.005, 0, 2, "1.01"},      {10, 0, 1, "10.0"},        {10, 5, 0, "   10"},
+        {-1.26, 0, 1, "-1.3"},      {-1.24, 0, 1, "-1.2"},     {-0.04, 2, 1, " 0.0"},
+        {-0.4, 3, 0, "  0"},        {0, 0, 3, "0.000"},        {49.96, 0, 1, "50.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnitKeta::FormatFixed(c.value, c.width, c.decimals), c.expected) << c.value;
+}
+
+TEST(UnitKetaFormatFixed, WideFormUsesFullWidthCharacters)
+{
+    EXPECT_EQ(UnitKeta::FormatFixedWide(-1.5, 3, 1), "　－１．５");
+    EXPECT_EQ(UnitKeta::FormatFixedWide(2.125, 0, 2), "２．１３");
+}
+
+TEST(UnitKeta, PadToWidthCountsCharacters)
+{
+    EXPECT_EQ(UnitKeta::PadToWidth("ab", -5), "   ab");
+    EXPECT_EQ(UnitKeta::PadToWidth("ab", 5), "ab   ");
+    EXPECT_EQ(UnitKeta::PadToWidth("abcdef", 3), "abcdef");
+    EXPECT_EQ(UnitKeta::PadToWidth("ab", 0), "ab");
+    EXPECT_EQ(UnitKeta::PadToWidth("沈下量", 5), "沈下量  ");
+    EXPECT_EQ(UnitKeta::PadToWidth("沈下量", -4), " 沈下量");
+}
+
+TEST(UnitKeta, ToleranceComparisonsAreStrictAtOneE10)
+{
+    EXPECT_FALSE(UnitKeta::IsNearEqual(1, 1 + 1e-10));
+    EXPECT_TRUE(UnitKeta::IsNearEqual(1, 1 + 0.5e-10));
+    EXPECT_DOUBLE_EQ(UnitKeta::SafeDivide(5, 1e-11), 0);
+    EXPECT_DOUBLE_EQ(UnitKeta::SafeDivide(6, -3), -2);
+    EXPECT_TRUE(UnitKeta::IsInRange(0, 1 + 0.5e-10, 1));
+    EXPECT_TRUE(UnitKeta::IsInRange(0, 0.5, 1));
+    EXPECT_FALSE(UnitKeta::IsInRange(0, 1.001, 1));
+    EXPECT_FALSE(UnitKeta::IsInRange(1, 0.5, 0)); // reversed bounds hold only their ends
+}
+
+} // namespace
