@@ -1,0 +1,28 @@
+#pragma once
+// Spring constants of the longitudinal model computed from auxiliary input: the axial, shear and
+// bending springs of the joints between spans, and the vertical springs of the piles below the
+// culvert in the normal and the earthquake state.
+#include "main/engine/ModulusFactor.h"
+#include "main/model/CulvertRecords.h"
+
+// Axial K_F, shear K_S and bending K_M of one joint of each auxiliary-input type. modulusFactor
+// is ModulusFactor of the project's unit system.
+void CalcSteelBellowsSpring(const SteelBellowsInput& in, double modulusFactor, double& kF, double& kS,
+                            double& kM);
+void CalcRubberBellowsSpring(const RubberBellowsInput& in, double& kF, double& kS, double& kM);
+void CalcDuctileSpring(const DuctileJointInput& in, double modulusFactor, double& kF, double& kS,
+                       double& kM);
+void CalcPrestrainedRubberSpring(const PrestrainedRubberInput& in, double& kF, double& kS, double& kM);
+
+// Clears the three spring rows of all joints (the initial bend angles stay) and computes the first
+// jointCount joints by the record's joint type; other joint types stay 0.
+void CalcTugiteSpring(TugiteData& tugite, int jointCount, int unitSI);
+
+// Vertical springs of the first count piles in both states. The normal rows' span numbers and
+// positions are kept (positions are copied into the auxiliary rows); horizontal and bending springs
+// become 0. out receives the formula terms of the earthquake pass.
+void CalcYaitaKv(YaitaData& yaita, YaitaInpData& inp, YaitaOutData (&out)[kMaxPiles], int count);
+
+// One pile in one state with the tip coefficient kv: row `pile` of the state gets the span number,
+// the position of the auxiliary row and the vertical spring.
+void CalcPileKv(int pile, int span, YaitaSide& state, const YaitaInpRow& in, YaitaOutData& out, double kv);
