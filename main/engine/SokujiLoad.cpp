@@ -1,0 +1,156 @@
+#include "main/engine/SokujiLoad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "main/engine/MoridoLoadShapes.h"
+#include "main/model/Geometry.h"
+#include "main/model/Tolerance.h"
+#include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
+
+namespace {
+
+constexpr double kMinSurcharge = 0.00001;
+constexpr double kTriangleWidening = 0.001;
+
+const std::string& SurchargeRemark()
+{
+    static const std::string remark = text::Cp932("上載荷重");
+    return remark;
+}
+
+bool Append(LoadData& loads, double start, double end, double intensity, const char* remark,
+            std::size_t remarkSize)
+{
+    const int i = loads.loadCount;
+    if (i < 0 || i >= kMaxStripLoads)
+        return false;
+    loads.loadStart[i] = start;
+    loads.loadEnd[i] = end;
+    loads.loadIntensity[i] = intensity;
+    text::SetText(loads.loadName[i], text::BufferText(remark, remarkSize));
+    loads.loadCount = i + 1;
+    return true;
+}
+
+bool AppendSurcharge(LoadData& loads, double start, double end, double q)
+{
+    const std::string& r = SurchargeRemark();
+    return Append(loads, start, end, q, r.c_str(), r.size() + 1);
+}
+
+void ReverseFrom(LoadData& loads, int first)
+{
+    for (int i = first, j = loads.loadCount - 1; i < j; ++i, --j) {
+        std::swap(loads.loadStart[i], loads.loadStart[j]);
+        std::swap(loads.loadEnd[i], loads.loadEnd[j]);
+        std::swap(loads.loadIntensity[i], loads.loadIntensity[j]);
+        std::swap(loads.loadName[i], loads.loadName[j]);
+    }
+}
+
+MoridoLayer WorkLayer(const MoridoLayer& layer, const double* x, const double* y)
+{
+    MoridoLayer copy = layer;
+    std::copy(x, x + 4, copy.x);
+    std::copy(y, y + 4, copy.y);
+    return copy;
+}
+
+void ClearList(LoadData& loads)
+{
+    loads.loadCount = 0;
+    std::fill(std::begin(loads.loadStart), std::end(loads.loadStart), 0.0);
+    std::fill(std::begin(loads.loadEnd), std::end(loads.loadEnd), 0.0);
+    std::fill(std::begin(loads.loadIntensity), std::end(loads.loadIntensity), 0.0);
+    std::memset(loads.loadName, 0, sizeof loads.loadName);
+}
+
+// Strips of one free-setting layer: its surcharges, then its bands, all in reverse order.
+bool AddFreeLayer(const MoridoLayer& layer, LoadData& loads)
+{
+    const int first = loads.loadCount;
+    bool room = AddSurchargeStrips(layer, loads);
+    std::vector<LoadShape> shapes;
+    if (room)
+        CheckMoridoShape(layer.x, layer.y, FreeOutlineLength(layer), shapes);
+    for (const LoadShape& s : shapes) {
+        if (!room)
+            break;
+        if (s.kind == 0)
+            continue;
+        MoridoLayer work = WorkLayer(layer, s.x, s.y);
+        std::fill(std::begin(work.surcharge), std::end(work.surcharge), 0.0);
+        if (s.kind == 1) {
+            // A triangle becomes a quadrilateral with a top of 1 mm.
+            const double x[4] = {s.x[0], s.x[1], s.x[1] + kTriangleWidening, s.x[2]};
+            const double y[4] = {s.y[0], s.y[1], s.y[1], s.y[2]};
+            work = WorkLayer(work, x, y);
+        }
+        room = AddShapeStripLoad(work, loads);
+    }
+    ReverseFrom(loads, first);
+    return room;
+}
+
+} // namespace
+
+bool AddShapeStripLoad(const MoridoLayer& layer, LoadData& loads)
+{
+    if (std::fabs(layer.y[1] - layer.y[0]) <= 1e-10)
+        return true;
+    const double start = (layer.x[0] + layer.x[1]) / 2.0;
+    const double end = (layer.x[2] + layer.x[3]) / 2.0;
+    const double area = QuadArea(layer.x, layer.y);
+    const double intensity = RoundDecimal(DivideSafe(area * layer.unitWeight, end - start), 3);
+    if (!Append(loads, start, end, intensity, layer.layerName, sizeof layer.layerName))
+        return false;
+    for (int k = 0; k < kMoridoSegments; ++k) {
+        const double q = layer.surcharge[k];
+        if (std::fabs(q) < kMinSurcharge || k + 4 >= kMaxMoridoPoints)
+            continue;
+        const double s = layer.x[1] + layer.x[k + 4];
+        if (!AppendSurcharge(loads, s, s + layer.y[k + 4], q))
+            return false;
+    }
+    return true;
+}
+
+bool AddSurchargeStrips(const MoridoLayer& layer, LoadData& loads)
+{
+    for (int k = 0; k < kMoridoSegments; ++k) {
+        const double q = layer.surcharge[k];
+        if (std::fabs(q) < kMinSurcharge)
+            continue;
+        if (!AppendSurcharge(loads, layer.x[k], layer.x[k + 1], q))
+            return false;
+    }
+    return true;
+}
+
+void MakeSokujiLoad(const MoridoData& morido, LoadData& loads)
+{
+    ClearList(loads);
+    bool room = true;
+    if (morido.settingMode == 1) {
+        for (const FixedMoridoPiece& p : FixedMoridoPieces(morido)) {
+            MoridoLayer copy = WorkLayer(morido.layer[p.layer], p.x, p.y);
+            if (!p.surcharges)
+                std::fill(std::begin(copy.surcharge), std::end(copy.surcharge), 0.0);
+            if (!(room = AddShapeStripLoad(copy, loads)))
+                break;
+        }
+    } else {
+        const int n = std::clamp(static_cast<int>(morido.layerCount), 0, kMaxMoridoLayers);
+        for (int i = 0; i < n && room; ++i)
+            room = AddFreeLayer(morido.layer[i], loads);
+    }
+    if (!room) {
+        msg::Show("盛土から作成する帯状荷重が 200 個を超えるため、200 個までを作成しました。", {},
+                  msg::Buttons::Ok, msg::Icon::Warning);
+    }
+}

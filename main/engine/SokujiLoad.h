@@ -1,0 +1,15 @@
+#pragma once
+// Strip loads for the immediate settlement and the lateral displacement, built from the
+// embankment: each layer (or each horizontal band of a free-setting layer) becomes one strip of
+// its mean width carrying its weight, each surcharge one strip.
+#include "main/model/ConditionRecords.h"
+
+// Clears the strip list (not its widths and depths) and fills it from the embankment. A list that
+// would exceed its 200 entries stops there and says so through the message service.
+void MakeSokujiLoad(const MoridoData& morido, LoadData& loads);
+
+// Appends the strip of the quadrilateral layer (points 0-3) and of the layer's surcharges; a
+// layer whose left side has no height appends nothing. False when the list was full.
+bool AddShapeStripLoad(const MoridoLayer& layer, LoadData& loads);
+// Appends the strips of the surcharges of a free-setting layer. False when the list was full.
+bool AddSurchargeStrips(const MoridoLayer& layer, LoadData& loads);
