@@ -9,12 +9,12 @@ void CStatusHelp::SetHelpText(std::optional<QString> newText)
         return;
     }
     hasText = true;
-    text = std::move(*newText);
+    helpText = std::move(*newText);
 }
 
 std::optional<QString> CStatusHelp::GetHelpText() const
 {
     if (!hasText)
         return std::nullopt;
-    return text;
+    return helpText;
 }

@@ -21,5 +21,5 @@ public:
 
 private:
     bool hasText = false;
-    QString text;
+    QString helpText;
 };

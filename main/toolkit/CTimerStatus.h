@@ -1,0 +1,36 @@
+#pragma once
+// One-pane status line along the bottom of a dialog. A 100 ms timer looks at the focus; when it
+// moved to another control (or, inside a grid's editor, to another cell) the line shows that
+// control's help text, or the string-table sentence of its control id.
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+
+class CTimerStatus : public QStatusBar {
+    Q_OBJECT
+public:
+    static constexpr int kCtrlId = 59393;
+
+    CTimerStatus();
+
+    // Makes the bar a child of the dialog, places it along the bottom edge and starts polling.
+    bool Create(QWidget* parentDialog);
+    // Places the bar along the bottom edge of its parent again (after the parent was resized).
+    void Reposition();
+    // One timer tick; public so tests need not wait for the timer.
+    void Poll();
+
+    // The text shown in the pane.
+    QString Text() const { return pane->text(); }
+
+private:
+    void ShowText(const QString& text);
+
+    QLabel* pane;
+    QTimer timer;
+    QPointer<QWidget> lastGridWnd;
+    int lastRow = 0;
+    int lastCol = 0;
+    QPointer<QWidget> lastFocusWnd;
+};
