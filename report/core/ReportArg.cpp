@@ -72,6 +72,21 @@ std::string TwoDecimals(const ReportArg& a)
     return a.Text();
 }
 
+std::string Key(std::string_view name, std::string_view value)
+{
+    return std::string(name) + "=" + std::string(value) + ";";
+}
+
+std::string PlainKey(std::string_view name, const ReportArg& v)
+{
+    return v.IsBlank() ? std::string() : Key(name, v.Text());
+}
+
+std::string PlusSign(const ReportArg& v)
+{
+    return (v.IsText() && !v.Text().empty() && v.Text()[0] == '+') ? "+" : "";
+}
+
 std::optional<double> ParseNumber(std::string_view s)
 {
     const auto first = s.find_first_not_of(' ');

@@ -80,6 +80,12 @@ std::string Integer(double v);
 std::string TwoDecimals(const ReportArg& a);
 // Drops the sign of a number text whose digits are all zero ("-0.00" -> "0.00").
 std::string DropNegativeZero(std::string s);
+// "name=value;".
+std::string Key(std::string_view name, std::string_view value);
+// "name=" + plain form + ";", or nothing for a blank value.
+std::string PlainKey(std::string_view name, const ReportArg& v);
+// "+" when the value was given as a text beginning with "+" (a position relative to the current one).
+std::string PlusSign(const ReportArg& v);
 // A text that is a whole decimal number (blanks around allowed, exponent allowed).
 std::optional<double> ParseNumber(std::string_view s);
 

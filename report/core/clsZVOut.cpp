@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kNotSet = -9999;
 
 // UTF-8 -> CP932; a character CP932 lacks becomes "?" and is counted in `lost`.
 std::string ToDocumentBytes(std::string_view utf8, int& lost)
@@ -34,34 +33,12 @@ std::string ToDocumentBytes(std::string_view utf8, int& lost)
     return out;
 }
 
-std::string Key(const char* name, const std::string& value)
-{
-    return std::string(name) + "=" + value + ";";
-}
-
-// "Name=value;" in plain form, or nothing for a blank value.
-std::string PlainKey(const char* name, const ReportArg& v)
-{
-    return v.IsBlank() ? std::string() : Key(name, v.Text());
-}
-
 std::string UnderlineKey(const ReportArg& v)
 {
     if (v.IsBlank())
         return {};
     const auto n = v.ToNumber();
     return (n && *n != 0) ? "Underline=1;" : "Underline=0;";
-}
-
-// "+" in front when the value was given as a text beginning with "+" (a relative position).
-std::string PlusRule(const ReportArg& v)
-{
-    return (v.IsText() && !v.Text().empty() && v.Text()[0] == '+') ? "+" : "";
-}
-
-std::optional<double> Number(const ReportArg& v)
-{
-    return v.IsList() ? std::nullopt : v.ToNumber();
 }
 
 std::string WriteError(const std::filesystem::path& p, int err)
@@ -88,7 +65,7 @@ bool clsZVOut::ZVOut_Open(const std::filesystem::path& FileName, bool IsContents
     }
     m_fileName = FileName;
     m_holdsName = true;
-    if (const auto n = Number(RowBuff); n && !RowBuff.IsBlank() && *n > 0)
+    if (const auto n = RowBuff.ToNumber(); n && !RowBuff.IsBlank() && *n > 0)
         m_rowBuff = static_cast<std::size_t>(std::max(1.0, std::nearbyint(std::min(*n, 1e7))));
     m_buffer.clear();
     m_buffer.reserve(m_rowBuff);
@@ -205,7 +182,7 @@ std::string clsZVOut::RetSection(const ReportArg& vSection) const
 {
     if (vSection.IsAbsent())
         return {};
-    const double n = Number(vSection).value_or(0);
+    const double n = vSection.ToNumber().value_or(0);
     std::string s;
     for (int i = 1; i <= n && i <= 1000; ++i)
         s += m_blank;
@@ -216,15 +193,15 @@ int clsZVOut::RetSectionNum(const ReportArg& vSection) const
 {
     if (vSection.IsAbsent())
         return 0;
-    return static_cast<int>(std::nearbyint(BlankNum() * Number(vSection).value_or(0)));
+    return static_cast<int>(std::nearbyint(BlankNum() * vSection.ToNumber().value_or(0)));
 }
 
 std::optional<int> clsZVOut::GetMarginWidth(const ReportArg& margin, const ReportArg& level) const
 {
     if (margin.IsAbsent() && level.IsAbsent())
         return 0;
-    const auto m = Number(margin);
-    const auto l = Number(level);
+    const auto m = margin.ToNumber();
+    const auto l = level.ToNumber();
     if (!m || !l || std::fabs(*m) > 1e6 || std::fabs(*l) > 1e6)
         return std::nullopt;
     return static_cast<int>(std::nearbyint(RetSectionNum(level) + *m));
@@ -237,7 +214,7 @@ std::optional<std::string> clsZVOut::GetLeftMarginKey(const ReportArg& margin, c
     const auto w = GetMarginWidth(margin, level);
     if (!w)
         return std::nullopt;
-    return Key("LeftMargin", std::to_string(*w));
+    return reportform::Key("LeftMargin", std::to_string(*w));
 }
 
 std::optional<std::string> clsZVOut::GetMarginSpaces(const ReportArg& margin, const ReportArg& level) const
@@ -253,12 +230,12 @@ std::optional<std::string> clsZVOut::GetMarginSpaces(const ReportArg& margin, co
 std::string clsZVOut::FontKeys(const ReportArg& name, const ReportArg& size, const ReportArg& scale,
                                const ReportArg& extLeading) const
 {
-    std::string s = PlainKey("FontName", name);
+    std::string s = reportform::PlainKey("FontName", name);
     if (!size.IsBlank())
-        s += Key("FontSize", reportform::TwoDecimals(size));
+        s += reportform::Key("FontSize", reportform::TwoDecimals(size));
     if (!scale.IsBlank())
-        s += Key("Scale", reportform::TwoDecimals(scale));
-    return s + PlainKey("ExternalLeading", extLeading);
+        s += reportform::Key("Scale", reportform::TwoDecimals(scale));
+    return s + reportform::PlainKey("ExternalLeading", extLeading);
 }
 
 void clsZVOut::SetRowData(const ReportArg& vNewData)
@@ -277,12 +254,12 @@ bool clsZVOut::NewPage()
 void clsZVOut::SPage(const ReportArg& Paper, const ReportArg& Orientation)
 {
     std::string line = "@Page;";
-    const auto p = Number(Paper);
+    const auto p = Paper.ToNumber();
     if (p && *p == 0)
         line += "Paper=A4;";
     else if (p && *p == 1)
         line += "Paper=A3;";
-    const auto o = Number(Orientation);
+    const auto o = Orientation.ToNumber();
     if (o && *o == 0)
         line += "Orientation=1;";
     else if (o && *o == 1)
@@ -332,14 +309,14 @@ void clsZVOut::TextWriteTitle(const ReportArg& vText, const ReportArg& vSection,
     std::string line = "@Title;" + FontKeys(vName.Or(m_font.Name), vSize.Or(m_font.Size),
                                             vScale.Or(m_font.sScale), vExtLeading.Or(m_font.ExtLeading));
     if (!vLeft.IsBlank())
-        line += Key("LeftMargin", reportform::TwoDecimals(vLeft));
+        line += reportform::Key("LeftMargin", reportform::TwoDecimals(vLeft));
     line += UnderlineKey(vUnderLine.Or(m_font.UnderLine));
     if (!vHAlign.IsBlank())
-        line += Key("Align", clsConstZVOut::RetAlignH(vHAlign));
-    line += Key("Section", vSection.Text()) + "Text=" + text + ";";
+        line += reportform::Key("Align", clsConstZVOut::RetAlignH(vHAlign));
+    line += reportform::Key("Section", vSection.Text()) + "Text=" + text + ";";
     Append(std::move(line), "clsZVOut::TextWriteTitle()");
 
-    const double level = Number(vSection).value_or(0);
+    const double level = vSection.ToNumber().value_or(0);
     m_curSectPos = static_cast<int>(std::clamp(level, -1e6, 1e6));
     if (level == 1) {
         ++m_chapter;
@@ -369,24 +346,24 @@ void clsZVOut::WriteGrap(const ReportArg& vFName, const ReportArg& vTop, const R
     const ReportArg& height = vHeight.Or(m_grap.Height);
     const ReportArg& width = vWidth.Or(m_grap.Width);
     const ReportArg& nextPos = vPNextPos.Or(m_grap.NextPos);
-    const auto t = Number(top), l = Number(left), h = Number(height), w = Number(width), n = Number(nextPos);
+    const auto t = top.ToNumber(), l = left.ToNumber(), h = height.ToNumber(), w = width.ToNumber(), n = nextPos.ToNumber();
     if (!t || !l || !h || !w || !n) {
         Fail(caption, "図の位置または大きさが数値ではありません。");
         return;
     }
     std::string line = "@Grap=" + vFName.Or(m_grap.FileName).Text();
-    if (*t == kNotSet && *l == kNotSet && *h == kNotSet) {
+    if (*t == clsZVOutGrap::NOT_SET && *l == clsZVOutGrap::NOT_SET && *h == clsZVOutGrap::NOT_SET) {
         line += ";LeftMargin=" + vLeftMargin.Or(m_grap.Leftmargin).Text();
     } else {
-        if (*t != kNotSet)
-            line += ";Top=" + PlusRule(top) + reportform::TwoDecimals(*t);
-        if (*l != kNotSet)
-            line += ";Left=" + PlusRule(left) + reportform::TwoDecimals(*l);
-        if (*h == kNotSet) {
+        if (*t != clsZVOutGrap::NOT_SET)
+            line += ";Top=" + reportform::PlusSign(top) + reportform::TwoDecimals(*t);
+        if (*l != clsZVOutGrap::NOT_SET)
+            line += ";Left=" + reportform::PlusSign(left) + reportform::TwoDecimals(*l);
+        if (*h == clsZVOutGrap::NOT_SET) {
             msg::Show("Heightは必ず設定してください。", {}, msg::Buttons::Ok);
             return;
         }
-        line += ";Height=" + PlusRule(height) + reportform::TwoDecimals(*h);
+        line += ";Height=" + reportform::PlusSign(height) + reportform::TwoDecimals(*h);
     }
     line += ";Width=" + reportform::TwoDecimals(*w) + ";Align=" + clsConstZVOut::RetAlignH(vHAlign.Or(m_grap.HAlign)) +
             ";Valign=" + clsConstZVOut::RetAlignV(vVAlign.Or(m_grap.VAlign)) + ";NextPos=" + reportform::Integer(*n);
@@ -405,10 +382,10 @@ void clsZVOut::WriteEqua(const ReportArg& vEqua, const ReportArg& vFontName, con
     }
     // The whole block is built first, so a failure never leaves it unclosed.
     std::vector<std::string> lines;
-    lines.push_back("@equation_Begin;" + PlainKey("FontName", vFontName.Or(m_equa.FontName)) +
-                    PlainKey("FontSize", vFontSize.Or(m_equa.FontSize)) + *marginKey +
-                    PlainKey("ExternalLeading", vExtLeading.Or(m_equa.ExtLeading)) +
-                    PlainKey("Scale", vScale.Or(m_equa.sScale)));
+    lines.push_back("@equation_Begin;" + reportform::PlainKey("FontName", vFontName.Or(m_equa.FontName)) +
+                    reportform::PlainKey("FontSize", vFontSize.Or(m_equa.FontSize)) + *marginKey +
+                    reportform::PlainKey("ExternalLeading", vExtLeading.Or(m_equa.ExtLeading)) +
+                    reportform::PlainKey("Scale", vScale.Or(m_equa.sScale)));
     if (vEqua.IsAbsent()) {
         for (int r = 1; r < m_equa.RowNum(); ++r) {
             const auto spaces = GetMarginSpaces(m_equa.RowLeftmargin(r), m_equa.RowSection(r));
@@ -431,15 +408,15 @@ void clsZVOut::WriteContents(const ReportArg& vName, const ReportArg& vSize, con
 {
     if (!IsOpen())
         return;
-    std::string line = "@Contents_Begin;" + PlainKey("FontName", vName.Or(m_font.Name));
+    std::string line = "@Contents_Begin;" + reportform::PlainKey("FontName", vName.Or(m_font.Name));
     for (const auto& [name, v] : {std::pair{"FontSize", vSize.Or(m_font.Size)},
                                   std::pair{"Scale", vScale.Or(m_font.sScale)},
                                   std::pair{"LeftMargin", vLeftMargin}})
         if (!v.IsBlank())
-            line += Key(name, reportform::TwoDecimals(v));
+            line += reportform::Key(name, reportform::TwoDecimals(v));
     line += UnderlineKey(vUnderLine.Or(m_font.UnderLine)) +
-            PlainKey("ExternalLeading", vExtLeading.Or(m_font.ExtLeading)) + PlainKey("Paging", vPaging) +
-            PlainKey("Line", vLine) + PlainKey("PageNum", vPageNum);
+            reportform::PlainKey("ExternalLeading", vExtLeading.Or(m_font.ExtLeading)) + reportform::PlainKey("Paging", vPaging) +
+            reportform::PlainKey("Line", vLine) + reportform::PlainKey("PageNum", vPageNum);
     AppendAll({line, "@Head=目次;", "@Contents_End;"}, "clsZVOut::WriteContents()");
 }
 
@@ -461,12 +438,12 @@ std::string clsZVOut::Text_Begin(const ReportArg& vFontName, const ReportArg& vF
         Fail(caption, "余白の値が数値ではありません。");
         return {};
     }
-    std::string line = "@Text_Begin;" + PlainKey("FontName", vFontName) + PlainKey("FontSize", vFontSize) +
-                       PlainKey("Scale", vScale) + *marginKey + UnderlineKey(vUnderLine) +
-                       PlainKey("ExternalLeading", vExtLeading);
+    std::string line = "@Text_Begin;" + reportform::PlainKey("FontName", vFontName) + reportform::PlainKey("FontSize", vFontSize) +
+                       reportform::PlainKey("Scale", vScale) + *marginKey + UnderlineKey(vUnderLine) +
+                       reportform::PlainKey("ExternalLeading", vExtLeading);
     if (!vHAlign.IsBlank())
-        line += Key("Align", clsConstZVOut::RetAlignH(vHAlign));
-    line += PlainKey("Paging", vPaging);
+        line += reportform::Key("Align", clsConstZVOut::RetAlignH(vHAlign));
+    line += reportform::PlainKey("Paging", vPaging);
     if (!IsEqua && !Append(line, caption))
         return {};
     return line;

@@ -9,28 +9,12 @@
 
 namespace {
 
-constexpr double kNotSet = -9999;
 constexpr const char* kCaption = "clsZVOut::WriteChart()";
-
-std::optional<double> Number(const ReportArg& v)
-{
-    return v.IsList() ? std::nullopt : v.ToNumber();
-}
 
 bool Is(const ReportArg& v, double n)
 {
-    const auto x = Number(v);
+    const auto x = v.ToNumber();
     return !v.IsBlank() && x && *x == n;
-}
-
-std::string PlainKey(const char* name, const ReportArg& v)
-{
-    return v.IsBlank() ? std::string() : std::string(name) + "=" + v.Text() + ";";
-}
-
-std::string PlusRule(const ReportArg& v)
-{
-    return (v.IsText() && !v.Text().empty() && v.Text()[0] == '+') ? "+" : "";
 }
 
 // A per-column list that is given but not a list of at least `cols` entries.
@@ -44,7 +28,7 @@ std::string CellSuffix(const ChartRow& r, int p, int cols)
 {
     std::string hSpan, hAlign, vSpan, vAlign;
     if (const ReportArg c = r.CombH.At(p); !c.IsBlank()) {
-        const double n = Number(c).value_or(0);
+        const double n = c.ToNumber().value_or(0);
         if (n > 1) {
             const double span = std::min(n, static_cast<double>(cols - p));
             if (span >= 2)
@@ -53,7 +37,7 @@ std::string CellSuffix(const ChartRow& r, int p, int cols)
     }
     if (const ReportArg a = r.AlignH.At(p); !a.IsBlank())
         hAlign = clsConstZVOut::RetAlignH(a).substr(0, 1);
-    if (const ReportArg c = r.CombV.At(p); !c.IsBlank() && Number(c).value_or(0) >= 2)
+    if (const ReportArg c = r.CombV.At(p); !c.IsBlank() && c.ToNumber().value_or(0) >= 2)
         vSpan = c.Text();
     if (const ReportArg a = r.AlignV.At(p); !a.IsBlank())
         vAlign = clsConstZVOut::RetAlignV(a).substr(0, 1);
@@ -88,7 +72,7 @@ void clsZVOut::WriteChart(const ChartArgs& over)
     ChartArgs s = m_chart.Settings();
     s.Apply(over);
     if (!s.CSVName.IsBlank() && !m_outPath.empty() &&
-        !WriteCsv(m_outPath / s.CSVName.Text(), static_cast<int>(Number(s.ColNum).value_or(0))))
+        !WriteCsv(m_outPath / s.CSVName.Text(), static_cast<int>(s.ColNum.ToNumber().value_or(0))))
         Fail(kCaption, "CSVファイルを書き込めません: " + (m_outPath / s.CSVName.Text()).string());
     // The table is appended whole, closing line included, even after a failed side file.
     AppendAll(*lines, kCaption);
@@ -105,31 +89,31 @@ std::optional<std::vector<std::string>> clsZVOut::ChartLines(const ChartArgs& ov
     if (Is(s.Paging, clsConstZVOut::PAGE_GRP) && Is(s.SplitLine, 1))
         s.SplitLine = 0;
 
-    const auto colNum = Number(s.ColNum);
+    const auto colNum = s.ColNum.ToNumber();
     if (s.ColNum.IsBlank() || !colNum || *colNum < 0 || *colNum != std::floor(*colNum) || *colNum > 1000 ||
         !s.ColWidth.IsList() || static_cast<double>(s.ColWidth.Size()) < *colNum || s.Switch.IsBlank())
         return std::nullopt;
     const int cols = static_cast<int>(*colNum);
-    const auto top = Number(s.Top), left = Number(s.Left);
+    const auto top = s.Top.ToNumber(), left = s.Left.ToNumber();
     const auto marginKey = GetLeftMarginKey(s.Leftmargin, s.Section);
     if (!top || !left || !marginKey)
         return std::nullopt;
 
     std::vector<std::string> lines;
     std::string head = "@Chart_Begin;";
-    if (!(*top == kNotSet && *left == kNotSet)) {
-        if (*top != kNotSet)
-            head += "Top=" + PlusRule(s.Top) + reportform::TwoDecimals(*top) + ";";
-        if (*left != kNotSet)
-            head += "Left=" + PlusRule(s.Left) + reportform::TwoDecimals(*left) + ";";
+    if (!(*top == clsZVOutGrap::NOT_SET && *left == clsZVOutGrap::NOT_SET)) {
+        if (*top != clsZVOutGrap::NOT_SET)
+            head += "Top=" + reportform::PlusSign(s.Top) + reportform::TwoDecimals(*top) + ";";
+        if (*left != clsZVOutGrap::NOT_SET)
+            head += "Left=" + reportform::PlusSign(s.Left) + reportform::TwoDecimals(*left) + ";";
     }
-    head += *marginKey + PlainKey("FontName", s.FontName) + PlainKey("FontSize", s.FontSize) +
-            PlainKey("Scale", s.sScale) + PlainKey("ExternalLeading", s.ExtLeading) +
-            PlainKey("TableBorder", s.TableBorder) + PlainKey("CellBorder", s.CellBorder) +
-            PlainKey("Paging", s.Paging) + PlainKey("CSV", s.CSVName) + PlainKey("Header", s.Header);
+    head += *marginKey + reportform::PlainKey("FontName", s.FontName) + reportform::PlainKey("FontSize", s.FontSize) +
+            reportform::PlainKey("Scale", s.sScale) + reportform::PlainKey("ExternalLeading", s.ExtLeading) +
+            reportform::PlainKey("TableBorder", s.TableBorder) + reportform::PlainKey("CellBorder", s.CellBorder) +
+            reportform::PlainKey("Paging", s.Paging) + reportform::PlainKey("CSV", s.CSVName) + reportform::PlainKey("Header", s.Header);
     if (!s.VAlign.IsBlank())
         head += "VAlign=" + clsConstZVOut::RetAlignV(s.VAlign) + ";";
-    head += PlainKey("NextPos", s.NextPos) + PlainKey("VSpace", s.VSpace);
+    head += reportform::PlainKey("NextPos", s.NextPos) + reportform::PlainKey("VSpace", s.VSpace);
     if (!s.Caption.IsBlank()) {
         head += "Caption=" + s.Caption.Text();
         if (!s.CaptAlign.IsBlank())
@@ -138,7 +122,7 @@ std::optional<std::vector<std::string>> clsZVOut::ChartLines(const ChartArgs& ov
     }
     if (!s.CaptPos.IsBlank())
         head += "CaptionPos=" + clsConstZVOut::RetAlignV(s.CaptPos) + ";";
-    head += PlainKey("SplitLine", s.SplitLine);
+    head += reportform::PlainKey("SplitLine", s.SplitLine);
     lines.push_back(std::move(head));
 
     std::string column = "Column=" + s.ColNum.Text() + ";";
@@ -156,7 +140,7 @@ std::optional<std::vector<std::string>> clsZVOut::ChartLines(const ChartArgs& ov
     const bool sideFile = !s.CSVName.IsBlank();
     int rows = m_chart.RowNum() - 1;
     if (sideFile && !s.GrpRowNum.IsBlank()) {
-        const double n = Number(s.Header).value_or(0) + Number(s.GrpRowNum).value_or(0);
+        const double n = s.Header.ToNumber().value_or(0) + s.GrpRowNum.ToNumber().value_or(0);
         rows = static_cast<int>(std::clamp(n, 0.0, static_cast<double>(rows)));
     }
     const bool dropBorders = !s.Switch.IsList() && (Is(s.Switch, clsConstZVOut::CHART_TYPE_ALL_ROW) ||
@@ -173,7 +157,7 @@ std::optional<std::vector<std::string>> clsZVOut::ChartLines(const ChartArgs& ov
             if (!r.BorderNum.IsList())
                 malformed = true;
             for (const auto& e : r.BorderNum.List()) {
-                const auto n = Number(e);
+                const auto n = e.ToNumber();
                 if (n && *n < borderLimit)
                     borders += "," + e.Text();
             }

@@ -202,6 +202,23 @@ TEST_F(WriterTest, ADocumentThatCannotBeCreatedFailsVisibly)
     EXPECT_EQ(Written(), Doc({"@Contents_Begin;", "@Head=目次;", "@Contents_End;"}));
 }
 
+TEST_F(WriterTest, AFailedWriteIsReportedAndClosesTheDocument)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    zv.ZVOut_Close();
+    ASSERT_TRUE(zv.ZVOut_Open("/dev/full", false, 1));
+    zv.TextWrite("a");
+    zv.TextWrite("b"); // writes "a": the device is full
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Last().caption, "clsZVOut::TextWrite()");
+    EXPECT_EQ(rec.Last().icon, msg::Icon::Error);
+    EXPECT_FALSE(zv.IsOpen());
+    EXPECT_FALSE(zv.TextWrite("c"));
+    EXPECT_FALSE(zv.ZVOut_Close());
+    EXPECT_EQ(rec.Count(), 1u);
+}
+
 TEST_F(WriterTest, CharactersOutsideCp932AreReplacedVisibly)
 {
     zv.SetRowData("a\xF0\x9F\x98\x80z"); // U+1F600
