@@ -34,6 +34,29 @@ TEST(ConstZVOut, MarkupBuilders)
     EXPECT_EQ(C::GrapInChart("a.dxf"), "{@Grap=a.dxf;}");
 }
 
+TEST(ValueForms, PlainTwoDecimalAndIntegerForms)
+{
+    EXPECT_EQ(ReportArg(6).Text(), "6");
+    EXPECT_EQ(ReportArg(0.4).Text(), "0.4");
+    EXPECT_EQ(ReportArg(0.00001).Text(), "1E-05");
+    EXPECT_EQ(ReportArg(1e15).Text(), "1E+15");
+    EXPECT_EQ(ReportArg(123456789012345.0).Text(), "123456789012345");
+    EXPECT_EQ(ReportArg(-0.0).Text(), "0");
+    EXPECT_EQ(ReportArg(true).Text(), "True");
+    EXPECT_EQ(ReportArg("a;b").Text(), "a;b");
+    EXPECT_EQ(ReportArg::Empty().Text(), "");
+    EXPECT_EQ(reportform::TwoDecimals(10), "10.0");
+    EXPECT_EQ(reportform::TwoDecimals(2.125), "2.13");
+    EXPECT_EQ(reportform::TwoDecimals(1.005), "1.01");
+    EXPECT_EQ(reportform::TwoDecimals(-0.001), "0.0");
+    EXPECT_EQ(reportform::TwoDecimals(ReportArg("+7")), "7.0");
+    EXPECT_EQ(reportform::Integer(2.5), "3");
+    EXPECT_EQ(reportform::Integer(-2.5), "-3");
+    EXPECT_EQ(ReportArg(" 12.5 ").ToNumber(), 12.5);
+    EXPECT_FALSE(ReportArg("12.5abc").ToNumber());
+    EXPECT_EQ(ReportArg(true).ToNumber(), -1);
+}
+
 struct ExpoCase {
     ReportArg value;
     int iDeci, ieWidth;

@@ -54,6 +54,7 @@ TEST(UnitKetaFormatFixed, RoundsAndFillsBlanksBeforeThePoint)
         {1.005, 0, 2, "1.01"},      {10, 0, 1, "10.0"},        {10, 5, 0, "   10"},
         {-1.26, 0, 1, "-1.3"},      {-1.24, 0, 1, "-1.2"},     {-0.04, 2, 1, " 0.0"},
         {-0.4, 3, 0, "  0"},        {0, 0, 3, "0.000"},        {49.96, 0, 1, "50.0"},
+        {50.04, 0, 1, "50.0"},      {50.05, 0, 1, "50.1"},     {50.06, 0, 1, "50.1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UnitKeta::FormatFixed(c.value, c.width, c.decimals), c.expected) << c.value;
