@@ -1,0 +1,119 @@
+#include "main/model/CKd4Doc.h"
+
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "main/model/CKd4App.h"
+#include "main/model/ProjectFile.h"
+#include "main/model/ResultRecords.h"
+#include "platform/archive/Archive.h"
+#include "platform/messages/MessageService.h"
+
+namespace {
+
+void Warn(const std::string& text) { msg::Show(text, {}, msg::Buttons::Ok, msg::Icon::Warning); }
+
+// The state a project starts from, new or loaded: not calculated, nothing to review.
+void ResetApplicationState()
+{
+    theApp.m_kihonState = 0;
+    theApp.m_jibanState = 0;
+    theApp.m_tateState = 0;
+    theApp.m_jibanDetail = 1;
+    theApp.ClearResults();
+    theApp.ClearCommandFlags();
+}
+
+bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code ec;
+    const auto ca = std::filesystem::weakly_canonical(a, ec);
+    const auto cb = std::filesystem::weakly_canonical(b, ec);
+    return (ca.empty() ? a.lexically_normal() : ca) == (cb.empty() ? b.lexically_normal() : cb);
+}
+
+} // namespace
+
+bool CKd4Doc::OnNewDocument()
+{
+    theApp.m_danmenCount = 0;
+    theApp.m_moridoSet = 0;
+    theApp.m_reportPath.clear();
+    theApp.m_curveMode = 2;
+    theApp.m_outInput = 0;
+    g_Kihon.unitSI = 1;
+    for (int i = 0; i < kMaxCurves; ++i)
+        g_ElogP[i] = g_LogMv[i] = g_LogCv[i] = DefaultCurve();
+    theApp.ResetKihon();
+    theApp.ResetSoil();
+    theApp.ResetKentou();
+    theApp.ResetLoad();
+    theApp.ResetKeijyoTate();
+    theApp.ResetMorido();
+    theApp.ResetKeijyoYoko();
+    theApp.ResetTateLoad();
+    theApp.ResetTateVal();
+    theApp.ResetYaita();
+    theApp.ResetTugite();
+    theApp.ResetTateHeni();
+    theApp.ResetKukei();
+    theApp.ResetYaitaInp();
+    theApp.ResetTateModel();
+    theApp.ResetTateOption();
+    ResetApplicationState();
+    m_pathName.clear();
+    m_modified = false;
+    return true;
+}
+
+bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
+{
+    auto bytes = archive::Reader::LoadFile(path);
+    if (!bytes) {
+        Warn("ファイルを開けません。\n" + path.string());
+        return false;
+    }
+    auto staged = NewProjectRecords();
+    int version = 0;
+    const ProjectReadStatus status = ReadProjectFile(std::move(*bytes), *staged, version);
+    if (status != ProjectReadStatus::Ok) {
+        Warn(ProjectReadMessage(status));
+        return false;
+    }
+    std::error_code ec;
+    if (staged->reportPath.empty() || !std::filesystem::exists(staged->reportPath, ec))
+        staged->reportPath.clear();
+
+    ResetApplicationState();
+    ApplyProject(*staged);
+    theApp.LoadCurveLibrary(); // a project in shared-library mode takes the library's curves
+    if (version < 27 && m_innerWater) {
+        auto scratch = std::make_unique<TateLoadData>(DefaultTateLoad());
+        m_innerWater(g_Kihon, g_KeijyoTate, g_KeijyoYoko, *scratch);
+    }
+    m_pathName = path;
+    m_modified = false;
+    if (version < 24 && g_TateOption.divisionMode == 2 && m_onConvertDivision)
+        m_onConvertDivision();
+    return true;
+}
+
+bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
+{
+    auto records = CaptureProject();
+    if (!SamePath(path, m_pathName))
+        records->reportPath.clear();
+    archive::Writer w;
+    WriteProjectFile(w, *records);
+    if (!w.SaveAtomically(path)) {
+        Warn("ファイルを保存できません。\n" + path.string());
+        return false;
+    }
+    theApp.m_reportPath = records->reportPath;
+    m_pathName = path;
+    m_modified = false;
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The project document: a new project, and the project file (*.kdd) written and read through the
+// records of ProjectFile. The framework's file commands (New, Open, Save, Save As, recent files)
+// belong to the main window, which calls these operations and shows the modified state.
+#include <filesystem>
+#include <functional>
+
+#include "main/model/ConditionRecords.h"
+#include "main/model/CulvertRecords.h"
+
+class CKd4Doc {
+public:
+    // Rebuilds the inner-water records g_TateWaterN/E of a file older than format 27 from the
+    // culvert, as the automatic load generation does; the load record passed is a scratch copy.
+    using InnerWaterBuilder =
+        std::function<void(const KihonData&, const KeijyoTateData&, KeijyoYokoData&, TateLoadData&)>;
+
+    // Resets every record and the application state to a new SI project. Always true.
+    bool OnNewDocument();
+
+    // Loads a project file. A file that cannot be read, is not a project file, has an unknown
+    // format or is damaged is refused with a message, and the project in memory stays as it was.
+    bool OnOpenDocument(const std::filesystem::path& path);
+
+    // Saves the project in the current format. The report path is forgotten when the file goes to
+    // another path than the document's. The file is replaced only by a complete new one; on
+    // failure a message is shown and the previous file stays as it was.
+    bool OnSaveDocument(const std::filesystem::path& path);
+
+    const std::filesystem::path& GetPathName() const { return m_pathName; }
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+
+    // Called once after loading a file older than format 24 that divides the spans by interval:
+    // the frame tells the user and converts the division (connect it queued).
+    void SetConvertDivisionHandler(std::function<void()> handler) { m_onConvertDivision = std::move(handler); }
+    void SetInnerWaterBuilder(InnerWaterBuilder builder) { m_innerWater = std::move(builder); }
+
+private:
+    std::filesystem::path m_pathName;
+    bool m_modified = false;
+    std::function<void()> m_onConvertDivision;
+    InnerWaterBuilder m_innerWater;
+};
