@@ -1,0 +1,374 @@
+#include "main/model/CKd4Doc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "main/model/CKd4App.h"
+#include "main/model/ProjectFile.h"
+#include "main/model/ResultRecords.h"
+#include "platform/archive/Archive.h"
+#include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+Bytes FileBytes(const ProjectRecords& r, int version = kProjectFormat)
+{
+    archive::Writer w;
+    WriteProjectFile(w, r, version);
+    return w.Data();
+}
+
+// The project in memory, as the bytes it would be saved as (report path included).
+Bytes Snapshot() { return FileBytes(*CaptureProject()); }
+
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// A project with something in every record, the last slots included.
+void FillProject()
+{
+    theApp.m_curveMode = 2;
+    theApp.m_outInput = 1;
+    theApp.m_danmenCount = 2;
+    theApp.m_moridoSet = 1;
+    text::SetText(g_Kihon.title, text::Cp932("樋門①"));
+    g_Kihon.culvertType = 2;
+    g_Kihon.increaseMode = 1;
+    g_Kihon.loadPosMode = 1;
+    g_Soil.layerCount = 21;
+    g_Soil.depth[20] = 30.0;
+    g_Soil.qo[20] = 12.5;
+    g_Soil.drainage[3] = 2;
+    g_Kentou.posCount = 51;
+    text::SetText(g_Kentou.posName[50], "P51");
+    g_Kentou.sokuhouHeni[50] = 0.25;
+    g_Load.loadCount = 200;
+    text::SetText(g_Load.loadName[199], "L200");
+    g_KeijyoTate.spanCount = 20;
+    for (int i = 0; i < 20; ++i) {
+        g_KeijyoTate.blockCount[i] = 5;
+        g_KeijyoTate.blockSection[i][4] = 1;
+        g_KeijyoTate.blockLength[i][4] = 2.5;
+    }
+    g_Morido.layerCount = 20;
+    g_Morido.layer[19].x[20] = 40.0;
+    g_Morido.layer[19].surcharge[19] = 10.0;
+    text::SetText(g_Morido.layer[19].layerName, text::Cp932("盛土"));
+    g_KeijyoYoko.page[9][3].wallHeight = 3.5;
+    g_KeijyoYoko.page[1][0].typeCode = 2;
+    g_TateLoad.caseModeN[2] = 2;
+    g_TateLoad.includeE[2][2] = 1;
+    g_TateLoad.listE[2].loadCount[19] = 20;
+    g_TateLoad.listE[2].span[19].loadAuto[19] = 1;
+    g_TateLoad.listE[2].span[19].loadValue[6][19] = -4.5;
+    g_TateLoad.reservedFlag = 1;
+    g_TateVal.blockCount[19] = 5;
+    g_TateVal.seismic[19].axial[4] = 1500.0;
+    g_Yaita.pileCount = 50;
+    g_Yaita.seismic.pileSpan[49] = 20;
+    g_Yaita.seismic.pileKr[49] = 8.0;
+    g_Tugite.jointType = 5;
+    g_Tugite.spring[3][18] = 0.5;
+    g_Tugite.prestrained[18].thickness = 0.05;
+    g_TateHeni.camberCount = 50;
+    g_TateHeni.camberValue[49] = 0.1;
+    g_Kukei.section[19].reservedWidth = 0.3;
+    g_YaitaInp.row[49].tipFlag = 1;
+    g_ElogP[0].curveId = 1;
+    g_ElogP[0].curveP[0] = 10.0;
+    g_LogCv[29].curveId = 30;
+    g_LogCv[29].curveValue[9] = 0.01;
+    g_TateOption.divisionMode = 2;
+    g_TateOption.forcePoint[19][49] = 9.5;
+    g_TateOption.kvSpanMode = 1;
+    g_TateModel.spanCount = 20;
+    g_TateModel.spanLength[19] = 12.0;
+    g_TateWaterE.flag[19][4] = 1;
+    g_TateWaterE.deductArea[19][4] = 0.75;
+}
+
+int ChangedAgainst(const ProjectRecords& r)
+{
+    const CKd4App& a = theApp;
+    return a.IsKihonChanged(r.kihon, g_Kihon) + a.IsSoilChanged(r.soil, g_Soil) +
+           a.IsKentouChanged(r.kentou, g_Kentou) + a.IsLoadChanged(r.load, g_Load) +
+           a.IsKeijyoTateChanged(r.keijyoTate, g_KeijyoTate) + a.IsMoridoChanged(r.morido, g_Morido) +
+           a.IsKeijyoYokoChanged(r.keijyoYoko, g_KeijyoYoko) +
+           a.IsTateLoadChanged(r.tateLoad, g_TateLoad) + a.IsTateValChanged(r.tateVal, g_TateVal) +
+           a.IsYaitaChanged(r.yaita, g_Yaita) + a.IsTugiteChanged(r.tugite, g_Tugite) +
+           a.IsTateHeniChanged(r.tateHeni, g_TateHeni) + a.IsKukeiChanged(r.kukei, g_Kukei) +
+           a.IsYaitaInpChanged(r.yaitaInp, g_YaitaInp) +
+           a.IsTateModelChanged(r.tateModel, g_TateModel) +
+           a.IsTateOptionChanged(r.tateOption, g_TateOption) +
+           a.IsCurveTableChanged(r.elogP, g_ElogP) + a.IsLogCurveTableChanged(r.logMv, g_LogMv) +
+           a.IsLogCurveTableChanged(r.logCv, g_LogCv);
+}
+
+class CKd4DocTest : public ::testing::Test {
+protected:
+    void SetUp() override { doc.OnNewDocument(); }
+    void TearDown() override { doc.OnNewDocument(); }
+
+    fs::path Put(const std::string& name, const Bytes& b)
+    {
+        const fs::path p = folder.File(name);
+        EXPECT_TRUE(testsupport::WriteFile(p, Text(b)));
+        return p;
+    }
+
+    // Writes the project in memory in an older format and loads it back into a new project.
+    bool Reload(int version)
+    {
+        const fs::path p = Put("old.kdd", FileBytes(*CaptureProject(), version));
+        doc.OnNewDocument();
+        return doc.OnOpenDocument(p);
+    }
+
+    testsupport::TempProgramFolder folder;
+    msg::Recorder messages;
+    CKd4Doc doc;
+};
+
+TEST_F(CKd4DocTest, SaveLoadSaveGivesTheSameBytesAndNoChanges)
+{
+    for (bool filled : {false, true}) {
+        doc.OnNewDocument();
+        if (filled)
+            FillProject();
+        const auto before = CaptureProject();
+        const fs::path p = folder.File("a.kdd");
+        ASSERT_TRUE(doc.OnSaveDocument(p));
+        const auto first = testsupport::ReadFileBytes(p);
+        ASSERT_TRUE(first);
+        if (!filled) {
+            EXPECT_EQ(first->size(), 288276u);
+        }
+
+        doc.OnNewDocument();
+        theApp.m_tateState = 1;
+        theApp.m_cmdFlags[5] = 1;
+        g_TotalChinka.total[0] = 1.0;
+        ASSERT_TRUE(doc.OnOpenDocument(p));
+        EXPECT_EQ(ChangedAgainst(*before), 0) << filled;
+        EXPECT_EQ(theApp.m_tateState, 0);
+        EXPECT_EQ(theApp.m_cmdFlags[5], 0);
+        EXPECT_EQ(g_TotalChinka.total[0], 0.0);
+        EXPECT_EQ(doc.GetPathName(), p);
+        EXPECT_FALSE(doc.IsModified());
+
+        ASSERT_TRUE(doc.OnSaveDocument(p));
+        EXPECT_EQ(testsupport::ReadFileBytes(p), first) << filled;
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(CKd4DocTest, RefusedFilesLeaveTheProjectAsItWas)
+{
+    FillProject();
+    const Bytes good = Snapshot();
+    const fs::path path = folder.File("mine.kdd");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const Bytes before = Snapshot();
+
+    auto damaged = [&](auto change) {
+        auto r = CaptureProject();
+        change(*r);
+        return FileBytes(*r);
+    };
+    Bytes foreign = good;
+    foreign[3] = 'X';
+    Bytes v10 = good, v31 = good;
+    v10[11] = 10;
+    v31[11] = 31;
+    Bytes hugePath = good;
+    hugePath[31] = 0xFF; // 255, 0xFFFF, then a 32-bit length far beyond the file
+    hugePath.insert(hugePath.begin() + 32, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+
+    const struct { const char* what; Bytes bytes; const char* message; } cases[] = {
+        {"foreign", foreign, "ファイル形式が異なります。データを読み込みません。"},
+        {"empty", {}, "ファイル形式が異なります。データを読み込みません。"},
+        {"format 10", v10, "対応していないバージョンのファイルです。データを読み込みません。"},
+        {"format 31", v31, "対応していないバージョンのファイルです。データを読み込みません。"},
+        {"cut in the header", Bytes(good.begin(), good.begin() + 13), "ファイルが途中で終わっています。データを読み込みません。"},
+        {"cut in the loads", Bytes(good.begin(), good.begin() + 100000), "ファイルが途中で終わっています。データを読み込みません。"},
+        {"cut before the end", Bytes(good.begin(), good.end() - 1), "ファイルが途中で終わっています。データを読み込みません。"},
+        {"absurd text length", hugePath, "ファイルが途中で終わっています。データを読み込みません。"},
+        {"layer count", damaged([](ProjectRecords& r) { r.soil.layerCount = 22; }), "ファイルの内容が壊れています。データを読み込みません。"},
+        {"section count", damaged([](ProjectRecords& r) { r.danmenCount = 11; }), "ファイルの内容が壊れています。データを読み込みません。"},
+        {"block section", damaged([](ProjectRecords& r) { r.keijyoTate.blockSection[3][4] = 10; }), "ファイルの内容が壊れています。データを読み込みません。"},
+        {"negative count", damaged([](ProjectRecords& r) { r.kentou.posCount = -1; }), "ファイルの内容が壊れています。データを読み込みません。"},
+        {"span loads", damaged([](ProjectRecords& r) { r.tateLoad.listN[1].loadCount[7] = 21; }), "ファイルの内容が壊れています。データを読み込みません。"},
+        {"pile span", damaged([](ProjectRecords& r) { r.yaita.normal.pileSpan[0] = 21; }), "ファイルの内容が壊れています。データを読み込みません。"},
+        {"division count", damaged([](ProjectRecords& r) { r.tateOption.divisionCount[0] = 150; }), "ファイルの内容が壊れています。データを読み込みません。"},
+    };
+    for (const auto& c : cases) {
+        messages.Clear();
+        EXPECT_FALSE(doc.OnOpenDocument(Put("bad.kdd", c.bytes))) << c.what;
+        ASSERT_EQ(messages.Count(), 1u) << c.what;
+        EXPECT_EQ(messages.Last().text, c.message) << c.what;
+        EXPECT_EQ(Snapshot(), before) << c.what;
+        EXPECT_EQ(doc.GetPathName(), path) << c.what;
+    }
+    messages.Clear();
+    EXPECT_FALSE(doc.OnOpenDocument(folder.File("missing.kdd")));
+    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(CKd4DocTest, FailedSaveKeepsThePreviousFile)
+{
+    // A name so long that no temporary file can be made beside it.
+    const fs::path target = folder.File(std::string(250, 'k'));
+    ASSERT_TRUE(testsupport::WriteFile(target, "old content"));
+    FillProject();
+    EXPECT_FALSE(doc.OnSaveDocument(target));
+    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(testsupport::ReadFileText(target), "old content");
+    EXPECT_EQ(testsupport::ListFiles(folder.Path()).size(), 1u);
+    EXPECT_TRUE(doc.GetPathName().empty());
+}
+
+TEST_F(CKd4DocTest, ReportPathSurvivesOnlyWhereItBelongs)
+{
+    const fs::path report = folder.File("Kd4Tmp.out");
+    ASSERT_TRUE(testsupport::WriteFile(report, "report"));
+    const fs::path p = folder.File("r.kdd");
+    auto r = CaptureProject();
+    r->reportPath = report.string();
+    Put("r.kdd", FileBytes(*r));
+    ASSERT_TRUE(doc.OnOpenDocument(p));
+    EXPECT_EQ(theApp.m_reportPath, report.string());
+
+    ASSERT_TRUE(doc.OnSaveDocument(p)); // same path: kept
+    EXPECT_EQ(theApp.m_reportPath, report.string());
+    ASSERT_TRUE(doc.OnSaveDocument(folder.File("other.kdd"))); // another path: forgotten
+    EXPECT_EQ(theApp.m_reportPath, "");
+
+    r->reportPath = folder.File("gone.out").string();
+    Put("r.kdd", FileBytes(*r));
+    ASSERT_TRUE(doc.OnOpenDocument(p));
+    EXPECT_EQ(theApp.m_reportPath, "");
+}
+
+TEST_F(CKd4DocTest, OldFormatsGetTheirConversions)
+{
+    g_Soil.layerCount = 2;
+    g_Soil.depth[1] = 6.0;
+    g_Soil.drainage[0] = 2;
+    g_Soil.eMethodSokuji[0] = 2;
+    g_Soil.eSokuji[0] = 100.0;
+    g_Kentou.posCount = 51;
+    g_Kentou.position[50] = 9.0;
+    g_TateLoad.activeN[0] = 1;
+    g_TateLoad.activeE[0] = 0;
+    g_TateLoad.factorE[1] = 0.0;
+    text::SetText(g_TateLoad.listN[0].span[0].loadName[0], "dead");
+    g_TateOption.divisionMode = 2;
+    g_Kukei.section[0].webWidth1 = 0.8;
+    g_Kihon.culvertType = 2;
+    g_KeijyoTate.innerHeight = 2.0;
+    g_KeijyoTate.middleWallThickness = 0.3;
+    g_KeijyoYoko.page[0][0].footingWidth = 4.0;
+    g_KeijyoYoko.page[0][0].bottomThickness = 0.5;
+    g_ElogP[1].curveId = 0;          // an empty slot with points is cleared
+    g_ElogP[1].curveP[0] = 5.0;
+    g_LogCv[0].curveId = 4;
+    int converts = 0;
+    doc.SetConvertDivisionHandler([&converts] { ++converts; });
+
+    ASSERT_TRUE(Reload(25));
+    EXPECT_EQ(g_Kentou.position[50], 9.0);
+    EXPECT_EQ(g_Soil.drainage[0], 2);
+    EXPECT_EQ(converts, 0);
+
+    ASSERT_TRUE(Reload(24));
+    EXPECT_EQ(g_Kentou.position[50], 0.0); // only 50 positions in format 24
+    EXPECT_EQ(converts, 0);
+    g_Kentou.position[50] = 9.0;
+
+    ASSERT_TRUE(Reload(23));
+    EXPECT_EQ(g_Soil.drainage[0], 1);
+    EXPECT_EQ(converts, 1);
+    EXPECT_EQ(g_KeijyoTate.waterLevelNormal, 2.0); // full box before format 26
+    EXPECT_EQ(g_Kukei.section[0].reservedWidth, 0.4);
+    EXPECT_EQ(g_ElogP[1].curveP[0], 0.0);
+    EXPECT_EQ(g_LogCv[0].curveId, 4);
+    EXPECT_EQ(g_TateOption.tensionMode, 1);
+    EXPECT_EQ(g_Kihon.dakuInputMode, 1);
+    EXPECT_EQ(g_Kihon.loadPosMode, 1);
+
+    ASSERT_TRUE(Reload(21));
+    EXPECT_EQ(g_LogCv[0].curveId, 0); // no logCv table before format 22
+
+    ASSERT_TRUE(Reload(20));
+    EXPECT_EQ(g_TateLoad.caseModeN[0], 1);
+    EXPECT_EQ(g_TateLoad.caseModeE[0], 0);
+    EXPECT_EQ(g_TateLoad.factorE[1], 1.5);
+
+    ASSERT_TRUE(Reload(12));
+    EXPECT_EQ(std::string(text::BufferText(g_TateLoad.listE[0].span[0].loadName[0])), "dead");
+    EXPECT_EQ(g_Soil.eTate[0], 400.0);      // estimated from N: four times the immediate modulus
+    EXPECT_EQ(g_Soil.depthChinka, 6.0);     // the last layer's bottom
+    const SectionPage& page = g_KeijyoYoko.page[0][0];
+    EXPECT_EQ(page.typeCode, 2);
+    EXPECT_EQ(page.footingThickness, 0.5);
+    EXPECT_EQ(page.middleWallThickness, 0.3);
+    EXPECT_EQ(g_Kihon.loadPosMode, 0);       // no loads-position field before format 14
+}
+
+TEST_F(CKd4DocTest, OldTraditionalUnitFilesGetTraditionalDefaults)
+{
+    g_Kihon.unitSI = 0;
+    theApp.ResetKihon();
+    g_Kihon.allowConcComp = 0.0; // not in a format-13 file
+    ASSERT_TRUE(Reload(13));
+    EXPECT_EQ(g_Kihon.unitSI, 0);
+    EXPECT_EQ(g_Kihon.unitWeightMortar, 2.15);
+    EXPECT_EQ(g_Kihon.allowConcComp, 80.0);
+    EXPECT_EQ(g_Kihon.allowRebarNormal, 1600.0);
+    EXPECT_EQ(g_Kihon.allowConcShear, 3.9);
+    EXPECT_EQ(g_Kihon.allowRebarSeismic, 2000.0);
+}
+
+TEST_F(CKd4DocTest, InnerWaterOfOldFilesIsRebuiltWithAScratchLoadRecord)
+{
+    g_TateLoad.listN[0].loadCount[0] = 1;
+    g_TateWaterN.flag[0][0] = 1;
+    int calls = 0;
+    doc.SetInnerWaterBuilder([&calls](const KihonData&, const KeijyoTateData&, KeijyoYokoData&,
+                                      TateLoadData& scratch) {
+        ++calls;
+        scratch.listN[0].loadCount[0] = 7;
+        g_TateWaterE.grossArea[0][0] = 2.0;
+    });
+    ASSERT_TRUE(Reload(27));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(g_TateWaterN.flag[0][0], 1);
+    ASSERT_TRUE(Reload(26));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(g_TateWaterN.flag[0][0], 0);
+    EXPECT_EQ(g_TateWaterE.grossArea[0][0], 2.0);
+    EXPECT_EQ(g_TateLoad.listN[0].loadCount[0], 1);
+}
+
+TEST_F(CKd4DocTest, SharedCurveModeTakesTheLibraryCurves)
+{
+    ASSERT_TRUE(testsupport::WriteFile(folder.File("elogp_In_SI.dat"), " 1\n 1\n 9 1 lib\n 10.0 1.5\n"));
+    g_ElogP[0].curveId = 3;
+    theApp.m_curveMode = 1;
+    ASSERT_TRUE(Reload(30));
+    EXPECT_EQ(g_ElogP[0].curveId, 9);
+    theApp.m_curveMode = 2;
+    g_ElogP[0].curveId = 3;
+    ASSERT_TRUE(Reload(30));
+    EXPECT_EQ(g_ElogP[0].curveId, 3);
+}
+
+} // namespace
