@@ -1,0 +1,232 @@
+#include "main/engine/ChinkaTime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "main/engine/Chinka.h"
+#include "main/engine/EngineMath.h"
+#include "main/model/ConsolidationCurves.h"
+#include "main/model/Tolerance.h"
+
+const double TerzaghiTv[kDegreeSteps] = {0.008, 0.031, 0.071, 0.126, 0.197,
+                                         0.287, 0.403, 0.567, 0.848, 1.129};
+
+namespace {
+
+constexpr double kTol = 1e-10;
+constexpr double kGiveUpDays = 99999.9;
+constexpr int kCoarseSamples = 30;
+constexpr int kFineSamples = 50;
+constexpr double kTailDays = 4000.0;
+
+struct Sample {
+    double t;
+    double settle;
+};
+
+// Samples from `from` in steps while below `to` and fewer than max; `to` itself is the last
+// sample, in place of the max-th when the steps filled them all.
+int SampleInterval(const ChinkaTimeResult& r, int s, double from, double to, double step, int max,
+                   Sample* out)
+{
+    int n = 0;
+    double t = from;
+    while (t < to && n < max) {
+        out[n++] = {t, SettlementAtTime(r, s, t)};
+        if (!(step > 0.0))
+            break;
+        t += step;
+    }
+    if (n == max)
+        --n;
+    out[n++] = {to, SettlementAtTime(r, s, to)};
+    return n;
+}
+
+// Index of the first interval whose settlements strictly enclose the target, or -1.
+int Enclosing(const Sample* samples, int n, double target)
+{
+    for (int i = 0; i + 1 < n; ++i) {
+        if (samples[i].settle < target && samples[i + 1].settle > target)
+            return i;
+    }
+    return -1;
+}
+
+double DayOfTotal(const ChinkaTimeResult& r, int s, const Sample* coarse, int nCoarse, double target)
+{
+    const int c = Enclosing(coarse, nCoarse, target);
+    if (c < 0)
+        return 0.0;
+    const double a = coarse[c].t, b = coarse[c + 1].t;
+    Sample fine[kFineSamples];
+    const int nFine = SampleInterval(r, s, a, b, DivideSafe(b - a, 49.0), kFineSamples, fine);
+    const int f = Enclosing(fine, nFine, target);
+    if (f < 0)
+        return 0.0;
+    const double end = fine[f + 1].t + 1.0;
+    for (double t = fine[f].t; t < end; t += 1.0) {
+        if (SettlementAtTime(r, s, t) >= target)
+            return t;
+    }
+    return 0.0;
+}
+
+int PositionCount(const KentouData& kentou)
+{
+    return std::clamp(static_cast<int>(kentou.posCount), 0, kMaxKentouPositions);
+}
+
+// Gathers the clay sub-layers into groups of the same drainage.
+void MakeGroups(const SoilData& soil, const KentouData& kentou, const ChinkaResult& chinka,
+                ChinkaTimeResult& r)
+{
+    const int positions = PositionCount(kentou);
+    const int subLayers = std::clamp(static_cast<int>(chinka.count), 0, kMaxSubLayers);
+    bool open = false;
+    int drainage = 0;
+    for (int k = 0; k < subLayers; ++k) {
+        const int j = SubLayerSoilIndex(soil, chinka, k);
+        if (soil.soilKind[j] != 2 || soil.chinkaMethod[j] == 0) {
+            open = false;
+            continue;
+        }
+        if (!open || soil.drainage[j] != drainage) {
+            if (r.groupCount >= kMaxTimeGroups)
+                return;
+            drainage = soil.drainage[j];
+            r.drainage[r.groupCount] = drainage;
+            ++r.groupCount;
+            open = true;
+        }
+        ChinkaTimeGroup& g = r.groups[r.groupCount - 1];
+        if (g.count >= kMaxSubLayers)
+            continue;
+        const int m = g.count++;
+        const ChinkaSubLayerBlock& blk = chinka.blocks[k];
+        for (int s = 0; s < positions; ++s) {
+            g.P[s][m] = blk.P[s];
+            g.S[s][m] = blk.S[s];
+            g.cv[s][m] = GetLogPCurveValue(g_LogCv, soil.logCvNo[j], blk.P[s]);
+            g.H[s][m] = chinka.thick[k];
+        }
+    }
+}
+
+// Times and levels of one group at position s; returns its final settlement.
+double GroupTimes(const ChinkaTimeGroup& g, int drainage, int s, double t0, ChinkaTimeCurve& curve)
+{
+    const int n = std::clamp(static_cast<int>(g.count), 0, kMaxSubLayers);
+    const double cvL = n > 0 ? g.cv[s][n - 1] : 0.0;
+    double heq = 0.0, stot = 0.0;
+    for (int m = 0; m < n; ++m) {
+        heq += g.H[s][m] * FiniteOrZero(std::sqrt(DivideSafe(cvL, g.cv[s][m])));
+        stot += g.S[s][m];
+    }
+    curve.Heq[s] = heq;
+    const double D = drainage == 1 ? heq / 2.0 : heq;
+    for (int i = 0; i < kDegreeSteps; ++i) {
+        curve.days[s][i] = FiniteOrZero(DivideSafe(D * TerzaghiTv[i] * D, cvL));
+        curve.settle[s][i] = (i + 1) * stot * 0.1;
+    }
+    if (t0 > 0.0) {
+        double terzaghi[kDegreeSteps];
+        std::copy(curve.days[s], curve.days[s] + kDegreeSteps, terzaghi);
+        double start = 1.0;
+        for (int i = 0; i < kDegreeSteps; ++i)
+            curve.days[s][i] = DaysToSettlement(terzaghi, curve.settle[s][i], stot, t0, start);
+    }
+    return stot;
+}
+
+void TotalDays(ChinkaTimeResult& r, int s)
+{
+    double tmax = 0.0;
+    for (int g = 0; g < r.groupCount; ++g)
+        tmax = std::max(tmax, r.curves[g].days[s][kDegreeSteps - 1]);
+    tmax += kTailDays;
+    Sample coarse[kCoarseSamples];
+    const int nCoarse = SampleInterval(r, s, 1.0, tmax, tmax / 29.0, kCoarseSamples, coarse);
+    for (int i = 0; i < kDegreeSteps - 1; ++i)
+        r.total.days[s][i] = DayOfTotal(r, s, coarse, nCoarse, r.total.settle[s][i]);
+    r.total.days[s][kDegreeSteps - 1] = 0.0;
+}
+
+} // namespace
+
+double DegreeOfConsolidation(const double* times, double t, int mode)
+{
+    double x[14] = {0.0};
+    double y[14] = {0.0};
+    for (int i = 0; i < kDegreeSteps; ++i) {
+        x[i + 1] = times[i];
+        y[i + 1] = 0.1 * (i + 1);
+    }
+    if (mode == 0) {
+        y[10] = 0.95;
+        const double d = times[9] - times[8];
+        x[11] = times[9] + 2.0 * d;
+        y[11] = 0.969;
+        x[12] = x[11] + 4.0 * d;
+        y[12] = 0.99;
+        x[13] = x[12] + 8.0 * d;
+        y[13] = 0.999;
+        return FiniteOrZero(SplineValueAt(x, y, 14, t));
+    }
+    for (int i = 1; i <= kDegreeSteps; ++i) {
+        if (t < x[i] + kTol) {
+            const double slope = DivideSafe(y[i] - y[i - 1], x[i] - x[i - 1]);
+            return FiniteOrZero(slope * t + (y[i] - slope * x[i]));
+        }
+    }
+    return 1.0;
+}
+
+double SettlementAtTime(const ChinkaTimeResult& result, int s, double t)
+{
+    double sum = 0.0;
+    const int groups = std::clamp(static_cast<int>(result.groupCount), 0, kMaxTimeGroups);
+    for (int g = 0; g < groups; ++g) {
+        const ChinkaTimeCurve& c = result.curves[g];
+        sum += DegreeOfConsolidation(c.days[s], t, 0) * c.settle[s][kDegreeSteps - 1];
+    }
+    return sum;
+}
+
+double DaysToSettlement(const double* times, double target, double total, double t0, double& start)
+{
+    double t = start;
+    for (; t < kGiveUpDays; t += 1.0) {
+        const double settled = t < t0
+            ? DegreeOfConsolidation(times, t * 0.5, 1) * DivideSafe(t, t0) * total
+            : DegreeOfConsolidation(times, t - t0 * 0.5, 1) * total;
+        if (IsGreaterEqualTol(settled, target))
+            break;
+    }
+    // Never back before day 0 (a group without settlement reaches every level at once).
+    start = std::max(t - 1.0, 0.0);
+    return t;
+}
+
+void CalcChinkaTime(const KihonData& kihon, const SoilData& soil, const KentouData& kentou,
+                    const ChinkaResult& chinka, ChinkaTimeResult& result)
+{
+    (void)kihon;
+    const MoridoData& morido = g_Morido;
+    if (morido.timeCalc == 0)
+        return;
+    ZeroRecord(result);
+    MakeGroups(soil, kentou, chinka, result);
+    const int positions = PositionCount(kentou);
+    for (int s = 0; s < positions; ++s) {
+        double total = 0.0;
+        for (int g = 0; g < result.groupCount; ++g) {
+            total += GroupTimes(result.groups[g], result.drainage[g], s, morido.loadDays,
+                                result.curves[g]);
+        }
+        result.total.settle[s][kDegreeSteps - 1] = total;
+        for (int i = 0; i < kDegreeSteps - 1; ++i)
+            result.total.settle[s][i] = (i + 1) * total * 0.1;
+        TotalDays(result, s);
+    }
+}
