@@ -219,10 +219,8 @@ int CGrid::SetLine(int d, int n, int px)
         }
     }
     a.line[std::size_t(n)] = px;
-    if (n <= a.fixed || (a.first < n && n <= a.lastVisible + 1)) {
-        LayoutChanged();
-        AllChanged();
-    }
+    LayoutChanged();
+    AllChanged();
     return 1;
 }
 
@@ -239,10 +237,10 @@ int CGrid::ChangeSize(int d, int i, int px)
             --k;
         SizeD(AtD(d, k, j), d) += delta;
     }
-    if (i < a.fixed || (a.first <= i && i <= a.lastVisible)) {
-        LayoutChanged();
-        AllChanged();
-    }
+    // Every change relayouts: the scroll-bar decision depends on the total size, whatever part
+    // of the grid is in view.
+    LayoutChanged();
+    AllChanged();
     return 1;
 }
 
