@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "main/engine/ChinkaTime.h"
+
+namespace {
+
+class ChinkaTimeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedMorido = g_Morido;
+        std::copy(std::begin(g_LogCv), std::end(g_LogCv), savedLogCv);
+        for (CurveData& c : g_LogCv)
+            c = DefaultCurve();
+        SetCv(0, 1, 0.01);
+        SetCv(1, 2, 0.04);
+        g_Morido = DefaultMorido();
+        g_Morido.timeCalc = 1;
+        kentou.posCount = 1;
+    }
+    void TearDown() override
+    {
+        g_Morido = savedMorido;
+        std::copy(std::begin(savedLogCv), std::end(savedLogCv), g_LogCv);
+    }
+
+    static void SetCv(int slot, int id, double cv)
+    {
+        CurveData& c = g_LogCv[slot];
+        c.curveId = id;
+        c.curveP[0] = 1;
+        c.curveValue[0] = cv;
+        c.curveP[1] = 1000;
+        c.curveValue[1] = cv;
+    }
+
+    // Appends a soil layer of one sub-layer: thickness H, settlement S at position 0.
+    void AddLayer(int kind, int drainage, int cvId, double H, double S)
+    {
+        const int j = soil.layerCount++;
+        soil.depth[j] = (j == 0 ? 0 : soil.depth[j - 1]) + H;
+        soil.soilKind[j] = kind;
+        soil.chinkaMethod[j] = kind == 2 ? 1 : 0;
+        soil.drainage[j] = drainage;
+        soil.logCvNo[j] = cvId;
+        const int k = chinka->count++;
+        chinka->depth[k] = soil.depth[j];
+        chinka->thick[k] = H;
+        chinka->blocks[k].P[0] = 50;
+        chinka->blocks[k].S[0] = S;
+    }
+
+    KihonData kihon = DefaultKihon(true);
+    SoilData soil = DefaultSoil();
+    KentouData kentou = DefaultKentou();
+    std::unique_ptr<ChinkaResult> chinka = std::make_unique<ChinkaResult>();
+    std::unique_ptr<ChinkaTimeResult> result = std::make_unique<ChinkaTimeResult>();
+    MoridoData savedMorido;
+    CurveData savedLogCv[kMaxCurves];
+};
+
+// The curves of the groups and of the total (made of doubles only).
+bool AllFinite(const ChinkaTimeResult& r)
+{
+    auto finite = [](const ChinkaTimeCurve& c) {
+        const double* v = c.Heq;
+        return std::all_of(v, v + sizeof c / sizeof(double), [](double x) { return std::isfinite(x); });
+    };
+    return std::all_of(std::begin(r.curves), std::end(r.curves), finite) && finite(r.total);
+}
+
+} // namespace
+
+TEST_F(ChinkaTimeTest, TerzaghiTimesOfOneGroupDrainedOnBothSides)
+{
+    AddLayer(2, 1, 1, 2.0, 0.2); // Heq 2 m, D = 1 m, cv 0.01
+    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    ASSERT_EQ(result->groupCount, 1);
+    EXPECT_EQ(result->drainage[0], 1);
+    EXPECT_DOUBLE_EQ(result->curves[0].Heq[0], 2);
+    for (int i = 0; i < kDegreeSteps; ++i) {
+        EXPECT_NEAR(result->curves[0].days[0][i], TerzaghiTv[i] / 0.01, 1e-9) << i;
+        EXPECT_NEAR(result->curves[0].settle[0][i], 0.02 * (i + 1), 1e-12);
+        EXPECT_NEAR(result->total.settle[0][i], 0.02 * (i + 1), 1e-12);
+    }
+    EXPECT_NEAR(result->curves[0].days[0][4], 19.7, 1e-9);
+    // The total reaches 50 % on the first whole step from its search start at or after 19.7 days.
+    EXPECT_GE(result->total.days[0][4], 19.7);
+    EXPECT_LT(result->total.days[0][4], 20.7);
+    EXPECT_EQ(result->total.days[0][9], 0);
+    EXPECT_DOUBLE_EQ(SettlementAtTime(*result, 0, 19.7), 0.1);
+
+    // Drained on one side only: D = Heq, four times the days.
+    soil.drainage[0] = 2;
+    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    EXPECT_NEAR(result->curves[0].days[0][4], 4 * 19.7, 1e-9);
+}
+
+TEST_F(ChinkaTimeTest, GroupsFollowDrainageAndAreSeparatedBySand)
+{
+    AddLayer(2, 1, 1, 2.0, 0.1);
+    AddLayer(2, 1, 2, 3.0, 0.2); // same drainage: one group, deepest cv 0.04
+    AddLayer(1, 1, 1, 1.0, 0.0); // sand separates
+    AddLayer(2, 1, 1, 2.0, 0.3);
+    AddLayer(2, 2, 1, 2.0, 0.4); // other drainage: a group of its own
+    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    ASSERT_EQ(result->groupCount, 3);
+    EXPECT_EQ(result->groups[0].count, 2);
+    EXPECT_EQ(result->groups[1].count, 1);
+    EXPECT_EQ(result->drainage[2], 2);
+    EXPECT_DOUBLE_EQ(result->groups[0].cv[0][1], 0.04);
+    EXPECT_DOUBLE_EQ(result->groups[0].H[0][0], 2);
+    // Heq converts the upper layer to the deepest cv: 2 * sqrt(0.04 / 0.01) + 3.
+    EXPECT_DOUBLE_EQ(result->curves[0].Heq[0], 7);
+    EXPECT_NEAR(result->curves[0].settle[0][9], 0.3, 1e-12);
+    EXPECT_NEAR(result->total.settle[0][9], 1.0, 1e-12);
+}
+
+TEST_F(ChinkaTimeTest, LoadingPeriodOnlyDelaysAndTimeCalcOffLeavesTheRecord)
+{
+    AddLayer(2, 1, 1, 2.0, 0.2);
+    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    double instant[kDegreeSteps];
+    std::copy(result->curves[0].days[0], result->curves[0].days[0] + kDegreeSteps, instant);
+
+    g_Morido.loadDays = 30;
+    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    for (int i = 0; i < kDegreeSteps; ++i) {
+        EXPECT_GE(result->curves[0].days[0][i], instant[i]) << i;
+        if (i > 0) {
+            EXPECT_GE(result->curves[0].days[0][i], result->curves[0].days[0][i - 1]);
+        }
+    }
+
+    g_Morido.timeCalc = 0;
+    result->groupCount = 77;
+    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    EXPECT_EQ(result->groupCount, 77);
+}
+
+TEST_F(ChinkaTimeTest, RepeatedDaysDoNotPoisonTheTotals)
+{
+    // Fast clay loaded over 3 days: several levels fall on the same whole day.
+    SetCv(0, 1, 100.0);
+    AddLayer(2, 1, 1, 2.0, 0.2);
+    g_Morido.loadDays = 3;
+    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    const double* days = result->curves[0].days[0];
+    EXPECT_EQ(days[0], days[1]);
+    EXPECT_TRUE(AllFinite(*result));
+    EXPECT_GT(result->total.days[0][4], 0);
+    EXPECT_LE(result->total.days[0][8], 4);
+
+    // A group without settlement (and so targets of 0) never gets negative days.
+    chinka->blocks[0].S[0] = 0;
+    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    for (int i = 0; i < kDegreeSteps; ++i)
+        EXPECT_GE(result->curves[0].days[0][i], 0);
+    EXPECT_TRUE(AllFinite(*result));
+
+    // cv of 0: times of 0, still finite.
+    chinka->blocks[0].S[0] = 0.2;
+    SetCv(0, 1, 0.0);
+    g_Morido.loadDays = 0;
+    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    EXPECT_EQ(result->curves[0].days[0][9], 0);
+    EXPECT_TRUE(AllFinite(*result));
+}
+
+TEST(DegreeOfConsolidation, StraightLinesAndSplineThroughTheTimes)
+{
+    double times[kDegreeSteps];
+    for (int i = 0; i < kDegreeSteps; ++i)
+        times[i] = 10.0 * (i + 1);
+    EXPECT_DOUBLE_EQ(DegreeOfConsolidation(times, 15, 1), 0.15);
+    EXPECT_DOUBLE_EQ(DegreeOfConsolidation(times, 100, 1), 1.0);
+    EXPECT_DOUBLE_EQ(DegreeOfConsolidation(times, 150, 1), 1.0);
+    EXPECT_NEAR(DegreeOfConsolidation(times, 50, 0), 0.5, 1e-12);
+    EXPECT_NEAR(DegreeOfConsolidation(times, 100, 0), 0.95, 1e-12);
+    EXPECT_DOUBLE_EQ(DegreeOfConsolidation(times, 1e6, 0), 1.0);
+
+    double start = 1.0;
+    // Loaded over 20 days: at day 10 the load is half on and has stood for 5 days on average.
+    const double t = DaysToSettlement(times, 0.025, 1.0, 20.0, start);
+    EXPECT_EQ(t, 10.0);
+    EXPECT_EQ(start, 9.0);
+}
