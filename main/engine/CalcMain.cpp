@@ -1,0 +1,62 @@
+#include "main/engine/CalcMain.h"
+
+#include <algorithm>
+
+#include "main/engine/Chinka.h"
+#include "main/engine/SokujiChinka.h"
+#include "main/engine/SokujiLoad.h"
+#include "main/model/ConditionRecords.h"
+#include "main/model/ResultRecords.h"
+
+namespace {
+
+// Immediate plus consolidation settlement of every check position in use.
+void MakeTotalChinka()
+{
+    const int positions = std::clamp(static_cast<int>(g_Kentou.posCount), 0, kMaxKentouPositions);
+    for (int i = 0; i < positions; ++i) {
+        g_TotalChinka.position[i] = g_Kentou.position[i];
+        g_TotalChinka.total[i] = g_Kentou.sokujiChinka[i] + g_Kentou.chinka[i];
+    }
+}
+
+void CalcJiban()
+{
+    // Without a loading width the immediate and lateral displacements keep their values.
+    if (g_Load.widthB > 0.0) {
+        if (g_Load.loadCount == 0)
+            MakeSokujiLoad(g_Morido, g_Load);
+        CalcSokujiChinka(g_Kihon, g_Soil, g_Kentou, g_Load, g_SokujiChinkaResult);
+        CalcSokuhouHeni(g_Kihon, g_Soil, g_Kentou, g_Load, g_SokuhouHeniResult);
+    }
+    CalcChinka(g_Kihon, g_Soil, g_Kentou, g_ChinkaResult, g_ChinkaTimeResult);
+    MakeTotalChinka();
+}
+
+} // namespace
+
+void ClearCalcResults()
+{
+    ZeroRecord(g_SokujiChinkaResult);
+    ZeroRecord(g_SokuhouHeniResult);
+    ZeroRecord(g_ChinkaResult);
+    ZeroRecord(g_TotalChinka);
+    ZeroRecord(g_TateValResult);
+}
+
+int CalcMain(int kind)
+{
+    ClearCalcResults();
+    if (kind == 1 || kind == 2)
+        CalcJiban();
+    if (kind == 2)
+        return 0;
+    if (kind == 1 || kind == 3) {
+        // ---- Longitudinal stages (kinds 1 and 3), still to come ----
+        // CalcTateVal(g_Kihon, g_Soil, g_KeijyoTate, g_KeijyoYoko, g_TateVal,
+        //             g_TateOption.kvSpanMode, g_TateValResult) unless g_Kihon.inputTateVal is 1,
+        // then the totals from the displacements g_Kentou holds, then CalcTate().
+        MakeTotalChinka();
+    }
+    return 0;
+}
