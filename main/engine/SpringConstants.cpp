@@ -30,7 +30,7 @@ void CalcSteelBellowsSpring(const SteelBellowsInput& in, double modulusFactor, d
     const double f = DivideSafe(2.0 * in.modulus * modulusFactor * dm * t * t * t,
                                 3.0 * in.convolutions * std::sqrt(0.5 * in.pitch * std::pow(in.height, 5)));
     const double s = DivideSafe(1.5 * f * dm * dm, in.effectiveLength * in.effectiveLength);
-    // Per degree of rotation, as the joint tables of this culvert type give it.
+    // (K_F·D_m²/8)·(π/180): the established formula, kept although it reads as per degree.
     const double m = DivideSafe(kPi * f * dm * dm, 1440.0);
     SetSprings(f, s, m, kF, kS, kM);
 }

@@ -19,7 +19,7 @@ enum WeightPageCode {
     kBox1 = 1, kBox2, kPipe, kEncasedOuter, kOpen1, kOpen2, kEncasedInner, kEncasedWithPipe
 };
 
-enum CulvertType { kCulvertRCPipe = 3, kCulvertSteelPipe = 4, kCulvertDuctilePipe = 5 };
+enum CulvertType { kCulvertSteelPipe = 4, kCulvertDuctilePipe = 5 };
 
 const std::string& SelfWeightName() { static const std::string s = text::Cp932("自重"); return s; }
 const std::string& EnteredWeightName() { static const std::string s = text::Cp932("自重+水重"); return s; }
