@@ -1,0 +1,95 @@
+#include "main/engine/CalcTate.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "main/engine/TateIn.h"
+#include "main/engine/TateModel.h"
+#include "main/engine/TateOut.h"
+#include "main/engine/TateSolver.h"
+#include "main/model/ConditionRecords.h"
+#include "main/model/ProgramFolder.h"
+#include "platform/text/NumberFormat.h"
+
+int g_TateCaseStatus[2][kLoadCombinations][2];
+
+namespace {
+
+void RemoveFile(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+TateResultData& ResultOf(int combination, bool normal, bool camber)
+{
+    if (normal)
+        return camber ? g_TateResultNC[combination] : g_TateResultN[combination];
+    return camber ? g_TateResultEC[combination] : g_TateResultE[combination];
+}
+
+// Solves with the regular division points only when rows must pair up with another file.
+int SolveCase(const std::string& input, const std::string& output, int mode)
+{
+    const int saved = g_TateOption.maxMinMode;
+    if (mode == 2)
+        g_TateOption.maxMinMode = 0;
+    const int status = SolveTate(input, output);
+    g_TateOption.maxMinMode = saved;
+    return status;
+}
+
+// One case; returns its status (0 also when the case is not run). The old files of the case go
+// first, also for a variant that is not run, so no stale result survives.
+int RunCase(int combination, bool normal, bool camber, bool run)
+{
+    const std::string input = MakeProgramFilePath(TateWorkFileName("TateIn", combination + 1, normal, camber));
+    const std::string output = MakeProgramFilePath(TateWorkFileName("TateOut", combination + 1, normal, camber));
+    RemoveFile(input);
+    RemoveFile(output);
+
+    const int mode = normal ? g_TateLoad.caseModeN[combination] : g_TateLoad.caseModeE[combination];
+    if (!run || mode == 0)
+        return 0;
+    auto model = std::make_unique<TateModelData>();
+    MakeTateModel(*model, combination, normal, camber, mode);
+    // Camber acts only through the ground displacement: with rigid support there is nothing to add.
+    if (camber && model->vertDispCount == 0)
+        return 0;
+    WriteTateIn(input, *model);
+    if (const int status = SolveCase(input, output, mode))
+        return status;
+    if (!normal && mode == 2) {
+        const std::string normalOutput =
+            MakeProgramFilePath(TateWorkFileName("TateOut", combination + 1, true, camber));
+        if (MergeTateOut(normalOutput, output) != 0)
+            return kTateMergeFailed;
+    }
+    ReadTateOut(output, ResultOf(combination, normal, camber));
+    return 0;
+}
+
+} // namespace
+
+std::string TateWorkFileName(const char* prefix, int combination, bool normal, bool camber)
+{
+    const char* format = normal ? (camber ? "%s%dNC.dat" : "%s%dN.dat") : (camber ? "%s%dEC.dat" : "%s%dE.dat");
+    return text::FormatC(format, prefix, combination);
+}
+
+int CalcTate()
+{
+    const int variants = (g_Kihon.camber == 1 && g_TateHeni.camberCount > 0) ? 2 : 1;
+    int failed = 0;
+    for (const bool normal : {true, false}) {
+        for (int c = 0; c < kLoadCombinations; ++c) {
+            for (int v = 0; v < 2; ++v) {
+                int& status = g_TateCaseStatus[normal ? 0 : 1][c][v];
+                status = RunCase(c, normal, v == 1, v < variants);
+                if (status != 0)
+                    ++failed;
+            }
+        }
+    }
+    return failed;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Longitudinal case driver: every load combination in the normal and the earthquake state, each
+// without and (with camber) with camber, built, written, solved, superposed and read back into
+// g_TateResultN, g_TateResultNC, g_TateResultE and g_TateResultEC.
+#include <string>
+
+#include "main/model/ResultRecords.h"
+
+// Status of a case whose superposition with its normal result failed.
+constexpr int kTateMergeFailed = 16;
+
+// Statuses of the last CalcTate per state (0 normal, 1 earthquake), combination and variant
+// (0 without, 1 with camber): 0 solved or not run, else the solver's status or kTateMergeFailed.
+// The calculation command names the combinations that failed from it.
+extern int g_TateCaseStatus[2][kLoadCombinations][2];
+
+// Name of a work file: prefix ("TateIn" or "TateOut"), combination 1 to 3 and the variant suffix
+// N, NC, E or EC, with ".dat".
+std::string TateWorkFileName(const char* prefix, int combination, bool normal, bool camber);
+
+// Runs every case. Returns the number of cases that failed.
+int CalcTate();

@@ -1,0 +1,12 @@
+#pragma once
+// The longitudinal model of one case: the chain of rigid spans with its ground displacement
+// profiles, joint springs, subgrade blocks, piles and loads, built from the project records.
+#include "main/model/CulvertRecords.h"
+
+// Fills a zeroed model for combination 0 to 2 in the normal (true) or earthquake (false) state,
+// with or without camber. caseMode is the combination's mode in that state (1 ordinary,
+// 2 superposition: the earthquake increment carries no ground displacement).
+void MakeTateModel(TateModelData& model, int combination, bool normal, bool camber, int caseMode);
+
+// Appends the loads of one single load case to the model, span by span, without factors.
+void AppendTateLoads(TateModelData& model, const TateLoadList& list);

@@ -1,0 +1,168 @@
+#include "main/engine/TateOut.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "main/engine/TateIn.h"
+#include "main/engine/TateSectionCheck.h"
+#include "main/engine/WorkFileText.h"
+#include "platform/text/NumberFormat.h"
+
+namespace {
+
+using Row = std::array<double, kTateOutColumns>;
+
+struct SpanRows {
+    int count = 0;
+    double head[3] = {};
+    std::vector<Row> rows;
+};
+
+int SpanSetting()
+{
+    return std::clamp(g_TateModel.spanCount, 0, kMaxSpans);
+}
+
+// The spans of a file, or nullopt when it cannot be read or a value is missing or unreadable.
+std::optional<std::vector<SpanRows>> ParseFile(const std::string& path, int& status)
+{
+    std::optional<std::string> content = workfile::ReadText(path);
+    if (!content) {
+        status = kTateOutOpenFailed;
+        return std::nullopt;
+    }
+    status = kTateOutMalformed;
+    workfile::NumberReader in(std::move(*content));
+    std::vector<SpanRows> spans(static_cast<std::size_t>(SpanSetting()));
+    for (SpanRows& span : spans) {
+        if (!in.Int(span.count) || span.count < 0 || span.count > kMaxSpanPoints)
+            return std::nullopt;
+        for (double& h : span.head) {
+            if (!in.Double(h))
+                return std::nullopt;
+        }
+        span.rows.resize(static_cast<std::size_t>(span.count));
+        for (Row& row : span.rows) {
+            for (double& v : row) {
+                if (!in.Double(v))
+                    return std::nullopt;
+            }
+        }
+    }
+    status = 0;
+    return spans;
+}
+
+std::string MergedText(const std::vector<SpanRows>& normal, const std::vector<SpanRows>& earthquake)
+{
+    std::string out;
+    for (std::size_t s = 0; s < earthquake.size(); ++s) {
+        const SpanRows& n = normal[s];
+        const SpanRows& e = earthquake[s];
+        out += text::FormatC("%5d %10.6lf %10.6lf %10.6lf\n", e.count, n.head[0] + e.head[0], n.head[1] + e.head[1],
+                             n.head[2] + e.head[2]);
+        for (int r = 0; r < e.count; ++r) {
+            const Row& a = n.rows[r];
+            const Row& b = e.rows[r];
+            out += text::FormatC("%10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f\n", b[0],
+                                 a[1] + b[1], a[2] + b[2], a[3] + b[3], a[4] + b[4], a[5] + b[5], a[6] + b[6],
+                                 a[7] + b[7], a[8] + b[8]);
+        }
+    }
+    return out;
+}
+
+void ReduceSpan(const SpanRows& span, TateSpanResult& entry)
+{
+    const int axialMode = g_TateOption.axialMode;
+    double maxMoment = -9.9e10;
+    double minMoment = 9.9e10;
+    double maxShear = 0.0;
+    double axialAtMax = 0.0;
+    double axialAtMin = 0.0;
+    double largestAxial = 0.0;
+    for (const Row& row : span.rows) {
+        const double n = row[5];
+        const double s = row[6];
+        const double m = row[7];
+        if (m > maxMoment) {
+            maxMoment = m;
+            if (axialMode == 1 || axialMode == 2)
+                axialAtMax = n;
+        }
+        if (m < minMoment) {
+            minMoment = m;
+            if (axialMode == 1 || axialMode == 2)
+                axialAtMin = n;
+        }
+        maxShear = std::max(maxShear, std::fabs(s));
+        if ((axialMode == 3 || axialMode == 4) && std::fabs(n) > std::fabs(largestAxial))
+            largestAxial = n;
+    }
+    if (minMoment > -1e-10)
+        minMoment = 0.0;
+    if (maxMoment < 1e-10)
+        maxMoment = 0.0;
+    entry.moment[0] = minMoment;
+    entry.moment[1] = maxMoment;
+    entry.shear[0] = maxShear;
+    entry.shear[1] = maxShear;
+    if (axialMode == 1 || axialMode == 2) {
+        entry.axial[0] = -axialAtMin;
+        entry.axial[1] = -axialAtMax;
+    } else if (axialMode == 3 || axialMode == 4) {
+        entry.axial[0] = -largestAxial;
+        entry.axial[1] = -largestAxial;
+    } else {
+        entry.axial[0] = 0.0;
+        entry.axial[1] = 0.0;
+    }
+}
+
+} // namespace
+
+int MergeTateOut(const std::string& normalPath, const std::string& earthquakePath)
+{
+    int status = 0;
+    const auto normal = ParseFile(normalPath, status);
+    if (!normal)
+        return status;
+    const auto earthquake = ParseFile(earthquakePath, status);
+    if (!earthquake)
+        return status;
+    for (std::size_t s = 0; s < earthquake->size(); ++s) {
+        if ((*normal)[s].count != (*earthquake)[s].count)
+            return kTateOutMalformed;
+    }
+    const std::string merged = MergedText(*normal, *earthquake);
+
+    const std::string backup = earthquakePath + "$$$";
+    std::error_code ec;
+    std::filesystem::remove(backup, ec);
+    std::filesystem::rename(earthquakePath, backup, ec);
+    if (ec)
+        return kTateOutOpenFailed;
+    if (!workfile::WriteText(earthquakePath, merged)) {
+        std::filesystem::rename(backup, earthquakePath, ec);
+        return kTateOutOpenFailed;
+    }
+    return 0;
+}
+
+int ReadTateOut(const std::string& path, TateResultData& result)
+{
+    int status = 0;
+    const auto spans = ParseFile(path, status);
+    if (!spans)
+        return status;
+    for (std::size_t s = 0; s < spans->size(); ++s) {
+        TateSpanResult& entry = result.span[s];
+        ReduceSpan((*spans)[s], entry);
+        CheckTateSection(static_cast<int>(s), entry);
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The TateOut work file of one longitudinal case (per span a head line with the deformation of the
+// joint before it, then one row per output point: x, ground and body displacements, N, S, M and
+// the subgrade reaction), the superposition of a normal and an earthquake result, and the reader
+// that reduces a file to the per-span extremes with their stress checks. The number of spans is
+// that of the span setting (g_TateModel).
+#include <string>
+
+#include "main/model/ResultRecords.h"
+
+constexpr int kTateOutColumns = 9;
+
+enum TateOutStatus {
+    kTateOutOpenFailed = 1,   // a file cannot be opened (or, for the merge, written)
+    kTateOutMalformed = 2,    // a number missing or unreadable, or the two files do not pair up
+};
+
+// Rewrites the earthquake file as the sum of the normal and the earthquake result, keeping the
+// earthquake file's previous content beside it under its name followed by "$$$". Both inputs are
+// read and checked first: on any failure nothing is moved and the earthquake file stays as it was.
+// Returns 0 or a TateOutStatus.
+int MergeTateOut(const std::string& normalPath, const std::string& earthquakePath);
+
+// Fills the moments, shear and axial forces of every span of result from the file and runs the
+// stress check of each span. Returns 0, or a TateOutStatus with result left as it was.
+int ReadTateOut(const std::string& path, TateResultData& result);

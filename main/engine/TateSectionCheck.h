@@ -1,0 +1,44 @@
+#pragma once
+// Reinforced-concrete stress check of a span's rectangular or T-shaped section for its minimum and
+// maximum moment (allowable-stress method, cracked section: the concrete carries no tension).
+// Everything here works in N (or kgf) and mm.
+#include <complex>
+
+#include "main/model/ResultRecords.h"
+
+// Bars of one side: up to two layers with their areas (mm²) and covers (mm from the face of their
+// own slab).
+struct BarLayers {
+    int count = 0;
+    double area[2] = {};
+    double cover[2] = {};
+};
+
+struct SectionStress {
+    double sigmaC = 0.0;
+    double sigmaS = 0.0;
+    double tau = 0.0;
+    double x = 0.0;    // neutral-axis depth
+    double d = 0.0;    // effective depth of the tension bars
+};
+
+// Area of count bars of a diameter (mm²); 0 for a diameter outside the table.
+double RebarArea(int diameter, int count);
+
+// Roots of a0 x^n + a1 x^(n-1) + ... + an (coefficients from the highest power) by Durand-Kerner.
+// Returns 0, 24 when 100 rounds did not converge (the last estimates are returned), -1 for a degree
+// above 18 or a leading coefficient of 0.
+int PolynomialRoots(const double* coef, int degree, std::complex<double>* roots);
+
+// Rectangle of width B and depth H under |M| and N (compression positive) with shear S.
+SectionStress RectangleStress(double M, double N, double S, double B, double H, double n,
+                              const BarLayers& compression, const BarLayers& tension);
+
+// T-section (flange width B, flange thickness t, web width bw, depth H) without compression bars.
+SectionStress TSectionStress(double M, double N, double S, double B, double t, double bw, double H, double n,
+                             const BarLayers& tension);
+
+// Fills both checks of a span's entry from its moment, shear and axial values and the span's
+// section of g_Kukei. A span without a section (memberWidth 0) is not checked: its check values
+// stay 0 and checkState 0.
+void CheckTateSection(int span, TateSpanResult& entry);

@@ -1,0 +1,70 @@
+#include "main/engine/WorkFileText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/text/NumberFormat.h"
+
+namespace workfile {
+
+std::optional<std::string> ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return buffer.str();
+}
+
+bool WriteText(const std::string& path, std::string_view text)
+{
+    bool ok = false;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        ok = static_cast<bool>(out);
+    }
+    if (!ok) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    return ok;
+}
+
+std::string_view NumberReader::NextToken()
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (m_pos < m_text.size() && blank(m_text[m_pos]))
+        ++m_pos;
+    const std::size_t start = m_pos;
+    while (m_pos < m_text.size() && !blank(m_text[m_pos]))
+        ++m_pos;
+    return std::string_view(m_text).substr(start, m_pos - start);
+}
+
+bool NumberReader::Int(int& v)
+{
+    const std::string_view token = NextToken();
+    std::size_t used = 0;
+    v = text::ParseInt(token, &used);
+    return !token.empty() && used == token.size();
+}
+
+bool NumberReader::Double(double& v)
+{
+    const std::string_view token = NextToken();
+    std::size_t used = 0;
+    v = text::ParseDouble(token, &used);
+    return !token.empty() && used == token.size() && std::isfinite(v);
+}
+
+} // namespace workfile
