@@ -1,6 +1,6 @@
 #include "platform/ui/RecordingPaintDevice.h"
 
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QTextItem>
@@ -82,7 +82,8 @@ public:
     }
     void drawTextItem(const QPointF& p, const QTextItem& ti) override
     {
-        const QFontMetricsF fm(ti.font(), m_dev);
+        // Integer metrics, as layouts place text tops with them.
+        const QFontMetrics fm(ti.font(), m_dev);
         const QRectF box(p.x(), p.y() - fm.ascent(), ti.width(), fm.ascent() + fm.descent());
         PaintRecord& r = add(PaintRecord::Kind::Text, QPolygonF({p}));
         r.rect = m_transform.mapRect(box);

@@ -9,7 +9,8 @@
 // Every record is in device pixels: the painter's transform at the time of the call is applied.
 // Lines are recorded one record per line (2 points); polylines and polygons with all vertices;
 // rectangles (also fillRect) and ellipses with `rect` and their 4 corners; texts with the left end
-// of their baseline in points[0] and the run's box (top = baseline - ascent) in `rect`.
+// of their baseline in points[0] and the run's box in `rect` (top = baseline - ascent, height =
+// ascent + descent, from the integer QFontMetrics of the font on this device).
 // Pen, brush, font and composition mode are those in effect for the call.
 #include <QBrush>
 #include <QFont>
