@@ -40,15 +40,31 @@ void AddSubLayer(ChinkaResult& r, double depth, double thick, double gamma, doub
     r.count = k + 1;
 }
 
+// z^3 / (r^2 + z^2)^2, or 0 when the divisor is below 1e-10 (as DivideSafe).
+inline double StressFactor(double r2, double z2, double z3)
+{
+    const double d = r2 + z2;
+    const double den = d * d;
+    return std::fabs(den) >= 1e-10 ? z3 / den : 0.0;
+}
+
 // Adds the stress of a line load P at xc to every sub-layer and position.
 void AddLineLoad(ChinkaResult& r, const KentouData& kentou, const double* z, double P, double xc)
 {
     const int positions = PositionCount(kentou);
     const int layers = SubLayerCount(r);
+    const double c = 2.0 * P / std::numbers::pi;
+    double r2[kMaxKentouPositions];
+    for (int s = 0; s < positions; ++s) {
+        const double dx = std::fabs(xc - kentou.position[s]);
+        r2[s] = dx * dx;
+    }
     for (int k = 0; k < layers; ++k) {
+        const double z2 = z[k] * z[k];
+        const double z3 = z[k] * z[k] * z[k];
         double* dp = r.blocks[k].deltaP;
         for (int s = 0; s < positions; ++s)
-            dp[s] += LineLoadStress(P, std::fabs(xc - kentou.position[s]), z[k]);
+            dp[s] += c * StressFactor(r2[s], z2, z3);
     }
 }
 
@@ -109,8 +125,7 @@ void ForMethod(const SoilData& soil, KentouData& kentou, ChinkaResult& result, i
 
 double LineLoadStress(double P, double r, double z)
 {
-    const double d = r * r + z * z;
-    return 2.0 * P / std::numbers::pi * DivideSafe(z * z * z, d * d);
+    return 2.0 * P / std::numbers::pi * StressFactor(r * r, z * z, z * z * z);
 }
 
 int SubLayerSoilIndex(const SoilData& soil, const ChinkaResult& result, int k)
