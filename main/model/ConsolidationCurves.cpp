@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -120,7 +121,9 @@ double SplineValueAtLogP(const double* ps, const double* values, int n, double p
         logs[i] = std::log10(ps[i]);
     if (!IsWithinRange(ps[0] - kPointTol, ps[n - 1] + kPointTol, p))
         return 0.0;
-    return SplineOnPoints(logs.data(), values, n, std::log10(p), logs[0], logs[n - 1], 0.0);
+    // The range is tested on the pressures, not again on their logarithms.
+    const double all = std::numeric_limits<double>::infinity();
+    return SplineOnPoints(logs.data(), values, n, std::log10(p), -all, all, 0.0);
 }
 
 double SplineValueAt(const double* xs, const double* ys, int n, double x)
