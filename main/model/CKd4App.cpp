@@ -180,14 +180,15 @@ int CKd4App::GetLayerThicknesses(double* out, const SoilData& soil, double depth
     // they start with the first layer reaching below the foundation level, cut at that level.
     int first = n;
     double top = soil.foundationDepth;
-    for (int f = 0; f < n; ++f) {
+    bool matched = false;
+    for (int f = 0; f < n && !matched; ++f) {
         if (std::fabs(soil.depth[f] - soil.foundationDepth) < tol) {
             first = f + 1;
             top = soil.depth[f];
-            break;
+            matched = true;
         }
     }
-    if (first == n) {
+    if (!matched) {
         for (int j = 0; j < n; ++j) {
             if (soil.depth[j] > soil.foundationDepth + tol) {
                 first = j;
