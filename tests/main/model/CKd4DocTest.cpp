@@ -149,6 +149,7 @@ TEST_F(CKd4DocTest, SaveLoadSaveGivesTheSameBytesAndNoChanges)
         ASSERT_TRUE(first);
         if (!filled) {
             EXPECT_EQ(first->size(), 288276u);
+            EXPECT_EQ(*first, FileBytes(*NewProjectRecords())); // both ways to a new project agree
         }
 
         doc.OnNewDocument();
