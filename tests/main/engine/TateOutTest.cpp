@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "main/engine/TateOut.h"
+#include "tests/main/engine/TateTestSupport.h"
+#include "tests/support/FileHelpers.h"
+
+using namespace tatetest;
+
+namespace {
+
+std::string Row(double x, double n, double s, double m)
+{
+    return text::FormatC("%10.4f %10.3f %10.3f %10.3f %10.3f %10.2f %10.2f %10.2f %10.2f\n", x, 1.0, 2.0, 3.0, 4.0, n,
+                         s, m, 5.0);
+}
+
+std::string Head(int count, double du, double dv, double dt)
+{
+    return text::FormatC("%5d %10.6lf %10.6lf %10.6lf\n", count, du, dv, dt);
+}
+
+// Two spans of three points each; the first span's moments are all positive, with two equal
+// largest moments whose axial forces differ.
+std::string NormalFile()
+{
+    return Head(3, 0.0, 0.0, 0.0) + Row(0.0, -10.0, 4.0, 0.5) + Row(1.0, -20.0, -9.0, 8.0) +
+           Row(2.0, -30.0, 2.0, 8.0) + Head(3, 1.5, -0.25, 0.001) + Row(0.0, 40.0, 1.0, -6.0) +
+           Row(1.5, -50.0, 3.0, 2.0) + Row(3.0, 5.0, -1.0, -6.0) + "fin\n";
+}
+
+class TateOutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_TateModel.spanCount = 2;
+        g_Kukei = DefaultKukei();   // no section: the stress check leaves its values at 0
+        g_TateOption = DefaultTateOption();
+        testsupport::WriteFile(normal, NormalFile());
+    }
+
+    RecordGuard m_guard;
+    testsupport::TempFolder m_folder;
+    testsupport::fs::path normal = m_folder.File("TateOut1N.dat");
+    testsupport::fs::path quake = m_folder.File("TateOut1E.dat");
+};
+
+} // namespace
+
+TEST_F(TateOutTest, MergeAddsTheNormalResultAndKeepsTheIncrementAsBackup)
+{
+    std::string increment = NormalFile();
+    testsupport::WriteFile(quake, increment);
+    ASSERT_EQ(MergeTateOut(normal.string(), quake.string()), 0);
+    EXPECT_EQ(testsupport::ReadFileText(m_folder.File("TateOut1E.dat$$$")), increment);
+    const auto merged = ReadOut(quake, 2);
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[1].count, 3);
+    EXPECT_DOUBLE_EQ(merged[1].head[0], 3.0);
+    EXPECT_DOUBLE_EQ(merged[1].rows[1][0], 1.5);   // x as it was, not doubled
+    EXPECT_DOUBLE_EQ(merged[1].rows[1][5], -100.0);
+    EXPECT_DOUBLE_EQ(merged[0].rows[2][7], 16.0);
+    const auto text = testsupport::ReadFileText(quake);
+    EXPECT_EQ(text->find("fin"), std::string::npos);
+    EXPECT_NE(text->find("     1.500      2.000      4.000"), std::string::npos);
+
+    // A zero increment reproduces the normal values, now with three decimals.
+    std::string zero = Head(3, 0.0, 0.0, 0.0);
+    for (double x : {0.0, 1.0, 2.0})
+        zero += text::FormatC("%10.4f %10.3f %10.3f %10.3f %10.3f %10.2f %10.2f %10.2f %10.2f\n", x, 0., 0., 0., 0.,
+                              0., 0., 0., 0.);
+    testsupport::WriteFile(quake, zero + zero);
+    ASSERT_EQ(MergeTateOut(normal.string(), quake.string()), 0);
+    const auto same = ReadOut(quake, 2);
+    EXPECT_DOUBLE_EQ(same[0].rows[1][6], -9.0);
+    EXPECT_DOUBLE_EQ(same[1].head[1], -0.25);
+}
+
+TEST_F(TateOutTest, FailedMergeLeavesTheEarthquakeResultInPlace)
+{
+    const std::string increment = NormalFile();
+    testsupport::WriteFile(quake, increment);
+    EXPECT_EQ(MergeTateOut(m_folder.File("TateOut2N.dat").string(), quake.string()), kTateOutOpenFailed);
+    EXPECT_EQ(testsupport::ReadFileText(quake), increment);
+    EXPECT_FALSE(testsupport::fs::exists(m_folder.File("TateOut1E.dat$$$")));
+
+    // Rows that do not pair up (another point count) are refused as well.
+    const std::string shorter = Head(2, 0.0, 0.0, 0.0) + Row(0.0, 1, 1, 1) + Row(1.0, 1, 1, 1) +
+                                increment.substr(increment.find(Head(3, 1.5, -0.25, 0.001)));
+    testsupport::WriteFile(quake, shorter);
+    EXPECT_EQ(MergeTateOut(normal.string(), quake.string()), kTateOutMalformed);
+    EXPECT_EQ(testsupport::ReadFileText(quake), shorter);
+
+    EXPECT_EQ(MergeTateOut(normal.string(), m_folder.File("none.dat").string()), kTateOutOpenFailed);
+}
+
+TEST_F(TateOutTest, ReaderKeepsPerSpanExtremesWithTheirAxialForces)
+{
+    struct Case {
+        int axialMode;
+        double axial0[2];
+        double axial1[2];
+    };
+    const Case cases[] = {
+        {0, {0.0, 0.0}, {0.0, 0.0}},
+        {1, {10.0, 20.0}, {-40.0, 50.0}},   // first of equal moments wins; min 0 keeps its row's N
+        {3, {30.0, 30.0}, {50.0, 50.0}},    // the row with the largest |N|
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.axialMode);
+        g_TateOption.axialMode = c.axialMode;
+        TateResultData result{};
+        ASSERT_EQ(ReadTateOut(normal.string(), result), 0);
+        const TateSpanResult& s0 = result.span[0];
+        const TateSpanResult& s1 = result.span[1];
+        EXPECT_EQ(s0.moment[0], 0.0);   // all moments positive
+        EXPECT_EQ(s0.moment[1], 8.0);
+        EXPECT_EQ(s0.shear[0], 9.0);
+        EXPECT_EQ(s0.shear[1], 9.0);
+        EXPECT_EQ(s1.moment[0], -6.0);
+        EXPECT_EQ(s1.moment[1], 2.0);
+        EXPECT_EQ(s0.axial[0], c.axial0[0]);
+        EXPECT_EQ(s0.axial[1], c.axial0[1]);
+        EXPECT_EQ(s1.axial[0], c.axial1[0]);
+        EXPECT_EQ(s1.axial[1], c.axial1[1]);
+        EXPECT_EQ(s0.checkState[0], 0);
+    }
+}
+
+TEST_F(TateOutTest, ReaderRefusesShortOrBrokenFilesAndLeavesTheRecord)
+{
+    const std::string full = NormalFile();
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"fin in place of a row", full.substr(0, full.rfind(Row(3.0, 5.0, -1.0, -6.0))) + "fin\n"},
+        {"missing span", full.substr(0, full.find(Head(3, 1.5, -0.25, 0.001)))},
+        {"not a number", full.substr(0, 60) + "nan" + full.substr(63)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WriteFile(quake, c.content);
+        TateResultData result{};
+        result.span[1].moment[1] = 77.0;
+        EXPECT_EQ(ReadTateOut(quake.string(), result), kTateOutMalformed);
+        EXPECT_EQ(result.span[1].moment[1], 77.0);
+        EXPECT_EQ(result.span[0].moment[1], 0.0);
+    }
+    TateResultData result{};
+    EXPECT_EQ(ReadTateOut(m_folder.File("none.dat").string(), result), kTateOutOpenFailed);
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "main/engine/TateSectionCheck.h"
+#include "tests/main/engine/TateTestSupport.h"
+
+using namespace tatetest;
+
+namespace {
+
+BarLayers Layer(double area, double cover)
+{
+    BarLayers b;
+    b.count = 1;
+    b.area[0] = area;
+    b.cover[0] = cover;
+    return b;
+}
+
+// A box-culvert wall 1 m wide and 500 mm deep with D19 x 5 and D13 x 5 bars.
+constexpr double kB = 1000.0;
+constexpr double kH = 500.0;
+constexpr double kN15 = 15.0;
+
+void ExpectRelative(double actual, double expected, double rel)
+{
+    EXPECT_NEAR(actual, expected, rel * std::max(1.0, std::fabs(expected)));
+}
+
+} // namespace
+
+TEST(TateSectionCheck, RebarAreasFromTheTable)
+{
+    EXPECT_DOUBLE_EQ(RebarArea(13, 5), 633.5);
+    EXPECT_DOUBLE_EQ(RebarArea(29, 2), 1284.8);
+    EXPECT_EQ(RebarArea(30, 4), 0.0);
+    EXPECT_EQ(RebarArea(13, 0), 0.0);
+}
+
+TEST(TateSectionCheck, CrackedRectangleIsInEquilibriumWithMomentAndAxialForce)
+{
+    const BarLayers tension = Layer(RebarArea(19, 5), 70.0);
+    const BarLayers compression = Layer(RebarArea(13, 5), 60.0);
+    const double d = kH - 70.0;
+    struct Case {
+        const char* name;
+        double M;
+        double N;
+        bool withCompression;
+    };
+    const Case cases[] = {
+        {"bending", 100e6, 0.0, false},
+        {"compression, large eccentricity", 100e6, 200e3, true},
+        {"compression without compression bars", 80e6, 100e3, false},
+        {"tension, large eccentricity", 100e6, -50e3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BarLayers comp = c.withCompression ? compression : BarLayers{};
+        const SectionStress r = RectangleStress(c.M, c.N, 90e3, kB, kH, kN15, comp, tension);
+        ASSERT_GT(r.x, 0.0);
+        ASSERT_LT(r.x, d);
+        const double concrete = r.sigmaC * kB * r.x / 2.0;
+        const double dc = comp.count ? comp.cover[0] : 0.0;
+        const double steelC = comp.count ? comp.area[0] * kN15 * r.sigmaC * (r.x - dc) / r.x : 0.0;
+        const double steelT = tension.area[0] * r.sigmaS;
+        ExpectRelative(concrete + steelC - steelT, c.N, 1e-6 * c.M / kH);
+        const double moment = concrete * (kH / 2 - r.x / 3) + steelC * (kH / 2 - dc) + steelT * (d - kH / 2);
+        ExpectRelative(moment, c.M, 1e-6);
+        EXPECT_DOUBLE_EQ(r.d, d);
+        EXPECT_NEAR(r.tau, comp.count ? 90e3 / (kB * std::max(d, kH - dc)) : 90e3 / (kB * d), 1e-12);
+    }
+}
+
+TEST(TateSectionCheck, CrackedTSectionIsInEquilibrium)
+{
+    const double B = 2000.0;
+    const double t = 150.0;
+    const double bw = 400.0;
+    const double H = 1000.0;
+    const double n = 10.0;
+    const BarLayers tension = Layer(RebarArea(25, 8), 80.0);
+    const double d = H - 80.0;
+    for (const double N : {0.0, 100e3}) {
+        SCOPED_TRACE(N);
+        const double M = 900e6;
+        const SectionStress r = TSectionStress(M, N, 0.0, B, t, bw, H, n, tension);
+        ASSERT_GT(r.x, t);
+        const double x = r.x;
+        const double sc = B * x * x / 2.0 - (B - bw) * (x - t) * (x - t) / 2.0;
+        const double concrete = r.sigmaC / x * sc;
+        // First moment of the concrete stresses about the top face.
+        const double top = r.sigmaC / x *
+                           (B * (x * t * t / 2.0 - t * t * t / 3.0) +
+                            bw * (x * (x * x - t * t) / 2.0 - (x * x * x - t * t * t) / 3.0));
+        const double steel = tension.area[0] * r.sigmaS;
+        ExpectRelative(concrete - steel, N, 1e-6 * M / H);
+        const double At = bw * H + (B - bw) * t + n * tension.area[0];
+        const double yT = (bw * H * H / 2.0 + (B - bw) * t * t / 2.0 + n * tension.area[0] * d) / At;
+        const double yMoment = N == 0.0 ? d : yT;   // bending: about the bars is enough
+        ExpectRelative(concrete * yMoment - top + steel * (d - yMoment), M, 1e-5);
+    }
+}
+
+TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
+{
+    RecordGuard guard;
+    g_Kihon = DefaultKihon(true);
+    g_Kukei = DefaultKukei();
+    g_TateOption = DefaultTateOption();
+    g_TateOption.axialMode = 0;
+    KukeiSection& sec = g_Kukei.section[3];
+    sec.memberWidth = 1.0;
+    sec.memberHeight = 0.5;
+    sec.flangeThickness1 = sec.flangeThickness2 = 0.5;   // a rectangle
+    sec.webWidth1 = sec.webWidth2 = 1.0;
+    sec.barTop1 = {13, 5, 60.0};
+    sec.barBottom1 = {19, 5, 70.0};
+
+    TateSpanResult entry{};
+    entry.moment[0] = 0.0;
+    entry.moment[1] = 100.0;   // kN·m
+    entry.shear[0] = entry.shear[1] = 90.0;
+    CheckTateSection(3, entry);
+    EXPECT_EQ(entry.checkState[1], 1);
+    EXPECT_DOUBLE_EQ(entry.steelArea[1], RebarArea(19, 5));
+    const SectionStress expected = RectangleStress(100e6, 0.0, 90e3, kB, kH, 15.0, BarLayers{},
+                                                   Layer(RebarArea(19, 5), 70.0));
+    EXPECT_DOUBLE_EQ(entry.sigmaC[1], expected.sigmaC);
+    EXPECT_DOUBLE_EQ(entry.sigmaS[1], expected.sigmaS);
+    EXPECT_DOUBLE_EQ(entry.tau[1], 90e3 / (430.0 * 1000.0));
+    // No minimum moment, no axial force: no stresses, but the shear stress.
+    EXPECT_EQ(entry.sigmaC[0], 0.0);
+    EXPECT_EQ(entry.sigmaS[0], 0.0);
+    EXPECT_EQ(entry.neutralAxis[0], 0.0);
+    EXPECT_GT(entry.tau[0], 0.0);
+
+    const TateSpanResult si = entry;
+    g_Kihon.unitSI = 0;
+    CheckTateSection(3, entry);
+    EXPECT_DOUBLE_EQ(entry.sigmaC[1], si.sigmaC[1] * 100.0);
+    EXPECT_DOUBLE_EQ(entry.tau[0], si.tau[0] * 100.0);
+    EXPECT_DOUBLE_EQ(entry.neutralAxis[1], si.neutralAxis[1]);
+
+    g_Kihon.unitSI = 1;
+    g_Kihon.youngRatio = 10.0;
+    CheckTateSection(3, entry);
+    const SectionStress ten = RectangleStress(100e6, 0.0, 90e3, kB, kH, 10.0, BarLayers{}, Layer(RebarArea(19, 5), 70.0));
+    EXPECT_DOUBLE_EQ(entry.sigmaS[1], ten.sigmaS);
+    EXPECT_NE(entry.sigmaS[1], si.sigmaS[1]);
+
+    // A span without a section is not checked.
+    TateSpanResult none{};
+    none.moment[1] = 100.0;
+    none.sigmaC[1] = 5.0;
+    CheckTateSection(4, none);
+    EXPECT_EQ(none.checkState[1], 0);
+    EXPECT_EQ(none.sigmaC[1], 0.0);
+    EXPECT_EQ(none.moment[1], 100.0);
+}
+
+TEST(TateSectionCheck, PolynomialRootsOfACubic)
+{
+    const double coef[4] = {1.0, -6.0, 11.0, -6.0};   // roots 1, 2, 3
+    std::complex<double> roots[3];
+    EXPECT_EQ(PolynomialRoots(coef, 3, roots), 0);
+    double found[3] = {roots[0].real(), roots[1].real(), roots[2].real()};
+    std::sort(found, found + 3);
+    EXPECT_NEAR(found[0], 1.0, 1e-9);
+    EXPECT_NEAR(found[1], 2.0, 1e-9);
+    EXPECT_NEAR(found[2], 3.0, 1e-9);
+    const double flat[4] = {0.0, 1.0, 2.0, 3.0};
+    EXPECT_EQ(PolynomialRoots(flat, 3, roots), -1);
+}
