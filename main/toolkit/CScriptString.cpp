@@ -98,12 +98,13 @@ int PixelHeight(const QFont& f)
 }
 
 // Text drawn from the top of its box, as the layout measures it.
-void TextAt(QPainter& p, const QFont& f, int x, int y, const QString& s)
+void TextAt(QPainter& p, const QFont& f, const QColor& color, int x, int y, const QString& s)
 {
     if (s.isEmpty())
         return;
     p.save();
     p.setFont(f);
+    p.setPen(color);
     p.drawText(QPoint(x, y + QFontMetrics(f, p.device()).ascent()), s);
     p.restore();
 }
@@ -178,8 +179,10 @@ QFont CScriptString::CreateScriptFont(const QPainter& p)
 {
     QFont f = p.font();
     f.setPixelSize(std::max(8, PixelHeight(p.font()) / 2));
+    // Memory and printer contexts, not windows, get the heavier script.
     const QPaintDevice* d = p.device();
-    if (d && d->devType() != QInternal::Widget)
+    const int type = d ? d->devType() : QInternal::Widget;
+    if (type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Printer)
         f.setWeight(QFont::DemiBold);
     return f;
 }
@@ -244,6 +247,12 @@ int CScriptString::GetCenterLine(QPainter& p, int top, const QFont* scriptFont) 
 
 bool CScriptString::Draw(QPainter& p, int x, int y, const QFont* scriptFont, int c) const
 {
+    return DrawIn(p, x, y, scriptFont, c, p.pen().color());
+}
+
+bool CScriptString::DrawIn(QPainter& p, int x, int y, const QFont* scriptFont, int c,
+                           const QColor& textColor) const
+{
     if (c == 0)
         c = GetCenterLine(p, y, scriptFont);
     auto T = [&](int twips) { return TwipsToLogical(p, twips); };
@@ -254,14 +263,14 @@ bool CScriptString::Draw(QPainter& p, int x, int y, const QFont* scriptFont, int
     const int H = GetExtent(p, scriptFont).height();
     const int L = PixelHeight(base);
     auto drawRest = [&](const QString& rest, int rx, int ry, const QFont* sf) {
-        CScriptString(rest).Draw(p, rx, ry, sf, c);
+        CScriptString(rest).DrawIn(p, rx, ry, sf, c, textColor);
     };
 
     if (part.kind == kPlain) {
-        TextAt(p, base, x, c - TextSize(p, base, text).height() / 2, text);
+        TextAt(p, base, textColor, x, c - TextSize(p, base, text).height() / 2, text);
     } else if (part.kind == kPrefix) {
         const QSize head = TextSize(p, base, part.head);
-        TextAt(p, base, x, c - head.height() / 2, part.head);
+        TextAt(p, base, textColor, x, c - head.height() / 2, part.head);
         drawRest(part.rest, x + head.width(), y, scriptFont);
     } else if (IsScript(part.kind)) {
         std::optional<QFont> own;
@@ -269,10 +278,10 @@ bool CScriptString::Draw(QPainter& p, int x, int y, const QFont* scriptFont, int
         const int w = TextSize(p, sf, part.arg1).width();
         if (part.kind == Superscript) {
             const int yt = part.rest.isEmpty() ? y : y + (H - L) / 2;
-            TextAt(p, sf, x, yt, part.arg1);
+            TextAt(p, sf, textColor, x, yt, part.arg1);
             drawRest(part.rest, x + w, y, &sf);
         } else {
-            TextAt(p, sf, x, c + (L - 2 * PixelHeight(sf)) / 2, part.arg1);
+            TextAt(p, sf, textColor, x, c + (L - 2 * PixelHeight(sf)) / 2, part.arg1);
             // A superscript right after a subscript stands above it.
             const int back = part.rest.startsWith(u'^') ? w : 0;
             if (!part.rest.isEmpty())
@@ -284,8 +293,8 @@ bool CScriptString::Draw(QPainter& p, int x, int y, const QFont* scriptFont, int
         const QSize n = num.GetExtent(p, scriptFont);
         const QSize d = den.GetExtent(p, scriptFont);
         const int M = std::max(n.width(), d.width());
-        num.Draw(p, x + T(110) + (M - n.width()) / 2, c - (n.height() + T(10)), scriptFont, 0);
-        den.Draw(p, x + T(110) + (M - d.width()) / 2, c + T(10), scriptFont, 0);
+        num.DrawIn(p, x + T(110) + (M - n.width()) / 2, c - (n.height() + T(10)), scriptFont, 0, textColor);
+        den.DrawIn(p, x + T(110) + (M - d.width()) / 2, c + T(10), scriptFont, 0, textColor);
         p.drawLine(x + T(55), c, x + M + T(165), c);
         const int restH = CScriptString(part.rest).GetExtent(p, scriptFont).height();
         drawRest(part.rest, x + M + T(165) + T(55), c - restH / 2, scriptFont);
@@ -295,7 +304,7 @@ bool CScriptString::Draw(QPainter& p, int x, int y, const QFont* scriptFont, int
         const int b = tr + a.height();
         const QPoint sign[] = {{x, b - T(55)}, {x + T(25), b - T(85)}, {x + T(55), b}, {x + T(110), tr - T(20)}};
         p.drawPolyline(sign, 4);
-        CScriptString(part.arg1).Draw(p, x + T(110) + T(20), tr, scriptFont, c);
+        CScriptString(part.arg1).DrawIn(p, x + T(110) + T(20), tr, scriptFont, c, textColor);
         p.drawLine(x + T(110), tr - T(20), x + T(110) + a.width() + T(40), tr - T(20));
         drawRest(part.rest, x + T(110) + a.width() + T(40), tr, scriptFont);
     } else if (IsBracket(part.kind)) {
@@ -304,16 +313,16 @@ bool CScriptString::Draw(QPainter& p, int x, int y, const QFont* scriptFont, int
         const int g = TextSize(p, base, kOpen[i]).width();
         const int tb = c - a.height() / 2;
         const QFont bf = BracketFont(p, kOpen[i], a.height());
-        TextAt(p, bf, x, tb, kOpen[i]);
-        CScriptString(part.arg1).Draw(p, x + g, tb, scriptFont, c);
-        TextAt(p, bf, x + g + a.width(), tb, kClose[i]);
+        TextAt(p, bf, textColor, x, tb, kOpen[i]);
+        CScriptString(part.arg1).DrawIn(p, x + g, tb, scriptFont, c, textColor);
+        TextAt(p, bf, textColor, x + g + a.width(), tb, kClose[i]);
         int rx = x + 2 * g + a.width();
         QString rest = part.rest;
         if (rest.startsWith(u'^')) {
             // An exponent after a bracket stands at the bracket's top.
             const int len = rest.size() > 1 && rest[1] == u'{' ? 3 + GetGroup(rest.mid(1)).size() : 2;
             const CScriptString exponent(rest.left(len));
-            exponent.Draw(p, rx, tb, scriptFont, c);
+            exponent.DrawIn(p, rx, tb, scriptFont, c, textColor);
             rx += exponent.GetExtent(p, scriptFont).width();
             rest = rest.mid(len);
         }

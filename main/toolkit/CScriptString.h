@@ -23,7 +23,8 @@ public:
 
     // Width and height of the formula; scriptFont null: one is made when a script is met.
     QSize GetExtent(QPainter& p, const QFont* scriptFont = nullptr) const;
-    // Draws the formula with its box's top-left at (x, y). centerLine 0 derives it from y.
+    // Draws the formula with its box's top-left at (x, y). centerLine 0 derives it from y. Text is
+    // drawn in the colour of the painter's pen, lines with a black pen 11 twips wide.
     bool Draw(QPainter& p, int x, int y, const QFont* scriptFont = nullptr, int centerLine = 0) const;
     // The line the formula's parts are centred on when its box starts at top.
     int GetCenterLine(QPainter& p, int top, const QFont* scriptFont = nullptr) const;
@@ -34,9 +35,11 @@ public:
     // unclosed group ends at the last brace found.
     static QString GetGroup(const QString& text);
     static int TwipsToLogical(const QPainter& p, int twips, bool vertical = false);
-    // Half the base font's height, at least 8 px; demibold on devices that are no window.
+    // Half the base font's height, at least 8 px; demibold on images, pixmaps and printers.
     static QFont CreateScriptFont(const QPainter& p);
 
 private:
+    bool DrawIn(QPainter& p, int x, int y, const QFont* scriptFont, int c, const QColor& textColor) const;
+
     QString text;
 };

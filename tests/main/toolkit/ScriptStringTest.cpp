@@ -2,6 +2,7 @@
 #include "platform/ui/RecordingPaintDevice.h"
 
 #include <QFontMetrics>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,10 @@ TEST_F(ScriptDraw, ScriptsTakeOneCharacterOrAGroup)
     Draw(QStringLiteral("a^bc"));
     EXPECT_EQ(dev.texts(), QStringList({"a", "b", "c"}));
     EXPECT_EQ(Text("b").font.pixelSize(), 10);
-    EXPECT_EQ(Text("b").font.weight(), QFont::DemiBold); // no window: a memory or printer device
+    EXPECT_EQ(Text("b").font.weight(), painter.font().weight());
+    QImage image(10, 10, QImage::Format_RGB32); // a memory device gets the heavier script
+    QPainter imagePainter(&image);
+    EXPECT_EQ(CScriptString::CreateScriptFont(imagePainter).weight(), QFont::DemiBold);
     EXPECT_EQ(Text("c").font.pixelSize(), 20);
 
     dev.clear();
