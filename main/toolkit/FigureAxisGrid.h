@@ -1,0 +1,103 @@
+#pragma once
+// Background grid of the preview figures (AxisGrid) and the small drawing helpers that every
+// preview figure shares. Figures work in integer logical coordinates like the dialogs' paint
+// code; rectangles keep exclusive right and bottom ends (FigureRect), so widths are right - left.
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+struct FigureRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    static FigureRect From(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    int CenterX() const { return (left + right) / 2; }
+    FigureRect Inset(int l, int t, int r, int b) const { return {left + l, top + t, right - r, bottom - b}; }
+};
+
+namespace figure {
+
+// Figures are drawn on white.
+inline const QColor kWhite(255, 255, 255);
+
+// Truncation toward zero into a logical coordinate. Values from records can be anything: NaN
+// gives 0 and magnitudes are held within a range the raster engine draws safely.
+int Trunc(double v);
+
+// Data extents are held within +-kExtentLimit before they become ints.
+constexpr double kExtentLimit = 1e8;
+double ClampExtent(double v);
+
+// Grid multiples of step: the largest strictly below v (0 when v is above 0) and the smallest
+// strictly above v (0 when v is below 0). A value already on the grid gains one step. The value
+// is first held within +-kExtentLimit.
+double GridBelow(double v, double step);
+double GridAbove(double v, double step);
+
+// A usable grid step: the value, or 1 when it is below 1 or not finite.
+double SafeStep(double step);
+
+// A solid or dotted cosmetic pen of width 1.
+QPen Pen(const QColor& color, Qt::PenStyle style = Qt::SolidLine);
+
+// The label font of a figure: the current font's pixel height times num / den, Japanese gothic.
+QFont LabelFont(const QFont& current, int num, int den);
+
+// Text with its top-left corner at (x, y), as the figures place their labels.
+void DrawTextAt(QPainter& p, int x, int y, const QString& text);
+
+// Width and height of one blank in the painter's current font.
+QSize BlankExtent(const QPainter& p);
+
+// Positions of the arrows (or springs) across a width: with w = |right - left|, n = w / spacing and
+// r = (w mod spacing) / 2, n + 1 positions from left + r when r is not 0, else n - 1 positions from
+// left + spacing, all `spacing` apart. Only positions within [visibleLeft, visibleRight] are
+// returned, so a band far wider than the picture costs no more than the visible part.
+std::vector<int> SpacedPositions(int left, int right, int spacing, int visibleLeft, int visibleRight);
+
+// Horizontal range the painter can show (its clip, else its window).
+void VisibleXRange(const QPainter& p, int& lo, int& hi);
+
+// An arrow from yTip to yBase with its head at the base, pointing at the base.
+void DrawLoadArrow(QPainter& p, int x, int yBase, int yTip);
+
+// Outline of a trapezoid standing on yBase with its top from (left, yLeft) to (right, yRight), and
+// arrows from the top down to the base every `spacing` units.
+void DrawLoadTrapezoid(QPainter& p, int left, int right, int yLeft, int yRight, int yBase, int spacing);
+
+} // namespace figure
+
+class AxisGrid {
+public:
+    int xStep = 2;
+    int yStep = 2;
+    double xScale = 0.0;
+    double yScale = 0.0;
+    QPoint origin;
+    int maxX = 0;
+    int maxY = 0;
+    int minX = 0;
+    int minY = 0;
+    bool xLabels = true;
+    bool yLabels = true;
+
+    void SetFrame(double xScale, double yScale, int originX, int originY, int maxX, int maxY, int minX,
+                  int minY);
+
+    // Grid, axes and labels into the drawing area (exclusive right and bottom as in FigureRect).
+    void Draw(QPainter& p, int left, int top, int right, int bottom) const;
+
+    // The values at which lines are drawn: every step from min to max; a range of more lines than
+    // a picture can show is thinned to whole multiples of a larger step, keeping both ends and 0.
+    static std::vector<long long> LineValues(int min, int max, int step);
+};
