@@ -1,5 +1,7 @@
 #include "main/toolkit/CPropertySheetTab.h"
 
+#include "platform/ui/DialogKeys.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTabBar>
@@ -84,6 +86,8 @@ CPropertySheetTab::CPropertySheetTab(QWidget* parent) : QTabWidget(parent)
             HidePage();
     });
     connect(this, &QTabWidget::currentChanged, this, &CPropertySheetTab::ShowPage);
+    // Enter on the tabs moves on, as on every other control of the dialogs.
+    ui::EnterAsTabFilter::install(tabBar());
 }
 
 CPropertySheetTab::~CPropertySheetTab()
