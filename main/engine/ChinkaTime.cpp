@@ -18,6 +18,7 @@ constexpr double kGiveUpDays = 99999.9;
 constexpr int kCoarseSamples = 30;
 constexpr int kFineSamples = 50;
 constexpr double kTailDays = 4000.0;
+constexpr int kMaxDaySteps = 100000;
 
 struct Sample {
     double t;
@@ -65,7 +66,9 @@ double DayOfTotal(const ChinkaTimeResult& r, int s, const Sample* coarse, int nC
     if (f < 0)
         return 0.0;
     const double end = fine[f + 1].t + 1.0;
-    for (double t = fine[f].t; t < end; t += 1.0) {
+    double t = fine[f].t;
+    // Whole days over the fine interval, but no further than the horizon of DaysToSettlement.
+    for (int step = 0; t < end && step < kMaxDaySteps; ++step, t += 1.0) {
         if (SettlementAtTime(r, s, t) >= target)
             return t;
     }

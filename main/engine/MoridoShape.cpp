@@ -106,6 +106,8 @@ void SetOutline(MoridoOutline& outline, const double* xs, const double* ys, int 
         if (Near(sy[i], ymin) && (start < 0 || sx[i] < sx[start]))
             start = i;
     }
+    if (start < 0)
+        start = 0; // coordinates that compare with nothing (not numbers)
     int m = 0;
     auto take = [&](int k) {
         if (m < n) {
@@ -422,7 +424,7 @@ int CheckMoridoShape(const double* xs, const double* ys, int n, std::vector<Load
         if (Near(xs[i], xLeft) && (iL < 0 || ys[i] < ys[iL]))
             iL = i;
     }
-    const bool mirrored = ys[iR] + 0.00001 <= ys[iL];
+    const bool mirrored = iR >= 0 && iL >= 0 && ys[iR] + 0.00001 <= ys[iL];
     double cx[kMaxOutlinePoints], cy[kMaxOutlinePoints];
     for (int i = 0; i < n; ++i) {
         const int from = mirrored ? n - 1 - i : i;
