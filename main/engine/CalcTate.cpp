@@ -62,8 +62,15 @@ int RunCase(int combination, bool normal, bool camber, bool run)
     if (!normal && mode == 2) {
         const std::string normalOutput =
             MakeProgramFilePath(TateWorkFileName("TateOut", combination + 1, true, camber));
-        if (MergeTateOut(normalOutput, output) != 0)
+        if (MergeTateOut(normalOutput, output) != 0) {
+            // Without its normal part the increment is no result: it is kept under the backup
+            // name only, so no reader takes it for the earthquake result.
+            const std::string backup = output + "$$$";
+            RemoveFile(backup);
+            std::error_code ec;
+            std::filesystem::rename(output, backup, ec);
             return kTateMergeFailed;
+        }
     }
     ReadTateOut(output, ResultOf(combination, normal, camber));
     return 0;

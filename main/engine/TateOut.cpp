@@ -57,7 +57,19 @@ std::optional<std::vector<SpanRows>> ParseFile(const std::string& path, int& sta
     return spans;
 }
 
-std::string MergedText(const std::vector<SpanRows>& normal, const std::vector<SpanRows>& earthquake)
+// The normal row at the earthquake row's position, searched from `from` on (rows ascend). The
+// normal run may hold extra points (its own extremes); the earthquake increment never does.
+const Row* PairedRow(const SpanRows& normal, const Row& quake, std::size_t& from)
+{
+    for (; from < normal.rows.size(); ++from) {
+        if (std::fabs(normal.rows[from][0] - quake[0]) < 1e-6)
+            return &normal.rows[from++];
+    }
+    return nullptr;
+}
+
+// The sum of both results, or nullopt when an earthquake point has no normal counterpart.
+std::optional<std::string> MergedText(const std::vector<SpanRows>& normal, const std::vector<SpanRows>& earthquake)
 {
     std::string out;
     for (std::size_t s = 0; s < earthquake.size(); ++s) {
@@ -65,12 +77,14 @@ std::string MergedText(const std::vector<SpanRows>& normal, const std::vector<Sp
         const SpanRows& e = earthquake[s];
         out += text::FormatC("%5d %10.6lf %10.6lf %10.6lf\n", e.count, n.head[0] + e.head[0], n.head[1] + e.head[1],
                              n.head[2] + e.head[2]);
-        for (int r = 0; r < e.count; ++r) {
-            const Row& a = n.rows[r];
-            const Row& b = e.rows[r];
+        std::size_t from = 0;
+        for (const Row& b : e.rows) {
+            const Row* a = PairedRow(n, b, from);
+            if (!a)
+                return std::nullopt;
             out += text::FormatC("%10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f\n", b[0],
-                                 a[1] + b[1], a[2] + b[2], a[3] + b[3], a[4] + b[4], a[5] + b[5], a[6] + b[6],
-                                 a[7] + b[7], a[8] + b[8]);
+                                 (*a)[1] + b[1], (*a)[2] + b[2], (*a)[3] + b[3], (*a)[4] + b[4], (*a)[5] + b[5],
+                                 (*a)[6] + b[6], (*a)[7] + b[7], (*a)[8] + b[8]);
         }
     }
     return out;
@@ -134,11 +148,9 @@ int MergeTateOut(const std::string& normalPath, const std::string& earthquakePat
     const auto earthquake = ParseFile(earthquakePath, status);
     if (!earthquake)
         return status;
-    for (std::size_t s = 0; s < earthquake->size(); ++s) {
-        if ((*normal)[s].count != (*earthquake)[s].count)
-            return kTateOutMalformed;
-    }
-    const std::string merged = MergedText(*normal, *earthquake);
+    const std::optional<std::string> merged = MergedText(*normal, *earthquake);
+    if (!merged)
+        return kTateOutMalformed;
 
     const std::string backup = earthquakePath + "$$$";
     std::error_code ec;
@@ -146,7 +158,7 @@ int MergeTateOut(const std::string& normalPath, const std::string& earthquakePat
     std::filesystem::rename(earthquakePath, backup, ec);
     if (ec)
         return kTateOutOpenFailed;
-    if (!workfile::WriteText(earthquakePath, merged)) {
+    if (!workfile::WriteText(earthquakePath, *merged)) {
         std::filesystem::rename(backup, earthquakePath, ec);
         return kTateOutOpenFailed;
     }

@@ -12,13 +12,14 @@ constexpr int kTateOutColumns = 9;
 
 enum TateOutStatus {
     kTateOutOpenFailed = 1,   // a file cannot be opened (or, for the merge, written)
-    kTateOutMalformed = 2,    // a number missing or unreadable, or the two files do not pair up
+    kTateOutMalformed = 2,    // a number missing or unreadable, or an earthquake point without its normal
 };
 
 // Rewrites the earthquake file as the sum of the normal and the earthquake result, keeping the
-// earthquake file's previous content beside it under its name followed by "$$$". Both inputs are
-// read and checked first: on any failure nothing is moved and the earthquake file stays as it was.
-// Returns 0 or a TateOutStatus.
+// earthquake file's previous content beside it under its name followed by "$$$". Rows pair by
+// their position (the normal file may hold further points). Both inputs are read and checked
+// first: on any failure nothing is moved and the earthquake file stays as it was. Returns 0 or a
+// TateOutStatus.
 int MergeTateOut(const std::string& normalPath, const std::string& earthquakePath);
 
 // Fills the moments, shear and axial forces of every span of result from the file and runs the

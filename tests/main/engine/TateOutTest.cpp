@@ -64,11 +64,14 @@ TEST_F(TateOutTest, MergeAddsTheNormalResultAndKeepsTheIncrementAsBackup)
     EXPECT_NE(text->find("     1.500      2.000      4.000"), std::string::npos);
 
     // A zero increment reproduces the normal values, now with three decimals.
-    std::string zero = Head(3, 0.0, 0.0, 0.0);
-    for (double x : {0.0, 1.0, 2.0})
-        zero += text::FormatC("%10.4f %10.3f %10.3f %10.3f %10.3f %10.2f %10.2f %10.2f %10.2f\n", x, 0., 0., 0., 0.,
-                              0., 0., 0., 0.);
-    testsupport::WriteFile(quake, zero + zero);
+    std::string zero;
+    for (const double step : {1.0, 1.5}) {
+        zero += Head(3, 0.0, 0.0, 0.0);
+        for (double x : {0.0, step, 2.0 * step})
+            zero += text::FormatC("%10.4f %10.3f %10.3f %10.3f %10.3f %10.2f %10.2f %10.2f %10.2f\n", x, 0., 0., 0.,
+                                  0., 0., 0., 0., 0.);
+    }
+    testsupport::WriteFile(quake, zero);
     ASSERT_EQ(MergeTateOut(normal.string(), quake.string()), 0);
     const auto same = ReadOut(quake, 2);
     EXPECT_DOUBLE_EQ(same[0].rows[1][6], -9.0);
@@ -83,12 +86,19 @@ TEST_F(TateOutTest, FailedMergeLeavesTheEarthquakeResultInPlace)
     EXPECT_EQ(testsupport::ReadFileText(quake), increment);
     EXPECT_FALSE(testsupport::fs::exists(m_folder.File("TateOut1E.dat$$$")));
 
-    // Rows that do not pair up (another point count) are refused as well.
-    const std::string shorter = Head(2, 0.0, 0.0, 0.0) + Row(0.0, 1, 1, 1) + Row(1.0, 1, 1, 1) +
-                                increment.substr(increment.find(Head(3, 1.5, -0.25, 0.001)));
-    testsupport::WriteFile(quake, shorter);
+    // An earthquake point that the normal result lacks is refused as well.
+    const std::string rest = increment.substr(increment.find(Head(3, 1.5, -0.25, 0.001)));
+    const std::string unpaired = Head(2, 0.0, 0.0, 0.0) + Row(0.0, 1, 1, 1) + Row(0.5, 1, 1, 1) + rest;
+    testsupport::WriteFile(quake, unpaired);
     EXPECT_EQ(MergeTateOut(normal.string(), quake.string()), kTateOutMalformed);
-    EXPECT_EQ(testsupport::ReadFileText(quake), shorter);
+    EXPECT_EQ(testsupport::ReadFileText(quake), unpaired);
+
+    // Extra normal points (its extreme search) are skipped.
+    testsupport::WriteFile(quake, Head(2, 0.0, 0.0, 0.0) + Row(0.0, 1, 1, 1) + Row(2.0, 1, 1, 1) + rest);
+    ASSERT_EQ(MergeTateOut(normal.string(), quake.string()), 0);
+    const auto merged = ReadOut(quake, 2);
+    EXPECT_EQ(merged[0].count, 2);
+    EXPECT_DOUBLE_EQ(merged[0].rows[1][7], 9.0);
 
     EXPECT_EQ(MergeTateOut(normal.string(), m_folder.File("none.dat").string()), kTateOutOpenFailed);
 }

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "main/engine/CalcTate.h"
+#include "main/engine/MatrixRoutines.h"
+#include "main/model/ProgramFolder.h"
+#include "tests/main/engine/TateTestSupport.h"
+#include "tests/support/TempProgramFolder.h"
+
+using namespace tatetest;
+
+namespace {
+
+const char* const kVariants[] = {"N", "NC", "E", "EC"};
+
+std::vector<std::string> WorkFileNames()
+{
+    std::vector<std::string> names;
+    for (const char* prefix : {"TateIn", "TateOut"}) {
+        for (int c = 1; c <= 3; ++c) {
+            for (const char* v : kVariants)
+                names.push_back(text::FormatC("%s%d%s.dat", prefix, c, v));
+        }
+    }
+    return names;
+}
+
+class CalcTateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeTateProject(3);
+        ClearTateResults();
+    }
+
+    // As the calculation command does before every calculation.
+    static void ClearTateResults()
+    {
+        for (auto* results : {g_TateResultN, g_TateResultNC, g_TateResultE, g_TateResultEC})
+            std::fill(results, results + kLoadCombinations, TateResultData{});
+    }
+
+    bool Exists(const std::string& name) const { return testsupport::fs::exists(m_folder.File(name)); }
+
+    RecordGuard m_guard;
+    testsupport::TempProgramFolder m_folder;
+};
+
+} // namespace
+
+TEST_F(CalcTateTest, NamesFollowCombinationAndVariant)
+{
+    EXPECT_EQ(TateWorkFileName("TateIn", 1, true, false), "TateIn1N.dat");
+    EXPECT_EQ(TateWorkFileName("TateOut", 3, false, true), "TateOut3EC.dat");
+    EXPECT_EQ(TateWorkFileName("TateOut", 2, true, true), "TateOut2NC.dat");
+}
+
+TEST_F(CalcTateTest, EveryCaseIsSolvedAndTheSuperpositionAddsTheNormalResult)
+{
+    EXPECT_EQ(CalcTate(), 0);
+    for (const std::string& name : WorkFileNames())
+        EXPECT_TRUE(Exists(name)) << name;
+    for (int c = 0; c < kLoadCombinations; ++c) {
+        for (const TateResultData* r : {&g_TateResultN[c], &g_TateResultNC[c], &g_TateResultE[c], &g_TateResultEC[c]}) {
+            EXPECT_GT(r->span[0].moment[1] - r->span[0].moment[0], 1.0) << c;
+            EXPECT_GT(r->span[1].sigmaS[1] + r->span[1].sigmaS[0], 0.0) << c;
+            EXPECT_EQ(r->span[3].moment[1], 0.0);   // beyond the span count
+        }
+    }
+    // Combination 2 in the earthquake state: the increment (kept as backup) plus the normal result.
+    for (const char* variant : {"", "C"}) {
+        SCOPED_TRACE(variant);
+        const auto normal = ReadOut(m_folder.File(text::FormatC("TateOut2N%s.dat", variant)), 3);
+        const auto total = ReadOut(m_folder.File(text::FormatC("TateOut2E%s.dat", variant)), 3);
+        const auto increment = ReadOut(m_folder.File(text::FormatC("TateOut2E%s.dat$$$", variant)), 3);
+        ASSERT_EQ(total.size(), 3u);
+        for (int s = 0; s < 3; ++s) {
+            // The normal case (ordinary mode) has its extreme points too; rows pair by position.
+            ASSERT_EQ(total[s].count, increment[s].count);
+            EXPECT_GT(normal[s].count, total[s].count);
+            std::size_t k = 0;
+            for (int r = 0; r < total[s].count; ++r) {
+                while (k < normal[s].rows.size() && std::fabs(normal[s].rows[k][0] - increment[s].rows[r][0]) > 1e-6)
+                    ++k;
+                ASSERT_LT(k, normal[s].rows.size());
+                EXPECT_NEAR(total[s].rows[r][0], increment[s].rows[r][0], 0.0006);
+                for (int col = 1; col < 9; ++col)
+                    EXPECT_NEAR(total[s].rows[r][col], normal[s].rows[k][col] + increment[s].rows[r][col], 0.011);
+            }
+            // The increment carries no ground displacement.
+            for (const auto& row : increment[s].rows)
+                EXPECT_EQ(row[3], 0.0);
+        }
+    }
+}
+
+TEST_F(CalcTateTest, CamberVariantsRunOnlyWithCamberAndGroundDisplacement)
+{
+    EXPECT_EQ(CalcTate(), 0);
+    ASSERT_TRUE(Exists("TateOut1NC.dat"));
+
+    // Camber switched off: the camber variants' old files go, their records stay cleared.
+    g_Kihon.camber = 0;
+    ClearTateResults();
+    EXPECT_EQ(CalcTate(), 0);
+    for (const char* name : {"TateIn1NC.dat", "TateOut1NC.dat", "TateOut3EC.dat"})
+        EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_TRUE(Exists("TateOut1N.dat"));
+    EXPECT_EQ(g_TateResultNC[0].span[0].moment[1], 0.0);
+
+    // Rigid support: no ground displacement, so camber has nothing to act on.
+    g_Kihon.camber = 1;
+    g_Kihon.rigidResidual = 1000.0;
+    EXPECT_EQ(CalcTate(), 0);
+    EXPECT_FALSE(Exists("TateIn2NC.dat"));
+    EXPECT_FALSE(Exists("TateOut2EC.dat"));
+    const auto plain = ReadOut(m_folder.File("TateOut1N.dat"), 3);
+    EXPECT_EQ(plain[1].rows[0][3], 0.0);
+
+    // An inactive combination leaves no files.
+    g_TateLoad.caseModeN[2] = 0;
+    g_TateLoad.caseModeE[2] = 0;
+    EXPECT_EQ(CalcTate(), 0);
+    EXPECT_FALSE(Exists("TateIn3N.dat"));
+    EXPECT_FALSE(Exists("TateOut3E.dat"));
+}
+
+TEST_F(CalcTateTest, FailedCasesAreReportedAndLeaveNoResult)
+{
+    // Superposition without a normal result: the increment is kept as backup only.
+    g_TateLoad.caseModeN[1] = 0;
+    EXPECT_EQ(CalcTate(), 2);
+    EXPECT_EQ(g_TateCaseStatus[1][1][0], kTateMergeFailed);
+    EXPECT_EQ(g_TateCaseStatus[1][1][1], kTateMergeFailed);
+    EXPECT_EQ(g_TateCaseStatus[1][0][0], 0);
+    EXPECT_FALSE(Exists("TateOut2E.dat"));
+    EXPECT_TRUE(Exists("TateOut2E.dat$$$"));
+    EXPECT_EQ(g_TateResultE[1].span[0].moment[1], 0.0);
+
+    // The middle span without subgrade and with free joints cannot be held: every case fails.
+    g_TateLoad.caseModeN[1] = 1;
+    g_TateVal.blockCount[1] = 0;
+    ClearTateResults();
+    for (int j = 0; j < 2; ++j)
+        g_Tugite.spring[0][j] = g_Tugite.spring[1][j] = g_Tugite.spring[2][j] = 0.0;
+    EXPECT_EQ(CalcTate(), 12);
+    EXPECT_EQ(g_TateCaseStatus[0][0][0], kSingularSystem);
+    EXPECT_FALSE(Exists("TateOut1N.dat"));
+    EXPECT_TRUE(Exists("TateIn1N.dat"));
+    EXPECT_EQ(g_TateResultN[0].span[0].moment[1], 0.0);
+}
