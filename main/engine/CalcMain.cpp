@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "main/engine/CalcTate.h"
 #include "main/engine/Chinka.h"
 #include "main/engine/SokujiChinka.h"
 #include "main/engine/SokujiLoad.h"
+#include "main/engine/TateVal.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 
@@ -52,11 +54,12 @@ int CalcMain(int kind)
     if (kind == 2)
         return 0;
     if (kind == 1 || kind == 3) {
-        // ---- Longitudinal stages (kinds 1 and 3), still to come ----
-        // CalcTateVal(g_Kihon, g_Soil, g_KeijyoTate, g_KeijyoYoko, g_TateVal,
-        //             g_TateOption.kvSpanMode, g_TateValResult) unless g_Kihon.inputTateVal is 1,
-        // then the totals from the displacements g_Kentou holds, then CalcTate().
+        if (g_Kihon.inputTateVal != 1)
+            CalcTateVal(g_Kihon, g_Soil, g_KeijyoTate, g_KeijyoYoko, g_TateVal, g_TateOption.kvSpanMode,
+                        g_TateValResult);
+        // Kind 3 totals the displacements that g_Kentou holds.
         MakeTotalChinka();
+        CalcTate();
     }
     return 0;
 }
