@@ -68,27 +68,14 @@ void AddLineLoad(ChinkaResult& r, const KentouData& kentou, const double* z, dou
     }
 }
 
-// Surcharge stretch of surcharge k of layer i as the consolidation load places it; false when the
-// stretch would read beyond the layer's points.
-bool SurchargeStretch(const MoridoData& m, int i, int k, double& xs, double& xe)
+// Fixed placement of the surcharges of layer i in the consolidation load, keyed by the layer.
+void SurchargePlacement(int type, int i, int& b, int& a)
 {
-    const MoridoLayer& l = m.layer[i];
-    if (m.settingMode != 1) {
-        xs = l.x[k];
-        xe = l.x[k + 1];
-        return true;
-    }
-    int b = 1, a = 4;
-    const int type = m.moridoType;
+    b = 1, a = 4;
     if ((i == 1 && type == 3) || (i == 2 && (type == 5 || type == 9)))
         b = 0, a = 3;
     else if (i == 1 && type == 5)
-        b = 1, a = 3;
-    if (a + k >= kMaxMoridoPoints)
-        return false;
-    xs = l.x[b] + l.x[a + k];
-    xe = xs + l.y[a + k];
-    return true;
+        a = 3;
 }
 
 // Pressure at which mv and cv are read.
@@ -229,10 +216,13 @@ void CalcChinkaLoadStress(const MoridoData& morido, const KentouData& kentou, Ch
         const MoridoLayer& l = morido.layer[i];
         if (!l.chinkaFlag)
             continue;
+        int b = 1, a = 4;
+        SurchargePlacement(morido.moridoType, i, b, a);
         for (int k = 0; k < kMoridoSegments; ++k) {
             const double q = l.surcharge[k];
             double xs = 0.0, xe = 0.0;
-            if (std::fabs(q) < kMinSurcharge || !SurchargeStretch(morido, i, k, xs, xe))
+            if (std::fabs(q) < kMinSurcharge ||
+                !SurchargeStretch(l, morido.settingMode == 1, b, a, k, xs, xe))
                 continue;
             const double dx = (xe - xs) / kSlices;
             double xa = xs;

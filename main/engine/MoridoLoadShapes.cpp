@@ -61,26 +61,6 @@ int LayerCount(const MoridoData& m)
     return std::clamp(static_cast<int>(m.layerCount), 0, kMaxMoridoLayers);
 }
 
-// Surcharge stretch [xs, xe] of surcharge k of layer i in the load-shape placement; false when the
-// stretch would read beyond the layer's points.
-bool SurchargeStretch(const MoridoData& m, int i, int k, double& xs, double& xe)
-{
-    const MoridoLayer& l = m.layer[i];
-    if (m.settingMode != 1) {
-        xs = l.x[k];
-        xe = l.x[k + 1];
-        return true;
-    }
-    int b = 1, a = 4;
-    if ((k == 1 && m.moridoType == 3) || (k == 2 && (m.moridoType == 5 || m.moridoType == 9)))
-        b = 0, a = 3;
-    if (k + a >= kMaxMoridoPoints)
-        return false;
-    xs = l.x[b] + l.x[k + a];
-    xe = xs + l.y[k + a];
-    return true;
-}
-
 } // namespace
 
 std::vector<FixedMoridoPiece> FixedMoridoPieces(const MoridoData& m)
@@ -150,6 +130,22 @@ std::vector<FixedMoridoPiece> FixedMoridoPieces(const MoridoData& m)
     return pieces;
 }
 
+bool SurchargeStretch(const MoridoLayer& l, bool fixed, int b, int a, int k, double& xs, double& xe)
+{
+    if (k < 0 || k >= kMoridoSegments)
+        return false;
+    if (!fixed) {
+        xs = l.x[k];
+        xe = l.x[k + 1];
+        return true;
+    }
+    if (k + a >= kMaxMoridoPoints || b < 0 || b >= kMaxMoridoPoints)
+        return false;
+    xs = l.x[b] + l.x[k + a];
+    xe = xs + l.y[k + a];
+    return true;
+}
+
 int FreeOutlineLength(const MoridoLayer& layer)
 {
     for (int k = 1; k < kMaxMoridoPoints; ++k) {
@@ -202,8 +198,13 @@ int MakeMoridoSurchargeShapes(const MoridoData& m, std::vector<LoadShape>& shape
         const MoridoLayer& l = m.layer[i];
         for (int k = 0; k < kMoridoSegments; ++k) {
             const double q = l.surcharge[k];
+            // The shapes key the fixed placement by the surcharge index.
+            const int type = m.moridoType;
+            const bool fromPoint0 = (k == 1 && type == 3) || (k == 2 && (type == 5 || type == 9));
             double xs = 0.0, xe = 0.0;
-            if (std::fabs(q) < kMinSurcharge || !SurchargeStretch(m, i, k, xs, xe))
+            if (std::fabs(q) < kMinSurcharge ||
+                !SurchargeStretch(l, m.settingMode == 1, fromPoint0 ? 0 : 1, fromPoint0 ? 3 : 4, k,
+                                  xs, xe))
                 continue;
             const double x[4] = {xs, xs, xe, xe};
             const double y[4] = {0.0, q, q, 0.0};

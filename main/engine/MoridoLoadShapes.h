@@ -24,6 +24,12 @@ std::vector<FixedMoridoPiece> FixedMoridoPieces(const MoridoData& morido);
 // 0 when the outline never returns to its first point.
 int FreeOutlineLength(const MoridoLayer& layer);
 
+// Stretch [xs, xe] of surcharge k of a layer: over points k and k + 1 (free setting), or from the x
+// of point b plus entry k + a, entry k + a's y wide (fixed placements). False when that entry lies
+// beyond the layer's points.
+bool SurchargeStretch(const MoridoLayer& layer, bool fixed, int b, int a, int k, double& xs,
+                      double& xe);
+
 // The soil shapes replace the contents of the three parallel lists; returns their number.
 int MakeMoridoSoilShapes(const MoridoData& morido, std::vector<LoadShape>& shapes,
                          std::vector<unsigned char>& flags, std::vector<double>& unitWeights);

@@ -43,6 +43,19 @@ bool AppendSurcharge(LoadData& loads, double start, double end, double q)
     return Append(loads, start, end, q, r.c_str(), r.size() + 1);
 }
 
+bool AddSurcharges(const MoridoLayer& layer, bool fixed, LoadData& loads)
+{
+    for (int k = 0; k < kMoridoSegments; ++k) {
+        const double q = layer.surcharge[k];
+        double xs = 0.0, xe = 0.0;
+        if (std::fabs(q) < kMinSurcharge || !SurchargeStretch(layer, fixed, 1, 4, k, xs, xe))
+            continue;
+        if (!AppendSurcharge(loads, xs, xe, q))
+            return false;
+    }
+    return true;
+}
+
 void ReverseFrom(LoadData& loads, int first)
 {
     for (int i = first, j = loads.loadCount - 1; i < j; ++i, --j) {
@@ -109,27 +122,13 @@ bool AddShapeStripLoad(const MoridoLayer& layer, LoadData& loads)
     const double intensity = RoundDecimal(DivideSafe(area * layer.unitWeight, end - start), 3);
     if (!Append(loads, start, end, intensity, layer.layerName, sizeof layer.layerName))
         return false;
-    for (int k = 0; k < kMoridoSegments; ++k) {
-        const double q = layer.surcharge[k];
-        if (std::fabs(q) < kMinSurcharge || k + 4 >= kMaxMoridoPoints)
-            continue;
-        const double s = layer.x[1] + layer.x[k + 4];
-        if (!AppendSurcharge(loads, s, s + layer.y[k + 4], q))
-            return false;
-    }
-    return true;
+    // The strips place every surcharge from point 1, whatever the layer's type.
+    return AddSurcharges(layer, true, loads);
 }
 
 bool AddSurchargeStrips(const MoridoLayer& layer, LoadData& loads)
 {
-    for (int k = 0; k < kMoridoSegments; ++k) {
-        const double q = layer.surcharge[k];
-        if (std::fabs(q) < kMinSurcharge)
-            continue;
-        if (!AppendSurcharge(loads, layer.x[k], layer.x[k + 1], q))
-            return false;
-    }
-    return true;
+    return AddSurcharges(layer, false, loads);
 }
 
 void MakeSokujiLoad(const MoridoData& morido, LoadData& loads)
