@@ -1,5 +1,6 @@
 #include "main/toolkit/CTimerStatus.h"
 
+#include "main/toolkit/CGrid.h"
 #include "main/toolkit/CStatusHelp.h"
 #include "platform/ui/CtrlId.h"
 #include "platform/ui/StringTable.h"
@@ -15,9 +16,13 @@ constexpr int kPollMs = 100;
 // viewport. Null when w is no grid editor.
 QWidget* GridOfEditor(QWidget* w, int* col, int* row)
 {
-    (void)w;
-    (void)col;
-    (void)row;
+    QWidget* p = w->parentWidget();
+    for (int level = 0; p && level < 2; ++level, p = p->parentWidget()) {
+        if (const auto* grid = dynamic_cast<const CGrid*>(p)) {
+            grid->GetCurCell(col, row);
+            return p;
+        }
+    }
     return nullptr;
 }
 

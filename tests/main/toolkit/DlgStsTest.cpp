@@ -1,9 +1,11 @@
 #include "main/toolkit/CDlgSts.h"
+#include "main/toolkit/CGrid.h"
 #include "main/toolkit/CEnterButton.h"
 #include "main/toolkit/CEnterNum.h"
 #include "platform/ui/CtrlId.h"
 #include "ToolkitTestSupport.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 
 namespace {
@@ -113,6 +115,51 @@ TEST(DlgSts, StatusLineShowsTheFocusedControlsHelp)
     ASSERT_TRUE(tktest::ShowActive(&other));
     bar.Poll();
     EXPECT_EQ(bar.Text(), QStringLiteral(" データを保存して前のウィンドウへ移動します。[ Space ] key"));
+}
+
+// Stands in for the typed grid: a widget with the cell model whose help follows the current cell.
+class HelpGrid : public QWidget, public CGrid, public CStatusHelp {
+public:
+    explicit HelpGrid(QWidget* parent) : QWidget(parent), viewport(new QWidget(this)), editor(new QLineEdit(viewport))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        InitCells(4, 4, 1, 1, 16);
+        SetCurCell(1, 1);
+    }
+    std::optional<QString> GetHelpText() const override
+    {
+        int c = 0, r = 0;
+        GetCurCell(&c, &r);
+        return QStringLiteral("cell %1,%2").arg(c).arg(r);
+    }
+    QWidget* viewport;
+    QLineEdit* editor;
+};
+
+TEST(DlgSts, StatusLineFollowsTheCellOnlyWhileAGridEditorHasTheFocus)
+{
+    AnchorDialog dlg;
+    auto* grid = new HelpGrid(&dlg);
+    grid->setGeometry(10, 60, 200, 100);
+    ASSERT_TRUE(tktest::ShowActive(&dlg));
+    CTimerStatus& bar = dlg.StatusBar();
+
+    grid->editor->setFocus();
+    bar.Poll();
+    EXPECT_EQ(bar.Text(), "cell 1,1");
+    grid->SetCurCell(2, 1);
+    bar.Poll();
+    EXPECT_EQ(bar.Text(), "cell 2,1");
+
+    grid->setFocus(); // the grid window itself: read when the focus arrives, then kept
+    bar.Poll();
+    EXPECT_EQ(bar.Text(), "cell 2,1");
+    grid->SetCurCell(3, 2);
+    bar.Poll();
+    EXPECT_EQ(bar.Text(), "cell 2,1");
+    grid->editor->setFocus();
+    bar.Poll();
+    EXPECT_EQ(bar.Text(), "cell 3,2");
 }
 
 TEST(DlgSts, ModelessCloseTellsTheParentAndGoes)
