@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
 
+#include "main/engine/CalcMain.h"
 #include "main/engine/CalcTate.h"
 #include "main/engine/MatrixRoutines.h"
+#include "main/model/CKd4App.h"
+#include "main/model/CKd4Doc.h"
 #include "main/model/ProgramFolder.h"
+#include "platform/messages/MessageService.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -149,4 +155,52 @@ TEST_F(CalcTateTest, FailedCasesAreReportedAndLeaveNoResult)
     EXPECT_FALSE(Exists("TateOut1N.dat"));
     EXPECT_TRUE(Exists("TateIn1N.dat"));
     EXPECT_EQ(g_TateResultN[0].span[0].moment[1], 0.0);
+}
+
+namespace {
+
+std::map<std::string, std::string> FolderContent(const testsupport::fs::path& folder)
+{
+    std::map<std::string, std::string> content;
+    for (const std::string& name : testsupport::ListFiles(folder))
+        content[name] = testsupport::ReadFileText(folder / name).value_or("");
+    return content;
+}
+
+} // namespace
+
+TEST_F(CalcTateTest, WholeCalculationOfASavedAndLoadedProjectGivesTheSameFiles)
+{
+    msg::Recorder messages;
+    const int sections = theApp.m_danmenCount;
+    theApp.m_danmenCount = 1;
+    EXPECT_EQ(CalcMain(1), 0);
+    const auto first = FolderContent(m_folder.Path());
+    for (const std::string& name : WorkFileNames())
+        EXPECT_EQ(first.count(name), 1u) << name;
+    EXPECT_EQ(first.count("TateOut2E.dat$$$"), 1u);
+    EXPECT_EQ(first.count("TateOut2EC.dat$$$"), 1u);
+    EXPECT_DOUBLE_EQ(g_TotalChinka.total[2], g_Kentou.sokujiChinka[2] + g_Kentou.chinka[2]);
+    EXPECT_GT(g_TateResultNC[2].span[1].moment[1] - g_TateResultNC[2].span[1].moment[0], 1.0);
+    EXPECT_GT(g_TateResultE[1].span[2].sigmaC[1], 0.0);
+    const TateResultData firstResult = g_TateResultEC[2];
+
+    testsupport::TempFolder documents;
+    const auto path = documents.File("project.kdd");
+    CKd4Doc doc;
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    doc.OnNewDocument();
+    EXPECT_EQ(g_TateModel.spanCount, 0);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(messages.Count(), 0u);
+    for (auto* results : {g_TateResultN, g_TateResultNC, g_TateResultE, g_TateResultEC})
+        std::fill(results, results + kLoadCombinations, TateResultData{});
+    for (const auto& [name, text] : first)
+        testsupport::fs::remove(m_folder.File(name));
+
+    EXPECT_EQ(CalcMain(1), 0);
+    EXPECT_EQ(FolderContent(m_folder.Path()), first);
+    EXPECT_EQ(std::memcmp(&g_TateResultEC[2], &firstResult, sizeof firstResult), 0);
+    doc.OnNewDocument();
+    theApp.m_danmenCount = sections;
 }
