@@ -54,8 +54,8 @@ void SuperposeStrips(const LoadData& loads, const KentouData& kentou, StripLoadR
     }
 }
 
-} // namespace
-
+// E0 of the layers from the foundation level down to the influence depth, for the loading area
+// widthB x depthL.
 double SokujiModulus(const SoilData& soil, const LoadData& loads)
 {
     double t[kMaxSoilLayers + 1] = {};
@@ -68,6 +68,8 @@ double SokujiModulus(const SoilData& soil, const LoadData& loads)
     const int n = last - first;
     return ConvertedModulus(n, loads.widthB, loads.depthL, t, soil.eSokuji + first);
 }
+
+} // namespace
 
 void CalcSokujiChinka(const KihonData& kihon, const SoilData& soil, KentouData& kentou,
                       const LoadData& loads, SokujiChinkaResult& result)

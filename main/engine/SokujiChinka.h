@@ -12,7 +12,3 @@ void CalcSokujiChinka(const KihonData& kihon, const SoilData& soil, KentouData& 
 // The same for the lateral displacement.
 void CalcSokuhouHeni(const KihonData& kihon, const SoilData& soil, KentouData& kentou,
                      const LoadData& loads, SokuhouHeniResult& result);
-
-// E0 of the layers from the foundation level down to the immediate-settlement influence depth, for
-// the loading area widthB x depthL.
-double SokujiModulus(const SoilData& soil, const LoadData& loads);
