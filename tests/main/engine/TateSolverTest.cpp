@@ -275,3 +275,29 @@ TEST(MatrixRoutines, ProductsInverseAndEliminationAgree)
     double r2[3] = {1, 2, 3};
     EXPECT_EQ(SolveLinearSystem(rank2, r2, 3, 3), kSingularSystem);
 }
+
+TEST_F(TateSolverTest, LongCollarChainTellsIllConditionedFromUnsupported)
+{
+    // Twenty spans held together by collar joints (1e10) as one 200 m body.
+    const auto chain = [](double kv, int piles) {
+        auto m = UniformModel(std::vector<double>(20, 10.0), kv, kv / 3);
+        for (int j = 0; j < 19; ++j) {
+            m->jointAxial[j] = m->jointShear[j] = 9999999999.9;
+            m->jointBend[j] = 1e10;
+        }
+        m->pileCount = piles;
+        for (int p = 0; p < piles; ++p) {
+            m->pileSpan[p] = 5 + 10 * p;
+            m->pilePos[p] = 3.0;
+            m->pileKv[p] = m->pileKh[p] = 1e4;
+        }
+        AddLoad(*m, 3, 2, {0, 100.0, 0, 5.0, 0, 0, 0});
+        return m;
+    };
+    ASSERT_EQ(Solve(*chain(1.0, 0)), 0);   // soil springs 1e10 times softer than the joints
+    // Rigid 200 m body on kv = 1 under 100 at 35 m: 0.5 m mean settlement, tilt -0.00975.
+    EXPECT_NEAR(out[0].rows[0][kBodyVert], (0.5 + 0.00975 * 100.0) * 1000.0, 0.5);
+    EXPECT_NEAR(out[19].rows[10][kBodyVert], (0.5 - 0.00975 * 100.0) * 1000.0, 0.5);
+    EXPECT_EQ(Solve(*chain(0.0, 1)), kSingularSystem);   // it can turn about a single pile
+    EXPECT_EQ(Solve(*chain(0.0, 2)), 0);
+}
