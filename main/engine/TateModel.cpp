@@ -25,13 +25,12 @@ struct GroundPoint {
 
 void TakeSpans(TateModelData& model)
 {
+    model.spanCount = TateModelSpanCount();
     if (g_TateModel.spanCount > 0) {
-        model.spanCount = Bounded(g_TateModel.spanCount, kMaxSpans);
         for (int i = 0; i < model.spanCount; ++i)
             model.spanLength[i] = g_TateModel.spanLength[i];
         return;
     }
-    model.spanCount = Bounded(g_KeijyoTate.spanCount, kMaxSpans);
     for (int i = 0; i < model.spanCount; ++i) {
         double length = 0.0;
         for (int b = 0; b < Bounded(g_KeijyoTate.blockCount[i], kMaxBlocks); ++b)
@@ -132,6 +131,11 @@ void SetJointsBlocksPiles(TateModelData& model, bool normal)
 }
 
 } // namespace
+
+int TateModelSpanCount()
+{
+    return Bounded(g_TateModel.spanCount > 0 ? g_TateModel.spanCount : g_KeijyoTate.spanCount, kMaxSpans);
+}
 
 void MakeTateModel(TateModelData& model, int combination, bool normal, bool camber, int caseMode)
 {

@@ -3,6 +3,10 @@
 // profiles, joint springs, subgrade blocks, piles and loads, built from the project records.
 #include "main/model/CulvertRecords.h"
 
+// Spans of the longitudinal cases: those of the span setting (g_TateModel), or of the axis
+// definition when there is no span setting; at most 20.
+int TateModelSpanCount();
+
 // Fills a zeroed model for combination 0 to 2 in the normal (true) or earthquake (false) state,
 // with or without camber. caseMode is the combination's mode in that state (1 ordinary,
 // 2 superposition: the earthquake increment carries no ground displacement).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/engine/TateIn.h"
+#include "main/engine/TateModel.h"
 #include "main/engine/TateSectionCheck.h"
 #include "main/engine/WorkFileText.h"
 #include "platform/text/NumberFormat.h"
@@ -22,11 +23,6 @@ struct SpanRows {
     std::vector<Row> rows;
 };
 
-int SpanSetting()
-{
-    return std::clamp(g_TateModel.spanCount, 0, kMaxSpans);
-}
-
 // The spans of a file, or nullopt when it cannot be read or a value is missing or unreadable.
 std::optional<std::vector<SpanRows>> ParseFile(const std::string& path, int& status)
 {
@@ -37,7 +33,7 @@ std::optional<std::vector<SpanRows>> ParseFile(const std::string& path, int& sta
     }
     status = kTateOutMalformed;
     workfile::NumberReader in(std::move(*content));
-    std::vector<SpanRows> spans(static_cast<std::size_t>(SpanSetting()));
+    std::vector<SpanRows> spans(static_cast<std::size_t>(TateModelSpanCount()));
     for (SpanRows& span : spans) {
         if (!in.Int(span.count) || span.count < 0 || span.count > kMaxSpanPoints)
             return std::nullopt;

@@ -3,7 +3,7 @@
 // joint before it, then one row per output point: x, ground and body displacements, N, S, M and
 // the subgrade reaction), the superposition of a normal and an earthquake result, and the reader
 // that reduces a file to the per-span extremes with their stress checks. The number of spans is
-// that of the span setting (g_TateModel).
+// that of the models (TateModelSpanCount).
 #include <string>
 
 #include "main/model/ResultRecords.h"
