@@ -15,8 +15,8 @@ CGridScrollBar::CGridScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, paren
 }
 
 CGridList::CGridList(CGridStd* owner, const QFont& f, const QString& list, int alignment, int cellKind)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                           | Qt::WindowDoesNotAcceptFocus),
+    // A tool-tip type window is shown without being activated, so the focus stays in the grid.
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       grid(owner), choices(list.split(u'\n')), align(alignment), kind(cellKind)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -40,7 +40,9 @@ CGridStd::CGridStd(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab focus only: a click gives the focus through the press handler, so a click inside the
+    // grid never takes it away from the in-cell edit.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -65,7 +67,12 @@ CGridStd::~CGridStd()
     if (list) {
         qApp->removeEventFilter(this);
         delete list;
+        list = nullptr;
     }
+    // The edit may hold the focus; its focus-out must not reach a grid half torn down.
+    dying = true;
+    delete edit;
+    edit = nullptr;
 }
 
 // ---------------------------------------------------------------- creation
@@ -83,6 +90,8 @@ int CGridStd::CreateFromControl(QWidget* parent, int id, int cols, int rows, int
         frameEdge = 2;
     }
     const int done = Create(rect, parent, id, cols, rows, fixedCols, fixedRows);
+    // The grid takes the placeholder's place in the tab order (Qt only orders focusable widgets).
+    holder->setFocusPolicy(Qt::TabFocus);
     QWidget::setTabOrder(holder, this);
     delete holder;
     return done;
@@ -511,7 +520,11 @@ void CGridStd::focusOutEvent(QFocusEvent* e)
     QAbstractScrollArea::focusOutEvent(e);
     if (!HasCells() || e->reason() == Qt::PopupFocusReason)
         return;
-    emit leaveCell(ControlId(), announcedCol, announcedRow);
+    // A dialog being destroyed clears the focus of its children first; its handlers are gone by
+    // then, so that focus loss is not announced.
+    const bool teardown = e->reason() == Qt::OtherFocusReason && !QApplication::focusWidget();
+    if (!teardown)
+        emit leaveCell(ControlId(), announcedCol, announcedRow);
     if (mouseState == kListOpen)
         CloseDropList();
     if (mouseState == kClickHeld || mouseState == kClickOff)
@@ -523,11 +536,15 @@ void CGridStd::focusOutEvent(QFocusEvent* e)
 
 void CGridStd::EditFocusIn()
 {
+    if (dying)
+        return;
     UpdateCell(curCol, curRow);
 }
 
 void CGridStd::EditFocusOut()
 {
+    if (dying)
+        return;
     QWidget* next = QApplication::focusWidget();
     edit->hide();
     UpdateCell(curCol, curRow);
@@ -988,14 +1005,13 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
     const bool shift = mods & Qt::ShiftModifier;
     const int fc = ax[0].fixed, fr = ax[1].fixed, nc = ax[0].count, nr = ax[1].count;
     const bool data = c >= fc && r >= fr;
+    bool repress = false;
     if (data && !shift
         && ((cell.kind == kEditList && InListButton(c, r, pos)) || cell.kind == kList || cell.kind == kClick)) {
         if (c != oc || r != orow) {
-            // This press selects the cell; the same press again then acts on it.
-            ui::postCall(this, [this, pos, mods] {
-                Release(pos);
-                Press(pos, mods);
-            });
+            // This press selects the cell; the same press again then acts on it, before the
+            // real release arrives.
+            repress = true;
             dragging = true;
         } else if (cell.kind == kClick) {
             mouseState = kClickHeld;
@@ -1081,6 +1097,10 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
     if (moved) {
         UpdateCell(oc, orow);
         CurCellChanged();
+    }
+    if (repress) {
+        Release(pos);
+        Press(pos, mods);
     }
 }
 

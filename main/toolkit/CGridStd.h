@@ -125,4 +125,5 @@ private:
     bool focusFromEdit = false;
     bool quietFocus = false;   // an internal hand-over of the focus: no enter notice
     bool inLayout = false;
+    bool dying = false;
 };
