@@ -191,11 +191,11 @@ void ElogPDisp::DrawFrame(QPainter& p, const QRect& rect)
         p.setPen(textPen);
         DrawRightAligned(p, x, plotRect.bottom, TrimNumberText(Format("%.4lf", Pow10(q + 1))));
     }
-    DrawValueAxis(p, vMin, vMax, textPen);
+    DrawValueAxis(p, vMin, vMax, gridPen, textPen);
     p.restore();
 }
 
-void ElogPDisp::DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen& textPen)
+void ElogPDisp::DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen& gridPen, const QPen& textPen)
 {
     vMax = std::clamp(vMax, -kValueLimit, kValueLimit);
     vMin = std::clamp(vMin, -kValueLimit, kValueLimit);
@@ -217,7 +217,6 @@ void ElogPDisp::DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen&
     double step = range < 1.01 ? 0.2 : (range < 3.01 ? 0.5 : 1.0);
     if (range / step > kMaxValueLines)
         step = std::ceil(range / kMaxValueLines);
-    const QPen gridPen = p.pen();
     for (double v = bottom; IsLessEqualTol(v, top); v += step) {
         const int y = *ValueY(v);
         p.setPen(gridPen);

@@ -47,7 +47,7 @@ public:
 protected:
     virtual int PlotLeftMargin() const { return 45; }
     // Value axis over the plot; sets scaleY and originY.
-    virtual void DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen& textPen);
+    virtual void DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen& gridPen, const QPen& textPen);
     // Pixel y of a value; none when the value cannot be shown on the axis.
     virtual std::optional<int> ValueY(double v) const;
     // The curve's value at p, with the curve in its slot of the lookup table.

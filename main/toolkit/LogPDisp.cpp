@@ -40,7 +40,7 @@ std::optional<int> LogPDisp::ValueY(double v) const
     return plotRect.bottom - figure::Trunc((Log10(v) - originY) * scaleY);
 }
 
-void LogPDisp::DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen& textPen)
+void LogPDisp::DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen& gridPen, const QPen& textPen)
 {
     // Only positive values have a place on the axis.
     vMin = 1e7;
@@ -73,7 +73,6 @@ void LogPDisp::DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen& 
     scaleY = DivideSafe(plotRect.Height(), eTop - eBottom);
     originY = eBottom;
 
-    const QPen gridPen = p.pen();
     p.setPen(textPen);
     auto label = [&](int y, int e) {
         DrawRightAligned(p, plotRect.left, y - charHeight, QString::fromStdString(text::FormatC("%.6lf", Pow10(e))));

@@ -6,7 +6,7 @@
 class LogPDisp : public ElogPDisp {
 protected:
     int PlotLeftMargin() const override { return 80; }
-    void DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen& textPen) override;
+    void DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen& gridPen, const QPen& textPen) override;
     std::optional<int> ValueY(double v) const override;
     double LookupValue(double p) const override;
     void SwapIntoSlot(bool in) override;

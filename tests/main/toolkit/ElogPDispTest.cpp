@@ -66,9 +66,14 @@ TEST(ElogPDisp, DecadeAxisAndWholeValueAxis)
     g.curve = Curve(1, 1, {{10, 1.6}, {800, 0.8}});
     Recording rec([&](QPainter& p) { g.DrawFrame(p, kFrame); });
     int vertical = 0;
-    for (const PaintRecord& r : rec.Of(Kind::Line, kGrey))
+    int horizontal = 0;
+    for (const PaintRecord& r : rec.Of(Kind::Line, kGrey)) {
+        EXPECT_EQ(r.pen.style(), Qt::DotLine);
         vertical += r.p1().x() == r.p2().x();
+        horizontal += r.p1().y() == r.p2().y();
+    }
     EXPECT_EQ(vertical, 20);
+    EXPECT_EQ(horizontal, 5);  // 0 to 2 in steps of 0.5
     const PaintRecord* hundred = rec.dev.findText("100");
     const int sw = QFontMetrics(hundred->font, &rec.dev).horizontalAdvance(' ');
     EXPECT_EQ(hundred->rect.left(), 45 + 140 - 3 * sw);
