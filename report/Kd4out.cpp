@@ -1,11 +1,33 @@
-// The report program: reads the list file named on its command line and writes the report.
-#include <cstdio>
+// The report program: reads the list file named by its one argument, the exchange files it names,
+// and writes the report document beside them. Exit status 0 when the report was written; any
+// failure is reported (on stderr, there being no window) and ends with status 1.
+#include "platform/messages/MessageService.h"
+#include "report/core/out1.h"
+
+#include <clocale>
+
+namespace {
+
+// The chapters built so far; an entry left empty is skipped by the driver.
+out1::Chapters ReportChapters()
+{
+    out1::Chapters chapters;
+    // chapters.input  = out1::WriteInputChapter;            input data
+    // chapters.sekkei = Out_Sekkei::WriteSekkeiChapter;     design conditions
+    // chapters.chinka = Out_chinka::WriteChinkaChapter;     ground displacement and settlement
+    // chapters.tate   = Out_vertical::WriteTateChapter;     longitudinal analysis
+    return chapters;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <list file>\n", argc > 0 ? argv[0] : "Kd4out");
+        msg::Show("使い方: Kd4out <リストファイル>", "Kd4out", msg::Buttons::Ok, msg::Icon::Error);
         return 2;
     }
-    return 0;
+    return out1::Main(argv[1], ReportChapters());
 }

@@ -90,3 +90,62 @@ double GetYieldDisp(const YieldInput& in, int span, double x)
 }
 
 } // namespace Vertical_chart2
+
+// ---- The lookups over the report records ----
+
+#include "report/core/ExchangeRecords.h"
+
+namespace {
+
+std::vector<double> SpanLengths()
+{
+    return {elsInp.spanLength + 1, elsInp.spanLength + 1 + elsInp.spanCount};
+}
+
+std::vector<SpanBlocks> AxisBlocks()
+{
+    std::vector<SpanBlocks> blocks(Inp05.spanCount);
+    for (int i = 1; i <= Inp05.spanCount; ++i)
+        for (int j = 1; j <= Inp05.blockCount[i]; ++j) {
+            blocks[i - 1].lengths.push_back(Inp05.blockLength[i][j]);
+            blocks[i - 1].sections.push_back(Inp05.blockSection[i][j]);
+        }
+    return blocks;
+}
+
+} // namespace
+
+double out1::GetTotalLength()
+{
+    return GetTotalLength(SpanLengths());
+}
+
+bool out1::AreBlocksAligned()
+{
+    return AreBlocksAligned(AxisBlocks(), SpanLengths());
+}
+
+std::string Out_Sekkei::GetKeijyoName()
+{
+    return GetKeijyoName(Inp01.culvertType);
+}
+
+std::string Out_Sekkei::GetTugiteName()
+{
+    return GetTugiteName(Inp01.jointType);
+}
+
+bool Out_Sekkei::HasMortarLining()
+{
+    return HasMortarLining(Inp05.mortarThickness);
+}
+
+double Vertical_chart2::GetYieldDisp(int span, double x)
+{
+    const std::vector<SpanBlocks> blocks = AxisBlocks();
+    const std::vector<double> lengths = SpanLengths();
+    std::vector<double> footing;
+    for (int s = 1; s <= rpt::kSections; ++s)
+        footing.push_back(Inp07.page[s][rpt::kPages].footingWidth);
+    return GetYieldDisp({blocks, lengths, Inp01.relativeAllowMm, Inp01.relativeAllowPct, footing}, span, x);
+}

@@ -19,6 +19,10 @@ double GetTotalLength(std::span<const double> spanLengths);
 bool AreBlocksAligned(std::span<const SpanBlocks> blocks, std::span<const double> spanLengths);
 // Metres to millimetres.
 double ToMm(double value);
+
+// The same over the report records: the span lengths of elsInp, the blocks of Inp05.
+double GetTotalLength();
+bool AreBlocksAligned();
 } // namespace out1
 
 namespace Out_Sekkei {
@@ -31,6 +35,11 @@ std::string GetTugiteName(int jointType);
 std::string FormatDecimals(double value, int decimals);
 // The mortar lining thickness is not 0 within 1e-10.
 bool HasMortarLining(double mortarThickness);
+
+// The same over the report records (Inp01, Inp05).
+std::string GetKeijyoName();
+std::string GetTugiteName();
+bool HasMortarLining();
 } // namespace Out_Sekkei
 
 namespace Vertical_chart2 {
@@ -47,5 +56,7 @@ struct YieldInput {
 // Allowable relative settlement (mm) at x (m from the span's start) of span `span` (from 1);
 // 0 when x lies in no block of the span.
 double GetYieldDisp(const YieldInput& in, int span, double x);
+// The same over the report records Inp01, Inp05, Inp07 and elsInp.
+double GetYieldDisp(int span, double x);
 
 } // namespace Vertical_chart2
