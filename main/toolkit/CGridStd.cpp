@@ -108,6 +108,7 @@ int CGridStd::Create(const QRect& rect, QWidget* parent, int id, int cols, int r
     announcedRow = GetFixedRows();
     edit = new CGridEdit(this, viewport());
     edit->setFont(font());
+    connect(edit, &QLineEdit::textEdited, this, &CGridStd::EditChanged);
     setGeometry(rect);
     RecalcLayout();
     if (parent && parent->isVisible())
@@ -415,6 +416,27 @@ void CGridStd::TakeChoice(const QString& choice)
     } else {
         SetCellText(curCol, curRow, choice);
     }
+}
+
+void CGridStd::EditChanged()
+{
+    // Typing into an edit-with-list cell while its list is open scrolls the list to the first
+    // choice that begins with the text, choosing none.
+    if (list && edit->typed == 1) {
+        QString text = edit->text();
+        list->SelectPrefix(text, false);
+        list->SetCurSel(-1);
+    }
+    edit->typed = 0;
+}
+
+int CGridStd::InvalidateCell(int c, int r)
+{
+    if (!IsValidCell(c, r) || At(c, r).width == 0 || At(c, r).height == 0 || c > LastPainted(0)
+        || r > LastPainted(1))
+        return 0;
+    UpdateCell(c, r);
+    return 1;
 }
 
 void CGridStd::ListButtonUp()

@@ -46,12 +46,17 @@ public:
     // The list button strip of a kind 1 or 2 cell.
     QRect ButtonRect(int c, int r) const;
 
+    // Repaints one cell; 0 for a cell outside the grid, covered, or beyond the painted band.
+    int InvalidateCell(int c, int r);
+    int RedrawCell(int c, int r) { return InvalidateCell(c, r); }
+
     // Entry points for the edit and the list.
     void HandleKey(QKeyEvent* e);
     void DeleteOverBlock();
     void EditFocusIn();
     void EditFocusOut();
     void ListButtonUp();
+    void EditChanged();
 
 signals:
     void enterCell(int id, int col, int row);

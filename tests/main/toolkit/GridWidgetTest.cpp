@@ -2,6 +2,7 @@
 #include "main/toolkit/CGridEdit.h"
 #include "main/toolkit/CGridList.h"
 #include "main/toolkit/CGridStd.h"
+#include "main/toolkit/CTimerStatus.h"
 #include "platform/ui/CtrlId.h"
 
 #include <QApplication>
@@ -368,15 +369,40 @@ TEST_F(GridDialog, OutOfRangeValuesAreKeptAndPaintedRed)
     EXPECT_EQ(redIn(grid->CellRect(1, 3)), 0);
 }
 
-TEST_F(GridDialog, HelpTextFollowsTheCurrentCell)
+TEST_F(GridDialog, HelpTextOfTheCurrentCellReachesTheStatusLine)
 {
+    auto* status = new CTimerStatus();
+    ASSERT_TRUE(status->Create(&dlg));
     grid->setFocus();
     grid->SetFocusCell(1, 1);
     QApplication::processEvents();
-    EXPECT_EQ(grid->GetHelpText().value_or("?"), " 0.000 ～ 10.000 までの範囲で入力してください。");
+    status->Poll();
+    EXPECT_EQ(status->Text().toStdString(), " 0.000 ～ 10.000 までの範囲で入力してください。");
+    Key(Qt::Key_Down);   // the editor keeps the focus, the cell changes
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    status->Poll();
+    EXPECT_EQ(status->Text().toStdString(), " 0 ～ 99 までの範囲で入力してください。");
     grid->SetFocusCell(3, 1);
     QApplication::processEvents();
-    EXPECT_EQ(grid->GetHelpText().value_or("?"), " リストから選択してください。[Space] [Alt+↑･↓] key");
+    EXPECT_EQ(grid->GetHelpText().value_or("?").toStdString(), " リストから選択してください。[Space] [Alt+↑･↓] key");
+}
+
+TEST_F(GridDialog, TypingWithAnOpenListScrollsToTheMatch)
+{
+    grid->AddList("apple\nbanana\ncherry", 200);
+    grid->SetListCell(4, 3, -1, 2, kEditList, 0);
+    grid->setFocus();
+    grid->SetFocusCell(4, 3);
+    QApplication::processEvents();
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_NE(grid->DropList(), nullptr);
+    Type("Ch");
+    EXPECT_EQ(grid->DropList()->GetCurSel(), -1);   // nothing chosen while typing
+    Key(Qt::Key_Down);   // the first choice that begins with the text
+    EXPECT_EQ(grid->Edit()->text(), "cherry");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->CellText(4, 3), "cherry");
 }
 
 TEST_F(GridDialog, ScrollBarsFollowTheSize)
