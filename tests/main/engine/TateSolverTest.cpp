@@ -174,6 +174,20 @@ TEST_F(TateSolverTest, StiffJointsMakeTwoSpansBehaveAsOne)
     EXPECT_NEAR(out[1].head[2], 0.0, 1e-6);
 }
 
+TEST_F(TateSolverTest, PointLoadAtASpanEndIsCarriedIntoTheNextSpan)
+{
+    auto m = UniformModel({10.0, 10.0}, 1000.0, 300.0);
+    m->jointAxial[0] = m->jointShear[0] = m->jointBend[0] = 1e10;
+    AddLoad(*m, 0, 2, {0, 60.0, 0, 10.0, 0, 0, 0});
+    ASSERT_EQ(Solve(*m), 0);
+    // One 20 m body with the load at its centre. The end point of span 1 does not hold the load
+    // yet; the start of span 2 does.
+    EXPECT_NEAR(RowAt(0, 10.0)[kS], 30.0, 0.02);
+    EXPECT_NEAR(RowAt(1, 0.0)[kS], -30.0, 0.02);
+    EXPECT_NEAR(RowAt(0, 10.0)[kM], 60.0 * 20.0 / 8.0, 0.02);
+    EXPECT_NEAR(RowAt(1, 0.0)[kM], 60.0 * 20.0 / 8.0, 0.02);
+}
+
 TEST_F(TateSolverTest, FreeSpanIsRefusedWhileACollarJointStillSolves)
 {
     auto free = UniformModel({10.0, 10.0}, 1000.0, 300.0);
