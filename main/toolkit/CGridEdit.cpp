@@ -166,7 +166,7 @@ bool CGridEdit::event(QEvent* e)
     // Tab belongs to the grid, not to the dialog's focus chain.
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & Qt::ControlModifier)) {
             keyPressEvent(k);
             return true;
         }

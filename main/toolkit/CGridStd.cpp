@@ -620,7 +620,7 @@ bool CGridStd::event(QEvent* e)
     // Tab moves between cells; it leaves the grid only from the last enterable cell.
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & Qt::ControlModifier)) {
             keyPressEvent(k);
             return true;
         }
@@ -643,6 +643,10 @@ void CGridStd::HandleKey(QKeyEvent* e)
     const bool shift = mods & Qt::ShiftModifier;
     if ((mods & Qt::AltModifier) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
         AltUpDown();
+        return;
+    }
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (mods & Qt::ControlModifier)) {
+        e->ignore();   // Ctrl+Tab pages tab controls
         return;
     }
     switch (key) {
@@ -1327,7 +1331,7 @@ void CGridStd::DrawCellAt(QPainter& p, int c, int r, const QRect& rect, bool hea
         const QStringList lines = cell.text.split(u'\n');
         int y = rect.top() + (cell.height - int(lines.size()) * fontHeight) / 2;
         p.save();
-        p.setClipRect(inner & p.clipBoundingRect().toAlignedRect(), Qt::IntersectClip);
+        p.setClipRect(inner, Qt::IntersectClip);
         for (const QString& line : lines) {
             DrawFixedText(p, rect.left(), y, line, cell.align, cell);
             y += fontHeight;
