@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "main/engine/EngineMath.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
 #include "main/model/Tolerance.h"
@@ -343,13 +344,14 @@ void CheckTateSection(int span, TateSpanResult& entry)
         }
         if (option.shearWidthMode == 1)
             r.tau = DivideSafe(S, r.d * bw);
-        entry.flangeTestX[k] = testX;
+        // A section entered inconsistently (covers beyond the depth) must not put NaN in the record.
+        entry.flangeTestX[k] = FiniteOrZero(testX);
         entry.steelArea[k] = tens.area;
-        entry.effDepth[k] = r.d;
-        entry.sigmaC[k] = r.sigmaC;
-        entry.sigmaS[k] = r.sigmaS;
-        entry.neutralAxis[k] = r.x;
-        entry.tau[k] = r.tau;
+        entry.effDepth[k] = FiniteOrZero(r.d);
+        entry.sigmaC[k] = FiniteOrZero(r.sigmaC);
+        entry.sigmaS[k] = FiniteOrZero(r.sigmaS);
+        entry.neutralAxis[k] = FiniteOrZero(r.x);
+        entry.tau[k] = FiniteOrZero(r.tau);
     }
     if (g_Kihon.unitSI == 0) {
         for (int k = 0; k < 2; ++k) {

@@ -150,6 +150,11 @@ TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
     EXPECT_DOUBLE_EQ(entry.sigmaS[1], ten.sigmaS);
     EXPECT_NE(entry.sigmaS[1], si.sigmaS[1]);
 
+    // Covers beyond the depth give no stresses rather than NaN.
+    sec.barBottom1.cover = 900.0;
+    CheckTateSection(3, entry);
+    EXPECT_TRUE(std::isfinite(entry.sigmaC[1]) && std::isfinite(entry.sigmaS[1]) && std::isfinite(entry.neutralAxis[1]));
+
     // A span without a section is not checked.
     TateSpanResult none{};
     none.moment[1] = 100.0;
