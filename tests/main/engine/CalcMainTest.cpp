@@ -9,6 +9,7 @@
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 #include "platform/messages/MessageService.h"
+#include "tests/support/TempProgramFolder.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ protected:
         CurveData logCv[kMaxCurves];
     };
     std::unique_ptr<Saved> saved;
+    // Kinds 1 and 3 delete and write the longitudinal work files in the program folder.
+    testsupport::TempProgramFolder folder;
 };
 
 } // namespace
