@@ -4,8 +4,6 @@
 #include "platform/messages/MessageService.h"
 #include "report/core/out1.h"
 
-#include <clocale>
-
 namespace {
 
 // The chapters built so far; an entry left empty is skipped by the driver.
@@ -23,8 +21,6 @@ out1::Chapters ReportChapters()
 
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
     if (argc != 2) {
         msg::Show("使い方: Kd4out <リストファイル>", "Kd4out", msg::Buttons::Ok, msg::Icon::Error);
         return 2;

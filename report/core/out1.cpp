@@ -13,14 +13,6 @@
 #include <iterator>
 #include <string_view>
 
-namespace Jijyu {
-double dimOffsetA = 0;
-double dimOffsetB = 0;
-double dimSizeA = 0;
-double dimSizeB = 0;
-double textHeight = 0;
-} // namespace Jijyu
-
 namespace out1 {
 
 int danmenCount = 0;

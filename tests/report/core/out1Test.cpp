@@ -65,7 +65,7 @@ protected:
         return {marker("input"), marker("sekkei"), marker("chinka"), marker("tate")};
     }
 
-    testsupport::TempFolder dir{"Kd4 work, "}; // a blank and a comma in the folder name
+    testsupport::TempFolder dir{"Kd4 作業, "}; // a blank, a comma and kanji in the folder name
     msg::Recorder rec;
 };
 

@@ -1,0 +1,11 @@
+#include "report/core/Jijyu.h"
+
+namespace Jijyu {
+
+double dimOffsetA = 0;
+double dimOffsetB = 0;
+double dimSizeA = 0;
+double dimSizeB = 0;
+double textHeight = 0;
+
+} // namespace Jijyu
