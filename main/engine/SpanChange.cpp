@@ -1,0 +1,312 @@
+#include "main/engine/SpanChange.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "main/model/CKd4App.h"
+#include "main/model/ConditionRecords.h"
+#include "main/model/ResultRecords.h"
+#include "main/model/Tolerance.h"
+#include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/NumberFormat.h"
+
+namespace {
+
+constexpr int kRowStart = 3;
+constexpr int kRowEnd = 4;
+constexpr int kRowEndValue = 6;
+constexpr int kTrapezoid = 4;
+constexpr int kListedLoads = 20; // lines per group in the notice; the rest is counted
+
+constexpr const char* kLoadsMoved = "★スパン長のデータが変更されましたので、荷重データを調整します。\n"
+                                    "  ただし、端点部よる荷重データの振り分けに関しては別途調整してください。";
+constexpr const char* kDivisionReset = "\n\n★スパン長のデータが変更されましたので、計算に使用する計算分割数を初期化します。";
+constexpr const char* kLostHeading = "\n\n★次の荷重は新しいスパンのどこにも入らないため削除しました。";
+constexpr const char* kOverflowHeading = "\n\n★次の荷重は1スパンの荷重数 20 を超えるため削除しました。";
+
+int Bounded(int n, int limit) { return std::clamp(n, 0, limit); }
+
+void CopyCommonFields(std::int32_t& type, double (&values)[kLoadValues], char (&name)[kRecordNameSize],
+                      unsigned char& autoFlag, const std::int32_t srcType, const double* srcValue,
+                      const char* srcName, unsigned char srcAuto)
+{
+    type = srcType;
+    for (int row : {0, 1, 2, 5, 6})
+        values[row] = srcValue[row];
+    std::memcpy(name, srcName, kRecordNameSize);
+    name[kRecordNameSize - 1] = '\0';
+    autoFlag = srcAuto;
+}
+
+struct Gathered {
+    TateLoadItem item;
+    int oldSpan; // from 1
+    bool stored = false;
+};
+
+std::vector<Gathered> Gather(const TateLoadList& list, const SpanLayout& spans)
+{
+    std::vector<Gathered> items;
+    double x = 0.0;
+    for (int s = 0; s < spans.count; ++s) {
+        const int loads = Bounded(list.loadCount[s], kMaxSpanLoads);
+        for (int k = 0; k < loads; ++k) {
+            Gathered g{};
+            CopyTateLoadToAbs(g.item, list.span[s], k, x);
+            g.oldSpan = s + 1;
+            items.push_back(g);
+        }
+        x += spans.length[s];
+    }
+    return items;
+}
+
+bool BelongsToSpan(const TateLoadItem& item, double x, double e)
+{
+    const double start = item.loadValue[kRowStart];
+    const double end = item.loadValue[kRowEnd];
+    if (!IsLessTol(start, x) && IsLessTol(start, e))
+        return true;
+    return IsGreaterTol(end, x) && IsLessTol(end, e) && !IsZeroTol(end);
+}
+
+UnplacedLoad Unplaced(const TateLoadItem& item, bool overflow, int span)
+{
+    UnplacedLoad u;
+    u.overflow = overflow;
+    u.span = span;
+    u.nameCp932 = std::string(text::BufferText(item.loadName));
+    u.start = item.loadValue[kRowStart];
+    return u;
+}
+
+// ---- The notice ----
+
+const char* ListLabel(int list)
+{
+    static const char* const labels[] = {"常時 ケース1", "常時 ケース2", "常時 ケース3",
+                                         "地震時 ケース1", "地震時 ケース2", "地震時 ケース3"};
+    return labels[list];
+}
+
+struct ListedLoad {
+    int list;
+    UnplacedLoad load;
+};
+
+std::string LoadLine(const ListedLoad& l)
+{
+    const std::string name = text::ToUtf8Lossy(l.load.nameCp932);
+    const std::string where = l.load.overflow ? text::FormatC("%d スパン目", l.load.span)
+                                              : text::FormatC("変更前の %d スパン目", l.load.span);
+    return text::FormatC("\n  %s 「%s」 位置 %.3f m (%s)", ListLabel(l.list), name.c_str(), l.load.start,
+                         where.c_str());
+}
+
+std::string LoadGroup(const std::vector<ListedLoad>& loads, bool overflow)
+{
+    std::string out;
+    int listed = 0, rest = 0;
+    for (const ListedLoad& l : loads) {
+        if (l.load.overflow != overflow)
+            continue;
+        if (listed < kListedLoads) {
+            out += LoadLine(l);
+            ++listed;
+        } else {
+            ++rest;
+        }
+    }
+    if (listed == 0)
+        return {};
+    if (rest > 0)
+        out += text::FormatC("\n  ほか %d 件", rest);
+    return (overflow ? kOverflowHeading : kLostHeading) + out;
+}
+
+TateLoadList& LoadList(int list)
+{
+    return list < kLoadCases ? g_TateLoad.listN[list] : g_TateLoad.listE[list - kLoadCases];
+}
+
+// Moves the loads of the six lists (normal cases, then earthquake cases) and gives the notice of
+// the move, naming the loads that were dropped.
+std::string MoveAllLoads(const SpanLayout& oldSpans, const SpanLayout& newSpans)
+{
+    std::vector<ListedLoad> dropped;
+    for (int list = 0; list < 2 * kLoadCases; ++list) {
+        std::vector<UnplacedLoad> unplaced;
+        RedistributeTateLoads(LoadList(list), oldSpans, newSpans, unplaced);
+        for (UnplacedLoad& u : unplaced)
+            dropped.push_back({list, std::move(u)});
+    }
+    return kLoadsMoved + LoadGroup(dropped, false) + LoadGroup(dropped, true);
+}
+
+void ShowNotice(const std::string& message)
+{
+    if (!message.empty())
+        msg::Show(message, {}, msg::Buttons::Ok);
+}
+
+bool SameLayout(const SpanLayout& a, const SpanLayout& b, int compared)
+{
+    if (a.count != b.count)
+        return false;
+    for (int i = 0; i < compared; ++i)
+        if (!IsEqualTol(a.length[i], b.length[i]))
+            return false;
+    return true;
+}
+
+bool LoadsFollowSpans() { return g_Kihon.loadPosMode == 0; }
+
+// Adds the point to the first free slot unless it is there already.
+void AddForcePoint(double (&slots)[kMaxForcePoints], double point)
+{
+    for (double& slot : slots) {
+        if (IsEqualTol(slot, point))
+            return;
+        if (IsZeroTol(slot)) {
+            slot = point;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void CopyTateLoadToAbs(TateLoadItem& out, const TateLoadSpan& span, int index, double spanStart)
+{
+    double values[kLoadValues];
+    for (int row = 0; row < kLoadValues; ++row)
+        values[row] = span.loadValue[row][index];
+    CopyCommonFields(out.loadType, out.loadValue, out.loadName, out.autoFlag, span.loadType[index], values,
+                     span.loadName[index], span.loadAuto[index]);
+    out.loadValue[kRowStart] = spanStart + values[kRowStart];
+    out.loadValue[kRowEnd] = spanStart + values[kRowEnd];
+    if (out.loadType != kTrapezoid) {
+        out.loadValue[kRowEnd] = 0.0;
+        out.loadValue[kRowEndValue] = 0.0;
+    }
+}
+
+double CopyTateLoadToSpan(TateLoadSpan& span, int index, const TateLoadItem& item, double spanStart, double spanEnd)
+{
+    std::int32_t type = 0;
+    double values[kLoadValues] = {};
+    CopyCommonFields(type, values, span.loadName[index], span.loadAuto[index], item.loadType, item.loadValue,
+                     item.loadName, item.autoFlag);
+    double start = item.loadValue[kRowStart] - spanStart;
+    if (IsLessTol(start, 0.0))
+        start = 0.0;
+    values[kRowStart] = start;
+    // A load that is not trapezoidal has no end.
+    if (type == kTrapezoid)
+        values[kRowEnd] = IsGreaterTol(item.loadValue[kRowEnd], spanEnd) ? spanEnd - spanStart
+                                                                         : item.loadValue[kRowEnd] - spanStart;
+    span.loadType[index] = type;
+    for (int row = 0; row < kLoadValues; ++row)
+        span.loadValue[row][index] = values[row];
+    return start;
+}
+
+SpanLayout SpansOf(const TateModelData& model)
+{
+    SpanLayout l;
+    l.count = Bounded(model.spanCount, kMaxSpans);
+    std::copy(std::begin(model.spanLength), std::end(model.spanLength), l.length);
+    return l;
+}
+
+SpanLayout SpansOf(const KeijyoTateData& axis)
+{
+    SpanLayout l;
+    l.count = Bounded(axis.spanCount, kMaxSpans);
+    for (int s = 0; s < l.count; ++s) {
+        const int blocks = Bounded(axis.blockCount[s], kMaxBlocks);
+        for (int b = 0; b < blocks; ++b)
+            l.length[s] += axis.blockLength[s][b];
+    }
+    return l;
+}
+
+void RedistributeTateLoads(TateLoadList& list, const SpanLayout& oldSpans, const SpanLayout& newSpans,
+                           std::vector<UnplacedLoad>& unplaced)
+{
+    std::vector<Gathered> items = Gather(list, oldSpans);
+    std::fill(std::begin(list.loadCount), std::end(list.loadCount), 0);
+    for (Gathered& g : items) {
+        double x = 0.0;
+        for (int s = 0; s < newSpans.count; ++s) {
+            const double e = x + newSpans.length[s];
+            if (BelongsToSpan(g.item, x, e)) {
+                g.stored = true;
+                std::int32_t& count = list.loadCount[s];
+                if (count < kMaxSpanLoads)
+                    CopyTateLoadToSpan(list.span[s], count++, g.item, x, e);
+                else
+                    unplaced.push_back(Unplaced(g.item, true, s + 1));
+            }
+            x = e;
+        }
+        if (!g.stored)
+            unplaced.push_back(Unplaced(g.item, false, g.oldSpan));
+    }
+}
+
+void AfterAxisChange(const KeijyoTateData& before)
+{
+    const SpanLayout oldSpans = SpansOf(g_TateModel);
+    const SpanLayout newSpans = SpansOf(g_KeijyoTate);
+    const bool changed = !SameLayout(oldSpans, newSpans, newSpans.count);
+
+    g_TateModel.spanCount = newSpans.count;
+    std::copy(std::begin(newSpans.length), std::end(newSpans.length), g_TateModel.spanLength);
+
+    std::string message;
+    if (changed && LoadsFollowSpans())
+        message = MoveAllLoads(oldSpans, newSpans);
+    if (before.spanCount > 0
+        && std::memcmp(before.blockLength, g_KeijyoTate.blockLength, sizeof before.blockLength) != 0)
+        message += kDivisionReset;
+    ShowNotice(message);
+    theApp.ResetForcePoints();
+}
+
+void AfterSpanSettingChange(const TateModelData& before)
+{
+    const SpanLayout oldSpans = SpansOf(before);
+    const SpanLayout newSpans = SpansOf(g_TateModel);
+    for (int i = 0; i < newSpans.count; ++i)
+        if (!IsEqualTol(newSpans.length[i], oldSpans.length[i]))
+            g_TateVal.blockCount[i] = 0;
+    const bool changed = !SameLayout(oldSpans, newSpans, newSpans.count);
+
+    std::string message;
+    if (changed && LoadsFollowSpans())
+        message = MoveAllLoads(oldSpans, newSpans);
+    if (newSpans.count > 0) {
+        message += kDivisionReset;
+        ZeroRecord(g_Kukei);
+    } else {
+        g_Kihon.inputTateVal = 1;
+    }
+    ShowNotice(message);
+    theApp.ResetForcePoints();
+}
+
+void AddBlockEndPoints(const KeijyoTateData& axis, TateOptionData& option)
+{
+    const int spans = Bounded(axis.spanCount, kMaxSpans);
+    for (int s = 0; s < spans; ++s) {
+        const int blocks = Bounded(axis.blockCount[s], kMaxBlocks);
+        double x = 0.0;
+        for (int b = 1; b < blocks; ++b) {
+            x += axis.blockLength[s][b - 1];
+            AddForcePoint(option.forcePoint[s], x);
+            AddForcePoint(option.forcePoint[s], x + 0.0001);
+        }
+    }
+}
