@@ -1,15 +1,25 @@
-// The main program: a Qt window application.
+// The main program: the Qt application, the message boxes, the string table and the main window.
 #include <QApplication>
-#include <QMainWindow>
 #include <clocale>
+
+#include "main/app/CAboutDlg.h"
+#include "main/app/Kd4Startup.h"
+#include "main/res/StringTable.h"
+#include "platform/files/Folders.h"
+#include "platform/ui/MessageBoxHandler.h"
+#include "platform/ui/StringTable.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");  // numbers in files and fields are always C-locale
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Kd4"));
-    frame.resize(800, 600);
-    frame.show();
+    std::setlocale(LC_NUMERIC, "C"); // numbers in files and fields are always C-locale
+    ui::installMessageBoxHandler();
+    ui::setStringTable(res::StringTable());
+    SetProgramVersion(KD4_VERSION);
+    files::ProgramFolder(); // created and seeded with the shipped files on the first start
+
+    const auto frame = InitInstance(QCoreApplication::arguments());
+    if (!frame)
+        return 1;
     return app.exec();
 }

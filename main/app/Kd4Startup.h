@@ -1,0 +1,21 @@
+#pragma once
+// Start-up of the main program: the application's names and icon, the main window with its saved
+// size and recent files, the command line, the current folder, and always a new project.
+#include <QStringList>
+
+#include <memory>
+
+#include "main/app/CMainFrame.h"
+
+// The application title: window title, settings key, About box and manual name.
+inline constexpr const char* kApplicationTitle = "Kd4";
+
+// Sets the names the settings live under ("Vantor", the application title) and the icon.
+void InitApplicationIdentity();
+
+// Runs the start-up; returns the shown main window, or null when a project named on the command
+// line (arguments[1]) could not be opened (the user has been told why).
+std::unique_ptr<CMainFrame> InitInstance(const QStringList& arguments, FrameServices services = {});
+
+// The folder of a recent-file entry ("" when the entry has no folder part).
+QString RecentFileFolder(const QString& entry);

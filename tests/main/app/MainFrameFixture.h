@@ -1,0 +1,73 @@
+#pragma once
+// A started main window for the tests: settings in Qt's test location, a temporary program folder,
+// file dialogs that answer from the test, and a message recorder.
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "main/app/CMainFrame.h"
+#include "main/app/CommandIds.h"
+#include "main/app/Kd4Startup.h"
+#include "platform/messages/MessageService.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace apptest {
+
+namespace fs = std::filesystem;
+
+struct FakeFileDialogs : FileDialogs {
+    QString openAnswer;
+    QString saveAnswer;
+    int saveCalls = 0;
+    QString GetOpenPath(QWidget*) override { return openAnswer; }
+    QString GetSavePath(QWidget*, const QString&) override
+    {
+        ++saveCalls;
+        return saveAnswer;
+    }
+};
+
+inline QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+
+    void SetUp() override
+    {
+        InitApplicationIdentity();
+        Settings().clear();
+        m_manualFolder = std::make_unique<testsupport::TempFolder>("kd4manual-");
+    }
+
+    static QSettings Settings() { return QSettings(QStringLiteral("Vantor"), QStringLiteral("Kd4")); }
+
+    // Starts the program as main() does (arguments after the program name).
+    std::unique_ptr<CMainFrame> Start(QStringList args = {})
+    {
+        args.prepend(QStringLiteral("Kd4"));
+        FrameServices services;
+        services.fileDialogs = &dialogs;
+        services.manualFolder = Q(m_manualFolder->Path());
+        services.openUrl = [this](const QUrl& url) {
+            openedUrls.append(url);
+            return true;
+        };
+        return InitInstance(args, services);
+    }
+
+    fs::path File(std::string_view name) const { return m_files.File(name); }
+
+    testsupport::TempProgramFolder programFolder;
+    testsupport::TempFolder m_files{"kd4app-"};
+    std::unique_ptr<testsupport::TempFolder> m_manualFolder;
+    msg::Recorder messages;
+    FakeFileDialogs dialogs;
+    QList<QUrl> openedUrls;
+};
+
+} // namespace apptest
