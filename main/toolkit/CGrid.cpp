@@ -43,19 +43,19 @@ bool IsPlainNumberFormat(const QString& body)
     return points <= 1;
 }
 
-std::string Latin(const QString& s)
+std::string Utf8(const QString& s)
 {
     return s.toStdString();
 }
 
 double Atof(const QString& s)
 {
-    return text::ParseDouble(Latin(s));
+    return text::ParseDouble(Utf8(s));
 }
 
 int Atoi(const QString& s)
 {
-    return text::ParseInt(Latin(s));
+    return text::ParseInt(Utf8(s));
 }
 
 QString FromStd(const std::string& s)
@@ -504,7 +504,7 @@ int CGrid::SetCellDouble(int c, int r, double value)
         }
         if (!IsPlainNumberFormat(body))
             body = QString(type);
-        const std::string fmt = "%" + Latin(body);
+        const std::string fmt = "%" + Utf8(body);
         out = type == u'f' ? text::FormatC(fmt.c_str(), BiasForRounding(value))
                            : text::FormatC(fmt.c_str(), TruncToInt(value));
     } else {

@@ -7,7 +7,6 @@
 #include "main/toolkit/CStatusHelp.h"
 
 #include <QAbstractScrollArea>
-#include <QPointer>
 
 class CGridEdit;
 class CGridList;

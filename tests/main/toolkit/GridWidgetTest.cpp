@@ -427,3 +427,37 @@ TEST_F(GridDialog, ScrollBarsFollowTheSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GridPaging, PageDownStopsAtTheLastNavigableRowInView)
+{
+    QDialog dlg;
+    auto* grid = new CGridStd();
+    grid->SetDefaultRowHeight(20);
+    grid->Create(QRect(0, 0, 200, 0), &dlg, kGridId, 2, 31, 1, 1);
+    grid->resize(200, grid->GetExtent(0, 6).height());   // the header and five data rows, and a bar
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    grid->setFocus();
+    grid->SetFocusCell(1, 1);
+    QApplication::processEvents();
+    const int page = grid->LastVisible(1);   // data rows that fit below the header
+    ASSERT_GE(page, 3);
+    grid->SetCellKind(1, 1 + page, kReadOnly);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(grid->CurRow(), page);   // one page down would be the read-only row
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(grid->CurRow(), 2 * page);
+    EXPECT_TRUE(grid->IsRowInView(2 * page));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->CurRow(), 30);
+    EXPECT_TRUE(grid->IsRowInView(30));   // scrolled into view
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(grid->CurRow(), 30);   // the last row: nothing moves
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    EXPECT_LT(grid->CurRow(), 30);
+    EXPECT_GT(grid->CurRow(), 20);
+}
+
+} // namespace
