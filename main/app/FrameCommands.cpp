@@ -1,0 +1,43 @@
+#include "main/app/FrameCommands.h"
+
+#include <memory>
+
+#include "main/app/CDlgInputMethod.h"
+#include "main/app/CDlgUnit.h"
+#include "main/app/CMainFrame.h"
+#include "main/app/CalcCommands.h"
+#include "main/app/CommandHost.h"
+#include "main/app/CommandIds.h"
+#include "main/app/InputCommands.h"
+
+namespace {
+
+class FrameHost : public CommandHost {
+public:
+    explicit FrameHost(CMainFrame& frame) : m_frame(frame) {}
+    QWidget* Window() override { return &m_frame; }
+    void PostCommand(int id) override { m_frame.Commands().Post(id); }
+    bool IsModified() const override { return m_frame.Document().IsModified(); }
+    void SetModified() override { m_frame.SetModified(); }
+    bool SaveModified() override { return m_frame.SaveModified(); }
+
+private:
+    CMainFrame& m_frame;
+};
+
+} // namespace
+
+void RegisterFrameCommands(CMainFrame& frame)
+{
+    const auto host = std::make_shared<FrameHost>(frame);
+    CommandDispatcher& commands = frame.Commands();
+    for (const InputCommand& c : InputCommandTable())
+        if (c.hasDialog())
+            commands.Register(c.id, [host, run = c.run] { run(*host); });
+    commands.Register(ID_CALC_ALL, [host] { OnCalcAll(*host); });
+    commands.Register(ID_CALC_JIBAN, [host] { OnCalcJiban(*host); });
+    commands.Register(ID_CALC_TATE, [host] { OnCalcTate(*host); });
+    commands.Register(ID_UNIT, [host] { OnUnit(*host); });
+    commands.Register(ID_OPTION_INPUT, [host] { OnOptionInput(*host); });
+    frame.RefreshUi();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A fresh project and a fake main window for the command tests: the host records posted commands
+// and the modified mark, and answers the save question as told.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "main/app/CommandHost.h"
+#include "main/app/InputCommands.h"
+#include "main/model/CKd4App.h"
+#include "main/model/CKd4Doc.h"
+#include "platform/messages/MessageService.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace cmdtest {
+
+struct FakeHost : CommandHost {
+    std::vector<int> posted;
+    bool modified = false;
+    bool saveAnswer = true; // what the save question returns
+    int saveQuestions = 0;
+
+    QWidget* Window() override { return nullptr; }
+    void PostCommand(int id) override { posted.push_back(id); }
+    bool IsModified() const override { return modified; }
+    void SetModified() override { modified = true; }
+    bool SaveModified() override
+    {
+        if (!modified)
+            return true;
+        ++saveQuestions;
+        return saveAnswer;
+    }
+};
+
+// A dialog that applies `edit` to the working copy and ends with OK (and nextCmd).
+template <class Work, class Edit>
+InputDialogFn<Work> OkDialog(Edit edit, int nextCmd = -1)
+{
+    return [edit, nextCmd](Work& work, QWidget*) {
+        edit(work);
+        return DialogOutcome{true, nextCmd};
+    };
+}
+
+template <class Work>
+InputDialogFn<Work> CancelDialog()
+{
+    return [](Work&, QWidget*) { return DialogOutcome{}; };
+}
+
+// Every test starts from a new project with no dialogs installed.
+class CommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CKd4Doc().OnNewDocument();
+        TheInputDialogs() = InputDialogs{};
+        TheSpanFollowUps() = SpanFollowUps{};
+    }
+    void TearDown() override
+    {
+        TheInputDialogs() = InputDialogs{};
+        TheSpanFollowUps() = SpanFollowUps{};
+        CKd4Doc().OnNewDocument();
+    }
+
+    static void SetStates(int s)
+    {
+        theApp.m_kihonState = theApp.m_jibanState = theApp.m_tateState = s;
+    }
+    testsupport::TempProgramFolder programFolder;
+    msg::Recorder messages;
+    FakeHost host;
+};
+
+} // namespace cmdtest
