@@ -36,7 +36,12 @@ int Trunc(double v)
 
 double ClampExtent(double v) { return std::clamp(v, -kExtentLimit, kExtentLimit); }
 
-double SafeStep(double step) { return (std::isfinite(step) && step >= 1.0) ? step : 1.0; }
+double SafeStep(double step)
+{
+    if (!std::isfinite(step) || step < 1.0)
+        return 1.0;
+    return std::min(step, kExtentLimit);
+}
 
 double GridBelow(double v, double step)
 {

@@ -44,7 +44,7 @@ double ClampExtent(double v);
 double GridBelow(double v, double step);
 double GridAbove(double v, double step);
 
-// A usable grid step: the value, or 1 when it is below 1 or not finite.
+// A usable grid step: the value, 1 when it is below 1 or not finite, at most kExtentLimit.
 double SafeStep(double step);
 
 // A solid or dotted cosmetic pen of width 1.
