@@ -646,8 +646,11 @@ TEST_P(RoundTrip, InputRecordsArriveWhole)
     EXPECT_I(OPTTATE.tensionMode, o.tensionMode), EXPECT_I(OPTTATE.kvSpanMode, o.kvSpanMode);
 }
 
-TEST_P(RoundTrip, JointInputOfEveryTypeArrives)
+TEST(RoundTripJoints, InputOfEveryJointTypeArrives)
 {
+    testsupport::TempFolder dir;
+    msg::Recorder rec;
+    FillFull(true, kMaxSpans, kMaxSpans);
     const int spans = g_TateModel.spanCount;
     for (int type = 0; type <= 6; ++type) {
         g_Tugite.jointType = type;
