@@ -4,17 +4,16 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/CtrlId.h"
 #include "platform/ui/DialogKeys.h"
+#include "platform/ui/EditInput.h"
 #include "platform/ui/StringTable.h"
 #include "platform/ui/WindowMessages.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -79,41 +78,44 @@ QString CEnterNum::FormatValue(int value) const
     return StripLeadingBlanks(text::FormatC(Bytes(format).c_str(), value));
 }
 
-void CEnterNum::SetUpInt(int value, const char* fmt, int min, int max, const QString& lbl,
-                         const QString* cap, bool clears)
+bool CEnterNum::BeginSetUp(int newMode, const char* fmt, const QString& lbl, const QString* cap, bool clears)
 {
     label = lbl;
     if (cap)
         caption = *cap;
     deleteClears = clears;
-    if (!ParseFormat(1, fmt))
+    return ParseFormat(newMode, fmt);
+}
+
+void CEnterNum::FinishSetUp(const QString& formatted)
+{
+    valueText = formatted;
+    setText(valueText);
+    UpdateHelpText();
+}
+
+void CEnterNum::SetUpInt(int value, const char* fmt, int min, int max, const QString& lbl,
+                         const QString* cap, bool clears)
+{
+    if (!BeginSetUp(1, fmt, lbl, cap, clears))
         return;
     intMin = min;
     intMax = max;
-    valueText = FormatValue(value);
-    setText(valueText);
-    UpdateHelpText();
+    FinishSetUp(FormatValue(value));
 }
 
 void CEnterNum::SetUpDouble(double value, const char* fmt, double min, double max,
                             const QString& lbl, const QString* cap, bool clears)
 {
-    label = lbl;
-    if (cap)
-        caption = *cap;
-    deleteClears = clears;
-    if (!ParseFormat(2, fmt))
+    if (!BeginSetUp(2, fmt, lbl, cap, clears))
         return;
     dblMin = min;
     dblMax = max;
-    valueText = FormatValue(value);
-    setText(valueText);
-    UpdateHelpText();
+    FinishSetUp(FormatValue(value));
 }
 
-void CEnterNum::SetInt(int value, bool show)
+void CEnterNum::StoreText(const QString& t, bool show)
 {
-    const QString t = FormatValue(value);
     if (t == valueText)
         return;
     valueText = t;
@@ -121,15 +123,9 @@ void CEnterNum::SetInt(int value, bool show)
         setText(valueText);
 }
 
-void CEnterNum::SetDouble(double value, bool show)
-{
-    const QString t = FormatValue(value);
-    if (t == valueText)
-        return;
-    valueText = t;
-    if (show)
-        setText(valueText);
-}
+void CEnterNum::SetInt(int value, bool show) { StoreText(FormatValue(value), show); }
+
+void CEnterNum::SetDouble(double value, bool show) { StoreText(FormatValue(value), show); }
 
 int CEnterNum::GetInt()
 {
@@ -205,8 +201,7 @@ int CEnterNum::CalcTextLimit(QChar c, int minusPos, bool* atLimit) const
     const int p = valueText.indexOf(u'.');
     if (p < 0)
         return c == u'.' ? fieldWidth : fieldWidth - decimals - 1;
-    const int s = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int e = hasSelectedText() ? selectionEnd() : cursorPosition();
+    const auto [s, e] = ui::editSpan(this);
     if (c == u'.') {
         if (s == e)
             return -1;
@@ -236,7 +231,7 @@ void CEnterNum::TypeChar(QChar c)
     int allow = CalcTextLimit(c, minusPos, &atLimit);
     if (allow < 0)
         return;
-    const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int selStart = ui::editSpan(this).start;
     if (minusPos >= 0) {
         if (selStart == 0 && !hasSelectedText())
             return;
@@ -296,10 +291,8 @@ void CEnterNum::Paste()
     const QString clip = QGuiApplication::clipboard()->text().trimmed();
     if (clip.isEmpty())
         return;
-    const int s = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int e = hasSelectedText() ? selectionEnd() : cursorPosition();
-    const QString shown = text();
-    const QString candidate = shown.left(s) + clip + shown.mid(e);
+    const int s = ui::editSpan(this).start;
+    const QString candidate = ui::textWithInsert(this, clip);
     // The pasted number must be one that could have been typed, and within the range.
     if (!IsNumberText(candidate))
         return;
@@ -367,17 +360,14 @@ void CEnterNum::keyPressEvent(QKeyEvent* e)
         UpdateColors();
         return;
     }
-    const QString t = e->text();
-    const bool printable = !t.isEmpty() && t[0].unicode() >= 32 && t[0].unicode() != 127 &&
-                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (!printable) {
+    if (!ui::isTypedText(e)) {
         // Backspace, caret moves and the other clipboard shortcuts keep their usual meaning.
         QLineEdit::keyPressEvent(e);
         valueText = text();
         UpdateColors();
         return;
     }
-    for (QChar c : t)
+    for (QChar c : e->text())
         TypeChar(c);
 }
 
@@ -413,11 +403,11 @@ void CEnterNum::focusOutEvent(QFocusEvent* e)
         valueText = FormatValue(text::ParseInt(Bytes(valueText)));
     setText(valueText);
 
-    QWidget* newFocus = QApplication::focusWidget();
-    if (!newFocus || e->reason() == Qt::ActiveWindowFocusReason) {
+    if (!ui::leavesToControl(e)) {
         selectAll();
         return;
     }
+    QWidget* newFocus = QApplication::focusWidget();
     if (caption.isEmpty()) {
         if (leaveNotify)
             PostEnterLeave(newFocus);
@@ -470,13 +460,7 @@ void CEnterNum::contextMenuEvent(QContextMenuEvent* e)
 {
     if (!inputEnabled)
         return;
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, &CEnterNum::Paste);
-    }
-    menu->popup(e->globalPos());
+    ui::popupEditMenu(this, e, [this] { Paste(); });
 }
 
 void CEnterNum::changeEvent(QEvent* e)

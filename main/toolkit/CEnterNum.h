@@ -87,6 +87,9 @@ protected:
     QString label;
 
 private:
+    bool BeginSetUp(int newMode, const char* fmt, const QString& label, const QString* caption, bool clears);
+    void FinishSetUp(const QString& formatted);
+    void StoreText(const QString& t, bool show);
     bool ParseFormat(int newMode, const char* fmt);
     QString FormatValue(double value) const;
     QString FormatValue(int value) const;

@@ -4,16 +4,15 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/CtrlId.h"
 #include "platform/ui/DialogKeys.h"
+#include "platform/ui/EditInput.h"
 #include "platform/ui/WindowMessages.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 
 namespace {
 
@@ -77,10 +76,7 @@ void CEnterString::UpdateHelpText()
 
 bool CEnterString::Fits(const QString& inserted) const
 {
-    const QString shown = QLineEdit::text();
-    const int s = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int e = hasSelectedText() ? selectionEnd() : cursorPosition();
-    const QString candidate = shown.left(s) + inserted + shown.mid(e);
+    const QString candidate = ui::textWithInsert(this, inserted);
     // A character CP932 cannot hold could not be stored at all.
     const auto bytes = text::ToCp932(candidate.toStdString());
     return bytes && static_cast<int>(bytes->size()) <= maxLen;
@@ -99,7 +95,7 @@ void CEnterString::Paste()
     const QString clip = WithoutControls(QGuiApplication::clipboard()->text());
     if (clip.isEmpty() || !Fits(clip))
         return;
-    const int s = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int s = ui::editSpan(this).start;
     insert(clip);
     fieldText = QLineEdit::text();
     setSelection(s, clip.size());
@@ -126,11 +122,8 @@ void CEnterString::keyPressEvent(QKeyEvent* e)
         Paste();
         return;
     }
-    const QString t = e->text();
-    const bool printable = !t.isEmpty() && t[0].unicode() >= 32 && t[0].unicode() != 127 &&
-                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (printable) {
-        InsertChecked(t);
+    if (ui::isTypedText(e)) {
+        InsertChecked(e->text());
         return;
     }
     QLineEdit::keyPressEvent(e);
@@ -157,17 +150,15 @@ void CEnterString::focusInEvent(QFocusEvent* e)
 
 void CEnterString::focusOutEvent(QFocusEvent* e)
 {
-    if (e->reason() == Qt::PopupFocusReason) {
-        QLineEdit::focusOutEvent(e);
-        return;
-    }
     fieldText = QLineEdit::text();
     QLineEdit::focusOutEvent(e);
-    QWidget* newFocus = QApplication::focusWidget();
-    if (!newFocus || e->reason() == Qt::ActiveWindowFocusReason) {
+    if (e->reason() == Qt::PopupFocusReason)
+        return;
+    if (!ui::leavesToControl(e)) {
         selectAll();
         return;
     }
+    QWidget* newFocus = QApplication::focusWidget();
     const int id = ui::ctrlIdOf(this);
     const int newId = ui::ctrlIdOf(newFocus) & 0xFFFF;
     ui::postCall(this, [this, id, newId] { emit EnterLeave(id, newId); });
@@ -182,11 +173,5 @@ void CEnterString::mousePressEvent(QMouseEvent* e)
 
 void CEnterString::contextMenuEvent(QContextMenuEvent* e)
 {
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, &CEnterString::Paste);
-    }
-    menu->popup(e->globalPos());
+    ui::popupEditMenu(this, e, [this] { Paste(); });
 }

@@ -1,0 +1,34 @@
+#pragma once
+// Input plumbing shared by the filtered line edits: every way text gets in (keys, input-method
+// commits, the paste shortcut, the context menu's Paste, middle-click paste, drops) must pass
+// through the edit's own filter, so these helpers route the menu and tell typed text apart.
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace ui {
+
+// Selection of e as [start, end); both at the caret when nothing is selected.
+struct EditSpan {
+    int start = 0;
+    int end = 0;
+};
+EditSpan editSpan(const QLineEdit* e);
+
+// The edit's text with its selection replaced by inserted.
+QString textWithInsert(const QLineEdit* e, const QString& inserted);
+
+// A key press that types text (no Ctrl or Alt, no control character).
+bool isTypedText(const QKeyEvent* k);
+
+// Pops up the standard edit menu with its Paste action running paste instead.
+void popupEditMenu(QLineEdit* e, const QContextMenuEvent* event, std::function<void()> paste);
+
+// Whether a focus-out means the field is being left for another control of the program; a popup
+// (a context menu) over the field or a switch to another application does not.
+bool leavesToControl(const QFocusEvent* e);
+
+} // namespace ui
