@@ -111,14 +111,9 @@ public:
     }
 
     // A count that decides how many entries follow: 0 .. max.
-    int Count(int max)
-    {
-        int n = 0;
-        *this >> n;
-        if (n < 0 || n > max)
-            Fail("件数が範囲外です: " + std::to_string(n) + " (0～" + std::to_string(max) + ")");
-        return n;
-    }
+    int Count(int max) { return Bounded(max, "件数が範囲外です: "); }
+    // An index into another record: 0 .. max.
+    int Index(int max) { return Bounded(max, "番号が範囲外です: "); }
 
     [[noreturn]] void Fail(const std::string& what) const
     {
@@ -126,6 +121,15 @@ public:
     }
 
 private:
+    int Bounded(int max, const char* what)
+    {
+        int n = 0;
+        *this >> n;
+        if (n < 0 || n > max)
+            Fail(what + std::to_string(n) + " (0～" + std::to_string(max) + ")");
+        return n;
+    }
+
     static std::string_view StripCr(std::string_view s)
     {
         if (!s.empty() && s.back() == '\r')
@@ -201,7 +205,7 @@ void ReadInp05(Reader& r)
         a.blockCount[i] = r.Count(rpt::kBlocks);
         for (int j = 1; j <= a.blockCount[i]; ++j) {
             // The chapters look the section up in Inp07 by this index.
-            a.blockSection[i][j] = r.Count(rpt::kSections - 1);
+            a.blockSection[i][j] = r.Index(rpt::kSections - 1);
             r >> a.blockLength[i][j];
         }
     }
