@@ -472,13 +472,14 @@ void CEnterNum::changeEvent(QEvent* e)
 
 void CEnterNum::UpdateColors()
 {
+    // Only the enabled look changes; a disabled window keeps the style's own colours.
     QPalette pal = palette();
     const QPalette base = QApplication::palette(this);
-    pal.setColor(QPalette::Base, inputEnabled ? base.color(QPalette::Base) : base.color(QPalette::Button));
-    QColor textColor = base.color(QPalette::Text);
-    if (IsShownOutOfRange())
-        textColor = QColor(255, 0, 0);
-    pal.setColor(QPalette::Active, QPalette::Text, textColor);
-    pal.setColor(QPalette::Inactive, QPalette::Text, textColor);
+    const QColor back = base.color(inputEnabled ? QPalette::Base : QPalette::Button);
+    const QColor textColor = IsShownOutOfRange() ? QColor(255, 0, 0) : base.color(QPalette::Text);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Base, back);
+        pal.setColor(group, QPalette::Text, textColor);
+    }
     setPalette(pal);
 }

@@ -52,7 +52,8 @@ bool IsTabStop(const QWidget* w)
            !w->focusProxy();
 }
 
-// The page's first child, or the first tab stop after it within the page.
+// The page's first child when it takes Tab focus, else the first tab stop after it within the
+// page; null when there is none.
 QWidget* FirstTabStop(QWidget* page)
 {
     QWidget* first = nullptr;
@@ -60,15 +61,13 @@ QWidget* FirstTabStop(QWidget* page)
         if ((first = qobject_cast<QWidget*>(o)))
             break;
     }
-    if (!first)
-        return nullptr;
-    if (IsTabStop(first))
+    if (!first || (first->focusPolicy() & Qt::TabFocus))
         return first;
     for (QWidget* w = first->nextInFocusChain(); w && w != first; w = w->nextInFocusChain()) {
         if (page->isAncestorOf(w) && IsTabStop(w))
             return w;
     }
-    return first;
+    return nullptr;
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include "ToolkitTestSupport.h"
 
 #include <QClipboard>
+#include <QLocale>
+
+#include <clocale>
+#include <string>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QSignalSpy>
@@ -128,6 +132,22 @@ TEST(EnterNum, OutOfRangeShowsRedWithinTheTolerance)
     EXPECT_NE(num.palette().color(QPalette::Text), QColor(255, 0, 0));
     EXPECT_TRUE(num.IsInRangeDouble(99.99 + 5e-11, 0.01, 99.99));
     EXPECT_FALSE(num.IsInRangeDouble(99.99 + 5e-10, 0.01, 99.99));
+}
+
+TEST(EnterNum, NoLocaleLeaksIntoTheNumbers)
+{
+    const QLocale savedQt;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const std::string savedC = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // may be missing; the Qt default still is German
+    CEnterNum num;
+    num.SetUpDouble(1234.5, "%7.2lf", 0, 9999, QStringLiteral(" "));
+    EXPECT_EQ(num.text(), "1234.50");
+    EXPECT_EQ(num.GetHelpText().value_or(QString()), QStringLiteral("    0.00～9999.00の範囲で入力してください。"));
+    num.setText("12.75");
+    EXPECT_DOUBLE_EQ(num.GetDouble(), 12.75);
+    std::setlocale(LC_NUMERIC, savedC.c_str());
+    QLocale::setDefault(savedQt);
 }
 
 TEST(EnterNum, SetAndGetWorkOnTheShownText)
