@@ -179,7 +179,7 @@ public:
     template <std::size_t N>
     void T(char (&buf)[N], const char* stem)
     {
-        text::SetText(buf, text::Cp932(std::string(stem) + "ｶﾅ－" + std::to_string(++m_n % 1000)));
+        text::SetText(buf, text::Cp932(std::string(stem) + "ｶﾅ－～" + std::to_string(++m_n % 1000)));
     }
     template <class A>
     void Fill(A& a)
