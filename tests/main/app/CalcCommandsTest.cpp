@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "main/app/CalcCommands.h"
+#include "main/app/CommandIds.h"
+#include "main/app/CommandRules.h"
+#include "main/engine/CalcTate.h"
+#include "main/model/ResultRecords.h"
+#include "platform/text/Cp932.h"
+#include "tests/main/app/CommandTestSupport.h"
+
+using namespace cmdtest;
+
+namespace {
+
+class CalcTest : public CommandTest {
+protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        MakeSampleProject();
+    }
+
+    // Writes a stand-in for an old work file.
+    void PutWorkFile(const char* name) { std::ofstream(programFolder.File(name)) << "old"; }
+    bool HasWorkFile(const char* name) const { return std::filesystem::exists(programFolder.File(name)); }
+};
+
+struct CheckCase {
+    const char* name;
+    int kind;
+    std::function<void()> edit;
+    std::string text; // the message, or its beginning
+    int posted;       // 0: nothing posted
+};
+
+const char* const kPileBeyond = "矢板バネ[常時]の設定位置が函体以外の位置に設置されています。\n\n函体の各スパン内で矢板バネを設定してください。";
+
+std::vector<CheckCase> CheckCases()
+{
+    auto clay = [](int method) {
+        g_Soil.chinkaMethod[1] = method;
+        for (CurveData* t : {g_ElogP, g_LogMv, g_LogCv})
+            t[0].curveId = 0;
+    };
+    auto sectionsChecked = [] {
+        g_Kihon.inputTateVal = 0;
+        for (int i = 0; i < 2; ++i)
+            g_KeijyoTate.blockCount[i] = 0; // no blocks: only the inner dimensions are looked at
+        g_KeijyoTate.innerWidth = 2;
+        g_KeijyoTate.innerWidth2 = 2;
+        g_KeijyoTate.innerHeight = 2;
+        g_KeijyoTate.outerDiameter = 1;
+        g_KeijyoTate.innerDiameter = 0.8;
+    };
+    return {
+        {"no embankment, no strip loads", 2, [] { g_Morido.layerCount = 0; }, "盛土・埋戻土データを設定してください。", ID_MORIDO},
+        {"one soil layer", 1, [] { g_Soil.layerCount = 1; }, "函体床付け面を考慮した地層データを設定してください。", ID_SOIL},
+        {"e-logP curve missing", 2, [=] { clay(3); }, "e-logP 線図データを設定してください。", ID_SOIL},
+        {"mv curve missing", 2, [=] { clay(2); }, "logMv-logP 線図データを設定してください。", ID_SOIL},
+        {"cv curve missing, method none", 2,
+         [=] {
+             clay(0);
+             g_Morido.timeCalc = 1;
+         },
+         "logCv-logP 線図データを設定してください。", ID_SOIL},
+        {"no check positions", 1, [] { g_Kentou.posCount = 0; }, "沈下量検討位置を設定してください。", ID_KENTOU},
+        {"no spans", 3, [] { g_TateModel.spanCount = 0; }, "函体のスパン数を設定してください。", 0},
+        {"self-weight section too narrow", 3,
+         [] {
+             g_Kihon.inputTateVal = 0;
+             for (int p : {0, 3}) {
+                 g_KeijyoYoko.page[0][p].wallThickness = 0.3;
+                 g_KeijyoYoko.page[0][p].footingWidth = p == 0 ? 3.0 : 1.0;
+             }
+             g_KeijyoTate.innerWidth = 2;
+         },
+         "1 スパン目の 1 ブロックの自重算出 断面に対して", ID_KEIJYO_YOKO},
+        {"box without inner width", 3,
+         [=] {
+             sectionsChecked();
+             g_KeijyoTate.innerWidth = 0;
+         },
+         "内空幅を設定してください。", ID_KEIJYO_TATE},
+        {"two-cell box without second width", 3,
+         [=] {
+             sectionsChecked();
+             g_Kihon.culvertType = 2;
+             g_KeijyoTate.innerWidth2 = 0;
+         },
+         "２連目内空幅を設定してください。", ID_KEIJYO_TATE},
+        {"box without inner height", 3,
+         [=] {
+             sectionsChecked();
+             g_KeijyoTate.innerHeight = 0;
+         },
+         "内空高を設定してください。", ID_KEIJYO_TATE},
+        {"concrete pipe without outer diameter", 3,
+         [=] {
+             sectionsChecked();
+             g_Kihon.culvertType = 3;
+             g_KeijyoTate.outerDiameter = 0;
+         },
+         "外径を設定してください。", ID_KEIJYO_TATE},
+        {"steel pipe without inner diameter", 3,
+         [=] {
+             sectionsChecked();
+             g_Kihon.culvertType = 4;
+             g_KeijyoTate.innerDiameter = 0;
+         },
+         "内径を設定してください。", ID_KEIJYO_TATE},
+        {"culvert end not a check position", 3, [] { g_Kentou.position[2] = 15; },
+         "函体の始点と終点を必ず検討位置として設定してください。", ID_KENTOU},
+        {"span without subgrade reaction", 3, [] { g_TateVal.blockCount[1] = 0; }, "地盤反力係数を設定してください。\n\n[条件]-[縦方向データ自動作成] 画面から自動作成可能です。\nあるいは、[条件]-[基本条件] 画面から地盤反力係数を直接入力に設定します。", 0},
+        {"camber beyond the culvert", 3,
+         [] {
+             g_Kihon.camber = 1;
+             g_TateHeni.camberCount = 2;
+             g_TateHeni.camberPos[1] = 16.5;
+         },
+         "キャンバー量の設定位置が函体以外の位置に設置されています。\n\n函体の全スパン内でキャンバー量を設定してください。", ID_TATE_HENI},
+        {"pile beyond its span", 3,
+         [] {
+             g_Yaita.pileCount = 1;
+             g_Yaita.normal.pileSpan[0] = 2;
+             g_Yaita.normal.pilePos[0] = 8.5;
+         },
+         kPileBeyond, ID_YAITA},
+        {"pile in a span that does not exist", 3,
+         [] {
+             g_Yaita.pileCount = 1;
+             g_Yaita.normal.pileSpan[0] = 3;
+         },
+         kPileBeyond, ID_YAITA},
+        {"earthquake pile beyond its span", 3,
+         [] {
+             g_Yaita.pileCount = 1;
+             g_Yaita.normal.pileSpan[0] = g_Yaita.seismic.pileSpan[0] = 1;
+             g_Yaita.seismic.pilePos[0] = 9;
+         },
+         "矢板バネ[地震時]の設定位置が各スパンの範囲外に設置されています。\n\n函体の各スパン内で矢板バネを設定してください。", ID_YAITA},
+        {"point load beyond its span", 3,
+         [] {
+             g_TateLoad.listN[1].loadCount[1] = 1;
+             g_TateLoad.listN[1].span[1].loadType[0] = 2;
+             g_TateLoad.listN[1].span[1].loadValue[3][0] = 8.5;
+         },
+         "ケース 2 スパン 2\n\n荷重データ[常時]の設定位置が各スパンの範囲外に設置されています。\n\n函体の各スパン内で荷重データを設定してください。", ID_TATE_LOAD},
+        {"earthquake trapezoid ending beyond its span", 3,
+         [] {
+             g_TateLoad.listE[2].loadCount[0] = 1;
+             g_TateLoad.listE[2].span[0].loadType[0] = 4;
+             g_TateLoad.listE[2].span[0].loadValue[3][0] = 1;
+             g_TateLoad.listE[2].span[0].loadValue[4][0] = 8.2;
+         },
+         "ケース 3 スパン 1\n\n荷重データ[地震時]の設定位置が各スパンの範囲外に設置されています。\n\n函体の各スパン内で荷重データを設定してください。", ID_TATE_LOAD},
+        {"no combination to calculate", 1, [] { g_TateLoad.caseModeN[0] = 0; },
+         "組合せケースの設定画面から、計算する組合せを１つ以上設定してください。", ID_CONBINE},
+    };
+}
+
+} // namespace
+
+TEST_F(CalcTest, SampleProjectPassesEveryCheck)
+{
+    for (int kind : {1, 2, 3}) {
+        MakeSampleProject();
+        EXPECT_EQ(PrepareCalc(kind, host), 1) << kind;
+    }
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_TRUE(host.posted.empty());
+}
+
+TEST_F(CalcTest, EachCheckTellsWhatIsMissingAndOpensItsInput)
+{
+    for (const CheckCase& c : CheckCases()) {
+        SCOPED_TRACE(c.name);
+        MakeSampleProject();
+        c.edit();
+        messages.Clear();
+        host = FakeHost{};
+        SetStates(1);
+        theApp.m_cmdFlags[0] = 1;
+        PutWorkFile("TateOut1N.dat");
+        EXPECT_EQ(PrepareCalc(c.kind, host), 0);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().text.substr(0, c.text.size()), c.text);
+        EXPECT_EQ(messages.Last().buttons, msg::Buttons::Ok);
+        EXPECT_EQ(host.posted, c.posted ? std::vector<int>{c.posted} : std::vector<int>{});
+        // A refused calculation leaves the old results, files and flags as they were.
+        EXPECT_TRUE(HasWorkFile("TateOut1N.dat"));
+        EXPECT_EQ(theApp.m_tateState, 1);
+        EXPECT_EQ(theApp.m_cmdFlags[0], 1);
+    }
+}
+
+TEST_F(CalcTest, MissingLoadWidthAsksBeforeSkippingTheImmediateSettlement)
+{
+    g_Load.widthB = 0;
+    messages.QueueAnswer(msg::Answer::No);
+    EXPECT_EQ(PrepareCalc(2, host), 0);
+    EXPECT_EQ(messages.Last().buttons, msg::Buttons::YesNo);
+    EXPECT_EQ(messages.Last().icon, msg::Icon::Question);
+    EXPECT_EQ(messages.Last().text.rfind("即時沈下用荷重データが設定されていないため", 0), 0u);
+    EXPECT_EQ(host.posted, std::vector<int>{ID_LOAD});
+
+    host = FakeHost{};
+    messages.QueueAnswer(msg::Answer::Yes);
+    RunCalcCommand(2, host);
+    EXPECT_EQ(theApp.m_jibanState, 1);
+    EXPECT_GT(g_TotalChinka.total[1], 0.0); // the consolidation settlement is still computed
+    EXPECT_EQ(g_SokujiChinkaResult.E0, 0.0);
+}
+
+TEST_F(CalcTest, LongitudinalWithoutCheckPositionsOffersTheCulvertEnds)
+{
+    g_Kentou.posCount = 0;
+    g_Morido.offset = -2.0;
+    messages.QueueAnswer(msg::Answer::No);
+    EXPECT_EQ(PrepareCalc(3, host), 0);
+    EXPECT_EQ(host.posted, std::vector<int>{ID_KENTOU});
+    EXPECT_EQ(g_Kentou.posCount, 0);
+
+    host = FakeHost{};
+    messages.QueueAnswer(msg::Answer::Yes);
+    EXPECT_EQ(PrepareCalc(3, host), 1);
+    EXPECT_EQ(g_Kentou.posCount, 2);
+    EXPECT_EQ(g_Kentou.position[0], 2.0);
+    EXPECT_EQ(g_Kentou.position[1], 18.0);
+    EXPECT_STREQ(g_Kentou.posName[0], text::Cp932("函体始点").c_str());
+    EXPECT_STREQ(g_Kentou.posName[1], text::Cp932("函体終点").c_str());
+    EXPECT_EQ(g_Kentou.chinka[0], 0.0);
+    EXPECT_TRUE(host.modified);
+}
+
+TEST_F(CalcTest, PassedChecksRemoveTheOldWorkFilesAndClearTheFlags)
+{
+    for (const char* name : CalcWorkFileNames())
+        PutWorkFile(name);
+    PutWorkFile("TateOut4N.dat"); // not one of ours
+    theApp.m_cmdFlags[3] = 1;
+    EXPECT_EQ(PrepareCalc(2, host), 1);
+    for (const char* name : CalcWorkFileNames())
+        EXPECT_FALSE(HasWorkFile(name)) << name;
+    EXPECT_TRUE(HasWorkFile("TateOut4N.dat"));
+    EXPECT_EQ(theApp.m_cmdFlags[3], 0);
+    EXPECT_EQ(CalcWorkFileNames().size(), 26u);
+}
+
+TEST_F(CalcTest, StatesFollowTheKindOfTheLastCalculation)
+{
+    struct Row {
+        int kind;
+        int kihon, jiban, tate;
+    };
+    for (const Row& r : {Row{1, 1, 1, 1}, Row{2, 1, 1, 0}, Row{3, 1, 0, 1}}) {
+        SetStates(2);
+        SetCalcStates(r.kind);
+        EXPECT_EQ(theApp.m_kihonState, r.kihon) << r.kind;
+        EXPECT_EQ(theApp.m_jibanState, r.jiban) << r.kind;
+        EXPECT_EQ(theApp.m_tateState, r.tate) << r.kind;
+    }
+    g_Kihon.culvertType = 0;
+    g_Kihon.inputChinka = g_Kihon.inputSokuji = g_Kihon.inputSokuhou = 1; // nothing to compute
+    SetCalcStates(1);
+    EXPECT_EQ(theApp.m_kihonState, 0);
+    EXPECT_EQ(theApp.m_jibanState, 0);
+}
+
+TEST_F(CalcTest, FailedCombinationsAreNamedTogether)
+{
+    ZeroRecord(g_TateCaseStatus);
+    EXPECT_EQ(FailedCombinationText(), "");
+    g_TateCaseStatus[0][1][0] = 3;
+    g_TateCaseStatus[1][2][1] = kTateMergeFailed;
+    EXPECT_EQ(FailedCombinationText(), "組合せケース 2 常時\n組合せケース 3 地震時（キャンバー考慮）\n");
+    ZeroRecord(g_TateCaseStatus);
+}
+
+namespace {
+
+// A window that notes the cursor while it is painted.
+class CursorWatch : public QWidget {
+public:
+    Qt::CursorShape painted = Qt::ArrowCursor;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        const QCursor* c = QApplication::overrideCursor();
+        painted = c ? c->shape() : Qt::ArrowCursor;
+    }
+};
+
+struct WindowHost : FakeHost {
+    QWidget* window = nullptr;
+    QWidget* Window() override { return window; }
+};
+
+} // namespace
+
+TEST_F(CalcTest, CalculationRunsUnderTheWaitCursorAndSetsTheStates)
+{
+    CursorWatch watch;
+    watch.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&watch));
+    watch.paints = 0;
+    WindowHost h;
+    h.window = &watch;
+    theApp.m_cmdFlags[CommandFlagIndex(ID_CALC_JIBAN)] = 1;
+    theApp.m_cmdFlags[CommandFlagIndex(ID_KIHON)] = 1;
+    RunCalcCommand(2, h);
+    EXPECT_GT(watch.paints, 0);
+    EXPECT_EQ(watch.painted, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(theApp.m_jibanState, 1);
+    EXPECT_EQ(theApp.m_tateState, 0);
+    EXPECT_EQ(theApp.m_cmdFlags[CommandFlagIndex(ID_CALC_JIBAN)], 0);
+    EXPECT_EQ(theApp.m_cmdFlags[CommandFlagIndex(ID_KIHON)], 0);
+    EXPECT_GT(g_TotalChinka.total[1], 0.0);
+    EXPECT_FALSE(h.modified); // a calculation is no change of the project
+    EXPECT_TRUE(messages.Messages().empty());
+}
