@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "main/app/CommandIds.h"
+#include "main/app/TateAutoCommand.h"
+#include "main/engine/SpanChange.h"
+#include "main/engine/SpringConstants.h"
+#include "main/engine/TateLoadAuto.h"
+#include "main/engine/TateVal.h"
+#include "main/model/ResultRecords.h"
+#include "tests/main/app/CommandTestSupport.h"
+
+namespace {
+
+constexpr const char* kSummary = "縦方向計算用データの自動作成処理を終了しました。";
+constexpr const char* kLoadsLine = "\n[自重] [水重] [積雪荷重]を自動作成しました。";
+
+SectionPage BoxPage()
+{
+    SectionPage p{};
+    p.typeCode = 1;
+    p.topThickness = 0.4;
+    p.bottomThickness = 0.5;
+    p.wallThickness = 0.4;
+    p.footingWidth = 3.2;
+    p.footingThickness = 0.6;
+    p.innerWidth1 = 2.0;
+    p.wallHeight = 2.5;
+    p.autoCalc = 1;
+    return p;
+}
+
+// Two spans of a one-cell box (blocks of 4 m and 3 m), four soil layers, steel bellows joints.
+void MakeSampleProject(int spans)
+{
+    g_Kihon.culvertType = 1;
+    g_Kihon.jointType = 1;
+    g_Tugite.jointType = 1;
+    g_Kihon.snowDepth = 1.0;
+    theApp.m_danmenCount = 1;
+    for (int p = 0; p < kSectionPages; ++p)
+        g_KeijyoYoko.page[0][p] = BoxPage();
+    g_KeijyoYoko.page[0][1].footingWidth = 3.6;
+    KeijyoTateData& a = g_KeijyoTate;
+    a.innerWidth = 2.0;
+    a.innerHeight = 2.0;
+    a.waterLevelNormal = 1.0;
+    a.waterLevelSeismic = 1.5;
+    a.spanCount = spans;
+    g_TateModel.spanCount = spans;
+    for (int s = 0; s < spans; ++s) {
+        a.blockCount[s] = 2;
+        a.blockLength[s][0] = 4.0;
+        a.blockLength[s][1] = 3.0;
+        g_TateModel.spanLength[s] = 7.0;
+    }
+    SoilData& soil = g_Soil;
+    soil.layerCount = 4;
+    const double depth[] = {0.0, 2.0, 5.0, 9.0}, e[] = {0.0, 3000.0, 6000.0, 9000.0};
+    for (int i = 0; i < 4; ++i) {
+        soil.depth[i] = depth[i];
+        soil.eTate[i] = e[i];
+    }
+    soil.depthTate = 4.0;
+    for (SteelBellowsInput& b : g_Tugite.bellows) {
+        b.meanDiameter = 2.5;
+        b.plateThickness = 0.004;
+        b.convolutions = 3;
+        b.pitch = 0.05;
+        b.height = 0.06;
+        b.effectiveLength = 0.3;
+    }
+}
+
+template <class T>
+bool Same(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The records the command writes, taken whole.
+struct Written {
+    std::unique_ptr<TateLoadData> load = std::make_unique<TateLoadData>(g_TateLoad);
+    std::unique_ptr<TateValResult> valResult = std::make_unique<TateValResult>(g_TateValResult);
+    TateOptionData option = g_TateOption;
+    TateValData val = g_TateVal;
+    TugiteData tugite = g_Tugite;
+    KeijyoYokoData yoko = g_KeijyoYoko;
+    TateWaterData waterN = g_TateWaterN, waterE = g_TateWaterE;
+
+    void Restore() const
+    {
+        g_TateLoad = *load;
+        g_TateValResult = *valResult;
+        g_TateOption = option;
+        g_TateVal = val;
+        g_Tugite = tugite;
+        g_KeijyoYoko = yoko;
+        g_TateWaterN = waterN;
+        g_TateWaterE = waterE;
+    }
+    bool SameAsRecords() const
+    {
+        return Same(*load, g_TateLoad) && Same(*valResult, g_TateValResult) && Same(option, g_TateOption)
+            && Same(val, g_TateVal) && Same(tugite, g_Tugite) && Same(yoko, g_KeijyoYoko)
+            && Same(waterN, g_TateWaterN) && Same(waterE, g_TateWaterE);
+    }
+};
+
+class TateAutoCommandTest : public cmdtest::CommandTest {};
+
+TEST_F(TateAutoCommandTest, CreatesWhatTheEngineRoutinesGiveAndMarksTheProject)
+{
+    MakeSampleProject(2);
+    g_TateOption.kvSpanMode = 1;
+    const Written before;
+    MakeTateLoadAuto(g_Kihon, g_KeijyoTate, g_KeijyoYoko, g_TateLoad);
+    AddBlockEndPoints(g_KeijyoTate, g_TateOption);
+    CalcTateVal(g_Kihon, g_Soil, g_KeijyoTate, g_KeijyoYoko, g_TateVal, 1, g_TateValResult);
+    CalcTugiteSpring(g_Tugite, 1, g_Kihon.unitSI);
+    const Written byHand;
+    ASSERT_GT(g_TateLoad.listN[0].loadCount[1], 0);
+    ASSERT_NE(g_TateVal.blockCount[1], 0);
+    ASSERT_NE(g_Tugite.spring[0][0], 0.0);
+    EXPECT_EQ(g_TateOption.forcePoint[1][1], 4.0001);
+    before.Restore();
+
+    OnTateAuto(host);
+    EXPECT_TRUE(byHand.SameAsRecords());
+    EXPECT_TRUE(host.modified);
+    EXPECT_TRUE(host.posted.empty());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, std::string(kSummary) + kLoadsLine + "\n[地盤反力係数]を自動作成しました。"
+                                        + "\n[継手部バネ定数]を自動作成しました。");
+}
+
+// Missing input opens the command that sets it, and nothing is created.
+TEST_F(TateAutoCommandTest, MissingInputOpensItsCommand)
+{
+    const struct {
+        const char* what;
+        void (*spoil)();
+        int posted;
+        const char* text; // null: the block-section check's own message
+    } cases[] = {
+        {"section", [] { g_KeijyoYoko.page[0][0].footingWidth = 0.0; }, ID_KEIJYO_YOKO, "函体断面定義を設定してください。"},
+        {"soil", [] { g_Soil.layerCount = 0; }, ID_SOIL, "地層データを設定してください。"},
+        {"block", [] { g_KeijyoTate.blockSection[1][1] = 3; }, ID_KEIJYO_TATE, nullptr},
+        {"joint", [] { g_Tugite.bellows[1].meanDiameter = 0.0, g_Tugite.bellows[1].convolutions = 0; }, ID_TUGITE,
+         "函体継手部のバネ定数を設定してください。\n\nメニュー[条件]-[継手部補助入力]ウィンドウから各データを設定してください。\n\nバネ定数に関しては自動計算されます。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        host = {};
+        messages.Clear();
+        MakeSampleProject(3);
+        c.spoil();
+        const Written before;
+        OnTateAuto(host);
+        EXPECT_TRUE(before.SameAsRecords());
+        EXPECT_FALSE(host.modified);
+        EXPECT_EQ(host.posted, std::vector<int>{c.posted});
+        ASSERT_EQ(messages.Count(), 1u);
+        if (c.text)
+            EXPECT_EQ(messages.Last().text, c.text);
+        else
+            EXPECT_EQ(messages.Last().text, "2 スパン目の 2 ブロックの定義断面が無効です。函体断面定義を確認して下さい。");
+    }
+
+    // Neither loads nor joints to make.
+    SetUp();
+    host = {};
+    messages.Clear();
+    g_TateModel.spanCount = 1;
+    g_TateModel.spanLength[0] = 5.0;
+    OnTateAuto(host);
+    EXPECT_FALSE(host.modified);
+    EXPECT_EQ(messages.Last().text, "自動計算が行われませんでした。\n[函軸方向定義]及び[継手部補助入力] の自動計算用データが設定されていません。\nあるいは自動計算の対象がありません。");
+}
+
+// Ductile-iron joints by nominal diameter: the table's springs go to the joints between pipe
+// sections; an empty table or an unknown diameter writes nothing and says so.
+TEST_F(TateAutoCommandTest, DuctileJointsTakeTheTableSprings)
+{
+    MakeSampleProject(3);
+    g_Kihon.inputTateVal = 1;
+    g_Kihon.jointType = 6;
+    g_Kihon.dakuDiameter = 500;
+    theApp.m_danmenCount = 2;
+    g_KeijyoYoko.page[0][0].typeCode = 3;
+    g_KeijyoYoko.page[1][0] = g_KeijyoYoko.page[0][0];
+    g_KeijyoYoko.page[1][0].typeCode = 1;
+    g_KeijyoTate.blockSection[1][1] = 1; // joint 2 has a box on its left
+    for (int j = 0; j < 3; ++j)
+        g_Tugite.spring[1][j] = 7.0;
+
+    const std::string heading = "呼び径 K_F K_S K_M\n";
+    for (const std::string& table : {heading, heading + "400 1 2 3\n"}) {
+        messages.Clear();
+        ASSERT_TRUE(testsupport::WriteFile(programFolder.File("DAKU_SI.DAT"), table));
+        OnTateAuto(host);
+        ASSERT_EQ(messages.Count(), 2u);
+        EXPECT_EQ(messages.Messages()[0].text,
+                  "ダクタイル鋳鉄管継手の表に呼び径 500 がありません。\n継手部のバネ定数は作成されませんでした。");
+        EXPECT_EQ(messages.Last().text, std::string(kSummary) + kLoadsLine);
+        EXPECT_EQ(g_Tugite.spring[1][0], 7.0);
+    }
+
+    messages.Clear();
+    ASSERT_TRUE(testsupport::WriteFile(programFolder.File("DAKU_SI.DAT"), heading + "400 1 2 3\n500 10 20 30\n"));
+    OnTateAuto(host);
+    EXPECT_EQ(messages.Last().text, std::string(kSummary) + kLoadsLine + "\n[継手部バネ定数]を自動作成しました。");
+    EXPECT_EQ(g_Tugite.spring[0][0], 10.0);
+    EXPECT_EQ(g_Tugite.spring[1][0], 20.0);
+    EXPECT_EQ(g_Tugite.spring[2][0], 30.0);
+    EXPECT_EQ(g_Tugite.spring[1][1], 7.0);
+    EXPECT_TRUE(host.modified);
+}
+
+// The axis and span-setting commands carry out the span follow-ups once they are installed.
+TEST_F(TateAutoCommandTest, SpanSettingCommandMovesTheLoads)
+{
+    g_TateModel.spanCount = 1;
+    g_TateModel.spanLength[0] = 10.0;
+    TateLoadList& list = g_TateLoad.listN[1];
+    list.loadCount[0] = 1;
+    list.span[0].loadType[0] = 2;
+    list.span[0].loadValue[3][0] = 5.0;
+    InstallSpanFollowUps();
+    TheInputDialogs().keijyoPoint = cmdtest::OkDialog<TateModelData>([](TateModelData& m) {
+        m.spanCount = 2;
+        m.spanLength[0] = 4.0;
+        m.spanLength[1] = 6.0;
+    });
+    RunInputCommand(ID_KEIJYO_POINT, host);
+    EXPECT_EQ(list.loadCount[0], 0);
+    ASSERT_EQ(list.loadCount[1], 1);
+    EXPECT_DOUBLE_EQ(list.span[1].loadValue[3][0], 1.0);
+    EXPECT_TRUE(host.modified);
+    EXPECT_EQ(messages.Count(), 1u);
+}
+
+} // namespace
