@@ -122,6 +122,7 @@ void ElogPDisp::DrawRightAligned(QPainter& p, int x, int y, const QString& text)
 
 void ElogPDisp::DrawFrame(QPainter& p, const QRect& rect)
 {
+    frame = rect;
     p.fillRect(rect, figure::kWhite);
     const int n = CountCurvePoints(curve);
     if (n == 0)
@@ -235,6 +236,7 @@ void ElogPDisp::DrawCurve(QPainter& p)
     const SlotGuard guard([this](bool in) { SwapIntoSlot(in); });
     const int kind = n == 2 ? 1 : curve.interp;
     p.save();
+    p.setClipRect(frame, Qt::IntersectClip);
     p.setFont(font);
 
     auto at = [&](double pr, double v) -> std::optional<QPoint> {

@@ -62,6 +62,7 @@ protected:
     int charHeight = 0;
 
 private:
+    QRect frame;  // the rectangle of the last DrawFrame: curves stay inside it
     CurveData savedSlot = {};
     bool swapped = false;
 };
