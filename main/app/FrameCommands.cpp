@@ -27,9 +27,11 @@ private:
 
 } // namespace
 
+std::unique_ptr<CommandHost> MakeFrameHost(CMainFrame& frame) { return std::make_unique<FrameHost>(frame); }
+
 void RegisterFrameCommands(CMainFrame& frame)
 {
-    const auto host = std::make_shared<FrameHost>(frame);
+    const std::shared_ptr<CommandHost> host = MakeFrameHost(frame);
     CommandDispatcher& commands = frame.Commands();
     for (const InputCommand& c : InputCommandTable())
         if (c.hasDialog())
