@@ -303,6 +303,29 @@ TEST_F(GridDialog, ToggleAndClickCells)
     EXPECT_EQ(Cur(), QPoint(3, 1));
 }
 
+TEST_F(GridDialog, MouseSelectsCellsRowsColumnsAndAll)
+{
+    struct Case { QPoint press, drag; QRect selection; QPoint current; };
+    const Case cases[] = {
+        {{1, 1}, {3, 2}, QRect(QPoint(1, 1), QPoint(3, 2)), {1, 1}},   // drag over a block
+        {{0, 2}, {0, 2}, QRect(QPoint(1, 2), QPoint(4, 2)), {1, 2}},   // row header
+        {{2, 0}, {2, 0}, QRect(QPoint(2, 1), QPoint(2, 4)), {2, 1}},   // column header
+        {{0, 0}, {0, 0}, QRect(QPoint(1, 1), QPoint(4, 4)), {1, 1}},   // corner: everything
+    };
+    for (const Case& c : cases) {
+        grid->SetFocusCell(4, 3);
+        QApplication::processEvents();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, Centre(c.press.x(), c.press.y()));
+        QTest::mouseMove(grid->viewport(), Centre(c.drag.x(), c.drag.y()) + QPoint(1, 1));
+        QMouseEvent move(QEvent::MouseMove, Centre(c.drag.x(), c.drag.y()), grid->viewport()->mapToGlobal(Centre(c.drag.x(), c.drag.y())),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, Centre(c.drag.x(), c.drag.y()));
+        EXPECT_EQ(grid->Selection(), c.selection) << c.press.x() << "," << c.press.y();
+        EXPECT_EQ(Cur(), c.current) << c.press.x() << "," << c.press.y();
+    }
+}
+
 TEST_F(GridDialog, DeleteOverABlockEmptiesItsEditCells)
 {
     grid->setFocus();
