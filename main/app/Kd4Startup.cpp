@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "main/app/CommandIds.h"
+#include "main/app/FrameCommands.h"
 #include "main/res/AppResources.h"
 
 void InitApplicationIdentity()
@@ -25,6 +26,7 @@ std::unique_ptr<CMainFrame> InitInstance(const QStringList& arguments, FrameServ
 {
     InitApplicationIdentity();
     auto frame = std::make_unique<CMainFrame>(std::move(services));
+    RegisterFrameCommands(*frame);
 
     if (arguments.size() > 1 && !frame->Document().OnOpenDocument(arguments.at(1).toStdString()))
         return nullptr;
