@@ -353,6 +353,10 @@ TEST_F(GridDialog, NoticesArriveInOrder)
 {
     Key(Qt::Key_Tab);
     Click(2, 2);
+    Click(3, 2);   // a list cell: current, and its list opens
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    Click(2, 4);   // a click cell
     QObject::connect(button, &QPushButton::clicked, grid, [this] { grid->SetFocusCell(4, 3); });
     // The event loop turns between press and release, as it does for a real click.
     QTest::mousePress(button, Qt::LeftButton);
@@ -362,13 +366,19 @@ TEST_F(GridDialog, NoticesArriveInOrder)
     const QStringList expected = {
         // Tab into the grid: the cell as it was, then the entry cell; the edit takes the focus.
         "enter 1,1", "leave 1,1", "enter 1,1", "leave 1,1",
-        // A click on another cell.
+        // A click on another cell, then on a list cell.
         "leave 1,1", "enter 2,2",
+        "leave 2,2", "enter 3,2",
+        // Down takes the next choice; Return keeps it and moves on; the list notice is posted.
+        "leave 3,2", "enter 4,2", "leave 4,2", "listsel 1 3,2", QString("listselid %1").arg(kGridId),
+        // A click cell is made current and pressed by one click.
+        "leave 4,2", "enter 2,4", "click 2,4",
         // The button takes the focus; SetFocusCell then moves and brings the focus back.
-        "leave 2,2", "leave 2,2", "enter 4,3", "enter 4,3", "leave 4,3",
+        "leave 2,4", "leave 2,4", "enter 4,3", "enter 4,3", "leave 4,3",
     };
     EXPECT_EQ(log.join(" | ").toStdString(), expected.join(" | ").toStdString());
     EXPECT_EQ(QApplication::focusWidget(), grid->Edit());
+    EXPECT_EQ(grid->CellText(3, 2), "Beta");
 }
 
 TEST_F(GridDialog, OutOfRangeValuesAreKeptAndPaintedRed)
