@@ -132,8 +132,10 @@ void CGridEdit::PasteChecked()
 
 bool CGridEdit::TypeCharacter(const QString& ch)
 {
-    if (ch.size() != 1 || HasControlChar(ch))
-        return false;
+    if (HasControlChar(ch))
+        return true;
+    if (ch.size() != 1)   // a character beyond the basic plane: never a digit, rarely in CP932
+        return letter != u's' || !FitsLimit(GetTextAfterTyping(ch));
     const QChar c = ch[0];
     if (c == u'-' && letter != u's' && format.startsWith(u'+'))
         return true;   // "+" formats take no negative number, not even into an empty edit

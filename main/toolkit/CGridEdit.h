@@ -39,6 +39,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    // True when the typed character was handled here or refused; false leaves it to QLineEdit.
     bool TypeCharacter(const QString& ch);
     bool FitsLimit(const QString& candidate) const;
 

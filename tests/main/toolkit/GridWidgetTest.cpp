@@ -90,9 +90,15 @@ struct GridDialog : ::testing::Test {
         QApplication::processEvents();
         QApplication::processEvents();   // notices posted by posted work
     }
+    // One key press per character, as a keyboard or an input method would deliver it.
     static void Type(const QString& text)
     {
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        for (char32_t u : text.toUcs4()) {
+            const QString ch = QString::fromUcs4(&u, 1);
+            const int key = u < 0x80 ? QTest::asciiToKey(char(u)) : 0;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, ch);
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
         QApplication::processEvents();
     }
     QPoint Cur() const { return QPoint(grid->CurCol(), grid->CurRow()); }
@@ -151,16 +157,18 @@ TEST_F(GridDialog, TypingIntoCellsFollowsTheFormat)
         {2, "1a.5", "15", "15"},            // digits only
         {2, "4-", "-4", "-4"},              // a minus anywhere makes it negative
         {4, "abcdefghij", "abcdefgh", "abcdefgh"},   // 8 bytes
+        {4, "日本語xy", "日本語xy", "日本語xy"},       // 6 + 2 bytes in CP932
+        {4, "a😀b", "ab", "ab"},                    // not storable in CP932
     };
     for (const Case& c : cases) {
         grid->setFocus();
         grid->SetFocusCell(c.col, 1);
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), grid->Edit());
-        Type(c.typed);
-        EXPECT_EQ(grid->Edit()->text(), QString(c.edit)) << c.typed;
+        Type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(grid->Edit()->text().toStdString(), c.edit) << c.typed;
         Key(Qt::Key_Down);
-        EXPECT_EQ(grid->CellText(c.col, 1), QString(c.stored)) << c.typed;
+        EXPECT_EQ(grid->CellText(c.col, 1).toStdString(), c.stored) << c.typed;
     }
     grid->SetFocusCell(1, 2);
     QApplication::processEvents();
