@@ -92,6 +92,8 @@ TEST_F(FrameCommandsTest, CalculationFromTheMenuSetsTheStatesAndPanes)
     EXPECT_EQ(PaneText(*frame, ID_INDICATOR_JIBAN), QStringLiteral("地盤変位 済"));
     EXPECT_EQ(PaneText(*frame, ID_INDICATOR_DANMEN), QStringLiteral("断面計算 済"));
     EXPECT_GT(g_TotalChinka.total[1], 0.0);
+    EXPECT_GT(fs::file_size(programFolder.File("TateOut1N.dat")), 0u);
+    EXPECT_FALSE(fs::exists(programFolder.File("TateOut2N.dat"))); // combination 2 is off
     EXPECT_FALSE(frame->Document().IsModified());
     EXPECT_TRUE(messages.Messages().empty());
 
@@ -100,6 +102,26 @@ TEST_F(FrameCommandsTest, CalculationFromTheMenuSetsTheStatesAndPanes)
     EXPECT_EQ(theApp.m_tateState, 0);
     EXPECT_EQ(PaneText(*frame, ID_INDICATOR_DANMEN), QStringLiteral("縦方向 未計算"));
     EXPECT_EQ(frame->View()->currentItem(), frame->View()->CommandItem(ID_CALC_JIBAN));
+}
+
+TEST_F(FrameCommandsTest, UnsolvableCombinationsAreNamedInOneMessage)
+{
+    auto frame = Start();
+    ASSERT_TRUE(frame);
+    cmdtest::MakeSampleProject();
+    // Without any subgrade reaction the culvert floats: neither state can be solved.
+    for (int i = 0; i < 2; ++i)
+        for (TateValSpan* side : {&g_TateVal.normal[i], &g_TateVal.seismic[i]})
+            for (int b = 0; b < 2; ++b)
+                side->vertical[b] = side->axial[b] = 0.0;
+    g_TateLoad.includeE[1][0] = 1;
+    g_TateLoad.caseModeE[1] = 1;
+    frame->RefreshUi();
+    frame->Commands().Dispatch(ID_CALC_TATE);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Last().text.find("組合せケース 1 常時\n組合せケース 2 地震時\n"), std::string::npos)
+        << messages.Last().text;
+    EXPECT_EQ(theApp.m_tateState, 1); // the states are set all the same
 }
 
 TEST_F(FrameCommandsTest, RefusedCalculationOpensTheInputToCorrect)
