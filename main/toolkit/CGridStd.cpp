@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -90,6 +91,9 @@ int CGridStd::CreateFromControl(QWidget* parent, int id, int cols, int rows, int
         frameEdge = 2;
     }
     const int done = Create(rect, parent, id, cols, rows, fixedCols, fixedRows);
+    // A placeholder inside a layout leaves its layout slot to the grid.
+    if (QLayout* layout = holder->parentWidget()->layout())
+        delete layout->replaceWidget(holder, this);
     // The grid takes the placeholder's place in the tab order (Qt only orders focusable widgets).
     holder->setFocusPolicy(Qt::TabFocus);
     QWidget::setTabOrder(holder, this);

@@ -471,6 +471,30 @@ TEST_F(GridDialog, ScrollBarsFollowTheSize)
 
 namespace {
 
+TEST(GridCreation, TakesThePlaceholdersPlace)
+{
+    QDialog dlg;
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* first = new QLineEdit(&dlg);
+    auto* holder = new QFrame(&dlg);
+    ui::setCtrlId(holder, kGridId);
+    auto* last = new QLineEdit(&dlg);
+    layout->addWidget(first);
+    layout->addWidget(holder);
+    layout->addWidget(last);
+    CGridStd missing;
+    EXPECT_EQ(missing.CreateFromControl(&dlg, 4711, 3, 3, 1, 1), 0);
+    auto* grid = new CGridStd();
+    ASSERT_EQ(grid->CreateFromControl(&dlg, kGridId, 3, 3, 1, 1), 1);
+    EXPECT_EQ(layout->indexOf(grid), 1);
+    EXPECT_EQ(ui::dlgItem(&dlg, kGridId), grid);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(grid->IsFocusInside());
+}
+
 TEST(GridPaging, PageDownStopsAtTheLastNavigableRowInView)
 {
     QDialog dlg;
