@@ -131,7 +131,7 @@ void CMainFrame::CreateStatusPanes()
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
         pane->setAlignment(Qt::AlignCenter);
-        pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(Utf8(PaneWidthText(id))) + 12);
+        pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(Utf8(PaneWidthText(id))) + 8);
         bar->addWidget(pane, 0);
         m_panes[id] = pane;
     }
