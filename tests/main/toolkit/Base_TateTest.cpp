@@ -57,6 +57,12 @@ TEST(Base_Tate, SelectedSpanStartsOnTheAxisOfAWidenedGrid)
     const int top = 120 - int(1.5 * f.yScale);
     EXPECT_EQ(Points(bands[1]), QPolygon({{120, 120}, {120, top}, {220, top}, {220, 120}, {120, 120}}));
     EXPECT_EQ(bands[0].points[0].x(), 120 + int(-5 * f.xScale));  // the span before, left of the axis
+
+    // A layout 9 m long from x = 0: numbers -2 .. 10, a line every 2 m.
+    Base_Tate g;
+    SetSpans(g, {4, 5});
+    Recording nine([&](QPainter& p) { g.DrawFigure(p, kFrame); });
+    EXPECT_EQ(nine.dev.texts(), (QStringList{"-2", "0", "2", "4", "6", "8", "10"}));
 }
 
 TEST(Base_Tate, SpringBoxesOfBlocksScaledToTheLargestCoefficient)
