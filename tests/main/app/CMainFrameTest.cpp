@@ -362,7 +362,12 @@ TEST_F(MainFrameTest, WindowSizeAndRecentFilesPersist)
             dialogs.saveAnswer = Q(File(name));
             frame->Commands().Dispatch(ID_FILE_SAVE_AS);
         }
-        frame->close();
+        // Cancel at the save question keeps the window open; its size is stored all the same.
+        frame->SetModified();
+        EXPECT_FALSE(frame->close());
+        EXPECT_EQ(Settings().value("FrameSize/Height").toInt(), 520);
+        messages.QueueAnswer(msg::Answer::No);
+        EXPECT_TRUE(frame->close());
     }
     auto frame = Start();
     EXPECT_EQ(frame->size(), QSize(700, 520));
@@ -380,6 +385,7 @@ TEST_F(MainFrameTest, WindowSizeAndRecentFilesPersist)
     EXPECT_EQ(frame->Recent().First(), Q(File("d.kdd")));
 
     // An entry whose file is gone is refused and leaves the list.
+    messages.Clear();
     fs::remove(File("c.kdd"));
     frame->Commands().Dispatch(ID_FILE_MRU_FILE1 + 3);
     EXPECT_EQ(messages.Count(), 1u);

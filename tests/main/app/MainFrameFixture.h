@@ -1,6 +1,7 @@
 #pragma once
 // A started main window for the tests: settings in Qt's test location, a temporary program folder,
 // file dialogs that answer from the test, and a message recorder.
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -42,7 +43,11 @@ protected:
         InitApplicationIdentity();
         Settings().clear();
         m_manualFolder = std::make_unique<testsupport::TempFolder>("kd4manual-");
+        m_startFolder = QDir::currentPath();
     }
+
+    // Start-up moves into the folder of the last recent file.
+    void TearDown() override { QDir::setCurrent(m_startFolder); }
 
     static QSettings Settings() { return QSettings(QStringLiteral("Vantor"), QStringLiteral("Kd4")); }
 
@@ -68,6 +73,7 @@ protected:
     msg::Recorder messages;
     FakeFileDialogs dialogs;
     QList<QUrl> openedUrls;
+    QString m_startFolder;
 };
 
 } // namespace apptest
