@@ -4,6 +4,7 @@
 #include "main/toolkit/CGridStd.h"
 #include "main/toolkit/CTimerStatus.h"
 #include "platform/ui/CtrlId.h"
+#include "platform/ui/RecordingPaintDevice.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -470,6 +471,37 @@ TEST_F(GridDialog, ScrollBarsFollowTheSize)
 } // namespace
 
 namespace {
+
+TEST(GridHeaders, SubscriptSuperscriptAndLines)
+{
+    QDialog dlg;
+    auto* grid = new CGridStd();
+    grid->Create(QRect(0, 0, 500, 200), &dlg, kGridId, 5, 3, 1, 1);
+    grid->ChangeRowHeight(0, 4 * grid->fontHeight);
+    grid->SetCellText(1, 0, "T_1");
+    grid->SetCellText(2, 0, "R^2");
+    grid->SetCellText(3, 0, "a_b");
+    grid->SetCellFlags(3, 0, CGrid::kPlainText);
+    grid->SetCellText(4, 0, "x\ny\nz");
+    ui::RecordingPaintDevice dev(grid->viewport()->size());
+    grid->viewport()->render(&dev);
+    const auto text = [&](const char* t) {
+        const ui::PaintRecord* r = dev.findText(t);
+        EXPECT_NE(r, nullptr) << t;
+        return r ? *r : ui::PaintRecord();
+    };
+    const ui::PaintRecord t = text("T"), one = text("1"), r = text("R"), two = text("2");
+    EXPECT_EQ(one.p1().y(), t.p1().y());           // lowered onto the baseline
+    EXPECT_LT(one.font.pixelSize(), QFontInfo(t.font).pixelSize());
+    EXPECT_EQ(two.rect.top(), r.rect.top());        // raised to the line's top
+    EXPECT_LT(two.p1().y(), r.p1().y());
+    EXPECT_NE(dev.findText("a_b"), nullptr);         // plain: drawn unchanged
+    const ui::PaintRecord x = text("x"), y = text("y"), z = text("z");
+    EXPECT_EQ(y.p1().y() - x.p1().y(), grid->fontHeight);
+    EXPECT_EQ(z.p1().y() - y.p1().y(), grid->fontHeight);
+    const QRect header = grid->CellRect(4, 0);
+    EXPECT_NEAR((x.rect.top() + z.rect.bottom()) / 2, header.center().y(), 2);   // centred as a block
+}
 
 TEST(GridCreation, TakesThePlaceholdersPlace)
 {
