@@ -9,6 +9,7 @@
 #include "main/app/CommandHost.h"
 #include "main/app/CommandIds.h"
 #include "main/app/InputCommands.h"
+#include "main/app/TateAutoCommand.h"
 
 namespace {
 
@@ -41,5 +42,6 @@ void RegisterFrameCommands(CMainFrame& frame)
     commands.Register(ID_CALC_TATE, [host] { OnCalcTate(*host); });
     commands.Register(ID_UNIT, [host] { OnUnit(*host); });
     commands.Register(ID_OPTION_INPUT, [host] { OnOptionInput(*host); });
+    RegisterTateAutoCommand(commands, host);
     frame.RefreshUi();
 }
