@@ -671,7 +671,7 @@ void CGridStd::HandleKey(QKeyEvent* e)
         TabKey(shift);
         return;
     case Qt::Key_Escape:
-        ReturnOrEscape(true);
+        EscapeKey();
         return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
@@ -720,7 +720,7 @@ void CGridStd::OtherChar(QKeyEvent* e)
     }
 }
 
-void CGridStd::ReturnOrEscape(bool escape)
+void CGridStd::EscapeKey()
 {
     if (list) {
         if (At(curCol, curRow).kind == kEditList)
@@ -735,8 +735,8 @@ void CGridStd::ReturnOrEscape(bool escape)
         mouseState = kIdle;
         return;
     }
-    if (escape)
-        ui::postCall(this, [this] { ui::cancelDialog(this); });
+    // Escape with nothing open cancels the dialog.
+    ui::postCall(this, [this] { ui::cancelDialog(this); });
 }
 
 void CGridStd::TabKey(bool backward)

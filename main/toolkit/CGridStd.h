@@ -100,7 +100,7 @@ private:
     bool CtrlKey(int key, int& c, int& r) const;
     void AltUpDown();
     void TabKey(bool backward);
-    void ReturnOrEscape(bool escape);
+    void EscapeKey();
     void OtherChar(QKeyEvent* e);
     void MoveCurrent(int c, int r);
     void StoreEdit(int c, int r);
