@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "main/app/CommandDispatcher.h"
 #include "main/app/CommandIds.h"
 #include "main/app/TateAutoCommand.h"
 #include "main/engine/SpanChange.h"
@@ -220,8 +221,9 @@ TEST_F(TateAutoCommandTest, DuctileJointsTakeTheTableSprings)
     EXPECT_TRUE(host.modified);
 }
 
-// The axis and span-setting commands carry out the span follow-ups once they are installed.
-TEST_F(TateAutoCommandTest, SpanSettingCommandMovesTheLoads)
+// Registered with the dispatcher, the command runs by its id and the span-setting command carries
+// out the span follow-ups.
+TEST_F(TateAutoCommandTest, RegisteredCommandAndSpanFollowUps)
 {
     g_TateModel.spanCount = 1;
     g_TateModel.spanLength[0] = 10.0;
@@ -229,7 +231,13 @@ TEST_F(TateAutoCommandTest, SpanSettingCommandMovesTheLoads)
     list.loadCount[0] = 1;
     list.span[0].loadType[0] = 2;
     list.span[0].loadValue[3][0] = 5.0;
-    InstallSpanFollowUps();
+    CommandDispatcher commands;
+    RegisterTateAutoCommand(commands, std::shared_ptr<CommandHost>(&host, [](CommandHost*) {}));
+    commands.Dispatch(ID_TATE_AUTO);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text.rfind("自動計算が行われませんでした。", 0), 0u);
+    messages.Clear();
+
     TheInputDialogs().keijyoPoint = cmdtest::OkDialog<TateModelData>([](TateModelData& m) {
         m.spanCount = 2;
         m.spanLength[0] = 4.0;
