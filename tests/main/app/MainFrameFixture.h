@@ -41,6 +41,8 @@ protected:
     void SetUp() override
     {
         InitApplicationIdentity();
+        // A settings folder of this test alone: test processes may run side by side.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Q(m_settingsFolder.Path()));
         Settings().clear();
         m_manualFolder = std::make_unique<testsupport::TempFolder>("kd4manual-");
         m_startFolder = QDir::currentPath();
@@ -69,6 +71,7 @@ protected:
 
     testsupport::TempProgramFolder programFolder;
     testsupport::TempFolder m_files{"kd4app-"};
+    testsupport::TempFolder m_settingsFolder{"kd4settings-"};
     std::unique_ptr<testsupport::TempFolder> m_manualFolder;
     msg::Recorder messages;
     FakeFileDialogs dialogs;
