@@ -27,16 +27,13 @@ constexpr const char* kOverflowHeading = "\n\n★次の荷重は1スパンの荷
 
 int Bounded(int n, int limit) { return std::clamp(n, 0, limit); }
 
-void CopyCommonFields(std::int32_t& type, double (&values)[kLoadValues], char (&name)[kRecordNameSize],
-                      unsigned char& autoFlag, const std::int32_t srcType, const double* srcValue,
-                      const char* srcName, unsigned char srcAuto)
+// Rows that move with a load as they are; rows 3 and 4 are positions.
+constexpr int kCopiedRows[] = {0, 1, 2, 5, 6};
+
+void CopyName(char (&to)[kRecordNameSize], const char (&from)[kRecordNameSize])
 {
-    type = srcType;
-    for (int row : {0, 1, 2, 5, 6})
-        values[row] = srcValue[row];
-    std::memcpy(name, srcName, kRecordNameSize);
-    name[kRecordNameSize - 1] = '\0';
-    autoFlag = srcAuto;
+    std::memcpy(to, from, kRecordNameSize);
+    to[kRecordNameSize - 1] = '\0';
 }
 
 struct Gathered {
@@ -179,13 +176,13 @@ void AddForcePoint(double (&slots)[kMaxForcePoints], double point)
 
 void CopyTateLoadToAbs(TateLoadItem& out, const TateLoadSpan& span, int index, double spanStart)
 {
-    double values[kLoadValues];
-    for (int row = 0; row < kLoadValues; ++row)
-        values[row] = span.loadValue[row][index];
-    CopyCommonFields(out.loadType, out.loadValue, out.loadName, out.autoFlag, span.loadType[index], values,
-                     span.loadName[index], span.loadAuto[index]);
-    out.loadValue[kRowStart] = spanStart + values[kRowStart];
-    out.loadValue[kRowEnd] = spanStart + values[kRowEnd];
+    out.loadType = span.loadType[index];
+    for (int row : kCopiedRows)
+        out.loadValue[row] = span.loadValue[row][index];
+    CopyName(out.loadName, span.loadName[index]);
+    out.autoFlag = span.loadAuto[index];
+    out.loadValue[kRowStart] = spanStart + span.loadValue[kRowStart][index];
+    out.loadValue[kRowEnd] = spanStart + span.loadValue[kRowEnd][index];
     if (out.loadType != kTrapezoid) {
         out.loadValue[kRowEnd] = 0.0;
         out.loadValue[kRowEndValue] = 0.0;
@@ -194,21 +191,20 @@ void CopyTateLoadToAbs(TateLoadItem& out, const TateLoadSpan& span, int index, d
 
 double CopyTateLoadToSpan(TateLoadSpan& span, int index, const TateLoadItem& item, double spanStart, double spanEnd)
 {
-    std::int32_t type = 0;
-    double values[kLoadValues] = {};
-    CopyCommonFields(type, values, span.loadName[index], span.loadAuto[index], item.loadType, item.loadValue,
-                     item.loadName, item.autoFlag);
+    span.loadType[index] = item.loadType;
+    for (int row : kCopiedRows)
+        span.loadValue[row][index] = item.loadValue[row];
+    CopyName(span.loadName[index], item.loadName);
+    span.loadAuto[index] = item.autoFlag;
     double start = item.loadValue[kRowStart] - spanStart;
     if (IsLessTol(start, 0.0))
         start = 0.0;
-    values[kRowStart] = start;
-    // A load that is not trapezoidal has no end.
-    if (type == kTrapezoid)
-        values[kRowEnd] = IsGreaterTol(item.loadValue[kRowEnd], spanEnd) ? spanEnd - spanStart
-                                                                         : item.loadValue[kRowEnd] - spanStart;
-    span.loadType[index] = type;
-    for (int row = 0; row < kLoadValues; ++row)
-        span.loadValue[row][index] = values[row];
+    span.loadValue[kRowStart][index] = start;
+    // Only a trapezoid has an end; the others keep 0 there.
+    double end = 0.0;
+    if (item.loadType == kTrapezoid)
+        end = IsGreaterTol(item.loadValue[kRowEnd], spanEnd) ? spanEnd - spanStart : item.loadValue[kRowEnd] - spanStart;
+    span.loadValue[kRowEnd][index] = end;
     return start;
 }
 
