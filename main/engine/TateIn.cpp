@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "main/engine/WorkFileText.h"
 #include "main/model/Tolerance.h"
 #include "main/model/ValueArrays.h"
+#include "main/model/ZeroRecord.h"
 #include "platform/text/NumberFormat.h"
 
 namespace {
@@ -197,7 +197,7 @@ int WriteTateIn(const std::string& path, const TateModelData& model)
 
 int ReadTateIn(const std::string& path, TateSolverModel& m)
 {
-    std::memset(static_cast<void*>(&m), 0, sizeof m);
+    ZeroRecord(m);
     std::optional<std::string> content = workfile::ReadText(path);
     if (!content)
         return kTateInOpenFailed;

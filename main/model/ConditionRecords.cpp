@@ -1,19 +1,6 @@
 #include "main/model/ConditionRecords.h"
 
-#include <cstring>
-
-namespace {
-
-// A record with every byte 0, padding included, so copies and byte comparisons are deterministic.
-template <typename T>
-T Zeroed()
-{
-    T r;
-    std::memset(&r, 0, sizeof r);
-    return r;
-}
-
-} // namespace
+#include "main/model/ZeroRecord.h"
 
 KihonData g_Kihon{};
 SoilData g_Soil{};

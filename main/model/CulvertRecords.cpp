@@ -1,20 +1,8 @@
 #include "main/model/CulvertRecords.h"
 
-#include <cstring>
 #include <initializer_list>
 
-namespace {
-
-// Every byte 0, padding included, so copies and byte comparisons are deterministic.
-template <typename T>
-T Zeroed()
-{
-    T r;
-    std::memset(&r, 0, sizeof r);
-    return r;
-}
-
-} // namespace
+#include "main/model/ZeroRecord.h"
 
 KeijyoTateData g_KeijyoTate{};
 KeijyoYokoData g_KeijyoYoko{};

@@ -3,11 +3,11 @@
 // stores them; ClearResults (CKd4App) zeroes all but the consolidation-time result. Plain
 // fixed-size data in the field order the result exchange file walks.
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
+#include "main/model/ZeroRecord.h"
 
 constexpr int kResultPositions = kMaxKentouPositions;
 constexpr int kResultStripLoads = kMaxStripLoads;
@@ -206,11 +206,3 @@ extern TateResultData g_TateResultEC[kLoadCombinations];
 extern TateResultData g_TateResultE[kLoadCombinations];
 extern JointResultA g_JointResultA[kJointVariants][kLoadCombinations][kResultJoints];
 extern JointResultB g_JointResultB[kJointVariants][kLoadCombinations][kResultJoints];
-
-// Zeroes a record or an array of records, padding included.
-template <typename T>
-void ZeroRecord(T& r)
-{
-    static_assert(std::is_trivially_copyable_v<T>);
-    std::memset(static_cast<void*>(&r), 0, sizeof r);
-}
