@@ -9,6 +9,7 @@
 #include "main/app/CommandHost.h"
 #include "main/app/CommandIds.h"
 #include "main/app/InputCommands.h"
+#include "main/app/InputDialogTable.h"
 #include "main/app/TateAutoCommand.h"
 
 namespace {
@@ -32,6 +33,7 @@ std::unique_ptr<CommandHost> MakeFrameHost(CMainFrame& frame) { return std::make
 
 void RegisterFrameCommands(CMainFrame& frame)
 {
+    InstallInputDialogs(TheInputDialogs());
     const std::shared_ptr<CommandHost> host = MakeFrameHost(frame);
     CommandDispatcher& commands = frame.Commands();
     for (const InputCommand& c : InputCommandTable())

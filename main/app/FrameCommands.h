@@ -1,6 +1,7 @@
 #pragma once
 // Wires the input, calculation, unit-system and input-method commands into the main window's
-// dispatcher. Input commands are wired only when their dialog is installed.
+// dispatcher. The program's dialogs fill the dialog table where nothing is installed yet; an input
+// command is wired only when its dialog is there.
 #include <memory>
 
 class CMainFrame;

@@ -63,7 +63,6 @@ TEST_F(FrameCommandsTest, NextWalksTheConditionsChainAndDisabledStepsAreDropped)
     RegisterFrameCommands(*frame);
     // Only commands whose dialog exists are wired.
     EXPECT_TRUE(frame->Commands().IsRegistered(ID_SOIL));
-    EXPECT_FALSE(frame->Commands().IsRegistered(ID_KENTOU));
     EXPECT_TRUE(frame->Commands().IsRegistered(ID_CALC_ALL));
     EXPECT_TRUE(frame->Action(ID_UNIT)->isEnabled());
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include <functional>
 #include <string>
 
 #include "main/app/CommandIds.h"
 #include "main/app/CommandRules.h"
 #include "main/app/InputCommands.h"
+#include "main/toolkit/CDlgSts.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/app/CommandTestSupport.h"
 
@@ -574,4 +578,50 @@ TEST_F(CommandTest, AutoCreatedLoadsAreRecognisedByTheirFirstLoad)
     EXPECT_EQ(HasAutoCreatedLoads(), 1);
     g_Kihon.inputTateVal = 1;
     EXPECT_EQ(HasAutoCreatedLoads(), 0);
+}
+
+namespace {
+
+// A dialog class as the input dialogs are built: a working copy member and Back/Next.
+class NextDialog : public CDlgSts {
+public:
+    explicit NextDialog(QWidget* parent) : CDlgSts(100, parent) {}
+    KihonData m_kihon{};
+    void PressNext()
+    {
+        m_kihon.camber = 1;
+        nextCmd = ID_MORIDO;
+        accept();
+    }
+};
+
+void AnswerModal(bool next)
+{
+    QTimer::singleShot(0, [next] {
+        auto* dlg = dynamic_cast<NextDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_EQ(dlg->m_kihon.culvertType, 2); // the working copy came in
+        if (next)
+            dlg->PressNext();
+        else
+            dlg->reject();
+    });
+}
+
+} // namespace
+
+TEST_F(CommandTest, DialogClassesRunOnTheirWorkingCopyMember)
+{
+    g_Kihon.culvertType = 2;
+    g_Kihon.camber = 0;
+    TheInputDialogs().kihon = [](KihonData& w, QWidget* p) { return RunInputDialog(w, p, &NextDialog::m_kihon); };
+    AnswerModal(false);
+    RunInputCommand(ID_KIHON, host);
+    EXPECT_EQ(g_Kihon.camber, 0);
+    EXPECT_TRUE(host.posted.empty());
+    AnswerModal(true);
+    RunInputCommand(ID_KIHON, host);
+    EXPECT_EQ(g_Kihon.camber, 1);
+    EXPECT_TRUE(host.modified);
+    EXPECT_EQ(host.posted, std::vector<int>{ID_MORIDO});
 }
