@@ -11,6 +11,7 @@
 #include "main/app/InputCommands.h"
 #include "main/app/InputDialogTable.h"
 #include "main/app/TateAutoCommand.h"
+#include "main/app/TateAutoCommand.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void RegisterFrameCommands(CMainFrame& frame)
     for (const InputCommand& c : InputCommandTable())
         if (c.hasDialog())
             commands.Register(c.id, [host, run = c.run] { run(*host); });
+    RegisterTateAutoCommand(commands, host);
     commands.Register(ID_CALC_ALL, [host] { OnCalcAll(*host); });
     commands.Register(ID_CALC_JIBAN, [host] { OnCalcJiban(*host); });
     commands.Register(ID_CALC_TATE, [host] { OnCalcTate(*host); });

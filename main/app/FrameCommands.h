@@ -1,5 +1,5 @@
 #pragma once
-// Wires the input, calculation, unit-system and input-method commands into the main window's
+// Wires the input, automatic-creation, calculation, unit-system and input-method commands into the main window's
 // dispatcher. The program's dialogs fill the dialog table where nothing is installed yet; an input
 // command is wired only when its dialog is there.
 #include <memory>
