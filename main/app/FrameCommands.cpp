@@ -11,7 +11,6 @@
 #include "main/app/InputCommands.h"
 #include "main/app/InputDialogTable.h"
 #include "main/app/TateAutoCommand.h"
-#include "main/app/TateAutoCommand.h"
 
 namespace {
 
@@ -46,6 +45,5 @@ void RegisterFrameCommands(CMainFrame& frame)
     commands.Register(ID_CALC_TATE, [host] { OnCalcTate(*host); });
     commands.Register(ID_UNIT, [host] { OnUnit(*host); });
     commands.Register(ID_OPTION_INPUT, [host] { OnOptionInput(*host); });
-    RegisterTateAutoCommand(commands, host);
     frame.RefreshUi();
 }
