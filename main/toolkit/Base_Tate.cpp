@@ -22,35 +22,7 @@ double Base_Tate::SpanStart(int i) const
     return sum;
 }
 
-void Base_Tate::DrawFigure(QPainter& p, const QRect& rect)
-{
-    p.save();
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.fillRect(rect, figure::kWhite);
-    frameRect = FigureRect::From(rect).Inset(20, 20, 20, 20);
-    if (!CalcExtent() || !std::isfinite(minX + maxX + minY + maxY)) {
-        p.restore();
-        return;
-    }
-    const double sx = figure::SafeStep(xStep);
-    const double sy = figure::SafeStep(yStep);
-    minX = figure::ClampExtent(figure::GridBelow(minX, sx));
-    minY = figure::ClampExtent(figure::GridBelow(minY, sy));
-    maxX = figure::ClampExtent(figure::GridAbove(maxX, sx));
-    maxY = figure::ClampExtent(figure::GridAbove(maxY, sy));
-    CalcScale();
-
-    AxisGrid grid;
-    grid.xStep = static_cast<int>(sx);
-    grid.yStep = static_cast<int>(sy);
-    grid.xLabels = xLabels;
-    grid.yLabels = yLabels;
-    grid.SetFrame(xScale, yScale, origin.x(), origin.y(), static_cast<int>(maxX), static_cast<int>(maxY),
-                  static_cast<int>(minX), static_cast<int>(minY));
-    grid.Draw(p, frameRect.left, frameRect.top, frameRect.right, frameRect.bottom);
-    Draw(p);
-    p.restore();
-}
+void Base_Tate::DrawFigure(QPainter& p, const QRect& rect) { figure::DrawFramedFigure(*this, p, rect); }
 
 bool Base_Tate::CalcExtent()
 {

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cmath>
 #include <vector>
 
 struct FigureRect {
@@ -101,3 +102,47 @@ public:
     // a picture can show is thinned to whole multiples of a larger step, keeping both ends and 0.
     static std::vector<long long> LineValues(int min, int max, int step);
 };
+
+namespace figure {
+
+// The drawing order of the framed preview figures (Base_Tate, MoridoDisp and their subclasses):
+// clear rect to white, find the data extents, widen them onto the grid, scale, then the grid and
+// the figure's own Draw. CalcScale may replace the extents; nothing is drawn over extents that
+// are not finite.
+template <typename Figure>
+void DrawFramedFigure(Figure& f, QPainter& p, const QRect& rect)
+{
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.fillRect(rect, kWhite);
+    f.frameRect = FigureRect::From(rect).Inset(20, 20, 20, 20);
+    if (!f.CalcExtent() || !std::isfinite(f.minX + f.maxX + f.minY + f.maxY)) {
+        p.restore();
+        return;
+    }
+    const double sx = SafeStep(f.xStep);
+    const double sy = SafeStep(f.yStep);
+    f.minX = ClampExtent(GridBelow(f.minX, sx));
+    f.minY = ClampExtent(GridBelow(f.minY, sy));
+    f.maxX = ClampExtent(GridAbove(f.maxX, sx));
+    f.maxY = ClampExtent(GridAbove(f.maxY, sy));
+    f.CalcScale();
+    if (!std::isfinite(f.minY + f.maxY)) {
+        p.restore();
+        return;
+    }
+
+    AxisGrid grid;
+    grid.xStep = static_cast<int>(sx);
+    grid.yStep = static_cast<int>(sy);
+    grid.xLabels = f.xLabels;
+    grid.yLabels = f.yLabels;
+    grid.SetFrame(f.xScale, f.yScale, f.origin.x(), f.origin.y(), static_cast<int>(ClampExtent(f.maxX)),
+                  static_cast<int>(ClampExtent(f.maxY)), static_cast<int>(ClampExtent(f.minX)),
+                  static_cast<int>(ClampExtent(f.minY)));
+    grid.Draw(p, f.frameRect.left, f.frameRect.top, f.frameRect.right, f.frameRect.bottom);
+    f.Draw(p);
+    p.restore();
+}
+
+} // namespace figure

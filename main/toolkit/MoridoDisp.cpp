@@ -79,40 +79,7 @@ bool MoridoDisp::IsLayerShown(int layer) const
     return !(IsZeroTol(l.x[0]) && IsZeroTol(l.y[0]) && IsZeroTol(l.x[1]) && IsZeroTol(l.y[1]));
 }
 
-void MoridoDisp::DrawFigure(QPainter& p, const QRect& rect)
-{
-    p.save();
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.fillRect(rect, figure::kWhite);
-    frameRect = FigureRect::From(rect).Inset(20, 20, 20, 20);
-    if (!CalcExtent() || !std::isfinite(minX + maxX + minY + maxY)) {
-        p.restore();
-        return;
-    }
-    const double sx = figure::SafeStep(xStep);
-    const double sy = figure::SafeStep(yStep);
-    minX = figure::ClampExtent(figure::GridBelow(minX, sx));
-    minY = figure::ClampExtent(figure::GridBelow(minY, sy));
-    maxX = figure::ClampExtent(figure::GridAbove(maxX, sx));
-    maxY = figure::ClampExtent(figure::GridAbove(maxY, sy));
-    CalcScale();
-    if (!std::isfinite(minY + maxY)) { // displacement ranges replace the y extents
-        p.restore();
-        return;
-    }
-
-    AxisGrid grid;
-    grid.xStep = static_cast<int>(sx);
-    grid.yStep = static_cast<int>(sy);
-    grid.xLabels = xLabels;
-    grid.yLabels = yLabels;
-    grid.SetFrame(xScale, yScale, origin.x(), origin.y(), static_cast<int>(figure::ClampExtent(maxX)),
-                  static_cast<int>(figure::ClampExtent(maxY)), static_cast<int>(figure::ClampExtent(minX)),
-                  static_cast<int>(figure::ClampExtent(minY)));
-    grid.Draw(p, frameRect.left, frameRect.top, frameRect.right, frameRect.bottom);
-    Draw(p);
-    p.restore();
-}
+void MoridoDisp::DrawFigure(QPainter& p, const QRect& rect) { figure::DrawFramedFigure(*this, p, rect); }
 
 bool MoridoDisp::CalcExtent()
 {
