@@ -5,6 +5,7 @@
 
 #include "main/engine/TateLoadAuto.h"
 #include "platform/text/Cp932.h"
+#include "tests/main/engine/SampleSections.h"
 
 namespace {
 
@@ -18,12 +19,7 @@ double Segment(double r, double hs)
 
 KeijyoTateData Axis()
 {
-    KeijyoTateData a{};
-    a.innerWidth = 2.0;
-    a.innerWidth2 = 1.5;
-    a.innerHeight = 2.0;
-    a.outerDiameter = 1.2;
-    a.innerDiameter = 1.0;
+    KeijyoTateData a = sectiontest::SampleAxis();
     a.topHaunchHeight = 0.2;
     a.topHaunchWidth = 0.2;
     a.bottomHaunchHeight = 0.3;
@@ -35,29 +31,9 @@ KeijyoTateData Axis()
 
 SectionPage Page(int code)
 {
-    SectionPage p{};
-    p.typeCode = code;
+    SectionPage p = sectiontest::SampleSection(code, 0.5);
     p.autoCalc = 1;
-    p.topThickness = 0.4;
-    p.bottomThickness = 0.5;
-    p.wallThickness = 0.4;
-    p.footingWidth = 3.2;
-    p.footingThickness = 0.5;
-    p.middleWallThickness = 0.3;
-    p.innerWidth1 = 2.0;
-    p.innerWidth2 = 1.5;
-    p.wallHeight = 2.5;
     p.waterLevel = 0.8;
-    if (code == 2 || code == 6)
-        p.footingWidth = 5.0;
-    if (code == 4 || code == 7 || code == 8) {
-        p.topThickness = 0.3;
-        p.bottomThickness = 0.4;
-        p.wallThickness = 0.3;
-        p.footingWidth = 2.4;
-        p.footingThickness = 0.4;
-        p.haunch = 0.2;
-    }
     return p;
 }
 

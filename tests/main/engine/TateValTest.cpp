@@ -6,6 +6,7 @@
 
 #include "main/engine/ConvertedModulus.h"
 #include "main/engine/TateVal.h"
+#include "tests/main/engine/SampleSections.h"
 
 namespace {
 
@@ -41,40 +42,7 @@ double Chord(double y, double centre, double D)
     return std::fabs(e) < r ? 2.0 * std::sqrt(r * r - e * e) : 0.0;
 }
 
-SectionPage Stiff(int code)
-{
-    SectionPage p{};
-    p.typeCode = code;
-    p.topThickness = 0.4;
-    p.bottomThickness = 0.5;
-    p.wallThickness = 0.4;
-    p.footingWidth = (code == 2 || code == 6) ? 5.0 : 3.2;
-    p.footingThickness = 0.6;
-    p.middleWallThickness = 0.3;
-    p.innerWidth1 = 2.0;
-    p.innerWidth2 = 1.5;
-    p.wallHeight = 2.5;
-    if (code == 4) {
-        p.topThickness = 0.3;
-        p.bottomThickness = 0.4;
-        p.wallThickness = 0.3;
-        p.footingWidth = 2.4;
-        p.footingThickness = 0.4;
-        p.haunch = 0.2;
-    }
-    return p;
-}
-
-KeijyoTateData Axis()
-{
-    KeijyoTateData a{};
-    a.innerWidth = 2.0;
-    a.innerWidth2 = 1.5;
-    a.innerHeight = 2.0;
-    a.outerDiameter = 1.2;
-    a.innerDiameter = 1.0;
-    return a;
-}
+SectionPage Stiff(int code) { return sectiontest::SampleSection(code, 0.6); }
 
 SoilData Soil()
 {
@@ -110,7 +78,7 @@ KeijyoYokoData Sections()
 
 KeijyoTateData TwoSpans()
 {
-    KeijyoTateData a = Axis();
+    KeijyoTateData a = sectiontest::SampleAxis();
     a.spanCount = 2;
     a.blockCount[0] = 2;
     a.blockLength[0][0] = 4.0;
@@ -150,7 +118,7 @@ void ExpectSameDetail(const TateValDetail& a, const TateValDetail& b)
 
 TEST(TateValSection, ElementTablesAgreeWithTheSectionsOutline)
 {
-    const KeijyoTateData a = Axis();
+    const KeijyoTateData a = sectiontest::SampleAxis();
     using Family = void (*)(TateValDetail&, const SectionPage&, const KeijyoTateData&);
     const struct Case {
         int code;
@@ -205,7 +173,7 @@ TEST(TateValSection, TextbookFormsAndTheDuctileLining)
     EXPECT_NEAR(TrapezoidInertia(a, b, h), ir + it, 1e-15);
     EXPECT_EQ(TrapezoidInertia(0.0, 0.0, 1.0), 0.0);
 
-    KeijyoTateData axis = Axis();
+    KeijyoTateData axis = sectiontest::SampleAxis();
     axis.mortarThickness = 0.05;
     TateValDetail d{};
     CalcSectionDuctilePipe(d, Stiff(3), axis);
