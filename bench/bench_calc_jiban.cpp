@@ -5,6 +5,7 @@
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 #include "platform/messages/MessageService.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,13 +68,7 @@ void SmallProject()
     g_Load.depthL = 20;
     g_Load.depth2b = 5;
     g_Morido = DefaultMorido();
-    g_Morido.layerCount = 1;
-    MoridoLayer& l = g_Morido.layer[0];
-    const double xs[] = {0, 6, 14, 20}, ys[] = {0, 3, 3, 0};
-    std::copy(xs, xs + 4, l.x);
-    std::copy(ys, ys + 4, l.y);
-    l.unitWeight = 19;
-    l.chinkaFlag = 1;
+    conditiontest::SetTrapezoidEmbankment(g_Morido, {0, 6, 14, 20}, {0, 3, 3, 0}, 19);
     g_Morido.timeCalc = 1;
 }
 

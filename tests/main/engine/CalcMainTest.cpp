@@ -9,6 +9,7 @@
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 #include "platform/messages/MessageService.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -18,15 +19,6 @@ class CalcMainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = std::make_unique<Saved>();
-        saved->kihon = g_Kihon;
-        saved->soil = g_Soil;
-        saved->kentou = g_Kentou;
-        saved->load = g_Load;
-        saved->morido = g_Morido;
-        std::copy(std::begin(g_ElogP), std::end(g_ElogP), saved->elogP);
-        std::copy(std::begin(g_LogMv), std::end(g_LogMv), saved->logMv);
-        std::copy(std::begin(g_LogCv), std::end(g_LogCv), saved->logCv);
         g_Kihon = DefaultKihon(true);
         g_Soil = DefaultSoil();
         g_Kentou = DefaultKentou();
@@ -51,40 +43,12 @@ protected:
         g_Soil.chinkaMethod[1] = 2;
         g_Soil.logMvNo[1] = 1;
         // Embankment trapezoid over x = 0 .. 10, 3 m high.
-        g_Morido.layerCount = 1;
-        MoridoLayer& l = g_Morido.layer[0];
-        const double xs[] = {0, 2, 8, 10}, ys[] = {0, 3, 3, 0};
-        std::copy(xs, xs + 4, l.x);
-        std::copy(ys, ys + 4, l.y);
-        l.unitWeight = 18;
-        l.chinkaFlag = 1;
+        conditiontest::SetTrapezoidEmbankment(g_Morido, {0, 2, 8, 10}, {0, 3, 3, 0}, 18);
         g_Kentou.posCount = 3;
         const double pos[] = {0, 5, 12};
         std::copy(pos, pos + 3, g_Kentou.position);
     }
-    void TearDown() override
-    {
-        g_Kihon = saved->kihon;
-        g_Soil = saved->soil;
-        g_Kentou = saved->kentou;
-        g_Load = saved->load;
-        g_Morido = saved->morido;
-        std::copy(std::begin(saved->elogP), std::end(saved->elogP), g_ElogP);
-        std::copy(std::begin(saved->logMv), std::end(saved->logMv), g_LogMv);
-        std::copy(std::begin(saved->logCv), std::end(saved->logCv), g_LogCv);
-    }
-
-    struct Saved {
-        KihonData kihon;
-        SoilData soil;
-        KentouData kentou;
-        LoadData load;
-        MoridoData morido;
-        CurveData elogP[kMaxCurves];
-        CurveData logMv[kMaxCurves];
-        CurveData logCv[kMaxCurves];
-    };
-    std::unique_ptr<Saved> saved;
+    conditiontest::ConditionGuard guard;
     // Kinds 1 and 3 delete and write the longitudinal work files in the program folder.
     testsupport::TempProgramFolder folder;
 };

@@ -6,44 +6,26 @@
 
 #include "main/engine/Chinka.h"
 #include "main/model/ConsolidationCurves.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 
 namespace {
 
-void SetCurve(CurveData (&table)[kMaxCurves], int slot, int id, double p1, double v1, double p2,
-              double v2)
-{
-    table[slot] = DefaultCurve();
-    table[slot].curveId = id;
-    table[slot].curveP[0] = p1;
-    table[slot].curveValue[0] = v1;
-    table[slot].curveP[1] = p2;
-    table[slot].curveValue[1] = v2;
-}
+using conditiontest::SetCurve;
 
 class ChinkaTest : public ::testing::Test {
 protected:
+    conditiontest::ConditionGuard guard;
+
     void SetUp() override
     {
-        savedMorido = g_Morido;
-        for (int i = 0; i < kMaxCurves; ++i) {
-            savedElogP[i] = g_ElogP[i];
-            savedLogMv[i] = g_LogMv[i];
+        for (int i = 0; i < kMaxCurves; ++i)
             g_ElogP[i] = g_LogMv[i] = DefaultCurve();
-        }
         g_Morido = DefaultMorido();
         SetCurve(g_ElogP, 0, 1, 10, 1.5, 100, 1.2);     // e = 1.5 - 0.3 log10(p / 10)
         SetCurve(g_LogMv, 0, 1, 10, 0.01, 100, 0.001); // mv = 0.1 / p
         kentou.posCount = 2;
         kentou.position[0] = 0;
         kentou.position[1] = 3;
-    }
-    void TearDown() override
-    {
-        g_Morido = savedMorido;
-        for (int i = 0; i < kMaxCurves; ++i) {
-            g_ElogP[i] = savedElogP[i];
-            g_LogMv[i] = savedLogMv[i];
-        }
     }
 
     // One sub-layer of thickness H with the given pressures at both positions.
@@ -69,9 +51,6 @@ protected:
     KentouData kentou = DefaultKentou();
     std::unique_ptr<ChinkaResult> result = std::make_unique<ChinkaResult>();
     std::unique_ptr<ChinkaTimeResult> timeResult = std::make_unique<ChinkaTimeResult>();
-    MoridoData savedMorido;
-    CurveData savedElogP[kMaxCurves];
-    CurveData savedLogMv[kMaxCurves];
 };
 
 double E(double p) { return 1.5 - 0.3 * std::log10(p / 10); }

@@ -5,15 +5,16 @@
 #include <memory>
 
 #include "main/engine/ChinkaTime.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 
 namespace {
 
 class ChinkaTimeTest : public ::testing::Test {
 protected:
+    conditiontest::ConditionGuard guard;
+
     void SetUp() override
     {
-        savedMorido = g_Morido;
-        std::copy(std::begin(g_LogCv), std::end(g_LogCv), savedLogCv);
         for (CurveData& c : g_LogCv)
             c = DefaultCurve();
         SetCv(0, 1, 0.01);
@@ -22,21 +23,8 @@ protected:
         g_Morido.timeCalc = 1;
         kentou.posCount = 1;
     }
-    void TearDown() override
-    {
-        g_Morido = savedMorido;
-        std::copy(std::begin(savedLogCv), std::end(savedLogCv), g_LogCv);
-    }
 
-    static void SetCv(int slot, int id, double cv)
-    {
-        CurveData& c = g_LogCv[slot];
-        c.curveId = id;
-        c.curveP[0] = 1;
-        c.curveValue[0] = cv;
-        c.curveP[1] = 1000;
-        c.curveValue[1] = cv;
-    }
+    static void SetCv(int slot, int id, double cv) { conditiontest::SetCurve(g_LogCv, slot, id, 1, cv, 1000, cv); }
 
     // Appends a soil layer of one sub-layer: thickness H, settlement S at position 0.
     void AddLayer(int kind, int drainage, int cvId, double H, double S)
@@ -59,8 +47,6 @@ protected:
     KentouData kentou = DefaultKentou();
     std::unique_ptr<ChinkaResult> chinka = std::make_unique<ChinkaResult>();
     std::unique_ptr<ChinkaTimeResult> result = std::make_unique<ChinkaTimeResult>();
-    MoridoData savedMorido;
-    CurveData savedLogCv[kMaxCurves];
 };
 
 // The curves of the groups and of the total (made of doubles only).

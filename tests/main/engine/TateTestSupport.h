@@ -12,6 +12,7 @@
 #include "main/model/CulvertRecords.h"
 #include "main/model/ResultRecords.h"
 #include "platform/text/NumberFormat.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/support/FileHelpers.h"
 
 namespace tatetest {
@@ -20,18 +21,13 @@ namespace tatetest {
 class RecordGuard {
 public:
     RecordGuard()
-        : m_kihon(g_Kihon), m_load(g_Load), m_kentou(g_Kentou), m_morido(g_Morido), m_keijyoTate(g_KeijyoTate),
-          m_tateLoad(std::make_unique<TateLoadData>(g_TateLoad)), m_tateVal(g_TateVal), m_yaita(g_Yaita),
-          m_tugite(g_Tugite), m_heni(g_TateHeni), m_kukei(g_Kukei), m_model(std::make_unique<TateModelData>(g_TateModel)),
-          m_option(g_TateOption)
+        : m_keijyoTate(g_KeijyoTate), m_tateLoad(std::make_unique<TateLoadData>(g_TateLoad)), m_tateVal(g_TateVal),
+          m_yaita(g_Yaita), m_tugite(g_Tugite), m_heni(g_TateHeni), m_kukei(g_Kukei),
+          m_model(std::make_unique<TateModelData>(g_TateModel)), m_option(g_TateOption)
     {
     }
     ~RecordGuard()
     {
-        g_Kihon = m_kihon;
-        g_Load = m_load;
-        g_Kentou = m_kentou;
-        g_Morido = m_morido;
         g_KeijyoTate = m_keijyoTate;
         g_TateLoad = *m_tateLoad;
         g_TateVal = m_tateVal;
@@ -44,10 +40,7 @@ public:
     }
 
 private:
-    KihonData m_kihon;
-    LoadData m_load;
-    KentouData m_kentou;
-    MoridoData m_morido;
+    conditiontest::ConditionGuard m_conditions;
     KeijyoTateData m_keijyoTate;
     std::unique_ptr<TateLoadData> m_tateLoad;
     TateValData m_tateVal;
