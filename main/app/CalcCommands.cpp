@@ -18,6 +18,7 @@
 #include "main/model/ProgramFolder.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
+#include "main/res/AppConstants.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
@@ -30,9 +31,6 @@ constexpr const char* kWorkFiles[] = {
     "TateOut1NC.dat", "TateOut2NC.dat", "TateOut3NC.dat", "TateOut1N.dat",  "TateOut2N.dat",  "TateOut3N.dat",
     "TateOut1EC.dat", "TateOut2EC.dat", "TateOut3EC.dat", "TateOut1E.dat",  "TateOut2E.dat",  "TateOut3E.dat",
     "Qd7Input.Dat",   "Qd7Result.Dat"};
-
-// Names of the section pages in the block-section messages; the check names only pages 1 and 4.
-constexpr const char* kPageNames[kSectionPages] = {"剛性評価", "係数算出", "係数算出", "自重算出"};
 
 // A failed check: the message, then the input command where the data are corrected.
 int Refuse(CommandHost& host, const std::string& text, int command)
@@ -97,7 +95,7 @@ int CheckBlockSectionPages(CommandHost& host)
         const int used = std::clamp(theApp.m_danmenCount, 0, kMaxSections);
         for (int s = 0; s < used; ++s)
             pages[s] = g_KeijyoYoko.page[s][p];
-        const std::string name = std::string(kPageNames[p]) + " 断面に対して";
+        const std::string name = std::string(PageName(p)) + " 断面に対して";
         if (!theApp.CheckBlockSections(g_KeijyoTate, pages, name, p)) {
             host.PostCommand(ID_KEIJYO_YOKO);
             return 0;
