@@ -45,8 +45,7 @@ void Base_Tate::CalcScale()
     const double h = std::fabs(minY) + maxY;
     xScale = DivideSafe(frameRect.Width(), w);
     yScale = DivideSafe(frameRect.Height(), h);
-    origin.setX(frameRect.CenterX() - figure::Trunc(w * xScale * 0.5) + figure::Trunc(std::fabs(minX) * xScale));
-    origin.setY(frameRect.bottom - figure::Trunc(std::fabs(minY) * yScale));
+    origin = figure::FigureOrigin(frameRect, minX, maxX, std::fabs(minY), xScale, yScale);
 }
 
 void Base_Tate::Draw(QPainter& p) { DrawSpanBand(p, -SpanStart(startSpan), 1.0); }

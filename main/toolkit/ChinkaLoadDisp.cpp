@@ -29,9 +29,7 @@ void ChinkaLoadDisp::CalcScale()
         return;
     }
     FillScales();
-    const double w = std::fabs(minX) + maxX;
-    origin.setX(frameRect.CenterX() - figure::Trunc(w * xScale * 0.5) + figure::Trunc(std::fabs(minX) * xScale));
-    origin.setY(frameRect.bottom - figure::Trunc(std::fabs(minY) * yScale));
+    origin = figure::FigureOrigin(frameRect, minX, maxX, std::fabs(minY), xScale, yScale);
 }
 
 void ChinkaLoadDisp::Draw(QPainter& p)

@@ -67,6 +67,13 @@ double GridAbove(double v, double step)
     return m;
 }
 
+QPoint FigureOrigin(const FigureRect& area, double minX, double maxX, double below, double xScale, double yScale)
+{
+    const double w = std::fabs(minX) + maxX;
+    return QPoint(area.CenterX() - Trunc(w * xScale * 0.5) + Trunc(std::fabs(minX) * xScale),
+                  area.bottom - Trunc(below * yScale));
+}
+
 QPen Pen(const QColor& color, Qt::PenStyle style)
 {
     QPen pen(color, 1, style);

@@ -91,8 +91,7 @@ void KeijyoTateDisp::Draw(QPainter& p, const QRect& rect)
     const double h = std::fabs(minY) + maxY;
     const double xScale = DivideSafe(area.Width(), w);
     const double yScale = DivideSafe(area.Height(), h);
-    const QPoint origin(area.CenterX() - figure::Trunc(w * xScale * 0.5) + figure::Trunc(std::fabs(minX) * xScale),
-                        area.bottom - figure::Trunc(std::fabs(minY) * yScale));
+    const QPoint origin = figure::FigureOrigin(area, minX, maxX, std::fabs(minY), xScale, yScale);
 
     AxisGrid grid;
     grid.SetFrame(xScale, yScale, origin.x(), origin.y(), static_cast<int>(maxX), static_cast<int>(maxY),

@@ -43,10 +43,8 @@ void KentouDisp::CalcScale()
         }
     }
     FillScales();
-    const double w = std::fabs(minX) + maxX;
-    origin.setX(frameRect.CenterX() - figure::Trunc(w * xScale * 0.5) + figure::Trunc(std::fabs(minX) * xScale));
-    const double down = showDisplacement ? std::fabs(maxY) : std::fabs(minY);
-    origin.setY(frameRect.bottom - figure::Trunc(down * yScale));
+    const double below = showDisplacement ? std::fabs(maxY) : std::fabs(minY);
+    origin = figure::FigureOrigin(frameRect, minX, maxX, below, xScale, yScale);
 }
 
 void KentouDisp::DrawPositionMark(QPainter& p, int x) const

@@ -114,9 +114,7 @@ void MoridoDisp::CalcScale()
     FillScales();
     scale = std::min(xScale, yScale);
     xScale = yScale = scale;
-    const double w = std::fabs(minX) + maxX;
-    origin.setX(frameRect.CenterX() - figure::Trunc(w * xScale * 0.5) + figure::Trunc(std::fabs(minX) * xScale));
-    origin.setY(frameRect.bottom - figure::Trunc(std::fabs(minY) * yScale));
+    origin = figure::FigureOrigin(frameRect, minX, maxX, std::fabs(minY), xScale, yScale);
 }
 
 QPolygonF MoridoDisp::LayerPolygon(int layer) const
