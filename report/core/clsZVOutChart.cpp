@@ -61,16 +61,9 @@ void clsZVOutChart::ADDRowData(const ReportArg& data, const ReportArg& BorderTyp
                                const ReportArg& BorderNum, const ReportArg& CombH,
                                const ReportArg& AlignH, const ReportArg& CombV, const ReportArg& AlignV)
 {
-    ChartRow r;
-    r.data = data;
-    r.BorderType = BorderType;
-    r.PagingGrpEnd = PagingGrpEnd;
-    r.BorderNum = BorderNum;
-    r.CombH = CombH;
-    r.AlignH = AlignH;
-    r.CombV = CombV;
-    r.AlignV = AlignV;
-    m_rows.push_back(std::move(r));
+    CreateRowData(PagingGrpEnd, BorderType, BorderNum, CombH, AlignH, data);
+    m_rows.back().CombV = CombV;
+    m_rows.back().AlignV = AlignV;
 }
 
 ChartRow clsZVOutChart::Row(int row) const
