@@ -1,6 +1,7 @@
 #pragma once
 // A writer on a fresh document in a temporary folder, with the expected document built from UTF-8
-// lines the way the writer must store them: CP932 bytes, each line ended by CR LF.
+// lines the way the writer must store them: CP932 bytes, each line ended by CR LF. Also the
+// contents block the report driver writes.
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 #include "report/core/clsZVOut.h"
@@ -10,6 +11,16 @@
 
 #include <string>
 #include <vector>
+
+// The contents block that opens every report the driver writes.
+inline const std::vector<std::string> kContentsBlock = {
+    "@Contents_Begin;FontName=ＭＳ ゴシック;FontSize=12.0;",
+    "@Head=目　次;",
+    "@Section1;FontName=ＭＳ ゴシック;FontSize=11.0;Line=1;",
+    "@Section2;FontName=ＭＳ ゴシック;FontSize=10.0;Line=3;",
+    "@Section3;FontName=ＭＳ ゴシック;FontSize=10.0;Line=3;",
+    "@Contents_End;",
+};
 
 class WriterTest : public ::testing::Test {
 protected:

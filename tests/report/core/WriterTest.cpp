@@ -8,14 +8,7 @@ using C = clsConstZVOut;
 
 TEST_F(WriterTest, ContentsBlockOfTheDriverAndOfWriteContents)
 {
-    const std::vector<std::string> six = {
-        "@Contents_Begin;FontName=ＭＳ ゴシック;FontSize=12.0;",
-        "@Head=目　次;",
-        "@Section1;FontName=ＭＳ ゴシック;FontSize=11.0;Line=1;",
-        "@Section2;FontName=ＭＳ ゴシック;FontSize=10.0;Line=3;",
-        "@Section3;FontName=ＭＳ ゴシック;FontSize=10.0;Line=3;",
-        "@Contents_End;",
-    };
+    const std::vector<std::string>& six = kContentsBlock;
     for (const auto& l : six)
         zv.SetRowData(l);
     zv.CreateFont(clsZVOut::FONT_GOTHIC, 12);

@@ -6,6 +6,7 @@
 #include "report/core/Jijyu.h"
 #include "report/core/SharedLookups.h"
 #include "report/core/clsZVOut.h"
+#include "tests/report/core/WriterFixture.h"
 #include "tests/support/FileHelpers.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kNewSi = fs::path(KD4_TEST_DATA_DIR) / "fixtures" / "new-si";
-
-const std::vector<std::string> kContents = {
-    "@Contents_Begin;FontName=ＭＳ ゴシック;FontSize=12.0;",
-    "@Head=目　次;",
-    "@Section1;FontName=ＭＳ ゴシック;FontSize=11.0;Line=1;",
-    "@Section2;FontName=ＭＳ ゴシック;FontSize=10.0;Line=3;",
-    "@Section3;FontName=ＭＳ ゴシック;FontSize=10.0;Line=3;",
-    "@Contents_End;",
-};
 
 // A report work folder as the main program leaves it: the exchange files and the list file.
 class WorkFolder : public ::testing::Test {
@@ -73,7 +65,7 @@ TEST_F(WorkFolder, WritesTheContentsBlockFirst)
 {
     EXPECT_EQ(out1::Main(dir.File("Kd4Tmp.tmp"), {}), 0);
     EXPECT_EQ(rec.Count(), 0u);
-    EXPECT_EQ(Document(), kContents);
+    EXPECT_EQ(Document(), kContentsBlock);
     EXPECT_EQ(out1::workFolder, dir.Path());
     EXPECT_EQ(out1::outInput, 1);
     EXPECT_EQ(out1::jibanDetail, 1);
@@ -97,7 +89,7 @@ TEST_F(WorkFolder, ChaptersFollowTheListValuesWithPageBreaksBetween)
     for (const Case& c : cases) {
         WriteList(c.values);
         ASSERT_EQ(out1::Main(dir.File("Kd4Tmp.tmp"), Markers()), 0);
-        std::vector<std::string> expected = kContents;
+        std::vector<std::string> expected = kContentsBlock;
         expected.insert(expected.end(), c.body.begin(), c.body.end());
         EXPECT_EQ(Document(), expected);
     }
@@ -107,7 +99,7 @@ TEST_F(WorkFolder, ChaptersFollowTheListValuesWithPageBreaksBetween)
     some.input = nullptr;
     ASSERT_EQ(out1::Main(dir.File("Kd4Tmp.tmp"), some), 0);
     EXPECT_EQ(Document().back(), "sekkei");
-    EXPECT_EQ(Document().size(), kContents.size() + 1);
+    EXPECT_EQ(Document().size(), kContentsBlock.size() + 1);
 }
 
 TEST_F(WorkFolder, FailuresEndWithAMessageAndNoDocument)
@@ -152,7 +144,7 @@ TEST_F(WorkFolder, ProgramExitStatus)
         return std::system(("'" + program.string() + "' " + args + " 2>/dev/null").c_str());
     };
     EXPECT_EQ(run("'" + dir.File("Kd4Tmp.tmp").string() + "'"), 0);
-    EXPECT_EQ(Document(), kContents);
+    EXPECT_EQ(Document(), kContentsBlock);
     EXPECT_NE(run("'" + dir.File("missing.tmp").string() + "'"), 0);
     EXPECT_NE(run(""), 0);
 }
