@@ -112,8 +112,9 @@ TEST_F(CommandTest, UnitSwitchAsksToSaveFirstAndCancelStopsIt)
         EXPECT_EQ(g_Kihon.unitSI, r.switched ? 0 : 1);
         EXPECT_EQ(g_Soil.layerCount, r.switched ? 0 : 2);
         EXPECT_EQ(messages.Count(), r.switched ? 1u : 0u);
-        if (h.saveQuestions)
+        if (h.saveQuestions) {
             EXPECT_EQ(h.unitAtQuestion, 1);
+        }
         EXPECT_EQ(h.saveQuestions, r.choice == std::optional<unsigned char>(0) ? 1 : 0);
     }
 }
