@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "main/model/Tolerance.h"
-
 namespace {
 
 constexpr int kArrowSpacing = 15;
@@ -41,10 +39,8 @@ bool Base_Tate::CalcExtent()
 
 void Base_Tate::CalcScale()
 {
-    const double w = std::fabs(minX) + maxX;
-    const double h = std::fabs(minY) + maxY;
-    xScale = DivideSafe(frameRect.Width(), w);
-    yScale = DivideSafe(frameRect.Height(), h);
+    xScale = figure::FitScale(frameRect.Width(), minX, maxX);
+    yScale = figure::FitScale(frameRect.Height(), minY, maxY);
     origin = figure::FigureOrigin(frameRect, minX, maxX, std::fabs(minY), xScale, yScale);
 }
 

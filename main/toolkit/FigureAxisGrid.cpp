@@ -67,6 +67,8 @@ double GridAbove(double v, double step)
     return m;
 }
 
+double FitScale(int length, double lo, double hi) { return DivideSafe(length, std::fabs(lo) + hi); }
+
 QPoint FigureOrigin(const FigureRect& area, double minX, double maxX, double below, double xScale, double yScale)
 {
     const double w = std::fabs(minX) + maxX;

@@ -48,6 +48,9 @@ double GridAbove(double v, double step);
 // A usable grid step: the value, 1 when it is below 1 or not finite, at most kExtentLimit.
 double SafeStep(double step);
 
+// Scale that fits the extents lo .. hi (lo at most 0) into `length` units; 0 for an empty range.
+double FitScale(int length, double lo, double hi);
+
 // Origin of a figure in area at the given scales: x centres the extents minX .. maxX across the
 // area, y stands `below` data units above the area's bottom.
 QPoint FigureOrigin(const FigureRect& area, double minX, double maxX, double below, double xScale, double yScale);

@@ -87,10 +87,8 @@ void KeijyoTateDisp::Draw(QPainter& p, const QRect& rect)
     const double minY = -kStep;
     const double maxX = figure::GridAbove(length, kStep);
     const double maxY = figure::GridAbove(2.0 * hMax, kStep);
-    const double w = std::fabs(minX) + maxX;
-    const double h = std::fabs(minY) + maxY;
-    const double xScale = DivideSafe(area.Width(), w);
-    const double yScale = DivideSafe(area.Height(), h);
+    const double xScale = figure::FitScale(area.Width(), minX, maxX);
+    const double yScale = figure::FitScale(area.Height(), minY, maxY);
     const QPoint origin = figure::FigureOrigin(area, minX, maxX, std::fabs(minY), xScale, yScale);
 
     AxisGrid grid;

@@ -103,10 +103,8 @@ bool MoridoDisp::CalcExtent()
 
 void MoridoDisp::FillScales()
 {
-    const double w = std::fabs(minX) + maxX;
-    const double h = std::fabs(minY) + maxY;
-    xScale = DivideSafe(frameRect.Width(), w);
-    yScale = DivideSafe(frameRect.Height(), h);
+    xScale = figure::FitScale(frameRect.Width(), minX, maxX);
+    yScale = figure::FitScale(frameRect.Height(), minY, maxY);
 }
 
 void MoridoDisp::CalcScale()
