@@ -401,6 +401,11 @@ void AddExtremePoints(TateSolverModel& m, const Solution& sol)
     for (int i = 0; i < m.spanCount; ++i) {
         const int count = m.pointCount[i];
         const double length = m.spanLength[i];
+        // The carries of the next span come from this span's last regular point, taken before
+        // the found points are sorted in among them.
+        Forces next = carry;
+        if (count > 0)
+            AdvanceCarry(m, sol, i, m.point[i][count - 1], next);
         if (count > 1) {
             std::vector<double> values[4];
             for (int q = 0; q < 4; ++q) {
@@ -417,8 +422,7 @@ void AddExtremePoints(TateSolverModel& m, const Solution& sol)
             }
             SortValues(m.point[i], m.pointCount[i], 1);
         }
-        if (count > 0)
-            AdvanceCarry(m, sol, i, m.point[i][count - 1], carry);
+        carry = next;
     }
 }
 

@@ -253,6 +253,35 @@ TEST_F(TateSolverTest, ExtremeSearchAddsAtMostEightPointsInsideTheSpan)
     EXPECT_GT(best, RowAt(0, 4.0)[kM]);
 }
 
+TEST_F(TateSolverTest, ExtremeSearchOfALaterSpanIncludesTheForcesCarriedIntoIt)
+{
+    // Span 2 hangs on stiff joint springs and a pile at its free end under a uniform load q: its
+    // moment is cM + cS x - q x^2 / 2 with the carried shear cS, so the peak lies at cS / q. The
+    // first span gains extreme points of its own before the second is searched.
+    g_TateOption.maxMinMode = 1;
+    const double q = 10.0;
+    auto m = UniformModel({10.0, 10.0}, 1000.0, 1000.0);
+    m->blockCount[1] = 0;
+    m->jointAxial[0] = m->jointShear[0] = m->jointBend[0] = 1e5;
+    m->pileCount = 1;
+    m->pileSpan[0] = 2;
+    m->pilePos[0] = 10.0;
+    m->pileKh[0] = m->pileKv[0] = 1000.0;
+    AddLoad(*m, 0, 4, {0, 0, 0, 0.0, 10.0, q, q});
+    AddLoad(*m, 1, 4, {0, 0, 0, 0.0, 10.0, q, q});
+    PlainOptions(4);
+    g_TateOption.maxMinMode = 1;
+    ASSERT_EQ(Solve(*m), 0);
+    ASSERT_GT(out[0].count, 5);
+    const double peak = RowAt(1, 0.0)[kS] / q;
+    ASSERT_GT(peak, 0.1);
+    ASSERT_LT(peak, 9.9);
+    double nearest = 1e9;
+    for (const auto& row : out[1].rows)
+        nearest = std::min(nearest, std::fabs(row[kX] - peak));
+    EXPECT_LE(nearest, 0.05) << "peak at " << peak;
+}
+
 TEST_F(TateSolverTest, RefusedInputLeavesNoOutput)
 {
     testsupport::WriteFile(m_folder.File("in.dat"), "21\n1\n");
