@@ -88,22 +88,6 @@ int CheckJibanInput(CommandHost& host)
 
 // ---- Longitudinal analysis (kinds 1 and 3) ----
 
-int CheckBlockSectionPages(CommandHost& host)
-{
-    for (int p = 0; p < kSectionPages; ++p) {
-        SectionPage pages[kMaxSections] = {};
-        const int used = std::clamp(theApp.m_danmenCount, 0, kMaxSections);
-        for (int s = 0; s < used; ++s)
-            pages[s] = g_KeijyoYoko.page[s][p];
-        const std::string name = std::string(PageName(p)) + " 断面に対して";
-        if (!theApp.CheckBlockSections(g_KeijyoTate, pages, name, p)) {
-            host.PostCommand(ID_KEIJYO_YOKO);
-            return 0;
-        }
-    }
-    return 1;
-}
-
 int CheckInnerDimensions(CommandHost& host)
 {
     const KeijyoTateData& a = g_KeijyoTate;
@@ -222,7 +206,7 @@ int CheckTateInput(CommandHost& host)
         return Refuse(host, "函体のスパン数を設定してください。", 0);
     const double length = CulvertLength();
     if (g_Kihon.inputTateVal == 0 && g_KeijyoTate.spanCount > 0) {
-        if (!CheckBlockSectionPages(host) || !CheckInnerDimensions(host))
+        if (!CheckBlockSectionPages(host, ID_KEIJYO_YOKO) || !CheckInnerDimensions(host))
             return 0;
     }
     if (g_Kentou.posCount == 0 && !AskForEndPositions(host, length))
@@ -268,6 +252,21 @@ public:
 };
 
 } // namespace
+
+bool CheckBlockSectionPages(CommandHost& host, int failCommand)
+{
+    const int used = std::clamp(theApp.m_danmenCount, 0, kMaxSections);
+    for (int p = 0; p < kSectionPages; ++p) {
+        SectionPage pages[kMaxSections] = {};
+        for (int s = 0; s < used; ++s)
+            pages[s] = g_KeijyoYoko.page[s][p];
+        if (!theApp.CheckBlockSections(g_KeijyoTate, pages, std::string(PageName(p)) + " 断面に対して", p)) {
+            host.PostCommand(failCommand);
+            return false;
+        }
+    }
+    return true;
+}
 
 std::span<const char* const> CalcWorkFileNames() { return kWorkFiles; }
 

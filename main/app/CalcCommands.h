@@ -15,6 +15,10 @@ std::span<const char* const> CalcWorkFileNames();
 // Removes every work file of the list that exists in the program folder.
 void DeleteCalcWorkFiles();
 
+// True when the block sections of every section page pass their check; otherwise the check has
+// told the user why and `failCommand` is posted.
+bool CheckBlockSectionPages(CommandHost& host, int failCommand);
+
 // 1: go on with the calculation (the checks passed, the old work files are gone, the curve library
 // is reloaded, the review flags are cleared and the section weights recomputed); 0: stopped, the
 // user has been told why and usually an input command was posted.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "main/app/CalcCommands.h"
 #include "main/app/CommandDispatcher.h"
 #include "main/app/CommandHost.h"
 #include "main/app/CommandIds.h"
@@ -32,9 +33,6 @@ constexpr const char* kNothingToDo = "自動計算が行われませんでした
                                      "[函軸方向定義]及び[継手部補助入力] の自動計算用データが設定されていません。\n"
                                      "あるいは自動計算の対象がありません。";
 
-// Names of the section pages in the block-section messages; the check names only pages 1 and 4.
-constexpr const char* kPageNames[kSectionPages] = {"剛性評価", "係数算出", "係数算出", "自重算出"};
-
 constexpr int kCircularPipe = 3;
 constexpr int kEncasedPipeWithPipe = 8;
 
@@ -50,20 +48,6 @@ bool Refuse(CommandHost& host, const char* text, int command)
 
 int ModelSpans() { return std::clamp<int>(g_TateModel.spanCount, 0, kMaxSpans); }
 int AxisSpans() { return std::clamp<int>(g_KeijyoTate.spanCount, 0, kMaxSpans); }
-
-// The block sections of every page pass their check (the check shows its own message).
-bool BlockSectionsPass()
-{
-    const int used = std::clamp(theApp.m_danmenCount, 0, kMaxSections);
-    for (int p = 0; p < kSectionPages; ++p) {
-        SectionPage pages[kMaxSections] = {};
-        for (int s = 0; s < used; ++s)
-            pages[s] = g_KeijyoYoko.page[s][p];
-        if (!theApp.CheckBlockSections(g_KeijyoTate, pages, std::string(kPageNames[p]) + " 断面に対して", p))
-            return false;
-    }
-    return true;
-}
 
 // The value that shows whether the auxiliary input of joint j (from 0) has been made.
 double JointInputValue(int j)
@@ -155,8 +139,8 @@ void OnTateAuto(CommandHost& host)
         if (g_Kihon.inputTateVal == 0) {
             if (g_Soil.layerCount == 0)
                 return (void)Refuse(host, "地層データを設定してください。", ID_SOIL);
-            if (!BlockSectionsPass())
-                return host.PostCommand(ID_KEIJYO_TATE);
+            if (!CheckBlockSectionPages(host, ID_KEIJYO_TATE))
+                return;
             tateVal = true;
         }
     }
