@@ -12,6 +12,7 @@
 #include "main/engine/TateVal.h"
 #include "main/model/ResultRecords.h"
 #include "tests/main/app/CommandTestSupport.h"
+#include "tests/main/engine/SampleSections.h"
 
 namespace {
 
@@ -20,15 +21,7 @@ constexpr const char* kLoadsLine = "\n[自重] [水重] [積雪荷重]を自動�
 
 SectionPage BoxPage()
 {
-    SectionPage p{};
-    p.typeCode = 1;
-    p.topThickness = 0.4;
-    p.bottomThickness = 0.5;
-    p.wallThickness = 0.4;
-    p.footingWidth = 3.2;
-    p.footingThickness = 0.6;
-    p.innerWidth1 = 2.0;
-    p.wallHeight = 2.5;
+    SectionPage p = sectiontest::SampleSection(1, 0.6);
     p.autoCalc = 1;
     return p;
 }
@@ -44,9 +37,8 @@ void MakeSampleProject(int spans)
     for (int p = 0; p < kSectionPages; ++p)
         g_KeijyoYoko.page[0][p] = BoxPage();
     g_KeijyoYoko.page[0][1].footingWidth = 3.6;
+    g_KeijyoTate = sectiontest::SampleAxis();
     KeijyoTateData& a = g_KeijyoTate;
-    a.innerWidth = 2.0;
-    a.innerHeight = 2.0;
     a.waterLevelNormal = 1.0;
     a.waterLevelSeismic = 1.5;
     a.spanCount = spans;
