@@ -1,5 +1,5 @@
 // Paint time of a 200 x 12 grid (one header row and column), whole view and while scrolling.
-#include "main/toolkit/CGridStd.h"
+#include "main/toolkit/grid/CGridStd.h"
 
 #include <QApplication>
 #include <QImage>

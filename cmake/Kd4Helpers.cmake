@@ -1,9 +1,16 @@
-# One library per source folder: every .cpp (and .qrc) in the folder belongs to it, so adding a
-# file needs no edit here. A folder without sources yet becomes an interface library.
-function(kd4_library name folder)
-  file(GLOB _src CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.qrc)
-  file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+# One library per source folder (or a ";"-list of folders): every .cpp (and .qrc) in them belongs
+# to it, so adding a file needs no edit here. A folder without sources yet becomes an interface
+# library.
+function(kd4_library name folders)
+  set(_src)
+  set(_hdr)
+  foreach(folder IN LISTS folders)
+    file(GLOB _s CONFIGURE_DEPENDS
+         ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.qrc)
+    file(GLOB _h CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND _src ${_s})
+    list(APPEND _hdr ${_h})
+  endforeach()
   if(_src)
     add_library(${name} STATIC ${_src} ${_hdr})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

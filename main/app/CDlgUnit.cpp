@@ -12,7 +12,7 @@
 
 #include "main/app/CommandHost.h"
 #include "main/model/CKd4App.h"
-#include "main/toolkit/CStatusHelp.h"
+#include "main/toolkit/controls/CStatusHelp.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
 #include "platform/ui/DialogKeys.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "main/toolkit/CTimerStatus.h"
+#include "main/toolkit/controls/CTimerStatus.h"
 
 class CommandHost;
 class QRadioButton;

@@ -9,7 +9,7 @@
 #include "main/app/CommandIds.h"
 #include "main/app/CommandRules.h"
 #include "main/app/InputCommands.h"
-#include "main/toolkit/CDlgSts.h"
+#include "main/toolkit/controls/CDlgSts.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/app/CommandTestSupport.h"
 

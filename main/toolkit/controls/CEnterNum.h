@@ -1,0 +1,101 @@
+#pragma once
+// Edit for one number (integer or real) shown through a printf format, with a range: typing is
+// filtered so only a number that fits the format can be entered, the value is reformatted when
+// the field is left, an out-of-range value shows red, the status line gets a range sentence,
+// Enter moves on as Tab, Esc cancels the dialog, and leaving the field emits EnterLeave.
+#include "main/toolkit/controls/CStatusHelp.h"
+
+#include <QLineEdit>
+#include <QString>
+
+class CEnterNum : public QLineEdit, public CStatusHelp {
+    Q_OBJECT
+public:
+    explicit CEnterNum(QWidget* parent = nullptr);
+
+    // label starts the help sentence; a null caption keeps the current one (an empty caption means
+    // no range check when the field is left); deleteClears makes Delete empty the whole field.
+    void SetUpInt(int value, const char* format, int min, int max, const QString& label,
+                  const QString* caption = nullptr, bool deleteClears = false);
+    void SetUpDouble(double value, const char* format, double min, double max, const QString& label,
+                     const QString* caption = nullptr, bool deleteClears = false);
+
+    // Stores the formatted value when it differs from the stored text; show also puts it on screen.
+    void SetInt(int value, bool show = true);
+    void SetDouble(double value, bool show = true);
+    // The value of the text on screen (atoi/atof: an empty field reads 0).
+    int GetInt();
+    double GetDouble();
+    double GetMin() const { return dblMin; }
+    int IntMin() const { return intMin; }
+    int IntMax() const { return intMax; }
+    double GetMax() const { return dblMax; }
+
+    void SetLeaveNotify(bool notify) { leaveNotify = notify; }
+    // Input off: no focus by click or Tab, grey background; the widget itself stays enabled.
+    // Returns the previous state.
+    virtual bool EnableInput(bool enable);
+    bool IsInputEnabled() const { return inputEnabled; }
+    // Range check of the stored text; with a caption an out-of-range value is also reported.
+    bool Validate(const QString* caption);
+    virtual void UpdateHelpText();
+
+    virtual bool IsInRangeInt(int value, int min, int max) const;
+    virtual bool IsInRangeDouble(double value, double min, double max) const;
+    // Text length allowed for the next typed character c, -1 to refuse it.
+    virtual int CalcTextLimit(QChar c, int minusPos, bool* atLimit) const;
+    virtual bool HasCtrlId(int id) const;
+
+    int Mode() const { return mode; }
+    int Width() const { return fieldWidth; }
+    int Decimals() const { return decimals; }
+    const QString& ValueText() const { return valueText; }
+    bool IsShownOutOfRange() const { return inputEnabled && !IsValueInRange(); }
+
+signals:
+    // Queued when the focus left the field: own control id, id of the control gaining the focus.
+    void EnterLeave(int id, int newFocusId);
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+    // The range check without any report (also decides the colour).
+    bool IsValueInRange() const;
+
+    int decimals = 0;
+    int fieldWidth = 0;
+    int intMin = 0;
+    int intMax = 0;
+    double dblMin = 0.0;
+    double dblMax = 0.0;
+    QString valueText;
+    QString format;
+    int mode = 0;
+    bool leaveNotify = true;
+    bool deleteClears = false;
+    QString caption;
+    int leaveReason = 1;
+    bool inputEnabled = true;
+    QString label;
+
+private:
+    bool BeginSetUp(int newMode, const char* fmt, const QString& label, const QString* caption, bool clears);
+    void FinishSetUp(const QString& formatted);
+    void StoreText(const QString& t, bool show);
+    bool ParseFormat(int newMode, const char* fmt);
+    QString FormatValue(double value) const;
+    QString FormatValue(int value) const;
+    void TypeChar(QChar c);
+    void Paste();
+    bool IsNumberText(const QString& t) const;
+    void UpdateColors();
+    void PostEnterLeave(QWidget* newFocus);
+};

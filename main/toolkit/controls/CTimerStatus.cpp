@@ -1,0 +1,107 @@
+#include "main/toolkit/controls/CTimerStatus.h"
+
+#include "main/toolkit/grid/CGrid.h"
+#include "main/toolkit/controls/CStatusHelp.h"
+#include "platform/ui/CtrlId.h"
+#include "platform/ui/StringTable.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+namespace {
+
+constexpr int kPollMs = 100;
+
+// Grid whose in-cell editor w is: within two parent levels, since an editor sits on the grid's
+// viewport. Null when w is no grid editor.
+QWidget* GridOfEditor(QWidget* w, int* col, int* row)
+{
+    QWidget* p = w->parentWidget();
+    for (int level = 0; p && level < 2; ++level, p = p->parentWidget()) {
+        if (const auto* grid = dynamic_cast<const CGrid*>(p)) {
+            grid->GetCurCell(col, row);
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+QString HelpOrString(QWidget* w)
+{
+    if (auto* help = dynamic_cast<CStatusHelp*>(w)) {
+        if (auto text = help->GetHelpText())
+            return *text;
+    }
+    return ui::loadString(ui::ctrlIdOf(w));
+}
+
+} // namespace
+
+CTimerStatus::CTimerStatus() : pane(new QLabel(this))
+{
+    setSizeGripEnabled(false);
+    addWidget(pane, 1);
+    ui::setCtrlId(this, kCtrlId);
+    connect(&timer, &QTimer::timeout, this, &CTimerStatus::Poll);
+}
+
+bool CTimerStatus::Create(QWidget* parentDialog)
+{
+    if (!parentDialog)
+        return false;
+    setParent(parentDialog);
+    show();
+    Reposition();
+    timer.start(kPollMs);
+    return true;
+}
+
+void CTimerStatus::Reposition()
+{
+    QWidget* p = parentWidget();
+    if (!p)
+        return;
+    const int h = sizeHint().height();
+    setGeometry(0, p->height() - h, p->width(), h);
+    raise();
+}
+
+void CTimerStatus::ShowText(const QString& text)
+{
+    pane->setText(text);
+}
+
+void CTimerStatus::Poll()
+{
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* dlg = parentWidget();
+    if (!focus || !dlg || !dlg->isAncestorOf(focus))
+        return;
+
+    int col = 0;
+    int row = 0;
+    if (QWidget* grid = GridOfEditor(focus, &col, &row)) {
+        if (lastGridWnd == grid && lastCol == col && lastRow == row)
+            return;
+        // A typed grid answers with its current cell's help (none shows an empty line).
+        if (auto* help = dynamic_cast<CStatusHelp*>(grid))
+            ShowText(help->GetHelpText().value_or(QString()));
+        else
+            ShowText(ui::loadString(ui::ctrlIdOf(grid)));
+        lastFocusWnd = focus;
+        lastGridWnd = grid;
+        lastCol = col;
+        lastRow = row;
+        return;
+    }
+
+    // The edit part of a combo box shows the combo box's help.
+    QWidget* target = focus;
+    if (auto* combo = qobject_cast<QComboBox*>(focus->parentWidget()))
+        target = combo;
+    if (lastFocusWnd == target)
+        return;
+    ShowText(HelpOrString(target));
+    lastFocusWnd = target;
+    lastGridWnd = nullptr;
+}

@@ -1,0 +1,284 @@
+#include "main/toolkit/grid/CGridEdit.h"
+
+#include "main/toolkit/grid/CGridStd.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/NumberFormat.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+// CP932 byte length; -1 when the text holds a character CP932 cannot store.
+qsizetype Cp932Length(const QString& s)
+{
+    const auto bytes = text::ToCp932(s.toStdString());
+    return bytes ? qsizetype(bytes->size()) : -1;
+}
+
+bool HasControlChar(const QString& s)
+{
+    for (QChar ch : s)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CGridEdit::CGridEdit(CGridStd* owner, QWidget* parent) : QLineEdit(parent), grid(owner)
+{
+    setFrame(false);
+    setTextMargins(0, 0, 0, 0);
+    setAcceptDrops(false);
+    setFocusPolicy(Qt::ClickFocus);
+    hide();
+}
+
+void CGridEdit::SetFormat(const QString& fmt)
+{
+    format = fmt;
+    limit = 0;
+    letter = u's';
+    if (!fmt.isEmpty()) {
+        const QString body = fmt.startsWith(u'+') ? fmt.mid(1) : fmt;
+        if (!body.isEmpty() && body[0].isDigit())
+            limit = text::ParseInt(body.toStdString());
+        if (fmt.back() == u'd' || fmt.back() == u'f')
+            letter = fmt.back();
+    }
+    // Numbers are typed without the input method.
+    setAttribute(Qt::WA_InputMethodEnabled, letter == u's');
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+QString CGridEdit::GetTextAfterTyping(const QString& ins) const
+{
+    QString t = text();
+    if (hasSelectedText())
+        t.replace(selectionStart(), selectedText().size(), ins);
+    else
+        t.insert(cursorPosition(), ins);
+    return t;
+}
+
+bool CGridEdit::IsAcceptableText(const QString& t, const QString& fmt)
+{
+    if (t.isEmpty() || fmt.isEmpty())
+        return true;
+    const QString body = fmt.startsWith(u'+') ? fmt.mid(1) : fmt;
+    const int lim = (!body.isEmpty() && body[0].isDigit()) ? text::ParseInt(body.toStdString()) : 0;
+    if (fmt.endsWith(u's') || (!fmt.endsWith(u'd') && !fmt.endsWith(u'f'))) {
+        // Line breaks or tabs would break the record files; the limit counts CP932 bytes.
+        const qsizetype bytes = Cp932Length(t);
+        return !HasControlChar(t) && bytes >= 0 && (lim == 0 || bytes <= lim);
+    }
+    if (lim > 0 && t.size() > lim)
+        return false;
+    const bool isInt = fmt.endsWith(u'd');
+    bool point = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch >= u'0' && ch <= u'9')
+            continue;
+        if (ch == u'-' && i == 0 && !fmt.startsWith(u'+'))
+            continue;
+        if (ch == u'.' && !point && !isInt) {
+            point = true;
+            continue;
+        }
+        return false;
+    }
+    if (isInt)
+        return true;
+    const qsizetype dot = fmt.indexOf(u'.');
+    const qsizetype tdot = t.indexOf(u'.');
+    if (dot >= 0 && tdot >= 0) {
+        const int decimals = text::ParseInt(fmt.mid(dot + 1).toStdString());
+        if (t.size() - tdot - 1 > decimals)
+            return false;
+    }
+    return true;
+}
+
+bool CGridEdit::FitsLimit(const QString& candidate) const
+{
+    if (letter == u's') {
+        const qsizetype bytes = Cp932Length(candidate);
+        return bytes >= 0 && (limit == 0 || bytes <= limit);
+    }
+    return limit == 0 || candidate.size() <= limit;
+}
+
+void CGridEdit::PasteChecked()
+{
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (clip.isEmpty())
+        return;
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const QString candidate = GetTextAfterTyping(clip);
+    if (!IsAcceptableText(candidate))
+        return;
+    setText(candidate);
+    setSelection(start, int(clip.size()));
+    setModified(true);
+}
+
+bool CGridEdit::TypeCharacter(const QString& ch)
+{
+    if (HasControlChar(ch))
+        return true;
+    if (ch.size() != 1)   // a character beyond the basic plane: never a digit, rarely in CP932
+        return letter != u's' || !FitsLimit(GetTextAfterTyping(ch));
+    const QChar c = ch[0];
+    if (c == u'-' && letter != u's' && format.startsWith(u'+'))
+        return true;   // "+" formats take no negative number, not even into an empty edit
+    if (c == u'-' && letter != u's' && !text().isEmpty()) {
+        if (format.startsWith(u'+'))
+            return true;
+        const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
+        if (text().startsWith(u'-') && !(selStart == 0 && hasSelectedText()))
+            return true;
+        // A minus typed anywhere makes the number negative.
+        const QString left = text().left(selStart);
+        const QString right = text().mid(selStart + (hasSelectedText() ? selectedText().size() : 0));
+        const QString candidate = u'-' + left + right;
+        if (limit == 0 || limit >= candidate.size()) {
+            setText(candidate);
+            setModified(true);
+            setCursorPosition(selStart + 1);
+        }
+        return true;
+    }
+    if (letter == u'd' && !(c >= u'0' && c <= u'9') && c != u'-')
+        return true;
+    if (letter == u'f' && !IsAcceptableText(GetTextAfterTyping(ch)))
+        return true;
+    return !FitsLimit(GetTextAfterTyping(ch));   // false: default handling inserts it
+}
+
+bool CGridEdit::event(QEvent* e)
+{
+    // Tab belongs to the grid, not to the dialog's focus chain.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & Qt::ControlModifier)) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void CGridEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (!e->text().isEmpty())
+        typed = 1;
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier;
+    switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        grid->HandleKey(e);
+        return;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (ctrl) {
+            grid->HandleKey(e);
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (ctrl) {
+            grid->HandleKey(e);
+            return;
+        }
+        if (shift)
+            break;
+        const int pos = cursorPosition();
+        const bool sel = hasSelectedText();
+        QLineEdit::keyPressEvent(e);
+        if (pos == cursorPosition() && sel == hasSelectedText())
+            grid->HandleKey(e);   // already at that end of the text: on to the next cell
+        return;
+    }
+    case Qt::Key_Delete:
+        grid->DeleteOverBlock();
+        break;
+    default:
+        break;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        PasteChecked();
+        return;
+    }
+    if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
+        || e->matches(QKeySequence::SelectAll) || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    if (!e->text().isEmpty() && !ctrl && TypeCharacter(e->text()))
+        return;   // refused or handled
+    QLineEdit::keyPressEvent(e);
+}
+
+void CGridEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    // Committed text obeys the same limit as typed text.
+    const QString commit = e->commitString();
+    if (!commit.isEmpty() && (letter != u's' || !IsAcceptableText(GetTextAfterTyping(commit)))) {
+        QInputMethodEvent rest(e->preeditString(), e->attributes());
+        QLineEdit::inputMethodEvent(&rest);
+        return;
+    }
+    typed = commit.isEmpty() ? typed : 1;
+    QLineEdit::inputMethodEvent(e);
+}
+
+void CGridEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    raise();
+    show();
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    grid->EditFocusIn();
+}
+
+void CGridEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (e->reason() != Qt::PopupFocusReason)
+        grid->EditFocusOut();
+}
+
+void CGridEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        paste->disconnect();
+        connect(paste, &QAction::triggered, this, &CGridEdit::PasteChecked);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void CGridEdit::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::MiddleButton)
+        return;   // no selection paste past the format check
+    QLineEdit::mousePressEvent(e);
+}

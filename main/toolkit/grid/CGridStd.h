@@ -1,0 +1,133 @@
+#pragma once
+// The grid control of the input dialogs: the cell model of CGrid shown in a scroll area, with the
+// in-cell edit, the drop-down list, spreadsheet keys and mouse, status help for the current cell
+// and notifications to the owning dialog. Notices that the dialogs used to receive as sent
+// messages are direct signals; the posted ones (list choice, click cell) are queued.
+#include "main/toolkit/grid/CGrid.h"
+#include "main/toolkit/controls/CStatusHelp.h"
+
+#include <QAbstractScrollArea>
+
+class CGridEdit;
+class CGridList;
+class QKeyEvent;
+
+class CGridStd : public QAbstractScrollArea, public CGrid, public CStatusHelp {
+    Q_OBJECT
+public:
+    // Mouse and list states.
+    enum { kIdle = 0, kListButtonHeld = 1, kListOpen = 2, kListButtonOff = 3, kClickHeld = 4, kClickOff = 5 };
+
+    explicit CGridStd(QWidget* parent = nullptr);
+    ~CGridStd() override;
+
+    // Creates the grid in the place of the placeholder control `id` of parent (its geometry and
+    // its place in the tab order); 0 when there is no such control.
+    int CreateFromControl(QWidget* parent, int id, int cols, int rows, int fixedCols, int fixedRows);
+    int Create(const QRect& rect, QWidget* parent, int id, int cols, int rows, int fixedCols, int fixedRows);
+    int ControlId() const;
+
+    void RecalcLayout();
+    // Makes the cell current and selected and brings the focus into the grid.
+    void SetFocusCell(int c, int r);
+    bool IsFocusInside() const;
+    bool HasFocus() const;
+    std::optional<QString> GetHelpText() const override;
+
+    void PlaceEdit();
+    void OpenDropList(int c, int r);
+    void CloseDropList();
+    CGridEdit* Edit() const { return edit; }
+    CGridList* DropList() const { return list; }
+    int MouseState() const { return mouseState; }
+    // Cell rectangle in viewport coordinates (the owner's, lines excluded).
+    QRect CellRect(int c, int r) const;
+    // The list button strip of a kind 1 or 2 cell.
+    QRect ButtonRect(int c, int r) const;
+
+    // Repaints one cell; 0 for a cell outside the grid, covered, or beyond the painted band.
+    int InvalidateCell(int c, int r);
+    int RedrawCell(int c, int r) { return InvalidateCell(c, r); }
+
+    // Entry points for the edit and the list.
+    void HandleKey(QKeyEvent* e);
+    void DeleteOverBlock();
+    void EditFocusIn();
+    void EditFocusOut();
+    void ListButtonUp();
+    void EditChanged();
+
+signals:
+    void enterCell(int id, int col, int row);
+    void leaveCell(int id, int col, int row);
+    void vScroll(int id, int first, int last);
+    void hScroll(int id, int first, int last);
+    void listSel(int index, int col, int row);
+    void listSelId(int id, int col, int row);
+    void clickCell(int id, int col, int row);
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    // CGrid hooks.
+    void CellChanged(int c, int r) override;
+    void AllChanged() override;
+    void LayoutChanged() override;
+    void CurCellChanged() override;
+    void CurFormatChanged() override;
+    void CurAlignChanged() override;
+    void ListChosen() override;
+    void ListSelNotify(int n, int c, int r) override;
+    void SelectionChanged(const QRect& old) override;
+    std::optional<QString> EditText(int c, int r) const override;
+    void EditTextSet(const QString& text) override;
+
+private:
+    void CreateFonts(const QWidget* parent);
+    void NavigationKey(int key, Qt::KeyboardModifiers mods);
+    bool CtrlKey(int key, int& c, int& r) const;
+    void AltUpDown();
+    void TabKey(bool backward);
+    void EscapeKey();
+    void OtherChar(QKeyEvent* e);
+    void MoveCurrent(int c, int r);
+    void StoreEdit(int c, int r);
+    void TakeChoice(const QString& choice);
+    void ScrollIntoView();
+    void ScrollTo(int d, int pos);
+    void OnScrollAction(int d, int action);
+    int PageTarget(int d, bool up) const;
+    void Press(const QPoint& pos, Qt::KeyboardModifiers mods);
+    void Release(const QPoint& pos);
+    bool InListButton(int c, int r, const QPoint& pos) const;
+    void SetMovingEndTo(const QPoint& pos);
+    void DrawCellAt(QPainter& p, int c, int r, const QRect& cellRect, bool header);
+    void DrawFixedText(QPainter& p, int x, int y, const QString& text, int align, const GridCell& cell);
+    void DrawListButton(QPainter& p, const QRect& r, bool pressed, const GridCell& cell);
+    void DrawFocus(QPainter& p);
+    void UpdateCell(int c, int r);
+
+    CGridEdit* edit = nullptr;
+    CGridList* list = nullptr;
+    QFont smallFont;
+    int mouseState = kIdle;
+    bool dragging = false;
+    QPoint pressPoint{0x7FFF, 0};
+    int announcedCol = 0, announcedRow = 0;
+    bool focusFromEdit = false;
+    bool quietFocus = false;   // an internal hand-over of the focus: no enter notice
+    bool inLayout = false;
+    bool dying = false;
+};
