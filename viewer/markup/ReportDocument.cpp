@@ -1,0 +1,572 @@
+#include "viewer/markup/ReportDocument.h"
+
+#include "platform/text/Cp932.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <sstream>
+
+namespace markup {
+
+namespace fs = std::filesystem;
+
+// ---- keys ----
+
+const std::string* Keys::Find(std::string_view name) const
+{
+    for (const auto& [k, v] : items)
+        if (k == name)
+            return &v;
+    return nullptr;
+}
+
+std::string Keys::Text(std::string_view name, std::string_view fallback) const
+{
+    const std::string* v = Find(name);
+    return v ? *v : std::string(fallback);
+}
+
+std::optional<double> Keys::Number(std::string_view name) const
+{
+    const std::string* v = Find(name);
+    if (!v)
+        return std::nullopt;
+    std::string_view s = *v;
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    double d = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty())
+        return std::nullopt;
+    return d;
+}
+
+bool Keys::IsRelative(std::string_view name) const
+{
+    const std::string* v = Find(name);
+    return v && !v->empty() && v->front() == '+';
+}
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view p)
+{
+    return s.substr(0, p.size()) == p;
+}
+
+std::optional<int> ToInt(std::string_view s)
+{
+    int n = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty())
+        return std::nullopt;
+    return n;
+}
+
+std::optional<double> ToDouble(std::string_view s)
+{
+    double d = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty())
+        return std::nullopt;
+    return d;
+}
+
+// "A=1;B=2;" (and, when textLast, "Text=" running to the end of the line). Keys not in `known`
+// are kept but reported.
+Keys ReadKeys(std::string_view rest, const std::vector<std::string_view>& known, Block& b,
+              bool textLast = false)
+{
+    Keys keys;
+    while (!rest.empty()) {
+        if (textLast && StartsWith(rest, "Text=")) {
+            keys.items.emplace_back("Text", std::string(rest.substr(5)));
+            return keys;
+        }
+        const auto pieces = SplitTopLevel(rest);
+        const std::string_view piece = pieces.front();
+        rest.remove_prefix(std::min(rest.size(), piece.size() + 1));
+        if (piece.empty())
+            continue;
+        const std::size_t eq = piece.find('=');
+        if (eq == std::string_view::npos) {
+            // A text value (a caption, say) that itself holds ';'.
+            if (!keys.items.empty())
+                keys.items.back().second += ";" + std::string(piece);
+            else
+                b.problems.push_back("読めない指定: " + std::string(piece));
+            continue;
+        }
+        std::string name(piece.substr(0, eq));
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            b.problems.push_back("不明なキー: " + std::string(piece));
+        keys.items.emplace_back(std::move(name), std::string(piece.substr(eq + 1)));
+    }
+    if (textLast)
+        b.problems.push_back("Text= がありません");
+    return keys;
+}
+
+const std::vector<std::string_view> kFontKeys = {
+    "FontName", "FontSize", "Scale", "ExternalLeading", "LeftMargin", "Underline", "Align", "Section"};
+const std::vector<std::string_view> kContentsKeys = {
+    "FontName", "FontSize", "Scale", "LeftMargin", "Underline", "ExternalLeading", "Paging", "Line", "PageNum"};
+const std::vector<std::string_view> kFigureKeys = {
+    "LeftMargin", "Top", "Left", "Height", "Width", "Align", "Valign", "NextPos"};
+const std::vector<std::string_view> kTableKeys = {
+    "Top", "Left", "LeftMargin", "FontName", "FontSize", "Scale", "ExternalLeading", "TableBorder",
+    "CellBorder", "Paging", "CSV", "Header", "VAlign", "NextPos", "VSpace", "Caption", "CaptionPos",
+    "SplitLine"};
+const std::vector<std::string_view> kBlockKeys = {
+    "FontName", "FontSize", "Scale", "LeftMargin", "Underline", "ExternalLeading", "Align", "Paging"};
+
+// Directives that may start a block; one of them inside an unclosed block means the block was cut.
+bool IsDirective(std::string_view line)
+{
+    for (std::string_view d : {"@Contents_Begin;", "@f;", "@Page;", "@Font;", "@Title;", "@Grap=",
+                               "@Chart_Begin;", "@Chart_End;", "@equation_Begin;", "@Text_Begin;", "@ADD "})
+        if (StartsWith(line, d))
+            return true;
+    return false;
+}
+
+void ReadColumnLine(std::string_view line, Block& b)
+{
+    Table& t = b.table;
+    const auto pieces = SplitTopLevel(line);
+    std::size_t i = 0;
+    if (pieces.empty() || !StartsWith(pieces[0], "Column=") || !ToInt(pieces[0].substr(7)) ||
+        *ToInt(pieces[0].substr(7)) < 0 || *ToInt(pieces[0].substr(7)) > 1000) {
+        b.problems.push_back("列の指定が読めません: " + std::string(line));
+        return;
+    }
+    t.columns = *ToInt(pieces[0].substr(7));
+    for (i = 1; i < pieces.size() && static_cast<int>(t.widths.size()) < t.columns; ++i) {
+        const auto w = ToDouble(pieces[i]);
+        if (!w)
+            b.problems.push_back("列幅が読めません: " + pieces[i]);
+        t.widths.push_back(w.value_or(0));
+    }
+    if (static_cast<int>(t.widths.size()) < t.columns)
+        b.problems.push_back("列幅が足りません");
+    t.widths.resize(static_cast<std::size_t>(t.columns), 0);
+    if (i < pieces.size() && StartsWith(pieces[i], "Switch=")) {
+        t.switchValue = pieces[i].substr(7);
+        for (++i; i < pieces.size(); ++i)
+            if (!pieces[i].empty())
+                t.switchList.push_back(pieces[i]);
+    }
+}
+
+void ReadRow(std::string_view line, Block& b)
+{
+    Table& t = b.table;
+    Row row;
+    auto pieces = SplitTopLevel(line);
+    const std::string tail = pieces.back(); // after the last ';'
+    pieces.pop_back();
+    if (tail == "@&")
+        row.groupEnd = true;
+    else if (!tail.empty())
+        b.problems.push_back("行末が読めません: " + tail);
+    if (pieces.empty()) {
+        b.problems.push_back("行が読めません: " + std::string(line));
+        return;
+    }
+    // "type" or "type,n,n,...": an entry may be empty.
+    std::vector<std::string_view> entries;
+    for (std::string_view border = pieces.front();;) {
+        const std::size_t comma = border.find(',');
+        entries.push_back(border.substr(0, comma));
+        if (comma == std::string_view::npos)
+            break;
+        border.remove_prefix(comma + 1);
+    }
+    const auto type = ToInt(entries.front());
+    if (!type || *type < 0 || *type > 4)
+        b.problems.push_back("罫線の種類が読めません: " + pieces.front());
+    row.borderType = type && *type >= 0 && *type <= 4 ? *type : 0;
+    for (std::size_t e = 1; e < entries.size(); ++e) {
+        if (entries[e].empty())
+            continue;
+        if (const auto n = ToInt(entries[e]); n && *n >= 0)
+            row.hiddenBorders.push_back(*n);
+        else
+            b.problems.push_back("罫線番号が読めません: " + std::string(entries[e]));
+    }
+    for (std::size_t c = 1; c < pieces.size(); ++c) {
+        Cell cell;
+        if (!SplitCellSuffix(pieces[c], cell))
+            cell.text = pieces[c];
+        row.cells.push_back(std::move(cell));
+    }
+    if (t.columns > 0 && static_cast<int>(row.cells.size()) != t.columns) {
+        b.problems.push_back(std::to_string(t.rows.size() + 1) + " 行目のセル数 " + std::to_string(row.cells.size()) +
+                             " が列数と違います");
+        row.cells.resize(static_cast<std::size_t>(t.columns));
+    }
+    t.rows.push_back(std::move(row));
+}
+
+// Cells inside another cell's span are marked covered; spans are cut at the table's edges.
+void MarkCovered(Table& t)
+{
+    if (t.columns <= 0) {
+        for (const auto& r : t.rows)
+            t.columns = std::max(t.columns, static_cast<int>(r.cells.size()));
+        t.widths.resize(static_cast<std::size_t>(t.columns), 0);
+        for (auto& r : t.rows)
+            r.cells.resize(static_cast<std::size_t>(t.columns));
+    }
+    const int rows = static_cast<int>(t.rows.size());
+    std::vector<int> coveredUntil(static_cast<std::size_t>(t.columns), -1);
+    for (int r = 0; r < rows; ++r) {
+        auto& cells = t.rows[static_cast<std::size_t>(r)].cells;
+        for (int c = 0; c < t.columns; ++c) {
+            Cell& cell = cells[static_cast<std::size_t>(c)];
+            if (coveredUntil[static_cast<std::size_t>(c)] >= r) {
+                cell.covered = true;
+                continue;
+            }
+            cell.hSpan = std::clamp(cell.hSpan, 1, t.columns - c);
+            cell.vSpan = std::clamp(cell.vSpan, 1, rows - r);
+            for (int k = 0; k < cell.hSpan; ++k)
+                coveredUntil[static_cast<std::size_t>(c + k)] = std::max(coveredUntil[static_cast<std::size_t>(c + k)], r + cell.vSpan - 1);
+            for (int k = 1; k < cell.hSpan; ++k)
+                cells[static_cast<std::size_t>(c + k)].covered = true;
+            c += cell.hSpan - 1;
+        }
+    }
+}
+
+class LineParser {
+public:
+    explicit LineParser(const std::vector<std::string>& lines) : m_lines(lines) {}
+
+    Document Run()
+    {
+        Document doc;
+        while (m_i < m_lines.size())
+            doc.blocks.push_back(Next());
+        return doc;
+    }
+
+private:
+    Block Next()
+    {
+        const std::string_view line = m_lines[m_i];
+        Block b;
+        b.line = static_cast<int>(m_i) + 1;
+        ++m_i;
+        if (line.empty()) {
+            b.kind = BlockKind::Blank;
+        } else if (StartsWith(line, "@Contents_Begin;")) {
+            ReadContents(line.substr(16), b);
+        } else if (line == "@f;") {
+            b.kind = BlockKind::PageBreak;
+        } else if (StartsWith(line, "@Page;")) {
+            b.kind = BlockKind::PageSetup;
+            b.keys = ReadKeys(line.substr(6), {"Paper", "Orientation"}, b);
+        } else if (StartsWith(line, "@Font;")) {
+            b.kind = BlockKind::Text;
+            b.keys = ReadKeys(line.substr(6), kFontKeys, b, true);
+            b.text = b.keys.Text("Text");
+        } else if (StartsWith(line, "@Title;")) {
+            b.kind = BlockKind::Title;
+            b.keys = ReadKeys(line.substr(7), kFontKeys, b, true);
+            b.text = b.keys.Text("Text");
+            if (!b.text.empty() && b.text.back() == ';')
+                b.text.pop_back();
+            b.level = static_cast<int>(b.keys.Number("Section", 1));
+        } else if (StartsWith(line, "@Grap=")) {
+            ReadFigure(line.substr(6), b);
+        } else if (StartsWith(line, "@Chart_Begin;")) {
+            ReadTable(line.substr(13), b);
+        } else if (StartsWith(line, "@equation_Begin;")) {
+            b.kind = BlockKind::Equation;
+            b.keys = ReadKeys(line.substr(16), {"FontName", "FontSize", "LeftMargin", "ExternalLeading", "Scale"}, b);
+            ReadLinesUntil("@equation_End;", b);
+        } else if (StartsWith(line, "@Text_Begin;")) {
+            b.kind = BlockKind::TextBlock;
+            b.keys = ReadKeys(line.substr(12), kBlockKeys, b);
+            ReadLinesUntil("@Text_End;", b);
+        } else if (StartsWith(line, "@ADD ")) {
+            b.kind = BlockKind::Include;
+            b.file = line.substr(5);
+        } else if (line.front() == '@') {
+            b.kind = BlockKind::Unknown;
+            b.text = line;
+            b.problems.push_back("不明な指示");
+        } else {
+            b.kind = BlockKind::Plain;
+            const std::size_t n = line.find_first_not_of(' ');
+            b.indent = static_cast<int>(n == std::string_view::npos ? line.size() : n);
+            b.text = line.substr(static_cast<std::size_t>(b.indent));
+        }
+        return b;
+    }
+
+    void ReadContents(std::string_view rest, Block& b)
+    {
+        b.kind = BlockKind::Contents;
+        b.keys = ReadKeys(rest, kContentsKeys, b);
+        b.sections.resize(3);
+        for (; m_i < m_lines.size(); ++m_i) {
+            const std::string_view l = m_lines[m_i];
+            if (l == "@Contents_End;") {
+                ++m_i;
+                return;
+            }
+            if (StartsWith(l, "@Head=")) {
+                b.head = l.substr(6);
+                if (!b.head.empty() && b.head.back() == ';')
+                    b.head.pop_back();
+            } else if (l.size() > 10 && StartsWith(l, "@Section") && l[8] >= '1' && l[8] <= '3' && l[9] == ';') {
+                b.sections[static_cast<std::size_t>(l[8] - '1')] = ReadKeys(l.substr(10), {"FontName", "FontSize", "Line"}, b);
+            } else {
+                break;
+            }
+        }
+        b.problems.push_back("目次の終わりがありません");
+    }
+
+    void ReadFigure(std::string_view rest, Block& b)
+    {
+        b.kind = BlockKind::Figure;
+        const std::size_t semi = rest.find(';');
+        b.file = rest.substr(0, semi);
+        if (semi != std::string_view::npos)
+            b.keys = ReadKeys(rest.substr(semi + 1), kFigureKeys, b);
+        if (b.file.empty())
+            b.problems.push_back("図のファイル名がありません");
+    }
+
+    void ReadTable(std::string_view rest, Block& b)
+    {
+        b.kind = BlockKind::Table;
+        b.keys = ReadKeys(rest, kTableKeys, b);
+        bool columnLine = false;
+        for (; m_i < m_lines.size(); ++m_i) {
+            const std::string_view l = m_lines[m_i];
+            if (l == "@Chart_End;") {
+                ++m_i;
+                MarkCovered(b.table);
+                return;
+            }
+            if (IsDirective(l))
+                break;
+            if (!columnLine && StartsWith(l, "Column=")) {
+                ReadColumnLine(l, b);
+                columnLine = true;
+            } else {
+                if (!columnLine)
+                    b.problems.push_back("Column= の行がありません");
+                columnLine = true;
+                ReadRow(l, b);
+            }
+        }
+        MarkCovered(b.table);
+        b.problems.push_back("表の終わりがありません");
+    }
+
+    void ReadLinesUntil(std::string_view end, Block& b)
+    {
+        for (; m_i < m_lines.size(); ++m_i) {
+            const std::string& l = m_lines[m_i];
+            if (l == end) {
+                ++m_i;
+                return;
+            }
+            if (IsDirective(l))
+                break;
+            b.lines.push_back(l);
+        }
+        b.problems.push_back(std::string(end) + " がありません");
+    }
+
+    const std::vector<std::string>& m_lines;
+    std::size_t m_i = 0;
+};
+
+std::string LowerAscii(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::optional<std::string> ReadBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return ss.str();
+}
+
+void LoadInto(const fs::path& path, Document& doc, std::set<fs::path>& open, int depth)
+{
+    const auto bytes = ReadBytes(path);
+    std::vector<int> bad;
+    const auto lines = DecodeLines(bytes.value_or(std::string()), &bad);
+    Document part = Parse(lines);
+    for (const int n : bad)
+        for (auto& b : part.blocks)
+            if (b.line <= n && (&b == &part.blocks.back() || (&b + 1)->line > n)) {
+                b.problems.push_back(std::to_string(n) + " 行目の文字が読めません");
+                break;
+            }
+    for (auto& b : part.blocks) {
+        if (b.kind != BlockKind::Include) {
+            doc.blocks.push_back(std::move(b));
+            continue;
+        }
+        const fs::path inc = ResolveFile(path.parent_path(), b.file);
+        std::error_code ec;
+        const fs::path key = fs::weakly_canonical(inc, ec);
+        if (depth >= 8 || open.count(key) || !fs::is_regular_file(inc, ec)) {
+            b.kind = BlockKind::Unknown;
+            b.text = "@ADD " + b.file;
+            b.problems.push_back(depth >= 8 || open.count(key) ? "取り込みが循環しています" : "取り込むファイルがありません");
+            doc.blocks.push_back(std::move(b));
+            continue;
+        }
+        open.insert(key);
+        LoadInto(inc, doc, open, depth + 1);
+        open.erase(key);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> SplitTopLevel(std::string_view s)
+{
+    std::vector<std::string> out;
+    int depth = 0;
+    std::size_t from = 0;
+    for (std::size_t j = 0; j < s.size(); ++j) {
+        const bool escaped = j > 0 && s[j - 1] == '@'; // "@{" "@}" are brackets
+        if (s[j] == '{' && !escaped)
+            ++depth;
+        else if (s[j] == '}' && !escaped && depth > 0)
+            --depth;
+        else if (s[j] == ';' && depth == 0) {
+            out.emplace_back(s.substr(from, j - from));
+            from = j + 1;
+        }
+    }
+    out.emplace_back(s.substr(from));
+    return out;
+}
+
+bool SplitCellSuffix(std::string_view raw, Cell& cell)
+{
+    const std::size_t at = raw.rfind('@');
+    if (at == std::string_view::npos)
+        return false;
+    std::string_view s = raw.substr(at + 1);
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        return s.substr(from, i - from);
+    };
+    auto letter = [&](std::string_view set) -> char {
+        if (i < s.size() && set.find(s[i]) != std::string_view::npos)
+            return s[i++];
+        return 0;
+    };
+    const std::string_view hSpan = digits();
+    const char hAlign = letter("lcre");
+    std::string_view vSpan;
+    char vAlign = 0;
+    const bool slash = i < s.size() && s[i] == '/';
+    if (slash) {
+        ++i;
+        vSpan = digits();
+        vAlign = letter("tcbe");
+    }
+    if (i != s.size() || (hSpan.empty() && !hAlign && !slash) || (slash && vSpan.empty() && !vAlign))
+        return false;
+    if (hSpan.size() > 4 || vSpan.size() > 4)
+        return false;
+    cell.text = raw.substr(0, at);
+    cell.hSpan = hSpan.empty() ? 1 : std::max(1, *ToInt(hSpan));
+    cell.vSpan = vSpan.empty() ? 1 : std::max(1, *ToInt(vSpan));
+    cell.hAlign = hAlign;
+    cell.vAlign = vAlign;
+    return true;
+}
+
+std::vector<std::string> DecodeLines(std::string_view cp932, std::vector<int>* badLines)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < cp932.size()) {
+        std::size_t nl = cp932.find('\n', from);
+        const bool last = nl == std::string_view::npos;
+        if (last)
+            nl = cp932.size();
+        std::string_view raw = cp932.substr(from, nl - from);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
+        if (auto u = text::ToUtf8(raw)) {
+            lines.push_back(std::move(*u));
+        } else {
+            lines.push_back(text::ToUtf8Lossy(raw));
+            if (badLines)
+                badLines->push_back(static_cast<int>(lines.size()));
+        }
+        from = nl + 1;
+    }
+    return lines;
+}
+
+Document Parse(const std::vector<std::string>& lines)
+{
+    return LineParser(lines).Run();
+}
+
+std::optional<Document> Load(const fs::path& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || !ReadBytes(path))
+        return std::nullopt;
+    Document doc;
+    doc.folder = path.parent_path();
+    std::set<fs::path> open{fs::weakly_canonical(path, ec)};
+    LoadInto(path, doc, open, 0);
+    return doc;
+}
+
+fs::path ResolveFile(const fs::path& folder, std::string_view name)
+{
+    std::string n(name);
+    // Names written on another system may carry a folder with backslashes: the file lies beside us.
+    if (const std::size_t cut = n.find_last_of("\\/"); cut != std::string::npos) {
+        const fs::path asGiven(n);
+        std::error_code ec;
+        if (asGiven.is_absolute() && fs::is_regular_file(asGiven, ec))
+            return asGiven;
+        n = n.substr(cut + 1);
+    }
+    const fs::path direct = folder / n;
+    std::error_code ec;
+    if (fs::exists(direct, ec))
+        return direct;
+    const std::string lower = LowerAscii(n);
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (LowerAscii(e.path().filename().string()) == lower)
+            return e.path();
+    return direct;
+}
+
+} // namespace markup

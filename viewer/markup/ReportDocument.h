@@ -1,0 +1,109 @@
+#pragma once
+// The report document read into a flat list of blocks. Text is UTF-8 (decoded from CP932 line by
+// line). Nothing is dropped: a line that cannot be understood becomes an Unknown block carrying the
+// line itself, and every block records the problems met while reading it.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace markup {
+
+// "Name=Value" pairs in file order.
+struct Keys {
+    std::vector<std::pair<std::string, std::string>> items;
+
+    const std::string* Find(std::string_view name) const;
+    bool Has(std::string_view name) const { return Find(name) != nullptr; }
+    std::string Text(std::string_view name, std::string_view fallback = {}) const;
+    // The number of the value; a leading "+" (a relative position) is accepted. nullopt when the
+    // key is missing or its value is no number.
+    std::optional<double> Number(std::string_view name) const;
+    double Number(std::string_view name, double fallback) const { return Number(name).value_or(fallback); }
+    // True when the value starts with "+".
+    bool IsRelative(std::string_view name) const;
+};
+
+struct Cell {
+    std::string text;       // without its placement suffix
+    int hSpan = 1;
+    int vSpan = 1;
+    char hAlign = 0;        // 'l' 'c' 'r' 'e' or 0 when not given
+    char vAlign = 0;        // 't' 'c' 'b' 'e' or 0
+    bool covered = false;   // inside another cell's span: its text is ignored
+};
+
+struct Row {
+    int borderType = 0;
+    std::vector<int> hiddenBorders; // border type 4: the borders not drawn
+    std::vector<Cell> cells;        // always exactly the table's column count
+    bool groupEnd = false;          // "@&": ends a paging group
+};
+
+struct Table {
+    int columns = 0;
+    std::vector<double> widths;
+    std::string switchValue;
+    std::vector<std::string> switchList;
+    std::vector<Row> rows;
+};
+
+enum class BlockKind {
+    Contents,   // keys, head, sections[0..2]
+    PageBreak,
+    PageSetup,  // keys
+    Text,       // "@Font;": keys, text
+    Title,      // keys, text, level
+    Plain,      // indent (columns), text
+    Blank,
+    Figure,     // file, keys
+    Table,      // keys, table
+    Equation,   // keys, lines
+    TextBlock,  // keys, lines
+    Include,    // file (as written)
+    Unknown,    // text: the line as read
+};
+
+struct Block {
+    BlockKind kind = BlockKind::Unknown;
+    int line = 0;   // 1-based line number of the block's first line
+    Keys keys;
+    std::string text;
+    std::string file;
+    int level = 0;
+    int indent = 0;
+    std::string head;
+    std::vector<Keys> sections;
+    std::vector<std::string> lines;
+    Table table;
+    std::vector<std::string> problems; // what could not be read, shown in place
+};
+
+struct Document {
+    std::vector<Block> blocks;
+    std::filesystem::path folder; // where figure files and included documents are looked up
+};
+
+// Splits CP932 bytes into lines (CR LF or LF) and decodes each; a line that is not valid CP932 is
+// decoded lossily and listed in `badLines` (1-based).
+std::vector<std::string> DecodeLines(std::string_view cp932, std::vector<int>* badLines = nullptr);
+
+// Parses decoded lines.
+Document Parse(const std::vector<std::string>& lines);
+
+// Reads and parses a document file; "@ADD" includes are taken in at their place (a missing or
+// recursive include becomes an Unknown block). nullopt when the file cannot be read at all.
+std::optional<Document> Load(const std::filesystem::path& path);
+
+// Splits at ';' outside braces. The piece after the last ';' is returned too (possibly empty).
+std::vector<std::string> SplitTopLevel(std::string_view s);
+
+// Splits a cell's placement suffix off its end; false (cell untouched) when it has none.
+bool SplitCellSuffix(std::string_view raw, Cell& cell);
+
+// Resolves a figure or include name beside the document, case-insensitively as a fallback.
+std::filesystem::path ResolveFile(const std::filesystem::path& folder, std::string_view name);
+
+} // namespace markup
