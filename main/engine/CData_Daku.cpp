@@ -1,11 +1,12 @@
 #include "main/engine/CData_Daku.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "main/model/ConditionRecords.h"
 #include "main/model/ProgramFolder.h"
+#include "platform/files/ReadFile.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/NumberFormat.h"
 
@@ -58,9 +59,10 @@ int CData_Daku::Load()
 
 bool CData_Daku::LoadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    files::FileContents file = files::ReadRegularFile(path);
+    if (!file)
         return false;
+    std::istringstream in(std::move(file.data));
     std::string line;
     std::getline(in, line); // heading
     for (int i = 0; i < kRows && std::getline(in, line); ++i) {

@@ -4,22 +4,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "platform/files/ReadFile.h"
 #include "platform/text/NumberFormat.h"
 
 namespace workfile {
 
 std::optional<std::string> ReadText(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    files::FileContents file = files::ReadRegularFile(path);
+    if (!file)
         return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return buffer.str();
+    return std::move(file.data);
 }
 
 bool WriteText(const std::string& path, std::string_view text)

@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "main/model/CKd4App.h"
 #include "main/model/ProjectFile.h"
 #include "main/model/ResultRecords.h"
 #include "platform/archive/Archive.h"
+#include "platform/files/ReadFile.h"
 #include "platform/messages/MessageService.h"
 
 namespace {
@@ -71,14 +73,15 @@ bool CKd4Doc::OnNewDocument()
 
 bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
 {
-    auto bytes = archive::Reader::LoadFile(path);
-    if (!bytes) {
-        Warn("ファイルを開けません。\n" + path.string());
+    const files::FileContents file = files::ReadRegularFile(path);
+    if (!file) {
+        Warn("ファイルを開けません。\n" + path.string() + "\n" + files::ReadErrorText(file.error));
         return false;
     }
     auto staged = NewProjectRecords();
     int version = 0;
-    const ProjectReadStatus status = ReadProjectFile(std::move(*bytes), *staged, version);
+    const ProjectReadStatus status =
+        ReadProjectFile(std::vector<std::uint8_t>(file.data.begin(), file.data.end()), *staged, version);
     if (status != ProjectReadStatus::Ok) {
         Warn(ProjectReadMessage(status));
         return false;

@@ -1,13 +1,12 @@
 #include "main/model/ConsolidationCurves.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string_view>
 #include <vector>
 
 #include "main/model/Geometry.h"
+#include "platform/files/ReadFile.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 
@@ -255,10 +254,10 @@ void ReadLogPCurveFile(CurveData (&table)[kMaxCurves], const std::string& path)
 {
     for (CurveData& c : table)
         c = DefaultCurve();
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
+    files::FileContents file = files::ReadRegularFile(path);
+    if (!file)
         return;
-    LibraryText in{std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>())};
+    LibraryText in{std::move(file.data)};
     int count = 0;
     if (!in.Int(count))
         return;

@@ -1,11 +1,11 @@
 #include "platform/archive/Archive.h"
 
+#include "platform/files/ReadFile.h"
+
 #include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -205,13 +205,9 @@ bool Reader::String(std::string& s)
 
 std::optional<std::vector<std::uint8_t>> Reader::LoadFile(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
+    const files::FileContents file = files::ReadRegularFile(path);
+    if (!file) return std::nullopt;
+    return std::vector<std::uint8_t>(file.data.begin(), file.data.end());
 }
 
 } // namespace archive

@@ -106,9 +106,9 @@ fs::path ShippedDataFolder()
         candidates.push_back(exe / "data");
         candidates.push_back(exe.parent_path() / "data");
     }
-    // This file lies in <source>/platform/files; the build passes absolute source paths.
-    const fs::path source = fs::path(__FILE__);
-    if (source.is_absolute()) candidates.push_back(source.parent_path().parent_path().parent_path() / "data");
+#ifdef KD4_SOURCE_DATA_DIR
+    candidates.push_back(KD4_SOURCE_DATA_DIR); // a build run where it was made, before any install
+#endif
     for (const fs::path& c : candidates)
         if (IsDirectory(c)) return c.lexically_normal();
     return {};

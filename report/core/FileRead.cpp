@@ -1,5 +1,6 @@
 #include "report/core/FileRead.h"
 
+#include "platform/files/ReadFile.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
@@ -7,8 +8,6 @@
 #include "report/core/UnitKeta.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -604,13 +603,12 @@ void ReadSections(std::string_view data, const SectionReader (&sections)[N])
 bool ReadFile(const std::filesystem::path& path, void (*read)(std::string_view))
 {
     std::string failure;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        failure = "ファイルを開けません。";
+    const files::FileContents file = files::ReadRegularFile(path);
+    if (!file) {
+        failure = files::ReadErrorText(file.error);
     } else {
-        const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         try {
-            read(data);
+            read(file.data);
             return true;
         } catch (const ReadError& e) {
             failure = e.what;

@@ -1,5 +1,6 @@
 #include "report/core/out1.h"
 
+#include "platform/files/ReadFile.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/NumberFormat.h"
 #include "report/core/ExchangeRecords.h"
@@ -9,8 +10,6 @@
 #include "report/core/UnitKeta.h"
 #include "report/core/clsZVOut.h"
 
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace out1 {
@@ -61,12 +60,12 @@ std::string_view StripCr(std::string_view s)
 
 std::optional<ListFile> ReadListFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Refuse("リストファイルを開けません。\n" + path.string());
+    const files::FileContents file = files::ReadRegularFile(path);
+    if (!file) {
+        Refuse("リストファイルを開けません。\n" + path.string() + "\n" + files::ReadErrorText(file.error));
         return std::nullopt;
     }
-    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string& data = file.data;
     // The paths are taken as whole lines (a folder name may hold a comma); the six numbers
     // follow one to a line or separated by commas.
     std::vector<std::string_view> fields;

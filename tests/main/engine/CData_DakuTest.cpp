@@ -75,6 +75,12 @@ TEST(CData_Daku, EmptyOrMissingTablesMatchNothing)
     ASSERT_EQ(rec.Count(), 1u);
     EXPECT_EQ(rec.Last().text, "ダクタイルのメカニカル継手の設定ファイル読み込みに失敗しました。");
     EXPECT_EQ(t.FilledRowCount(), 2);
+
+    // A folder in the table's place is no table either.
+    rec.Clear();
+    std::filesystem::create_directory(folder.File("DAKU_MK.DAT"));
+    EXPECT_EQ(t.Load(), 0);
+    EXPECT_EQ(rec.Count(), 1u);
 }
 
 } // namespace

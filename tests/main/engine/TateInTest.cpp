@@ -138,6 +138,7 @@ TEST_F(TateInTest, RefusalsComeWithTheirStatus)
     };
     const FileCase files[] = {
         {"missing", nullptr, kTateInOpenFailed},
+        {"folder", "", kTateInOpenFailed},
         {"too many spans", "21\n1\n", kTateInSpanCount},
         {"division mode", "1\n3\n", kTateInDivisionMode},
         {"division count 0", "1\n1\n5.0 0\n", kTateInDivisionValue},
@@ -148,7 +149,9 @@ TEST_F(TateInTest, RefusalsComeWithTheirStatus)
     for (const FileCase& f : files) {
         SCOPED_TRACE(f.name);
         const auto path = m_folder.File(f.name);
-        if (f.content)
+        if (f.content && !*f.content)
+            std::filesystem::create_directory(path);
+        else if (f.content)
             testsupport::WriteFile(path, f.content);
         EXPECT_EQ(ReadTateIn(path.string(), *solver), f.expected);
     }

@@ -217,10 +217,15 @@ TEST_F(CKd4DocTest, RefusedFilesLeaveTheProjectAsItWas)
         EXPECT_EQ(Snapshot(), before) << c.what;
         EXPECT_EQ(doc.GetPathName(), path) << c.what;
     }
-    messages.Clear();
-    EXPECT_FALSE(doc.OnOpenDocument(folder.File("missing.kdd")));
-    EXPECT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(Snapshot(), before);
+    // What is not a readable project file is named in its message.
+    fs::create_directory(folder.File("folder.kdd"));
+    for (const fs::path& p : {folder.File("missing.kdd"), folder.File("folder.kdd"), fs::path("/dev/null")}) {
+        messages.Clear();
+        EXPECT_FALSE(doc.OnOpenDocument(p)) << p;
+        ASSERT_EQ(messages.Count(), 1u) << p;
+        EXPECT_NE(messages.Last().text.find(p.string()), std::string::npos) << messages.Last().text;
+        EXPECT_EQ(Snapshot(), before) << p;
+    }
 }
 
 TEST_F(CKd4DocTest, FailedSaveKeepsThePreviousFile)

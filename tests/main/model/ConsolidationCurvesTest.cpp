@@ -146,6 +146,9 @@ TEST_F(ConsolidationCurvesTest, LibraryReaderStaysInsideTheTable)
     EXPECT_EQ(g_LogCv[1].curveId, 0);
     ReadLogPCurveFile(g_LogCv, dir.File("missing.dat").string());
     EXPECT_EQ(g_LogCv[0].curveId, 0);
+    ReadLogPCurveFile(g_LogCv, dir.File("b.dat").string());
+    ReadLogPCurveFile(g_LogCv, dir.Path().string()); // a folder reads as a missing file
+    EXPECT_EQ(g_LogCv[0].curveId, 0);
 }
 
 } // namespace

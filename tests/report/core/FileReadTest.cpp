@@ -98,9 +98,16 @@ TEST_F(FileReadTest, MalformedFilesAreRefusedWithTheirSection)
         EXPECT_NE(rec.Last().text.find(c.expected), std::string::npos) << c.name << ": " << rec.Last().text;
         EXPECT_EQ(rec.Last().icon, msg::Icon::Error);
     }
-    rec.Clear();
-    EXPECT_FALSE(FileRead::ReadInputFile(dir.File("missing.dat")));
-    EXPECT_EQ(rec.Count(), 1u);
+    // What is not a readable file is refused with its name, never thrown at the caller.
+    std::filesystem::create_directory(dir.File("folder.dat"));
+    for (const std::filesystem::path& p : {dir.File("missing.dat"), dir.File("folder.dat"),
+                                           std::filesystem::path("/dev/null")}) {
+        rec.Clear();
+        EXPECT_FALSE(FileRead::ReadInputFile(p)) << p;
+        EXPECT_FALSE(FileRead::ReadResultFile(p)) << p;
+        ASSERT_EQ(rec.Count(), 2u) << p;
+        EXPECT_NE(rec.Last().text.find(p.string()), std::string::npos) << rec.Last().text;
+    }
 }
 
 TEST_F(FileReadTest, FieldsAreReadByOrderNotByLine)

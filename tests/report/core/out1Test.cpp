@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -113,9 +114,13 @@ TEST_F(WorkFolder, FailuresEndWithAMessageAndNoDocument)
         {"eight values", [&] { WriteList({0, 1, 0, 0, 1}); }},
         {"non-number value", [&] { WriteList({0, 1, 0, 0, 1, 0}), testsupport::WriteFile(dir.File("Kd4Tmp.tmp"), "a\r\nb\r\nc\r\nx\r\n1\r\n1\r\n1\r\n1\r\n1\r\n"); }},
         {"no result file", [&] { WriteList({0, 1, 0, 0, 1, 0}, "missing.Dat"); }},
+        {"list file is a folder", [&] { fs::remove(dir.File("Kd4Tmp.tmp")), fs::create_directory(dir.File("Kd4Tmp.tmp")); }},
+        {"result file is a folder", [&] { fs::create_directories(dir.File("sub")), WriteList({0, 1, 0, 0, 1, 0}, "sub"); }},
+        {"result file is a device", [&] { WriteList({0, 1, 0, 0, 1, 0}, "/dev/null"); }},
         {"bad input file", [&] { testsupport::WriteFile(dir.File("Qd7Input.Dat"), "/Ver\r\n9.99\r\n"); }},
     };
     for (const Case& c : cases) {
+        fs::remove_all(dir.File("Kd4Tmp.tmp"));
         SetUp();
         fs::remove(dir.File("Kd4Tmp.out"));
         rec.Clear();
@@ -145,8 +150,19 @@ TEST_F(WorkFolder, ProgramExitStatus)
     };
     EXPECT_EQ(run("'" + dir.File("Kd4Tmp.tmp").string() + "'"), 0);
     EXPECT_EQ(Document(), kContentsBlock);
-    EXPECT_NE(run("'" + dir.File("missing.tmp").string() + "'"), 0);
     EXPECT_NE(run(""), 0);
+    // Whatever the list file names, a refusal ends with status 1, never with an abort.
+    fs::create_directory(dir.File("folder"));
+    for (const fs::path& p : {dir.File("missing.tmp"), dir.File("folder"), fs::path("/dev/null"),
+                              fs::path("/proc/self/mem")}) {
+        const int status = run("'" + p.string() + "'");
+        ASSERT_TRUE(WIFEXITED(status)) << p;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << p;
+    }
+    WriteList({0, 1, 0, 0, 1, 0}, "folder");
+    const int status = run("'" + dir.File("Kd4Tmp.tmp").string() + "'");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 TEST(ReportTables, LabelsAndFiles)

@@ -1,0 +1,89 @@
+#include "platform/files/ReadFile.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+ReadError FromOpenErrno(int e)
+{
+    switch (e) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+        return ReadError::Missing;
+    case EACCES:
+    case EPERM:
+        return ReadError::NoAccess;
+    case EISDIR:
+    case ENXIO: // a socket, or a device without its driver
+    case ENODEV:
+        return ReadError::NotRegular;
+    default:
+        return ReadError::Failed;
+    }
+}
+
+FileContents Failure(ReadError error) { return {{}, error}; }
+
+} // namespace
+
+FileContents ReadRegularFile(const std::filesystem::path& path)
+{
+    if (path.empty()) return Failure(ReadError::Missing);
+    // O_NONBLOCK: opening a pipe must not wait for a writer; the check below then refuses it.
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) return Failure(FromOpenErrno(errno));
+    // Checked on the opened file itself, so a file swapped after a path check cannot slip through.
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0) return Failure(ReadError::Failed);
+    if (!S_ISREG(st.st_mode)) return Failure(ReadError::NotRegular);
+
+    FileContents result;
+    if (st.st_size > 0) result.data.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n > 0) {
+            result.data.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            return result;
+        } else if (errno != EINTR) {
+            return Failure(errno == EISDIR ? ReadError::NotRegular : ReadError::Failed);
+        }
+    }
+}
+
+std::string ReadErrorText(ReadError error)
+{
+    switch (error) {
+    case ReadError::None: return {};
+    case ReadError::Missing: return "ファイルがありません。";
+    case ReadError::NotRegular: return "ファイルではありません（フォルダまたは特殊なファイルです）。";
+    case ReadError::NoAccess: return "ファイルを読む権限がありません。";
+    case ReadError::Failed: return "ファイルを読み込めません。";
+    }
+    return "ファイルを読み込めません。";
+}
+
+} // namespace files

@@ -1,0 +1,33 @@
+#pragma once
+// The one way the programs read a file someone else named (list and exchange files, work files,
+// library tables, projects): the path must lead to a regular file that can be read. A folder, a
+// device, a pipe or a socket is refused before anything is read from it, so no reader blocks on a
+// pipe or takes a folder's read error for an exception.
+#include <filesystem>
+#include <string>
+
+namespace files {
+
+enum class ReadError {
+    None,
+    Missing,     // nothing at the path (or a dangling link)
+    NotRegular,  // a folder, a device, a pipe or a socket
+    NoAccess,    // no permission to open it
+    Failed,      // opened, but reading it failed
+};
+
+struct FileContents {
+    std::string data;
+    ReadError error = ReadError::None;
+
+    bool ok() const { return error == ReadError::None; }
+    explicit operator bool() const { return ok(); }
+};
+
+// The whole file. `data` is empty unless ok().
+FileContents ReadRegularFile(const std::filesystem::path& path);
+
+// A short sentence for a message box ("フォルダです。" …); empty for ReadError::None.
+std::string ReadErrorText(ReadError error);
+
+} // namespace files
