@@ -45,6 +45,6 @@ case "${1:-}" in
   asan)  install_missing; ensure_test_locale; configure_and_build build-asan -DKD4_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
          ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan ;;
   bench) install_missing; configure_and_build build -DCMAKE_BUILD_TYPE=Release
-         for b in build/bench_*; do [ -x "$b" ] && "$b"; done ;;
+         for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done ;;
   *) echo "usage: $0 run|test|asan|bench" >&2; exit 2 ;;
 esac
