@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev
-          libgtest-dev libgmock-dev libdxflib-dev fonts-ipafont python3-ezdxf locales)
+          libgtest-dev libgmock-dev libdxflib-dev fonts-ipafont python3-ezdxf locales
+          poppler-utils)
 
 install_missing() {
   local missing=()

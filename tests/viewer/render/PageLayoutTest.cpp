@@ -1,0 +1,298 @@
+// Page layout of report documents: what lands on which page, what is drawn, what is marked.
+#include "SampleReport.h"
+
+#include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
+#include "platform/ui/RecordingPaintDevice.h"
+#include "tests/support/FileHelpers.h"
+#include "viewer/markup/ReportDocument.h"
+#include "viewer/render/Fonts.h"
+#include "viewer/render/InlineLayout.h"
+#include "viewer/render/PageLayout.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using render::ReportLayout;
+
+ReportLayout LayoutOf(const std::string& utf8, const std::filesystem::path& folder = {})
+{
+    markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(utf8)));
+    doc.folder = folder;
+    return ReportLayout::Build(doc);
+}
+
+std::string Lines(const std::string& line, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += line + std::to_string(i) + "\r\n";
+    return s;
+}
+
+// Texts of a page in paint order.
+QStringList TextsOf(const render::Page& p)
+{
+    QStringList out;
+    for (const auto& t : p.items.texts)
+        out << t.text;
+    return out;
+}
+
+QRectF Bounds(const render::TextRun& t)
+{
+    return QRectF(t.at.x(), t.at.y() - 0.88 * t.em, render::EmWidth(t.text) * t.em * t.hScale, t.em);
+}
+
+// The first body page (after the contents) that shows the text.
+int PageOf(const ReportLayout& l, const QString& text)
+{
+    for (int i = 1; i < l.PageCount(); ++i)
+        if (TextsOf(l.PageAt(i)).join(QString()).contains(text))
+            return i;
+    return -1;
+}
+
+TEST(PageLayout, BodyPagesHold55LinesAndHeadingsAreNumbered)
+{
+    const auto l = LayoutOf("@Title;FontSize=10.0;Section=1;Text=章;\r\n@Title;Section=2;Text=節;\r\n"
+                            "@Title;Section=3;Text=項;\r\n@Title;Section=2;Text=次の節;\r\n" +
+                            Lines("line", 120));
+    ASSERT_EQ(l.PageCount(), 3) << "no contents block: no contents page";
+    EXPECT_EQ(TextsOf(l.PageAt(0)).mid(0, 4), (QStringList{"1. 章", "1.1 節", "1.1.1 項", "1.2 次の節"}));
+    EXPECT_EQ(TextsOf(l.PageAt(0)).filter(QRegularExpression("^line")).size(), 55 - 4);
+    EXPECT_EQ(TextsOf(l.PageAt(1)).filter(QRegularExpression("^line")).size(), 55);
+    EXPECT_EQ(l.PageAt(2).number, 3);
+    EXPECT_TRUE(TextsOf(l.PageAt(2)).contains("- 3 -"));
+}
+
+TEST(PageLayout, SampleReportHasContentsWithPageNumbersAndNothingOverlaps)
+{
+    testsupport::TempFolder dir;
+    msg::Recorder rec;
+    const auto l = ReportLayout::FromFile(sample::WriteReport(dir.Path(), 3));
+    ASSERT_TRUE(l);
+    ASSERT_GE(l->PageCount(), 5);
+    EXPECT_EQ(l->PageAt(0).number, 0) << "the contents page comes first, unnumbered";
+    EXPECT_TRUE(TextsOf(l->PageAt(0)).contains("目　次"));
+    ASSERT_EQ(l->Contents().size(), 3u * 3 + 1);
+    for (const auto& e : l->Contents()) {
+        const int page = PageOf(*l, e.text);
+        ASSERT_GT(page, 0) << e.text.toStdString();
+        EXPECT_EQ(l->PageAt(page).number, e.page) << e.text.toStdString();
+        EXPECT_TRUE(TextsOf(l->PageAt(0)).contains(QString::number(e.page)));
+    }
+    for (int i = 0; i < l->PageCount(); ++i) {
+        const auto& page = l->PageAt(i);
+        const auto& texts = page.items.texts;
+        for (std::size_t a = 0; a < texts.size(); ++a) {
+            const QRectF ra = Bounds(texts[a]).adjusted(0.05, 0.05, -0.05, -0.05);
+            EXPECT_GE(ra.left(), page.geometry.BodyLeft() - 0.1) << texts[a].text.toStdString();
+            EXPECT_LE(ra.right(), page.geometry.BodyRight() + 0.1) << texts[a].text.toStdString();
+            for (std::size_t b = a + 1; b < texts.size(); ++b)
+                EXPECT_FALSE(ra.intersects(Bounds(texts[b]).adjusted(0.05, 0.05, -0.05, -0.05)))
+                    << "page " << i << ": " << texts[a].text.toStdString() << " / " << texts[b].text.toStdString();
+        }
+        for (const auto& f : page.items.figures) {
+            EXPECT_TRUE(f.figure && f.figure->IsValid()) << f.name.toStdString();
+            EXPECT_LE(f.box.bottom(), page.geometry.BodyBottom() + 0.01);
+        }
+    }
+}
+
+// A table of `rows` body rows after a two-row header, with the given extra keys.
+std::string Table(int rows, const std::string& keys, bool groups = false)
+{
+    std::string s = "@Chart_Begin;LeftMargin=0;FontSize=10;ExternalLeading=6;Header=2;" + keys + "\r\n" +
+                    "Column=3;20;20;20;Switch=4;\r\n4,1,4;見出し@2;;右;\r\n0;左;中;右下;\r\n";
+    for (int i = 0; i < rows; ++i)
+        s += "0;r" + std::to_string(i) + ";x;y;" + (groups && i % 5 == 4 ? "@&" : "") + "\r\n";
+    return s + "@Chart_End;\r\n";
+}
+
+TEST(PageLayout, TablesRepeatTheirHeaderKeepTogetherAndKeepGroups)
+{
+    {
+        const auto l = LayoutOf(Table(120, "Paging=0;"));
+        ASSERT_EQ(l.PageCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QStringList t = TextsOf(l.PageAt(i));
+            EXPECT_EQ(t.mid(0, 5), (QStringList{"見出し", "右", "左", "中", "右下"})) << "page " << i;
+        }
+        EXPECT_EQ(TextsOf(l.PageAt(0)).filter(QRegularExpression("^r\\d")).size(), 55 - 2);
+    }
+    {
+        const auto l = LayoutOf(Lines("text", 40) + Table(20, "Paging=1;"));
+        ASSERT_EQ(l.PageCount(), 2);
+        EXPECT_EQ(TextsOf(l.PageAt(1)).filter(QRegularExpression("^r\\d")).size(), 20) << "kept together";
+    }
+    {
+        const auto l = LayoutOf(Lines("text", 30) + Table(30, "Paging=3;", true));
+        ASSERT_EQ(l.PageCount(), 2);
+        EXPECT_EQ(TextsOf(l.PageAt(0)).filter(QRegularExpression("^r\\d")).size(), 20) << "whole groups of five";
+        EXPECT_EQ(TextsOf(l.PageAt(1))[5], "r20");
+    }
+}
+
+// Strokes of a page as segments.
+std::vector<QLineF> Segments(const render::Page& p)
+{
+    std::vector<QLineF> out;
+    for (const auto& s : p.items.strokes)
+        for (int i = 1; i < s.path.elementCount(); ++i)
+            if (s.path.elementAt(i).isLineTo())
+                out.emplace_back(QPointF(s.path.elementAt(i - 1)), QPointF(s.path.elementAt(i)));
+    return out;
+}
+
+bool Covers(const std::vector<QLineF>& segs, QPointF a, QPointF b)
+{
+    const QPointF mid = (a + b) / 2;
+    for (const QLineF& s : segs) {
+        const QRectF r = QRectF(s.p1(), s.p2()).normalized().adjusted(-0.01, -0.01, 0.01, 0.01);
+        if (r.contains(mid) && (std::abs(s.dx()) < 1e-6 || std::abs(s.dy()) < 1e-6))
+            return true;
+    }
+    return false;
+}
+
+TEST(PageLayout, BorderTypesAndTheBordersListedAsNotDrawn)
+{
+    // 3 columns of 20 mm from x 22; rows 4.48 mm high from y 22.
+    const auto l = LayoutOf("@Chart_Begin;LeftMargin=0;FontSize=10;ExternalLeading=6;\r\nColumn=3;20;20;20;Switch=4;\r\n"
+                            "4,1,4;a;b;c;\r\n1;d;e;f;\r\n2;g;h;i;\r\n3;j;k;l;\r\n0;m@2;;n;\r\n@Chart_End;\r\n");
+    const auto segs = Segments(l.PageAt(0));
+    const double x[] = {22, 42, 62, 82};
+    const double h = 10 * 25.4 / 72 * 1.1 + 0.6;
+    auto y = [&](int r) { return 22 + r * h; };
+    struct Case {
+        const char* what;
+        QPointF a, b;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"row 0: bottom of column 0 listed (1)", {x[0], y(1)}, {x[1], y(1)}, false},
+        {"row 0: bottom of column 1 drawn (3)", {x[1], y(1)}, {x[2], y(1)}, true},
+        {"row 0: vertical left of column 2 listed (4)", {x[2], y(0)}, {x[2], y(1)}, false},
+        {"row 0: vertical left of column 1 drawn (2)", {x[1], y(0)}, {x[1], y(1)}, true},
+        {"row 1 horizontal only: bottom drawn", {x[1], y(2)}, {x[2], y(2)}, true},
+        {"row 1 horizontal only: no vertical", {x[1], y(1)}, {x[1], y(2)}, false},
+        {"row 2 vertical only: vertical drawn", {x[1], y(2)}, {x[1], y(3)}, true},
+        {"row 2 vertical only: no bottom", {x[1], y(3)}, {x[2], y(3)}, false},
+        {"row 3 none: no vertical", {x[2], y(3)}, {x[2], y(4)}, false},
+        {"row 4: no vertical inside a span", {x[1], y(4)}, {x[1], y(5)}, false},
+        {"row 4: vertical after the span", {x[2], y(4)}, {x[2], y(5)}, true},
+        {"the table is closed at the bottom", {x[0], y(5)}, {x[3], y(5)}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Covers(segs, c.a, c.b), c.drawn) << c.what;
+}
+
+TEST(PageLayout, DamagedInputIsMarkedInPlace)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("bad.dxf"), "this is not a drawing\n"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("cut.dxf"), "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n"));
+    const auto l = LayoutOf("@Grap=missing.dxf;LeftMargin=0;Width=5.0;Align=left;Valign=top;NextPos=0\r\n"
+                            "@Grap=bad.dxf;Top=+1.0;Height=20.0;Width=50.0;Align=left;Valign=top;NextPos=0\r\n"
+                            "@Grap=cut.dxf;LeftMargin=0;Width=5.0;Align=left;Valign=top;NextPos=0\r\n"
+                            "@Oops;\r\n@Font;Text=a@frac{b\r\n@Chart_Begin;\r\nColumn=2;1;2;Switch=4;\r\n0;{@Grap=missing.dxf;};x;\r\n",
+                            dir.Path());
+    ASSERT_EQ(l.PageCount(), 1);
+    const auto& page = l.PageAt(0);
+    ASSERT_EQ(page.items.figures.size(), 4u);
+    for (const auto& f : page.items.figures)
+        EXPECT_FALSE(f.figure->IsValid()) << f.name.toStdString();
+    const QStringList t = TextsOf(page);
+    EXPECT_TRUE(t.contains("@Oops;"));
+    EXPECT_TRUE(t.contains("@frac{b"));
+    EXPECT_EQ(t.filter("※").size(), 2) << t.join("|").toStdString();
+
+    ui::RecordingPaintDevice dev(QSize(420, 594));
+    {
+        QPainter p(&dev);
+        l.PaintPage(p, 0, QRectF(0, 0, 420, 594));
+    }
+    EXPECT_TRUE(dev.texts().join(QString()).contains("図のファイルがありません: missing.dxf"));
+    EXPECT_TRUE(dev.texts().join(QString()).contains("DXF ではありません: bad.dxf"));
+}
+
+TEST(DxfFigure, ReadsWhatOurWriterWrites)
+{
+    testsupport::TempFolder dir;
+    sample::WriteFigure(dir.File("f.dxf"), 160, 100, "横断図");
+    const auto f = render::DxfFigure::Load(dir.File("f.dxf"));
+    ASSERT_TRUE(f->IsValid()) << f->Error().toStdString();
+    const QRectF e = f->Extents();
+    EXPECT_NEAR(e.left(), 0, 0.5);
+    EXPECT_NEAR(e.right(), 160, 0.5);
+    EXPECT_NEAR(e.bottom(), 100, 0.5);
+    EXPECT_LT(e.top(), -10) << "the dimension below the drawing";
+    bool label = false, dashed = false;
+    for (const auto& s : f->Shapes()) {
+        label = label || s.text == "横断図";
+        dashed = dashed || (s.kind == render::DxfFigure::Shape::Kind::Path && s.style.line != Qt::SolidLine);
+    }
+    EXPECT_TRUE(label);
+    EXPECT_TRUE(dashed);
+
+    const QRectF box(10, 10, 100, 100);
+    const QRectF used = f->FitInto(box, 1, 2);
+    EXPECT_NEAR(used.width(), 100, 1e-6);
+    EXPECT_NEAR(used.bottom(), 110, 1e-6) << "aspect kept, placed at the bottom";
+}
+
+TEST(InlineLayout, MathBoxesGrowWithTheirParts)
+{
+    render::DxfCache cache;
+    render::InlineLayout il(cache, {});
+    const render::TextStyle s;
+    auto box = [&](const char* m) { return il.Layout(markup::ParseInline(m), s); };
+    const auto plain = box("x");
+    EXPECT_GT(box("@frac{a}{b}").Height(), 1.8 * plain.Height());
+    EXPECT_GT(box("@sum{i;n}{x}").Height(), 2 * plain.Height());
+    EXPECT_GT(box("@(@frac{a}{b}@)").width, box("@frac{a}{b}").width);
+    EXPECT_GT(box("@sqrt{x}").ascent, plain.ascent);
+    const auto sub = box("x@_{i}");
+    EXPECT_GT(sub.list.texts[1].at.y(), 0) << "subscript below the baseline";
+    EXPECT_LT(box("x@^{2}").list.texts[1].at.y(), 0);
+    EXPECT_DOUBLE_EQ(box("ab").width, box("あ").width) << "two half-width characters take one full width";
+    const auto lines = il.Lines(markup::ParseInline("ああああ@nい"), s, 2.5 * s.em);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_DOUBLE_EQ(lines[0].width, 2 * s.em);
+}
+
+TEST(PdfOutput, WritesEveryPageAndReportsFailure)
+{
+    testsupport::TempFolder dir;
+    const auto l = LayoutOf(Lines("line", 60));
+    const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
+    QString error;
+    ASSERT_TRUE(l.WritePdf(pdf, &error)) << error.toStdString();
+    EXPECT_FALSE(l.WritePdf(QString::fromStdString(dir.File("no/such/out.pdf").string()), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm not installed";
+    QProcess p;
+    p.start(pdftoppm, {"-png", "-r", "50", pdf, QString::fromStdString(dir.File("pg").string())});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    for (const char* name : {"pg-1.png", "pg-2.png"}) {
+        QImage img(QString::fromStdString(dir.File(name).string()));
+        ASSERT_FALSE(img.isNull()) << name;
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                dark += qGray(img.pixel(x, y)) < 200;
+        EXPECT_GT(dark, 50) << name << " is blank";
+    }
+}
+
+} // namespace

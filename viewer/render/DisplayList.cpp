@@ -1,0 +1,76 @@
+#include "viewer/render/DisplayList.h"
+
+#include "viewer/render/Fonts.h"
+
+#include <QPainter>
+#include <QTransform>
+
+namespace render {
+
+void DisplayList::Append(const DisplayList& o, QPointF offset, double sx)
+{
+    const QTransform t(sx, 0, 0, 1, offset.x(), offset.y());
+    for (const Fill& f : o.fills)
+        fills.push_back({t.mapRect(f.rect), f.color});
+    for (const Stroke& s : o.strokes)
+        strokes.push_back({t.map(s.path), s.width, s.color});
+    for (const TextRun& r : o.texts) {
+        TextRun c = r;
+        c.at = t.map(r.at);
+        c.hScale *= sx;
+        texts.push_back(std::move(c));
+    }
+    for (const FigurePlace& f : o.figures) {
+        FigurePlace c = f;
+        c.box = t.mapRect(f.box);
+        figures.push_back(std::move(c));
+    }
+}
+
+void DisplayList::AddLine(QPointF a, QPointF b, double width, QColor color)
+{
+    QPainterPath path;
+    path.moveTo(a);
+    path.lineTo(b);
+    strokes.push_back({path, width, color});
+}
+
+void DisplayList::Paint(QPainter& p) const
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    for (const Fill& f : fills)
+        p.fillRect(f.rect, f.color);
+    for (const FigurePlace& f : figures) {
+        if (f.figure && f.figure->IsValid()) {
+            f.figure->Paint(p, f.box, f.hAlign, f.vAlign);
+            continue;
+        }
+        // Marked in place: a red frame crossed out, with the file's name and the reason.
+        const QColor red(200, 0, 0);
+        p.setPen(QPen(red, 0.3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(f.box);
+        p.drawLine(f.box.topLeft(), f.box.bottomRight());
+        p.drawLine(f.box.topRight(), f.box.bottomLeft());
+        p.setPen(red);
+        const QString why = f.figure ? f.figure->Error() : QStringLiteral("図を読めません: ") + f.name;
+        const double em = std::min(3.0, f.box.height() / 2);
+        const double fit = EmWidth(why) * em;
+        DrawText(p, f.box.topLeft() + QPointF(1, em + 0.5), why, QStringLiteral("IPAGothic"), em,
+                 fit > f.box.width() - 2 && fit > 0 ? std::max(0.2, (f.box.width() - 2) / fit) : 1.0);
+    }
+    p.setBrush(Qt::NoBrush);
+    for (const Stroke& s : strokes) {
+        p.setPen(QPen(s.color, s.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawPath(s.path);
+    }
+    for (const TextRun& r : texts) {
+        p.setPen(r.color);
+        DrawText(p, r.at, r.text, r.family, r.em, r.hScale);
+    }
+    p.restore();
+}
+
+} // namespace render

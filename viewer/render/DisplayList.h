@@ -1,0 +1,60 @@
+#pragma once
+// What a page (or a laid-out piece of one) paints, in millimetres: fills, strokes, text runs and
+// figures. One painting routine serves the window, the printer and the PDF.
+#include "viewer/render/DxfFigure.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace render {
+
+struct TextRun {
+    QPointF at; // left end of the baseline
+    QString text;
+    QString family;
+    double em = 3.5;
+    double hScale = 1.0;
+    QColor color = Qt::black;
+};
+
+struct Stroke {
+    QPainterPath path;
+    double width = 0.2;
+    QColor color = Qt::black;
+};
+
+struct Fill {
+    QRectF rect;
+    QColor color;
+};
+
+struct FigurePlace {
+    std::shared_ptr<const DxfFigure> figure; // null or invalid: a marked empty box
+    QRectF box;
+    int hAlign = 0;
+    int vAlign = 0;
+    QString name;
+};
+
+struct DisplayList {
+    std::vector<Fill> fills;
+    std::vector<Stroke> strokes;
+    std::vector<TextRun> texts;
+    std::vector<FigurePlace> figures;
+
+    // Adds `o` moved by `offset`, its x stretched by sx about its own origin first.
+    void Append(const DisplayList& o, QPointF offset, double sx = 1.0);
+    void AddLine(QPointF a, QPointF b, double width, QColor color = Qt::black);
+    void Paint(QPainter& p) const;
+    bool Empty() const { return fills.empty() && strokes.empty() && texts.empty() && figures.empty(); }
+};
+
+} // namespace render

@@ -1,0 +1,502 @@
+#include "viewer/render/DxfFigure.h"
+
+#include "platform/text/Cp932.h"
+#include "viewer/render/Fonts.h"
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace render {
+
+namespace {
+
+constexpr int kMaxInsertDepth = 8;
+constexpr double kPenMm = 0.18;
+
+// AutoCAD colour index → colour on white paper (7 is black there; yellow darkened to be read).
+QColor AciColor(int aci)
+{
+    switch (aci) {
+    case 1: return QColor(220, 0, 0);
+    case 2: return QColor(170, 150, 0);
+    case 3: return QColor(0, 160, 0);
+    case 4: return QColor(0, 150, 170);
+    case 5: return QColor(0, 0, 220);
+    case 6: return QColor(190, 0, 190);
+    case 8: return QColor(110, 110, 110);
+    case 9: return QColor(160, 160, 160);
+    default: return Qt::black;
+    }
+}
+
+Qt::PenStyle LineStyle(const std::string& name)
+{
+    QString n = QString::fromStdString(name).toUpper();
+    if (n.startsWith(QStringLiteral("DASHDOT")) || n.startsWith(QStringLiteral("CENTER")) ||
+        n.startsWith(QStringLiteral("CHAIN")))
+        return Qt::DashDotLine;
+    if (n.startsWith(QStringLiteral("PHANTOM")) || n.startsWith(QStringLiteral("DIVIDE")))
+        return Qt::DashDotDotLine;
+    if (n.startsWith(QStringLiteral("DASH")) || n.startsWith(QStringLiteral("HIDDEN")))
+        return Qt::DashLine;
+    if (n.startsWith(QStringLiteral("DOT")))
+        return Qt::DotLine;
+    return Qt::SolidLine;
+}
+
+// "%%d" and friends of DXF texts; "%%u"/"%%o" (under/overline switches) are dropped.
+QString DxfText(const std::string& raw)
+{
+    QString s = QString::fromStdString(text::ToUtf8Lossy(raw));
+    s.replace(QStringLiteral("%%d"), QStringLiteral("°"), Qt::CaseInsensitive);
+    s.replace(QStringLiteral("%%p"), QStringLiteral("±"), Qt::CaseInsensitive);
+    s.replace(QStringLiteral("%%c"), QStringLiteral("φ"), Qt::CaseInsensitive);
+    s.replace(QStringLiteral("%%u"), QString(), Qt::CaseInsensitive);
+    s.replace(QStringLiteral("%%o"), QString(), Qt::CaseInsensitive);
+    s.replace(QStringLiteral("%%%"), QStringLiteral("%"));
+    return s;
+}
+
+QPainterPath ArcPath(QPointF c, double r, double a1Deg, double a2Deg)
+{
+    double sweep = a2Deg - a1Deg;
+    while (sweep <= 0)
+        sweep += 360;
+    QPainterPath path;
+    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    // Qt angles run counter-clockwise with y up on screen; in drawing coordinates (y up) the
+    // same numbers apply before the page flip.
+    path.arcMoveTo(box, -a1Deg);
+    path.arcTo(box, -a1Deg, -sweep);
+    return path;
+}
+
+} // namespace
+
+class DxfReader : public DL_CreationAdapter {
+public:
+    explicit DxfReader(DxfFigure& f) : m_f(f) {}
+
+    void addLayer(const DL_LayerData& d) override
+    {
+        const DL_Attributes a = getAttributes();
+        m_layers[d.name] = {AciColor(std::abs(a.getColor())), LineStyle(a.getLinetype())};
+    }
+    void addBlock(const DL_BlockData& d) override
+    {
+        FinishPolyline();
+        m_block = &m_f.m_blocks[d.name];
+        m_block->base = QPointF(d.bpx, d.bpy);
+    }
+    void endBlock() override
+    {
+        FinishPolyline();
+        m_block = nullptr;
+    }
+
+    void addLine(const DL_LineData& d) override
+    {
+        FinishPolyline();
+        QPainterPath p;
+        p.moveTo(d.x1, d.y1);
+        p.lineTo(d.x2, d.y2);
+        AddPath(p);
+    }
+    void addArc(const DL_ArcData& d) override
+    {
+        FinishPolyline();
+        AddPath(ArcPath({d.cx, d.cy}, d.radius, d.angle1, d.angle2));
+    }
+    void addCircle(const DL_CircleData& d) override
+    {
+        FinishPolyline();
+        QPainterPath p;
+        p.addEllipse(QPointF(d.cx, d.cy), d.radius, d.radius);
+        AddPath(p);
+    }
+    void addPolyline(const DL_PolylineData& d) override
+    {
+        FinishPolyline();
+        m_poly = QPainterPath();
+        m_polyOpen = true;
+        m_polyClosed = (d.flags & 1) != 0;
+        m_polyFirst = true;
+        m_polyStyle = CurrentStyle();
+    }
+    void addVertex(const DL_VertexData& d) override
+    {
+        if (!m_polyOpen)
+            return;
+        const QPointF pt(d.x, d.y);
+        if (m_polyFirst) {
+            m_poly.moveTo(pt);
+            m_polyFirst = false;
+        } else {
+            AddBulge(m_prevVertex, pt, m_prevBulge);
+        }
+        m_prevVertex = pt;
+        m_prevBulge = d.bulge;
+    }
+    void endSequence() override { FinishPolyline(); }
+
+    void addText(const DL_TextData& d) override
+    {
+        FinishPolyline();
+        DxfFigure::Shape s;
+        s.kind = DxfFigure::Shape::Kind::Text;
+        s.style = CurrentStyle();
+        s.text = DxfText(d.text);
+        s.height = d.height;
+        s.angle = d.angle * 180.0 / std::numbers::pi;
+        s.widthFactor = d.xScaleFactor > 0 ? d.xScaleFactor : 1.0;
+        s.hAlign = d.hJustification == 1 || d.hJustification == 4 ? 1 : d.hJustification == 2 ? 2 : 0;
+        s.vAlign = d.hJustification == 4 ? 2 : std::clamp(d.vJustification, 0, 3);
+        const bool aligned = d.hJustification != 0 || d.vJustification != 0;
+        s.at = aligned ? QPointF(d.apx, d.apy) : QPointF(d.ipx, d.ipy);
+        Add(std::move(s));
+    }
+    void addMText(const DL_MTextData& d) override
+    {
+        FinishPolyline();
+        DxfFigure::Shape s;
+        s.kind = DxfFigure::Shape::Kind::Text;
+        s.style = CurrentStyle();
+        s.text = DxfText(d.text).replace(QStringLiteral("\\P"), QStringLiteral(" "));
+        s.height = d.height;
+        s.angle = d.angle * 180.0 / std::numbers::pi;
+        const int ap = std::clamp(d.attachmentPoint, 1, 9);
+        s.hAlign = (ap - 1) % 3;
+        s.vAlign = 3 - (ap - 1) / 3; // rows top, middle, bottom
+        if (s.vAlign == 0)
+            s.vAlign = 1;
+        s.at = QPointF(d.ipx, d.ipy);
+        Add(std::move(s));
+    }
+    void addInsert(const DL_InsertData& d) override
+    {
+        FinishPolyline();
+        DxfFigure::Shape s;
+        s.kind = DxfFigure::Shape::Kind::Insert;
+        s.text = QString::fromStdString(d.name);
+        s.at = QPointF(d.ipx, d.ipy);
+        s.scale = QPointF(d.sx == 0 ? 1 : d.sx, d.sy == 0 ? 1 : d.sy);
+        s.angle = d.angle;
+        Add(std::move(s));
+    }
+    void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData& l) override
+    {
+        FinishPolyline();
+        const double a = l.angle * std::numbers::pi / 180.0;
+        AddDimension(d, {l.dpx1, l.dpy1}, {l.dpx2, l.dpy2}, {std::cos(a), std::sin(a)});
+    }
+    void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData& l) override
+    {
+        FinishPolyline();
+        QPointF dir(l.epx2 - l.epx1, l.epy2 - l.epy1);
+        const double len = std::hypot(dir.x(), dir.y());
+        AddDimension(d, {l.epx1, l.epy1}, {l.epx2, l.epy2}, len > 0 ? dir / len : QPointF(1, 0));
+    }
+
+    void Finish() { FinishPolyline(); }
+
+private:
+    DxfFigure::Style CurrentStyle()
+    {
+        const DL_Attributes a = getAttributes();
+        DxfFigure::Style s;
+        const auto layer = m_layers.find(a.getLayer());
+        const int aci = a.getColor();
+        if (aci == 256 || aci < 0) // by layer (negative: layer off, still drawn)
+            s.color = layer != m_layers.end() ? layer->second.color : QColor(Qt::black);
+        else
+            s.color = AciColor(aci);
+        const std::string lt = a.getLinetype();
+        if (lt.empty() || QString::fromStdString(lt).toUpper() == QStringLiteral("BYLAYER"))
+            s.line = layer != m_layers.end() ? layer->second.line : Qt::SolidLine;
+        else
+            s.line = LineStyle(lt);
+        return s;
+    }
+
+    void Add(DxfFigure::Shape s)
+    {
+        (m_block ? m_block->shapes : m_f.m_model).push_back(std::move(s));
+    }
+    void AddPath(const QPainterPath& p, const DxfFigure::Style* style = nullptr)
+    {
+        DxfFigure::Shape s;
+        s.path = p;
+        s.style = style ? *style : CurrentStyle();
+        Add(std::move(s));
+    }
+    void AddBulge(QPointF from, QPointF to, double bulge)
+    {
+        if (std::fabs(bulge) < 1e-9) {
+            m_poly.lineTo(to);
+            return;
+        }
+        // A bulge is tan(angle/4) of the arc from `from` to `to`; drawn as short chords.
+        const double theta = 4 * std::atan(bulge);
+        const QPointF mid = (from + to) / 2;
+        const QPointF chord = to - from;
+        const double c = std::hypot(chord.x(), chord.y());
+        if (c <= 0)
+            return;
+        const double h = c / 2 / std::tan(theta / 2);
+        const QPointF centre = mid + QPointF(-chord.y(), chord.x()) / c * h;
+        const double a0 = std::atan2(from.y() - centre.y(), from.x() - centre.x());
+        const double r = std::hypot(from.x() - centre.x(), from.y() - centre.y());
+        const int steps = std::clamp(static_cast<int>(std::fabs(theta) * 12), 2, 96);
+        for (int i = 1; i <= steps; ++i) {
+            const double t = a0 + theta * i / steps;
+            m_poly.lineTo(centre + QPointF(std::cos(t), std::sin(t)) * r);
+        }
+    }
+    void FinishPolyline()
+    {
+        if (!m_polyOpen)
+            return;
+        m_polyOpen = false;
+        if (m_polyFirst)
+            return;
+        if (m_polyClosed && m_poly.elementCount() > 1) {
+            AddBulge(m_prevVertex, m_poly.elementAt(0), m_prevBulge);
+        }
+        AddPath(m_poly, &m_polyStyle);
+    }
+    void AddDimension(const DL_DimensionData& d, QPointF p1, QPointF p2, QPointF dir)
+    {
+        const QPointF dp(d.dpx, d.dpy);
+        auto project = [&](QPointF p) {
+            const QPointF v = p - dp;
+            return dp + dir * (v.x() * dir.x() + v.y() * dir.y());
+        };
+        const QPointF q1 = project(p1), q2 = project(p2);
+        QPainterPath path;
+        path.moveTo(p1);
+        path.lineTo(q1);
+        path.moveTo(p2);
+        path.lineTo(q2);
+        path.moveTo(q1);
+        path.lineTo(q2);
+        const double len = std::hypot(q2.x() - q1.x(), q2.y() - q1.y());
+        const double tick = std::max(len * 0.02, 0.5);
+        const QPointF n(-dir.y(), dir.x());
+        for (const QPointF q : {q1, q2}) {
+            path.moveTo(q - (dir + n) * tick * 0.7);
+            path.lineTo(q + (dir + n) * tick * 0.7);
+        }
+        AddPath(path);
+        DxfFigure::Shape s;
+        s.kind = DxfFigure::Shape::Kind::Text;
+        s.style = CurrentStyle();
+        QString t = DxfText(d.text);
+        const QString measured = QString::number(len * (d.linearFactor > 0 ? d.linearFactor : 1.0), 'f', 0);
+        if (t.isEmpty() || t == QStringLiteral("<>"))
+            t = measured;
+        else
+            t.replace(QStringLiteral("<>"), measured);
+        if (t == QStringLiteral(" "))
+            return;
+        s.text = t;
+        s.height = std::max(tick * 3, 2.5 * (d.dimScale > 0 ? d.dimScale : 1.0));
+        s.angle = std::atan2(dir.y(), dir.x()) * 180.0 / std::numbers::pi;
+        if (s.angle > 90.001 || s.angle < -89.999)
+            s.angle += 180;
+        s.hAlign = 1;
+        s.vAlign = 2;
+        s.at = (d.mpx != 0 || d.mpy != 0) ? QPointF(d.mpx, d.mpy) : (q1 + q2) / 2 + n * s.height * 0.8;
+        Add(std::move(s));
+    }
+
+    DxfFigure& m_f;
+    DxfFigure::Block* m_block = nullptr;
+    std::map<std::string, DxfFigure::Style> m_layers;
+    QPainterPath m_poly;
+    bool m_polyOpen = false, m_polyClosed = false, m_polyFirst = true;
+    QPointF m_prevVertex;
+    double m_prevBulge = 0;
+    DxfFigure::Style m_polyStyle;
+};
+
+namespace {
+
+// Shape box of a text: its anchor and its extent from the alignment, in drawing units.
+QPolygonF TextCorners(const DxfFigure::Shape& s)
+{
+    const double w = EmWidth(s.text) * s.height * s.widthFactor;
+    const double h = s.height;
+    const double x0 = s.hAlign == 1 ? -w / 2 : s.hAlign == 2 ? -w : 0;
+    const double y0 = s.vAlign == 2 ? -h / 2 : s.vAlign == 3 ? -h : s.vAlign == 1 ? 0 : -0.12 * h;
+    QTransform t;
+    t.translate(s.at.x(), s.at.y());
+    t.rotate(s.angle);
+    return t.map(QPolygonF(QRectF(x0, y0, w, h)));
+}
+
+QTransform InsertTransform(const DxfFigure::Shape& s, QPointF base)
+{
+    QTransform t;
+    t.translate(s.at.x(), s.at.y());
+    t.rotate(s.angle);
+    t.scale(s.scale.x(), s.scale.y());
+    t.translate(-base.x(), -base.y());
+    return t;
+}
+
+bool LooksLikeDxf(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string first, second;
+    if (!std::getline(in, first) || !std::getline(in, second))
+        return false;
+    auto trim = [](std::string s) {
+        while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t'))
+            s.pop_back();
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+            s.erase(s.begin());
+        return s;
+    };
+    return (trim(first) == "0" && trim(second) == "SECTION") || trim(first) == "999";
+}
+
+} // namespace
+
+std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& file)
+{
+    auto f = std::make_shared<DxfFigure>();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        f->m_error = QStringLiteral("図のファイルがありません: ") + QString::fromStdString(file.filename().string());
+        return f;
+    }
+    if (!LooksLikeDxf(file)) {
+        f->m_error = QStringLiteral("DXF ではありません: ") + QString::fromStdString(file.filename().string());
+        return f;
+    }
+    DxfReader reader(*f);
+    DL_Dxf dxf;
+    bool ok = false;
+    try {
+        ok = dxf.in(file.string(), &reader);
+    } catch (...) {
+        ok = false;
+    }
+    reader.Finish();
+    if (!ok) {
+        f->m_error = QStringLiteral("DXF を読めません: ") + QString::fromStdString(file.filename().string());
+        return f;
+    }
+    QRectF r;
+    f->Grow(r, f->m_model, QTransform(), 0);
+    f->m_extents = r;
+    if (r.isNull() && f->m_model.empty())
+        f->m_error = QStringLiteral("図に何も描かれていません: ") + QString::fromStdString(file.filename().string());
+    return f;
+}
+
+void DxfFigure::Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth) const
+{
+    auto add = [&r](const QRectF& b) { r = r.isNull() ? b : r.united(b); };
+    for (const Shape& s : shapes) {
+        switch (s.kind) {
+        case Shape::Kind::Path:
+            add(t.map(s.path).controlPointRect());
+            break;
+        case Shape::Kind::Text:
+            if (!s.text.isEmpty())
+                add(t.map(TextCorners(s)).boundingRect());
+            break;
+        case Shape::Kind::Insert: {
+            const auto b = m_blocks.find(s.text.toStdString());
+            if (b != m_blocks.end() && depth < kMaxInsertDepth)
+                Grow(r, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1);
+            break;
+        }
+        }
+    }
+}
+
+QRectF DxfFigure::FitInto(const QRectF& box, int hAlign, int vAlign) const
+{
+    const QRectF e = m_extents;
+    if (e.width() <= 0 && e.height() <= 0)
+        return box;
+    const double sx = e.width() > 0 ? box.width() / e.width() : 1e9;
+    const double sy = e.height() > 0 ? box.height() / e.height() : 1e9;
+    const double s = std::min(sx, sy);
+    const QSizeF used(e.width() * s, e.height() * s);
+    const double x = box.left() + (box.width() - used.width()) * (hAlign == 1 ? 0.5 : hAlign == 2 ? 1.0 : 0.0);
+    const double y = box.top() + (box.height() - used.height()) * (vAlign == 1 ? 0.5 : vAlign == 2 ? 1.0 : 0.0);
+    return QRectF(QPointF(x, y), used);
+}
+
+QRectF DxfFigure::Paint(QPainter& p, const QRectF& box, int hAlign, int vAlign) const
+{
+    const QRectF used = FitInto(box, hAlign, vAlign);
+    if (!IsValid())
+        return used;
+    const QRectF e = m_extents;
+    const double s = e.width() > 0 ? used.width() / e.width() : e.height() > 0 ? used.height() / e.height() : 1;
+    QTransform t; // drawing (y up) → page (y down)
+    t.translate(used.left(), used.bottom());
+    t.scale(s, -s);
+    t.translate(-e.left(), -e.top());
+    p.save();
+    PaintShapes(p, m_model, t, 0);
+    p.restore();
+    return used;
+}
+
+void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth) const
+{
+    const double scale = std::sqrt(std::fabs(t.determinant()));
+    for (const Shape& s : shapes) {
+        switch (s.kind) {
+        case Shape::Kind::Path: {
+            QPen pen(s.style.color, kPenMm, s.style.line, Qt::FlatCap, Qt::MiterJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(t.map(s.path));
+            break;
+        }
+        case Shape::Kind::Text: {
+            if (s.text.isEmpty())
+                break;
+            const QPolygonF c = t.map(TextCorners(s));
+            // Corner 3 of the box (x0, y0 + h) maps to the top-left on the page when not mirrored;
+            // the baseline runs from corner 0 (x0, y0), shifted up by the descent.
+            const QPointF base0 = c[0], base1 = c[1], top0 = c[3];
+            const QPointF up = top0 - base0;
+            const QPointF baseline = base0 + up * 0.12;
+            const double angle = std::atan2(base1.y() - base0.y(), base1.x() - base0.x()) * 180.0 / std::numbers::pi;
+            p.setPen(s.style.color);
+            DrawText(p, baseline, s.text, QStringLiteral("IPAGothic"), s.height * scale, s.widthFactor, angle);
+            break;
+        }
+        case Shape::Kind::Insert: {
+            const auto b = m_blocks.find(s.text.toStdString());
+            if (b != m_blocks.end() && depth < kMaxInsertDepth)
+                PaintShapes(p, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1);
+            break;
+        }
+        }
+    }
+}
+
+std::shared_ptr<const DxfFigure> DxfCache::Get(const std::filesystem::path& file)
+{
+    auto it = m_figures.find(file);
+    if (it == m_figures.end())
+        it = m_figures.emplace(file, DxfFigure::Load(file)).first;
+    return it->second;
+}
+
+} // namespace render

@@ -1,0 +1,81 @@
+#pragma once
+// A DXF drawing read through dxflib into plain shapes (lines, polylines, circles, arcs, texts,
+// linear dimensions, block inserts), with its extents, painted scaled into a rectangle.
+// Drawing units are millimetres at 1:1; y points up in the drawing and down on the page.
+#include <QColor>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPainter;
+
+namespace render {
+
+class DxfFigure {
+public:
+    struct Style {
+        QColor color = Qt::black;
+        Qt::PenStyle line = Qt::SolidLine;
+    };
+    struct Shape {
+        enum class Kind { Path, Text, Insert } kind = Kind::Path;
+        Style style;
+        QPainterPath path;      // Path: in drawing coordinates
+        QString text;           // Text: the text; Insert: the block name
+        QPointF at;             // Text: the anchor; Insert: the insertion point
+        double height = 0;      // Text
+        double angle = 0;       // degrees
+        double widthFactor = 1; // Text
+        int hAlign = 0;         // Text: 0 left, 1 centre, 2 right
+        int vAlign = 0;         // Text: 0 baseline, 1 bottom, 2 middle, 3 top
+        QPointF scale{1, 1};    // Insert
+    };
+    struct Block {
+        QPointF base;
+        std::vector<Shape> shapes;
+    };
+
+    // Reads the file; on failure IsValid() is false and Error() says why.
+    static std::shared_ptr<const DxfFigure> Load(const std::filesystem::path& file);
+
+    bool IsValid() const { return m_error.isEmpty(); }
+    const QString& Error() const { return m_error; }
+    // The drawing's extents in drawing units (y up); empty for an invalid or empty drawing.
+    QRectF Extents() const { return m_extents; }
+    const std::vector<Shape>& Shapes() const { return m_model; }
+
+    // Paints the drawing into `box` (page units), fitted with its aspect ratio kept and placed by
+    // the alignments (0 left/top, 1 centre, 2 right/bottom). Returns the rectangle it used.
+    QRectF Paint(QPainter& p, const QRectF& box, int hAlign = 0, int vAlign = 0) const;
+    // The rectangle Paint would use.
+    QRectF FitInto(const QRectF& box, int hAlign = 0, int vAlign = 0) const;
+
+private:
+    friend class DxfReader;
+    void PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth) const;
+    void Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth) const;
+
+    QString m_error;
+    QRectF m_extents;
+    std::vector<Shape> m_model;
+    std::map<std::string, Block> m_blocks;
+};
+
+// Drawings read once per file for a whole layout.
+class DxfCache {
+public:
+    std::shared_ptr<const DxfFigure> Get(const std::filesystem::path& file);
+
+private:
+    std::map<std::filesystem::path, std::shared_ptr<const DxfFigure>> m_figures;
+};
+
+} // namespace render

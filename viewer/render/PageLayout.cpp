@@ -1,0 +1,711 @@
+#include "viewer/render/PageLayout.h"
+
+#include "viewer/markup/InlineMarkup.h"
+#include "viewer/render/Fonts.h"
+#include "viewer/render/InlineLayout.h"
+
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+using markup::Block;
+using markup::BlockKind;
+
+const QColor kRed(200, 0, 0);
+constexpr double kCellPad = 0.8; // left and right inner space of table cells
+
+struct FontSpec {
+    QString family = QStringLiteral("IPAMincho");
+    double sizePt = 10;
+    double leading = 6;
+    double scale = 1;
+    bool underline = false;
+};
+
+double LinePitch(const FontSpec& f)
+{
+    return f.sizePt * kMmPerPoint * 1.1 + f.leading * 0.1;
+}
+
+FontSpec FontOf(const markup::Keys& k, FontSpec f)
+{
+    if (k.Has("FontName"))
+        f.family = FamilyFor(k.Text("FontName"));
+    if (const auto s = k.Number("FontSize"); s && *s >= 1 && *s <= 200)
+        f.sizePt = *s;
+    if (const auto l = k.Number("ExternalLeading"); l && *l >= 0 && *l <= 500)
+        f.leading = *l;
+    if (const auto s = k.Number("Scale"); s && *s >= 0.05 && *s <= 10)
+        f.scale = *s;
+    f.underline = k.Text("Underline") == "1";
+    return f;
+}
+
+TextStyle StyleOf(const FontSpec& f)
+{
+    TextStyle s;
+    s.family = f.family;
+    s.em = f.sizePt * kMmPerPoint;
+    s.hScale = f.scale;
+    s.underline = f.underline;
+    return s;
+}
+
+// 0 left/top, 1 centre, 2 right/bottom, 3 equally; by word or by its first letter.
+int AlignOf(std::string_view w, int fallback = 0)
+{
+    if (w.empty())
+        return fallback;
+    switch (w[0]) {
+    case 'l': case 't': return 0;
+    case 'c': return 1;
+    case 'r': case 'b': return 2;
+    case 'e': return 3;
+    default: return fallback;
+    }
+}
+
+double Margin(const markup::Keys& k)
+{
+    return std::clamp(k.Number("LeftMargin", 0), 0.0, 400.0) * kColumnMm;
+}
+
+class Flow {
+public:
+    Flow(const markup::Document& doc, DxfCache& figures) : m_doc(doc), m_inline(figures, doc.folder), m_figures(figures) {}
+
+    std::vector<Page> pages;
+    std::vector<ContentsEntry> contents;
+    const Block* contentsBlock = nullptr;
+
+    void Run()
+    {
+        NewPage();
+        for (const Block& b : m_doc.blocks) {
+            switch (b.kind) {
+            case BlockKind::Contents:
+                if (!contentsBlock)
+                    contentsBlock = &b;
+                break;
+            case BlockKind::PageBreak:
+                if (!PageIsEmpty())
+                    NewPage();
+                break;
+            case BlockKind::PageSetup: PageSetup(b); break;
+            case BlockKind::Text:
+                TextLines(markup::ParseInline(b.text), FontOf(b.keys, m_body), Margin(b.keys), 0);
+                break;
+            case BlockKind::Title: Title(b); break;
+            case BlockKind::Plain: {
+                FontSpec f = m_body;
+                TextLines(markup::ParseInline(b.text), f, b.indent * kColumnMm, 0);
+                break;
+            }
+            case BlockKind::Blank: {
+                const double pitch = LinePitch(m_body);
+                if (m_y + pitch > m_geo.BodyBottom() + 1e-6)
+                    NewPage();
+                else
+                    m_y += pitch;
+                break;
+            }
+            case BlockKind::Figure: Figure(b); break;
+            case BlockKind::Table: Table(b); break;
+            case BlockKind::Equation: Equation(b); break;
+            case BlockKind::TextBlock: {
+                const FontSpec f = FontOf(b.keys, m_body);
+                const int align = AlignOf(b.keys.Text("Align"));
+                for (const auto& l : b.lines)
+                    TextLines(markup::ParseInline(l), f, Margin(b.keys), align);
+                break;
+            }
+            case BlockKind::Include:
+            case BlockKind::Unknown: {
+                FontSpec f = m_body;
+                TextStyle s = StyleOf(f);
+                s.color = kRed;
+                const std::string literal = b.kind == BlockKind::Include ? "@ADD " + b.file : b.text;
+                for (const Box& line : m_inline.Lines({markup::Inline{markup::Inline::Kind::Text, literal, false, {}}}, s,
+                                                      Avail(0)))
+                    PlaceLine(line, m_geo.BodyLeft(), LinePitch(f), 0);
+                break;
+            }
+            }
+            Problems(b);
+        }
+        for (Page& p : pages) {
+            TextStyle s;
+            s.em = 9 * kMmPerPoint;
+            Box b = m_inline.Layout({markup::Inline{markup::Inline::Kind::Text,
+                                                    "- " + std::to_string(p.number) + " -", false, {}}},
+                                    s);
+            p.items.Append(b.list, QPointF((p.geometry.size.width() - b.width) / 2, p.geometry.size.height() - 14));
+        }
+    }
+
+    // Contents pages from the headings met, placed before the body.
+    std::vector<Page> ContentsPages()
+    {
+        std::vector<Page> out;
+        if (!contentsBlock)
+            return out;
+        PageGeometry g;
+        auto fresh = [&] {
+            out.push_back(Page{g, {}, 0});
+            m_y = g.BodyTop();
+        };
+        fresh();
+        FontSpec headFont = FontOf(contentsBlock->keys, {QStringLiteral("IPAGothic"), 12, 6, 1, false});
+        const Box head = m_inline.Layout(markup::ParseInline(contentsBlock->head), StyleOf(headFont));
+        const double headPitch = LinePitch(headFont) * 2;
+        out.back().items.Append(head.list, QPointF((g.size.width() - head.width) / 2, m_y + headPitch / 2));
+        m_y += headPitch;
+        for (const ContentsEntry& e : contents) {
+            const std::size_t lvl = static_cast<std::size_t>(std::clamp(e.level, 1, 3) - 1);
+            const markup::Keys& k = lvl < contentsBlock->sections.size() ? contentsBlock->sections[lvl] : markup::Keys{};
+            const FontSpec f = FontOf(k, {QStringLiteral("IPAGothic"), lvl == 0 ? 11.0 : 10.0, 6, 1, false});
+            const double pitch = LinePitch(f) * 1.3;
+            if (m_y + pitch > g.BodyBottom())
+                fresh();
+            const TextStyle s = StyleOf(f);
+            const double x = g.BodyLeft() + static_cast<double>(lvl) * 2 * s.em;
+            const Box number = m_inline.Layout({markup::Inline{markup::Inline::Kind::Text, std::to_string(e.page), false, {}}}, s);
+            Box text = m_inline.Layout(markup::ParseInline(e.text.toStdString()), s);
+            const double numberX = g.BodyRight() - number.width;
+            const double room = numberX - 3 - x;
+            const double sx = text.width > room && text.width > 0 ? std::max(0.3, room / text.width) : 1.0;
+            const double base = m_y + (pitch - s.em) / 2 + 0.88 * s.em;
+            out.back().items.Append(text.list, QPointF(x, base), sx);
+            out.back().items.Append(number.list, QPointF(numberX, base));
+            const double from = x + text.width * sx + 1.5, to = numberX - 1.5;
+            const int line = static_cast<int>(k.Number("Line", 3));
+            if (to > from && line == 1) {
+                out.back().items.AddLine({from, base - 0.3 * s.em}, {to, base - 0.3 * s.em}, 0.15);
+            } else if (to > from && line != 0) {
+                QPainterPath dots;
+                for (double d = from; d + 0.3 < to; d += 1.2) {
+                    dots.moveTo(d, base - 0.1);
+                    dots.lineTo(d + 0.3, base - 0.1);
+                }
+                out.back().items.strokes.push_back({dots, 0.3, Qt::black});
+            }
+            m_y += pitch;
+        }
+        return out;
+    }
+
+private:
+    bool PageIsEmpty() const { return m_y <= m_geo.BodyTop() + 1e-6 && pages.back().items.Empty(); }
+
+    void NewPage()
+    {
+        m_geo = m_nextGeo;
+        pages.push_back(Page{m_geo, {}, static_cast<int>(pages.size()) + 1});
+        m_y = m_geo.BodyTop();
+    }
+
+    // Moves to a new page unless h fits below, or the page has nothing yet.
+    void Fit(double h)
+    {
+        if (m_y + h > m_geo.BodyBottom() + 1e-6 && m_y > m_geo.BodyTop() + 1e-6)
+            NewPage();
+    }
+
+    double Avail(double margin) const { return std::max(10.0, m_geo.BodyRight() - m_geo.BodyLeft() - margin); }
+
+    // Places one line box at the flow, aligned in the text width from `x`, squeezed if too wide.
+    void PlaceLine(const Box& b, double x, double pitch, int align)
+    {
+        pitch = std::max(pitch, b.Height() + 0.2);
+        Fit(pitch);
+        const double avail = m_geo.BodyRight() - x;
+        const double sx = b.width > avail && b.width > 0 ? std::max(0.1, avail / b.width) : 1.0;
+        const double w = b.width * sx;
+        const double left = align == 1 ? x + (avail - w) / 2 : align == 2 ? m_geo.BodyRight() - w : x;
+        const double base = m_y + (pitch - b.Height()) / 2 + b.ascent;
+        pages.back().items.Append(b.list, QPointF(left, base), sx);
+        m_y += pitch;
+    }
+
+    void TextLines(const markup::InlineList& list, const FontSpec& f, double margin, int align)
+    {
+        const double x = m_geo.BodyLeft() + margin;
+        for (const Box& line : m_inline.Lines(list, StyleOf(f), Avail(margin)))
+            PlaceLine(line, x, LinePitch(f), align);
+    }
+
+    void Problems(const Block& b)
+    {
+        if (b.problems.empty())
+            return;
+        FontSpec f{QStringLiteral("IPAGothic"), 8, 2, 1, false};
+        TextStyle s = StyleOf(f);
+        s.color = kRed;
+        for (const auto& p : b.problems) {
+            const std::string text = "※ " + std::to_string(b.line) + " 行目: " + p;
+            for (const Box& line : m_inline.Lines({markup::Inline{markup::Inline::Kind::Text, text, false, {}}}, s, Avail(0)))
+                PlaceLine(line, m_geo.BodyLeft(), LinePitch(f), 0);
+        }
+    }
+
+    void PageSetup(const Block& b)
+    {
+        PageGeometry g;
+        if (b.keys.Text("Paper") == "A3")
+            g.size = QSizeF(297, 420);
+        if (b.keys.Text("Orientation") == "2")
+            g.size.transpose();
+        m_nextGeo = g;
+        if (PageIsEmpty()) {
+            m_geo = g;
+            pages.back().geometry = g;
+        }
+    }
+
+    void Title(const Block& b)
+    {
+        const int level = std::clamp(b.level, 1, 3);
+        ++m_counters[static_cast<std::size_t>(level - 1)];
+        for (std::size_t i = static_cast<std::size_t>(level); i < m_counters.size(); ++i)
+            m_counters[i] = 0;
+        std::string number;
+        for (int i = 0; i < level; ++i)
+            number += (i ? "." : "") + std::to_string(std::max(1, m_counters[static_cast<std::size_t>(i)]));
+        if (level == 1)
+            number += ".";
+        const std::string text = number + " " + b.text;
+        const FontSpec f = FontOf(b.keys, m_body);
+        const double margin = std::clamp(b.keys.Number("LeftMargin", 0), 0.0, 400.0) * kColumnMm;
+        Fit(LinePitch(f) + LinePitch(m_body)); // a heading never ends a page
+        contents.push_back({level, QString::fromStdString(text), pages.back().number});
+        TextLines(markup::ParseInline(text), f, margin, AlignOf(b.keys.Text("Align")));
+    }
+
+    void Figure(const Block& b)
+    {
+        auto fig = m_figures.Get(markup::ResolveFile(m_doc.folder, b.file));
+        const QRectF e = fig->Extents();
+        const double aspect = fig->IsValid() && e.width() > 0 ? e.height() / e.width() : 0.4;
+        const int hAlign = AlignOf(b.keys.Text("Align"));
+        const int vAlign = AlignOf(b.keys.Text("Valign"));
+        const QString name = QString::fromStdString(b.file);
+        const double bodyH = m_geo.BodyBottom() - m_geo.BodyTop();
+        if (!b.keys.Has("Height")) {
+            const double margin = Margin(b.keys);
+            const double avail = Avail(margin);
+            double w = std::min(std::max(b.keys.Number("Width", 100), 1.0) * 10, avail);
+            double h = w * aspect;
+            if (h > bodyH) {
+                w *= bodyH / h;
+                h = bodyH;
+            }
+            Fit(h);
+            const double x = m_geo.BodyLeft() + margin + (hAlign == 1 ? (avail - w) / 2 : hAlign == 2 ? avail - w : 0);
+            pages.back().items.figures.push_back({fig, QRectF(x, m_y, w, h), 1, 1, name});
+            m_y += h;
+            return;
+        }
+        auto place = [&](bool fresh) {
+            const double flow = fresh ? 0 : m_y - m_geo.BodyTop();
+            double top = b.keys.Number("Top", flow);
+            if (b.keys.IsRelative("Top"))
+                top += flow;
+            if (!b.keys.Has("Top"))
+                top = flow;
+            double left = std::max(0.0, b.keys.Number("Left", 0));
+            const double width = std::clamp(b.keys.Number("Width", 100), 1.0, Avail(left));
+            const double height = std::clamp(b.keys.Number("Height", 50), 1.0, bodyH);
+            return QRectF(m_geo.BodyLeft() + left, m_geo.BodyTop() + std::max(0.0, top), width, height);
+        };
+        QRectF box = place(false);
+        if (box.top() < m_y - 1e-6 || box.bottom() > m_geo.BodyBottom() + 1e-6) {
+            if (m_y > m_geo.BodyTop() + 1e-6)
+                NewPage();
+            box = place(true);
+        }
+        box.setBottom(std::min(box.bottom(), m_geo.BodyBottom()));
+        pages.back().items.figures.push_back({fig, box, hAlign, vAlign, name});
+        m_y = std::max(m_y, box.bottom());
+    }
+
+    void Equation(const Block& b)
+    {
+        const FontSpec f = FontOf(b.keys, m_body);
+        const double margin = Margin(b.keys);
+        for (const std::string& l : b.lines) {
+            const std::size_t n = std::min(l.find_first_not_of(' '), l.size());
+            const Box box = m_inline.Layout(markup::ParseInline(std::string_view(l).substr(n)), StyleOf(f));
+            PlaceLine(box, m_geo.BodyLeft() + margin + static_cast<double>(n) * kColumnMm,
+                      std::max(LinePitch(f), box.Height() + f.leading * 0.1 + 0.6), 0);
+        }
+    }
+
+    void Table(const Block& b);
+
+    const markup::Document& m_doc;
+    InlineLayout m_inline;
+    DxfCache& m_figures;
+    FontSpec m_body;
+    PageGeometry m_geo, m_nextGeo;
+    double m_y = 0;
+    std::array<int, 3> m_counters{};
+};
+
+// ---- tables ----
+
+struct CellLayout {
+    std::vector<Box> lines;
+    double sx = 1;
+    double height = 0;
+};
+
+void Flow::Table(const Block& b)
+{
+    const markup::Table& t = b.table;
+    const int cols = t.columns, rows = static_cast<int>(t.rows.size());
+    if (cols <= 0)
+        return;
+    const FontSpec f = FontOf(b.keys, m_body);
+    TextStyle style = StyleOf(f);
+    style.underline = false;
+    const double pitch = LinePitch(f);
+    const double pad = std::clamp(b.keys.Number("VSpace", 0), 0.0, 100.0) * 0.1;
+    const double outer = std::clamp(b.keys.Number("TableBorder", 0.4), 0.0, 10.0) * kMmPerPoint;
+    const double inner = std::clamp(b.keys.Number("CellBorder", 0.4), 0.0, 10.0) * kMmPerPoint;
+    const int header = std::clamp(static_cast<int>(b.keys.Number("Header", 0)), 0, rows);
+    const int paging = static_cast<int>(b.keys.Number("Paging", 0));
+    const int vDefault = AlignOf(b.keys.Text("VAlign"), 1);
+    const bool splitLine = b.keys.Text("SplitLine") == "1";
+
+    // Columns, squeezed into the text width when they are wider.
+    double x0 = m_geo.BodyLeft() + Margin(b.keys) + std::max(0.0, b.keys.Number("Left", 0));
+    const double avail = std::max(10.0, m_geo.BodyRight() - x0);
+    double total = 0;
+    for (double w : t.widths)
+        total += std::max(0.0, w);
+    std::vector<double> colX(static_cast<std::size_t>(cols) + 1, x0);
+    for (int c = 0; c < cols; ++c) {
+        const double w = total > 0 ? std::max(0.0, t.widths[static_cast<std::size_t>(c)]) * std::min(1.0, avail / total)
+                                   : avail / cols;
+        colX[static_cast<std::size_t>(c) + 1] = colX[static_cast<std::size_t>(c)] + w;
+    }
+    auto X = [&](int c) { return colX[static_cast<std::size_t>(c)]; };
+
+    // Owners of every grid place, cell contents and row heights.
+    std::vector<std::vector<std::pair<int, int>>> owner(static_cast<std::size_t>(rows),
+                                                        std::vector<std::pair<int, int>>(static_cast<std::size_t>(cols), {-1, -1}));
+    std::vector<std::vector<CellLayout>> laid(static_cast<std::size_t>(rows), std::vector<CellLayout>(static_cast<std::size_t>(cols)));
+    std::vector<double> rowH(static_cast<std::size_t>(rows), pitch + 2 * pad);
+    auto cellAt = [&](int r, int c) -> const markup::Cell& { return t.rows[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(c)]; };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const markup::Cell& cell = cellAt(r, c);
+            if (cell.covered)
+                continue;
+            for (int i = r; i < r + cell.vSpan && i < rows; ++i)
+                for (int j = c; j < c + cell.hSpan && j < cols; ++j)
+                    owner[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = {r, c};
+            const double innerW = std::max(1.0, X(c + cell.hSpan) - X(c) - 2 * kCellPad);
+            m_inline.SetFigureWidth(innerW);
+            CellLayout& cl = laid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            const auto list = markup::ParseInline(cell.text);
+            if (cell.hAlign == 'e' && list.size() == 1 && list[0].kind == markup::Inline::Kind::Text) {
+                // Spread the characters over the cell.
+                const QList<uint> chars = QString::fromStdString(list[0].text).toUcs4();
+                Box line = m_inline.Layout({}, style);
+                double used = 0;
+                for (uint ch : chars)
+                    used += (IsHalfWidth(ch) ? 0.5 : 1.0) * style.em * style.hScale;
+                const double gap = chars.size() > 1 && used < innerW ? (innerW - used) / (chars.size() - 1) : 0;
+                double x = 0;
+                for (uint ch : chars) {
+                    const char32_t c32 = ch;
+                    const Box g = m_inline.Layout({markup::Inline{markup::Inline::Kind::Text, QString::fromUcs4(&c32, 1).toStdString(), false, {}}}, style);
+                    line.list.Append(g.list, QPointF(x, 0));
+                    x += g.width + gap;
+                }
+                line.width = std::max(0.0, x - gap);
+                cl.lines.push_back(std::move(line));
+            } else {
+                cl.lines = m_inline.Lines(list, style, 0);
+            }
+            double w = 0;
+            for (const Box& l : cl.lines) {
+                w = std::max(w, l.width);
+                cl.height += std::max(pitch, l.Height() + 0.4);
+            }
+            cl.sx = w > innerW && w > 0 ? innerW / w : 1.0;
+            cl.height += 2 * pad;
+            const int last = std::min(rows, r + cell.vSpan) - 1;
+            if (last == r) {
+                rowH[static_cast<std::size_t>(r)] = std::max(rowH[static_cast<std::size_t>(r)], cl.height);
+            }
+        }
+    for (int r = 0; r < rows; ++r) // a spanning cell taller than its rows widens the last one
+        for (int c = 0; c < cols; ++c) {
+            const markup::Cell& cell = cellAt(r, c);
+            if (cell.covered || cell.vSpan <= 1)
+                continue;
+            const int last = std::min(rows, r + cell.vSpan) - 1;
+            double have = 0;
+            for (int i = r; i <= last; ++i)
+                have += rowH[static_cast<std::size_t>(i)];
+            const double need = laid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].height;
+            if (need > have)
+                rowH[static_cast<std::size_t>(last)] += need - have;
+        }
+
+    // Rows that stay on one page: spanned rows, paging groups, or (kept together) the whole table.
+    std::vector<int> unitEnd; // last row of each unit after the header
+    {
+        int r = header;
+        while (r < rows) {
+            int end = r;
+            if (paging == 3) {
+                while (end < rows - 1 && !t.rows[static_cast<std::size_t>(end)].groupEnd)
+                    ++end;
+            }
+            for (int i = r; i <= end; ++i)
+                for (int c = 0; c < cols; ++c)
+                    if (!cellAt(i, c).covered)
+                        end = std::max(end, std::min(rows, i + cellAt(i, c).vSpan) - 1);
+            unitEnd.push_back(end);
+            r = end + 1;
+        }
+    }
+    auto height = [&](int from, int to) {
+        double h = 0;
+        for (int i = from; i <= to; ++i)
+            h += rowH[static_cast<std::size_t>(i)];
+        return h;
+    };
+    const double headerH = height(0, header - 1);
+    const double bodyH = m_geo.BodyBottom() - m_geo.BodyTop();
+
+    // Caption.
+    std::string caption = b.keys.Text("Caption");
+    int captionAlign = 1;
+    if (caption.size() >= 2 && caption[caption.size() - 2] == '@' && std::string_view("lcre").find(caption.back()) != std::string_view::npos) {
+        captionAlign = AlignOf(std::string_view(&caption.back(), 1));
+        caption.resize(caption.size() - 2);
+    }
+    const bool captionBelow = b.keys.Text("CaptionPos") == "bottom";
+    const Box captionBox = m_inline.Layout(markup::ParseInline(caption), style);
+    const double captionH = caption.empty() ? 0 : std::max(pitch, captionBox.Height() + 0.4);
+    auto placeCaption = [&] {
+        if (caption.empty())
+            return;
+        const double w = X(cols) - x0;
+        const double sx = captionBox.width > w && captionBox.width > 0 ? w / captionBox.width : 1.0;
+        const double cx = captionAlign == 1 ? x0 + (w - captionBox.width * sx) / 2 : captionAlign == 2 ? X(cols) - captionBox.width * sx : x0;
+        pages.back().items.Append(captionBox.list, QPointF(cx, m_y + (captionH - captionBox.Height()) / 2 + captionBox.ascent), sx);
+        m_y += captionH;
+    };
+
+    // Position.
+    if (b.keys.Has("Top")) {
+        const double top = b.keys.Number("Top", 0);
+        if (b.keys.IsRelative("Top")) {
+            m_y += std::max(0.0, top);
+        } else if (m_geo.BodyTop() + top >= m_y) {
+            m_y = m_geo.BodyTop() + top;
+        } else {
+            NewPage();
+            m_y = m_geo.BodyTop() + std::max(0.0, top);
+        }
+    }
+    const double all = captionH + height(0, rows - 1);
+    const double first = unitEnd.empty() ? 0 : height(header, unitEnd.front());
+    Fit(paging == 1 && all <= bodyH ? all : (captionBelow ? 0 : captionH) + headerH + first);
+    if (!captionBelow)
+        placeCaption();
+
+    std::vector<double> rowTop(static_cast<std::size_t>(rows), 0);
+
+    auto ruleOf = [&](int r, bool horizontal, int number) {
+        const markup::Row& row = t.rows[static_cast<std::size_t>(r)];
+        switch (row.borderType) {
+        case 1: return horizontal;
+        case 2: return !horizontal;
+        case 3: return false;
+        case 4: return std::find(row.hiddenBorders.begin(), row.hiddenBorders.end(), number) == row.hiddenBorders.end();
+        default: return true;
+        }
+    };
+    // Draws rows from..to, which lie on the current page, with their cells and borders.
+    auto drawRows = [&](int from, int to) {
+        DisplayList& items = pages.back().items;
+        for (int r = from; r <= to; ++r) {
+            rowTop[static_cast<std::size_t>(r)] = m_y;
+            m_y += rowH[static_cast<std::size_t>(r)];
+        }
+        for (int r = from; r <= to; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const markup::Cell& cell = cellAt(r, c);
+                if (cell.covered)
+                    continue;
+                const int last = std::min(to, r + cell.vSpan - 1);
+                const double top = rowTop[static_cast<std::size_t>(r)];
+                const double bottom = rowTop[static_cast<std::size_t>(last)] + rowH[static_cast<std::size_t>(last)];
+                const double left = X(c) + kCellPad, right = X(std::min(cols, c + cell.hSpan)) - kCellPad;
+                const CellLayout& cl = laid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                const double contentH = cl.height - 2 * pad;
+                const int va = cell.vAlign ? AlignOf(std::string_view(&cell.vAlign, 1)) : vDefault;
+                double y = va == 0 ? top + pad : va == 2 ? bottom - pad - contentH : top + (bottom - top - contentH) / 2;
+                const int ha = cell.hAlign ? AlignOf(std::string_view(&cell.hAlign, 1)) : 0;
+                for (const Box& l : cl.lines) {
+                    const double lp = std::max(pitch, l.Height() + 0.4);
+                    const double w = l.width * cl.sx;
+                    const double x = ha == 1 ? left + (right - left - w) / 2 : ha == 2 ? right - w : left;
+                    items.Append(l.list, QPointF(x, y + (lp - l.Height()) / 2 + l.ascent), cl.sx);
+                    y += lp;
+                }
+            }
+        for (int r = from; r <= to; ++r) {
+            const double top = rowTop[static_cast<std::size_t>(r)], bottom = top + rowH[static_cast<std::size_t>(r)];
+            for (int c = 0; c <= cols; ++c) {
+                const bool edge = c == 0 || c == cols;
+                if (!edge && owner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c - 1)] ==
+                                 owner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+                    continue;
+                if (ruleOf(r, false, 2 * c))
+                    items.AddLine({X(c), top}, {X(c), bottom}, edge ? outer : inner);
+            }
+            for (int c = 0; c < cols; ++c) {
+                const auto o = owner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                const bool spanEnds = o.first < 0 || std::min(rows, o.first + cellAt(o.first, o.second).vSpan) - 1 <= r;
+                if (r == to || !spanEnds || !ruleOf(r, true, 2 * c + 1))
+                    continue;
+                items.AddLine({X(c), bottom}, {X(c + 1), bottom}, inner);
+            }
+            if (splitLine && r == header - 1 && r < to)
+                items.AddLine({X(0), bottom - 0.5}, {X(cols), bottom - 0.5}, inner);
+        }
+        // Top and bottom of every piece of the table are closed.
+        items.AddLine({X(0), rowTop[static_cast<std::size_t>(from)]}, {X(cols), rowTop[static_cast<std::size_t>(from)]}, outer);
+        items.AddLine({X(0), m_y}, {X(cols), m_y}, outer);
+    };
+
+    // A piece is the header (repeated on each page) plus the units that fit below it.
+    std::size_t u = 0;
+    if (unitEnd.empty() && header > 0)
+        drawRows(0, header - 1);
+    while (u < unitEnd.size()) {
+        const int from = u == 0 ? header : unitEnd[u - 1] + 1;
+        double room = m_geo.BodyBottom() - m_y - (header > 0 ? headerH : 0);
+        std::size_t v = u;
+        double used = 0;
+        while (v < unitEnd.size()) {
+            const int a = v == 0 ? header : unitEnd[v - 1] + 1;
+            const double h = height(a, unitEnd[v]);
+            if (used + h > room + 1e-6 && v > u)
+                break;
+            if (used + h > room + 1e-6 && v == u && m_y > m_geo.BodyTop() + 1e-6) {
+                break; // not even one unit: next page
+            }
+            used += h;
+            ++v;
+        }
+        if (v == u) {
+            NewPage();
+            continue;
+        }
+        const int to = unitEnd[v - 1];
+        if (header > 0) {
+            // The header and the first rows of the piece share borders.
+            const double top = m_y;
+            drawRows(0, header - 1);
+            m_y = top + headerH;
+            drawRows(from, to);
+        } else {
+            drawRows(from, to);
+        }
+        u = v;
+        if (u < unitEnd.size())
+            NewPage();
+    }
+    if (captionBelow) {
+        Fit(captionH);
+        placeCaption();
+    }
+}
+
+} // namespace
+
+ReportLayout ReportLayout::Build(const markup::Document& doc)
+{
+    ReportLayout out;
+    out.m_figures = std::make_shared<DxfCache>();
+    Flow flow(doc, *out.m_figures);
+    flow.Run();
+    out.m_contents = flow.contents;
+    out.m_pages = flow.ContentsPages();
+    for (Page& p : flow.pages)
+        out.m_pages.push_back(std::move(p));
+    return out;
+}
+
+std::optional<ReportLayout> ReportLayout::FromFile(const std::filesystem::path& file, QString* error)
+{
+    const auto doc = markup::Load(file);
+    if (!doc) {
+        if (error)
+            *error = QStringLiteral("ファイルを読めません: ") + QString::fromStdString(file.string());
+        return std::nullopt;
+    }
+    return Build(*doc);
+}
+
+void ReportLayout::PaintPage(QPainter& p, int i, const QRectF& target) const
+{
+    const Page& page = PageAt(i);
+    const QSizeF size = page.geometry.size;
+    p.save();
+    p.translate(target.topLeft());
+    p.scale(target.width() / size.width(), target.height() / size.height());
+    p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+    page.items.Paint(p);
+    p.restore();
+}
+
+bool ReportLayout::WritePdf(const QString& file, QString* error) const
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QPdfWriter writer(file);
+    writer.setCreator(QStringLiteral("zelva"));
+    writer.setResolution(600);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const auto pageSize = [&](int i) { return QPageSize(PageAt(i).geometry.size, QPageSize::Millimeter); };
+    writer.setPageSize(pageSize(0));
+    QPainter p;
+    if (!p.begin(&writer))
+        return fail(QStringLiteral("PDF を書き込めません: ") + file);
+    for (int i = 0; i < PageCount(); ++i) {
+        if (i > 0) {
+            writer.setPageSize(pageSize(i));
+            if (!writer.newPage()) {
+                p.end();
+                return fail(QStringLiteral("PDF を書き込めません: ") + file);
+            }
+        }
+        PaintPage(p, i, QRectF(0, 0, writer.width(), writer.height()));
+    }
+    if (!p.end() || QFileInfo(file).size() <= 0)
+        return fail(QStringLiteral("PDF を書き込めません: ") + file);
+    return true;
+}
+
+} // namespace render
