@@ -2,6 +2,7 @@
 // and writes the report document beside them. Exit status 0 when the report was written; any
 // failure is reported (on stderr, there being no window) and ends with status 1.
 #include "platform/messages/MessageService.h"
+#include "report/chapters/Out_vertical.h"
 #include "report/core/out1.h"
 
 namespace {
@@ -13,7 +14,7 @@ out1::Chapters ReportChapters()
     // chapters.input  = out1::WriteInputChapter;            input data
     // chapters.sekkei = Out_Sekkei::WriteSekkeiChapter;     design conditions
     // chapters.chinka = Out_chinka::WriteChinkaChapter;     ground displacement and settlement
-    // chapters.tate   = Out_vertical::WriteTateChapter;     longitudinal analysis
+    chapters.tate = [](clsZVOut& zv) { Out_vertical::WriteTateChapter(zv); }; // longitudinal analysis
     return chapters;
 }
 

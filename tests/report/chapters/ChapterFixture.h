@@ -1,0 +1,119 @@
+#pragma once
+// A report writer on a fresh document with the driver's default fonts, cleared records and the
+// unit texts of one unit system; the written document comes back as UTF-8 lines. Helpers pick
+// the texts, table rows and page breaks out of it.
+#include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
+#include "report/core/ExchangeRecords.h"
+#include "report/core/clsZVOut.h"
+#include "report/core/out1.h"
+#include "tests/support/FileHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ChapterTest : public ::testing::Test {
+public:
+    // The text of a text, heading or raw line ("" for an empty line); equations and tables keep
+    // their own lines.
+    static std::string TextOf(const std::string& line)
+    {
+        const std::size_t at = line.find("Text=");
+        if ((line.rfind("@Font;", 0) == 0 || line.rfind("@Title;", 0) == 0) && at != std::string::npos) {
+            std::string t = line.substr(at + 5);
+            if (line.rfind("@Title;", 0) == 0 && !t.empty())
+                t.pop_back();
+            return t;
+        }
+        return line;
+    }
+
+protected:
+    void SetUp() override
+    {
+        ClearExchangeRecords();
+        out1::isRigidSupport = false;
+        Units(true);
+        Open();
+    }
+
+    void Units(bool si)
+    {
+        Inp01.unitSI = si;
+        out1::ChooseUnitTexts(si);
+    }
+
+    void Open()
+    {
+        zv.emplace();
+        ASSERT_TRUE(zv->ZVOut_Open(path));
+        zv->CreateFont(clsZVOut::FONT_MINCHO, 10, {}, 6);
+        zv->CreateEqua(clsZVOut::FONT_MINCHO, 10, {}, 6);
+    }
+
+    // Closes the writer and returns the document's lines; the next call starts a new document.
+    std::vector<std::string> Document()
+    {
+        zv->ZVOut_Close();
+        std::vector<std::string> lines;
+        const std::string bytes = testsupport::ReadFileText(path).value_or("");
+        for (std::size_t pos = 0, end; (end = bytes.find("\r\n", pos)) != std::string::npos; pos = end + 2)
+            lines.push_back(text::ToUtf8(bytes.substr(pos, end - pos)).value_or("?"));
+        Open();
+        return lines;
+    }
+
+    // The cells of the table rows (border type first), without their alignment suffixes.
+    static std::vector<std::vector<std::string>> Rows(const std::vector<std::string>& doc, int table = 0)
+    {
+        std::vector<std::vector<std::string>> rows;
+        int seen = -1;
+        bool inside = false;
+        for (std::size_t i = 0; i < doc.size(); ++i) {
+            if (doc[i].rfind("@Chart_Begin;", 0) == 0) {
+                inside = ++seen == table;
+                ++i; // the column line
+                continue;
+            }
+            if (doc[i] == "@Chart_End;") {
+                inside = false;
+                continue;
+            }
+            if (!inside)
+                continue;
+            std::vector<std::string> cells;
+            std::string cell;
+            for (char ch : doc[i]) {
+                if (ch == ';') {
+                    const std::size_t at = cell.rfind("@c");
+                    cells.push_back(at != std::string::npos && at + 2 == cell.size() ? cell.substr(0, at) : cell);
+                    cell.clear();
+                } else {
+                    cell += ch;
+                }
+            }
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+
+    static int Count(const std::vector<std::string>& doc, const std::string& line)
+    {
+        return static_cast<int>(std::count(doc.begin(), doc.end(), line));
+    }
+
+    static bool Has(const std::vector<std::string>& doc, const std::string& text)
+    {
+        return std::any_of(doc.begin(), doc.end(), [&](const std::string& l) { return TextOf(l) == text; });
+    }
+
+    testsupport::TempFolder dir;
+    std::filesystem::path path = dir.File("Kd4Tmp.out");
+    msg::Recorder rec;
+    std::optional<clsZVOut> zv;
+};
