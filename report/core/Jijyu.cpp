@@ -7,5 +7,6 @@ double dimOffsetB = 0;
 double dimSizeA = 0;
 double dimSizeB = 0;
 double textHeight = 0;
+int failedFigures = 0;
 
 } // namespace Jijyu

@@ -9,4 +9,7 @@ extern double dimSizeA;
 extern double dimSizeB;
 extern double textHeight;
 
+// Figures of this run that could not be written; the report program then ends with a failure.
+extern int failedFigures;
+
 } // namespace Jijyu

@@ -204,11 +204,13 @@ bool ReportMain(const std::filesystem::path& reportPath, const std::filesystem::
     Jijyu::dimSizeA = 0.6;
     Jijyu::dimSizeB = 0.3;
     Jijyu::textHeight = 2;
+    Jijyu::failedFigures = 0;
     WriteContentsBlock(zv);
     zv.CreateFont(clsZVOut::FONT_MINCHO, 10, {}, 6);
     zv.CreateEqua(clsZVOut::FONT_MINCHO, 10, {}, 6);
     WriteChapters(zv, chapters);
-    return zv.ZVOut_Close(); // a failed write has been reported by the writer
+    const bool closed = zv.ZVOut_Close(); // a failed write has been reported by the writer
+    return closed && Jijyu::failedFigures == 0; // each failed figure has been reported
 }
 
 int Main(const std::filesystem::path& listFile, const Chapters& chapters)

@@ -103,6 +103,19 @@ TEST_F(WorkFolder, ChaptersFollowTheListValuesWithPageBreaksBetween)
     EXPECT_EQ(Document().size(), kContentsBlock.size() + 1);
 }
 
+// A figure that could not be written leaves the document whole but fails the run.
+TEST_F(WorkFolder, AFailedFigureFailsTheRunAfterTheWholeDocument)
+{
+    out1::Chapters chapters = Markers();
+    chapters.input = [](clsZVOut& zv) {
+        ++Jijyu::failedFigures; // as a figure reports it
+        zv.SetRowData("input");
+    };
+    EXPECT_NE(out1::Main(dir.File("Kd4Tmp.tmp"), chapters), 0);
+    EXPECT_EQ(Document().back(), "input");
+    EXPECT_EQ(out1::Main(dir.File("Kd4Tmp.tmp"), Markers()), 0); // counted afresh each run
+}
+
 TEST_F(WorkFolder, FailuresEndWithAMessageAndNoDocument)
 {
     struct Case {

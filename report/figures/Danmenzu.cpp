@@ -1,0 +1,308 @@
+#include "report/figures/Danmenzu.h"
+
+#include "report/core/CalcCommon.h"
+#include "report/core/ExchangeRecords.h"
+#include "report/core/UnitKeta.h"
+#include "report/figures/FigureFrame.h"
+#include "report/figures/Jijyu.h"
+#include "report/figures/dispDanmen.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+
+namespace Danmenzu {
+
+namespace {
+
+using UnitKeta::IsNearEqual;
+
+// Loops whose length comes from the records stop here, so bad data cannot stall a figure.
+constexpr int kMaxSteps = 10000;
+
+int Bounded(int count, int limit) { return std::clamp(count, 0, limit); }
+
+struct Frame {
+    double x0, y0, sx, sy;
+    double X(double x) const { return x0 + x * sx; }
+    double Y(double y) const { return y0 + y * sy; }
+};
+
+bool IsZeroPoint(const MoridoLayerRecord& layer, int j)
+{
+    return IsNearEqual(layer.x[j], 0) && IsNearEqual(layer.y[j], 0);
+}
+
+// Closing rule (1 to its own point 1, 2 to point 4 of layer 1, 3 from its point 1 to point 1 of
+// layer 1) and last outline point of a typed layer.
+std::pair<int, int> ClosingRule(int moridoType, int layer)
+{
+    if (layer == 2) {
+        switch (moridoType) {
+        case 3: return {2, 3};
+        case 4: return {3, 3};
+        case 5: return {3, 3};
+        case 6: return {2, 4};
+        case 7: return {3, 4};
+        case 8: return {2, 4};
+        case 9: return {3, 4};
+        default: break;
+        }
+    } else if (layer == 3) {
+        switch (moridoType) {
+        case 5: return {2, 3};
+        case 8: return {3, 3};
+        case 9: return {2, 3};
+        default: break;
+        }
+    }
+    return {1, 4};
+}
+
+void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer)
+{
+    const double height = d.TextHeight();
+    Jijyu::DrawTextAligned(d, f.X(layer.x[1]), f.Y(layer.y[1]), "　" + figure::TrimRight(layer.layerName), height,
+                           1, 4);
+}
+
+// The last vertex of a free polygon: two zero points in a row end the list before them.
+int FreePolygonEnd(const MoridoLayerRecord& layer)
+{
+    for (int j = 2; j <= rpt::kMoridoPoints; ++j) {
+        if (j - 1 >= 2 && IsZeroPoint(layer, j - 1) && IsZeroPoint(layer, j))
+            return j - 2;
+        if (j == rpt::kMoridoPoints && IsZeroPoint(layer, j) && !IsZeroPoint(layer, j - 1))
+            return j - 1;
+    }
+    return rpt::kMoridoPoints;
+}
+
+} // namespace
+
+void DrawTriangleMark(DxfDrawing& drawing, double x, double y)
+{
+    drawing.DrawLine(x, y, x - 0.5, y + 1.5);
+    drawing.DrawLine(x, y, x + 0.5, y + 1.5);
+    drawing.DrawLine(x - 0.5, y + 1.5, x + 0.5, y + 1.5);
+}
+
+void DrawArrowV(DxfDrawing& drawing, double x, double y1, double y2)
+{
+    if (y1 == y2)
+        return;
+    const double d = y1 < y2 ? 1 : -1;
+    drawing.DrawLine(x, y1, x, y2);
+    if (std::fabs(y2 - y1) >= 1.5) {
+        drawing.DrawLine(x, y1, x - 0.5, y1 + 1.5 * d);
+        drawing.DrawLine(x, y1, x + 0.5, y1 + 1.5 * d);
+    }
+}
+
+void DrawArrowH(DxfDrawing& drawing, double y, double x1, double x2)
+{
+    const double d = x1 < x2 ? 1 : -1;
+    drawing.DrawLine(x1, y, x2, y);
+    drawing.DrawLine(x1, y, x1 + 1.5 * d, y - 0.5);
+    drawing.DrawLine(x1, y, x1 + 1.5 * d, y + 0.5);
+}
+
+void DrawLoadArrows(DxfDrawing& drawing, double bx1, double by1, double lx1, double ly1, double bx2, double by2,
+                    double lx2, double ly2)
+{
+    const double kB = UnitKeta::SafeDivide(by1 - by2, bx1 - bx2);
+    const double cB = by1 - kB * bx1;
+    const double kL = UnitKeta::SafeDivide(ly1 - ly2, lx1 - lx2);
+    const double cL = ly1 - kL * lx1;
+    const double w = std::fabs(bx2 - bx1);
+    const double k = std::trunc(w / 5);
+    double first = (w - 5 * k) * 0.5;
+    if (first < 1)
+        first = first + 5;
+    drawing.DrawLine(bx1, by1, bx2, by2);
+    drawing.DrawLine(lx1, ly1, lx2, ly2);
+    DrawArrowV(drawing, bx1, by1, ly1);
+    DrawArrowV(drawing, bx2, by2, ly2);
+    double x = bx1 + first;
+    for (int steps = 0; x < bx2 - first + 1 && steps < kMaxSteps; ++steps) {
+        DrawArrowV(drawing, x, kB * x + cB, kL * x + cL);
+        x = x + 5;
+    }
+}
+
+bool IsMoridoLayerSet(int i)
+{
+    if (i < 0 || i > rpt::kMoridoLayers)
+        return false;
+    const MoridoLayerRecord& layer = Inp06.layer[i];
+    return !IsNearEqual(layer.x[1], 0) || !IsNearEqual(layer.y[1], 0) || !IsNearEqual(layer.x[2], 0) ||
+           !IsNearEqual(layer.y[2], 0);
+}
+
+void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy, bool withNames)
+{
+    const Frame f{x0, y0, sx, sy};
+    const int layers = Bounded(Inp06.layerCount, rpt::kMoridoLayers);
+    auto P = [&](int i, int j) { return std::pair{f.X(Inp06.layer[i].x[j]), f.Y(Inp06.layer[i].y[j])}; };
+    auto line = [&](std::pair<double, double> a, std::pair<double, double> b) {
+        drawing.DrawLine(a.first, a.second, b.first, b.second);
+    };
+
+    drawing.SetColor(3);
+    for (int i = 1; i <= layers; ++i) {
+        if (!IsMoridoLayerSet(i))
+            continue;
+        const MoridoLayerRecord& layer = Inp06.layer[i];
+        if (Inp06.settingMode) {
+            const auto [rule, last] = ClosingRule(Inp06.moridoType, i);
+            int reached = 1;
+            for (int j = 2; j <= last; ++j) {
+                if (IsZeroPoint(layer, j))
+                    break; // a missing point ends the outline; it closes from the last point drawn
+                if (withNames && j == 2)
+                    DrawLayerName(drawing, f, layer);
+                line(P(i, j), P(i, j - 1));
+                reached = j;
+            }
+            if (rule == 1)
+                line(P(i, reached), P(i, 1));
+            else if (rule == 2)
+                line(P(i, reached), P(1, 4));
+            else
+                line(P(i, 1), P(1, 1));
+        } else {
+            const int n = FreePolygonEnd(layer);
+            for (int j = 2; j <= n; ++j) {
+                if (withNames && j == 2)
+                    DrawLayerName(drawing, f, layer);
+                line(P(i, j), P(i, j - 1));
+            }
+        }
+    }
+
+    drawing.SetColor(1);
+    auto load = [&](double xa, double ya, double xb, double yb) {
+        DrawLoadArrows(drawing, f.X(xa), f.Y(ya), f.X(xa), f.Y(ya + 1), f.X(xb), f.Y(yb), f.X(xb), f.Y(yb + 1));
+    };
+    for (int i = 1; i <= layers; ++i) {
+        const MoridoLayerRecord& layer = Inp06.layer[i];
+        if (Inp06.settingMode) {
+            const int type = Inp06.moridoType;
+            const int c = ((i == 2 && type == 3) || (i == 3 && (type == 5 || type == 9))) ? 1 : 2;
+            for (int k = 1; k <= 5; ++k) {
+                if (!(layer.surcharge[k] > 0))
+                    continue;
+                const double xa = layer.x[c] + layer.x[k + 4];
+                load(xa, layer.y[c], xa + layer.y[k + 4], layer.y[c]);
+            }
+        } else {
+            for (int k = 1; k <= rpt::kMoridoSegments; ++k) {
+                if (layer.surcharge[k] > 0)
+                    load(layer.x[k], layer.y[k], layer.x[k + 1], layer.y[k + 1]);
+            }
+        }
+    }
+    drawing.SetColor(7);
+}
+
+void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy)
+{
+    drawing.SetColor(1);
+    drawing.SetLineType(16);
+    double xc = x0 - Inp06.offset * sx;
+    double total = 0;
+    double x2 = xc;
+    double yBot = y0;
+    const int spans = Bounded(Inp05.spanCount, rpt::kSpans);
+    if (Inp05.spanCount > 0) {
+        double h = 0, w = 0;
+        if (Inp01.culvertType <= 2) {
+            h = Inp05.innerHeight;
+        } else {
+            h = Inp05.outerDiameter;
+            w = (Inp05.outerDiameter - Inp05.innerDiameter) * 0.5;
+        }
+        double top[rpt::kSpans + 1][rpt::kBlocks + 1] = {};
+        double bottom[rpt::kSpans + 1][rpt::kBlocks + 1] = {};
+        double minBottom = 9999;
+        bool anyBlock = false;
+        for (int i = 1; i <= spans; ++i) {
+            for (int j = 1; j <= Bounded(Inp05.blockCount[i], rpt::kBlocks); ++j) {
+                const int s = Inp05.blockSection[i][j] + 1;
+                const SectionPageRecord& p1 = figure::SectionPage(s, 1);
+                const SectionPageRecord& p2 = figure::SectionPage(s, 2);
+                switch (p1.typeCode) {
+                case 1:
+                case 2:
+                case 4:
+                    top[i][j] = CalcCommon::GetMax(p1.topSlab, w);
+                    bottom[i][j] = CalcCommon::GetMax(p2.bottomSlab, w);
+                    break;
+                case 3:
+                    top[i][j] = w;
+                    bottom[i][j] = CalcCommon::GetMax(p2.bottomSlab, w);
+                    break;
+                case 5:
+                case 6:
+                    top[i][j] = p1.wallHeight - h - p2.bottomSlab;
+                    bottom[i][j] = CalcCommon::GetMax(p2.bottomSlab, w);
+                    break;
+                default:
+                    break;
+                }
+                minBottom = CalcCommon::GetMin(minBottom, bottom[i][j]);
+                anyBlock = true;
+            }
+        }
+        if (!anyBlock)
+            minBottom = 0; // no block: the floor on the formation level
+        // The floor is a whole number of drawing units, halves to the even neighbour.
+        const int savedRounding = std::fegetround();
+        std::fesetround(FE_TONEAREST);
+        const double yf = std::nearbyint(y0 - (Inp02.foundationDepth - minBottom) * sy);
+        std::fesetround(savedRounding);
+        yBot = yf;
+        for (int i = 1; i <= spans; ++i) {
+            for (int j = 1; j <= Bounded(Inp05.blockCount[i], rpt::kBlocks); ++j) {
+                const double x1 = xc;
+                x2 = xc + Inp05.blockLength[i][j] * sx;
+                const double yTop = yf + (h + top[i][j]) * sy;
+                yBot = yf - bottom[i][j] * sy;
+                xc = x2;
+                total = total + Inp05.blockLength[i][j];
+                drawing.DrawLine(x1, yTop, x2, yTop);
+                drawing.DrawLine(x1, yBot, x2, yBot);
+                drawing.DrawLine(x1, yTop, x1, yBot);
+                drawing.DrawLine(x2, yTop, x2, yBot);
+                drawing.DrawLine(x1, yTop, x2, yBot);
+                drawing.DrawLine(x1, yBot, x2, yTop);
+            }
+        }
+    } else {
+        for (int i = 1; i <= Bounded(elsInp.spanCount, rpt::kSpans); ++i) {
+            const double x1 = xc;
+            x2 = xc + elsInp.spanLength[i] * sx;
+            double yTop = y0 + 1 * sy;
+            yBot = y0;
+            if (Inp02.foundationDepth > 0) {
+                yTop = y0;
+                yBot = y0 - Inp02.foundationDepth * sy;
+            }
+            xc = x2;
+            total = total + elsInp.spanLength[i];
+            drawing.DrawLine(x1, yTop, x2, yTop);
+            drawing.DrawLine(x1, yBot, x2, yBot);
+            drawing.DrawLine(x1, yTop, x1, yBot);
+            drawing.DrawLine(x2, yTop, x2, yBot);
+        }
+    }
+    drawing.SetLineType(0);
+    drawing.SetColor(7);
+    if (elsInp.spanCount > 0) {
+        const double offset = Inp02.foundationDepth > 0 ? 3 : 10;
+        Jijyu::DrawDimension(drawing, x0 - Inp06.offset * sx, yBot, x2, yBot, offset, dispDanmen::FormatMm(total, 0),
+                             2);
+    }
+}
+
+} // namespace Danmenzu

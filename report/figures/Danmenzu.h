@@ -1,0 +1,34 @@
+#pragma once
+// Figures of the culvert in its embankment and the drawing primitives they share: point marks,
+// arrows, distributed loads, the embankment outline and the culvert's side view.
+//
+// The embankment frame: x in metres from the embankment reference point, y in metres above the
+// existing ground; a figure maps it by X = x0 + x * sx, Y = y0 + y * sy.
+#include "platform/dxf/DxfDrawing.h"
+
+namespace Danmenzu {
+
+// A triangle 1 wide and 1.5 high standing on its apex at (x, y).
+void DrawTriangleMark(DxfDrawing& drawing, double x, double y);
+
+// A distributed load between the base line (bx1, by1)-(bx2, by2) and the load line
+// (lx1, ly1)-(lx2, ly2): arrows every 5 units, symmetric about the middle, tips on the base line.
+void DrawLoadArrows(DxfDrawing& drawing, double bx1, double by1, double lx1, double ly1, double bx2, double by2,
+                    double lx2, double ly2);
+
+// A vertical arrow with its tip at (x, y1); a head only when it is at least 1.5 long.
+void DrawArrowV(DxfDrawing& drawing, double x, double y1, double y2);
+
+// A horizontal arrow with its tip at (x1, y), always with a head.
+void DrawArrowH(DxfDrawing& drawing, double y, double x1, double x2);
+
+// True when embankment layer i (0 to 20) has a point 1 or 2 away from (0, 0).
+bool IsMoridoLayerSet(int i);
+
+// Outlines of the embankment layers (with their names when withNames), then their surcharges.
+void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy, bool withNames);
+
+// The culvert body in side view with its total-length dimension.
+void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy);
+
+} // namespace Danmenzu

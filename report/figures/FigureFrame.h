@@ -1,0 +1,33 @@
+#pragma once
+// What every figure of the report shares around its drawing: the figure settings copied into a new
+// drawing, the file beside the report document, and the report of a figure that could not be
+// written (the report goes on; the run then ends with a failure).
+#include "platform/dxf/DxfDrawing.h"
+#include "report/core/ExchangeRecords.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace figure {
+
+// DimOffsetA, DimOffsetB, DimSizeA, DimSizeB, then TextHeight (times textFactor) from Jijyu's
+// figure settings.
+void CopySettings(DxfDrawing& drawing, double textFactor = 1.0);
+
+// The file of a figure name in the report work folder. Names may begin with a backslash (the
+// cross-sections' "\jijyu32.dxf"): it only separates the name from the folder.
+std::filesystem::path PathOf(std::string_view name);
+
+// Saves the drawing as PathOf(name). A file that cannot be written is reported (message and the
+// failed-figure count); the name is returned either way so the document keeps its figure line.
+std::string Save(DxfDrawing& drawing, const std::string& name);
+
+// Section definition s (1 to 10), page p (1 to 4). A section number outside the table (a bad
+// block section) reads as an empty section of type 0.
+const SectionPageRecord& SectionPage(int s, int p);
+
+// Blank-trimmed right end (ASCII blanks only; a full-width blank stays).
+std::string TrimRight(std::string_view s);
+
+} // namespace figure

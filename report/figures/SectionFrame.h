@@ -1,0 +1,32 @@
+#pragma once
+// The frame the cross-section figures share: section points (u, v) in metres from the footing's
+// lower left corner, drawn at (10, 20) + scale * (u, v) on a 120 x 70 sheet.
+#include "platform/dxf/DxfDrawing.h"
+
+#include <string>
+#include <string_view>
+
+namespace figure {
+
+struct SectionFrame {
+    double scale = 0;
+    double X(double u) const { return 10 + u * scale; }
+    double Y(double v) const { return 20 + v * scale; }
+};
+
+struct UV {
+    double u = 0;
+    double v = 0;
+};
+
+// The cross-sections' file name: stem + span + block + ".dxf" ("\jijyu32.dxf").
+std::string SectionFigureName(std::string_view stem, double span, double block);
+
+// A dimension between two section points with the millimetre text of value.
+void SectionDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, double offset, std::string_view text,
+                      int dimMode);
+void SectionLine(DxfDrawing& d, const SectionFrame& f, UV a, UV b);
+// A part label centred on a section point, at the drawing's text height.
+void SectionLabel(DxfDrawing& d, const SectionFrame& f, UV at, std::string_view label);
+
+} // namespace figure
