@@ -206,12 +206,16 @@ Box InlineLayout::Node(const markup::Inline& n, const TextStyle& style)
                 p.lineTo(out, bottom);
                 p.lineTo(in, bottom);
             } else {
-                const double centre = out - dir * 0.02 * em;
-                p.moveTo(in, top);
-                p.quadTo(centre, top, centre + dir * 0.08 * em, mid - 0.15 * (bottom - top));
-                p.quadTo(centre + dir * 0.1 * em, mid, out - dir * 0.03 * em, mid);
-                p.quadTo(centre + dir * 0.1 * em, mid, centre + dir * 0.08 * em, mid + 0.15 * (bottom - top));
-                p.quadTo(centre, bottom, in, bottom);
+                // A brace: its ends turn towards the content, its tip points away at mid height.
+                const double inner = x0 + dir * 0.3 * em, stem = x0 + dir * 0.17 * em, tip = x0 + dir * 0.03 * em;
+                const double r = std::min(0.12 * em, (bottom - top) / 6);
+                p.moveTo(inner, top);
+                p.quadTo(stem, top, stem, top + r);
+                p.lineTo(stem, mid - r);
+                p.quadTo(stem, mid, tip, mid);
+                p.quadTo(stem, mid, stem, mid + r);
+                p.lineTo(stem, bottom - r);
+                p.quadTo(stem, bottom, inner, bottom);
             }
             return p;
         };

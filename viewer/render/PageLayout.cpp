@@ -22,6 +22,7 @@ using markup::BlockKind;
 
 const QColor kRed(200, 0, 0);
 constexpr double kCellPad = 0.8; // left and right inner space of table cells
+constexpr double kSqueezeLimit = 1.1;
 
 struct FontSpec {
     QString family = QStringLiteral("IPAMincho");
@@ -239,7 +240,12 @@ private:
     void TextLines(const markup::InlineList& list, const FontSpec& f, double margin, int align)
     {
         const double x = m_geo.BodyLeft() + margin;
-        for (const Box& line : m_inline.Lines(list, StyleOf(f), Avail(margin)))
+        // The chapters break their lines themselves: a line a little too wide is squeezed to keep
+        // its columns, only a much wider one wraps.
+        std::vector<Box> lines = m_inline.Lines(list, StyleOf(f), 0);
+        if (std::any_of(lines.begin(), lines.end(), [&](const Box& l) { return l.width > Avail(margin) * kSqueezeLimit; }))
+            lines = m_inline.Lines(list, StyleOf(f), Avail(margin));
+        for (const Box& line : lines)
             PlaceLine(line, x, LinePitch(f), align);
     }
 

@@ -27,7 +27,7 @@ constexpr double kColumnMm = 10 * 25.4 / 72.0 / 2; // one half-width column of t
 
 struct PageGeometry {
     QSizeF size{210, 297};
-    double top = 22, bottom = 26, left = 22, right = 18;
+    double top = 22, bottom = 26, left = 20, right = 15;
     double BodyTop() const { return top; }
     double BodyBottom() const { return size.height() - bottom; }
     double BodyLeft() const { return left; }

@@ -164,13 +164,14 @@ bool Covers(const std::vector<QLineF>& segs, QPointF a, QPointF b)
 
 TEST(PageLayout, BorderTypesAndTheBordersListedAsNotDrawn)
 {
-    // 3 columns of 20 mm from x 22; rows 4.48 mm high from y 22.
+    // 3 columns of 20 mm, rows 4.48 mm high, from the text area's top left.
     const auto l = LayoutOf("@Chart_Begin;LeftMargin=0;FontSize=10;ExternalLeading=6;\r\nColumn=3;20;20;20;Switch=4;\r\n"
                             "4,1,4;a;b;c;\r\n1;d;e;f;\r\n2;g;h;i;\r\n3;j;k;l;\r\n0;m@2;;n;\r\n@Chart_End;\r\n");
     const auto segs = Segments(l.PageAt(0));
-    const double x[] = {22, 42, 62, 82};
+    const double x0 = l.PageAt(0).geometry.BodyLeft();
+    const double x[] = {x0, x0 + 20, x0 + 40, x0 + 60};
     const double h = 10 * 25.4 / 72 * 1.1 + 0.6;
-    auto y = [&](int r) { return 22 + r * h; };
+    auto y = [&](int r) { return l.PageAt(0).geometry.BodyTop() + r * h; };
     struct Case {
         const char* what;
         QPointF a, b;
