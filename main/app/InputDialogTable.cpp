@@ -1,7 +1,9 @@
 #include "main/app/InputDialogTable.h"
 
+#include "main/dialogs/CDlg_Kihon.h"
+
 void InstallInputDialogs(InputDialogs& dialogs)
 {
-    // No input dialog class exists yet; each one adds its line here when it lands.
-    (void)dialogs;
+    if (!dialogs.kihon)
+        dialogs.kihon = [](KihonData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Kihon::m_kihon); };
 }

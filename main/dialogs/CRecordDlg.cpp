@@ -1,0 +1,101 @@
+#include "main/dialogs/CRecordDlg.h"
+
+#include "main/model/CKd4App.h"
+#include "main/toolkit/grid/CGridStd.h"
+#include "platform/messages/MessageService.h"
+#include "platform/ui/CtrlId.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* AddButton(QHBoxLayout* row, QWidget* parent, const QString& text, int id)
+{
+    auto* b = new QPushButton(text, parent);
+    ui::setCtrlId(b, id);
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+CRecordDlg::CRecordDlg(int templateId, QWidget* parent, const QString& caption, int back, int next)
+    : CDlgSts(templateId, parent), backCmd(back), nextCmdOfButton(next)
+{
+    setWindowTitle(caption);
+    auto* outer = new QVBoxLayout(this);
+    // The status line lies over the bottom edge, outside the layout.
+    QMargins m = outer->contentsMargins();
+    m.setBottom(m.bottom() + statusBar.sizeHint().height());
+    outer->setContentsMargins(m);
+    body = new QVBoxLayout;
+    outer->addLayout(body, 1);
+    buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    if (back)
+        connect(AddButton(buttons, this, QStringLiteral("前へ(&B)"), ui::IDBACK), &QPushButton::clicked, this,
+                &CRecordDlg::OnBack);
+    if (next)
+        connect(AddButton(buttons, this, QStringLiteral("次へ(&N)"), ui::IDNEXT), &QPushButton::clicked, this,
+                &CRecordDlg::OnNext);
+    QPushButton* ok = AddButton(buttons, this, QStringLiteral("OK(&O)"), ui::IDOK);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CRecordDlg::OnOK);
+    connect(AddButton(buttons, this, QStringLiteral("キャンセル(&C)"), ui::IDCANCEL), &QPushButton::clicked, this,
+            &QDialog::reject);
+    outer->addLayout(buttons);
+}
+
+QPushButton* CRecordDlg::Button(int id) const
+{
+    for (int i = 0; i < buttons->count(); ++i)
+        if (auto* b = qobject_cast<QPushButton*>(buttons->itemAt(i)->widget()); b && ui::ctrlIdOf(b) == id)
+            return b;
+    return nullptr;
+}
+
+bool CRecordDlg::UnitSI() { return g_Kihon.unitSI == 1; }
+
+bool CRecordDlg::SaveInput(int cmd)
+{
+    if (!readOnly) {
+        ReadControls();
+        if (const CheckResult failure = CheckInput()) {
+            ShowFailure(*failure);
+            return false;
+        }
+    }
+    nextCmd = cmd;
+    accept();
+    return true;
+}
+
+void CRecordDlg::ShowTab(int tab)
+{
+    if (failureTabs && tab < failureTabs->count())
+        failureTabs->setCurrentIndex(tab);
+}
+
+void CRecordDlg::ShowFailure(const CheckFailure& f)
+{
+    if (f.tab >= 0)
+        ShowTab(f.tab);
+    if (!f.message.empty())
+        msg::Show(f.message);
+    if (QWidget* w = f.focusId ? ui::dlgItem(this, f.focusId) : nullptr) {
+        if (auto* grid = qobject_cast<CGridStd*>(w); grid && f.col >= 0 && f.row >= 0) {
+            grid->SetFocusCell(f.col, f.row);
+        } else {
+            w->setFocus(Qt::OtherFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->selectAll();
+        }
+    }
+    if (f.subDialog)
+        OpenSubDialog(f);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Base of the input dialogs: the dialog edits a working copy of a record (a member of the derived
+// class); OK, Back and Next save it (read the controls → check → close with OK and leave the
+// command of Back or Next in nextCmd); a failed check shows its message, shows its tab, focuses
+// its control or grid cell, opens its sub-dialog and keeps the dialog open; Cancel stores nothing.
+// A read-only dialog neither reads nor checks. See main/dialogs/README.md.
+#include "main/dialogs/rules/CheckFailure.h"
+#include "main/toolkit/controls/CDlgSts.h"
+
+class QHBoxLayout;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+
+class CRecordDlg : public CDlgSts {
+    Q_OBJECT
+public:
+    // backCmd/nextCmd: the commands of the buttons 前へ and 次へ; 0 leaves the button out.
+    CRecordDlg(int templateId, QWidget* parent, const QString& caption, int backCmd = 0, int nextCmd = 0);
+
+    // Reads and checks the input and closes with OK, leaving cmd in nextCmd; false (dialog open)
+    // when a check failed.
+    bool SaveInput(int cmd = -1);
+    void ShowFailure(const CheckFailure& f);
+
+    void SetReadOnly(bool on) { readOnly = on; }
+    bool IsReadOnly() const { return readOnly; }
+    // The buttons by id (1 OK, 2 Cancel, 1000 Back, 1001 Next); null when left out.
+    QPushButton* Button(int id) const;
+    // The project's unit system.
+    static bool UnitSI();
+
+    void OnOK() { SaveInput(-1); }
+    void OnBack() { SaveInput(BackCommand()); }
+    void OnNext() { SaveInput(NextCommand()); }
+
+protected:
+    // Controls → working copy.
+    virtual void ReadControls() = 0;
+    // The working copy's checks; empty when it passes.
+    virtual CheckResult CheckInput() = 0;
+    // Commands of Back and Next; override when they depend on the data.
+    virtual int BackCommand() const { return backCmd; }
+    virtual int NextCommand() const { return nextCmdOfButton; }
+    // Shows tab page `tab` of a failure; by default of the tab widget given to SetTabs.
+    virtual void ShowTab(int tab);
+    // Opens the sub-dialog a failure names, after its message.
+    virtual void OpenSubDialog(const CheckFailure&) {}
+
+    void SetTabs(QTabWidget* tabs) { failureTabs = tabs; }
+    // Layout the derived dialog fills; the button row sits below it.
+    QVBoxLayout* Body() const { return body; }
+
+private:
+    QVBoxLayout* body;
+    QHBoxLayout* buttons;
+    QTabWidget* failureTabs = nullptr;
+    int backCmd;
+    int nextCmdOfButton;
+    bool readOnly = false;
+};

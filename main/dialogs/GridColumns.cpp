@@ -1,0 +1,41 @@
+#include "main/dialogs/GridColumns.h"
+
+#include "main/dialogs/rules/RowOps.h"
+
+#include <QFontMetrics>
+
+namespace gridcols {
+
+int CharUnit(const QFont& font) { return QFontMetrics(font).height() / 2 + 1; }
+
+int RowHeight(const QFont& font) { return QFontMetrics(font).height() + 2; }
+
+void SetUp(CGridStd& g, int firstCol, int headerRow, std::span<const UnitText> headers, std::span<const int> widths,
+           std::span<const double> mins, std::span<const double> maxs, bool unitSI)
+{
+    const int unit = CharUnit(g.font());
+    g.EnableColRange(true);
+    for (std::size_t k = 0; k < headers.size(); ++k) {
+        const int col = firstCol + int(k);
+        g.ChangeColWidth(col, widths[k] * unit);
+        if (headers[k].IsSet())
+            g.SetCellText(col, headerRow, QString::fromUtf8(headers[k].For(unitSI)));
+        g.SetColRange(col, mins[k], maxs[k]);
+    }
+}
+
+void BlankRow(CGridStd& g, int row, int firstCol, int colCount)
+{
+    const QString empty;
+    for (int col = firstCol; col < firstCol + colCount; ++col)
+        g.SetCellReadOnly(col, row, &empty);
+}
+
+void NumberCell(CGridStd& g, int col, int row, int n)
+{
+    const rows::Rgb c = rows::RowColor(n);
+    g.SetCellTextAlign(col, row, QString::number(n), 1);
+    g.SetCellColor(col, row, QColor(c.r, c.g, c.b));
+}
+
+} // namespace gridcols

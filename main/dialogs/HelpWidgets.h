@@ -1,0 +1,15 @@
+#pragma once
+// Plain Qt controls that carry a status help text for the dialog's status line.
+#include "main/toolkit/controls/CStatusHelp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+template <class W>
+class WithHelp : public W, public CStatusHelp {
+public:
+    using W::W;
+};
+
+using HelpCheckBox = WithHelp<QCheckBox>;
+using HelpComboBox = WithHelp<QComboBox>;

@@ -1,0 +1,35 @@
+#pragma once
+// What a failed input check reports: the message to show and where to take the user. Checks are
+// plain functions over records that return a CheckResult: empty when the input passes.
+#include <optional>
+#include <string>
+
+struct CheckFailure {
+    std::string message;  // UTF-8; empty: nothing is shown (the check showed its own question)
+    int focusId = 0;      // control to focus, 0 none
+    int col = -1;         // with a grid control: the cell to make current
+    int row = -1;
+    int tab = -1;         // tab page to show first, -1 none
+    int subDialog = 0;    // dialog-defined sub-dialog to open after the message, 0 none
+    int subRow = -1;      // the row that sub-dialog works on
+};
+
+using CheckResult = std::optional<CheckFailure>;
+
+// A failure that focuses one control.
+inline CheckFailure FailAt(int focusId, std::string message)
+{
+    CheckFailure f;
+    f.message = std::move(message);
+    f.focusId = focusId;
+    return f;
+}
+
+// A failure that makes a grid cell current.
+inline CheckFailure FailAtCell(int gridId, int col, int row, std::string message)
+{
+    CheckFailure f = FailAt(gridId, std::move(message));
+    f.col = col;
+    f.row = row;
+    return f;
+}
