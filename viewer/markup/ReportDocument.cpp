@@ -202,6 +202,19 @@ void ReadRow(std::string_view line, Block& b)
         Cell cell;
         if (!SplitCellSuffix(pieces[c], cell))
             cell.text = pieces[c];
+        // A cell text may end in a suffix of its own, before the one the writer adds: the outer
+        // one wins where it says something.
+        for (Cell inner; cell.text.find('@') != std::string::npos && SplitCellSuffix(cell.text, inner); inner = Cell{}) {
+            cell.text = inner.text;
+            if (cell.hSpan == 1)
+                cell.hSpan = inner.hSpan;
+            if (cell.vSpan == 1)
+                cell.vSpan = inner.vSpan;
+            if (!cell.hAlign)
+                cell.hAlign = inner.hAlign;
+            if (!cell.vAlign)
+                cell.vAlign = inner.vAlign;
+        }
         row.cells.push_back(std::move(cell));
     }
     if (t.columns > 0 && static_cast<int>(row.cells.size()) != t.columns) {

@@ -260,6 +260,12 @@ TEST(DamagedDocument, ShowsWhatItCanAndMarksTheRest)
                                            "row tail, unclosed";
     EXPECT_FALSE(b[2].problems.empty()) << "a text line without Text=";
     EXPECT_EQ(b[3].text, "見出し");
+    const auto nested = ParseText("@Chart_Begin;\r\nColumn=2;1;1;Switch=4;\r\n0;{@Grap=a.dxf;}@/2@c/2c;x@2;\r\n0;;;\r\n@Chart_End;\r\n");
+    const markup::Cell& c = nested.blocks[0].table.rows[0].cells[0];
+    EXPECT_EQ(c.text, "{@Grap=a.dxf;}") << "a suffix of the text's own before the writer's";
+    EXPECT_EQ(c.vSpan, 2);
+    EXPECT_EQ(c.hAlign, 'c');
+    EXPECT_EQ(nested.blocks[0].table.rows[0].cells[1].hSpan, 1) << "cut at the table's edge";
     EXPECT_EQ(b[4].text, "@Whatever;");
     EXPECT_EQ(b[5].lines, std::vector<std::string>{"a@frac{b"});
     EXPECT_FALSE(b[5].problems.empty());
