@@ -85,36 +85,34 @@ void Begin(DxfDrawing& d, double w, double h)
     d.DimSizeB(0.8);
 }
 
-// "B_v =" and a root sign from x over the given height; returns where the radicand starts.
-double BvRoot(Pen& p, double baseY, double top, double end)
+// A root sign over the given height, its bar from x = 5 to `end`.
+void Root(Pen& p, double bottom, double top, double end)
 {
-    p.Text(1, baseY, "B", 6);
-    p.Text(5.5, baseY - 1.2, "v", 3.5);
-    p.Text(10, baseY, "=", 6);
-    p.Line(17, baseY + 2.5, 18.5, baseY + 3.5);
-    p.Line(18.5, baseY + 3.5, 20.5, baseY - 1.5);
-    p.Line(20.5, baseY - 1.5, 22.5, top);
-    p.Line(22.5, top, end, top);
-    return 23.5;
+    p.Line(0.5, bottom + 4, 2, bottom + 5);
+    p.Line(2, bottom + 5, 3.5, bottom);
+    p.Line(3.5, bottom, 5, top);
+    p.Line(5, top, end, top);
 }
 
+// B_v of a rigid body: the root of the loaded area A_v.
 void Egoutai(DxfDrawing& d)
 {
-    Begin(d, 40, 14);
+    Begin(d, 20, 12);
     Pen p{d};
-    const double x = BvRoot(p, 4, 12, 36);
-    p.Text(x + 0.5, 4, "A", 6);
-    p.Text(x + 5, 2.8, "v", 3.5);
+    Root(p, 1, 11, 19);
+    p.Text(6.5, 2.5, "A", 6);
+    p.Text(11.5, 1.5, "v", 3.5);
 }
 
+// B_v of an elastic body: the root of D / β.
 void Edanseitai(DxfDrawing& d)
 {
-    Begin(d, 40, 18);
+    Begin(d, 20, 16);
     Pen p{d};
-    const double x = BvRoot(p, 6.5, 16.5, 36);
-    p.Text(x + 3.5, 10, "D", 5);
-    p.Line(x + 1, 8.8, x + 11, 8.8);
-    p.Text(x + 3.5, 2.5, "β", 5);
+    Root(p, 1, 15, 19);
+    p.Text(9.5, 9, "D", 4.5);
+    p.Line(6.5, 8, 18, 8);
+    p.Text(9.5, 2, "β", 4.5);
 }
 
 void SteelBellows(DxfDrawing& d)
@@ -124,27 +122,27 @@ void SteelBellows(DxfDrawing& d)
     p.CentreLine(2, 8, 98);
     p.Text(80, 9, "函軸");
     // The walls of the two culvert ends, the plate anchored in both.
-    p.Solid(4, 24, 34, 38);
-    p.Solid(66, 24, 96, 38);
+    p.Solid(4, 24, 30, 38);
+    p.Solid(70, 24, 96, 38);
     p.Text(12, 40, "函体");
-    p.Text(74, 40, "函体");
-    p.Dashed(26, 27, 34, 27);
-    p.Dashed(66, 27, 74, 27);
-    // Four crests of pitch w and height H between x = 36 and 64.
+    p.Text(78, 40, "函体");
     const double base = 27, crest = 34, x0 = 36, pitch = 7;
-    p.Line(34, base, x0, base);
+    p.Dashed(22, base, 30, base);
+    p.Dashed(70, base, 78, base);
+    // Four crests of pitch w and height H between x = 36 and 64.
+    p.Line(30, base, x0, base);
     for (int i = 0; i < 4; ++i) {
         const double a = x0 + i * pitch;
         p.Line(a, base, a + pitch / 2, crest);
         p.Line(a + pitch / 2, crest, a + pitch, base);
     }
-    p.Line(64, base, 66, base);
+    p.Line(64, base, 70, base);
     p.Dim(x0 + pitch / 2, crest, x0 + 1.5 * pitch, crest, 6, "w");
-    p.Dim(64, base, 64, crest, -5, "H", 90);
+    p.Dim(64, base, 64, crest, -2.5, "H", 90);
     p.Dim(x0, base, 64, base, -13, "L");
     p.Dim(50, 8, 50, base, 14, "Dm/2", 90);
-    p.Leader(58, 46, x0 + 3.5 * pitch - 0.8, crest - 1.5, "t");
-    p.Text(38, 49, "ベローズ（山の数 m）");
+    p.Leader(66, 44, x0 + 3.5 * pitch - 0.8, crest - 1.5, "t");
+    p.Text(26, 50, "ベローズ（山の数 m）");
 }
 
 void RubberBellows(DxfDrawing& d)

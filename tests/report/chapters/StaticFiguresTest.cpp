@@ -13,7 +13,7 @@ namespace {
 
 // The size at which the chapter places each figure (its drawing's extents).
 const std::map<std::string, std::array<double, 2>> kPlacements = {
-    {"Egoutai.dxf", {40, 14}},  {"Edanseitai.dxf", {40, 18}}, {"perm.dxf", {150, 100}}, {"permMid.dxf", {90, 50}},
+    {"Egoutai.dxf", {20, 12}},  {"Edanseitai.dxf", {20, 16}}, {"perm.dxf", {150, 100}}, {"permMid.dxf", {90, 50}},
     {"steelbr.dxf", {100, 55}}, {"gomubr.dxf", {60, 47}},     {"pregomu.dxf", {100, 80}}, {"daku.dxf", {60, 60}},
 };
 
