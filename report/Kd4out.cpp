@@ -15,6 +15,10 @@ out1::Chapters ReportChapters()
     // chapters.sekkei = Out_Sekkei::WriteSekkeiChapter;     design conditions
     // chapters.chinka = Out_chinka::WriteChinkaChapter;     ground displacement and settlement
     chapters.tate = [](clsZVOut& zv) { Out_vertical::WriteTateChapter(zv); }; // longitudinal analysis
+    // The longitudinal chapter's sections written elsewhere, in the places its driver gives them:
+    // Out_vertical::TateSections& tate = Out_vertical::Sections();
+    // tate.hakotai = HakotaiS1::...;  tate.kvSection = EnchokuGoutai::...;  tate.load = ...;
+    // tate.yaita = ...;  tate.loadCases = ...;  tate.force = ...;  tate.stress = ...;
     return chapters;
 }
 
