@@ -6,6 +6,10 @@
 // existing ground; a figure maps it by X = x0 + x * sx, Y = y0 + y * sy.
 #include "platform/dxf/DxfDrawing.h"
 
+#include <string>
+
+class clsZVOut;
+
 namespace Danmenzu {
 
 // A triangle 1 wide and 1.5 high standing on its apex at (x, y).
@@ -30,5 +34,20 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
 
 // The culvert body in side view with its total-length dimension.
 void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy);
+
+// True when the block's section (page 1) has type code 1 to 4, the sections with a top slab.
+bool IsClosedBlock(int span, int block);
+// Metres from the culvert's left end to the start of the span (the whole length past the last).
+double GetSpanStart(int span);
+
+// Side view of the culvert body, length and height each fitted to the sheet: "Sokumenzu.dxf".
+// The report writer is not used.
+std::string DrawSokumenzu(clsZVOut& report, double height, double width);
+// Plan view of the culvert body: "Heimenzu.dxf".
+std::string DrawHeimenzu(clsZVOut& report, double height, double width);
+
+// The ground at the culvert: embankment, soil column with its descriptions, groundwater and the
+// culvert on a metre grid: "Teitai.dxf".
+std::string DrawTeitai(clsZVOut& report, double height, double width);
 
 } // namespace Danmenzu

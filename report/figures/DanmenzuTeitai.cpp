@@ -1,0 +1,88 @@
+// The soil strata figure.
+#include "report/figures/Danmenzu.h"
+
+#include "report/core/CalcCommon.h"
+#include "report/core/ExchangeRecords.h"
+#include "report/core/UnitKeta.h"
+#include "report/figures/EmbankmentSection.h"
+#include "report/figures/FigureFrame.h"
+#include "report/figures/Jijyu.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Danmenzu {
+
+std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
+{
+    const std::string name = "Teitai.dxf";
+    auto drawing = dxf::NewDrawing();
+    DxfDrawing& d = *drawing;
+    figure::CopySettings(d);
+    d.SetExtent(0, 0);
+    d.SetExtent(width, height);
+
+    const int soilLayers = std::clamp(Inp02.layerCount, 0, rpt::kSoilLayers);
+    figure::Extremes e;
+    e.TakeEmbankment();
+    e.TakeCulvert();
+    if (Inp02.layerCount > 0) {
+        if (std::fabs(e.minY) < Inp02.depth[std::max(soilLayers, 1)])
+            e.minY = -Inp02.depth[std::max(soilLayers, 1)];
+        if (std::fabs(e.minY) < Inp02.waterDepth)
+            e.minY = -Inp02.waterDepth;
+    }
+    e.WidenToGrid();
+    const double rangeX = std::fabs(e.minX) + e.maxX;
+    const double rangeY = std::fabs(e.minY) + e.maxY;
+    const double s = CalcCommon::GetMin(UnitKeta::SafeDivide(width - 55 - 10, rangeX),
+                                        UnitKeta::SafeDivide(height - 5 - 10, rangeY));
+    const double x0 = 55 + std::fabs(e.minX) * s;
+    const double y0 = (height - 5) - std::fabs(e.maxY) * s;
+    auto text = [&](double x, double y, const std::string& t, int vAlign, int hAlign) {
+        const double h = d.TextHeight();
+        Jijyu::DrawTextAligned(d, x, y, t, h, vAlign, hAlign);
+    };
+
+    d.DrawLine(0, y0 + e.minY * s, 0, height);
+    d.DrawLine(0, y0, width, y0);
+    text(0, height, "（ｍ）", 2, 4);
+    text(width, y0, "（ｍ）", 2, 5);
+    figure::ForGridSteps(e.minX, e.maxX, [&](double v) {
+        const double X = x0 + v * s;
+        d.DrawLine(X, y0, X, y0 + 1);
+        text(X, y0, Jijyu::FormatDecimals(v, 0), 2, 6);
+    });
+    figure::ForGridSteps(e.minY, e.maxY, [&](double v) {
+        const double Y = y0 + v * s;
+        d.DrawLine(0, Y, 1, Y);
+        text(1, Y, Jijyu::FormatDecimals(v, 0), 3, 4);
+    });
+    DrawMorido(d, x0, y0, s, s, true);
+
+    d.SetColor(1);
+    d.TextHeight(1.5);
+    if (soilLayers > 0) {
+        for (int i = 1; i <= soilLayers; ++i) {
+            const double depth = Inp02.depth[i];
+            const double Y = y0 - depth * s;
+            d.DrawLine(10, Y, 55, Y);
+            std::string t;
+            if (UnitKeta::IsNearEqual(depth, Inp02.foundationDepth)) {
+                t = "床付け面(Ｌ＝" + UnitKeta::FormatFixed(depth, 1, 3) + ")";
+            } else {
+                t = std::string(Inp02.soilKind[i] == 1 ? "砂質土(Ｌ＝" : "粘性土(Ｌ＝") +
+                    UnitKeta::FormatFixed(depth, 1, 3) + " γ＝" + UnitKeta::FormatFixed(Inp02.unitWeightWet[i], 1, 2) +
+                    " Ｅ＝" + UnitKeta::FormatFixed(Inp02.eSokuji[i], 1, 2) + ")";
+            }
+            Jijyu::DrawTextAligned(d, 10, Y, UnitKeta::ToWideChars(t), 1.5, 1, 4);
+        }
+        d.DrawWaterMark(8, y0 - Inp02.waterDepth * s, 5, 5);
+    }
+    d.SetColor(7);
+    DrawHakotai(d, x0, y0, s, s);
+    d.TextHeight(Jijyu::textHeight);
+    return figure::Save(d, name);
+}
+
+} // namespace Danmenzu

@@ -1,0 +1,320 @@
+// Side and plan views of the culvert body.
+#include "report/figures/Danmenzu.h"
+
+#include "report/core/CalcCommon.h"
+#include "report/core/ExchangeRecords.h"
+#include "report/core/UnitKeta.h"
+#include "report/figures/FigureFrame.h"
+#include "report/figures/Jijyu.h"
+#include "report/figures/dispDanmen.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Danmenzu {
+
+namespace {
+
+using UnitKeta::IsNearEqual;
+
+// One block of the views, in drawing order (index 0 unused).
+struct ViewBlock {
+    int span = 0, block = 0, section = 0;
+    double length = 0;
+    double a = 0, b = 0;    // side view: top, bottom thickness; plan view: inner, side width
+    double X = 0;           // left end
+    double yTop = 0, yBot = 0;
+    bool spanStart = true;
+    bool marked = true;
+};
+
+std::vector<ViewBlock> Blocks()
+{
+    std::vector<ViewBlock> blocks(1);
+    for (int i = 1; i <= std::clamp(Inp05.spanCount, 0, rpt::kSpans); ++i) {
+        for (int j = 1; j <= std::clamp(Inp05.blockCount[i], 0, rpt::kBlocks); ++j) {
+            ViewBlock b;
+            b.span = i;
+            b.block = j;
+            b.section = Inp05.blockSection[i][j] + 1;
+            b.length = Inp05.blockLength[i][j];
+            b.spanStart = j == 1;
+            blocks.push_back(b);
+        }
+    }
+    return blocks;
+}
+
+// Each distinct value pair is dimensioned once, at its first block.
+template <typename Same>
+void MarkFirstOfEach(std::vector<ViewBlock>& blocks, Same same)
+{
+    for (std::size_t k = 1; k < blocks.size(); ++k) {
+        if (!blocks[k].marked)
+            continue;
+        for (std::size_t m = 1; m < blocks.size(); ++m) {
+            if (m != k && same(blocks[k], blocks[m]))
+                blocks[m].marked = false;
+        }
+    }
+}
+
+// Outer edges, ends and the boundaries between blocks, shared by both views. xEnd is X(n + 1).
+void DrawOutline(DxfDrawing& d, const std::vector<ViewBlock>& v, double xEnd)
+{
+    const std::size_t n = v.size() - 1;
+    auto X = [&](std::size_t k) { return k <= n ? v[k].X : xEnd; };
+    d.SetColor(3);
+    for (std::size_t k = 1; k <= n; ++k) {
+        d.DrawLine(X(k), v[k].yTop, X(k + 1), v[k].yTop);
+        d.DrawLine(X(k), v[k].yBot, X(k + 1), v[k].yBot);
+    }
+    if (n >= 1) {
+        d.DrawLine(X(1), v[1].yTop, X(1), v[1].yBot);
+        d.DrawLine(X(n + 1), v[n].yTop, X(n + 1), v[n].yBot);
+    }
+    d.SetColor(7);
+    for (std::size_t k = 2; k <= n; ++k) {
+        const std::size_t hi = v[k].yTop >= v[k - 1].yTop ? k : k - 1;
+        const std::size_t hiOther = hi == k ? k - 1 : k;
+        const std::size_t lo = v[k].yBot <= v[k - 1].yBot ? k : k - 1;
+        const std::size_t loOther = lo == k ? k - 1 : k;
+        d.SetColor(3);
+        if (!v[k].spanStart) {
+            d.DrawLine(X(k), v[hiOther].yTop, X(k), v[hi].yTop);
+            d.DrawLine(X(k), v[loOther].yBot, X(k), v[lo].yBot);
+            d.SetColor(7);
+            d.DrawLine(X(k), v[hiOther].yTop, X(k), v[loOther].yBot);
+        } else {
+            d.DrawLine(X(k), v[lo].yBot, X(k), v[hi].yTop);
+            d.SetColor(7);
+        }
+    }
+}
+
+std::unique_ptr<DxfDrawing> NewViewDrawing(double height, double width)
+{
+    auto drawing = dxf::NewDrawing();
+    figure::CopySettings(*drawing);
+    drawing->SetExtent(0, 0);
+    drawing->SetExtent(width, height);
+    return drawing;
+}
+
+} // namespace
+
+bool IsClosedBlock(int span, int block)
+{
+    if (span < 1 || span > rpt::kSpans || block < 1 || block > rpt::kBlocks)
+        return false;
+    return figure::SectionPage(Inp05.blockSection[span][block] + 1, 1).typeCode <= 4;
+}
+
+double GetSpanStart(int span)
+{
+    double sum = 0;
+    for (int i = 1; i <= std::clamp(Inp05.spanCount, 0, rpt::kSpans); ++i) {
+        if (i == span)
+            break;
+        for (int j = 1; j <= std::clamp(Inp05.blockCount[i], 0, rpt::kBlocks); ++j)
+            sum += Inp05.blockLength[i][j];
+    }
+    return sum;
+}
+
+std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
+{
+    const std::string name = "Sokumenzu.dxf";
+    auto drawing = NewViewDrawing(height, width);
+    DxfDrawing& d = *drawing;
+
+    double h = Inp05.innerHeight, w = 0;
+    if (Inp01.culvertType > 2) {
+        h = Inp05.outerDiameter;
+        w = (Inp05.outerDiameter - Inp05.innerDiameter) * 0.5;
+    }
+    std::vector<ViewBlock> v = Blocks();
+    const std::size_t n = v.size() - 1;
+    double maxTop = 0, maxBottom = 0, total = 0;
+    for (std::size_t k = 1; k <= n; ++k) {
+        const SectionPageRecord& p1 = figure::SectionPage(v[k].section, 1);
+        const SectionPageRecord& p2 = figure::SectionPage(v[k].section, 2);
+        switch (p1.typeCode) {
+        case 1:
+        case 2:
+        case 4:
+            v[k].a = p1.topSlab;
+            v[k].b = p2.bottomSlab;
+            break;
+        case 3:
+            v[k].a = w;
+            v[k].b = CalcCommon::GetMax(p2.bottomSlab, w);
+            break;
+        case 5:
+        case 6:
+            v[k].a = p1.wallHeight - h - p2.bottomSlab;
+            v[k].b = CalcCommon::GetMax(p2.bottomSlab, w);
+            break;
+        default:
+            break;
+        }
+        maxTop = CalcCommon::GetMax(maxTop, v[k].a);
+        maxBottom = CalcCommon::GetMax(maxBottom, v[k].b);
+        total += v[k].length;
+    }
+    const double sx = UnitKeta::SafeDivide(width - 20 - 20, total);
+    const double sy = UnitKeta::SafeDivide(height - 10 - 25, maxTop + h + maxBottom);
+    const double yFloor = 25 + maxBottom * sy;
+    const double yCeil = 25 + (maxBottom + h) * sy;
+    const double xEnd = width - 20;
+    double before = 0;
+    for (std::size_t k = 1; k <= n; ++k) {
+        v[k].X = 20 + before * sx;
+        v[k].yTop = yCeil + v[k].a * sy;
+        v[k].yBot = yFloor - v[k].b * sy;
+        before += v[k].length;
+    }
+    auto X = [&](std::size_t k) { return k <= n ? v[k].X : xEnd; };
+
+    // Ceiling and floor, where the section's haunches were computed.
+    for (std::size_t k = 1; k <= n; ++k) {
+        const SectionPageRecord& p1 = figure::SectionPage(v[k].section, 1);
+        const SectionPageRecord& p2 = figure::SectionPage(v[k].section, 2);
+        if (p2.autoCalc && p1.typeCode <= 4)
+            d.DrawLine(X(k), yCeil, X(k + 1), yCeil);
+        if (p2.autoCalc)
+            d.DrawLine(X(k), yFloor, X(k + 1), yFloor);
+    }
+    DrawOutline(d, v, xEnd);
+    MarkFirstOfEach(v, [](const ViewBlock& a, const ViewBlock& b) {
+        return IsNearEqual(a.a, b.a) && IsNearEqual(a.b, b.b);
+    });
+
+    // Sheet piles and their spacing from the left end or the pile before.
+    double prevX = 20, prevPos = 0;
+    for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p) {
+        const double pos = GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p];
+        const double x = 20 + pos * sx;
+        d.SetColor(3);
+        d.SetLineType(16);
+        d.DrawLine(x, yFloor, x, 20);
+        d.SetLineType(0);
+        d.SetColor(7);
+        if (pos - prevPos > 0)
+            Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, dispDanmen::FormatMm(pos - prevPos, 0), 2);
+        prevX = x;
+        prevPos = pos;
+    }
+
+    d.SetColor(7);
+    std::size_t k = 1;
+    for (int i = 1; i <= std::clamp(Inp05.spanCount, 0, rpt::kSpans); ++i) {
+        const std::size_t first = k;
+        double spanLength = 0;
+        for (; k <= n && v[k].span == i; ++k) {
+            const double mid = (X(k) + X(k + 1)) * 0.5;
+            Jijyu::DrawDimension(d, X(k), 25, X(k + 1), 25, 10, dispDanmen::FormatMm(v[k].length, 0), 2);
+            if (v[k].marked) {
+                if (v[k].a > 0 && IsClosedBlock(v[k].span, v[k].block))
+                    Jijyu::DrawDimension(d, mid, yCeil, mid, v[k].yTop, 1, dispDanmen::FormatMm(v[k].a, 0), 3);
+                else
+                    Jijyu::DrawDimension(d, mid, yFloor, mid, v[k].yTop, 1, dispDanmen::FormatMm(h + v[k].a, 0), 3);
+                if (v[k].b > 0)
+                    Jijyu::DrawDimension(d, mid, yFloor, mid, v[k].yBot, 1, dispDanmen::FormatMm(v[k].b, 0), 3);
+            }
+            spanLength += v[k].length;
+        }
+        Jijyu::DrawDimension(d, X(first), 25, X(k), 25, 15, dispDanmen::FormatMm(spanLength, 0), 2);
+        const double textHeight = d.TextHeight();
+        Jijyu::DrawTextAligned(d, (X(first) + X(k)) * 0.5, 10, figure::TrimRight(Inp05.spanName[i]), textHeight, 2,
+                               6);
+    }
+    Jijyu::DrawDimension(d, X(1), height - 10, X(n + 1), height - 10, 5, dispDanmen::FormatMm(total, 0), 1);
+    Jijyu::DrawDimension(d, X(n + 1), yCeil, X(n + 1), yFloor, 15, dispDanmen::FormatMm(h, 0), 3);
+    return figure::Save(d, name);
+}
+
+std::string DrawHeimenzu(clsZVOut& /*report*/, double height, double width)
+{
+    const std::string name = "Heimenzu.dxf";
+    auto drawing = NewViewDrawing(height, width);
+    DxfDrawing& d = *drawing;
+
+    double w0 = Inp05.outerDiameter;
+    double w = (Inp05.outerDiameter - Inp05.innerDiameter) * 0.5;
+    if (Inp01.culvertType == 1 || Inp01.culvertType == 2) {
+        w0 = Inp01.culvertType == 1 ? Inp05.innerWidth : Inp05.innerWidth + Inp05.innerWidth2 + Inp05.middleWall;
+        w = 0;
+    }
+    std::vector<ViewBlock> v = Blocks();
+    const std::size_t n = v.size() - 1;
+    double maxSide = 0, maxInner = 0, total = 0;
+    for (std::size_t k = 1; k <= n; ++k) {
+        const SectionPageRecord& p1 = figure::SectionPage(v[k].section, 1);
+        switch (p1.typeCode) {
+        case 1:
+        case 3:
+        case 4: v[k].a = w0; break;
+        case 2: v[k].a = Inp05.innerWidth + Inp05.innerWidth2 + p1.midWall; break;
+        case 5: v[k].a = p1.innerWidth1; break;
+        case 6: v[k].a = p1.innerWidth1 + p1.innerWidth2 + p1.midWall; break;
+        default: v[k].a = 0; break;
+        }
+        v[k].b = CalcCommon::GetMax((figure::SectionPage(v[k].section, 3).footingWidth - v[k].a) * 0.5, w);
+        maxSide = CalcCommon::GetMax(maxSide, v[k].b);
+        maxInner = CalcCommon::GetMax(maxInner, v[k].a);
+        total += v[k].length;
+    }
+    const double sx = UnitKeta::SafeDivide(width - 20 - 20, total);
+    const double sy = UnitKeta::SafeDivide(height - 10 - 25, maxSide + maxInner + maxSide);
+    const double yc = 25 + maxSide * sy;
+    const double xEnd = width - 20;
+    struct Inner {
+        double yC = 0, yD = 0, yM1 = 0, yM2 = 0;
+    };
+    std::vector<Inner> in(n + 1);
+    double before = 0;
+    for (std::size_t k = 1; k <= n; ++k) {
+        const SectionPageRecord& p1 = figure::SectionPage(v[k].section, 1);
+        v[k].X = 20 + before * sx;
+        v[k].yTop = yc + (v[k].a / 2 + v[k].b) * sy;
+        v[k].yBot = yc - (v[k].a / 2 + v[k].b) * sy;
+        in[k].yC = yc + (v[k].a / 2) * sy;
+        in[k].yD = yc - (v[k].a / 2) * sy;
+        if (p1.typeCode == 2) {
+            in[k].yM1 = in[k].yC - Inp05.innerWidth * sy;
+            in[k].yM2 = in[k].yD + Inp05.innerWidth2 * sy;
+        } else if (p1.typeCode == 6) {
+            in[k].yM1 = in[k].yC - p1.innerWidth1 * sy;
+            in[k].yM2 = in[k].yD + p1.innerWidth2 * sy;
+        }
+        before += v[k].length;
+    }
+    auto X = [&](std::size_t k) { return k <= n ? v[k].X : xEnd; };
+
+    d.SetLineType(16);
+    for (std::size_t k = 1; k <= n; ++k) {
+        if (!figure::SectionPage(v[k].section, 2).autoCalc)
+            continue;
+        d.DrawLine(X(k), in[k].yC, X(k + 1), in[k].yC);
+        d.DrawLine(X(k), in[k].yD, X(k + 1), in[k].yD);
+        if (in[k].yM1 > 0) {
+            d.DrawLine(X(k), in[k].yM1, X(k + 1), in[k].yM1);
+            d.DrawLine(X(k), in[k].yM2, X(k + 1), in[k].yM2);
+        }
+    }
+    d.SetLineType(0);
+    DrawOutline(d, v, xEnd);
+    auto footing = [](const ViewBlock& b) { return figure::SectionPage(b.section, 3).footingWidth; };
+    MarkFirstOfEach(v, [&](const ViewBlock& a, const ViewBlock& b) { return IsNearEqual(footing(a), footing(b)); });
+    for (std::size_t k = 1; k <= n; ++k) {
+        if (!v[k].marked)
+            continue;
+        const double mid = (X(k) + X(k + 1)) * 0.5;
+        Jijyu::DrawDimension(d, mid - 2, v[k].yTop, mid - 2, v[k].yBot, 1, dispDanmen::FormatMm(footing(v[k]), 0), 3);
+        Jijyu::DrawDimension(d, mid, in[k].yC, mid, in[k].yD, 2, "(" + dispDanmen::FormatMm(v[k].a, 0) + ")", 3);
+    }
+    return figure::Save(d, name);
+}
+
+} // namespace Danmenzu

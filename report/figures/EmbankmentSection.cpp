@@ -1,0 +1,118 @@
+#include "report/figures/EmbankmentSection.h"
+
+#include "report/core/CalcCommon.h"
+#include "report/core/ExchangeRecords.h"
+#include "report/core/SharedLookups.h"
+#include "report/core/UnitKeta.h"
+#include "report/figures/Danmenzu.h"
+#include "report/figures/Jijyu.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace figure {
+
+void Extremes::TakeX(double x)
+{
+    if (x < minX)
+        minX = x;
+    if (x > maxX)
+        maxX = x;
+}
+
+void Extremes::TakeY(double y)
+{
+    if (y < minY)
+        minY = y;
+    if (y > maxY)
+        maxY = y;
+}
+
+void Extremes::TakeEmbankment()
+{
+    const int points = Inp06.settingMode ? 4 : rpt::kMoridoPoints;
+    for (int r = 1; r <= std::clamp(Inp06.layerCount, 0, rpt::kMoridoLayers); ++r) {
+        if (!Danmenzu::IsMoridoLayerSet(r))
+            continue;
+        for (int j = 1; j <= points; ++j) {
+            TakeX(Inp06.layer[r].x[j]);
+            TakeY(Inp06.layer[r].y[j]);
+        }
+    }
+}
+
+void Extremes::TakeCulvert()
+{
+    if (elsInp.spanCount <= 0)
+        return;
+    TakeX(-Inp06.offset);
+    TakeX(out1::GetTotalLength() - Inp06.offset);
+}
+
+void Extremes::WidenToGrid()
+{
+    // The stepping of the grid from 0 in steps of 2, in closed form.
+    minX = 2 * (std::ceil(minX / 2) - 1);
+    minY = 2 * (std::ceil(minY / 2) - 1);
+    maxX = 2 * (std::floor(maxX / 2) + 1);
+    maxY = 2 * (std::floor(maxY / 2) + 1);
+}
+
+SectionPart DrawSectionPart(DxfDrawing& d, double height, double width, double bottomMargin, bool withLoads)
+{
+    SectionPart p;
+    Extremes& e = p.e;
+    e.TakeEmbankment();
+    e.TakeCulvert();
+    const int positions = std::clamp(Inp03.posCount, 0, rpt::kPositions);
+    for (int k = 1; k <= positions; ++k)
+        e.TakeX(Inp03.position[k]);
+    if (withLoads) {
+        for (int i = 1; i <= std::clamp(Inp04.loadCount, 0, rpt::kStripLoads); ++i) {
+            e.TakeX(Inp04.loadStart[i]);
+            e.TakeX(Inp04.loadEnd[i]);
+        }
+    }
+    if (Inp02.layerCount > 0 && std::fabs(e.minY) < Inp02.foundationDepth)
+        e.minY = -Inp02.foundationDepth;
+    e.WidenToGrid();
+    const double xr = std::fabs(e.minX) + e.maxX;
+    const double yr = std::fabs(e.minY) + e.maxY;
+    p.s = CalcCommon::GetMin(UnitKeta::SafeDivide(width - 10 - 10, xr),
+                             UnitKeta::SafeDivide(height - 10 - bottomMargin, yr));
+    p.ox = width * 0.5 - xr * p.s * 0.5 + std::fabs(e.minX) * p.s;
+    p.oy = height - 10 - std::fabs(e.maxY) * p.s;
+    p.yb = p.oy + e.minY * p.s - 4;
+
+    auto text = [&](double x, double y, const std::string& t, int vAlign, int hAlign) {
+        const double h = d.TextHeight();
+        Jijyu::DrawTextAligned(d, x, y, t, h, vAlign, hAlign);
+    };
+    d.DrawLine(0, p.yb, 0, height);
+    d.DrawLine(0, p.oy, width, p.oy);
+    text(0, height, "（ｍ）", 2, 4);
+    text(width, p.oy, "（ｍ）", 2, 5);
+    ForGridSteps(e.minX, e.maxX, [&](double x) {
+        const double X = p.ox + x * p.s;
+        d.DrawLine(X, p.oy, X, p.oy + 1);
+        text(X, p.oy, Jijyu::FormatDecimals(x, 0), 2, 6);
+    });
+    ForGridSteps(e.minY, e.maxY, [&](double y) {
+        const double Y = p.oy + y * p.s;
+        d.DrawLine(0, Y, 1, Y);
+        text(1, Y, Jijyu::FormatDecimals(y, 0), 3, 4);
+    });
+    Danmenzu::DrawMorido(d, p.ox, p.oy, p.s, p.s, false);
+    d.SetColor(1);
+    for (int k = 1; k <= positions; ++k) {
+        const double X = p.ox + Inp03.position[k] * p.s;
+        Danmenzu::DrawTriangleMark(d, X, p.oy);
+        text(X, p.oy + 1.5, Jijyu::FormatDecimals(k, 0), 1, 6);
+    }
+    if (withLoads)
+        d.SetColor(7);
+    Danmenzu::DrawHakotai(d, p.ox, p.oy, p.s, p.s);
+    return p;
+}
+
+} // namespace figure

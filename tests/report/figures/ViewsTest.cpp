@@ -1,0 +1,133 @@
+#include "report/figures/Danmenzu.h"
+
+#include "report/core/clsZVOut.h"
+#include "tests/report/figures/FigureFixture.h"
+#include "tests/report/figures/SampleProject.h"
+
+namespace {
+
+class ViewTest : public RecordedFigureTest {
+protected:
+    void SetUp() override
+    {
+        RecordedFigureTest::SetUp();
+        FillSampleProject();
+    }
+    // The lines drawn while the given line type was set.
+    static int LinesOfType(const DxfLog& log, int type)
+    {
+        int current = 0, count = 0;
+        for (const DxfCall& c : log.calls) {
+            if (c.op == "SetLineType")
+                current = static_cast<int>(c.args[0]);
+            else if (c.op == "DrawLine" && current == type)
+                ++count;
+        }
+        return count;
+    }
+    clsZVOut report;
+};
+
+TEST_F(ViewTest, SideViewOfTwoSpansWithPilesAndSectionChanges)
+{
+    EXPECT_EQ(Danmenzu::DrawSokumenzu(report, 65, 160), "Sokumenzu.dxf");
+    const DxfLog& log = recording.Last();
+    EXPECT_EQ(log.savedAs, dir.File("Sokumenzu.dxf"));
+    // Each pair of slab thicknesses once (the third block repeats the first); every block length;
+    // the open section's upper dimension is its wall height above the floor; the second pile's
+    // spacing, none for the pile at the left end or for the pile on top of another.
+    const std::vector<std::string> dims = {"19000", "6000", "400",   "500", "9000",  "600",   "500",  "15000",
+                                           "6000",  "9000", "2500",  "500", "15000", "30000", "2000"};
+    EXPECT_EQ(DimensionTexts(log), dims);
+    EXPECT_EQ(Texts(log), (std::vector<std::string>{"スパン1", "スパン2"}));
+    EXPECT_EQ(LinesOfType(log, 16), 3); // one line per pile
+    // Ceiling and floor lines for the three blocks whose haunches were computed, none for the
+    // section entered directly: the first lines of the figure, before any colour.
+    const auto calls = log.calls;
+    int inner = 0;
+    for (const DxfCall& c : calls) {
+        if (c.op == "SetColor")
+            break;
+        inner += c.op == "DrawLine";
+    }
+    EXPECT_EQ(inner, 6);
+    // The culvert spans x 20 to 140; its total length dimension lies above the top margin line.
+    EXPECT_TRUE(HasLine(log, 20, 25 + 0.5 * 30 / 3.1 + 2 * 30 / 3.1 + 0.4 * 30 / 3.1, 44,
+                        25 + 0.5 * 30 / 3.1 + 2 * 30 / 3.1 + 0.4 * 30 / 3.1));
+    EXPECT_EQ(log.Calls("DrawDimension")[13].args, (std::vector<double>{20, 55, 140, 55, 5, 0}));
+}
+
+TEST_F(ViewTest, PileBeyondTheLastSpanStandsFromTheRightEnd)
+{
+    EXPECT_EQ(Danmenzu::GetSpanStart(1), 0);
+    EXPECT_EQ(Danmenzu::GetSpanStart(2), 15);
+    EXPECT_EQ(Danmenzu::GetSpanStart(9), 30);
+    EXPECT_TRUE(Danmenzu::IsClosedBlock(1, 1));
+    EXPECT_FALSE(Danmenzu::IsClosedBlock(2, 2));
+}
+
+TEST_F(ViewTest, PlanViewWidthsOncePerFootingWidth)
+{
+    EXPECT_EQ(Danmenzu::DrawHeimenzu(report, 65, 160), "Heimenzu.dxf");
+    const DxfLog& log = recording.Last();
+    EXPECT_EQ(DimensionTexts(log), (std::vector<std::string>{"3700", "(2500)", "4200", "(2500)"}));
+    EXPECT_EQ(LinesOfType(log, 16), 6); // inner edges of the three blocks with computed haunches
+
+    // A two-cell block: both inner edges and both faces of the middle wall.
+    FillSampleProject();
+    Inp01.culvertType = 2;
+    Inp05.innerWidth2 = 2.0;
+    Inp05.middleWall = 0.3;
+    Inp05.spanCount = 1;
+    Inp05.blockCount[1] = 1;
+    Inp07.page[1][1].typeCode = 2;
+    Inp07.page[1][1].midWall = 0.3;
+    Inp07.page[1][3].footingWidth = 5.6;
+    Danmenzu::DrawHeimenzu(report, 65, 160);
+    const DxfLog& two = recording.Last();
+    EXPECT_EQ(LinesOfType(two, 16), 4);
+    EXPECT_EQ(DimensionTexts(two), (std::vector<std::string>{"5600", "(4800)"}));
+    // sy = 30 / 5.6; the middle-wall faces lie the first cell's width below the upper inner edge.
+    const double sy = 30 / 5.6, yc = 25 + 0.4 * sy;
+    EXPECT_TRUE(HasLine(two, 20, yc + 2.4 * sy - 2.5 * sy, 140, yc + 2.4 * sy - 2.5 * sy));
+    EXPECT_TRUE(HasLine(two, 20, yc - 2.4 * sy + 2.0 * sy, 140, yc - 2.4 * sy + 2.0 * sy));
+}
+
+TEST_F(ViewTest, StrataFigureDescribesEveryLayerInFullWidth)
+{
+    EXPECT_EQ(Danmenzu::DrawTeitai(report, 110, 170), "Teitai.dxf");
+    const DxfLog& log = recording.Last();
+    const std::vector<std::string> texts = Texts(log);
+    for (const char* t : {"　盛土", "　押え盛土", "床付け面（Ｌ＝１．０００）",
+                          "砂質土（Ｌ＝３．５００　γ＝１８．００　Ｅ＝２８００．００）",
+                          "粘性土（Ｌ＝９．０００　γ＝１８．００　Ｅ＝２８００．００）", "-22", "22", "-10", "6"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    // Extents -22 to 22 by -10 to 6: s = min(105 / 44, 95 / 16); content pinned to the left and top.
+    const double s = 105.0 / 44, y0 = 105 - 6 * s;
+    const auto mark = log.Calls("DrawWaterMark");
+    ASSERT_EQ(mark.size(), 1u);
+    EXPECT_NEAR(mark[0].args[1], y0 - 1.5 * s, 1e-9);
+    EXPECT_EQ(mark[0].args[0], 8);
+    EXPECT_TRUE(HasLine(log, 10, y0 - 3.5 * s, 55, y0 - 3.5 * s));
+    const auto soil = TextCall(log, "砂質土（Ｌ＝３．５００　γ＝１８．００　Ｅ＝２８００．００）");
+    ASSERT_TRUE(soil);
+    EXPECT_EQ(soil->args[2], 1.5);
+    EXPECT_EQ(log.Calls("TextHeight").back().args[0], 2); // set back for the rest
+}
+
+TEST_F(ViewTest, AnEmptyProjectGivesTheSmallestGrid)
+{
+    ClearExchangeRecords();
+    Danmenzu::DrawTeitai(report, 110, 170);
+    const DxfLog& log = recording.Last();
+    EXPECT_EQ(Texts(log), (std::vector<std::string>{"（ｍ）", "（ｍ）", "-2", "0", "2", "-2", "0", "2"}));
+    EXPECT_TRUE(log.Calls("DrawWaterMark").empty());
+    EXPECT_EQ(log.Calls("DrawLine").size(), 2u + 3 + 3);
+    // Views of a culvert without blocks: nothing but their frames.
+    Danmenzu::DrawSokumenzu(report, 65, 160);
+    EXPECT_TRUE(AllFinite(recording.Last()));
+    Danmenzu::DrawHeimenzu(report, 65, 160);
+    EXPECT_TRUE(AllFinite(recording.Last()));
+}
+
+} // namespace
