@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -142,6 +144,13 @@ TEST_P(KihonDialog, TitleTakesAtMost49Cp932BytesAndNoComma)
     EXPECT_EQ(title->text().size(), 24);
     QTest::keyClicks(title, "xy");
     EXPECT_EQ(title->text(), QString(24, QChar(0x3042)) + "x");
+    // Pasted text that CP932 cannot hold is refused whole.
+    title->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("表\U0001F600"));
+    QTest::keySequence(title, QKeySequence::Paste);
+    EXPECT_EQ(title->text(), "");
+    QGuiApplication::clipboard()->setText(QString(24, QChar(0x3042)) + "x");
+    QTest::keySequence(title, QKeySequence::Paste);
     ASSERT_TRUE(dlg->SaveInput());
     EXPECT_EQ(std::strlen(dlg->m_kihon.title), 49u);
 
