@@ -4,6 +4,7 @@
 #include "main/model/CulvertRecords.h"
 #include "main/model/ResultRecords.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/IntRange.h"
 #include "platform/text/NumberFormat.h"
 
 #include <algorithm>
@@ -54,10 +55,12 @@ public:
         // "nan" or "inf" would stop the reader; a non-finite result carries no information anyway.
         m_out += std::isfinite(v) ? text::FormatC("%f", v) : "0.000000";
     }
+    // An int the report program would refuse spoils the whole file: Save writes nothing then.
     void Add(std::int32_t v)
     {
         Sep();
         m_out += text::FormatC("%d", v);
+        m_outOfRange = m_outOfRange || !text::InExchangeRange(v);
     }
     void Add(Flag f)
     {
@@ -88,6 +91,8 @@ public:
 
     bool Save(const std::filesystem::path& path) const
     {
+        if (m_outOfRange)
+            return false;
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
         if (!f)
             return false;
@@ -130,6 +135,7 @@ private:
 
     std::string m_out;
     bool m_first = true;
+    bool m_outOfRange = false;
 };
 
 int SpanCount()

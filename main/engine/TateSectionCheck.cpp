@@ -117,7 +117,10 @@ void TSectionTension(SectionStress& r, double M, double N, double B, double t, d
     if (std::fabs(M) < 1e-10)
         return;
     const double e = DivideSafe(M, N);
-    for (double x = 0.1; x <= H; x += 0.1) {
+    // The count bounds the search whatever H holds (an infinite or huge height, a NaN).
+    constexpr int kMaxSteps = 100000;
+    int steps = 0;
+    for (double x = 0.1; x <= H && steps < kMaxSteps; x += 0.1, ++steps) {
         double sc = 0.0;
         double ic = 0.0;
         TConcreteMoments(x, B, t, bw, H, sc, ic);

@@ -381,7 +381,11 @@ void SearchExtreme(TateSolverModel& m, const Solution& sol, int span, const Forc
         best = values[hi];
         bestPos = points[hi];
     }
-    for (double pos = points[lo]; pos < points[hi]; pos += step) {
+    // At most about `steps` samples; the count also ends the loop when the positions are so large
+    // that adding the step no longer moves pos.
+    const int maxSamples = 2 * steps + 2;
+    int samples = 0;
+    for (double pos = points[lo]; pos < points[hi] && samples < maxSamples; pos += step, ++samples) {
         const double value = Quantity(m, sol, span, pos, pos, carry, quantity);
         if (Better(value, best, maximum)) {
             best = value;

@@ -9,6 +9,7 @@
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
 #include "platform/messages/MessageService.h"
+#include "platform/text/IntRange.h"
 #include "platform/text/NumberFormat.h"
 
 CKd4App theApp;
@@ -75,10 +76,12 @@ void CKd4App::ResetForcePoints()
     const int spans = Bounded(g_TateModel.spanCount, kMaxSpans);
     for (int i = 0; i < spans; ++i) {
         const double mm = std::trunc(g_TateModel.spanLength[i] * 1000.0);
-        // A span beyond the int range (only from damaged data) gets no interval.
-        const bool fits = std::isfinite(mm) && std::fabs(mm) < 2e9;
+        // An interval the files cannot hold (a span over 655 m) is left out: the count applies.
+        const double interval = std::trunc(mm / 20.0);
+        const bool fits = std::isfinite(interval) && text::InExchangeRange(static_cast<long long>(
+                                                         std::clamp(interval, -1e9, 1e9)));
         o.divisionCount[i] = 20;
-        o.divisionInterval[i] = fits ? static_cast<int>(mm) / 20 : 0;
+        o.divisionInterval[i] = fits ? static_cast<int>(interval) : 0;
     }
     for (auto& span : o.forcePoint)
         std::fill(std::begin(span), std::end(span), 0.0);

@@ -8,6 +8,7 @@
 #include "main/model/Geometry.h"
 #include "platform/files/ReadFile.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/IntRange.h"
 #include "platform/text/NumberFormat.h"
 
 namespace {
@@ -185,11 +186,12 @@ class LibraryText {
 public:
     explicit LibraryText(std::string data) : m_data(std::move(data)) {}
 
+    // An int outside the exchange range ends the reading like the end of the file.
     bool Int(int& v)
     {
         std::size_t used = 0;
         v = text::ParseInt(Rest(), &used);
-        return Advance(used);
+        return Advance(used) && text::InExchangeRange(v);
     }
 
     bool Double(double& v)
@@ -263,7 +265,7 @@ void ReadLogPCurveFile(CurveData (&table)[kMaxCurves], const std::string& path)
         return;
     for (int i = 0; i < count && i < kMaxCurves; ++i) {
         if (!ReadCurve(in, table[i])) {
-            table[i] = DefaultCurve(); // a curve cut off by the end of the file is dropped
+            table[i] = DefaultCurve(); // a curve cut off or out of range is dropped
             return;
         }
     }

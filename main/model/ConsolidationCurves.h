@@ -23,6 +23,7 @@ double SplineValueAt(const double* xs, const double* ys, int n, double x);
 void CubicSplineSlopes(const double* xs, const double* ys, double* b, double* c, double* d, int n);
 
 // Read a library file into g_ElogP / into the given table. The table is cleared first; a missing
-// file leaves it empty; entries beyond 30 curves or 10 points are skipped.
+// file leaves it empty; entries beyond 30 curves or 10 points are skipped; an int outside
+// -32768 .. 32767 ends the reading there, its curve dropped.
 void ReadElogPFile(const std::string& path);
 void ReadLogPCurveFile(CurveData (&table)[kMaxCurves], const std::string& path);

@@ -6,6 +6,9 @@
 #include "main/model/CKd4App.h"
 #include "main/model/Tolerance.h"
 #include "platform/archive/Archive.h"
+#include "platform/text/IntRange.h"
+
+#include <cmath>
 
 namespace {
 
@@ -32,9 +35,19 @@ struct SaveArchive {
 struct LoadArchive {
     static constexpr bool kLoading = true;
     archive::Reader& r;
+    // A non-finite double or an int outside the exchange range: the file is damaged.
+    bool damaged = false;
 
-    void Int(std::int32_t& v) { r.Int(v); }
-    void Double(double& v) { r.Double(v); }
+    void Int(std::int32_t& v)
+    {
+        r.Int(v);
+        damaged = damaged || !text::InExchangeRange(v);
+    }
+    void Double(double& v)
+    {
+        r.Double(v);
+        damaged = damaged || !std::isfinite(v);
+    }
     void Flag(unsigned char& b)
     {
         std::int32_t v = 0;
@@ -718,6 +731,8 @@ ProjectReadStatus ReadProjectFile(std::vector<std::uint8_t> bytes, ProjectRecord
     Layout<LoadArchive>(ar, r, v).Run();
     if (reader.Failed())
         return ProjectReadStatus::Truncated;
+    if (ar.damaged)
+        return ProjectReadStatus::Damaged;
     return CountsInBounds(r) ? ProjectReadStatus::Ok : ProjectReadStatus::Damaged;
 }
 

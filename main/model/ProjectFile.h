@@ -66,7 +66,8 @@ enum class ProjectReadStatus {
     Foreign,    // not a project file (wrong magic)
     BadVersion, // format outside 11 .. 30
     Truncated,  // ends early, or a text length beyond the end
-    Damaged,    // a count or an index outside its array
+    Damaged,    // a count or an index outside its array, a non-finite number, an int outside
+                // -32768 .. 32767
 };
 
 // Reads a file into r, which must hold the records of a new project; conversions of older formats

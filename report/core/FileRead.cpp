@@ -3,10 +3,12 @@
 #include "platform/files/ReadFile.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/IntRange.h"
 #include "platform/text/NumberFormat.h"
 #include "report/core/ExchangeRecords.h"
 #include "report/core/UnitKeta.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -66,6 +68,7 @@ public:
             ++m_pos;
         if (m_pos >= m_data.size())
             Fail("ファイルが途中で終わっています。");
+        m_fieldStart = m_pos;
         const std::size_t end = std::min(m_data.find_first_of(",\n", m_pos), m_data.size());
         std::string_view f = StripCr(m_data.substr(m_pos, end - m_pos));
         m_pos = end + 1;
@@ -89,8 +92,11 @@ public:
         const std::string_view f = Field();
         std::size_t used = 0;
         v = text::ParseInt(f, &used);
-        if (f.empty() || used != f.size() || v < -32768 || v > 32767)
+        if (f.empty() || used != f.size())
             Fail("整数ではない値があります: \"" + text::ToUtf8Lossy(f) + "\"");
+        if (!text::InExchangeRange(v)) // ParseInt saturates, so longer digit runs land here too
+            Fail(FieldPlace() + "の整数が範囲(" + text::ExchangeRangeText() + ")外です: \"" +
+                 text::ToUtf8Lossy(f) + "\"");
         return *this;
     }
 
@@ -129,6 +135,16 @@ private:
         return n;
     }
 
+    // "12 行目 3 番目の値": where the last field read stands in the file.
+    std::string FieldPlace() const
+    {
+        const std::string_view before = m_data.substr(0, m_fieldStart);
+        const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+        const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+        const auto column = std::count(before.begin() + static_cast<std::ptrdiff_t>(lineStart), before.end(), ',') + 1;
+        return std::to_string(line) + " 行目 " + std::to_string(column) + " 番目の値";
+    }
+
     static std::string_view StripCr(std::string_view s)
     {
         if (!s.empty() && s.back() == '\r')
@@ -138,6 +154,7 @@ private:
 
     std::string_view m_data;
     std::size_t m_pos = 0;
+    std::size_t m_fieldStart = 0;
     std::string_view m_section;
 };
 

@@ -158,6 +158,36 @@ TEST_F(ExchangeFiles, JointSectionFollowsTheJointTypeAndSpans)
     }
 }
 
+TEST_F(ExchangeFiles, IntsTheReportProgramWouldRefuseAreNeverWritten)
+{
+    const struct { const char* what; void (*change)(); } cases[] = {
+        {"40000 interval", [] { g_TateOption.divisionInterval[0] = 40000; }},
+        {"curve id -32769", [] { g_ElogP[0].curveId = -32769; }},
+        {"joint result", [] { g_JointResultA[0][0][0].intValue[1] = 32768; }},
+    };
+    for (const auto& c : cases) {
+        NewProject();
+        g_TateModel.spanCount = 2;
+        c.change();
+        std::filesystem::remove(dir.File(kInputExchangeName));
+        std::filesystem::remove(dir.File(kResultExchangeName));
+        EXPECT_FALSE(WriteExchangeFiles(dir.Path())) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.File(kInputExchangeName)) &&
+                     std::filesystem::exists(dir.File(kResultExchangeName))) << c.what;
+    }
+    // A span too long for an interval in the files keeps the count alone; the report program
+    // reads what was written.
+    for (const double span : {655.34, 655.36, 700.0}) {
+        NewProject();
+        g_TateModel.spanCount = 1;
+        g_TateModel.spanLength[0] = span;
+        theApp.ResetForcePoints();
+        EXPECT_EQ(g_TateOption.divisionInterval[0], span < 655.35 ? 32767 : 0) << span;
+        ASSERT_TRUE(WriteExchangeFiles(dir.Path())) << span;
+        EXPECT_TRUE(FileRead::ReadInputFile(dir.File(kInputExchangeName))) << span;
+    }
+}
+
 TEST_F(ExchangeFiles, MissingFolderFails)
 {
     EXPECT_FALSE(WriteExchangeFiles(dir.Path() / "missing"));

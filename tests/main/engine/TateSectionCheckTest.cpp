@@ -103,6 +103,18 @@ TEST(TateSectionCheck, CrackedTSectionIsInEquilibrium)
     }
 }
 
+TEST(TateSectionCheck, NonFiniteOrHugeHeightsEndTheNeutralAxisSearch)
+{
+    const BarLayers tension = Layer(RebarArea(25, 8), 80.0);
+    for (const double H : {double(INFINITY), double(NAN), 1e300, -1.0}) {
+        for (const double N : {-100e3, 1e-6}) {
+            SCOPED_TRACE(testing::Message() << "H " << H << " N " << N);
+            const SectionStress r = TSectionStress(900e6, N, 0.0, 2000.0, 150.0, 400.0, H, 10.0, tension);
+            (void)r; // returning at all is the point
+        }
+    }
+}
+
 TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
 {
     RecordGuard guard;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -208,6 +209,11 @@ TEST_F(CKd4DocTest, RefusedFilesLeaveTheProjectAsItWas)
         {"span loads", damaged([](ProjectRecords& r) { r.tateLoad.listN[1].loadCount[7] = 21; }), "ファイルの内容が壊れています。データを読み込みません。"},
         {"pile span", damaged([](ProjectRecords& r) { r.yaita.normal.pileSpan[0] = 21; }), "ファイルの内容が壊れています。データを読み込みません。"},
         {"division count", damaged([](ProjectRecords& r) { r.tateOption.divisionCount[0] = 150; }), "ファイルの内容が壊れています。データを読み込みません。"},
+        {"infinite member height", damaged([](ProjectRecords& r) { r.kukei.section[0].memberHeight = INFINITY; }), "ファイルの内容が壊れています。データを読み込みません。"},
+        {"NaN soil weight", damaged([](ProjectRecords& r) { r.soil.unitWeightWet[0] = NAN; }), "ファイルの内容が壊れています。データを読み込みません。"},
+        {"negative infinity", damaged([](ProjectRecords& r) { r.tateModel.spanLength[19] = -INFINITY; }), "ファイルの内容が壊れています。データを読み込みません。"},
+        {"40000 interval", damaged([](ProjectRecords& r) { r.tateOption.divisionInterval[0] = 40000; }), "ファイルの内容が壊れています。データを読み込みません。"},
+        {"curve id -32769", damaged([](ProjectRecords& r) { r.elogP[0].curveId = -32769; }), "ファイルの内容が壊れています。データを読み込みません。"},
     };
     for (const auto& c : cases) {
         messages.Clear();

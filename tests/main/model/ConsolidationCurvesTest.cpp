@@ -149,6 +149,22 @@ TEST_F(ConsolidationCurvesTest, LibraryReaderStaysInsideTheTable)
     ReadLogPCurveFile(g_LogCv, dir.File("b.dat").string());
     ReadLogPCurveFile(g_LogCv, dir.Path().string()); // a folder reads as a missing file
     EXPECT_EQ(g_LogCv[0].curveId, 0);
+    // An int outside -32768 .. 32767 ends the reading: the curves before it stay.
+    const struct { const char* file; int kept; } outOfRange[] = {
+        {" 2\n 1\n 4 1 x\n 5 0.5\n 1\n 40000 1 y\n 5 0.5\n", 1},
+        {" 2\n 1\n 4 1 x\n 5 0.5\n 1\n 6 -32769 y\n 5 0.5\n", 1},
+        {" 2\n 70000\n 4 1 x\n 5 0.5\n", 0},
+        {" 99999\n 1\n 4 1 x\n 5 0.5\n", 0},
+        {" 2\n 1\n 32767 1 x\n 5 0.5\n 1\n -32768 1 y\n 5 0.5\n", 2},
+    };
+    for (const auto& c : outOfRange) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("c.dat"), c.file));
+        ReadLogPCurveFile(g_LogCv, dir.File("c.dat").string());
+        int kept = 0;
+        while (kept < kMaxCurves && g_LogCv[kept].curveId != 0)
+            ++kept;
+        EXPECT_EQ(kept, c.kept) << c.file;
+    }
 }
 
 } // namespace
