@@ -111,8 +111,9 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
         records->reportPath.clear();
     archive::Writer w;
     WriteProjectFile(w, *records);
-    if (!w.SaveAtomically(path)) {
-        Warn("ファイルを保存できません。\n" + path.string());
+    int error = 0;
+    if (!w.SaveAtomically(path, &error)) {
+        Warn("ファイルを保存できません。\n" + path.string() + "\n" + archive::SaveErrorText(error));
         return false;
     }
     theApp.m_reportPath = records->reportPath;

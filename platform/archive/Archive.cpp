@@ -10,6 +10,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,38 +38,219 @@ T GetLittleEndian(const std::uint8_t* p)
     return v;
 }
 
-bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
+namespace fs = std::filesystem;
+
+bool WriteAll(int fd, const std::uint8_t* p, std::size_t n, int& err)
 {
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
+        if (w <= 0) {
+            err = w < 0 ? errno : EIO;
+            return false;
+        }
         p += w;
         n -= static_cast<std::size_t>(w);
     }
     return true;
 }
 
-// Creates a new file beside `target` with a name nobody else uses; -1 on failure.
-int CreateTempBeside(const std::filesystem::path& target, std::filesystem::path& temp)
+bool ReadAll(int fd, std::vector<std::uint8_t>& out, int& err)
+{
+    std::uint8_t buf[65536];
+    for (;;) {
+        const ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            err = errno;
+            return false;
+        }
+        if (r == 0) return true;
+        out.insert(out.end(), buf, buf + r);
+    }
+}
+
+fs::path FolderOf(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
+
+// ".<file>.<host>.": how every temporary or backup file of one file on this machine begins. The
+// host keeps saves from other machines on a shared folder apart: their processes are not ours to
+// judge. Both parts are cut so that the whole name stays a valid file name.
+std::string SideFilePrefix(const fs::path& target)
+{
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') std::strcpy(host, "localhost");
+    std::string h = std::string(host).substr(0, 40);
+    for (char& c : h)
+        if (c == '/') c = '_';
+    return "." + target.filename().string().substr(0, 150) + "." + h + ".";
+}
+
+// Creates a new file beside target, "<prefix><pid>.<n><suffix>"; -1 on failure.
+int CreateBeside(const fs::path& target, const char* suffix, mode_t mode, fs::path& made, int& err)
 {
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const fs::path folder = FolderOf(target);
+    const std::string prefix = SideFilePrefix(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "."
-                         + std::to_string(counter++) + ".tmp");
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        made = folder / (prefix + std::to_string(::getpid()) + "." + std::to_string(counter++) + suffix);
+        const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) {
+            err = errno;
+            return -1;
+        }
     }
+    err = EEXIST;
     return -1;
 }
 
-void SyncFolder(const std::filesystem::path& folder)
+// Removes the temporary files of target that saves on this machine left when their process was
+// killed. A file whose process still runs, or that is not a plain file, stays.
+void RemoveStaleTemps(const fs::path& target)
+{
+    const std::string prefix = SideFilePrefix(target);
+    const std::string suffix = ".tmp";
+    std::error_code ec;
+    for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            !name.ends_with(suffix))
+            continue;
+        const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const std::size_t dot = rest.find('.');
+        const auto digits = [](std::string_view d) {
+            return !d.empty() && d.size() <= 9 && d.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (dot == std::string::npos || !digits(std::string_view(rest).substr(0, dot)) ||
+            !digits(std::string_view(rest).substr(dot + 1)))
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dot)));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(it->path().c_str());
+    }
+}
+
+// The file a save to path writes: path itself, or the last target of its symbolic links.
+bool FollowLinks(fs::path& target, int& err)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::error_code ec;
+        const fs::path link = fs::read_symlink(target, ec);
+        if (ec) {
+            err = ec.value();
+            return false;
+        }
+        target = link.is_absolute() ? link : FolderOf(target) / link;
+    }
+    err = ELOOP;
+    return false;
+}
+
+void SyncFolder(const fs::path& folder)
 {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// Writes data over the file itself, which keeps its links, owner and group. The old content goes
+// to a backup beside it first; the backup stays only when the old content could not be put back.
+bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, int& err)
+{
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    std::vector<std::uint8_t> old;
+    fs::path backup;
+    int bfd = -1;
+    bool ok = ReadAll(fd, old, err) && (bfd = CreateBeside(target, ".bak", 0600, backup, err)) >= 0;
+    if (bfd >= 0) {
+        ok = WriteAll(bfd, old.data(), old.size(), err);
+        if (ok && ::fsync(bfd) != 0) ok = false, err = errno;
+        if (::close(bfd) != 0 && ok) ok = false, err = errno;
+        if (!ok) ::unlink(backup.c_str());
+    }
+    if (!ok) {
+        ::close(fd);
+        return false;
+    }
+    const auto writeFromStart = [fd](const std::vector<std::uint8_t>& bytes, int& e) {
+        if (::lseek(fd, 0, SEEK_SET) != 0) return e = errno, false;
+        if (!WriteAll(fd, bytes.data(), bytes.size(), e)) return false;
+        if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return e = errno, false;
+        if (::fsync(fd) != 0) return e = errno, false;
+        return true;
+    };
+    ok = writeFromStart(data, err);
+    int ignored = 0;
+    const bool keepBackup = !ok && !writeFromStart(old, ignored);
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (!keepBackup) ::unlink(backup.c_str());
+    SyncFolder(FolderOf(target));
+    return ok;
+}
+
+bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, int& err)
+{
+    if (path.empty() || !path.has_filename()) {
+        err = EINVAL;
+        return false;
+    }
+    fs::path target = path;
+    if (!FollowLinks(target, err)) return false;
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        err = errno;
+        return false;
+    }
+    if (exists && !S_ISREG(old.st_mode)) {
+        err = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    // Renaming would replace a file the user made read-only; refuse as writing in place would.
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        err = errno;
+        return false;
+    }
+    RemoveStaleTemps(target);
+    // Another hard link would keep the old content after a rename.
+    if (exists && old.st_nlink > 1) return SaveInPlace(data, target, err);
+
+    fs::path temp;
+    const int fd = CreateBeside(target, ".tmp", 0666, temp, err);
+    if (fd < 0) return false;
+    if (exists) {
+        struct stat made {};
+        const bool sameOwner = ::fstat(fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
+        if (!sameOwner && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // The new file would change hands: write the file itself instead.
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return SaveInPlace(data, target, err);
+        }
+    }
+    bool ok = WriteAll(fd, data.data(), data.size(), err);
+    // A replaced file keeps its permissions (after fchown, which clears set-id bits); a new one
+    // gets the usual 0666 less the umask.
+    if (ok && exists && ::fchmod(fd, old.st_mode & 07777) != 0) ok = false, err = errno;
+    if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false, err = errno;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(target));
+    return true;
 }
 
 } // namespace
@@ -113,28 +295,12 @@ void Writer::String(std::string_view s)
     Bytes(s.data(), n);
 }
 
-bool Writer::SaveAtomically(const std::filesystem::path& path) const
+bool Writer::SaveAtomically(const std::filesystem::path& path, int* error) const
 {
-    if (path.empty() || !path.has_filename()) return false;
-    // Renaming would replace a file the user made read-only; refuse as writing in place would.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
-    std::filesystem::path temp;
-    const int fd = CreateTempBeside(path, temp);
-    if (fd < 0) return false;
-
-    bool ok = WriteAll(fd, m_data.data(), m_data.size());
-    // A replaced file keeps its permissions; a new one gets the usual 0666 less the umask.
-    struct stat old {};
-    if (ok && ::stat(path.c_str(), &old) == 0) ok = S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    SyncFolder(path.parent_path());
-    return true;
+    int err = 0;
+    const bool ok = SaveData(m_data, path, err);
+    if (error) *error = ok ? 0 : err;
+    return ok;
 }
 
 bool Reader::Take(void* p, std::size_t n)
@@ -208,6 +374,26 @@ std::optional<std::vector<std::uint8_t>> Reader::LoadFile(const std::filesystem:
     const files::FileContents file = files::ReadRegularFile(path);
     if (!file) return std::nullopt;
     return std::vector<std::uint8_t>(file.data.begin(), file.data.end());
+}
+
+std::string SaveErrorText(int error)
+{
+    switch (error) {
+    case 0: return "";
+    case ENOSPC:
+    case EDQUOT: return "ディスクの空き容量が足りません。";
+    case EACCES:
+    case EPERM: return "書き込みの権限がありません。";
+    case EROFS: return "読み取り専用のファイルシステムです。";
+    case ENOENT:
+    case ENOTDIR: return "保存先のフォルダがありません。";
+    case EISDIR: return "同じ名前のフォルダがあります。";
+    case ELOOP: return "シンボリックリンクが循環しています。";
+    case ENAMETOOLONG: return "ファイル名が長すぎます。";
+    case EIO: return "ディスクの読み書きに失敗しました。";
+    case EFBIG: return "ファイルが大きすぎます。";
+    default: return "システムエラー " + std::to_string(error) + " (" + std::strerror(error) + ")";
+    }
 }
 
 } // namespace archive

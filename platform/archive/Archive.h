@@ -26,8 +26,14 @@ public:
     std::size_t Size() const { return m_data.size(); }
 
     // Writes the data to a temporary file beside `path` and renames it over `path`, so a failed
-    // save leaves the previous file as it was. false on any failure (nothing left behind).
-    bool SaveAtomically(const std::filesystem::path& path) const;
+    // save leaves the previous file as it was. false on any failure (nothing left behind), with
+    // the errno of the failure in *error.
+    // - A symbolic link is followed: its target is replaced, the link stays.
+    // - A replaced file keeps its mode, owner and group. When the owner or group cannot be kept,
+    //   or the file has other hard links, it is written in place after a backup copy beside it,
+    //   which is removed once the new content is on disk.
+    // - Temporary files that a killed save of the same file on this machine left are removed.
+    bool SaveAtomically(const std::filesystem::path& path, int* error = nullptr) const;
 
 private:
     std::vector<std::uint8_t> m_data;
@@ -57,5 +63,8 @@ private:
     std::size_t m_pos = 0;
     bool m_failed = false;
 };
+
+// Why a save failed, for the user (UTF-8): disk full, no permission, read-only file system, ...
+std::string SaveErrorText(int error);
 
 } // namespace archive

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "main/model/CKd4App.h"
 #include "main/model/ProjectFile.h"
@@ -236,12 +239,22 @@ TEST_F(CKd4DocTest, RefusedFilesLeaveTheProjectAsItWas)
 
 TEST_F(CKd4DocTest, FailedSaveKeepsThePreviousFile)
 {
-    // A name so long that no temporary file can be made beside it.
-    const fs::path target = folder.File(std::string(250, 'k'));
+    // A file size limit makes the write fail part-way, as a full disk would.
+    const fs::path target = folder.File("full.kdd");
     ASSERT_TRUE(testsupport::WriteFile(target, "old content"));
     FillProject();
-    EXPECT_FALSE(doc.OnSaveDocument(target));
-    EXPECT_EQ(messages.Count(), 1u);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = doc.OnSaveDocument(target);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "ファイルを保存できません。\n" + target.string() + "\nファイルが大きすぎます。");
     EXPECT_EQ(testsupport::ReadFileText(target), "old content");
     EXPECT_EQ(testsupport::ListFiles(folder.Path()).size(), 1u);
     EXPECT_TRUE(doc.GetPathName().empty());

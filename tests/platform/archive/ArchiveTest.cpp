@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -169,11 +174,16 @@ TEST(Archive, FailedSaveLeavesOldFileAndNoLeftovers)
 
     archive::Writer w;
     w.String("new");
-    EXPECT_FALSE(w.SaveAtomically(tmp.File("missing/p.kd4")));
-    EXPECT_FALSE(w.SaveAtomically(tmp.File("dir.kd4")));  // a folder is never replaced
-    EXPECT_FALSE(w.SaveAtomically(""));
+    int error = 0;
+    EXPECT_FALSE(w.SaveAtomically(tmp.File("missing/p.kd4"), &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(w.SaveAtomically(tmp.File("dir.kd4"), &error));  // a folder is never replaced
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_FALSE(w.SaveAtomically("", &error));
+    EXPECT_EQ(error, EINVAL);
     if (!rootIgnoresModes) {
-        EXPECT_FALSE(w.SaveAtomically(tmp.File("ro/p.kd4")));
+        EXPECT_FALSE(w.SaveAtomically(tmp.File("ro/p.kd4"), &error));
+        EXPECT_EQ(archive::SaveErrorText(error), "書き込みの権限がありません。");
         ASSERT_TRUE(testsupport::WriteFile(tmp.File("rofile.kd4"), "old"));
         fs::permissions(tmp.File("rofile.kd4"), fs::perms::owner_read);
         EXPECT_FALSE(w.SaveAtomically(tmp.File("rofile.kd4")));  // a read-only file stays protected
@@ -186,6 +196,144 @@ TEST(Archive, FailedSaveLeavesOldFileAndNoLeftovers)
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{});
     EXPECT_EQ(testsupport::ListFiles(tmp.File("ro")), std::vector<std::string>{"p.kd4"});
     EXPECT_FALSE(fs::exists(tmp.File("missing")));
+}
+
+TEST(Archive, SaveErrorsAreNamedForTheUser)
+{
+    const struct { int error; const char* text; } cases[] = {
+        {ENOSPC, "ディスクの空き容量が足りません。"},
+        {EDQUOT, "ディスクの空き容量が足りません。"},
+        {EACCES, "書き込みの権限がありません。"},
+        {EPERM, "書き込みの権限がありません。"},
+        {EROFS, "読み取り専用のファイルシステムです。"},
+        {0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(archive::SaveErrorText(c.error), c.text) << c.error;
+    EXPECT_EQ(archive::SaveErrorText(EBADF).rfind("システムエラー 9 (", 0), 0u);
+}
+
+TEST(Archive, SaveThroughSymbolicLinksReplacesTheirTarget)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File("real/p.kdd"), "old"));
+    fs::create_symlink("real/p.kdd", tmp.File("link.kdd"));           // relative
+    fs::create_symlink(tmp.File("link.kdd"), tmp.File("link2.kdd"));  // absolute, to a link
+    fs::create_symlink("real/new.kdd", tmp.File("dangling.kdd"));
+    fs::create_symlink("loop2", tmp.File("loop1"));
+    fs::create_symlink("loop1", tmp.File("loop2"));
+
+    archive::Writer w;
+    w.String("new");
+    for (const char* link : {"link.kdd", "link2.kdd"}) {
+        ASSERT_TRUE(w.SaveAtomically(tmp.File(link))) << link;
+        EXPECT_TRUE(fs::is_symlink(tmp.File(link))) << link;
+        EXPECT_EQ(testsupport::ReadFileBytes(tmp.File("real/p.kdd")), w.Data()) << link;
+    }
+    ASSERT_TRUE(w.SaveAtomically(tmp.File("dangling.kdd")));
+    EXPECT_TRUE(fs::is_symlink(tmp.File("dangling.kdd")));
+    EXPECT_EQ(testsupport::ReadFileBytes(tmp.File("real/new.kdd")), w.Data());
+    int error = 0;
+    EXPECT_FALSE(w.SaveAtomically(tmp.File("loop1"), &error));
+    EXPECT_EQ(error, ELOOP);
+    EXPECT_EQ(testsupport::ListFiles(tmp.File("real")), (std::vector<std::string>{"new.kdd", "p.kdd"}));
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()),
+              (std::vector<std::string>{"dangling.kdd", "link.kdd", "link2.kdd"}));
+}
+
+TEST(Archive, SaveKeepsHardLinksOwnerGroupAndMode)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File("a.kdd"), "old content"));
+    fs::create_hard_link(tmp.File("a.kdd"), tmp.File("b.kdd"));
+    for (const std::size_t size : {100u, 3u}) {  // longer, then shorter than before
+        archive::Writer w;
+        w.Bytes(std::string(size, 'n').data(), size);
+        ASSERT_TRUE(w.SaveAtomically(tmp.File("a.kdd")));
+        EXPECT_EQ(testsupport::ReadFileBytes(tmp.File("b.kdd")), w.Data()) << size;
+        EXPECT_EQ(fs::hard_link_count(tmp.File("a.kdd")), 2u);
+    }
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), (std::vector<std::string>{"a.kdd", "b.kdd"}));
+
+    // A project shared through its group: another owner (when we may set one) or another of our
+    // groups, group-writable.
+    const fs::path shared = tmp.File("shared.kdd");
+    ASSERT_TRUE(testsupport::WriteFile(shared, "old"));
+    uid_t owner = ::geteuid();
+    gid_t group = ::getegid();
+    if (owner == 0) {
+        owner = group = 65534;
+    } else {
+        gid_t groups[64];
+        const int n = ::getgroups(64, groups);
+        for (int i = 0; i < n; ++i)
+            if (groups[i] != group) group = groups[i];
+    }
+    if (group == ::getegid())
+        GTEST_SKIP() << "no other group to give the file";
+    ASSERT_EQ(::chown(shared.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0664), 0);
+    archive::Writer w;
+    w.String("new");
+    ASSERT_TRUE(w.SaveAtomically(shared));
+    struct stat st {};
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(testsupport::ReadFileBytes(shared), w.Data());
+}
+
+std::string HostName()
+{
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return host;
+}
+
+TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
+{
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kdd");
+    archive::Writer old;
+    old.String("old");
+    ASSERT_TRUE(old.SaveAtomically(file));
+    archive::Writer big;
+    const std::string bulk(4 << 20, 'Z');
+    big.Bytes(bulk.data(), bulk.size());
+
+    pid_t dead = 0;
+    for (int round = 0; round < 4; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                big.SaveAtomically(file);
+        }
+        ::usleep(15000 + 10000 * round);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        dead = child;
+        const Bytes now = testsupport::ReadFileBytes(file).value_or(Bytes{});
+        EXPECT_TRUE(now == old.Data() || now == big.Data()) << "round " << round;
+    }
+    // Besides what the kills left: one more of a dead save, and two that must stay (a process
+    // that runs, a save on another machine).
+    const std::string prefix = ".p.kdd." + HostName() + ".";
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File(prefix + std::to_string(dead) + ".7.tmp"), "x"));
+    const std::string running = prefix + std::to_string(::getppid()) + ".1.tmp";
+    const std::string otherHost = ".p.kdd.elsewhere." + std::to_string(dead) + ".1.tmp";
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File(running), "x"));
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File(otherHost), "x"));
+
+    archive::Writer next;
+    next.String("next");
+    ASSERT_TRUE(next.SaveAtomically(file));
+    EXPECT_EQ(testsupport::ReadFileBytes(file), next.Data());
+    std::vector<std::string> expected{otherHost, running, "p.kdd"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), expected);
 }
 
 } // namespace
