@@ -1,6 +1,7 @@
 #include "main/dialogs/GridColumns.h"
 
 #include "main/dialogs/rules/RowOps.h"
+#include "platform/text/Cp932.h"
 
 #include <QFontMetrics>
 
@@ -22,6 +23,18 @@ void SetUp(CGridStd& g, int firstCol, int headerRow, std::span<const UnitText> h
             g.SetCellText(col, headerRow, QString::fromUtf8(headers[k].For(unitSI)));
         g.SetColRange(col, mins[k], maxs[k]);
     }
+}
+
+QString BufferToCell(std::span<const char> buffer)
+{
+    return QString::fromStdString(text::ToUtf8Lossy(text::BufferText(buffer.data(), buffer.size())));
+}
+
+void CellToBuffer(const QString& cell, std::span<char> buffer)
+{
+    // The cell's editor admits only CP932 text; anything else would be stored empty.
+    const std::string bytes = text::ToCp932(cell.toStdString()).value_or(std::string());
+    text::CopyToBuffer(buffer.data(), buffer.size(), bytes);
 }
 
 void BlankRow(CGridStd& g, int row, int firstCol, int colCount)

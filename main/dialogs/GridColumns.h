@@ -24,6 +24,8 @@ struct GridColumn {
     int list = 0;                              // choice list of a list cell (1-based)
     double& (*real)(Rec&, int row) = nullptr;  // the field of a number cell
     std::int32_t& (*index)(Rec&, int row) = nullptr; // the field of a list cell: the choice
+    std::int32_t& (*integer)(Rec&, int row) = nullptr; // the field of an integer cell ("d" formats)
+    std::span<char> (*text)(Rec&, int row) = nullptr; // the CP932 buffer of a text cell
     Power power{};                             // shown = stored ÷ 10^power
     int align = 2;                             // 0 left, 1 centre, 2 right
 };
@@ -37,6 +39,10 @@ int RowHeight(const QFont& font);
 // column ranges.
 void SetUp(CGridStd& g, int firstCol, int headerRow, std::span<const UnitText> headers, std::span<const int> widths,
            std::span<const double> mins, std::span<const double> maxs, bool unitSI);
+// Text cells: a record's CP932 buffer shown as UTF-8, and stored back cut to the buffer on a
+// character boundary.
+QString BufferToCell(std::span<const char> buffer);
+void CellToBuffer(const QString& cell, std::span<char> buffer);
 // A row beyond the count: read-only and empty (its record values stay).
 void BlankRow(CGridStd& g, int row, int firstCol, int colCount);
 // The number cell of a numbered row (n from 1) with its colour.
@@ -69,7 +75,13 @@ void FillRow(CGridStd& g, std::span<const GridColumn<Rec>> cols, int firstCol, i
         const int col = firstCol + int(k);
         if (c.index)
             g.SetListCell(col, row, c.index(rec, i), c.list, c.kind, c.align);
-        else if (c.real) {
+        else if (c.integer) {
+            g.SetCellType(col, row, c.kind, 0);
+            g.SetCellTextFmt(col, row, QString::number(c.integer(rec, i)), QString::fromLatin1(c.format), c.align);
+        } else if (c.text) {
+            g.SetCellType(col, row, c.kind, 0);
+            g.SetCellTextFmt(col, row, gridcols::BufferToCell(c.text(rec, i)), QString::fromLatin1(c.format), c.align);
+        } else if (c.real) {
             g.SetCellType(col, row, c.kind, 0);
             g.SetCellDoubleFmt(col, row, numfield::Shown(c.real(rec, i), c.power.For(unitSI)),
                                QString::fromLatin1(c.format), c.align);
@@ -85,9 +97,15 @@ void StoreRow(const CGridStd& g, std::span<const GridColumn<Rec>> cols, int firs
     for (std::size_t k = 0; k < cols.size(); ++k) {
         const GridColumn<Rec>& c = cols[k];
         const int col = firstCol + int(k);
+        if (c.kind == kReadOnly)
+            continue;
         if (c.index)
             c.index(rec, i) = std::max(0, g.GetListIndex(col, row));
-        else if (c.real && c.kind != kReadOnly)
+        else if (c.integer)
+            c.integer(rec, i) = std::int32_t(numfield::Stored(g.CellText(col, row).toStdString(), 0));
+        else if (c.text)
+            gridcols::CellToBuffer(g.CellText(col, row), c.text(rec, i));
+        else if (c.real)
             c.real(rec, i) = numfield::Stored(g.CellText(col, row).toStdString(), c.power.For(unitSI));
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -14,6 +16,7 @@
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
 
 namespace {
@@ -21,6 +24,8 @@ namespace {
 struct Rows {
     double x[5] = {};
     double y[5] = {};
+    std::int32_t n[5] = {};
+    char name[5][21] = {};
 };
 
 const GridColumn<Rows> kColumns[] = {
@@ -84,6 +89,31 @@ TEST_F(RowsFixture, RowsFollowTheCountAndKeepHiddenValues)
     EXPECT_EQ(rows->Count(), 5);
     EXPECT_EQ(Cell(1, 5), "8.000");
     EXPECT_GE(changes, 2);
+}
+
+TEST(GridColumns, IntegerAndTextCellsRoundTripThroughTheRecord)
+{
+    QWidget parent;
+    auto* grid = new CGridStd;
+    grid->Create(QRect(0, 0, 300, 100), &parent, 5000, 3, 3, 1, 1);
+    const GridColumn<Rows> cols[] = {
+        {.header = {"N", "N"}, .width = 4, .format = "3d", .max = 999,
+         .integer = [](Rows& r, int i) -> std::int32_t& { return r.n[i]; }},
+        {.header = {"名称", "名称"}, .width = 12, .format = "20s",
+         .text = [](Rows& r, int i) { return std::span<char>(r.name[i]); }},
+    };
+    Rows r;
+    r.n[1] = 42;
+    std::strcpy(r.name[1], "\x8D\xBB"); // 砂 in CP932
+    SetUpColumns<Rows>(*grid, cols, 1, 0, true);
+    FillRow<Rows>(*grid, cols, 1, 2, r, 1, true);
+    EXPECT_EQ(grid->CellText(1, 2), "42");
+    EXPECT_EQ(grid->CellText(2, 2), QStringLiteral("砂"));
+    grid->SetCellText(1, 2, "7");
+    grid->SetCellText(2, 2, QStringLiteral("粘性土ＡＢＣＤＥＦＧＨＩ")); // 24 bytes: cut to 20
+    StoreRow<Rows>(*grid, cols, 1, 2, r, 1, true);
+    EXPECT_EQ(r.n[1], 7);
+    EXPECT_EQ(std::string(r.name[1]), text::Cp932("粘性土ＡＢＣＤＥＦＧ"));
 }
 
 TEST_F(RowsFixture, InsertDeleteAndMoveWorkOnTheCurrentRowAndKeepTheCountInStep)
