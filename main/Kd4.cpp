@@ -7,12 +7,14 @@
 #include "main/res/StringTable.h"
 #include "platform/files/Folders.h"
 #include "platform/ui/MessageBoxHandler.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/StringTable.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C"); // numbers in files and fields are always C-locale
+    ui::installJapaneseQtTranslations();
     ui::installMessageBoxHandler();
     ui::setStringTable(res::StringTable());
     SetProgramVersion(KD4_VERSION);
