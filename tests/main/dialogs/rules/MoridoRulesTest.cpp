@@ -13,10 +13,10 @@ namespace {
 MoridoLayer Layer(std::vector<double> xs, std::vector<double> ys, double weight = 19.0)
 {
     MoridoLayer l{};
-    for (std::size_t i = 0; i < xs.size(); ++i) {
+    for (std::size_t i = 0; i < xs.size(); ++i)
         l.x[i] = xs[i];
+    for (std::size_t i = 0; i < ys.size(); ++i)
         l.y[i] = ys[i];
-    }
     l.unitWeight = weight;
     return l;
 }
