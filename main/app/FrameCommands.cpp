@@ -10,6 +10,7 @@
 #include "main/app/CommandIds.h"
 #include "main/app/InputCommands.h"
 #include "main/app/InputDialogTable.h"
+#include "main/app/ReportCommand.h"
 #include "main/app/TateAutoCommand.h"
 
 namespace {
@@ -45,5 +46,9 @@ void RegisterFrameCommands(CMainFrame& frame)
     commands.Register(ID_CALC_TATE, [host] { OnCalcTate(*host); });
     commands.Register(ID_UNIT, [host] { OnUnit(*host); });
     commands.Register(ID_OPTION_INPUT, [host] { OnOptionInput(*host); });
+    commands.Register(ID_REPORT, [host, &frame] {
+        OnReport(*host, frame.Document().GetPathName().string());
+        frame.RefreshUi();
+    });
     frame.RefreshUi();
 }

@@ -1,0 +1,41 @@
+#pragma once
+// The report command (計算書出力): the options dialog, a fresh private work folder with the exchange
+// files, the calculation work files, the static figures and the list file, the report program run
+// under a progress dialog with its exit status checked, then the viewer on the report document.
+// The viewer of the project's previous report is asked to close first.
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "main/model/CulvertRecords.h"
+
+class CommandHost;
+class QWidget;
+
+constexpr const char* kReportListName = "Kd4Tmp.tmp";
+constexpr const char* kReportDocumentName = "Kd4Tmp.out";
+
+// Runs the options dialog on a working copy of the options: true after OK.
+using ReportOptionsFn = std::function<bool(TateOptionData& work, QWidget* parent)>;
+bool RunReportOptionsDialog(TateOptionData& work, QWidget* parent);
+
+// The report program beside the running program.
+QString FindReportProgram();
+// The viewer: $KD4_VIEWER when set, else "zelva" beside the running program, else on the PATH;
+// when none is found, the path beside the running program (for the message).
+QString FindViewer();
+
+// The report's file name: from the stored report path when its file name holds a ".", else from
+// the project's path, else the stored file name ("" when there is none).
+std::string ReportName(const std::string& reportPath, const std::string& projectPath);
+
+struct ReportSetup {
+    ReportOptionsFn options = RunReportOptionsDialog;
+    QString reportProgram = FindReportProgram();
+    QString viewer = FindViewer();
+};
+
+// Runs the command. Returns the work folder it made (empty when none was made).
+std::filesystem::path OnReport(CommandHost& host, const std::string& projectPath, const ReportSetup& setup = {});

@@ -1,0 +1,229 @@
+// The report command and its options dialog, with stand-in report programs and viewers.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTest>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "main/app/CDlgZelva.h"
+#include "main/app/ReportCommand.h"
+#include "platform/ui/CtrlId.h"
+#include "tests/main/app/CommandTestSupport.h"
+#include "tests/support/FileHelpers.h"
+
+using namespace cmdtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class W>
+W* Item(QWidget& dlg, int id)
+{
+    return qobject_cast<W*>(ui::dlgItem(&dlg, id));
+}
+
+using Z = CDlgZelva;
+
+TEST_F(CommandTest, OptionsDialogShowsAndWritesTheSwitches)
+{
+    theApp.m_outInput = 1;
+    theApp.m_kihonState = 0;
+    theApp.m_jibanState = 2;
+    theApp.m_jibanDetail = 2;
+    theApp.m_tateState = 1;
+    CDlgZelva dlg;
+    dlg.m_option.maxMinValues = 1;
+    dlg.m_option.camberOutMode = 1;
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("計算書出力"));
+    EXPECT_TRUE(Item<QCheckBox>(dlg, Z::IDC_OUT_INPUT)->isChecked());
+    EXPECT_FALSE(Item<QCheckBox>(dlg, Z::IDC_OUT_KIHON)->isEnabled()) << "not calculated";
+    EXPECT_FALSE(Item<QCheckBox>(dlg, Z::IDC_OUT_JIBAN)->isChecked());
+    EXPECT_TRUE(Item<QRadioButton>(dlg, Z::IDC_JIBAN_DETAIL)->isChecked());
+    EXPECT_TRUE(Item<QCheckBox>(dlg, Z::IDC_OUT_TATE)->isChecked());
+    EXPECT_TRUE(Item<QCheckBox>(dlg, Z::IDC_MAXMIN)->isChecked());
+    EXPECT_FALSE(Item<QCheckBox>(dlg, Z::IDC_LIST_OUT)->isChecked());
+    EXPECT_EQ(Item<QComboBox>(dlg, Z::IDC_CAMBER_MODE)->currentIndex(), 1);
+
+    Item<QCheckBox>(dlg, Z::IDC_OUT_JIBAN)->setChecked(true);
+    Item<QRadioButton>(dlg, Z::IDC_JIBAN_DIGEST)->setChecked(true);
+    Item<QCheckBox>(dlg, Z::IDC_OUT_TATE)->setChecked(false);
+    Item<QCheckBox>(dlg, Z::IDC_SPAN_SHEAR)->setChecked(true);
+    Item<QComboBox>(dlg, Z::IDC_CAMBER_MODE)->setCurrentIndex(0);
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(theApp.m_kihonState, 0) << "a state that is 0 stays 0";
+    EXPECT_EQ(theApp.m_jibanState, 1);
+    EXPECT_EQ(theApp.m_jibanDetail, 1);
+    EXPECT_EQ(theApp.m_tateState, 2);
+    EXPECT_EQ(dlg.m_option.spanMaxShear, 1);
+    EXPECT_EQ(dlg.m_option.maxMinValues, 1);
+    EXPECT_EQ(dlg.m_option.camberOutMode, 0);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(CommandTest, OptionsDialogRefusesAReportWithNothingInIt)
+{
+    SetStates(1);
+    theApp.m_outInput = 0;
+    CDlgZelva dlg;
+    dlg.show();
+    for (int id : {Z::IDC_OUT_KIHON, Z::IDC_OUT_JIBAN, Z::IDC_OUT_TATE})
+        Item<QCheckBox>(dlg, id)->setChecked(false);
+    Item<QCheckBox>(dlg, Z::IDC_LIST_OUT)->setChecked(true);
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible()) << "stays open";
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "出力項目を設定してください。");
+    EXPECT_EQ(theApp.m_kihonState, 2) << "the switches keep what the refused OK wrote";
+    EXPECT_EQ(dlg.m_option.listOut, 0) << "the options are not stored";
+    dlg.reject();
+}
+
+TEST(ReportCommand, ReportNameFromTheStoredPathOrTheProject)
+{
+    struct Case {
+        const char* stored;
+        const char* project;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"", "/home/u/sample.kdd", "sample.out"},
+        {"/tmp/QVX-ab12/sample.out", "/home/u/other.kdd", "sample.out"},
+        {"", "", ""},
+        {"/tmp/QVX-ab12/", "", ""},
+        {"/tmp/QVX-ab12/", "/home/u/sample.kdd", "sample.out"},
+        {"/home/u.v/x", "", "x"},
+        {"noext", "", "noext"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReportName(c.stored, c.project), c.name) << c.stored << " | " << c.project;
+}
+
+class ReportRun : public CommandTest {
+protected:
+    void TearDown() override
+    {
+        for (const auto& f : made)
+            if (!f.empty())
+                fs::remove_all(f);
+        CommandTest::TearDown();
+    }
+
+    // A stand-in program: a shell script with the given body.
+    QString Script(const char* name, const std::string& body)
+    {
+        const fs::path p = tools.File(name);
+        testsupport::WriteFile(p, "#!/bin/sh\n" + body + "\n");
+        fs::permissions(p, fs::perms::owner_all);
+        return QString::fromStdString(p.string());
+    }
+    // A report program that writes a document (or not) and ends with `code`.
+    QString Report(bool writes, int code)
+    {
+        std::string body = "doc=$(head -n 1 \"$1\" | tr -d '\\r')\n";
+        if (writes)
+            body += "printf '@Font;Text=x\\r\\n' > \"$doc\"\n";
+        body += "echo 'broken figure' >&2\nexit " + std::to_string(code);
+        return Script("report", body);
+    }
+    QString Viewer() { return Script("viewer", "echo \"$1\" > '" + tools.File("viewer-args").string() + "'"); }
+
+    // The document the stand-in viewer was started on ("" when it was not started); waits longer
+    // for a viewer that is expected.
+    std::string ViewerArgument(bool expected = true)
+    {
+        for (int i = 0; i < (expected ? 300 : 30) && !fs::exists(tools.File("viewer-args")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::string s = testsupport::ReadFileText(tools.File("viewer-args")).value_or("");
+        while (!s.empty() && s.back() == '\n')
+            s.pop_back();
+        return s;
+    }
+
+    fs::path Run(const ReportSetup& setup)
+    {
+        made.push_back(OnReport(host, "/home/u/sample.kdd", setup));
+        return made.back();
+    }
+
+    static bool Ok(TateOptionData&, QWidget*) { return true; }
+
+    testsupport::TempFolder tools;
+    std::vector<fs::path> made;
+};
+
+TEST_F(ReportRun, WritesTheWorkFolderRunsTheReportProgramAndStartsTheViewer)
+{
+    theApp.m_danmenCount = 2;
+    theApp.m_outInput = 1;
+    theApp.m_tateState = 1;
+    testsupport::WriteFile(programFolder.Path() / "TateIn1N.dat", "in");
+    testsupport::WriteFile(programFolder.Path() / "perm.dxf", "0\nEOF\n");
+    const fs::path folder = Run({Ok, Report(true, 0), Viewer()});
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last().text;
+    EXPECT_EQ(folder.filename().string().rfind("QVX-", 0), 0u);
+    EXPECT_EQ(theApp.m_reportPath, (folder / "sample.out").string());
+    const std::string doc = (folder / "Kd4Tmp.out").string();
+    EXPECT_EQ(testsupport::ReadFileText(folder / "Kd4Tmp.tmp"),
+              doc + "\r\n" + (folder / "Qd7Input.Dat").string() + "\r\n" + (folder / "Qd7Result.Dat").string() +
+                  "\r\n2\r\n1\r\n0\r\n0\r\n1\r\n1\r\n");
+    for (const char* f : {"Qd7Input.Dat", "Qd7Result.Dat", "TateIn1N.dat", "perm.dxf"})
+        EXPECT_TRUE(fs::exists(folder / f)) << f;
+    EXPECT_EQ(ViewerArgument(), doc);
+
+    const fs::path second = Run({Ok, Report(true, 0), Viewer()});
+    EXPECT_NE(second, folder) << "a new folder each time; the first stays";
+    EXPECT_TRUE(fs::exists(folder));
+    EXPECT_EQ(theApp.m_reportPath, (second / "sample.out").string());
+}
+
+TEST_F(ReportRun, FailuresAreNamedAndNoHalfWrittenReportIsShownAsFinished)
+{
+    struct Case {
+        const char* what;
+        bool writes;
+        int code;
+        bool missingProgram;
+        const char* message;
+        bool viewer;
+    };
+    const Case cases[] = {
+        {"exit 1, no document", false, 1, false, "計算書を作成できませんでした。", false},
+        {"exit 1 with a document", true, 1, false, "計算書は完全ではありません。", true},
+        {"exit 0 without a document", false, 0, false, "のﾌｧｲﾙが見つかりません。Zelvaの起動に失敗しました。", false},
+        {"no report program", false, 0, true, "出力用ファイルの起動に失敗しました。", false},
+    };
+    for (const auto& c : cases) {
+        messages.Clear();
+        fs::remove(tools.File("viewer-args"));
+        const QString program = c.missingProgram ? QString::fromStdString(tools.File("none").string()) : Report(c.writes, c.code);
+        Run({Ok, program, Viewer()});
+        ASSERT_EQ(messages.Count(), 1u) << c.what;
+        EXPECT_NE(messages.Last().text.find(c.message), std::string::npos) << c.what << ": " << messages.Last().text;
+        if (c.code == 1) {
+            EXPECT_NE(messages.Last().text.find("broken figure"), std::string::npos) << "stderr shown: " << c.what;
+        }
+        EXPECT_EQ(!ViewerArgument(c.viewer).empty(), c.viewer) << c.what;
+    }
+}
+
+TEST_F(ReportRun, CancelAndAMissingViewer)
+{
+    const fs::path none = Run({[](TateOptionData&, QWidget*) { return false; }, Report(true, 0), Viewer()});
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(theApp.m_reportPath, "");
+    EXPECT_EQ(messages.Count(), 0u);
+
+    Run({Ok, Report(true, 0), QString::fromStdString(tools.File("no-viewer").string())});
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Last().text.find("の位置にZelvaの実行ﾌｧｲﾙが見つかりません。"), std::string::npos);
+}
+
+} // namespace
