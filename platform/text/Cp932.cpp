@@ -92,6 +92,23 @@ std::optional<std::string> ToUtf8(std::string_view cp932)
     return ToUtf8Converter().Convert(cp932, Fail);
 }
 
+std::string AsReadBack(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        const std::string_view ch = utf8.substr(i, std::min(len, utf8.size() - i));
+        i += ch.size();
+        const auto stored = ToCp932(ch);
+        const auto back = stored ? ToUtf8(*stored) : std::nullopt;
+        out += back ? *back : std::string(ch);
+    }
+    return out;
+}
+
 std::string Cp932(std::string_view utf8)
 {
     auto s = ToCp932(utf8);

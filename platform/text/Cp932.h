@@ -15,6 +15,12 @@ std::optional<std::string> ToCp932(std::string_view utf8);
 // CP932 -> UTF-8. std::nullopt when the bytes are not valid CP932.
 std::optional<std::string> ToUtf8(std::string_view cp932);
 
+// The text as it reads back after being stored: the few characters that CP932 stores under a
+// code that reads back as another character (¢ £ ¥ ¬ — ‖ ‾ − 〜) become that character, so an
+// entry field shows at once what a saved and reopened file will show. Anything else, including
+// what CP932 cannot store at all and invalid UTF-8, is left as it is.
+std::string AsReadBack(std::string_view utf8);
+
 // For literals of the program's own that are known to be representable: converts or throws
 // std::logic_error (a programming error, caught by the tests).
 std::string Cp932(std::string_view utf8);

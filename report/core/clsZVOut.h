@@ -146,6 +146,9 @@ private:
     bool m_holdsName = false;
     std::filesystem::path m_outPath;
     std::FILE* m_file = nullptr;
+    // The new document is written here and renamed over the old one once it is complete; empty
+    // when the document is written in place (a device, a link).
+    std::filesystem::path m_tempName;
     bool m_writeFailed = false;
     std::vector<std::string> m_buffer;
     std::size_t m_rowBuff = DEFAULT_ROW_BUFF;

@@ -82,8 +82,19 @@ bool CEnterString::Fits(const QString& inserted) const
     return bytes && static_cast<int>(bytes->size()) <= maxLen;
 }
 
-void CEnterString::InsertChecked(const QString& inserted)
+namespace {
+
+// What the field shows is what a saved file will give back.
+QString ReadBack(const QString& s)
 {
+    return QString::fromStdString(text::AsReadBack(s.toStdString()));
+}
+
+} // namespace
+
+void CEnterString::InsertChecked(const QString& typed)
+{
+    const QString inserted = ReadBack(typed);
     if (inserted.isEmpty() || !Fits(inserted))
         return;
     insert(inserted);
@@ -92,7 +103,7 @@ void CEnterString::InsertChecked(const QString& inserted)
 
 void CEnterString::Paste()
 {
-    const QString clip = WithoutControls(QGuiApplication::clipboard()->text());
+    const QString clip = ReadBack(WithoutControls(QGuiApplication::clipboard()->text()));
     if (clip.isEmpty() || !Fits(clip))
         return;
     const int s = ui::editSpan(this).start;

@@ -21,6 +21,23 @@ TEST(Cp932, CharactersOnlyCp932HasRoundTrip)
     EXPECT_EQ(text::ToCp932("\u301C\u2212"), "\x81\x60\x81\x7C");
 }
 
+TEST(Cp932, OneWayCharactersAreShownAsTheyReadBack)
+{
+    const struct { const char* typed; const char* readBack; } cases[] = {
+        {"¢", "￠"}, {"£", "￡"}, {"¥", "\\"}, {"¬", "￢"}, {"—", "―"},
+        {"‖", "∥"}, {"‾", "~"}, {"−", "－"}, {"〜", "～"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::AsReadBack(c.typed), c.readBack) << c.typed;
+        const auto stored = text::ToCp932(text::AsReadBack(c.typed));
+        ASSERT_TRUE(stored) << c.typed;
+        EXPECT_EQ(text::ToUtf8(*stored), c.readBack) << c.typed;
+    }
+    EXPECT_EQ(text::AsReadBack("¥100 〜 樋門①abc"), "\\100 ～ 樋門①abc");
+    EXPECT_EQ(text::AsReadBack("\U0001F600x"), "\U0001F600x"); // not storable: left to the caller
+    EXPECT_EQ(text::AsReadBack("a\xFFb"), "a\xFFb");              // invalid UTF-8 unchanged
+}
+
 TEST(Cp932, EmbeddedZeroAndEmptyTextConvert)
 {
     EXPECT_EQ(text::ToCp932("a\0b"s), "a\0b"s);

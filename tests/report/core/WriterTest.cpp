@@ -1,6 +1,10 @@
 #include "WriterFixture.h"
 
+#include <csignal>
 #include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -132,23 +136,35 @@ TEST_F(WriterTest, TextBlocksPagesAndIncludes)
                               "@Page;Paper=A3;Orientation=1;", "@ADD sub/b.out", "@ADD c.out"}));
 }
 
+// The document being written: it takes the report's name only when complete.
+std::string InProgress(const std::filesystem::path& folder)
+{
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with(".Kd4Tmp.out.") && name.ends_with(".tmp"))
+            return testsupport::ReadFileText(e.path()).value_or("?");
+    }
+    return "<none>";
+}
+
 TEST_F(WriterTest, BufferIsWrittenInBatchesOfItsCapacity)
 {
     zv.ZVOut_Close();
     ASSERT_TRUE(zv.ZVOut_Open(path, false, 3));
     for (const char* l : {"1", "2", "3"})
         zv.SetRowData(l);
-    EXPECT_EQ(testsupport::ReadFileText(path).value_or("?"), "");
+    EXPECT_EQ(InProgress(dir.Path()), "");
     zv.SetRowData("4"); // the fourth line first writes the three before it
-    EXPECT_EQ(testsupport::ReadFileText(path).value_or("?"), "1\r\n2\r\n3\r\n");
+    EXPECT_EQ(InProgress(dir.Path()), "1\r\n2\r\n3\r\n");
     EXPECT_EQ(zv.BufferedLines(), 1u);
     zv.ZVOut_Close();
     ASSERT_TRUE(zv.ZVOut_Open(path, false, 0)); // 0 keeps the capacity
     for (const char* l : {"a", "b", "c", "d"})
         zv.SetRowData(l);
-    EXPECT_EQ(testsupport::ReadFileText(path).value_or("?"), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(InProgress(dir.Path()), "a\r\nb\r\nc\r\n");
     EXPECT_EQ(zv.FileNum(), 1);
-    EXPECT_EQ(testsupport::ReadFileText(path).value_or("?"), "a\r\nb\r\nc\r\nd\r\n");
+    EXPECT_EQ(InProgress(dir.Path()), "a\r\nb\r\nc\r\nd\r\n");
+    EXPECT_EQ(Written(), "a\r\nb\r\nc\r\nd\r\n");
 }
 
 TEST_F(WriterTest, DefaultCapacityIs300Lines)
@@ -210,6 +226,40 @@ TEST_F(WriterTest, AFailedWriteIsReportedAndClosesTheDocument)
     EXPECT_FALSE(zv.TextWrite("c"));
     EXPECT_FALSE(zv.ZVOut_Close());
     EXPECT_EQ(rec.Count(), 1u);
+}
+
+TEST_F(WriterTest, TheDocumentIsReplacedOnlyWhenComplete)
+{
+    zv.ZVOut_Close();
+    ASSERT_TRUE(testsupport::WriteFile(path, "old report"));
+    ::chmod(path.c_str(), 0640);
+    // A file size limit fails the writing part-way, as a full disk would.
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool opened = zv.ZVOut_Open(path, false, 1);
+    for (int i = 0; i < 20; ++i)
+        zv.TextWrite("a line of the new report");
+    const bool closed = zv.ZVOut_Close();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(testsupport::ReadFileText(path), "old report");
+    EXPECT_EQ(testsupport::ListFiles(dir.Path()), std::vector<std::string>{"Kd4Tmp.out"});
+
+    rec.Clear();
+    ASSERT_TRUE(zv.ZVOut_Open(path));
+    zv.TextWrite("new");
+    EXPECT_EQ(Written(), Doc({"new"}));
+    EXPECT_EQ(rec.Count(), 0u);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(testsupport::ListFiles(dir.Path()), std::vector<std::string>{"Kd4Tmp.out"});
 }
 
 TEST_F(WriterTest, CharactersOutsideCp932AreReplacedVisibly)

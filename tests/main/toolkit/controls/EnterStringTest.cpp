@@ -1,4 +1,5 @@
 #include "main/toolkit/controls/CEnterString.h"
+#include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
 #include "ToolkitTestSupport.h"
 
@@ -86,6 +87,18 @@ TEST(EnterString, PasteFitsOrChangesNothing)
     clip->setText(QStringLiteral("!"));
     QTest::keySequence(d.edit, QKeySequence::Paste);
     EXPECT_EQ(d.edit->text(), QStringLiteral("abc表示xyz"));
+}
+
+TEST(EnterString, OneWayCharactersShowWhatTheFileWillGiveBack)
+{
+    StringDialog d("%20s");
+    ASSERT_TRUE(d.Show());
+    d.Commit(QStringLiteral("¥100"));
+    d.Commit(QStringLiteral("〜"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("—‖"));
+    QTest::keySequence(d.edit, QKeySequence::Paste);
+    EXPECT_EQ(d.edit->text(), QStringLiteral("\\100～―∥"));
+    EXPECT_EQ(QString::fromStdString(text::ToUtf8(d.edit->GetCp932()).value_or("")), d.edit->text());
 }
 
 TEST(EnterString, TextLongerThanTheMaximumIsCutOnACharacterBoundary)
