@@ -1,0 +1,168 @@
+#include "main/dialogs/rules/AxisRules.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "main/dialogs/rules/TextRules.h"
+#include "main/model/Tolerance.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/NumberFormat.h"
+
+namespace axis {
+
+namespace {
+
+CheckFailure Fail(std::string message) { return CheckFailure{.message = std::move(message)}; }
+
+bool Outside(double x, double lo, double hi) { return !IsInRangeTol(lo, x, hi); }
+
+CheckResult CheckHaunches(double height, double width, const char* heightMsg, const char* widthMsg)
+{
+    if (!(height + width > 0.0))
+        return std::nullopt;
+    if (Outside(height, 0.001, 9.999))
+        return Fail(heightMsg);
+    if (Outside(width, 0.001, 9.999))
+        return Fail(widthMsg);
+    return std::nullopt;
+}
+
+CheckResult CheckBox(const KeijyoTateData& a, int type)
+{
+    if (type == 2) {
+        if (Outside(a.innerWidth, 0.001, 9.999))
+            return Fail("一連目内空幅を範囲内で設定してください。");
+        if (Outside(a.innerWidth2, 0.001, 9.999))
+            return Fail("二連目内空幅を範囲内で設定してください。");
+    } else if (Outside(a.innerWidth, 0.001, 9.999)) {
+        return Fail("内空幅を範囲内で設定してください。");
+    }
+    if (Outside(a.innerHeight, 0.001, 9.999))
+        return Fail("内空高を範囲内で設定してください。");
+    if (Outside(a.waterLevelNormal, 0.0, a.innerHeight))
+        return Fail("常時の内水位を内空高の範囲内で設定してください。");
+    if (Outside(a.waterLevelSeismic, 0.0, a.innerHeight))
+        return Fail("地震時の内水位を内空高の範囲内で設定してください。");
+    if (auto f = CheckHaunches(a.topHaunchHeight, a.topHaunchWidth, "頂版部ハンチ高を範囲内で設定してください。",
+                               "頂版部ハンチ幅を範囲内で設定してください。"))
+        return f;
+    if (auto f = CheckHaunches(a.bottomHaunchHeight, a.bottomHaunchWidth, "底版部ハンチ高を範囲内で設定してください。",
+                               "底版部ハンチ幅を範囲内で設定してください。"))
+        return f;
+    if (type == 2) {
+        if (!(2.0 * a.topHaunchWidth < a.innerWidth))
+            return Fail("頂版部のハンチ幅が一連目内空幅に収まりません。");
+        if (!(2.0 * a.topHaunchWidth < a.innerWidth2))
+            return Fail("頂版部のハンチ幅が二連目内空幅に収まりません。");
+        if (!(2.0 * a.bottomHaunchWidth < a.innerWidth))
+            return Fail("底版部のハンチ幅が一連目内空幅に収まりません。");
+        if (!(2.0 * a.bottomHaunchWidth < a.innerWidth2))
+            return Fail("底版部のハンチ幅が二連目内空幅に収まりません。");
+    } else {
+        if (!(2.0 * a.topHaunchWidth < a.innerWidth))
+            return Fail("頂版部のハンチ幅が内空幅に収まりません。");
+        if (!(2.0 * a.bottomHaunchWidth < a.innerWidth))
+            return Fail("底版部のハンチ幅が内空幅に収まりません。");
+    }
+    if (!(a.topHaunchHeight + a.bottomHaunchHeight < a.innerHeight))
+        return Fail("内空高に対して頂版部と底版部のハンチ高さが収まりません。");
+    return std::nullopt;
+}
+
+CheckResult CheckPipe(const KeijyoTateData& a, int type)
+{
+    if (Outside(a.outerDiameter, 0.0001, 99.9999))
+        return Fail("外径を範囲内で設定してください。");
+    if (type == 4 || type == 5) {
+        if (Outside(a.innerDiameter, 0.0001, 99.9999))
+            return Fail("内径を範囲内で設定してください。");
+        if (!(a.outerDiameter > a.innerDiameter))
+            return Fail("外径 ＞ 内径 を満たすように設定してください。");
+    }
+    if (Outside(a.waterLevelNormal, 0.0, a.outerDiameter))
+        return Fail("常時の内水位を外径の範囲内で設定してください。");
+    if (Outside(a.waterLevelSeismic, 0.0, a.outerDiameter))
+        return Fail("地震時の内水位を外径の範囲内で設定してください。");
+    if (type == 5 && IsLessEqualTol(a.outerDiameter - a.innerDiameter, 2.0 * a.mortarThickness))
+        return Fail("モルタル厚が管厚を超えて設定されています。");
+    return std::nullopt;
+}
+
+} // namespace
+
+double SpanLength(const KeijyoTateData& a, int span)
+{
+    if (span < 0 || span >= kMaxSpans)
+        return 0.0;
+    const int blocks = std::clamp<int>(a.blockCount[span], 0, kMaxBlocks);
+    double sum = 0.0;
+    for (int j = 0; j < blocks; ++j)
+        sum += a.blockLength[span][j];
+    return sum;
+}
+
+CheckResult CheckAxis(const KeijyoTateData& a, int culvertType)
+{
+    if (a.spanCount < 1 || a.spanCount > kMaxSpans)
+        return Fail("スパン数を設定してください。");
+    for (int i = 0; i < a.spanCount; ++i) {
+        if (a.blockCount[i] < 1 || a.blockCount[i] > kMaxBlocks)
+            return Fail("ブロック数で未設定があります。");
+        if (textrule::ContainsComma(std::string_view(a.spanName[i], strnlen(a.spanName[i], kRecordNameSize))))
+            return Fail(textrule::kCommaMessage);
+    }
+    for (int i = 0; i < a.spanCount; ++i) {
+        if (IsZeroTol(a.blockLength[i][0])) {
+            CheckFailure f = Fail(text::FormatC("%d スパン目の スパン長（ブロック長設定）を設定してください。", i + 1));
+            f.subDialog = kBlockDialog;
+            f.subRow = i;
+            return f;
+        }
+    }
+    if (culvertType == 1 || culvertType == 2)
+        return CheckBox(a, culvertType);
+    return CheckPipe(a, culvertType);
+}
+
+std::string SectionListEntry(const SectionPage& page0, int i)
+{
+    std::string name = text::ToUtf8Lossy(text::BufferText(page0.name));
+    const auto first = name.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        name.clear();
+    else
+        name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    if (!name.empty())
+        return name;
+    static const char* const digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    std::string number;
+    for (const char c : std::to_string(i + 1))
+        number += digits[c - '0'];
+    return "定義断面" + number;
+}
+
+CheckResult CheckBlocks(int blockCount, const int (&sections)[kMaxBlocks], const double (&lengths)[kMaxBlocks],
+                        int danmenCount)
+{
+    const int n = std::clamp(blockCount, 0, kMaxBlocks);
+    for (int j = 0; j < n; ++j) {
+        // An index below 0 (no entry chosen) names no section either.
+        if (sections[j] < 0 || sections[j] >= danmenCount)
+            return Fail("定義済みの断面を設定してください。");
+        if (IsZeroTol(lengths[j]))
+            return Fail("ブロック長を設定してください。");
+    }
+    return std::nullopt;
+}
+
+CheckResult CheckSpanSetting(const TateModelData& m)
+{
+    if (m.spanCount < 1 || m.spanCount > kMaxSpans)
+        return Fail("スパン数を範囲内で設定してください。");
+    for (int i = 0; i < m.spanCount; ++i)
+        if (IsZeroTol(m.spanLength[i]))
+            return Fail("未入力のスパン長があります。\nスパン長を入力してください。");
+    return std::nullopt;
+}
+
+} // namespace axis

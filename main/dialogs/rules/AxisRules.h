@@ -1,0 +1,31 @@
+#pragma once
+// The culvert axis: its spans and their blocks, the common inner dimensions and the internal water
+// levels; the blocks of one span; and the spans of the longitudinal model (span setting).
+#include <string>
+
+#include "main/dialogs/rules/CheckFailure.h"
+#include "main/model/CulvertRecords.h"
+
+namespace axis {
+
+// Sub-dialog a failure of the axis opens: the block dialog of the failure's subRow (span).
+inline constexpr int kBlockDialog = 1;
+
+// Sum of the first blockCount block lengths of a span.
+double SpanLength(const KeijyoTateData& a, int span);
+
+// Span count, block counts, names, block lengths, then the inner dimensions of the culvert type.
+CheckResult CheckAxis(const KeijyoTateData& a, int culvertType);
+
+// The list entry (UTF-8) of section definition i: its name without surrounding blanks, or 定義断面 and its
+// number in full-width digits.
+std::string SectionListEntry(const SectionPage& page0, int i);
+
+// The blocks of one span: every section index must name a section in use, every length be non-zero.
+CheckResult CheckBlocks(int blockCount, const int (&sections)[kMaxBlocks], const double (&lengths)[kMaxBlocks],
+                        int danmenCount);
+
+// The span setting: a span count 1..20 and no zero length among the spans in use.
+CheckResult CheckSpanSetting(const TateModelData& m);
+
+} // namespace axis

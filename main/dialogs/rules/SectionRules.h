@@ -1,0 +1,38 @@
+#pragma once
+// The cross-section definitions of the culvert body: which section types a culvert type offers on
+// each tab, the checks of all four pages of every section in use, and the defaults of a section
+// that is not in use.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "main/dialogs/rules/CheckFailure.h"
+#include "main/model/CulvertRecords.h"
+
+namespace section {
+
+// The three tabs of the cross-section dialog.
+enum Tab : int { kStiffness = 0, kCoefficient = 1, kWeight = 2 };
+inline constexpr const char* kTabNames[3] = {"剛性評価", "係数算出", "自重算出"};
+
+// Type codes offered by the type list of a tab, in list order, and the list text.
+std::vector<int> TypeCodes(int culvertType, int tab);
+std::string TypeListText(int culvertType, int tab);
+// List index → code: an index outside the list gives the last code.
+int CodeAt(const std::vector<int>& codes, int index);
+// Code → list index: 0 shows the first entry, a code the list lacks the last one.
+int IndexOf(const std::vector<int>& codes, int code);
+// The type a row of type 0 stands for: the first type of the culvert type.
+int FirstType(int culvertType);
+
+// A section not in use: every field 0, the settings automatic (pages 1 to 3) and the inner haunch
+// considered.
+void ResetSection(SectionPage (&pages)[kSectionPages]);
+// Clears the sections from `count` on.
+void ClearUnused(KeijyoYokoData& d, int count);
+
+// The checks of the first `count` sections; the failure names the tab concerned (none for the
+// name rules).
+CheckResult CheckSections(const KeijyoYokoData& d, int count);
+
+} // namespace section
