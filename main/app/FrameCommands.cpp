@@ -10,6 +10,7 @@
 #include "main/app/CommandIds.h"
 #include "main/app/InputCommands.h"
 #include "main/app/InputDialogTable.h"
+#include "main/engine/SpanChange.h"
 #include "main/app/ReportCommand.h"
 #include "main/app/TateAutoCommand.h"
 
@@ -35,6 +36,11 @@ std::unique_ptr<CommandHost> MakeFrameHost(CMainFrame& frame) { return std::make
 void RegisterFrameCommands(CMainFrame& frame)
 {
     InstallInputDialogs(TheInputDialogs());
+    SpanFollowUps& spans = TheSpanFollowUps();
+    if (!spans.afterAxis)
+        spans.afterAxis = AfterAxisChange;
+    if (!spans.afterSpanSetting)
+        spans.afterSpanSetting = AfterSpanSettingChange;
     const std::shared_ptr<CommandHost> host = MakeFrameHost(frame);
     CommandDispatcher& commands = frame.Commands();
     for (const InputCommand& c : InputCommandTable())

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
+
+#include <cstring>
+
+#include "main/dialogs/CDlg_Keijyo_Point.h"
+#include "main/dialogs/CDlg_Keijyo_TateBlock.h"
+#include "main/dialogs/CDlg_Keijyo_Tate_Danmen.h"
+#include "main/model/CKd4App.h"
+#include "main/toolkit/controls/CEnterSpin.h"
+#include "main/toolkit/grid/CGridStd.h"
+#include "platform/messages/MessageService.h"
+
+namespace {
+
+TEST(SpanSettingDialog, CountChangesShowHeldLengthsAndOkRefusesZeros)
+{
+    msg::Recorder messages;
+    CDlg_Keijyo_Point dlg;
+    dlg.m_model.spanCount = 3;
+    dlg.m_model.spanLength[0] = 10;
+    dlg.m_model.spanLength[1] = 5;
+    dlg.m_model.spanLength[2] = 5;
+    dlg.m_model.spanLength[3] = 2; // held beyond the count
+    dlg.show();
+    CGridStd& g = *dlg.Grid();
+    EXPECT_EQ(g.CellText(1, 2), "10.000");
+    EXPECT_EQ(g.CellText(1, 5), "");
+    dlg.CountEdit()->setText("5");
+    EXPECT_EQ(g.CellText(1, 5), "2.000");
+    EXPECT_FALSE(dlg.SaveInput());
+    EXPECT_EQ(messages.Last().text, "未入力のスパン長があります。\nスパン長を入力してください。");
+    // 10 m → 4 + 6 m.
+    dlg.CountEdit()->setText("2");
+    g.SetCellText(1, 2, "4");
+    g.SetCellText(1, 3, "6");
+    EXPECT_TRUE(dlg.SaveInput());
+    EXPECT_EQ(dlg.m_model.spanCount, 2);
+    EXPECT_EQ(dlg.m_model.spanLength[0], 4.0);
+    EXPECT_EQ(dlg.m_model.spanLength[1], 6.0);
+    EXPECT_EQ(dlg.m_model.spanLength[2], 5.0); // kept in the record
+}
+
+TEST(SpanSettingDialog, NoSpansOpensEmptyAndIsRefused)
+{
+    msg::Recorder messages;
+    CDlg_Keijyo_Point dlg;
+    dlg.show();
+    EXPECT_EQ(dlg.Grid()->CellText(1, 2), "");
+    EXPECT_FALSE(dlg.SaveInput());
+    EXPECT_EQ(messages.Last().text, "スパン数を範囲内で設定してください。");
+}
+
+struct SectionsFixture : ::testing::Test {
+    void SetUp() override
+    {
+        saved = g_KeijyoYoko;
+        savedCount = theApp.m_danmenCount;
+        theApp.ResetKeijyoYoko();
+        theApp.m_danmenCount = 3;
+        std::strcpy(g_KeijyoYoko.page[0][0].name, "A");
+    }
+    void TearDown() override
+    {
+        g_KeijyoYoko = saved;
+        theApp.m_danmenCount = savedCount;
+    }
+    KeijyoYokoData saved{};
+    int savedCount = 0;
+    msg::Recorder messages;
+};
+
+using BlockDialog = SectionsFixture;
+
+TEST_F(BlockDialog, ListsTheSectionsAndRefusesZeroLengths)
+{
+    CDlg_Keijyo_TateBlock dlg;
+    dlg.m_blockCount = 3;
+    const int sections[5] = {0, 2, 1, 4, 4};
+    const double lengths[5] = {2, 3, 0, 9, 9};
+    std::copy(sections, sections + 5, dlg.m_sections);
+    std::copy(lengths, lengths + 5, dlg.m_lengths);
+    dlg.show();
+    CGridStd& g = *dlg.Grid();
+    EXPECT_EQ(g.CellText(1, 2), "A");
+    EXPECT_EQ(g.CellText(1, 3), "定義断面３");
+    EXPECT_EQ(g.GetCellKind(2, 5), kReadOnly); // block 4 is beyond the count
+    EXPECT_FALSE(dlg.SaveInput());
+    EXPECT_EQ(messages.Last().text, "ブロック長を設定してください。");
+    g.SetCellText(2, 4, "0.001");
+    EXPECT_TRUE(dlg.SaveInput());
+    EXPECT_EQ(dlg.m_sections[1], 2);
+    EXPECT_EQ(dlg.m_lengths[2], 0.001);
+    EXPECT_EQ(dlg.m_sections[3], 4); // not read
+}
+
+using SectionDrawing = SectionsFixture;
+
+TEST_F(SectionDrawing, ListsEveryBlockAndDrawsTheChosenPage)
+{
+    for (int s = 0; s < 2; ++s) {
+        SectionPage& p = g_KeijyoYoko.page[s][0];
+        g_KeijyoYoko.page[s][3].typeCode = p.typeCode = s == 0 ? 1 : 8;
+        p.footingWidth = 3;
+        p.topThickness = p.bottomThickness = p.wallThickness = p.footingThickness = 0.3;
+        g_KeijyoYoko.page[s][3] = p;
+    }
+    KeijyoTateData a{};
+    a.spanCount = 2;
+    a.blockCount[0] = 1;
+    a.blockCount[1] = 2;
+    a.blockSection[1][1] = 1;
+    a.innerWidth = a.innerHeight = 2;
+    a.topHaunchHeight = a.topHaunchWidth = 0.2;
+    CDlg_Keijyo_Tate_Danmen dlg;
+    dlg.m_axis = a;
+    dlg.m_span = 1;
+    dlg.show();
+    ASSERT_EQ(dlg.BlockList()->count(), 3);
+    EXPECT_EQ(dlg.BlockList()->itemText(2), "スパン 2 －ブロック 2");
+    EXPECT_EQ(dlg.BlockList()->currentIndex(), 1); // span 2, block 1
+    EXPECT_EQ(dlg.CurrentFigure().outlines.size(), 2u);
+    dlg.BlockList()->setCurrentIndex(2);
+    emit dlg.BlockList()->activated(2);
+    EXPECT_TRUE(dlg.CurrentFigure().Empty()); // type 8 has no drawing
+    // The picture: a white frame with black outlines and blue dimensions.
+    QImage img(400, 300, QImage::Format_RGB32);
+    QPainter p(&img);
+    PaintSectionFigure(p, img.rect(), shape::SectionFigure(g_KeijyoYoko, 0, 3, a), 12);
+    p.end();
+    int blue = 0, black = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            blue += qBlue(c) > 200 && qRed(c) < 80;
+            black += qRed(c) < 60 && qBlue(c) < 60;
+        }
+    EXPECT_GT(blue, 200);
+    EXPECT_GT(black, 200);
+}
+
+} // namespace
