@@ -17,8 +17,9 @@ namespace {
 
 using UnitKeta::IsNearEqual;
 
-// Loops whose length comes from the records stop here, so bad data cannot stall a figure.
-constexpr int kMaxSteps = 10000;
+// Loops whose length comes from the records stop here, so bad data cannot stall a figure (a
+// load 5 km wide at one arrow every 5 units).
+constexpr int kMaxSteps = 1000;
 
 int Bounded(int count, int limit) { return std::clamp(count, 0, limit); }
 

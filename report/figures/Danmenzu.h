@@ -50,4 +50,20 @@ std::string DrawHeimenzu(clsZVOut& report, double height, double width);
 // culvert on a metre grid: "Teitai.dxf".
 std::string DrawTeitai(clsZVOut& report, double height, double width);
 
+// One page of the strip loads of the immediate settlement (20 loads a page) under the section:
+// "SokujiLoad" + page + ".dxf". Every page has the same section part and scale.
+std::string DrawSokujiLoad(clsZVOut& report, int page, double height, double width);
+
+// Settlement diagram under the section: kind 1 immediate settlement ("SokujiChinka.dxf"), 2 lateral
+// displacement ("SokuhouChinka.dxf"), 3 immediate, consolidation and residual settlement
+// ("TotalChinka.dxf"), 4 ground settlement and camber ("TateChinka.dxf").
+std::string DrawChinkaDiagram(clsZVOut& report, int kind, double height, double width);
+
+// A point marker of half size 0.5: 1 diamond, 2 square, 3 triangle; other styles nothing.
+void DrawMarker(DxfDrawing& drawing, double x, double y, int style);
+
+// Relative settlement of the culvert against the ground of longitudinal result file n (1 to 12),
+// with the allowable void and the yield displacement: "SoutaiChinka-" + n + ".dxf".
+std::string DrawSoutaiChinka(clsZVOut& report, int n, double height, double width);
+
 } // namespace Danmenzu

@@ -18,12 +18,12 @@ struct Extremes {
     void WidenToGrid();
 };
 
-// Calls f(v) for v = from, from + 2, ... while v < to + 0.1; a bounded number of times.
+// Calls f(v) for v = from, from + 2, ... while v < to + 0.1; at most 500 times (1 km).
 template <typename F>
 void ForGridSteps(double from, double to, F f)
 {
     int steps = 0;
-    for (double v = from; v < to + 0.1 && steps < 10000; v += 2, ++steps)
+    for (double v = from; v < to + 0.1 && steps < 500; v += 2, ++steps)
         f(v);
 }
 

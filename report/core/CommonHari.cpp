@@ -1,0 +1,9 @@
+#include "report/core/CommonHari.h"
+
+namespace CommonHari {
+
+std::vector<std::array<TateOutSpan, kFiles + 1>> tateOut;
+std::vector<std::array<TateOutExtremes, kFiles + 1>> spanExtremes;
+std::array<TateOutExtremes, kFiles + 1> fileExtremes{};
+
+} // namespace CommonHari
