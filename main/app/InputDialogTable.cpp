@@ -1,7 +1,10 @@
 #include "main/app/InputDialogTable.h"
 
 #include "main/dialogs/CDlg_Keijyo_Point.h"
+#include "main/dialogs/CDlg_Conbine.h"
 #include "main/dialogs/CDlg_Kihon.h"
+#include "main/dialogs/CDlg_Kukei.h"
+#include "main/dialogs/CDlg_TateOption.h"
 
 void InstallInputDialogs(InputDialogs& dialogs)
 {
@@ -9,4 +12,12 @@ void InstallInputDialogs(InputDialogs& dialogs)
         dialogs.kihon = [](KihonData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Kihon::m_kihon); };
     if (!dialogs.keijyoPoint)
         dialogs.keijyoPoint = [](TateModelData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Keijyo_Point::m_model); };
+    if (!dialogs.kukei)
+        dialogs.kukei = [](KukeiData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Kukei::m_kukei); };
+    if (!dialogs.conbine)
+        dialogs.conbine = [](TateLoadData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Conbine::m_tateLoad); };
+    if (!dialogs.tateOption)
+        dialogs.tateOption = [](TateOptionData& w, QWidget* p) {
+            return RunInputDialog(w, p, &CDlg_TateOption::m_tateOption);
+        };
 }

@@ -1,6 +1,7 @@
 #include "main/dialogs/CRecordDlg.h"
 
 #include "main/model/CKd4App.h"
+#include "main/res/AppResources.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
@@ -27,6 +28,7 @@ QPushButton* AddButton(QHBoxLayout* row, QWidget* parent, const QString& text, i
 CRecordDlg::CRecordDlg(int templateId, QWidget* parent, const QString& caption, int back, int next)
     : CDlgSts(templateId, parent), backCmd(back), nextCmdOfButton(next)
 {
+    res::InitAppResources(); // the dialogs' pictures
     setWindowTitle(caption);
     auto* outer = new QVBoxLayout(this);
     // The status line lies over the bottom edge, outside the layout.
@@ -57,6 +59,15 @@ QPushButton* CRecordDlg::Button(int id) const
         if (auto* b = qobject_cast<QPushButton*>(buttons->itemAt(i)->widget()); b && ui::ctrlIdOf(b) == id)
             return b;
     return nullptr;
+}
+
+void CRecordDlg::FitToContents()
+{
+    // Child size changes reach the layout only through a posted event: settle it now.
+    layout()->invalidate();
+    layout()->activate();
+    resize(sizeHint());
+    setMinimumSize(size());
 }
 
 bool CRecordDlg::UnitSI() { return g_Kihon.unitSI == 1; }

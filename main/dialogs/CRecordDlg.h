@@ -48,6 +48,9 @@ protected:
     virtual void OpenSubDialog(const CheckFailure&) {}
 
     void SetTabs(QTabWidget* tabs) { failureTabs = tabs; }
+    // Sizes the dialog to its laid-out contents (after grids were sized in OnInitDialog) and keeps
+    // that as its smallest size.
+    void FitToContents();
     // Layout the derived dialog fills; the button row sits below it.
     QVBoxLayout* Body() const { return body; }
 

@@ -4,6 +4,9 @@
 #include "platform/text/Cp932.h"
 
 #include <QFontMetrics>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace gridcols {
 
@@ -49,6 +52,22 @@ void NumberCell(CGridStd& g, int col, int row, int n)
     const rows::Rgb c = rows::RowColor(n);
     g.SetCellTextAlign(col, row, QString::number(n), 1);
     g.SetCellColor(col, row, QColor(c.r, c.g, c.b));
+}
+
+void FitSize(CGridStd& g, int visibleRows)
+{
+    const int line = RowHeight(g.font());
+    for (int r = 0; r < g.GetRowCount(); ++r)
+        g.ChangeRowHeight(r, line);
+    int w = 0;
+    for (int c = 0; c < g.GetColCount(); ++c)
+        w += g.GetColWidth(c) + 1;
+    int h = 0;
+    for (int r = 0; r < std::min(visibleRows, g.GetRowCount()); ++r)
+        h += g.GetRowHeight(r) + 1;
+    const int frame = 2 * g.frameWidth();
+    const int bar = visibleRows < g.GetRowCount() ? g.verticalScrollBar()->sizeHint().width() : 0;
+    g.setFixedSize(w + frame + bar + 2, h + frame + 6);
 }
 
 } // namespace gridcols

@@ -2,7 +2,12 @@
 
 #include <QtGlobal>
 
-static void InitAppQrc() { Q_INIT_RESOURCE(app); }
+// Every .qrc of this folder, one line each (a static library's resources register only when asked).
+static void InitAppQrc()
+{
+    Q_INIT_RESOURCE(app);
+    Q_INIT_RESOURCE(pictures_longitudinal);
+}
 
 namespace res {
 

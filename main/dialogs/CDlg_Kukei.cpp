@@ -1,0 +1,196 @@
+#include "main/dialogs/CDlg_Kukei.h"
+
+#include "main/dialogs/GridColumns.h"
+#include "main/dialogs/rules/KukeiRules.h"
+#include "main/toolkit/controls/CPicture.h"
+#include "main/toolkit/grid/CGridStd.h"
+#include "platform/messages/MessageService.h"
+#include "platform/ui/CtrlId.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHeaderRows = 3;
+constexpr int kCols = 12;
+
+int TopRow(int s) { return kHeaderRows + 2 * s; }
+
+// A header cell over rows r1…r2 and columns c1…c2.
+void Header(CGridStd& g, int c1, int r1, int c2, int r2, const char* text)
+{
+    g.SetCellTextAlign(c1, r1, QString::fromUtf8(text), 1);
+    if (c1 != c2 || r1 != r2)
+        g.JoinCells(c1, r1, c2, r2);
+}
+
+void Number(CGridStd& g, int c, int r, double v, const char* format)
+{
+    g.SetCellType(c, r, kEdit, 0);
+    g.SetCellDoubleFmt(c, r, v, QString::fromLatin1(format), 2);
+}
+
+} // namespace
+
+CDlg_Kukei::CDlg_Kukei(QWidget* parent)
+    : CRecordDlg(kTemplateId, parent, QStringLiteral("応力度照査用矩形断面定義"), kBackCmd, kNextCmd)
+{
+    m_grid = new CGridStd;
+    m_grid->Create(QRect(0, 0, 600, 300), this, IDC_GRID, kCols, kHeaderRows + 2 * kMaxSpans, 2, kHeaderRows);
+    Body()->addWidget(m_grid, 0, Qt::AlignLeft);
+    auto* bottom = new QHBoxLayout;
+    auto* picture = new CPicture(this);
+    ui::setCtrlId(picture, IDC_PICTURE);
+    picture->LoadPicture(QStringLiteral("META"), 201);
+    picture->setFixedSize(380, 236);
+    bottom->addWidget(picture);
+    auto* right = new QVBoxLayout;
+    auto* note = new QLabel(QStringLiteral("部材幅Bがゼロの場合は応力度照査対象となりません。\n"
+                                           "鉄筋かぶりは１段目・２段目 共に頂版上面・底版下面\n"
+                                           "からの距離を設定してください。"),
+                            this);
+    right->addWidget(note);
+    right->addStretch(1);
+    auto* drawing = new QPushButton(QStringLiteral("函体断面(&D)"), this);
+    ui::setCtrlId(drawing, IDC_SECTION_DRAWING);
+    drawing->setAutoDefault(false);
+    // The section drawing dialog is not part of this program yet.
+    drawing->setEnabled(false);
+    auto* link = new QPushButton(QStringLiteral("断面連動(&R)"), this);
+    ui::setCtrlId(link, IDC_LINK);
+    link->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(drawing);
+    buttons->addWidget(link);
+    buttons->addStretch(1);
+    right->addLayout(buttons);
+    bottom->addLayout(right, 1);
+    Body()->addLayout(bottom);
+    connect(link, &QPushButton::clicked, this, &CDlg_Kukei::LinkSections);
+}
+
+bool CDlg_Kukei::OnInitDialog()
+{
+    CRecordDlg::OnInitDialog();
+    m_spans = std::clamp(g_TateModel.spanCount, 0, kMaxSpans);
+    CGridStd& g = *m_grid;
+    const int unit = gridcols::CharUnit(g.font());
+    const int widths[kCols] = {8, 8, 8, 8, 9, 9, 9, 4, 8, 9, 4, 8};
+    for (int c = 0; c < kCols; ++c)
+        g.ChangeColWidth(c, widths[c] * unit);
+    g.EnableColRange(true);
+    for (int c = 2; c <= 5; ++c)
+        g.SetColRange(c, 0, 99.999);
+    g.SetColRange(7, 0, 99);
+    g.SetColRange(8, 0, 999);
+    g.SetColRange(10, 0, 99);
+    g.SetColRange(11, 0, 999);
+    m_barList = g.AddList(QStringLiteral("D13\nD16\nD19\nD22\nD25\nD29"), 6 * gridcols::RowHeight(g.font()) + 2);
+
+    Header(g, 0, 0, 0, 2, "スパン\n番号");
+    Header(g, 1, 0, 1, 2, "部材");
+    Header(g, 2, 0, 2, 2, "部材幅\nB\nm");
+    Header(g, 3, 0, 3, 2, "部材高\nH\nm");
+    Header(g, 4, 0, 4, 2, "ウェブ幅\nbo\nm");
+    Header(g, 5, 0, 5, 2, "部材厚\nt1,t2\nm");
+    Header(g, 6, 0, 11, 0, "使用鉄筋 mm");
+    Header(g, 6, 1, 8, 1, "１段目");
+    Header(g, 9, 1, 11, 1, "２段目");
+    const char* bars[3] = {"径", "本数", "かぶり"};
+    for (int k = 0; k < 3; ++k) {
+        Header(g, 6 + k, 2, 6 + k, 2, bars[k]);
+        Header(g, 9 + k, 2, 9 + k, 2, bars[k]);
+    }
+    for (int s = 0; s < kMaxSpans; ++s) {
+        const int top = TopRow(s), bottom = top + 1;
+        if (s >= m_spans) {
+            gridcols::BlankRow(g, top, 0, kCols);
+            gridcols::BlankRow(g, bottom, 0, kCols);
+            continue;
+        }
+        const KukeiSection& c = m_kukei.section[s];
+        g.SetCellTextAlign(0, top, QString::asprintf("スパン%2d", s + 1), 1);
+        g.JoinCells(0, top, 0, bottom);
+        g.SetCellTextAlign(1, top, QStringLiteral("頂版側"), 1);
+        g.SetCellTextAlign(1, bottom, QStringLiteral("底版側"), 1);
+        const KukeiBar* layers[2][2] = {{&c.barTop1, &c.barTop2}, {&c.barBottom1, &c.barBottom2}};
+        for (int side = 0; side < 2; ++side)
+            for (int layer = 0; layer < 2; ++layer) {
+                const KukeiBar& b = *layers[side][layer];
+                const int row = top + side, col = 6 + 3 * layer;
+                g.SetListCell(col, row, kukei::BarIndex(b.diameter), m_barList, kList, 1);
+                Number(g, col + 1, row, b.count, "2d");
+                Number(g, col + 2, row, b.cover, "3.0f");
+            }
+    }
+    ShowSizes();
+    gridcols::FitSize(g, kHeaderRows + std::clamp(2 * m_spans, 6, 16));
+    FitToContents();
+    g.SetCurCell(2, kHeaderRows);
+    g.setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+// Columns 2 to 5 from the working copy; the sizes shared by both rows of a span are joined.
+void CDlg_Kukei::ShowSizes()
+{
+    CGridStd& g = *m_grid;
+    for (int s = 0; s < m_spans; ++s) {
+        const int top = TopRow(s), bottom = top + 1;
+        const KukeiSection& c = m_kukei.section[s];
+        const double joined[3] = {c.memberWidth, c.memberHeight, c.webWidth1};
+        for (int k = 0; k < 3; ++k) {
+            Number(g, 2 + k, top, joined[k], "6.3f");
+            g.JoinCells(2 + k, top, 2 + k, bottom);
+        }
+        Number(g, 5, top, c.flangeThickness1, "6.3f");
+        Number(g, 5, bottom, c.flangeThickness2, "6.3f");
+    }
+    g.update();
+}
+
+void CDlg_Kukei::LinkSections()
+{
+    ReadControls();
+    const std::string refusal =
+        kukei::FillFromSections(m_kukei, m_spans, g_KeijyoTate, g_KeijyoYoko, g_Kihon.culvertType);
+    if (!refusal.empty()) {
+        msg::Show(refusal);
+        return;
+    }
+    ShowSizes();
+}
+
+void CDlg_Kukei::ReadControls()
+{
+    const CGridStd& g = *m_grid;
+    for (int s = 0; s < m_spans; ++s) {
+        const int top = TopRow(s), bottom = top + 1;
+        KukeiSection& c = m_kukei.section[s];
+        c.memberWidth = g.GetCellDouble(2, top);
+        c.memberHeight = g.GetCellDouble(3, top);
+        c.webWidth1 = g.GetCellDouble(4, top);
+        c.webWidth2 = c.webWidth1;
+        c.flangeThickness1 = g.GetCellDouble(5, top);
+        c.flangeThickness2 = g.GetCellDouble(5, bottom);
+        KukeiBar* layers[2][2] = {{&c.barTop1, &c.barTop2}, {&c.barBottom1, &c.barBottom2}};
+        for (int side = 0; side < 2; ++side)
+            for (int layer = 0; layer < 2; ++layer) {
+                KukeiBar& b = *layers[side][layer];
+                const int row = top + side, col = 6 + 3 * layer;
+                b.diameter = kukei::BarDiameter(std::max(0, g.GetListIndex(col, row)));
+                b.count = int(g.GetCellDouble(col + 1, row));
+                b.cover = g.GetCellDouble(col + 2, row);
+            }
+    }
+}
+
+CheckResult CDlg_Kukei::CheckInput()
+{
+    return kukei::CheckKukei(m_kukei, m_spans);
+}

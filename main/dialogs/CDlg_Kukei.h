@@ -1,0 +1,36 @@
+#pragma once
+// The stress-check sections: per span of the longitudinal model an I- or T-shaped section with
+// two layers of bars at the top and at the bottom; 断面連動 fills the sizes from the box sections.
+#include "main/dialogs/CRecordDlg.h"
+#include "main/model/CulvertRecords.h"
+
+class CGridStd;
+class QPushButton;
+
+class CDlg_Kukei : public CRecordDlg {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 168;
+    static constexpr int kBackCmd = 32798; // the loads
+    static constexpr int kNextCmd = 32799; // the load combinations
+    enum : int { IDC_GRID = 1026, IDC_PICTURE = 1032, IDC_SECTION_DRAWING = 1074, IDC_LINK = 1075 };
+
+    explicit CDlg_Kukei(QWidget* parent = nullptr);
+
+    KukeiData m_kukei{};
+
+    CGridStd* Grid() const { return m_grid; }
+    void LinkSections();
+
+protected:
+    bool OnInitDialog() override;
+    void ReadControls() override;
+    CheckResult CheckInput() override;
+
+private:
+    void ShowSizes();
+
+    int m_spans = 0;
+    int m_barList = 0;
+    CGridStd* m_grid;
+};

@@ -1,0 +1,141 @@
+#include "main/dialogs/rules/KukeiRules.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "main/model/Tolerance.h"
+
+namespace kukei {
+
+namespace {
+constexpr int kStiffnessPage = 0;
+constexpr int kBox1 = 1, kBox2 = 2; // type codes of the stiffness page
+} // namespace
+
+int BarIndex(int diameter)
+{
+    for (int i = 0; i < 6; ++i)
+        if (kBarSizes[i] == diameter)
+            return i;
+    return 0;
+}
+
+int BarDiameter(int index)
+{
+    return index >= 0 && index < 6 ? kBarSizes[index] : 0;
+}
+
+namespace {
+
+std::string SpanMessage(int s, const char* item)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "スパン %d の %sを範囲内で設定してください。", s + 1, item);
+    return buf;
+}
+
+CheckResult Fail(std::string message)
+{
+    return FailAt(0, std::move(message));
+}
+
+bool CountOk(int n) { return n >= 1 && n <= 99; }
+bool CoverOk(double c) { return IsInRangeTol(1, c, 999) != 0; }
+bool SizeOk(double v) { return IsInRangeTol(0.001, v, 99.999) != 0; }
+
+// The second layer of one slab: its cover when it has bars, its bars when it has a cover.
+CheckResult CheckSecondLayer(const KukeiBar& first, const KukeiBar& second, int s, const char* slab)
+{
+    const std::string top = slab;
+    if (second.count > 0) {
+        if (!CoverOk(second.cover))
+            return Fail(SpanMessage(s, (top + "の２段目鉄筋かぶり").c_str()));
+        if (IsGreaterTol(first.cover, second.cover)) {
+            char buf[256];
+            std::snprintf(buf, sizeof buf, "スパン %d の %sの鉄筋かぶりを１段目かぶり≦２段目かぶりで設定してください。",
+                          s + 1, slab);
+            return Fail(buf);
+        }
+    }
+    if (second.cover > 0.9 && !CountOk(second.count))
+        return Fail(SpanMessage(s, (top + "の２段目鉄筋本数").c_str()));
+    return std::nullopt;
+}
+
+} // namespace
+
+CheckResult CheckKukei(const KukeiData& k, int spanCount)
+{
+    const int spans = std::clamp(spanCount, 0, kMaxSpans);
+    for (int s = 0; s < spans; ++s) {
+        const KukeiSection& c = k.section[s];
+        if (IsZeroTol(c.memberWidth))
+            continue;
+        if (!SizeOk(c.memberWidth))
+            return Fail(SpanMessage(s, "部材幅"));
+        if (!SizeOk(c.memberHeight))
+            return Fail(SpanMessage(s, "部材高"));
+        if (!SizeOk(c.webWidth1))
+            return Fail(SpanMessage(s, "頂版フランジ幅"));
+        if (!SizeOk(c.flangeThickness1))
+            return Fail(SpanMessage(s, "頂版フランジ厚"));
+        if (!SizeOk(c.flangeThickness2))
+            return Fail(SpanMessage(s, "底版フランジ厚"));
+        if (!CountOk(c.barTop1.count))
+            return Fail(SpanMessage(s, "頂版の１段目鉄筋本数"));
+        if (!CoverOk(c.barTop1.cover))
+            return Fail(SpanMessage(s, "頂版の１段目鉄筋かぶり"));
+        if (!CountOk(c.barBottom1.count))
+            return Fail(SpanMessage(s, "底版の１段目鉄筋本数"));
+        if (!CoverOk(c.barBottom1.cover))
+            return Fail(SpanMessage(s, "底版の１段目鉄筋かぶり"));
+        if (auto f = CheckSecondLayer(c.barTop1, c.barTop2, s, "頂版"))
+            return f;
+        if (auto f = CheckSecondLayer(c.barBottom1, c.barBottom2, s, "底版"))
+            return f;
+    }
+    return std::nullopt;
+}
+
+std::string FillFromSections(KukeiData& k, int spanCount, const KeijyoTateData& axis,
+                             const KeijyoYokoData& sections, int culvertType)
+{
+    if (axis.spanCount != spanCount)
+        return "連動先のデータ（断面定義、函軸定義）と縦方向検討用のスパン数が一致しません。";
+    if (culvertType >= 3 && culvertType <= 5) // the three pipe types
+        return "連動先の断面形状が矩形以外です。";
+    const int spans = std::clamp(spanCount, 0, kMaxSpans);
+    for (int s = 0; s < spans; ++s) {
+        // The block whose stiffness section has the narrowest footing (the first of equal ones).
+        int section = -1;
+        const int blocks = std::clamp(axis.blockCount[s], 0, kMaxBlocks);
+        for (int b = 0; b < blocks; ++b) {
+            const int candidate = axis.blockSection[s][b];
+            if (candidate < 0 || candidate >= kMaxSections)
+                continue;
+            if (section < 0 || sections.page[candidate][kStiffnessPage].footingWidth <
+                                   sections.page[section][kStiffnessPage].footingWidth)
+                section = candidate;
+        }
+        if (section < 0)
+            section = 0;
+        const SectionPage& p = sections.page[section][kStiffnessPage];
+        if (p.typeCode != kBox1 && p.typeCode != kBox2)
+            continue;
+        KukeiSection& c = k.section[s];
+        c.memberWidth = 2 * p.wallThickness + axis.innerWidth;
+        c.webWidth1 = 2 * p.wallThickness;
+        if (p.typeCode == kBox2) {
+            c.memberWidth += axis.innerWidth2 + p.middleWallThickness;
+            c.webWidth1 += p.middleWallThickness;
+        }
+        c.memberHeight = axis.innerHeight + p.topThickness + p.bottomThickness;
+        c.flangeThickness1 = p.topThickness;
+        c.flangeThickness2 = p.bottomThickness;
+        c.webWidth2 = c.webWidth1;
+        c.reservedWidth = p.wallThickness;
+    }
+    return {};
+}
+
+} // namespace kukei

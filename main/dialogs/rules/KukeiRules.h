@@ -1,0 +1,27 @@
+#pragma once
+// The stress-check sections: bar sizes of the grid lists, the check of every span of the model and
+// the fill of the section sizes from the box cross-sections (断面連動).
+#include <string>
+
+#include "main/dialogs/rules/CheckFailure.h"
+#include "main/model/CulvertRecords.h"
+
+namespace kukei {
+
+inline constexpr int kBarSizes[6] = {13, 16, 19, 22, 25, 29};
+
+// The list index of a bar size; a size not in the list shows as D13.
+int BarIndex(int diameter);
+// The bar size of a list index; 0 for an index outside the list.
+int BarDiameter(int index);
+
+// The spans 0 … spanCount-1 in order; a span of width 0 is not checked. The message only: the
+// grid keeps its current cell.
+CheckResult CheckKukei(const KukeiData& k, int spanCount);
+
+// Section sizes of every span from the narrowest-footing block section of the axis (box types 1
+// and 2 only). Returns the refusal message, or an empty text when the sizes were filled.
+std::string FillFromSections(KukeiData& k, int spanCount, const KeijyoTateData& axis,
+                             const KeijyoYokoData& sections, int culvertType);
+
+} // namespace kukei
