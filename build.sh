@@ -4,6 +4,8 @@
 #   ./build.sh test   install what is missing, build, run every test
 #   ./build.sh asan   the tests again in an AddressSanitizer + UBSan build (CI runs it too)
 #   ./build.sh bench  build and run the benchmarks
+#   ./build.sh fuzz [seconds]  each fuzz target under libFuzzer for that long (default 600), on
+#                     corpora seeded by the programs' own writers (build-fuzz/corpus/<target>)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -47,5 +49,17 @@ case "${1:-}" in
          ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan ;;
   bench) install_missing; configure_and_build build -DCMAKE_BUILD_TYPE=Release
          for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done ;;
-  *) echo "usage: $0 run|test|asan|bench" >&2; exit 2 ;;
+  fuzz)  PACKAGES+=(clang libclang-rt-14-dev); install_missing
+         seconds=${2:-600}
+         configure_and_build build   # the replay builds write the seeds
+         cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKD4_FUZZ=ON -DKD4_BUILD_TESTS=OFF
+         cmake --build build-fuzz --parallel 2 --target fuzz_all
+         for t in project calc exchange library text; do
+           corpus=build-fuzz/corpus/$t
+           build/fuzz/fuzz_$t --write-seeds "$corpus"
+           echo "== fuzz_$t for ${seconds} s"
+           build-fuzz/fuzz/fuzz_$t "$corpus" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+             -print_final_stats=1 -artifact_prefix="build-fuzz/$t-" 2>&1 | tee "build-fuzz/$t.log" | tail -n 12
+         done ;;
+  *) echo "usage: $0 run|test|asan|bench|fuzz [seconds]" >&2; exit 2 ;;
 esac
