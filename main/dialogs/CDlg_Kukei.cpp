@@ -1,5 +1,6 @@
 #include "main/dialogs/CDlg_Kukei.h"
 
+#include "main/dialogs/CDlg_Keijyo_Tate_Danmen.h"
 #include "main/dialogs/GridColumns.h"
 #include "main/dialogs/rules/KukeiRules.h"
 #include "main/toolkit/controls/CPicture.h"
@@ -59,8 +60,6 @@ CDlg_Kukei::CDlg_Kukei(QWidget* parent)
     auto* drawing = new QPushButton(QStringLiteral("函体断面(&D)"), this);
     ui::setCtrlId(drawing, IDC_SECTION_DRAWING);
     drawing->setAutoDefault(false);
-    // The section drawing dialog is not part of this program yet.
-    drawing->setEnabled(false);
     auto* link = new QPushButton(QStringLiteral("断面連動(&R)"), this);
     ui::setCtrlId(link, IDC_LINK);
     link->setAutoDefault(false);
@@ -72,6 +71,12 @@ CDlg_Kukei::CDlg_Kukei(QWidget* parent)
     bottom->addLayout(right, 1);
     Body()->addLayout(bottom);
     connect(link, &QPushButton::clicked, this, &CDlg_Kukei::LinkSections);
+    connect(drawing, &QPushButton::clicked, this, [this] {
+        // Shows the sections only; nothing comes back.
+        CDlg_Keijyo_Tate_Danmen dlg(this);
+        dlg.m_axis = g_KeijyoTate;
+        dlg.exec();
+    });
 }
 
 bool CDlg_Kukei::OnInitDialog()
