@@ -1,6 +1,7 @@
 #include "tests/support/FileHelpers.h"
 
 #include "platform/files/Folders.h"
+#include "tests/support/WrittenFiles.h"
 
 #include <algorithm>
 #include <fstream>
@@ -18,6 +19,7 @@ TempFolder::TempFolder(std::string_view prefix)
 
 TempFolder::~TempFolder()
 {
+    CheckWrittenFiles(m_path);
     std::error_code ec;
     // A test may have left a read-only folder behind; make it writable so it can be removed.
     for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator();
