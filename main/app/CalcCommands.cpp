@@ -15,6 +15,7 @@
 #include "main/engine/CalcTate.h"
 #include "main/engine/TateLoadAuto.h"
 #include "main/model/CKd4App.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/ProgramFolder.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
@@ -43,7 +44,7 @@ int Refuse(CommandHost& host, const std::string& text, int command)
 
 bool IsCurveTableEmpty(const CurveData (&table)[kMaxCurves]) { return table[0].curveId == 0; }
 
-int Spans() { return std::clamp<int>(g_TateModel.spanCount, 0, kMaxSpans); }
+int Spans() { return ModelSpans(g_TateModel); }
 
 double CulvertLength()
 {
@@ -93,13 +94,13 @@ int CheckInnerDimensions(CommandHost& host)
     const KeijyoTateData& a = g_KeijyoTate;
     auto refuse = [&](const char* text) { return Refuse(host, text, ID_KEIJYO_TATE); };
     switch (g_Kihon.culvertType) {
-    case 1:
+    case culvert::kBox1:
         if (IsZeroTol(a.innerWidth))
             return refuse("内空幅を設定してください。");
         if (IsZeroTol(a.innerHeight))
             return refuse("内空高を設定してください。");
         break;
-    case 2:
+    case culvert::kBox2:
         if (IsZeroTol(a.innerWidth))
             return refuse("１連目内空幅を設定してください。");
         if (IsZeroTol(a.innerWidth2))
@@ -107,12 +108,12 @@ int CheckInnerDimensions(CommandHost& host)
         if (IsZeroTol(a.innerHeight))
             return refuse("内空高を設定してください。");
         break;
-    case 3:
-    case 4:
-    case 5:
+    case culvert::kConcretePipe:
+    case culvert::kSteelPipe:
+    case culvert::kDuctilePipe:
         if (IsZeroTol(a.outerDiameter))
             return refuse("外径を設定してください。");
-        if (g_Kihon.culvertType != 3 && IsZeroTol(a.innerDiameter))
+        if (g_Kihon.culvertType != culvert::kConcretePipe && IsZeroTol(a.innerDiameter))
             return refuse("内径を設定してください。");
         break;
     default: break;
@@ -229,13 +230,13 @@ int CheckTateInput(CommandHost& host)
 // The self-weight terms of the section of every block.
 void RecalcSectionWeights()
 {
-    const int spans = std::clamp<int>(g_KeijyoTate.spanCount, 0, kMaxSpans);
+    const int spans = AxisSpans(g_KeijyoTate);
     for (int i = 0; i < spans; ++i) {
         const int blocks = std::clamp<int>(g_KeijyoTate.blockCount[i], 0, kMaxBlocks);
         for (int j = 0; j < blocks; ++j) {
             const int s = g_KeijyoTate.blockSection[i][j];
             if (s >= 0 && s < kMaxSections)
-                CalcDanmenWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko.page[s][3]);
+                CalcDanmenWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko.page[s][sectionpage::kSelfWeight]);
         }
     }
 }

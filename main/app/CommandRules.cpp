@@ -4,6 +4,7 @@
 
 #include "main/app/CommandIds.h"
 #include "main/model/CKd4App.h"
+#include "main/model/DomainCodes.h"
 
 static_assert(std::size(kFlaggedCommands) == CKd4App::kCommandFlagCount);
 
@@ -19,7 +20,7 @@ bool AnyDirectGroundInput()
 bool IsTugiteEnabled()
 {
     const int type = g_Kihon.jointType;
-    return Spans() > 1 && g_Kihon.inputTugite == 0 && (type == 1 || type == 2 || type == 5 || type == 6);
+    return Spans() > 1 && g_Kihon.inputTugite == 0 && joint::HasSpringInput(type);
 }
 
 bool IsJibanHeniEnabled()

@@ -2,6 +2,7 @@
 
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/ResultRecords.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/IntRange.h"
@@ -32,13 +33,6 @@ Text T(const char (&buf)[N])
 struct Flag {
     unsigned char value;
 };
-
-// Counts taken from the records are kept within their arrays, so a damaged record can neither
-// overrun an array here nor make the file disagree with itself.
-int Bounded(int count, int max)
-{
-    return std::clamp(count, 0, max);
-}
 
 // Builds the file in memory: values joined by ",", lines ended by CR LF.
 class ExchangeWriter {
@@ -140,7 +134,7 @@ private:
 
 int SpanCount()
 {
-    return Bounded(g_TateModel.spanCount, kMaxSpans);
+    return ModelSpans(g_TateModel);
 }
 
 int PosCount()
@@ -323,20 +317,20 @@ void WriteInp10(ExchangeWriter& w)
 void WriteJointInput(ExchangeWriter& w, const TugiteData& t, int i)
 {
     switch (t.jointType) {
-    case 1: {
+    case joint::kSteelBellows: {
         const SteelBellowsInput& b = t.bellows[i];
         w.Line(b.convolutions, b.modulus, b.meanDiameter, b.plateThickness, b.pitch, b.height, b.effectiveLength);
         break;
     }
-    case 2:
+    case joint::kRubberBellows:
         w.Line(t.rubber[i].convolutions, t.rubber[i].nominalDiameter);
         break;
-    case 5: {
+    case joint::kPrestrainedRubber: {
         const PrestrainedRubberInput& p = t.prestrained[i];
         w.Line(p.a, p.ao, p.b, p.bo, p.modulus, p.shearModulus, p.bearingArea, p.thickness);
         break;
     }
-    case 6: {
+    case joint::kDuctile: {
         const DuctileJointInput& d = t.ductile[i];
         w.Line(d.nominalDiameter, d.xDimension, d.modulus, d.wallThickness);
         break;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "main/model/CKd4App.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
 
 const char* const kConvertDivisionNotice =
@@ -18,7 +19,7 @@ constexpr int kMaxDivisions = 149;
 void ConvertDivisionToCount()
 {
     g_TateOption.divisionMode = 1;
-    const int spans = std::clamp(g_TateModel.spanCount, 0, kMaxSpans);
+    const int spans = ModelSpans(g_TateModel);
     for (int i = 0; i < kMaxSpans; ++i) {
         if (i >= spans) {
             g_TateOption.divisionInterval[i] = 0;

@@ -8,6 +8,7 @@
 #include "main/app/CommandIds.h"
 #include "main/app/CommandRules.h"
 #include "main/model/CKd4App.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
 #include "platform/messages/MessageService.h"
@@ -276,7 +277,7 @@ void OnKeijyoTate(CommandHost& host)
                                 }));
 }
 
-bool UsesDuctileTable() { return g_Kihon.jointType == 6 && g_Kihon.dakuInputMode == 0; }
+bool UsesDuctileTable() { return g_Kihon.jointType == joint::kDuctile && g_Kihon.dakuInputMode == 0; }
 
 void OnTugite(CommandHost& host)
 {

@@ -4,6 +4,7 @@
 
 #include "main/app/CommandIds.h"
 #include "main/model/CKd4App.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
 
 namespace {
@@ -17,7 +18,7 @@ const char* StressText()
 {
     if (theApp.m_tateState == 0)
         return "縦方向 未計算";
-    const int spans = std::clamp(g_TateModel.spanCount, 0, kMaxSpans);
+    const int spans = ModelSpans(g_TateModel);
     for (int i = 0; i < spans; ++i)
         if (!IsZeroTol(g_Kukei.section[i].memberWidth))
             return "応力度計算 済";

@@ -15,6 +15,7 @@
 #include "main/engine/TateLoadAuto.h"
 #include "main/engine/TateVal.h"
 #include "main/model/CKd4App.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
 #include "platform/messages/MessageService.h"
@@ -33,9 +34,6 @@ constexpr const char* kNothingToDo = "自動計算が行われませんでした
                                      "[函軸方向定義]及び[継手部補助入力] の自動計算用データが設定されていません。\n"
                                      "あるいは自動計算の対象がありません。";
 
-constexpr int kCircularPipe = 3;
-constexpr int kEncasedPipeWithPipe = 8;
-
 void Tell(const std::string& text) { msg::Show(text, {}, msg::Buttons::Ok); }
 
 // Tells the user what is missing and opens the command that sets it.
@@ -46,21 +44,21 @@ bool Refuse(CommandHost& host, const char* text, int command)
     return false;
 }
 
-int ModelSpans() { return std::clamp<int>(g_TateModel.spanCount, 0, kMaxSpans); }
-int AxisSpans() { return std::clamp<int>(g_KeijyoTate.spanCount, 0, kMaxSpans); }
+int ModelSpans() { return ModelSpans(g_TateModel); }
+int AxisSpans() { return AxisSpans(g_KeijyoTate); }
 
 // The value that shows whether the auxiliary input of joint j (from 0) has been made.
 double JointInputValue(int j)
 {
     const TugiteData& t = g_Tugite;
     switch (g_Kihon.jointType) {
-    case 1:
+    case joint::kSteelBellows:
         return t.bellows[j].meanDiameter + t.bellows[j].convolutions;
-    case 2:
+    case joint::kRubberBellows:
         return t.rubber[j].nominalDiameter + t.rubber[j].convolutions;
-    case 5:
+    case joint::kPrestrainedRubber:
         return 2.0 * t.prestrained[j].a;
-    case 6:
+    case joint::kDuctile:
         return g_Kihon.dakuInputMode == 0 ? g_Kihon.dakuDiameter
                                           : t.ductile[j].nominalDiameter + t.ductile[j].xDimension;
     default:
@@ -71,7 +69,7 @@ double JointInputValue(int j)
 bool JointsComputed()
 {
     const int type = g_Kihon.jointType;
-    return ModelSpans() > 1 && g_Kihon.inputTugite == 0 && (type == 1 || type == 2 || type == 5 || type == 6);
+    return ModelSpans() > 1 && g_Kihon.inputTugite == 0 && joint::HasSpringInput(type);
 }
 
 // Type code of the stiffness page of a block's section, 0 when the block does not exist.
@@ -82,10 +80,10 @@ int BlockTypeCode(int span, int block)
     const int section = g_KeijyoTate.blockSection[span][block];
     if (section < 0 || section >= kMaxSections)
         return 0;
-    return g_KeijyoYoko.page[section][0].typeCode;
+    return g_KeijyoYoko.page[section][sectionpage::kStiffness].typeCode;
 }
 
-bool IsPipeSection(int code) { return code == kCircularPipe || code == kEncasedPipeWithPipe; }
+bool IsPipeSection(int code) { return code == sectionpage::weight::kPipe || code == sectionpage::weight::kEncasedWithPipe; }
 
 // Joints of the span setting whose both sides are pipe sections in the axis definition take the
 // table's springs of the chosen diameter; the others keep theirs. False when nothing could be taken
@@ -118,7 +116,7 @@ bool TakeDuctileTableSprings()
 bool MakeJointSprings()
 {
     bool made = true;
-    if (g_Kihon.jointType == 6 && g_Kihon.dakuInputMode == 0)
+    if (g_Kihon.jointType == joint::kDuctile && g_Kihon.dakuInputMode == 0)
         made = TakeDuctileTableSprings();
     else
         CalcTugiteSpring(g_Tugite, std::max(ModelSpans() - 1, 0), g_Kihon.unitSI);
@@ -134,7 +132,7 @@ void OnTateAuto(CommandHost& host)
     bool loads = false, tateVal = false, joints = false;
     if (AxisSpans() > 0) {
         loads = true;
-        if (!(g_KeijyoYoko.page[0][0].footingWidth > 0.0))
+        if (!(g_KeijyoYoko.page[0][sectionpage::kStiffness].footingWidth > 0.0))
             return (void)Refuse(host, "函体断面定義を設定してください。", ID_KEIJYO_YOKO);
         if (g_Kihon.inputTateVal == 0) {
             if (g_Soil.layerCount == 0)

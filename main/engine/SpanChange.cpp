@@ -5,6 +5,7 @@
 
 #include "main/model/CKd4App.h"
 #include "main/model/ConditionRecords.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
 #include "platform/messages/MessageService.h"
@@ -24,8 +25,6 @@ constexpr const char* kLoadsMoved = "★スパン長のデータが変更され�
 constexpr const char* kDivisionReset = "\n\n★スパン長のデータが変更されましたので、計算に使用する計算分割数を初期化します。";
 constexpr const char* kLostHeading = "\n\n★次の荷重は新しいスパンのどこにも入らないため削除しました。";
 constexpr const char* kOverflowHeading = "\n\n★次の荷重は1スパンの荷重数 20 を超えるため削除しました。";
-
-int Bounded(int n, int limit) { return std::clamp(n, 0, limit); }
 
 // Rows that move with a load as they are; rows 3 and 4 are positions.
 constexpr int kCopiedRows[] = {0, 1, 2, 5, 6};
@@ -295,7 +294,7 @@ void AfterSpanSettingChange(const TateModelData& before)
 
 void AddBlockEndPoints(const KeijyoTateData& axis, TateOptionData& option)
 {
-    const int spans = Bounded(axis.spanCount, kMaxSpans);
+    const int spans = AxisSpans(axis);
     for (int s = 0; s < spans; ++s) {
         const int blocks = Bounded(axis.blockCount[s], kMaxBlocks);
         double x = 0.0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "main/engine/EngineMath.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kCollarShear = 9999999999.9; // a collar joint is rigid in shear
 
-enum JointType { kSteelBellows = 1, kRubberBellows, kCollar, kFlexible, kPrestrainedRubber, kDuctile };
+using namespace joint;
 
 void SetSprings(double kF, double kS, double kM, double& outF, double& outS, double& outM)
 {

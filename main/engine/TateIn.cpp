@@ -4,17 +4,13 @@
 #include <cmath>
 
 #include "main/engine/WorkFileText.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
 #include "main/model/ValueArrays.h"
 #include "main/model/ZeroRecord.h"
 #include "platform/text/NumberFormat.h"
 
 namespace {
-
-int Bounded(int count, int limit)
-{
-    return std::clamp(count, 0, limit);
-}
 
 void WriteProfile(std::string& out, int count, const double* x, const double* value)
 {

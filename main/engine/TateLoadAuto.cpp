@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
 #include "main/model/ValueArrays.h"
 #include "platform/text/Cp932.h"
@@ -15,11 +16,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kMinLoad = 1e-10;
 
-enum WeightPageCode {
-    kBox1 = 1, kBox2, kPipe, kEncasedOuter, kOpen1, kOpen2, kEncasedInner, kEncasedWithPipe
-};
-
-enum CulvertType { kCulvertSteelPipe = 4, kCulvertDuctilePipe = 5 };
+using namespace sectionpage::weight;
 
 const std::string& SelfWeightName() { static const std::string s = text::Cp932("自重"); return s; }
 const std::string& EnteredWeightName() { static const std::string s = text::Cp932("自重+水重"); return s; }
@@ -28,11 +25,7 @@ const std::string& SnowName() { static const std::string s = text::Cp932("雪");
 const std::string& NormalCaseName() { static const std::string s = text::Cp932("常時(自動作成)"); return s; }
 const std::string& SeismicCaseName() { static const std::string s = text::Cp932("地震時(自動作成)"); return s; }
 
-constexpr int kWeightPage = 2;
-constexpr int kSelfWeightPage = 3;
-
-int SpanCount(const KeijyoTateData& axis) { return std::clamp(axis.spanCount, 0, kMaxSpans); }
-int BlockCount(const KeijyoTateData& axis, int span) { return std::clamp(axis.blockCount[span], 0, kMaxBlocks); }
+int BlockCount(const KeijyoTateData& axis, int span) { return Bounded(axis.blockCount[span], kMaxBlocks); }
 
 // Section definition of a block, or -1 when the record names none that exists.
 int BlockSection(const KeijyoTateData& axis, int span, int block)
@@ -57,8 +50,8 @@ double AddBlockLoad(const KeijyoTateData& axis, TateLoadList& list, int span, in
 double PipeMaterialWeight(const KihonData& kihon)
 {
     switch (kihon.culvertType) {
-    case kCulvertSteelPipe: return kihon.unitWeightSteel;
-    case kCulvertDuctilePipe: return kihon.unitWeightDuctile;
+    case culvert::kSteelPipe: return kihon.unitWeightSteel;
+    case culvert::kDuctilePipe: return kihon.unitWeightDuctile;
     default: return kihon.unitWeightRC;
     }
 }
@@ -75,7 +68,7 @@ PipeWeight CalcPipeWeight(const KihonData& kihon, const KeijyoTateData& axis)
 {
     const double D = axis.outerDiameter;
     const double d = axis.innerDiameter;
-    const bool lined = kihon.culvertType == kCulvertDuctilePipe && !IsZeroTol(axis.mortarThickness);
+    const bool lined = kihon.culvertType == culvert::kDuctilePipe && !IsZeroTol(axis.mortarThickness);
     const double dr = lined ? d + 2.0 * axis.mortarThickness : d;
     PipeWeight p{};
     p.ring = kPi * (D * D - dr * dr) / 4.0;
@@ -309,7 +302,7 @@ void MakeTateLoadAuto(const KihonData& kihon, const KeijyoTateData& axis, Keijyo
     TateLoadList& listE = load.listE[0];
     listN = TateLoadList{};
     listE = TateLoadList{};
-    const int spans = SpanCount(axis);
+    const int spans = AxisSpans(axis);
 
     // Loads of a span come grouped: self weights, then inner water, then snow, each in block order.
     for (int i = 0; i < spans; ++i) {
@@ -317,10 +310,10 @@ void MakeTateLoadAuto(const KihonData& kihon, const KeijyoTateData& axis, Keijyo
             const int s = BlockSection(axis, i, j);
             if (s < 0)
                 continue;
-            const SectionPage& weights = yoko.page[s][kWeightPage];
+            const SectionPage& weights = yoko.page[s][sectionpage::kWeight];
             const double entered = weights.autoCalc == 1 ? 0.0 : weights.footingThickness;
-            AddSelfWeightLoad(kihon, axis, yoko.page[s][kSelfWeightPage], listN, i, j, entered);
-            AddSelfWeightLoad(kihon, axis, yoko.page[s][kSelfWeightPage], listE, i, j, entered);
+            AddSelfWeightLoad(kihon, axis, yoko.page[s][sectionpage::kSelfWeight], listN, i, j, entered);
+            AddSelfWeightLoad(kihon, axis, yoko.page[s][sectionpage::kSelfWeight], listE, i, j, entered);
         }
     }
     for (int i = 0; i < spans; ++i) {
@@ -329,9 +322,9 @@ void MakeTateLoadAuto(const KihonData& kihon, const KeijyoTateData& axis, Keijyo
             if (s < 0)
                 continue;
             g_TateWaterN.flag[i][j] = 1;
-            if (yoko.page[s][kWeightPage].autoCalc != 1)
+            if (yoko.page[s][sectionpage::kWeight].autoCalc != 1)
                 continue; // an entered weight includes the water
-            const SectionPage& page = yoko.page[s][kSelfWeightPage];
+            const SectionPage& page = yoko.page[s][sectionpage::kSelfWeight];
             AddWaterLoad(kihon, axis, page, listN, i, j, axis.waterLevelNormal, g_TateWaterN);
             AddWaterLoad(kihon, axis, page, listE, i, j, axis.waterLevelSeismic, g_TateWaterE);
         }
@@ -340,9 +333,9 @@ void MakeTateLoadAuto(const KihonData& kihon, const KeijyoTateData& axis, Keijyo
         for (int i = 0; i < spans; ++i) {
             for (int j = 0; j < BlockCount(axis, i); ++j) {
                 const int s = BlockSection(axis, i, j);
-                if (s < 0 || yoko.page[s][kWeightPage].autoCalc != 1)
+                if (s < 0 || yoko.page[s][sectionpage::kWeight].autoCalc != 1)
                     continue;
-                const double width = yoko.page[s][kSelfWeightPage].footingWidth;
+                const double width = yoko.page[s][sectionpage::kSelfWeight].footingWidth;
                 AddSnowLoad(kihon, axis, listN, i, j, width);
                 AddSnowLoad(kihon, axis, listE, i, j, width);
             }

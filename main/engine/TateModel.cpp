@@ -4,15 +4,11 @@
 #include <vector>
 
 #include "main/model/ConditionRecords.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/Geometry.h"
 #include "main/model/Tolerance.h"
 
 namespace {
-
-int Bounded(int count, int limit)
-{
-    return std::clamp(count, 0, limit);
-}
 
 // A point of the ground profiles: its position along the culvert and the immediate settlement,
 // consolidation settlement and lateral displacement there.
@@ -134,7 +130,7 @@ void SetJointsBlocksPiles(TateModelData& model, bool normal)
 
 int TateModelSpanCount()
 {
-    return Bounded(g_TateModel.spanCount > 0 ? g_TateModel.spanCount : g_KeijyoTate.spanCount, kMaxSpans);
+    return ModelSpansOrAxis(g_TateModel, g_KeijyoTate);
 }
 
 void MakeTateModel(TateModelData& model, int combination, bool normal, bool camber, int caseMode)

@@ -7,6 +7,7 @@
 #include "main/engine/EngineMath.h"
 #include "main/engine/ModulusFactor.h"
 #include "main/model/CKd4App.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/Geometry.h"
 #include "main/model/Tolerance.h"
 #include "main/model/ValueArrays.h"
@@ -17,12 +18,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kRigidBetaL = 1.5;
 constexpr double kBetaStep = 1e-6;
 
-constexpr int kStiffnessPage = 0;
-constexpr int kCoefficientPage = 1;
-constexpr int kWeightPage = 2;
-
-enum StiffnessCode { kBox1 = 1, kBox2, kPipe, kEncasedPipe, kU1, kU2 };
-enum CulvertType { kCulvertSteelPipe = 4, kCulvertDuctilePipe = 5 };
+using namespace sectionpage::stiffness;
 
 void SetElement(TateValDetail& d, int k, double area, double y, double io)
 {
@@ -67,7 +63,7 @@ void CalcSectionProperties(TateValDetail& d, const SectionPage& page, const Keij
     case kBox1: CalcSectionBox1(d, page, axis); break;
     case kBox2: CalcSectionBox2(d, page, axis); break;
     case kPipe:
-        if (culvertType == kCulvertDuctilePipe)
+        if (culvertType == culvert::kDuctilePipe)
             CalcSectionDuctilePipe(d, page, axis);
         else
             CalcSectionPipe(d, page, axis);
@@ -83,9 +79,9 @@ double SectionModulus(const KihonData& kihon, int typeCode)
 {
     if (typeCode != kPipe)
         return kihon.youngConcrete;
-    if (kihon.culvertType == kCulvertSteelPipe)
+    if (kihon.culvertType == culvert::kSteelPipe)
         return kihon.youngSteel;
-    if (kihon.culvertType == kCulvertDuctilePipe)
+    if (kihon.culvertType == culvert::kDuctilePipe)
         return kihon.youngDuctile;
     return kihon.youngConcrete;
 }
@@ -246,7 +242,7 @@ void CalcTateVal(const KihonData& kihon, const SoilData& soil, const KeijyoTateD
     const double ratio = DivideSafe(kihon.alphaSeismic, kihon.alphaNormal);
     const double ratioHV = kihon.ratioHV;
     const double baseMin = theApp.GetMinSectionValue(axis, yoko);
-    const int spans = std::clamp(axis.spanCount, 0, kMaxSpans);
+    const int spans = AxisSpans(axis);
     for (int i = 0; i < spans; ++i) {
         const int blocks = std::clamp(axis.blockCount[i], 0, kMaxBlocks);
         const double* lengths = axis.blockLength[i];
@@ -263,9 +259,9 @@ void CalcTateVal(const KihonData& kihon, const SoilData& soil, const KeijyoTateD
                 SetBlockSpring(val.seismic[i], j, start, pos, 0.0, ratioHV);
                 continue;
             }
-            const SectionPage& stiff = yoko.page[s][kStiffnessPage];
-            const SectionPage& coef = yoko.page[s][kCoefficientPage];
-            const SectionPage& weights = yoko.page[s][kWeightPage];
+            const SectionPage& stiff = yoko.page[s][sectionpage::kStiffness];
+            const SectionPage& coef = yoko.page[s][sectionpage::kCoefficient];
+            const SectionPage& weights = yoko.page[s][sectionpage::kWeight];
 
             // A base slab thicker than the thinnest one starts that much deeper.
             const double offset = coef.bottomThickness - baseMin;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main/model/ConsolidationCurves.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/ProgramFolder.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
@@ -13,13 +14,6 @@
 #include "platform/text/NumberFormat.h"
 
 CKd4App theApp;
-
-namespace {
-
-// A count from a record, kept inside 0 .. bound so loops never leave their arrays.
-int Bounded(int count, int bound) { return std::clamp(count, 0, bound); }
-
-} // namespace
 
 // ---- Resets ----
 
@@ -73,7 +67,7 @@ void CKd4App::ResetForcePoints()
     TateOptionData& o = g_TateOption;
     if (o.divisionMode != 1 && o.divisionMode != 2)
         o.divisionMode = 1;
-    const int spans = Bounded(g_TateModel.spanCount, kMaxSpans);
+    const int spans = ModelSpans(g_TateModel);
     for (int i = 0; i < spans; ++i) {
         const double mm = std::trunc(g_TateModel.spanLength[i] * 1000.0);
         // An interval the files cannot hold (a span over 655 m) is left out: the count applies.
@@ -102,14 +96,15 @@ std::string BlockSectionFailure(const KeijyoTateData& axis, const SectionPage& p
         if (IsZeroTol(p.footingWidth))
             return "定義断面の基礎幅が無効です。函体断面定義を確認して下さい。";
     }
-    if (p.typeCode == 5 || p.typeCode == 6 || (pageIndex != 0 && pageIndex != 3))
+    if (sectionpage::IsOpenSection(p.typeCode) ||
+        (pageIndex != sectionpage::kStiffness && pageIndex != sectionpage::kSelfWeight))
         return "";
     const std::string page(pageName);
     const auto narrower = [&p](double w) { return p.footingWidth < w && !IsEqualTol(p.footingWidth, w); };
-    const int culvert = g_Kihon.culvertType;
-    if (culvert == 1 || culvert == 2) {
+    const int type = g_Kihon.culvertType;
+    if (culvert::IsBox(type)) {
         double w = 2.0 * p.wallThickness + axis.innerWidth;
-        if (culvert == 2)
+        if (type == culvert::kBox2)
             w += axis.innerWidth2 + p.middleWallThickness;
         return narrower(w) ? page + kWidthMessage : "";
     }
@@ -128,7 +123,7 @@ std::string BlockSectionFailure(const KeijyoTateData& axis, const SectionPage& p
 int CKd4App::CheckBlockSections(const KeijyoTateData& axis, const SectionPage* pages,
                                 std::string_view pageName, int pageIndex) const
 {
-    const int spans = Bounded(axis.spanCount, kMaxSpans);
+    const int spans = AxisSpans(axis);
     for (int i = 0; i < spans; ++i) {
         const int blocks = Bounded(axis.blockCount[i], kMaxBlocks);
         for (int j = 0; j < blocks; ++j) {
@@ -157,7 +152,7 @@ int CKd4App::HasTateValData() const
         return 0;
     if (g_Kihon.inputTateVal == 1)
         return 1;
-    const int spans = Bounded(g_TateModel.spanCount, kMaxSpans);
+    const int spans = ModelSpans(g_TateModel);
     int blocks = 0;
     for (int i = 0; i < spans; ++i)
         blocks += Bounded(g_TateVal.blockCount[i], kMaxBlocks);
@@ -220,7 +215,7 @@ int CKd4App::GetLayerThicknesses(double* out, const SoilData& soil, double depth
 double CKd4App::GetMinSectionValue(const KeijyoTateData& axis, const KeijyoYokoData& sections) const
 {
     double least = 9999.9;
-    const int spans = Bounded(axis.spanCount, kMaxSpans);
+    const int spans = AxisSpans(axis);
     for (int i = 0; i < spans; ++i) {
         const int blocks = Bounded(axis.blockCount[i], kMaxBlocks);
         for (int j = 0; j < blocks; ++j) {

@@ -5,11 +5,10 @@
 #include <type_traits>
 
 #include "main/model/CKd4App.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
 
 namespace {
-
-int Bounded(int count, int bound) { return std::clamp(count, 0, bound); }
 
 bool Same(double a, double b) { return IsEqualTol(a, b) != 0; }
 bool Same(std::int32_t a, std::int32_t b) { return a == b; }
@@ -299,7 +298,7 @@ int CKd4App::IsTateLoadChanged(const TateLoadData& a, const TateLoadData& b) con
     }
     if (a.reservedFlag != b.reservedFlag)
         return 1;
-    const int spans = Bounded(g_TateModel.spanCount, kMaxSpans);
+    const int spans = ModelSpans(g_TateModel);
     for (int k = 0; k < kLoadCases; ++k) {
         if (!SameLoadList(a.listN[k], b.listN[k], spans) ||
             !SameLoadList(a.listE[k], b.listE[k], spans))

@@ -1,3 +1,4 @@
+#include "main/model/DomainCodes.h"
 #include "main/model/ProjectFile.h"
 
 #include <cstring>
@@ -265,9 +266,9 @@ private:
         } else if (kLoading) {
             // Older files had the culvert full of water.
             const int type = m_r.kihon.culvertType;
-            const double full = type == 1 || type == 2 ? k.innerHeight
-                                : type >= 3 && type <= 5 ? k.outerDiameter
-                                                         : 0.0;
+            const double full = culvert::IsBox(type)    ? k.innerHeight
+                                : culvert::IsPipe(type) ? k.outerDiameter
+                                                        : 0.0;
             k.waterLevelNormal = k.waterLevelSeismic = full;
         }
         if (m_v >= 30)
@@ -316,7 +317,7 @@ private:
 
     void Page(SectionPage& g, int p)
     {
-        const bool solidPage = p == 0 || p == 3;
+        const bool solidPage = p == sectionpage::kStiffness || p == sectionpage::kSelfWeight;
         T(g.name, 20);
         Ds(g.topThickness, g.bottomThickness);
         if (m_v >= 11)
@@ -332,18 +333,19 @@ private:
             g.typeCode = IsZeroTol(g.footingWidth) ? 0 : TypeCodeOfCulvert(m_r.kihon.culvertType);
         }
         // The middle wall moved from the axis definition onto the section pages with format 30.
-        if (kLoading && m_v < 30 && solidPage && g.typeCode == 2)
+        if (kLoading && m_v < 30 && solidPage && g.typeCode == sectionpage::stiffness::kBox2)
             g.middleWallThickness = m_r.keijyoTate.middleWallThickness;
     }
 
     static int TypeCodeOfCulvert(int culvertType)
     {
+        using namespace sectionpage::stiffness;
         switch (culvertType) {
-        case 1: return 1;
-        case 2: return 2;
-        case 3: return 4;
-        case 4:
-        case 5: return 3;
+        case culvert::kBox1: return kBox1;
+        case culvert::kBox2: return kBox2;
+        case culvert::kConcretePipe: return kEncasedPipe;
+        case culvert::kSteelPipe:
+        case culvert::kDuctilePipe: return kPipe;
         default: return 0;
         }
     }
