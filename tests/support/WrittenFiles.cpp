@@ -118,7 +118,7 @@ void Store(const std::string& key, const Lines& actual)
 void CheckWrittenFiles(const fs::path& folder)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (!test) return;
+    if (!test || ::testing::Test::IsSkipped()) return; // a skipped test stops half way
     const std::string key = FolderKey(*test);
     const Lines actual = Digests(folder, key);
     if (WriteDigestsWanted()) {
