@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -41,6 +42,14 @@ std::string FolderKey(const ::testing::TestInfo& test)
     return name + "#" + std::to_string(++s_count);
 }
 
+// Work files and exchange files ("*.dat", any case) and saved projects ("*.kdd").
+bool HeldFile(const fs::path& file)
+{
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".dat" || ext == ".kdd";
+}
+
 // Temporary folder names differ from run to run: "<tmp>" in their place.
 std::string WithoutTempPaths(std::string content)
 {
@@ -68,7 +77,7 @@ Lines Digests(const fs::path& folder, const std::string& key)
          it.increment(ec)) {
         std::error_code fileEc;
         if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
-        if (it->path().extension() == ".conf") continue; // window settings, not output
+        if (!HeldFile(it->path())) continue;
         const auto content = ReadFileText(it->path());
         if (!content) continue;
         const std::string text = WithoutTempPaths(*content);
