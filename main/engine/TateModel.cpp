@@ -1,6 +1,7 @@
 #include "main/engine/TateModel.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "main/model/ConditionRecords.h"
@@ -75,6 +76,20 @@ void InsertJointPoints(std::vector<GroundPoint>& points, const TateModelData& mo
     }
 }
 
+// The points of the ground profiles: the check points inside the culvert and the joint points.
+std::vector<GroundPoint> ProfilePoints(const TateModelData& model)
+{
+    double culvertEnd = 1e-9;
+    for (int i = 0; i < model.spanCount; ++i)
+        culvertEnd += model.spanLength[i];
+    std::vector<GroundPoint> points = KeptCheckPoints(culvertEnd);
+    InsertJointPoints(points, model);
+    return points;
+}
+
+// A residual settlement within the limit does not reach the model.
+bool RigidFor(double largestSettlement) { return g_Kihon.rigidResidual * 0.001 >= largestSettlement; }
+
 void SetProfiles(TateModelData& model, const std::vector<GroundPoint>& points, bool camber)
 {
     const int count = Bounded(static_cast<int>(points.size()), kMaxDispPoints);
@@ -91,8 +106,7 @@ void SetProfiles(TateModelData& model, const std::vector<GroundPoint>& points, b
         model.vertDispValue[k] = p.immediate + p.consolidation - camberValue;
         largest = std::max(largest, p.immediate + p.consolidation);
     }
-    // Rigid support: a residual settlement within the limit does not reach the model.
-    const bool rigid = g_Kihon.rigidResidual * 0.001 >= largest;
+    const bool rigid = RigidFor(largest);
     model.axialDispCount = rigid ? 0 : count;
     model.vertDispCount = rigid ? 0 : count;
 }
@@ -128,6 +142,18 @@ void SetJointsBlocksPiles(TateModelData& model, bool normal)
 
 } // namespace
 
+bool IsRigidSupport()
+{
+    const auto model = std::make_unique<TateModelData>();
+    TakeSpans(*model);
+    const std::vector<GroundPoint> points = ProfilePoints(*model);
+    const int count = Bounded(static_cast<int>(points.size()), kMaxDispPoints);
+    double largest = -9.9e10;
+    for (int k = 0; k < count; ++k)
+        largest = std::max(largest, points[k].immediate + points[k].consolidation);
+    return RigidFor(largest);
+}
+
 int TateModelSpanCount()
 {
     return ModelSpansOrAxis(g_TateModel, g_KeijyoTate);
@@ -136,13 +162,7 @@ int TateModelSpanCount()
 void MakeTateModel(TateModelData& model, int combination, bool normal, bool camber, int caseMode)
 {
     TakeSpans(model);
-    double culvertEnd = 1e-9;
-    for (int i = 0; i < model.spanCount; ++i)
-        culvertEnd += model.spanLength[i];
-
-    std::vector<GroundPoint> points = KeptCheckPoints(culvertEnd);
-    InsertJointPoints(points, model);
-    SetProfiles(model, points, camber);
+    SetProfiles(model, ProfilePoints(model), camber);
     if (!normal && caseMode == 2) {
         // The increment of a superposition: the normal result already holds the ground displacement.
         std::fill(std::begin(model.axialDispValue), std::end(model.axialDispValue), 0.0);

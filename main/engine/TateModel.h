@@ -7,6 +7,11 @@
 // definition when there is no span setting; at most 20.
 int TateModelSpanCount();
 
+// Rigid (true) or flexible support: rigid when the largest immediate plus consolidation settlement
+// over the check points inside the culvert and the joint points, unrounded, stays within the
+// residual-settlement limit. The model builder leaves the ground profiles out of a rigid model.
+bool IsRigidSupport();
+
 // Fills a zeroed model for combination 0 to 2 in the normal (true) or earthquake (false) state,
 // with or without camber. caseMode is the combination's mode in that state (1 ordinary,
 // 2 superposition: the earthquake increment carries no ground displacement).

@@ -78,12 +78,14 @@ TEST_F(TateModelTest, ProfilesHoldTheKeptPointsAndInterpolatedJointPoints)
 TEST_F(TateModelTest, RigidSupportAndSuperpositionIncrementCarryNoGround)
 {
     g_Kihon.rigidResidual = 130.0;   // equal to the largest settlement of a kept point (mm)
+    EXPECT_TRUE(IsRigidSupport());
     auto rigid = NewModel();
     MakeTateModel(*rigid, 0, true, false, 1);
     EXPECT_EQ(rigid->vertDispCount, 0);
     EXPECT_EQ(rigid->axialDispCount, 0);
 
     g_Kihon.rigidResidual = 129.0;
+    EXPECT_FALSE(IsRigidSupport());
     auto increment = NewModel();
     MakeTateModel(*increment, 0, false, true, 2);
     EXPECT_EQ(increment->vertDispCount, 3);
