@@ -424,6 +424,31 @@ std::optional<std::string> ReadBytes(const fs::path& p)
     return ss.str();
 }
 
+// A table whose cell texts stand in a side file (one line per row, cells joined by ','): the
+// texts fill the cells the document left empty.
+void ReadSideFile(const fs::path& folder, Block& b)
+{
+    const std::string name = b.keys.Text("CSV");
+    if (name.empty())
+        return;
+    const auto bytes = ReadBytes(ResolveFile(folder, name));
+    if (!bytes) {
+        b.problems.push_back("表のファイルがありません: " + name);
+        return;
+    }
+    const auto lines = DecodeLines(*bytes);
+    auto& rows = b.table.rows;
+    for (std::size_t r = 0; r < rows.size() && r < lines.size(); ++r) {
+        std::string_view line = lines[r];
+        for (auto& cell : rows[r].cells) {
+            const std::size_t comma = line.find(',');
+            if (cell.text.empty() && !cell.covered)
+                cell.text = line.substr(0, comma);
+            line.remove_prefix(comma == std::string_view::npos ? line.size() : comma + 1);
+        }
+    }
+}
+
 void LoadInto(const fs::path& path, Document& doc, std::set<fs::path>& open, int depth)
 {
     const auto bytes = ReadBytes(path);
@@ -437,6 +462,8 @@ void LoadInto(const fs::path& path, Document& doc, std::set<fs::path>& open, int
                 break;
             }
     for (auto& b : part.blocks) {
+        if (b.kind == BlockKind::Table)
+            ReadSideFile(path.parent_path(), b);
         if (b.kind != BlockKind::Include) {
             doc.blocks.push_back(std::move(b));
             continue;

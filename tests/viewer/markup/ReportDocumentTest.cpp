@@ -177,6 +177,28 @@ TEST_F(WriteThenRead, IncludesAreTakenInAtTheirPlaceAndCyclesAreRefused)
     EXPECT_EQ(doc.blocks[3].text, "after");
 }
 
+TEST_F(WriteThenRead, CellTextsOfASideFileFillTheTable)
+{
+    ASSERT_TRUE(zv.ZVOut_Open(path));
+    zv.OutPath(dir.Path());
+    zv.CreateChart({.ColNum = 2, .ColWidth = {5, 5}, .Switch = 4, .Paging = 2, .Header = 1, .CSVName = "t.csv"});
+    zv.CreateRowData(0, false, {}, {1, 1}, {"見出し", "値"});
+    zv.ADDRowData({"a", "1.5"}, 0);
+    zv.WriteChart();
+    zv.CreateChart({.ColNum = 1, .ColWidth = {5}, .Switch = 4, .CSVName = "gone.csv"});
+    zv.ADDRowData({"x"}, 0);
+    zv.WriteChart();
+    std::filesystem::remove(dir.File("gone.csv"));
+    const auto doc = Read();
+    ASSERT_EQ(Kinds(doc), "table table");
+    const auto& rows = doc.blocks[0].table.rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cells[0].text, "見出し");
+    EXPECT_EQ(rows[0].cells[0].hAlign, 'c') << "the placement stays in the document";
+    EXPECT_EQ(rows[1].cells[1].text, "1.5");
+    EXPECT_FALSE(doc.blocks[1].problems.empty()) << "a missing side file is marked";
+}
+
 TEST(CellSuffix, OnlyAWholeSuffixAtTheEndIsPlacement)
 {
     struct Case {
