@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/app/CommandIds.h"
+#include "main/engine/TateModel.h"
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
@@ -11,7 +12,7 @@ namespace {
 
 const char* KisoText()
 {
-    return IsGreaterTol(MaxResidualSettlementMm(), g_Kihon.rigidResidual) ? "柔支持基礎" : "剛支持基礎";
+    return IsRigidSupport() ? "剛支持基礎" : "柔支持基礎";
 }
 
 const char* StressText()

@@ -14,7 +14,8 @@ protected:
     void SetUp() override { CKd4Doc().OnNewDocument(); }
 };
 
-TEST_F(StatusPanesTest, FoundationVerdictComparesTheRoundedLargestSettlement)
+// The pane follows the model builder: the unrounded largest settlement inside the culvert.
+TEST_F(StatusPanesTest, FoundationVerdictFollowsTheModelBuilder)
 {
     struct Case {
         double sokuji, chinka, threshold;
@@ -22,8 +23,8 @@ TEST_F(StatusPanesTest, FoundationVerdictComparesTheRoundedLargestSettlement)
         const char* expected;
     };
     const Case cases[] = {
-        {0.0, 0.05004, 50.0, 2, "剛支持基礎"}, // 50.04 mm rounds to the threshold
-        {0.0, 0.05005, 50.0, 2, "柔支持基礎"}, // 50.05 mm rounds to 50.1
+        {0.0, 0.05, 50.0, 2, "剛支持基礎"},     // at the threshold
+        {0.0, 0.05004, 50.0, 2, "柔支持基礎"}, // unrounded: 50.04 mm is beyond it
         {0.03, 0.03, 50.0, 2, "柔支持基礎"},   // the sum of both settlements counts
         {0.0, 0.9, 50.0, 1, "剛支持基礎"},     // only positions in use
         {0.0, 0.9, 50.0, 0, "剛支持基礎"},
