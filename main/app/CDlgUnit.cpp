@@ -135,5 +135,7 @@ void OnUnit(CommandHost& host, const UnitChoiceFn& choose)
         return;
     g_Kihon.unitSI = *chosen;
     ResetProjectForUnit();
+    // Defaults of the other system under the old file's name would overwrite it on the next Save.
+    host.MakeUntitled();
     msg::Show("全てのデータを初期化しました。", {}, msg::Buttons::Ok, msg::Icon::Information);
 }

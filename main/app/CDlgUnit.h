@@ -46,5 +46,5 @@ std::optional<unsigned char> RunUnitDialog(unsigned char unitSI, QWidget* parent
 void ResetProjectForUnit();
 
 // The command: asks for the unit system; on a change first offers to save the project (Cancel
-// stops the switch), then resets everything to the defaults of the new system.
+// stops the switch), then resets everything to the defaults of the new system, as an untitled project.
 void OnUnit(CommandHost& host, const UnitChoiceFn& choose = RunUnitDialog);

@@ -1,7 +1,10 @@
 #include "main/app/CMainFrame.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -227,14 +230,15 @@ void CMainFrame::RestoreFrameSize()
 {
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                          : QRect(0, 0, 1024, 768);
-    const int x0 = screen.x() + (screen.width() - kDefaultWidth) / 2;
-    const int y0 = screen.y() + (screen.height() - kDefaultHeight) / 2;
+    const QSize size0(std::min(kDefaultWidth, screen.width()), std::min(kDefaultHeight, screen.height()));
+    const int x0 = screen.x() + (screen.width() - size0.width()) / 2;
+    const int y0 = screen.y() + (screen.height() - size0.height()) / 2;
     QSettings s = AppSettings();
     QRect r(s.value(QStringLiteral("FrameSize/Left"), x0).toInt(), s.value(QStringLiteral("FrameSize/Top"), y0).toInt(),
-            s.value(QStringLiteral("FrameSize/Width"), kDefaultWidth).toInt(),
-            s.value(QStringLiteral("FrameSize/Height"), kDefaultHeight).toInt());
+            s.value(QStringLiteral("FrameSize/Width"), size0.width()).toInt(),
+            s.value(QStringLiteral("FrameSize/Height"), size0.height()).toInt());
     if (r.width() < 100 || r.height() < 100)
-        r.setSize(QSize(kDefaultWidth, kDefaultHeight));
+        r.setSize(size0);
     // A window stored on a screen that is gone comes back centred on the current one.
     if (!screen.intersects(r))
         r.moveTopLeft(QPoint(screen.x() + (screen.width() - r.width()) / 2, screen.y() + (screen.height() - r.height()) / 2));
@@ -297,7 +301,7 @@ void CMainFrame::OnFileNew()
 
 void CMainFrame::OnFileOpen()
 {
-    const QString path = m_services.fileDialogs->GetOpenPath(this);
+    const QString path = m_services.fileDialogs->GetOpenPath(this, DialogFolder());
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
@@ -336,8 +340,24 @@ bool CMainFrame::OnFileSave()
 
 bool CMainFrame::OnFileSaveAs()
 {
-    const QString path = m_services.fileDialogs->GetSavePath(this, QString::fromStdString(m_doc.GetPathName().string()));
-    return !path.isEmpty() && SaveTo(WithProjectExtension(path));
+    const QString proposed = QDir(DialogFolder()).filePath(WithProjectExtension(DocumentName()));
+    const QString chosen = m_services.fileDialogs->GetSavePath(this, proposed);
+    if (chosen.isEmpty())
+        return false;
+    // The dialog asked about overwriting the name as typed; a name that only now gets its
+    // extension may still hit an existing file.
+    const QString path = WithProjectExtension(chosen);
+    if (path != chosen && QFileInfo::exists(path)) {
+        const QString question = QFileInfo(path).fileName() + QStringLiteral(" は既に存在します。\n上書きしますか?");
+        if (msg::Show(question.toStdString(), {}, msg::Buttons::YesNo, msg::Icon::Warning) != msg::Answer::Yes)
+            return false;
+    }
+    return SaveTo(path);
+}
+
+QString CMainFrame::DialogFolder() const
+{
+    return FileDialogFolder(QString::fromStdString(m_doc.GetPathName().string()), m_recent.First());
 }
 
 bool CMainFrame::SaveTo(const QString& path)

@@ -32,8 +32,10 @@ class CMainFrame : public QMainWindow {
 public:
     using Services = FrameServices;
 
-    static constexpr int kDefaultWidth = 600;
-    static constexpr int kDefaultHeight = 450;
+    // The first window (nothing stored yet) shows the whole command tree and the status panes;
+    // a smaller screen gets a window of its own size.
+    static constexpr int kDefaultWidth = 1024;
+    static constexpr int kDefaultHeight = 720;
 
     explicit CMainFrame(FrameServices services = {}, QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -93,6 +95,7 @@ private:
     void UpdateActions();
     void UpdatePanes();
     bool SaveTo(const QString& path);
+    QString DialogFolder() const;
     void RememberFile(const QString& path);
 
     Services m_services;

@@ -16,4 +16,6 @@ public:
     virtual void SetModified() = 0;
     // Asks whether to save a modified project; false when the user cancelled or saving failed.
     virtual bool SaveModified() = 0;
+    // The project in memory becomes an untitled one, without changes.
+    virtual void MakeUntitled() = 0;
 };

@@ -3,31 +3,47 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 const char* const kFilter = "Data Files(*.kdd)";
+
+QString ExistingFolderOf(const QString& file)
+{
+    if (file.isEmpty())
+        return {};
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    return folder.isDir() ? folder.absoluteFilePath() : QString();
 }
+} // namespace
 
 QString WithProjectExtension(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+    if (path.isEmpty() || QFileInfo(path).suffix().compare(QLatin1String("kdd"), Qt::CaseInsensitive) == 0)
         return path;
     return path + QStringLiteral(".kdd");
 }
 
-QString QtFileDialogs::GetOpenPath(QWidget* parent)
+QString FileDialogFolder(const QString& currentProject, const QString& lastProject)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("開く"), QDir::currentPath(),
-                                        QString::fromLatin1(kFilter));
+    for (const QString& file : {currentProject, lastProject})
+        if (const QString folder = ExistingFolderOf(file); !folder.isEmpty())
+            return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-QString QtFileDialogs::GetSavePath(QWidget* parent, const QString& suggested)
+QString QtFileDialogs::GetOpenPath(QWidget* parent, const QString& folder)
 {
-    QFileDialog dialog(parent, QStringLiteral("名前を付けて保存"),
-                       suggested.isEmpty() ? QDir::currentPath() : suggested, QString::fromLatin1(kFilter));
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("開く"), folder, QString::fromLatin1(kFilter));
+}
+
+QString QtFileDialogs::GetSavePath(QWidget* parent, const QString& proposed)
+{
+    QFileDialog dialog(parent, QStringLiteral("名前を付けて保存"), proposed, QString::fromLatin1(kFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("kdd"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return WithProjectExtension(dialog.selectedFiles().constFirst());
+    return dialog.selectedFiles().constFirst();
 }

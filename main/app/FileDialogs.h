@@ -8,17 +8,22 @@ class QWidget;
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    virtual QString GetOpenPath(QWidget* parent) = 0;
-    // suggested: the current document's path, or empty for a new project.
-    virtual QString GetSavePath(QWidget* parent, const QString& suggested) = 0;
+    // folder: where the dialog starts.
+    virtual QString GetOpenPath(QWidget* parent, const QString& folder) = 0;
+    // proposed: the folder and the file name the dialog starts with.
+    virtual QString GetSavePath(QWidget* parent, const QString& proposed) = 0;
 };
 
 // The real dialogs: filter "Data Files(*.kdd)", default extension ".kdd".
 class QtFileDialogs final : public FileDialogs {
 public:
-    QString GetOpenPath(QWidget* parent) override;
-    QString GetSavePath(QWidget* parent, const QString& suggested) override;
+    QString GetOpenPath(QWidget* parent, const QString& folder) override;
+    QString GetSavePath(QWidget* parent, const QString& proposed) override;
 };
 
-// Adds ".kdd" to a path whose file name has no extension.
+// Adds ".kdd" to a path whose file name does not end in it ("第1号樋門 Ver.2" → "第1号樋門 Ver.2.kdd").
 QString WithProjectExtension(const QString& path);
+
+// Where Open and Save As start: the folder of the current project, else of the last project used,
+// else the user's documents folder (else home). Folders that no longer exist are passed over.
+QString FileDialogFolder(const QString& currentProject, const QString& lastProject);

@@ -24,6 +24,11 @@ public:
     bool IsModified() const override { return m_frame.Document().IsModified(); }
     void SetModified() override { m_frame.SetModified(); }
     bool SaveModified() override { return m_frame.SaveModified(); }
+    void MakeUntitled() override
+    {
+        m_frame.Document().MakeUntitled();
+        m_frame.RefreshUi();
+    }
 
 private:
     CMainFrame& m_frame;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 
 #include "main/app/CommandIds.h"
@@ -28,17 +29,20 @@ std::unique_ptr<CMainFrame> InitInstance(const QStringList& arguments, FrameServ
     auto frame = std::make_unique<CMainFrame>(std::move(services));
     RegisterFrameCommands(*frame);
 
-    if (arguments.size() > 1 && !frame->Document().OnOpenDocument(arguments.at(1).toStdString()))
-        return nullptr;
+    // A project named on the command line is opened and shown; one that cannot be opened has
+    // given its message, and the program goes on with a new project. The path is made absolute
+    // before the current folder changes below, so a later Save writes where the file came from.
+    const bool opened =
+        arguments.size() > 1 && frame->OpenDocumentFile(QFileInfo(arguments.at(1)).absoluteFilePath());
 
-    // The file dialogs start where the user worked last.
     if (const QString folder = RecentFileFolder(frame->Recent().First()); !folder.isEmpty())
         QDir::setCurrent(folder);
 
     frame->show();
     frame->RefreshUi();
-    // The program always starts on a new project, also after a file named on the command line.
-    frame->Commands().Dispatch(ID_FILE_NEW);
-    theApp.LoadCurveLibrary();
+    if (!opened) {
+        frame->Commands().Dispatch(ID_FILE_NEW);
+        theApp.LoadCurveLibrary();
+    }
     return frame;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up of the main program: the application's names and icon, the main window with its saved
-// size and recent files, the command line, the current folder, and always a new project.
+// size and recent files, the project named on the command line (else a new one), the current folder.
 #include <QStringList>
 
 #include <memory>
@@ -13,8 +13,8 @@ inline constexpr const char* kApplicationTitle = "Kd4";
 // Sets the names the settings live under ("Vantor", the application title) and the icon.
 void InitApplicationIdentity();
 
-// Runs the start-up; returns the shown main window, or null when a project named on the command
-// line (arguments[1]) could not be opened (the user has been told why).
+// Runs the start-up; returns the shown main window. A project named on the command line
+// (arguments[1]) is opened; when it cannot be, the user is told why and gets a new project.
 std::unique_ptr<CMainFrame> InitInstance(const QStringList& arguments, FrameServices services = {});
 
 // The folder of a recent-file entry ("" when the entry has no folder part).

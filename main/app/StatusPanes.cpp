@@ -18,7 +18,7 @@ const char* KisoText()
 const char* StressText()
 {
     if (theApp.m_tateState == 0)
-        return "縦方向 未計算";
+        return "応力度計算 未計算";
     const int spans = ModelSpans(g_TateModel);
     for (int i = 0; i < spans; ++i)
         if (!IsZeroTol(g_Kukei.section[i].memberWidth))
@@ -44,8 +44,8 @@ std::string PaneWidthText(int paneId)
     case ID_INDICATOR_EDIT: return "編集";
     case ID_INDICATOR_KISO: return "剛支持基礎\u3000";
     case ID_INDICATOR_JIBAN: return "地盤変位 未計算";
-    case ID_INDICATOR_DANMEN:
-    case ID_INDICATOR_STRESS: return "縦方向 未計算\u3000";
+    case ID_INDICATOR_DANMEN: return "断面計算 未計算";
+    case ID_INDICATOR_STRESS: return "応力度計算 未計算";
     default: return {};
     }
 }
@@ -57,7 +57,7 @@ std::string PaneText(int paneId, bool documentModified)
     case ID_INDICATOR_EDIT: return documentModified ? "編集" : "";
     case ID_INDICATOR_KISO: return KisoText();
     case ID_INDICATOR_JIBAN: return theApp.m_jibanState == 0 ? "地盤変位 未計算" : "地盤変位 済";
-    case ID_INDICATOR_DANMEN: return theApp.m_tateState == 0 ? "縦方向 未計算" : "断面計算 済";
+    case ID_INDICATOR_DANMEN: return theApp.m_tateState == 0 ? "断面計算 未計算" : "断面計算 済";
     case ID_INDICATOR_STRESS: return StressText();
     default: return {};
     }

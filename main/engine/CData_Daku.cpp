@@ -51,9 +51,10 @@ const char* DakuTableFileName(bool unitSI) { return unitSI ? "DAKU_SI.DAT" : "DA
 
 int CData_Daku::Load()
 {
-    if (LoadFile(MakeProgramFilePath(DakuTableFileName(g_Kihon.unitSI != 0))))
+    const std::string path = MakeProgramFilePath(DakuTableFileName(g_Kihon.unitSI != 0));
+    if (LoadFile(path))
         return 1;
-    msg::Show("ダクタイルのメカニカル継手の設定ファイル読み込みに失敗しました。", {}, msg::Buttons::Ok);
+    msg::Show("ダクタイルのメカニカル継手の設定ファイル読み込みに失敗しました。\n" + path, {}, msg::Buttons::Ok);
     return 0;
 }
 

@@ -83,7 +83,7 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
     const ProjectReadStatus status =
         ReadProjectFile(std::vector<std::uint8_t>(file.data.begin(), file.data.end()), *staged, version);
     if (status != ProjectReadStatus::Ok) {
-        Warn(ProjectReadMessage(status));
+        Warn(ProjectReadMessage(status) + "\n" + path.string());
         return false;
     }
     std::error_code ec;

@@ -30,6 +30,13 @@ public:
     const std::filesystem::path& GetPathName() const { return m_pathName; }
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // The records in memory become an untitled project ("新規") without changes: no later Save can
+    // overwrite the file they came from.
+    void MakeUntitled()
+    {
+        m_pathName.clear();
+        m_modified = false;
+    }
 
     // Called once after loading a file older than format 24 that divides the spans by interval:
     // the frame tells the user and converts the division (connect it queued).

@@ -112,6 +112,7 @@ TEST_F(CommandTest, UnitSwitchAsksToSaveFirstAndCancelStopsIt)
         EXPECT_EQ(g_Kihon.unitSI, r.switched ? 0 : 1);
         EXPECT_EQ(g_Soil.layerCount, r.switched ? 0 : 2);
         EXPECT_EQ(messages.Count(), r.switched ? 1u : 0u);
+        EXPECT_EQ(h.untitled, r.switched);
         if (h.saveQuestions) {
             EXPECT_EQ(h.unitAtQuestion, 1);
         }

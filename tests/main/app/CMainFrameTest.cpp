@@ -1,12 +1,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -148,8 +151,8 @@ TEST_F(MainFrameTest, StartsOnANewProjectWithTheMenusTreeAndPanes)
     ASSERT_EQ(frame->View()->topLevelItemCount(), 1);
     EXPECT_EQ(TreeTexts(frame->View()->topLevelItem(0)), tree);
 
-    EXPECT_EQ(PaneTexts(*frame), QStringList({"ＳＩ単位", "", "剛支持基礎", "地盤変位 未計算", "縦方向 未計算",
-                                              "縦方向 未計算"}));
+    EXPECT_EQ(PaneTexts(*frame), QStringList({"ＳＩ単位", "", "剛支持基礎", "地盤変位 未計算", "断面計算 未計算",
+                                              "応力度計算 未計算"}));
     EXPECT_FALSE(frame->Pane(ID_INDICATOR_EDIT)->isEnabled());
     EXPECT_EQ(messages.Count(), 0u);
 }
@@ -355,8 +358,13 @@ TEST_F(MainFrameTest, SaveOpenAndARefusedFile)
 TEST_F(MainFrameTest, WindowSizeAndRecentFilesPersist)
 {
     {
+        // Nothing stored: the first window is centred and as large as the screen allows.
         auto frame = Start();
-        EXPECT_EQ(frame->size(), QSize(CMainFrame::kDefaultWidth, CMainFrame::kDefaultHeight));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize first(std::min(CMainFrame::kDefaultWidth, screen.width()),
+                          std::min(CMainFrame::kDefaultHeight, screen.height()));
+        EXPECT_EQ(frame->size(), first);
+        EXPECT_LE((frame->geometry().center() - screen.center()).manhattanLength(), 2);
         frame->resize(700, 520);
         for (const char* name : {"a.kdd", "b.kdd", "c.kdd", "d.kdd", "e.kdd", "b.kdd"}) {
             dialogs.saveAnswer = Q(File(name));
@@ -393,7 +401,7 @@ TEST_F(MainFrameTest, WindowSizeAndRecentFilesPersist)
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("d.kdd - Kd4"));
 }
 
-TEST_F(MainFrameTest, CommandLineProjectIsReplacedByANewOne)
+TEST_F(MainFrameTest, CommandLineProjectIsOpenedElseANewOne)
 {
     {
         auto frame = Start();
@@ -401,13 +409,98 @@ TEST_F(MainFrameTest, CommandLineProjectIsReplacedByANewOne)
         dialogs.saveAnswer = Q(File("start.kdd"));
         frame->Commands().Dispatch(ID_FILE_SAVE_AS);
     }
-    auto frame = Start({Q(File("start.kdd"))});
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("新規 - Kd4"));
-    EXPECT_EQ(g_KeijyoTate.spanCount, 0);
+    Settings().clear(); // no recent file moves the current folder
+    struct Case {
+        const char* name;
+        QString argument;
+        QString title;
+        int spans;
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        {"absolute path", Q(File("start.kdd")), QStringLiteral("start.kdd - Kd4"), 2, 0},
+        {"relative path", QStringLiteral("start.kdd"), QStringLiteral("start.kdd - Kd4"), 2, 0},
+        {"missing file", Q(File("missing.kdd")), QStringLiteral("新規 - Kd4"), 0, 1},
+        {"folder", Q(m_files.Path()), QStringLiteral("新規 - Kd4"), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir::setCurrent(Q(m_files.Path()));
+        messages.Clear();
+        auto frame = Start({c.argument});
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->windowTitle(), c.title);
+        EXPECT_EQ(g_KeijyoTate.spanCount, c.spans);
+        ASSERT_EQ(messages.Count(), c.messages);
+        if (c.messages) {
+            EXPECT_NE(messages.Last().text.find(fs::path(c.argument.toStdString()).filename().string()), std::string::npos);
+        } else {
+            EXPECT_EQ(frame->Document().GetPathName(), File("start.kdd")); // absolute, whatever the folder now
+        }
+    }
+}
 
-    EXPECT_FALSE(Start({Q(File("missing.kdd"))}));
-    EXPECT_EQ(messages.Count(), 1u);
+TEST_F(MainFrameTest, FileNamesWithDotsKeepTheirExtensionAndDialogsStartInTheProjectFolder)
+{
+    auto frame = Start();
+    FillSample();
+    frame->SetModified();
+    // A new project: Save As proposes its name in the documents folder (else home), never the
+    // program's working folder.
+    dialogs.saveAnswer = Q(File("第1号樋門 Ver.2"));
+    frame->Commands().Dispatch(ID_FILE_SAVE_AS);
+    const QFileInfo proposed(dialogs.saveProposed);
+    EXPECT_EQ(proposed.fileName(), QStringLiteral("新規.kdd"));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_TRUE(proposed.absolutePath() == QDir(documents).absolutePath() || proposed.absolutePath() == QDir::homePath())
+        << proposed.absolutePath().toStdString();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("第1号樋門 Ver.2.kdd - Kd4"));
+    ASSERT_TRUE(fs::exists(File("第1号樋門 Ver.2.kdd")));
+
+    // Names with dots round-trip through Open; both dialogs start in the project's folder.
+    for (const char* name : {"a.b.c", "Ver.2.KDD", "x.kdd"}) {
+        SCOPED_TRACE(name);
+        dialogs.saveAnswer = Q(File(name));
+        frame->Commands().Dispatch(ID_FILE_SAVE_AS);
+        const QString saved = WithProjectExtension(Q(File(name)));
+        EXPECT_EQ(Q(frame->Document().GetPathName()), saved);
+        EXPECT_EQ(QFileInfo(dialogs.saveProposed).absolutePath(), Q(m_files.Path()));
+        dialogs.openAnswer = saved;
+        frame->Commands().Dispatch(ID_FILE_NEW);
+        frame->Commands().Dispatch(ID_FILE_OPEN);
+        EXPECT_EQ(dialogs.openFolder, Q(m_files.Path())); // the last project used
+        EXPECT_EQ(Q(frame->Document().GetPathName()), saved);
+        EXPECT_EQ(g_KeijyoTate.spanCount, 2);
+    }
+    EXPECT_EQ(WithProjectExtension(Q(File("a.b.c"))), Q(File("a.b.c.kdd")));
+    EXPECT_EQ(WithProjectExtension(Q(File("Ver.2.KDD"))), Q(File("Ver.2.KDD")));
+
+    // A name that only gets its extension after the dialog asks before replacing a file.
+    const auto before = testsupport::ReadFileBytes(File("a.b.c.kdd"));
+    g_KeijyoTate.spanCount = 1;
+    frame->SetModified();
+    messages.Clear();
+    messages.QueueAnswer(msg::Answer::No);
+    dialogs.saveAnswer = Q(File("a.b.c"));
+    EXPECT_FALSE(frame->OnFileSaveAs());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "a.b.c.kdd は既に存在します。\n上書きしますか?");
+    EXPECT_EQ(testsupport::ReadFileBytes(File("a.b.c.kdd")), before);
+    messages.QueueAnswer(msg::Answer::Yes);
+    EXPECT_TRUE(frame->OnFileSaveAs());
+    EXPECT_NE(testsupport::ReadFileBytes(File("a.b.c.kdd")), before);
+}
+
+TEST(FileDialogFolder, ProjectFolderElseLastUsedElseDocuments)
+{
+    testsupport::TempFolder project, last;
+    const QString gone = Q(project.File("gone/p.kdd"));
+    EXPECT_EQ(FileDialogFolder(Q(project.File("p.kdd")), Q(last.File("q.kdd"))), Q(project.Path()));
+    EXPECT_EQ(FileDialogFolder(QString(), Q(last.File("q.kdd"))), Q(last.Path()));
+    EXPECT_EQ(FileDialogFolder(gone, Q(last.File("q.kdd"))), Q(last.Path()));
+    const QString fallback = FileDialogFolder(gone, QString());
+    EXPECT_TRUE(QFileInfo(fallback).isDir());
+    EXPECT_NE(fallback, Q(project.Path()));
 }
 
 TEST_F(MainFrameTest, OldIntervalDivisionIsConvertedAfterLoading)

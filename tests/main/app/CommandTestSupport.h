@@ -103,6 +103,12 @@ struct FakeHost : CommandHost {
         ++saveQuestions;
         return saveAnswer;
     }
+    void MakeUntitled() override
+    {
+        untitled = true;
+        modified = false;
+    }
+    bool untitled = false;
 };
 
 // A dialog that applies `edit` to the working copy and ends with OK (and nextCmd).

@@ -99,7 +99,7 @@ TEST_F(FrameCommandsTest, CalculationFromTheMenuSetsTheStatesAndPanes)
     // The ground displacement alone leaves the longitudinal analysis uncalculated.
     frame->Commands().Dispatch(ID_CALC_JIBAN);
     EXPECT_EQ(theApp.m_tateState, 0);
-    EXPECT_EQ(PaneText(*frame, ID_INDICATOR_DANMEN), QStringLiteral("縦方向 未計算"));
+    EXPECT_EQ(PaneText(*frame, ID_INDICATOR_DANMEN), QStringLiteral("断面計算 未計算"));
     EXPECT_EQ(frame->View()->currentItem(), frame->View()->CommandItem(ID_CALC_JIBAN));
 }
 
@@ -145,6 +145,7 @@ TEST_F(FrameCommandsTest, UnitSwitchOfAModifiedProjectAsksToSaveFirst)
     ASSERT_TRUE(frame);
     RegisterFrameCommands(*frame);
     cmdtest::MakeSampleProject();
+    ASSERT_TRUE(frame->Document().OnSaveDocument(File("mine.kdd")));
     frame->SetModified();
     // The dialog itself would block: the choice comes from the test.
     const auto host = MakeFrameHost(*frame);
@@ -157,10 +158,15 @@ TEST_F(FrameCommandsTest, UnitSwitchOfAModifiedProjectAsksToSaveFirst)
     EXPECT_EQ(g_Kihon.unitSI, 1);
     EXPECT_EQ(g_Soil.layerCount, 2);
     EXPECT_EQ(PaneText(*frame, ID_INDICATOR_UNIT), QStringLiteral("ＳＩ単位"));
+    EXPECT_EQ(frame->Document().GetPathName(), File("mine.kdd"));
 
     messages.QueueAnswer(msg::Answer::No);
     switchUnit();
     EXPECT_EQ(g_Kihon.unitSI, 0);
     EXPECT_EQ(PaneText(*frame, ID_INDICATOR_UNIT), QStringLiteral("従来単位"));
     EXPECT_EQ(messages.Last().text, "全てのデータを初期化しました。");
+    // The defaults are a new project: the old file is not named, so Save cannot overwrite it.
+    EXPECT_TRUE(frame->Document().GetPathName().empty());
+    EXPECT_FALSE(frame->Document().IsModified());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("新規 - Kd4"));
 }

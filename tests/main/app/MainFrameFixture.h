@@ -24,10 +24,17 @@ struct FakeFileDialogs : FileDialogs {
     QString openAnswer;
     QString saveAnswer;
     int saveCalls = 0;
-    QString GetOpenPath(QWidget*) override { return openAnswer; }
-    QString GetSavePath(QWidget*, const QString&) override
+    QString openFolder;   // what the last dialog started with
+    QString saveProposed;
+    QString GetOpenPath(QWidget*, const QString& folder) override
+    {
+        openFolder = folder;
+        return openAnswer;
+    }
+    QString GetSavePath(QWidget*, const QString& proposed) override
     {
         ++saveCalls;
+        saveProposed = proposed;
         return saveAnswer;
     }
 };

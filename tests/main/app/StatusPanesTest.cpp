@@ -57,7 +57,7 @@ TEST_F(StatusPanesTest, UnitEditAndCalculationPanes)
     g_Kukei.section[1].memberWidth = 1.0;
     EXPECT_EQ(PaneText(ID_INDICATOR_STRESS, false), "応力度計算 済");
     theApp.m_tateState = 0;
-    EXPECT_EQ(PaneText(ID_INDICATOR_STRESS, false), "縦方向 未計算");
+    EXPECT_EQ(PaneText(ID_INDICATOR_STRESS, false), "応力度計算 未計算");
 }
 
 TEST_F(StatusPanesTest, IntervalDivisionBecomesACountOfOneTo149)

@@ -2,6 +2,7 @@
 
 #include "main/engine/CData_Daku.h"
 #include "main/model/ConditionRecords.h"
+#include "main/model/ProgramFolder.h"
 #include "platform/messages/MessageService.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/support/TempProgramFolder.h"
@@ -73,7 +74,8 @@ TEST(CData_Daku, EmptyOrMissingTablesMatchNothing)
     g_Kihon.unitSI = 0;
     EXPECT_EQ(t.Load(), 0);
     ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Last().text, "ダクタイルのメカニカル継手の設定ファイル読み込みに失敗しました。");
+    EXPECT_EQ(rec.Last().text, "ダクタイルのメカニカル継手の設定ファイル読み込みに失敗しました。\n" +
+                                   MakeProgramFilePath("DAKU_MK.DAT"));
     EXPECT_EQ(t.FilledRowCount(), 2);
 
     // A folder in the table's place is no table either.

@@ -222,7 +222,7 @@ TEST_F(CKd4DocTest, RefusedFilesLeaveTheProjectAsItWas)
         messages.Clear();
         EXPECT_FALSE(doc.OnOpenDocument(Put("bad.kdd", c.bytes))) << c.what;
         ASSERT_EQ(messages.Count(), 1u) << c.what;
-        EXPECT_EQ(messages.Last().text, c.message) << c.what;
+        EXPECT_EQ(messages.Last().text, std::string(c.message) + "\n" + folder.File("bad.kdd").string()) << c.what;
         EXPECT_EQ(Snapshot(), before) << c.what;
         EXPECT_EQ(doc.GetPathName(), path) << c.what;
     }
