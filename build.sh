@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build, start and test.
-#   ./build.sh run    install what is missing, build, start Kd4
-#   ./build.sh test   install what is missing, build, run every test
+#   ./build.sh run    install what the programs need, build the programs only, start Kd4
+#   ./build.sh test   install what is missing, build everything, run every test
 #   ./build.sh asan   the tests again in an AddressSanitizer + UBSan build (CI runs it too)
 #   ./build.sh bench  build and run the benchmarks
 #   ./build.sh fuzz [seconds]  each fuzz target under libFuzzer for that long (default 600), on
@@ -9,13 +9,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# What the programs need to build and run; the tests need TEST_PACKAGES as well.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
-          libgtest-dev libgmock-dev libdxflib-dev fonts-ipafont python3-ezdxf locales
-          poppler-utils)
+          libdxflib-dev fonts-ipafont)
+TEST_PACKAGES=(libgtest-dev libgmock-dev python3-ezdxf locales poppler-utils)
 
-install_missing() {
+install_missing() {  # <package>...
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -43,11 +44,19 @@ run_tests() {  # <build dir>
 }
 
 case "${1:-}" in
-  run)   install_missing; configure_and_build build; exec ./build/Kd4 ;;
-  test)  install_missing; ensure_test_locale; configure_and_build build; run_tests build ;;
-  asan)  install_missing; ensure_test_locale; configure_and_build build-asan -DKD4_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  run)   install_missing "${PACKAGES[@]}"; configure_and_build build -DKD4_BUILD_TESTS=OFF
+         if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+           echo "Kd4 is built (build/Kd4); starting it needs a desktop session (no DISPLAY or WAYLAND_DISPLAY here)." >&2
+           exit 1
+         fi
+         exec ./build/Kd4 ;;
+  test)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
+         configure_and_build build -DKD4_BUILD_TESTS=ON; run_tests build ;;
+  asan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
+         configure_and_build build-asan -DKD4_BUILD_TESTS=ON -DKD4_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
          ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan ;;
-  bench) install_missing; configure_and_build build -DCMAKE_BUILD_TYPE=Release
+  bench) install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+         configure_and_build build -DKD4_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Release
          for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done ;;
   fuzz)  PACKAGES+=(clang libclang-rt-14-dev); install_missing
          seconds=${2:-600}

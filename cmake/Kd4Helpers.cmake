@@ -24,7 +24,8 @@ endfunction()
 
 # One test executable per test folder, mirroring the source tree.
 # kd4_test(<name> <folder> [GUI] LIBS ...): GUI tests get a QApplication on the offscreen
-# platform from tests/support/GuiTestMain.cpp; the others use gtest's own main.
+# platform from tests/support/GuiTestMain.cpp; the others use tests/support/TestMain.cpp. Both
+# first point HOME and the XDG folders at a temporary folder of the test process.
 function(kd4_test name folder)
   cmake_parse_arguments(T "GUI" "" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
@@ -43,7 +44,7 @@ function(kd4_test name folder)
     set(_env "QT_QPA_PLATFORM=offscreen")
   else()
     set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
-    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
     set(_env "LC_ALL=C.UTF-8")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -169,3 +169,20 @@ TEST(MakeTempWorkFolder, NewPrivateEmptyFolders)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TestProcess, UserFoldersLieInAPrivateTemporaryFolder)
+{
+    const fs::path home = std::getenv("HOME");
+    EXPECT_EQ(home.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(home.filename().string().rfind("kd4home-", 0), 0u) << home;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        const char* value = std::getenv(name);
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_EQ(std::string(value).rfind(home.string() + "/", 0), 0u) << name << "=" << value;
+        EXPECT_TRUE(fs::is_directory(value)) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// Every test process runs with HOME and the XDG folders in a private temporary folder, so no test
+// reads or writes the user's settings, program folder or documents.
+#include <filesystem>
+
+namespace testsupport {
+
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, XDG_STATE_HOME and XDG_RUNTIME_DIR
+// at a fresh folder under the system temporary folder, removed again when the process ends.
+// Returns that folder. Call first thing in main(), before any thread or QApplication exists.
+std::filesystem::path IsolateUserFolders();
+
+} // namespace testsupport
