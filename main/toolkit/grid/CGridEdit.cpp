@@ -31,6 +31,12 @@ bool HasControlChar(const QString& s)
 
 } // namespace
 
+QString CGridEdit::AsStored(const QString& entered) const
+{
+    // A text cell shows what a saved file will give back.
+    return letter == u's' ? QString::fromStdString(text::AsReadBack(entered.toStdString())) : entered;
+}
+
 CGridEdit::CGridEdit(CGridStd* owner, QWidget* parent) : QLineEdit(parent), grid(owner)
 {
     setFrame(false);
@@ -118,7 +124,7 @@ bool CGridEdit::FitsLimit(const QString& candidate) const
 
 void CGridEdit::PasteChecked()
 {
-    const QString clip = QGuiApplication::clipboard()->text();
+    const QString clip = AsStored(QGuiApplication::clipboard()->text());
     if (clip.isEmpty())
         return;
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
@@ -231,21 +237,33 @@ void CGridEdit::keyPressEvent(QKeyEvent* e)
         QLineEdit::keyPressEvent(e);
         return;
     }
-    if (!e->text().isEmpty() && !ctrl && TypeCharacter(e->text()))
+    const QString typedText = AsStored(e->text());
+    if (!typedText.isEmpty() && !ctrl && TypeCharacter(typedText))
         return;   // refused or handled
+    if (typedText != e->text()) {
+        QKeyEvent stored(e->type(), e->key(), e->modifiers(), typedText, e->isAutoRepeat(), e->count());
+        QLineEdit::keyPressEvent(&stored);
+        return;
+    }
     QLineEdit::keyPressEvent(e);
 }
 
 void CGridEdit::inputMethodEvent(QInputMethodEvent* e)
 {
     // Committed text obeys the same limit as typed text.
-    const QString commit = e->commitString();
+    const QString commit = AsStored(e->commitString());
     if (!commit.isEmpty() && (letter != u's' || !IsAcceptableText(GetTextAfterTyping(commit)))) {
         QInputMethodEvent rest(e->preeditString(), e->attributes());
         QLineEdit::inputMethodEvent(&rest);
         return;
     }
     typed = commit.isEmpty() ? typed : 1;
+    if (commit != e->commitString()) {
+        QInputMethodEvent stored(e->preeditString(), e->attributes());
+        stored.setCommitString(commit, e->replacementStart(), e->replacementLength());
+        QLineEdit::inputMethodEvent(&stored);
+        return;
+    }
     QLineEdit::inputMethodEvent(e);
 }
 

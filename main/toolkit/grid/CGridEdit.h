@@ -42,6 +42,8 @@ private:
     // True when the typed character was handled here or refused; false leaves it to QLineEdit.
     bool TypeCharacter(const QString& ch);
     bool FitsLimit(const QString& candidate) const;
+    // Typed, committed or pasted text as a text cell keeps it (one-way characters mapped).
+    QString AsStored(const QString& entered) const;
 
     CGridStd* grid;
     QString format;

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -190,6 +191,40 @@ TEST_F(GridDialog, TypingIntoCellsFollowsTheFormat)
     grid->Edit()->PasteChecked();
     EXPECT_EQ(grid->Edit()->text(), "3.5");
     EXPECT_EQ(grid->Edit()->selectedText(), "3.5");
+}
+
+TEST_F(GridDialog, TextCellsShowOneWayCharactersAsTheyReadBack)
+{
+    const struct { const char* entered; const char* shown; } cases[] = {
+        {"¢", "￠"}, {"£", "￡"}, {"¥", "\\"}, {"¬", "￢"}, {"—", "―"},
+        {"‖", "∥"}, {"‾", "~"}, {"−", "－"}, {"〜", "～"}, {"¥100", "\\100"},
+    };
+    for (const auto& c : cases) {
+        const QString entered = QString::fromUtf8(c.entered);
+        // Typed.
+        grid->setFocus();
+        grid->SetFocusCell(4, 1);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), grid->Edit());
+        Type(entered);
+        EXPECT_EQ(grid->Edit()->text().toStdString(), c.shown) << c.entered;
+        Key(Qt::Key_Down);
+        EXPECT_EQ(grid->CellText(4, 1).toStdString(), c.shown) << c.entered;
+        // Committed by the input method.
+        grid->SetFocusCell(4, 2);
+        QApplication::processEvents();
+        grid->Edit()->setText("");
+        QInputMethodEvent commit;
+        commit.setCommitString(entered);
+        QApplication::sendEvent(grid->Edit(), &commit);
+        EXPECT_EQ(grid->Edit()->text().toStdString(), c.shown) << c.entered;
+        // Pasted.
+        grid->Edit()->setText("");
+        QGuiApplication::clipboard()->setText(entered);
+        grid->Edit()->PasteChecked();
+        EXPECT_EQ(grid->Edit()->text().toStdString(), c.shown) << c.entered;
+        Key(Qt::Key_Down);
+    }
 }
 
 TEST(GridEditFormat, AcceptableTextByFormat)
