@@ -35,7 +35,7 @@ TEST(Cp932, OneWayCharactersAreShownAsTheyReadBack)
     }
     EXPECT_EQ(text::AsReadBack("¥100 〜 樋門①abc"), "\\100 ～ 樋門①abc");
     EXPECT_EQ(text::AsReadBack("\U0001F600x"), "\U0001F600x"); // not storable: left to the caller
-    EXPECT_EQ(text::AsReadBack("a\xFFb"), "a\xFFb");              // invalid UTF-8 unchanged
+    EXPECT_EQ(text::AsReadBack("a\xFF" "b"), "a\xFF" "b");          // invalid UTF-8 unchanged
 }
 
 TEST(Cp932, EmbeddedZeroAndEmptyTextConvert)

@@ -26,8 +26,9 @@ TEST(StaticFigures, ShippedFilesAreTheDrawingsAndFitTheirPlacements)
     testsupport::TempFolder dir;
     ASSERT_TRUE(StaticFigures::WriteAll(dir.Path()));
     const std::filesystem::path data = std::filesystem::path(KD4_SOURCE_DIR) / "data";
-    if (std::getenv("KD4_UPDATE_GOLDEN"))
+    if (std::getenv("KD4_UPDATE_GOLDEN")) {
         ASSERT_TRUE(StaticFigures::WriteAll(data));
+    }
     std::vector<std::filesystem::path> files;
     for (const std::string& name : StaticFigures::Names()) {
         files.push_back(dir.File(name));
