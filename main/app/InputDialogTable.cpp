@@ -5,6 +5,10 @@
 #include "main/dialogs/CDlg_Kihon.h"
 #include "main/dialogs/CDlg_Kukei.h"
 #include "main/dialogs/CDlg_TateOption.h"
+#include "main/dialogs/CDlg_JibanHeni.h"
+#include "main/dialogs/CDlg_Kentou.h"
+#include "main/dialogs/CDlg_Load.h"
+#include "main/dialogs/CDlg_Morido.h"
 
 void InstallInputDialogs(InputDialogs& dialogs)
 {
@@ -20,4 +24,12 @@ void InstallInputDialogs(InputDialogs& dialogs)
         dialogs.tateOption = [](TateOptionData& w, QWidget* p) {
             return RunInputDialog(w, p, &CDlg_TateOption::m_tateOption);
         };
+    if (!dialogs.morido)
+        dialogs.morido = [](MoridoData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Morido::m_morido); };
+    if (!dialogs.kentou)
+        dialogs.kentou = [](KentouData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Kentou::m_kentou); };
+    if (!dialogs.load)
+        dialogs.load = [](LoadData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Load::m_load); };
+    if (!dialogs.jibanHeni)
+        dialogs.jibanHeni = [](KentouData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_JibanHeni::m_kentou); };
 }

@@ -1,0 +1,283 @@
+#include "main/dialogs/CDlg_JibanHeni.h"
+
+#include "main/dialogs/CDlg_KentouTime.h"
+#include "main/dialogs/FigureArea.h"
+#include "main/dialogs/GridColumns.h"
+#include "main/dialogs/rules/NumField.h"
+#include "main/engine/Chinka.h"
+#include "main/engine/SokujiChinka.h"
+#include "main/engine/SokujiLoad.h"
+#include "main/model/ConditionRecords.h"
+#include "main/model/ResultRecords.h"
+#include "main/model/Tolerance.h"
+#include "main/toolkit/controls/CEnterButton.h"
+#include "main/toolkit/figures/KentouDisp.h"
+#include "main/toolkit/grid/CGridStd.h"
+#include "platform/messages/MessageService.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/CtrlId.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+using namespace ground;
+
+namespace {
+
+constexpr int kFirstRow = 3;
+const char* kNoSoil = "地層データを設定してください。";
+
+double ShownCell(const CGridStd& g, int c, int r)
+{
+    return numfield::Stored(g.CellText(c, r).toStdString(), 0);
+}
+
+QString Mm(double mm) { return QString::fromStdString(text::FormatC("%.1lf", mm)); }
+
+bool TimeDetailShown() { return g_Morido.timeCalc == 1 && g_Kihon.inputChinka != 1; }
+
+} // namespace
+
+CDlg_JibanHeni::CDlg_JibanHeni(QWidget* parent)
+    : CRecordDlg(kTemplateId, parent, QStringLiteral("地盤変位量"), kBackCmd, 0)
+{
+    m_grid = new CGridStd;
+    m_grid->Create(QRect(0, 0, 600, 240), this, IDC_HENI_GRID, 8, kFirstRow + kMaxKentouPositions - 1, 1, 3);
+    m_grid->setMinimumHeight(240);
+    Body()->addWidget(m_grid, 1);
+    auto* row = new QHBoxLayout;
+    m_verdict = new QLabel(this);
+    ui::setCtrlId(m_verdict, IDC_VERDICT);
+    row->addWidget(m_verdict, 1);
+    auto* calc = new CEnterButton(QStringLiteral("自動計算(&A)"), this);
+    ui::setCtrlId(calc, IDC_HENI_AUTO);
+    calc->SetHelpText(QStringLiteral("地盤変位量を算出します。"));
+    row->addWidget(calc, 0, Qt::AlignTop);
+    Body()->addLayout(row);
+    auto* legend = new QHBoxLayout;
+    auto* upper = new QLabel(QStringLiteral("－"), this);
+    ui::setCtrlId(upper, 1021);
+    legend->addWidget(upper);
+    legend->addStretch(1);
+    auto* residual = new QLabel(QStringLiteral("<span style='color:#0000ff'>━━</span> 残留沈下量"), this);
+    ui::setCtrlId(residual, 1023);
+    auto* lateral = new QLabel(QStringLiteral("<span style='color:#ff00ff'>━━</span> 側方変位量"), this);
+    ui::setCtrlId(lateral, 1024);
+    legend->addWidget(residual);
+    legend->addWidget(lateral);
+    Body()->addLayout(legend);
+    m_figure = new FigureArea(this, IDC_HENI_FIGURE);
+    m_figure->setMinimumSize(600, 200);
+    Body()->addWidget(m_figure, 1);
+    auto* lower = new QLabel(QStringLiteral("＋"), this);
+    ui::setCtrlId(lower, 1022);
+    Body()->addWidget(lower);
+
+    connect(calc, &QPushButton::clicked, this, [this] { OnAutoCalc(); });
+    connect(m_grid, &CGridStd::leaveCell, this, [this](int, int col, int row) { OnLeaveCell(col, row); });
+    connect(m_grid, &CGridStd::clickCell, this, [this](int, int col, int row) {
+        if (col == 7 && row >= kFirstRow)
+            OnTimeDetail(row - kFirstRow);
+    });
+    m_figure->SetDraw([this](QPainter& p, const QRect& area) {
+        KentouDisp fig;
+        fig.showDisplacement = 1;
+        fig.kentou = m_kentou;
+        fig.DrawFigure(p, area);
+    });
+}
+
+int CDlg_JibanHeni::Positions() const { return std::clamp(int(m_kentou.posCount), 0, kMaxKentouPositions - 1); }
+
+bool CDlg_JibanHeni::OnInitDialog()
+{
+    CRecordDlg::OnInitDialog();
+    const int unit = gridcols::CharUnit(font());
+    const int widths[] = {4, 14, 14, 14, 14, 14, 1, 10};
+    for (int c = 0; c < 8; ++c)
+        m_grid->ChangeColWidth(c, widths[c] * unit);
+    for (int r = 0; r < m_grid->GetRowCount(); ++r)
+        m_grid->ChangeRowHeight(r, gridcols::RowHeight(font()));
+    for (int c : {0, 1, 5, 6, 7})
+        m_grid->JoinCells(c, 0, c, 2, false);
+    m_grid->JoinCells(2, 0, 4, 0, false);
+    for (int c : {2, 3, 4})
+        m_grid->JoinCells(c, 1, c, 2, false);
+    m_grid->SetCellTextAlign(0, 0, QStringLiteral("No"), 1);
+    m_grid->SetCellTextAlign(1, 0, QStringLiteral("検討位置\n\n(m)"), 1);
+    m_grid->SetCellTextAlign(2, 0, QStringLiteral("地盤沈下量"), 1);
+    m_grid->SetCellTextAlign(2, 1, QStringLiteral("即時沈下量\n(mm)"), 1);
+    m_grid->SetCellTextAlign(3, 1, QStringLiteral("圧密沈下量\n(mm)"), 1);
+    m_grid->SetCellTextAlign(4, 1, QStringLiteral("残留沈下量\n(mm)"), 1);
+    m_grid->SetCellTextAlign(5, 0, QStringLiteral("側方変位量\n\n(mm)"), 1);
+    m_grid->SetCellTextAlign(7, 0, QStringLiteral("圧密\n時間\n"), 1);
+    m_grid->EnableColRange(true);
+    for (int c : {2, 3, 4})
+        m_grid->SetColRange(c, 0, 9999.9);
+    m_grid->SetColRange(5, -9999.9, 9999.9);
+    FillValues();
+    UpdateVerdict();
+    return true;
+}
+
+void CDlg_JibanHeni::FillValues()
+{
+    const QString empty;
+    const QString dashes = QStringLiteral("----");
+    const int n = Positions();
+    struct Col {
+        int col;
+        double* values;
+        bool direct;
+        const char* format;
+    } cols[] = {
+        {2, m_kentou.sokujiChinka, g_Kihon.inputSokuji == 1, "+6.1f"},
+        {3, m_kentou.chinka, g_Kihon.inputChinka == 1, "+6.1f"},
+        {5, m_kentou.sokuhouHeni, g_Kihon.inputSokuhou == 1, "6.1f"},
+    };
+    for (int i = 0; i < kMaxKentouPositions - 1; ++i) {
+        const int r = kFirstRow + i;
+        if (i >= n) {
+            for (int c = 0; c < 8; ++c)
+                m_grid->SetCellReadOnly(c, r, &empty);
+            continue;
+        }
+        const QString number = QString::number(i + 1);
+        m_grid->SetCellReadOnly(0, r, &number);
+        const QString pos = QString::fromStdString(text::FormatC("%.3lf", m_kentou.position[i]));
+        m_grid->SetCellReadOnly(1, r, &pos);
+        for (const Col& c : cols) {
+            const double mm = ShownMm(c.values[i]);
+            if (c.direct) {
+                m_grid->SetCellType(c.col, r, kEdit, 0);
+                m_grid->SetCellDoubleFmt(c.col, r, mm, QString::fromLatin1(c.format), 2);
+            } else {
+                const QString t = Mm(mm);
+                m_grid->SetCellReadOnly(c.col, r, &t);
+            }
+        }
+        const QString sum = Mm(ShownMm(m_kentou.sokujiChinka[i]) + ShownMm(m_kentou.chinka[i]));
+        m_grid->SetCellReadOnly(4, r, &sum);
+        m_grid->SetCellReadOnly(6, r, &empty);
+        if (TimeDetailShown()) {
+            m_grid->SetCellType(7, r, kClick, 0);
+            m_grid->SetCellTextAlign(7, r, QStringLiteral("詳細"), 1);
+        } else {
+            m_grid->SetCellReadOnly(7, r, &dashes);
+        }
+    }
+}
+
+void CDlg_JibanHeni::UpdateVerdict()
+{
+    double residual[kMaxKentouPositions] = {};
+    const int n = Positions();
+    for (int i = 0; i < n; ++i)
+        residual[i] = ShownCell(*m_grid, 2, kFirstRow + i) + ShownCell(*m_grid, 3, kFirstRow + i);
+    m_verdict->setText(QString::fromStdString(VerdictText(g_Kihon.rigidResidual, IsFlexible(residual, n, g_Kihon.rigidResidual))));
+}
+
+QString CDlg_JibanHeni::Verdict() const { return m_verdict->text(); }
+
+void CDlg_JibanHeni::OnLeaveCell(int col, int row)
+{
+    const int i = row - kFirstRow;
+    if (i < 0 || i >= Positions())
+        return;
+    if (col == 2 || col == 3) {
+        const double sum = ShownCell(*m_grid, 2, row) + ShownCell(*m_grid, 3, row);
+        const QString t = QString::fromStdString(text::FormatC("%+6.1f", sum)).trimmed();
+        m_grid->SetCellReadOnly(4, row, &t);
+        double& stored = col == 2 ? m_kentou.sokujiChinka[i] : m_kentou.chinka[i];
+        const double v = ShownCell(*m_grid, col, row) * 0.001;
+        if (!IsEqualTol(v, stored)) {
+            stored = v;
+            m_figure->Redraw();
+        }
+        UpdateVerdict();
+    } else if (col == 5) {
+        const double v = ShownCell(*m_grid, col, row) * 0.001;
+        if (!IsEqualTol(v, m_kentou.sokuhouHeni[i])) {
+            m_kentou.sokuhouHeni[i] = v;
+            m_figure->Redraw();
+        }
+    }
+}
+
+bool CDlg_JibanHeni::OnAutoCalc()
+{
+    if (g_Soil.layerCount == 0) {
+        msg::Show(kNoSoil);
+        return false;
+    }
+    // As the ground calculation runs it: strip loads made from the embankment when none are
+    // entered, immediate and lateral displacement only with a loading width.
+    auto loads = std::make_unique<LoadData>(g_Load);
+    auto sokuji = std::make_unique<SokujiChinkaResult>();
+    auto sokuhou = std::make_unique<SokuhouHeniResult>();
+    auto chinka = std::make_unique<ChinkaResult>();
+    auto time = std::make_unique<ChinkaTimeResult>();
+    if (loads->widthB > 0.0 && loads->loadCount == 0)
+        MakeSokujiLoad(g_Morido, *loads);
+    if (g_Kihon.inputSokuji != 1) {
+        std::fill(std::begin(m_kentou.sokujiChinka), std::end(m_kentou.sokujiChinka), 0.0);
+        if (loads->widthB > 0.0)
+            CalcSokujiChinka(g_Kihon, g_Soil, m_kentou, *loads, *sokuji);
+    }
+    if (g_Kihon.inputSokuhou != 1) {
+        std::fill(std::begin(m_kentou.sokuhouHeni), std::end(m_kentou.sokuhouHeni), 0.0);
+        if (loads->widthB > 0.0)
+            CalcSokuhouHeni(g_Kihon, g_Soil, m_kentou, *loads, *sokuhou);
+    }
+    if (g_Kihon.inputChinka != 1) {
+        std::fill(std::begin(m_kentou.chinka), std::end(m_kentou.chinka), 0.0);
+        CalcChinka(g_Kihon, g_Soil, m_kentou, *chinka, *time);
+    }
+    FillValues();
+    m_figure->Redraw();
+    UpdateVerdict();
+    return true;
+}
+
+bool CDlg_JibanHeni::OnTimeDetail(int i)
+{
+    if (i < 0 || i >= Positions() || !TimeDetailShown())
+        return false;
+    if (g_Soil.layerCount == 0) {
+        msg::Show(kNoSoil);
+        return false;
+    }
+    auto chinka = std::make_unique<ChinkaResult>();
+    auto time = std::make_unique<ChinkaTimeResult>();
+    // Works on a copy: the grid's values are what OK stores.
+    auto work = std::make_unique<KentouData>(m_kentou);
+    CalcChinka(g_Kihon, g_Soil, *work, *chinka, *time);
+    CDlg_KentouTime dlg(this);
+    dlg.SetResult(*time);
+    dlg.m_position = i;
+    if (runSubDialog)
+        runSubDialog(dlg);
+    else
+        dlg.exec();
+    return true;
+}
+
+void CDlg_JibanHeni::ReadControls()
+{
+    const int n = Positions();
+    for (int i = 0; i < n; ++i) {
+        const int r = kFirstRow + i;
+        m_kentou.sokujiChinka[i] = ShownCell(*m_grid, 2, r) * 0.001;
+        m_kentou.chinka[i] = ShownCell(*m_grid, 3, r) * 0.001;
+        m_kentou.sokuhouHeni[i] = ShownCell(*m_grid, 5, r) * 0.001;
+    }
+}
+
+CheckResult CDlg_JibanHeni::CheckInput()
+{
+    return CheckDisplacements(m_kentou, g_Kihon);
+}

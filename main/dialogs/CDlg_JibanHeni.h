@@ -1,0 +1,46 @@
+#pragma once
+// The ground displacement at the check positions in millimetres: immediate and consolidation
+// settlement, their sum (the residual settlement) and the lateral displacement, entered directly
+// or computed on the working copy; the rigid or flexible support sentence; the consolidation
+// time of a position.
+#include "main/dialogs/CRecordDlg.h"
+#include "main/dialogs/rules/GroundRules.h"
+
+class CGridStd;
+class FigureArea;
+class QLabel;
+
+class CDlg_JibanHeni : public CRecordDlg {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 149;
+    static constexpr int kBackCmd = 32773; // the strip loads
+
+    explicit CDlg_JibanHeni(QWidget* parent = nullptr);
+
+    KentouData m_kentou{};
+
+    // 自動計算: false with the soil message when there is no soil layer.
+    bool OnAutoCalc();
+    // The 詳細 cell of position i; false when it opens nothing.
+    bool OnTimeDetail(int i);
+    QString Verdict() const;
+    CGridStd* Grid() const { return m_grid; }
+    // A stand-in for the time dialog in tests.
+    std::function<int(QDialog&)> runSubDialog;
+
+protected:
+    bool OnInitDialog() override;
+    void ReadControls() override;
+    CheckResult CheckInput() override;
+
+private:
+    void FillValues();
+    void UpdateVerdict();
+    void OnLeaveCell(int col, int row);
+    int Positions() const;
+
+    CGridStd* m_grid;
+    QLabel* m_verdict;
+    FigureArea* m_figure;
+};

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "main/dialogs/CDlg_JibanHeni.h"
+#include "main/dialogs/CDlg_Kentou.h"
+#include "main/dialogs/CDlg_KentouTime.h"
+#include "main/dialogs/CDlg_Load.h"
+#include "main/dialogs/CDlg_Morido.h"
+#include "main/dialogs/CDlg_Morido_Fixed.h"
+#include "main/dialogs/CDlg_Morido_Free.h"
+#include "main/dialogs/NumberedRows.h"
+#include "main/model/CKd4App.h"
+#include "main/model/Tolerance.h"
+#include "main/toolkit/grid/CGridStd.h"
+#include "platform/messages/MessageService.h"
+#include "platform/ui/CtrlId.h"
+
+using namespace morido;
+
+namespace {
+
+struct ProjectFixture : ::testing::Test {
+    void SetUp() override
+    {
+        theApp.ResetMorido();
+        theApp.ResetKentou();
+        theApp.ResetLoad();
+        theApp.ResetSoil();
+        theApp.ResetKihon();
+        theApp.m_moridoSet = 0;
+    }
+    void TearDown() override { SetUp(); }
+    msg::Recorder messages;
+};
+
+// Levee (0,0) (5,4) (15,4) (20,0) typed into an open fixed-shape dialog.
+void TypeLevee(CDlg_Morido_Fixed& d)
+{
+    CGridStd* g = d.PointGrid();
+    const char* xs[] = {"0", "5", "15", "20"};
+    for (int p = 0; p < 4; ++p)
+        g->SetCellText(p + 1, 1, xs[p]);
+    g->SetCellText(1, 2, "0");
+    g->SetCellText(2, 2, "4");
+}
+
+using MoridoDialog = ProjectFixture;
+
+TEST_F(MoridoDialog, ShapesThroughSubDialogsAndTheLayersThatFollow)
+{
+    auto dlg = std::make_unique<CDlg_Morido>();
+    dlg->m_morido = g_Morido;
+    dlg->m_morido.settingMode = 1;
+    dlg->m_morido.moridoType = 3;
+    dlg->m_morido.layerCount = 2;
+    dlg->m_morido.layer[0].unitWeight = dlg->m_morido.layer[1].unitWeight = 19;
+    dlg->show();
+    int opened = 0;
+    double toleranceInside = 0;
+    dlg->runSubDialog = [&](QDialog& d) {
+        ++opened;
+        toleranceInside = g_Tolerance;
+        auto& fixed = dynamic_cast<CDlg_Morido_Fixed&>(d);
+        d.show();
+        if (fixed.m_code == 1)
+            TypeLevee(fixed);
+        else { // a right side-fill: top at height 2, outer top and toe
+            CGridStd* g = fixed.PointGrid();
+            g->SetCellText(2, 1, "25");
+            g->SetCellText(3, 1, "26");
+            g->SetCellText(2, 2, "2");
+        }
+        return fixed.SaveInput() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    // The side-fill leans on the levee: refused while the levee has no shape.
+    EXPECT_FALSE(dlg->OnShapeCell(1));
+    EXPECT_EQ(messages.Last().text, "先に旧堤のデータを入力してください。");
+    EXPECT_EQ(opened, 0);
+
+    // OK with shapes missing: the message, then the first missing shape's dialog at once.
+    EXPECT_FALSE(dlg->SaveInput());
+    EXPECT_EQ(messages.Last().text, "1 番目の 盛土の形状を設定してください。");
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(toleranceInside, 1e-9);
+    EXPECT_EQ(g_Tolerance, 1e-9);
+    EXPECT_EQ(dlg->m_morido.layer[0].y[2], 4.0); // the automatic crest corner
+
+    ASSERT_TRUE(dlg->OnShapeCell(1));
+    const MoridoLayer& fill = dlg->m_morido.layer[1];
+    EXPECT_DOUBLE_EQ(fill.x[0], 17.5); // on the right slope at height 2
+    EXPECT_EQ(fill.y[2], 0.0);         // the levee's base height
+    EXPECT_EQ(fill.x[3], 20.0);        // hidden fourth point: the levee's right toe
+
+    ASSERT_TRUE(dlg->SaveInput(dlg->kNextCmd));
+    EXPECT_EQ(dlg->GetNextCmd(), CDlg_Morido::kNextCmd);
+    EXPECT_EQ(g_Tolerance, 1e-9);
+
+    // A levee made wider re-derives the side-fill's point on the slope.
+    auto again = std::make_unique<CDlg_Morido>();
+    again->m_morido = dlg->m_morido;
+    again->show();
+    again->runSubDialog = [&](QDialog& d) {
+        auto& fixed = dynamic_cast<CDlg_Morido_Fixed&>(d);
+        d.show();
+        fixed.PointGrid()->SetCellText(4, 1, "22");
+        return fixed.SaveInput() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(again->OnShapeCell(0));
+    EXPECT_DOUBLE_EQ(again->m_morido.layer[1].x[0], 18.5); // the slope (15,4)-(22,0) at height 2
+}
+
+TEST_F(MoridoDialog, TypeChangeAndFreeSettingResetTheShapes)
+{
+    MoridoData m = g_Morido;
+    m.settingMode = 1;
+    m.moridoType = 0;
+    m.layerCount = 1;
+    m.layer[0].x[1] = 5;
+    m.layer[0].x[0] = 1;
+    m.layer[0].y[1] = 4;
+    auto dlg = std::make_unique<CDlg_Morido>();
+    dlg->m_morido = m;
+    dlg->show();
+    auto* type = qobject_cast<QComboBox*>(ui::dlgItem(dlg.get(), IDC_TYPE));
+    type->setCurrentIndex(8);
+    dlg->OnSelChangeType();
+    EXPECT_EQ(messages.Last().text, "盛土座標データを全て初期化します。");
+    EXPECT_EQ(dlg->m_morido.layerCount, 3);
+    EXPECT_FALSE(IsShapeSet(dlg->m_morido.layer[0]));
+    EXPECT_EQ(dlg->Grid()->CellText(3, 3), QStringLiteral("嵩上げ盛土"));
+    EXPECT_EQ(dlg->Grid()->CellText(4, 4), QStringLiteral("設定"));
+
+    qobject_cast<QRadioButton*>(ui::dlgItem(dlg.get(), IDC_MODE_FREE))->setChecked(true);
+    EXPECT_FALSE(type->isEnabled());
+    int opened = 0;
+    dlg->runSubDialog = [&](QDialog& d) {
+        ++opened;
+        EXPECT_NE(dynamic_cast<CDlg_Morido_Free*>(&d), nullptr);
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(dlg->OnShapeCell(1)); // free polygons need no first layer; Cancel keeps nothing
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(MoridoDialog, FreePolygonRefusesACrossingOutlineAndStoresAGoodOne)
+{
+    auto dlg = std::make_unique<CDlg_Morido_Free>();
+    dlg->show();
+    CGridStd* g = dlg->Grid();
+    auto type = [&](std::initializer_list<std::pair<double, double>> pts) {
+        int p = 0;
+        for (auto [x, y] : pts) {
+            g->SetCellText(1, 4 + 2 * p, QString::number(x));
+            g->SetCellText(2, 4 + 2 * p, QString::number(y));
+            ++p;
+        }
+    };
+    type({{0, 0}, {10, 4}, {10, 0}, {0, 4}, {0, 0}});
+    EXPECT_FALSE(dlg->SaveInput());
+    EXPECT_EQ(messages.Last().text, "1～2 と 3～4 の線が交差しています。");
+    EXPECT_EQ(g_Tolerance, 1e-9);
+    type({{0, 0}, {5, 3}, {10, 3}, {15, 0}, {0, 0}});
+    g->SetCellText(3, 4 + 3, "12.5"); // surcharge between points 2 and 3
+    ASSERT_TRUE(dlg->SaveInput());
+    EXPECT_EQ(dlg->m_layer.x[3], 15.0);
+    EXPECT_EQ(dlg->m_layer.surcharge[1], 12.5);
+
+    g->SetFocusCell(1, 4 + 2); // point 2
+    dlg->OnInsertRow();
+    EXPECT_EQ(g->CellText(1, 4 + 4), "5.000");
+    EXPECT_EQ(g->CellText(3, 4 + 5), "12.500");
+}
+
+using ChainDialogs = ProjectFixture;
+
+TEST_F(ChainDialogs, StripLoadsFromTheConfirmedEmbankmentAndTheirChecks)
+{
+    g_Morido.settingMode = 1;
+    g_Morido.layerCount = 1;
+    g_Morido.layer[0] = MoridoLayer{{0, 5, 15, 20}, {0, 4, 4, 0}};
+    g_Morido.layer[0].unitWeight = 19;
+    auto dlg = std::make_unique<CDlg_Load>();
+    dlg->m_load = g_Load;
+    dlg->show();
+    EXPECT_FALSE(ui::dlgItem(dlg.get(), ground::IDC_AUTO_LOADS)->isEnabled());
+    theApp.m_moridoSet = 1;
+    auto confirmed = std::make_unique<CDlg_Load>();
+    confirmed->m_load = g_Load;
+    confirmed->m_load.widthB = 7.5;
+    confirmed->m_load.depthL = confirmed->m_load.depth2b = 10;
+    confirmed->show();
+    EXPECT_TRUE(ui::dlgItem(confirmed.get(), ground::IDC_AUTO_LOADS)->isEnabled());
+    confirmed->OnAutoLoads();
+    ASSERT_GT(confirmed->m_load.loadCount, 0);
+    EXPECT_EQ(confirmed->m_load.widthB, 7.5);
+    EXPECT_EQ(confirmed->Rows().Count(), confirmed->m_load.loadCount);
+    EXPECT_FALSE(confirmed->Grid()->CellText(3, 2).isEmpty());
+
+    confirmed->Grid()->SetCellText(3, 2, "0.001");
+    EXPECT_FALSE(confirmed->SaveInput());
+    EXPECT_EQ(messages.Last().text, " (荷重No 1)載荷荷重データを範囲内で設定して下さい。");
+    confirmed->Grid()->SetCellText(3, 2, "0.002");
+    ASSERT_TRUE(confirmed->SaveInput(CDlg_Load::kNextCmd));
+    EXPECT_EQ(confirmed->m_load.loadIntensity[0], 0.002);
+}
+
+TEST_F(ChainDialogs, CheckPositionsNeedTheCulvertEnds)
+{
+    g_Morido.offset = 5;
+    g_TateModel.spanCount = 2;
+    g_TateModel.spanLength[0] = 10;
+    g_TateModel.spanLength[1] = 20;
+    auto dlg = std::make_unique<CDlg_Kentou>();
+    dlg->m_kentou = g_Kentou;
+    dlg->m_kentou.posCount = 2;
+    dlg->m_kentou.position[0] = -5;
+    dlg->m_kentou.position[1] = 24;
+    dlg->show();
+    EXPECT_TRUE(dlg->Note().endsWith(QStringLiteral(" 函体始点(-5.000) ～ 函体終点(25.000)")));
+    EXPECT_FALSE(dlg->SaveInput());
+    EXPECT_EQ(messages.Last().text, "函体の始点と終点を必ず検討位置として設定してください。");
+    dlg->Grid()->SetCellText(1, 3, "25");
+    ASSERT_TRUE(dlg->SaveInput(CDlg_Kentou::kNextCmd));
+    EXPECT_EQ(dlg->m_kentou.position[1], 25.0);
+    g_TateModel = TateModelData{};
+}
+
+TEST_F(ChainDialogs, DisplacementsInMillimetresWithTheVerdict)
+{
+    g_Kihon.rigidResidual = 50;
+    g_Kihon.inputSokuji = 1;
+    g_Kihon.inputChinka = 1;
+    KentouData k{};
+    k.posCount = 2;
+    k.position[1] = 10;
+    k.sokujiChinka[0] = 0.012345; // shows 12.3
+    k.chinka[1] = 0.05;
+    auto dlg = std::make_unique<CDlg_JibanHeni>();
+    dlg->m_kentou = k;
+    dlg->show();
+    EXPECT_EQ(dlg->Grid()->CellText(2, 3), "12.3");
+    EXPECT_TRUE(dlg->Verdict().endsWith(QStringLiteral("剛支持基礎とする。")));
+    dlg->Grid()->SetCellText(3, 4, "50.1");
+    emit dlg->Grid()->leaveCell(ground::IDC_HENI_GRID, 3, 4);
+    EXPECT_TRUE(dlg->Verdict().endsWith(QStringLiteral("柔支持基礎とする。")));
+    EXPECT_EQ(dlg->Grid()->CellText(7, 3), "----");
+
+    EXPECT_FALSE(dlg->OnAutoCalc()); // no soil layer
+    EXPECT_EQ(messages.Last().text, "地層データを設定してください。");
+
+    dlg->Grid()->SetCellText(3, 4, "10000.0");
+    EXPECT_FALSE(dlg->SaveInput());
+    EXPECT_EQ(messages.Last().text, "圧密沈下量を範囲内で設定してください。");
+    dlg->Grid()->SetCellText(3, 4, "49.9");
+    ASSERT_TRUE(dlg->SaveInput());
+    EXPECT_DOUBLE_EQ(dlg->m_kentou.sokujiChinka[0], 0.0123);
+    EXPECT_DOUBLE_EQ(dlg->m_kentou.chinka[1], 0.0499);
+}
+
+TEST_F(ChainDialogs, TimeTableWithoutTimeGroupsHasOnlyTheTotal)
+{
+    g_Kentou.posCount = 2;
+    g_Kentou.position[1] = 12.5;
+    auto result = std::make_unique<ChinkaTimeResult>();
+    result->total.days[1][0] = 42;
+    result->total.settle[1][9] = 0.1234;
+    auto dlg = std::make_unique<CDlg_KentouTime>();
+    dlg->SetResult(*result);
+    dlg->m_position = 1;
+    dlg->show();
+    CGridStd* g = dlg->Grid();
+    EXPECT_EQ(g->GetRowCount(), 3);
+    EXPECT_EQ(g->CellText(0, 1), QStringLiteral("全"));
+    EXPECT_EQ(g->CellText(2, 1), "42");
+    EXPECT_EQ(g->CellText(11, 1), QStringLiteral("∞"));
+    EXPECT_EQ(g->CellText(11, 2), "123.4");
+    EXPECT_EQ(dlg->PositionList()->currentText(), " 12.500");
+    dlg->PositionList()->setCurrentIndex(0);
+    EXPECT_EQ(g->CellText(2, 1), "0");
+}
+
+} // namespace
