@@ -1,5 +1,6 @@
 // The report viewer: "zelva <document>" shows a report; "zelva --pdf <out.pdf> <document>" writes
 // it as PDF and exits without a window (exit status 1 when it cannot).
+#include "platform/ui/QtTranslations.h"
 #include "viewer/app/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
 #include "viewer/render/PageLayout.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    ui::installJapaneseQtTranslations(); // the print and file dialogs in Japanese
     const QString path = QString::fromLocal8Bit(argv[1]);
     QString error;
     auto layout = render::ReportLayout::FromFile(argv[1], &error);
