@@ -2,6 +2,7 @@
 
 #include "main/dialogs/CDlg_Keijyo_Point.h"
 #include "main/dialogs/CDlg_Conbine.h"
+#include "main/dialogs/CDlg_Keijyo_Yoko.h"
 #include "main/dialogs/CDlg_Kihon.h"
 #include "main/dialogs/CDlg_Kukei.h"
 #include "main/dialogs/CDlg_TateOption.h"
@@ -32,4 +33,15 @@ void InstallInputDialogs(InputDialogs& dialogs)
         dialogs.load = [](LoadData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Load::m_load); };
     if (!dialogs.jibanHeni)
         dialogs.jibanHeni = [](KentouData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_JibanHeni::m_kentou); };
+    if (!dialogs.keijyoYoko)
+        dialogs.keijyoYoko = [](SectionWork& w, QWidget* p) -> DialogOutcome {
+            CDlg_Keijyo_Yoko dlg(p);
+            dlg.m_data = w.sections;
+            dlg.m_count = w.count;
+            if (dlg.exec() != 1)
+                return {};
+            w.sections = dlg.m_data;
+            w.count = dlg.m_count;
+            return {true, dlg.GetNextCmd()};
+        };
 }

@@ -7,6 +7,7 @@ static void InitAppQrc()
 {
     Q_INIT_RESOURCE(app);
     Q_INIT_RESOURCE(pictures_longitudinal);
+    Q_INIT_RESOURCE(pictures_culvert);
 }
 
 namespace res {
