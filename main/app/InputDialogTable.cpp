@@ -2,6 +2,7 @@
 
 #include "main/dialogs/CDlg_Keijyo_Point.h"
 #include "main/dialogs/CDlg_Conbine.h"
+#include "main/dialogs/CDlg_Keijyo_Tate.h"
 #include "main/dialogs/CDlg_Keijyo_Yoko.h"
 #include "main/dialogs/CDlg_Kihon.h"
 #include "main/dialogs/CDlg_Kukei.h"
@@ -44,4 +45,6 @@ void InstallInputDialogs(InputDialogs& dialogs)
             w.count = dlg.m_count;
             return {true, dlg.GetNextCmd()};
         };
+    if (!dialogs.keijyoTate)
+        dialogs.keijyoTate = [](KeijyoTateData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Keijyo_Tate::m_axis); };
 }

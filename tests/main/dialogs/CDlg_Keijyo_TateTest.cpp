@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <cstring>
+
+#include "main/dialogs/CDlg_Keijyo_Tate.h"
+#include "main/dialogs/CDlg_Keijyo_TateBlock.h"
+#include "main/dialogs/CDlg_Keijyo_Tate_Danmen.h"
+#include "main/dialogs/FieldBinding.h"
+#include "main/model/CKd4App.h"
+#include "main/toolkit/controls/CEnterSpin.h"
+#include "main/toolkit/grid/CGridStd.h"
+#include "platform/messages/MessageService.h"
+#include "platform/ui/CtrlId.h"
+
+namespace {
+
+struct AxisDialog : ::testing::Test {
+    void SetUp() override
+    {
+        kihon = g_Kihon;
+        sections = g_KeijyoYoko;
+        count = theApp.m_danmenCount;
+        theApp.ResetKeijyoYoko();
+        theApp.m_danmenCount = 2;
+        for (int s = 0; s < 2; ++s)
+            for (int p = 0; p < kSectionPages; ++p) {
+                SectionPage& pg = g_KeijyoYoko.page[s][p];
+                pg.typeCode = 1;
+                pg.footingWidth = s == 0 ? 3.0 : 3.4;
+                pg.topThickness = pg.bottomThickness = pg.footingThickness = 0.4;
+                pg.wallThickness = 0.4;
+            }
+        g_Kihon.culvertType = 1;
+        g_Kihon.jointType = 1;
+        axis.spanCount = 3;
+        for (int i = 0; i < 3; ++i) {
+            axis.blockCount[i] = 2;
+            axis.blockLength[i][0] = 4;
+            axis.blockLength[i][1] = 6;
+            axis.blockSection[i][1] = 1;
+        }
+        axis.innerWidth = axis.innerHeight = 2.0;
+    }
+    void TearDown() override
+    {
+        g_Kihon = kihon;
+        g_KeijyoYoko = sections;
+        theApp.m_danmenCount = count;
+    }
+    std::unique_ptr<CDlg_Keijyo_Tate> Open()
+    {
+        auto d = std::make_unique<CDlg_Keijyo_Tate>();
+        d->m_axis = axis;
+        d->resize(1000, 700);
+        d->show();
+        return d;
+    }
+    KihonData kihon{};
+    KeijyoYokoData sections{};
+    int count = 0;
+    KeijyoTateData axis{};
+    msg::Recorder messages;
+};
+
+TEST_F(AxisDialog, SpansShowTheirLengthsAndABlockSplitUpdatesThem)
+{
+    auto d = Open();
+    CGridStd& g = *d->Grid();
+    EXPECT_EQ(g.CellText(4, 1), "10.000");
+    EXPECT_EQ(g.CellText(2, 3), "ブロック割");
+    EXPECT_EQ(g.CellText(1, 4), "");
+    int opened = 0;
+    d->runBlockDialog = [&](CDlg_Keijyo_TateBlock& b) {
+        ++opened;
+        EXPECT_EQ(b.m_blockCount, 3);
+        b.m_lengths[2] = 2.5;
+        b.m_sections[2] = 1;
+        return 1;
+    };
+    g.SetCellText(1, 2, "3");
+    d->OnGridClick(1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(g.CellText(4, 2), "12.500");
+    ASSERT_TRUE(d->SaveInput(CDlg_Keijyo_Tate::kNextCmd)) << messages.Last().text;
+    EXPECT_EQ(d->m_axis.blockCount[1], 3);
+    EXPECT_EQ(d->m_axis.blockLength[1][2], 2.5);
+    EXPECT_EQ(d->GetNextCmd(), 32800);
+}
+
+TEST_F(AxisDialog, BadInputIsRefusedWithItsMessage)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CDlg_Keijyo_Tate&)> edit;
+        const char* message;
+    } cases[] = {
+        {"bad block count", [](auto& d) { d.Grid()->SetCellText(1, 1, "0"); }, "ブロック数で未設定があります。"},
+        {"comma in a name", [](auto& d) { d.Grid()->SetCellText(3, 2, "a,b"); }, "カンマ\",\"は文字列として使用不可となります。"},
+        {"haunch wider than the opening",
+         [](auto& d) {
+             binding::NumEdit(d.SectionPage(), 1013)->setText("1.000");
+             binding::NumEdit(d.SectionPage(), 1014)->setText("0.200");
+         },
+         "頂版部のハンチ幅が内空幅に収まりません。"},
+        {"water above the inner height", [](auto& d) { binding::NumEdit(&d, 1097)->setText("2.5"); },
+         "常時の内水位を内空高の範囲内で設定してください。"},
+    };
+    for (const Case& c : cases) {
+        auto d = Open();
+        c.edit(*d);
+        EXPECT_FALSE(d->SaveInput()) << c.what;
+        EXPECT_EQ(messages.Last().text, c.message) << c.what;
+    }
+    // A block naming a section that is no longer defined.
+    axis.blockSection[2][0] = 5;
+    auto d = Open();
+    EXPECT_FALSE(d->SaveInput());
+    EXPECT_EQ(messages.Last().text, "3 スパン目の 1 ブロックの定義断面が無効です。函体断面定義を確認して下さい。");
+}
+
+TEST_F(AxisDialog, AZeroFirstBlockOpensTheBlockDialogOfItsSpan)
+{
+    axis.blockLength[1][0] = 0;
+    auto d = Open();
+    int opened = 0;
+    d->runBlockDialog = [&](CDlg_Keijyo_TateBlock&) { return ++opened, 2; };
+    EXPECT_FALSE(d->SaveInput());
+    EXPECT_EQ(messages.Last().text, "2 スパン目の スパン長（ブロック長設定）を設定してください。");
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(AxisDialog, RowsInsertAndDeleteAndNextFollowsTheSpanCount)
+{
+    auto d = Open();
+    CGridStd& g = *d->Grid();
+    g.SetCurCell(3, 2);
+    d->OnRowInsert();
+    EXPECT_EQ(d->CountEdit()->text().trimmed(), "4");
+    EXPECT_EQ(g.CellText(1, 2), "0"); // the empty span
+    EXPECT_EQ(g.CellText(4, 3), "10.000");
+    g.SetCurCell(3, 2);
+    messages.QueueAnswer(msg::Answer::Yes);
+    d->OnRowDelete();
+    EXPECT_EQ(d->CountEdit()->text().trimmed(), "3");
+    EXPECT_EQ(g.CellText(1, 2), "2");
+    d->CountEdit()->setText("1");
+    EXPECT_FALSE(d->Button(ui::IDNEXT)->isEnabled());
+    d->CountEdit()->setText("2");
+    EXPECT_TRUE(d->Button(ui::IDNEXT)->isEnabled());
+}
+
+TEST_F(AxisDialog, ADoubleClickOnABlockDrawsItsSection)
+{
+    auto d = Open();
+    d->grab(); // paints the plan and takes the block rectangles
+    ASSERT_EQ(d->BlockRects().size(), 6);
+    int span = -1, block = -1;
+    d->runSectionDialog = [&](CDlg_Keijyo_Tate_Danmen& s) {
+        span = s.m_span;
+        block = s.m_block;
+    };
+    d->OnPlanDoubleClick(d->BlockRects()[3].center());
+    EXPECT_EQ(span, 1);
+    EXPECT_EQ(block, 1);
+    span = -1;
+    d->OnPlanDoubleClick(QPoint(-5, -5));
+    EXPECT_EQ(span, -1);
+}
+
+} // namespace
