@@ -48,8 +48,13 @@ inline double StressFactor(double r2, double z2, double z3)
     return std::fabs(den) >= 1e-10 ? z3 / den : 0.0;
 }
 
-// Adds the stress of a line load P at xc to every sub-layer and position.
-void AddLineLoad(ChinkaResult& r, const KentouData& kentou, const double* z, double P, double xc)
+// Adds the stress of a line load P at xc to every sub-layer and position: most of the time of the
+// ground calculation. Without trapping math the divisor's guard becomes a select and the inner loop
+// vectorises, in a variant per vector width; every sum keeps its order and nothing is contracted,
+// so each variant gives the same bits.
+__attribute__((target_clones("avx512f", "avx2", "default"),
+               optimize("no-trapping-math", "vect-cost-model=dynamic"))) void
+AddLineLoad(ChinkaResult& r, const KentouData& kentou, const double* z, double P, double xc)
 {
     const int positions = PositionCount(kentou);
     const int layers = SubLayerCount(r);
@@ -63,8 +68,12 @@ void AddLineLoad(ChinkaResult& r, const KentouData& kentou, const double* z, dou
         const double z2 = z[k] * z[k];
         const double z3 = z[k] * z[k] * z[k];
         double* dp = r.blocks[k].deltaP;
-        for (int s = 0; s < positions; ++s)
-            dp[s] += c * StressFactor(r2[s], z2, z3);
+        // StressFactor written out: a call would not inline across the differing options.
+        for (int s = 0; s < positions; ++s) {
+            const double d = r2[s] + z2;
+            const double den = d * d;
+            dp[s] += c * (std::fabs(den) >= 1e-10 ? z3 / den : 0.0);
+        }
     }
 }
 

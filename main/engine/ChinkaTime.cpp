@@ -25,22 +25,65 @@ struct Sample {
     double settle;
 };
 
+// The mode-0 curve of DegreeOfConsolidation: the times of 10 % .. 100 % with a tail.
+PreparedSpline DegreeCurve(const double* times)
+{
+    double x[14] = {0.0};
+    double y[14] = {0.0};
+    for (int i = 0; i < kDegreeSteps; ++i) {
+        x[i + 1] = times[i];
+        y[i + 1] = 0.1 * (i + 1);
+    }
+    y[10] = 0.95;
+    const double d = times[9] - times[8];
+    x[11] = times[9] + 2.0 * d;
+    y[11] = 0.969;
+    x[12] = x[11] + 4.0 * d;
+    y[12] = 0.99;
+    x[13] = x[12] + 8.0 * d;
+    y[13] = 0.999;
+    return PrepareSpline(x, y, 14, x[0], x[13], 1.0);
+}
+
+// The curves of every group at one position, prepared once for the many readings of its days.
+struct PositionCurves {
+    int groups = 0;
+    PreparedSpline curve[kMaxTimeGroups];
+    double settle[kMaxTimeGroups] = {};
+
+    PositionCurves(const ChinkaTimeResult& r, int s)
+        : groups(std::clamp(static_cast<int>(r.groupCount), 0, kMaxTimeGroups))
+    {
+        for (int g = 0; g < groups; ++g) {
+            curve[g] = DegreeCurve(r.curves[g].days[s]);
+            settle[g] = r.curves[g].settle[s][kDegreeSteps - 1];
+        }
+    }
+
+    double At(double t) const
+    {
+        double sum = 0.0;
+        for (int g = 0; g < groups; ++g)
+            sum += FiniteOrZero(SplineValue(curve[g], t)) * settle[g];
+        return sum;
+    }
+};
+
 // Samples from `from` in steps while below `to` and fewer than max; `to` itself is the last
 // sample, in place of the max-th when the steps filled them all.
-int SampleInterval(const ChinkaTimeResult& r, int s, double from, double to, double step, int max,
-                   Sample* out)
+int SampleInterval(const PositionCurves& curves, double from, double to, double step, int max, Sample* out)
 {
     int n = 0;
     double t = from;
     while (t < to && n < max) {
-        out[n++] = {t, SettlementAtTime(r, s, t)};
+        out[n++] = {t, curves.At(t)};
         if (!(step > 0.0))
             break;
         t += step;
     }
     if (n == max)
         --n;
-    out[n++] = {to, SettlementAtTime(r, s, to)};
+    out[n++] = {to, curves.At(to)};
     return n;
 }
 
@@ -54,14 +97,14 @@ int Enclosing(const Sample* samples, int n, double target)
     return -1;
 }
 
-double DayOfTotal(const ChinkaTimeResult& r, int s, const Sample* coarse, int nCoarse, double target)
+double DayOfTotal(const PositionCurves& curves, const Sample* coarse, int nCoarse, double target)
 {
     const int c = Enclosing(coarse, nCoarse, target);
     if (c < 0)
         return 0.0;
     const double a = coarse[c].t, b = coarse[c + 1].t;
     Sample fine[kFineSamples];
-    const int nFine = SampleInterval(r, s, a, b, DivideSafe(b - a, 49.0), kFineSamples, fine);
+    const int nFine = SampleInterval(curves, a, b, DivideSafe(b - a, 49.0), kFineSamples, fine);
     const int f = Enclosing(fine, nFine, target);
     if (f < 0)
         return 0.0;
@@ -69,7 +112,7 @@ double DayOfTotal(const ChinkaTimeResult& r, int s, const Sample* coarse, int nC
     double t = fine[f].t;
     // Whole days over the fine interval, but no further than the horizon of DaysToSettlement.
     for (int step = 0; t < end && step < kMaxDaySteps; ++step, t += 1.0) {
-        if (SettlementAtTime(r, s, t) >= target)
+        if (curves.At(t) >= target)
             return t;
     }
     return 0.0;
@@ -148,10 +191,11 @@ void TotalDays(ChinkaTimeResult& r, int s)
     for (int g = 0; g < r.groupCount; ++g)
         tmax = std::max(tmax, r.curves[g].days[s][kDegreeSteps - 1]);
     tmax += kTailDays;
+    const PositionCurves curves(r, s);
     Sample coarse[kCoarseSamples];
-    const int nCoarse = SampleInterval(r, s, 1.0, tmax, tmax / 29.0, kCoarseSamples, coarse);
+    const int nCoarse = SampleInterval(curves, 1.0, tmax, tmax / 29.0, kCoarseSamples, coarse);
     for (int i = 0; i < kDegreeSteps - 1; ++i)
-        r.total.days[s][i] = DayOfTotal(r, s, coarse, nCoarse, r.total.settle[s][i]);
+        r.total.days[s][i] = DayOfTotal(curves, coarse, nCoarse, r.total.settle[s][i]);
     r.total.days[s][kDegreeSteps - 1] = 0.0;
 }
 
@@ -159,22 +203,13 @@ void TotalDays(ChinkaTimeResult& r, int s)
 
 double DegreeOfConsolidation(const double* times, double t, int mode)
 {
-    double x[14] = {0.0};
-    double y[14] = {0.0};
+    if (mode == 0)
+        return FiniteOrZero(SplineValue(DegreeCurve(times), t));
+    double x[kDegreeSteps + 1] = {0.0};
+    double y[kDegreeSteps + 1] = {0.0};
     for (int i = 0; i < kDegreeSteps; ++i) {
         x[i + 1] = times[i];
         y[i + 1] = 0.1 * (i + 1);
-    }
-    if (mode == 0) {
-        y[10] = 0.95;
-        const double d = times[9] - times[8];
-        x[11] = times[9] + 2.0 * d;
-        y[11] = 0.969;
-        x[12] = x[11] + 4.0 * d;
-        y[12] = 0.99;
-        x[13] = x[12] + 8.0 * d;
-        y[13] = 0.999;
-        return FiniteOrZero(SplineValueAt(x, y, 14, t));
     }
     for (int i = 1; i <= kDegreeSteps; ++i) {
         if (t < x[i] + kTol) {
@@ -187,13 +222,7 @@ double DegreeOfConsolidation(const double* times, double t, int mode)
 
 double SettlementAtTime(const ChinkaTimeResult& result, int s, double t)
 {
-    double sum = 0.0;
-    const int groups = std::clamp(static_cast<int>(result.groupCount), 0, kMaxTimeGroups);
-    for (int g = 0; g < groups; ++g) {
-        const ChinkaTimeCurve& c = result.curves[g];
-        sum += DegreeOfConsolidation(c.days[s], t, 0) * c.settle[s][kDegreeSteps - 1];
-    }
-    return sum;
+    return PositionCurves(result, s).At(t);
 }
 
 double DaysToSettlement(const double* times, double target, double total, double t0, double& start)

@@ -1,5 +1,6 @@
 #include "main/model/ConsolidationCurves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -58,46 +59,6 @@ double CurveValue(const CurveData& c, double p, SegmentInterp straight)
     return 0.0;
 }
 
-// Points with an abscissa repeating the previous one are dropped: the spline has no segment there.
-void DistinctPoints(const double* xs, const double* ys, int n, std::vector<double>& x,
-                    std::vector<double>& y)
-{
-    for (int i = 0; i < n; ++i) {
-        if (!x.empty() && std::fabs(xs[i] - x.back()) < kPointTol)
-            continue;
-        x.push_back(xs[i]);
-        y.push_back(ys[i]);
-    }
-}
-
-// Spline value at u on the distinct points; the segment is the last whose start - 0.00001 <= u.
-double SplineAt(const std::vector<double>& x, const std::vector<double>& y, double u)
-{
-    const int n = static_cast<int>(x.size());
-    if (n == 1)
-        return y[0];
-    std::vector<double> b(n), c(n), d(n);
-    CubicSplineSlopes(x.data(), y.data(), b.data(), c.data(), d.data(), n);
-    int i = 0;
-    for (int k = 0; k < n; ++k) {
-        if (x[k] - 0.00001 <= u)
-            i = k;
-    }
-    const double t = u - x[i];
-    const double v = y[i] + b[i] * t + c[i] * t * t + d[i] * t * t * t;
-    return std::isfinite(v) ? v : 0.0;
-}
-
-double SplineOnPoints(const double* xs, const double* ys, int n, double u, double first,
-                      double last, double outside)
-{
-    if (n <= 0 || !IsWithinRange(first - kPointTol, last + kPointTol, u))
-        return outside;
-    std::vector<double> x, y;
-    DistinctPoints(xs, ys, n, x, y);
-    return SplineAt(x, y, u);
-}
-
 } // namespace
 
 double GetElogPValue(int curveId, double p)
@@ -112,25 +73,60 @@ double GetLogPCurveValue(const CurveData (&table)[kMaxCurves], int curveId, doub
     return c ? CurveValue(*c, p, LogLogInterp) : 0.0;
 }
 
+PreparedSpline PrepareSpline(const double* xs, const double* ys, int n, double first, double last,
+                             double outside)
+{
+    PreparedSpline s;
+    s.first = first - kPointTol;
+    s.last = last + kPointTol;
+    s.outside = outside;
+    // Points with an abscissa repeating the previous one are dropped: the spline has no segment there.
+    for (int i = 0; i < n && s.n < kMaxSplinePoints; ++i) {
+        if (s.n > 0 && std::fabs(xs[i] - s.x[s.n - 1]) < kPointTol)
+            continue;
+        s.x[s.n] = xs[i];
+        s.y[s.n] = ys[i];
+        ++s.n;
+    }
+    if (s.n > 1)
+        CubicSplineSlopes(s.x, s.y, s.b, s.c, s.d, s.n);
+    return s;
+}
+
+double SplineValue(const PreparedSpline& s, double u)
+{
+    if (s.n <= 0 || !IsWithinRange(s.first, s.last, u))
+        return s.outside;
+    if (s.n == 1)
+        return s.y[0];
+    int i = s.n - 1;
+    while (i > 0 && !(s.x[i] - 0.00001 <= u))
+        --i;
+    const double t = u - s.x[i];
+    const double v = s.y[i] + s.b[i] * t + s.c[i] * t * t + s.d[i] * t * t * t;
+    return std::isfinite(v) ? v : 0.0;
+}
+
 double SplineValueAtLogP(const double* ps, const double* values, int n, double p)
 {
     if (n <= 0)
         return 0.0;
-    std::vector<double> logs(n);
-    for (int i = 0; i < n; ++i)
-        logs[i] = std::log10(ps[i]);
     if (!IsWithinRange(ps[0] - kPointTol, ps[n - 1] + kPointTol, p))
         return 0.0;
+    double logs[kMaxSplinePoints];
+    n = std::min(n, kMaxSplinePoints);
+    for (int i = 0; i < n; ++i)
+        logs[i] = std::log10(ps[i]);
     // The range is tested on the pressures, not again on their logarithms.
     const double all = std::numeric_limits<double>::infinity();
-    return SplineOnPoints(logs.data(), values, n, std::log10(p), -all, all, 0.0);
+    return SplineValue(PrepareSpline(logs, values, n, -all, all, 0.0), std::log10(p));
 }
 
 double SplineValueAt(const double* xs, const double* ys, int n, double x)
 {
     if (n <= 0)
         return 1.0;
-    return SplineOnPoints(xs, ys, n, x, xs[0], xs[n - 1], 1.0);
+    return SplineValue(PrepareSpline(xs, ys, n, xs[0], xs[n - 1], 1.0), x);
 }
 
 void CubicSplineSlopes(const double* xs, const double* ys, double* b, double* c, double* d, int n)

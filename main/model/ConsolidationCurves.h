@@ -12,6 +12,24 @@ double GetElogPValue(int curveId, double p);
 // Value of the curve with that id in a logMv-logP or logCv-logP table (straight lines in log-log).
 double GetLogPCurveValue(const CurveData (&table)[kMaxCurves], int curveId, double p);
 
+// A natural cubic spline prepared once for many readings: the points with an abscissa repeating
+// the previous one dropped, the coefficients computed. Points beyond kMaxSplinePoints are left off.
+constexpr int kMaxSplinePoints = 16;
+struct PreparedSpline {
+    int n = 0;                     // distinct points; none reads `outside` everywhere
+    double first = 0.0, last = 0.0; // the range read, widened by 1e-10
+    double outside = 0.0;          // value outside the range
+    double x[kMaxSplinePoints] = {}, y[kMaxSplinePoints] = {};
+    double b[kMaxSplinePoints] = {}, c[kMaxSplinePoints] = {}, d[kMaxSplinePoints] = {};
+};
+
+// The spline through (xs[i], ys[i]), read over [first, last] and `outside` elsewhere.
+PreparedSpline PrepareSpline(const double* xs, const double* ys, int n, double first, double last,
+                             double outside);
+
+// Value at u: on the last segment whose start - 0.00001 <= u; 0 for a value that is not finite.
+double SplineValue(const PreparedSpline& s, double u);
+
 // Natural cubic spline through (log10 ps[i], values[i]) at log10 p; 0 outside the points.
 double SplineValueAtLogP(const double* ps, const double* values, int n, double p);
 
