@@ -41,6 +41,8 @@ struct TateSolverModel {
     double vertDispX[kMaxDispPoints];
     double vertDispValue[kMaxDispPoints];
     double vertDispOrig[kMaxDispPoints];
+    bool axialDispAscending;  // set by the solver: the profile positions never decrease
+    bool vertDispAscending;
     double jointAxial[kMaxJoints];
     double jointShear[kMaxJoints];
     double jointBend[kMaxJoints];

@@ -97,9 +97,15 @@ void SpanMatrix(const TateSolverModel& m, int span, double x, Mat3& k)
 // Force and moment about x of the subgrade springs pushed by the ground displacement over [0, x]:
 // the trapezoid rule between the profile points and the block starts, each segment with the
 // coefficient of the block it lies in (0 before the first block).
+double ProfileAt(double x, int count, const double* xs, const double* ys, bool ascending)
+{
+    return ascending ? PolylineYAtAscending(x, xs, ys, count) : PolylineYAt(x, xs, ys, count);
+}
+
 void GroundTerms(const TateSolverModel& m, int span, double x, bool vertical, double& force, double& moment)
 {
     const int count = vertical ? m.vertDispCount : m.axialDispCount;
+    const bool ascending = vertical ? m.vertDispAscending : m.axialDispAscending;
     const double* px = vertical ? m.vertDispX : m.axialDispX;
     const double* pv = vertical ? m.vertDispValue : m.axialDispValue;
     const double offset = SpanOffset(m, span);
@@ -132,7 +138,7 @@ void GroundTerms(const TateSolverModel& m, int span, double x, bool vertical, do
         if (ContainsNear(s, n, bounds[b], 0.0001))
             continue;
         s[n] = bounds[b];
-        w[n++] = PolylineYAt(offset + bounds[b], px, pv, count);
+        w[n++] = ProfileAt(offset + bounds[b], count, px, pv, ascending);
     }
     int order[kMaxIntegrationPoints];
     std::iota(order, order + n, 0);
@@ -149,13 +155,19 @@ void GroundTerms(const TateSolverModel& m, int span, double x, bool vertical, do
     }
 }
 
+// Which forces a caller reads: the axial force alone, shear and moment alone, or all three. The
+// ground terms of the others are skipped; every force read is the same.
+enum class Parts { kAll, kAxial, kBending };
+
 // Applied forces on the free body [0, x] of a span: ground terms and the span's loads.
-Forces LoadVector(const TateSolverModel& m, int span, double x)
+Forces LoadVector(const TateSolverModel& m, int span, double x, Parts parts = Parts::kAll)
 {
     Forces f;
     double unused = 0.0;
-    GroundTerms(m, span, x, false, f.n, unused);
-    GroundTerms(m, span, x, true, f.s, f.m);
+    if (parts != Parts::kBending)
+        GroundTerms(m, span, x, false, f.n, unused);
+    if (parts != Parts::kAxial)
+        GroundTerms(m, span, x, true, f.s, f.m);
     for (int k = 0; k < m.loadCount[span]; ++k) {
         const auto value = [&](int v) { return m.loadValue[span][v][k]; };
         const double pos = value(3);
@@ -200,11 +212,12 @@ Forces LoadVector(const TateSolverModel& m, int span, double x)
 
 // Section forces of the free body [0, x] of a span without the forces carried from earlier spans;
 // the loads are taken at loadX.
-Forces LocalForces(const TateSolverModel& m, const Solution& sol, int span, double x, double loadX)
+Forces LocalForces(const TateSolverModel& m, const Solution& sol, int span, double x, double loadX,
+                   Parts parts = Parts::kAll)
 {
     Mat3 k;
     SpanMatrix(m, span, x, k);
-    const Forces f = LoadVector(m, span, loadX);
+    const Forces f = LoadVector(m, span, loadX, parts);
     const double u = sol.u[span];
     const double v = sol.v[span];
     const double t = sol.theta[span];
@@ -231,15 +244,10 @@ void AdvanceCarry(const TateSolverModel& m, const Solution& sol, int span, doubl
     carry.s += local.s;
 }
 
-double ProfileAt(double x, int count, const double* xs, const double* ys)
-{
-    return PolylineYAt(x, xs, ys, count);
-}
-
 double Reaction(const TateSolverModel& m, const Solution& sol, int span, double x)
 {
     const double X = SpanOffset(m, span) + x;
-    const double ground = ProfileAt(X, m.vertDispCount, m.vertDispX, m.vertDispValue);
+    const double ground = ProfileAt(X, m.vertDispCount, m.vertDispX, m.vertDispValue, m.vertDispAscending);
     int block = 0;
     for (int b = 0; b < m.blockCount[span]; ++b) {
         if (m.blockEnd[span][b] > x - 1e-10) {
@@ -345,7 +353,8 @@ double Quantity(const TateSolverModel& m, const Solution& sol, int span, double 
 {
     if (quantity == 3)
         return Reaction(m, sol, span, x);
-    const Forces f = WithCarry(LocalForces(m, sol, span, x, loadX), carry, x);
+    const Forces f =
+        WithCarry(LocalForces(m, sol, span, x, loadX, quantity == 0 ? Parts::kAxial : Parts::kBending), carry, x);
     return quantity == 0 ? f.n : quantity == 1 ? f.s : f.m;
 }
 
@@ -412,13 +421,17 @@ void AddExtremePoints(TateSolverModel& m, const Solution& sol)
             AdvanceCarry(m, sol, i, m.point[i][count - 1], next);
         if (count > 1) {
             std::vector<double> values[4];
-            for (int q = 0; q < 4; ++q) {
-                values[q].resize(static_cast<std::size_t>(count));
-                for (int r = 0; r < count; ++r) {
-                    const double x = m.point[i][r];
-                    const double loadX = IsEqualTol(x, length) ? x - 0.00001 : x;
-                    values[q][r] = Quantity(m, sol, i, x, loadX, carry, q);
-                }
+            for (auto& v : values)
+                v.resize(static_cast<std::size_t>(count));
+            for (int r = 0; r < count; ++r) {
+                const double x = m.point[i][r];
+                const double loadX = IsEqualTol(x, length) ? x - 0.00001 : x;
+                // N, S and M of one point from one computation of its forces.
+                const Forces f = WithCarry(LocalForces(m, sol, i, x, loadX), carry, x);
+                values[0][r] = f.n;
+                values[1][r] = f.s;
+                values[2][r] = f.m;
+                values[3][r] = Reaction(m, sol, i, x);
             }
             for (const bool maximum : {true, false}) {
                 for (int q = 0; q < 4; ++q)
@@ -451,8 +464,9 @@ std::string OutputText(const TateSolverModel& m, const Solution& sol)
             const bool last = r + 1 == m.pointCount[i];
             const double X = offset + x;
             const Forces f = WithCarry(LocalForces(m, sol, i, x, last ? x - 0.00001 : x), carry, x);
-            const double groundAxial = ProfileAt(X, m.axialDispCount, m.axialDispX, m.axialDispValue);
-            const double groundShown = ProfileAt(X, m.vertDispCount, m.vertDispX, m.vertDispOrig);
+            const double groundAxial =
+                ProfileAt(X, m.axialDispCount, m.axialDispX, m.axialDispValue, m.axialDispAscending);
+            const double groundShown = ProfileAt(X, m.vertDispCount, m.vertDispX, m.vertDispOrig, m.vertDispAscending);
             const double body = sol.v[i] + sol.theta[i] * x + AngleTerm(m, i, X);
             out += text::FormatC("%10.4f %10.3f %10.3f %10.3f %10.3f %10.2f %10.2f %10.2f %10.2f\n", x,
                                  groundAxial * 1000.0, sol.u[i] * 1000.0, groundShown * 1000.0, body * 1000.0, f.n,
@@ -475,6 +489,8 @@ int SolveTate(const std::string& inputPath, const std::string& outputPath)
         return status;
     std::copy(std::begin(m.vertDispValue), std::end(m.vertDispValue), std::begin(m.vertDispOrig));
     ApplyJointAngles(m);
+    m.axialDispAscending = IsAscending(m.axialDispX, m.axialDispCount);
+    m.vertDispAscending = IsAscending(m.vertDispX, m.vertDispCount);
 
     Solution sol;
     if (const int status = SolveSystems(m, sol))

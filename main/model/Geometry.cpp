@@ -13,27 +13,6 @@ bool SamePoint(double x1, double y1, double x2, double y2) { return Near(x1, x2)
 
 } // namespace
 
-int ClassifyInRange(double a, double b, double x)
-{
-    const double lo = std::min(a, b);
-    const double hi = std::max(a, b);
-    if (x < lo)
-        return 1;
-    if (x - lo < kGeomTol)
-        return 2;
-    if (Near(x, hi))
-        return 3;
-    if (x <= hi)
-        return 5;
-    return 4;
-}
-
-bool IsWithinRange(double a, double b, double x)
-{
-    const int c = ClassifyInRange(a, b, x);
-    return c == 2 || c == 3 || c == 5;
-}
-
 double InterpolateOnSegment(double x1, double y1, double x2, double y2, double x, int extrapolate,
                             double tol)
 {
@@ -58,22 +37,55 @@ double LogLogInterp(double p1, double m1, double p2, double m2, double p)
     return std::isfinite(v) ? v : 0.0;
 }
 
-double PolylineYAtIndex(double x, const double* xs, const double* ys, int n, int& index)
+namespace {
+
+// y where the vertical through x crosses segment i (0 when they do not cross).
+double SegmentYAt(double x, const double* xs, const double* ys, int i)
 {
-    index = -1;
-    double y = 0.0;
     LineCoef vertical;
     MakeLineFromAngle(x, 0.0, 90.0, vertical);
-    for (int i = 0; i + 1 < n; ++i) {
-        if (!IsWithinRange(xs[i], xs[i + 1], x))
-            continue;
-        LineCoef segment;
-        MakeLineFromPoints(xs[i], ys[i], xs[i + 1], ys[i + 1], segment);
-        double px = 0.0;
-        IntersectLines(px, y, vertical, segment);
-        index = i;
-    }
+    LineCoef segment;
+    MakeLineFromPoints(xs[i], ys[i], xs[i + 1], ys[i + 1], segment);
+    double px = 0.0;
+    double y = 0.0;
+    IntersectLines(px, y, vertical, segment);
     return y;
+}
+
+} // namespace
+
+double PolylineYAtIndex(double x, const double* xs, const double* ys, int n, int& index)
+{
+    // Only the last segment that holds x counts: search from the end.
+    for (int i = n - 2; i >= 0; --i) {
+        if (IsWithinRange(xs[i], xs[i + 1], x)) {
+            index = i;
+            return SegmentYAt(x, xs, ys, i);
+        }
+    }
+    index = -1;
+    return 0.0;
+}
+
+bool IsAscending(const double* xs, int n)
+{
+    for (int i = 0; i + 1 < n; ++i) {
+        if (!(xs[i] <= xs[i + 1]))
+            return false;
+    }
+    return true;
+}
+
+double PolylineYAtAscending(double x, const double* xs, const double* ys, int n)
+{
+    if (n < 2)
+        return 0.0;
+    // On ascending positions the segments that hold x are consecutive and end with the last one
+    // that starts at or before x: that one holds x, or none does.
+    const int i = static_cast<int>(std::upper_bound(xs, xs + n - 1, x) - xs) - 1;
+    if (i < 0 || !IsWithinRange(xs[i], xs[i + 1], x))
+        return 0.0;
+    return SegmentYAt(x, xs, ys, i);
 }
 
 double PolylineYAt(double x, const double* xs, const double* ys, int n)

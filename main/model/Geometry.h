@@ -4,6 +4,9 @@
 // unless a routine takes its tolerance as an argument; divisions that may meet a zero divisor go
 // through DivideSafe.
 
+#include <algorithm>
+#include <cmath>
+
 constexpr double kGeomTol = 1e-10;
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kDegToRad = 0.017453292519943295;
@@ -16,10 +19,28 @@ struct LineCoef {
 };
 
 // 1 below the range, 2 at its low end, 3 at its high end, 5 inside, 4 above (bounds in any order).
-int ClassifyInRange(double a, double b, double x);
+// Inline: the profile and curve lookups call it millions of times.
+inline int ClassifyInRange(double a, double b, double x)
+{
+    const double lo = std::min(a, b);
+    const double hi = std::max(a, b);
+    if (x < lo)
+        return 1;
+    if (x - lo < kGeomTol)
+        return 2;
+    if (std::fabs(x - hi) < kGeomTol)
+        return 3;
+    if (x <= hi)
+        return 5;
+    return 4;
+}
 
 // lo <= x < hi + 1e-10: a value just below lo is outside, one just above hi inside.
-bool IsWithinRange(double a, double b, double x);
+inline bool IsWithinRange(double a, double b, double x)
+{
+    const int c = ClassifyInRange(a, b, x);
+    return c == 2 || c == 3 || c == 5;
+}
 
 // y on the segment at x; 0 for a vertical segment or, unless extrapolate is 1, outside it.
 double InterpolateOnSegment(double x1, double y1, double x2, double y2, double x, int extrapolate,
@@ -35,6 +56,11 @@ double LogLogInterp(double p1, double m1, double p2, double m2, double p);
 double PolylineYAt(double x, const double* xs, const double* ys, int n);
 // The same, with the index of the winning segment (-1 when none).
 double PolylineYAtIndex(double x, const double* xs, const double* ys, int n, int& index);
+
+// Whether xs[0 .. n) never decreases (and holds no value that is not a number).
+bool IsAscending(const double* xs, int n);
+// PolylineYAt for positions that are IsAscending, found by bisection: the same value.
+double PolylineYAtAscending(double x, const double* xs, const double* ys, int n);
 
 // Angle of a segment in degrees, -90 .. 90; perpendicular = 1 turns it by 90 degrees.
 double LineAngleDeg(double x1, double y1, double x2, double y2, int perpendicular);

@@ -35,14 +35,42 @@ double DivideSafe(double a, double b)
     return a / b;
 }
 
+namespace {
+
+// pow(10, d) and pow(0.1, d) of the usual digit counts, from the same library calls as any other
+// count (the exponent is read through a volatile so that no call is folded at compile time).
+struct DecimalScales {
+    static constexpr int kCount = 16;
+    double up[kCount];
+    double down[kCount];
+    DecimalScales()
+    {
+        for (int d = 0; d < kCount; ++d) {
+            volatile int opaque = d;
+            const int e = opaque;
+            up[d] = std::pow(10.0, e);
+            down[d] = std::pow(0.1, e);
+        }
+    }
+};
+
+const DecimalScales& Scales()
+{
+    static const DecimalScales scales;
+    return scales;
+}
+
+} // namespace
+
 double RoundDecimal(double x, int digits)
 {
+    const bool known = digits >= 0 && digits < DecimalScales::kCount;
     const double s = (x >= 0.0) ? 1.0 : -1.0;
-    const double v = std::pow(10.0, digits) * (x * s);
+    const double v = (known ? Scales().up[digits] : std::pow(10.0, digits)) * (x * s);
     double f = std::floor(v);
     if (v - f >= 0.4999999999) f += 1.0;
     // Scaling back by a power of 0.1 (not dividing) keeps results identical to stored values.
-    return std::pow(0.1, digits) * (f * s);
+    return (known ? Scales().down[digits] : std::pow(0.1, digits)) * (f * s);
 }
 
 double RoundToPower(double x, int power, int mode)

@@ -1,5 +1,6 @@
 #include "main/model/ValueArrays.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -11,6 +12,30 @@ bool OutOfOrder(double before, double after, int order)
 {
     return (order == 1 && after < before) || (order == 2 && before < after);
 }
+
+// A copy of v[0 .. n): in place for the usual small counts, on the heap beyond.
+class ValueCopy {
+public:
+    ValueCopy(const double* v, int n)
+    {
+        if (n > kSmall) {
+            m_large.assign(v, v + n);
+            m_data = m_large.data();
+        } else {
+            std::copy(v, v + n, m_small);
+            m_data = m_small;
+        }
+    }
+    ValueCopy(const ValueCopy&) = delete;
+    ValueCopy& operator=(const ValueCopy&) = delete;
+    double* Data() { return m_data; }
+
+private:
+    static constexpr int kSmall = 256;
+    double m_small[kSmall];
+    std::vector<double> m_large;
+    double* m_data = nullptr;
+};
 
 } // namespace
 
@@ -64,10 +89,14 @@ void SortValues(double* v, int n, int order)
 {
     if (order != 1 && order != 2)
         return;
-    for (int i = 0; i + 1 < n; ++i) {
+    bool exchanged = true;
+    for (int i = 0; i + 1 < n && exchanged; ++i) {
+        exchanged = false;
         for (int j = n - 1; j > i; --j) {
-            if (OutOfOrder(v[j - 1], v[j], order))
+            if (OutOfOrder(v[j - 1], v[j], order)) {
                 std::swap(v[j], v[j - 1]);
+                exchanged = true;
+            }
         }
     }
 }
@@ -76,12 +105,16 @@ int SortIndexByValues(const double* v, int* idx, int n, int order)
 {
     if ((order != 1 && order != 2) || n <= 0)
         return 0;
-    std::vector<double> w(v, v + n);
-    for (int i = 0; i + 1 < n; ++i) {
+    ValueCopy copy(v, n);
+    double* w = copy.Data();
+    bool exchanged = true;
+    for (int i = 0; i + 1 < n && exchanged; ++i) {
+        exchanged = false;
         for (int j = n - 1; j > i; --j) {
             if (OutOfOrder(w[j - 1], w[j], order)) {
                 std::swap(w[j], w[j - 1]);
                 std::swap(idx[j], idx[j - 1]);
+                exchanged = true;
             }
         }
     }
@@ -92,7 +125,8 @@ void ReorderByIndex(const int* idx, double* v, int n)
 {
     if (n <= 0)
         return;
-    const std::vector<double> old(v, v + n);
+    ValueCopy copy(v, n);
+    const double* old = copy.Data();
     for (int i = 0; i < n; ++i) {
         if (idx[i] >= 0 && idx[i] < n)
             v[i] = old[idx[i]];
