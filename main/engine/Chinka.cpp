@@ -52,9 +52,11 @@ inline double StressFactor(double r2, double z2, double z3)
 // ground calculation. Without trapping math the divisor's guard becomes a select and the inner loop
 // vectorises, in a variant per vector width; every sum keeps its order and nothing is contracted,
 // so each variant gives the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx512f", "avx2", "default"),
-               optimize("no-trapping-math", "vect-cost-model=dynamic"))) void
-AddLineLoad(ChinkaResult& r, const KentouData& kentou, const double* z, double P, double xc)
+               optimize("no-trapping-math", "vect-cost-model=dynamic")))
+#endif
+void AddLineLoad(ChinkaResult& r, const KentouData& kentou, const double* z, double P, double xc)
 {
     const int positions = PositionCount(kentou);
     const int layers = SubLayerCount(r);
