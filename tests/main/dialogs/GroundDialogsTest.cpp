@@ -180,7 +180,11 @@ TEST_F(ChainDialogs, StripLoadsFromTheConfirmedEmbankmentAndTheirChecks)
 {
     g_Morido.settingMode = 1;
     g_Morido.layerCount = 1;
-    g_Morido.layer[0] = MoridoLayer{{0, 5, 15, 20}, {0, 4, 4, 0}};
+    g_Morido.layer[0] = MoridoLayer{};
+    const double xs[] = {0, 5, 15, 20};
+    const double ys[] = {0, 4, 4, 0};
+    std::copy(xs, xs + 4, g_Morido.layer[0].x);
+    std::copy(ys, ys + 4, g_Morido.layer[0].y);
     g_Morido.layer[0].unitWeight = 19;
     auto dlg = std::make_unique<CDlg_Load>();
     dlg->m_load = g_Load;
