@@ -219,8 +219,7 @@ bool CDlg_Keijyo_Tate::OnInitDialog()
     });
     connect(m_count, &QLineEdit::textChanged, this, &CDlg_Keijyo_Tate::CountChanged);
     CountChanged();
-    resize(sizeHint());
-    setMinimumSize(size());
+    FitToContents();
     return true;
 }
 

@@ -169,8 +169,7 @@ bool CDlg_Keijyo_Yoko::OnInitDialog()
     connect(m_tabs, &QTabWidget::currentChanged, this, &CDlg_Keijyo_Yoko::TabChanged);
     SetTabs(m_tabs);
     m_started = true;
-    resize(sizeHint());
-    setMinimumSize(size());
+    FitToContents();
     return true;
 }
 

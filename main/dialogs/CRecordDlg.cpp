@@ -7,6 +7,7 @@
 #include "platform/ui/CtrlId.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -63,7 +64,18 @@ QPushButton* CRecordDlg::Button(int id) const
 
 void CRecordDlg::FitToContents()
 {
-    // Child size changes reach the layout only through a posted event: settle it now.
+    // Child size changes and layouts installed in OnInitDialog reach the layouts only through
+    // posted events: settle them now.
+    const auto groups = findChildren<QWidget*>();
+    // Controls created in OnInitDialog would be shown only by a queued call, after this sizing.
+    for (QWidget* w : groups)
+        if (w->isHidden() && !w->isWindow() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            w->show();
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+        if (QLayout* l = (*it)->layout()) {
+            l->invalidate();
+            l->activate();
+        }
     layout()->invalidate();
     layout()->activate();
     resize(sizeHint());
