@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,27 +15,12 @@
 #include "platform/messages/MessageService.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/main/engine/LargestProjects.h"
+#include "tests/support/Digests.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
 
-// FNV-1a, 64 bits: enough to tell any changed byte from an unchanged run.
-std::string Digest(const void* data, std::size_t size)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return text::FormatC("%016llx %zu", static_cast<unsigned long long>(h), size);
-}
-
-template <typename T>
-std::string Digest(const T& record)
-{
-    return Digest(&record, sizeof record);
-}
+using testsupport::Digest;
 
 std::string Value(double v)
 {
@@ -67,8 +51,7 @@ Lines ReadDigests()
 void Check(const Lines& actual)
 {
     Lines stored = ReadDigests();
-    const char* write = std::getenv("KD4_WRITE_DIGESTS");
-    if (write && std::string(write) == "1") {
+    if (testsupport::WriteDigestsWanted()) {
         for (const auto& [name, value] : actual)
             stored[name] = value;
         std::string text;
