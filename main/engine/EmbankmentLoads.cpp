@@ -1,0 +1,257 @@
+#include "main/engine/EmbankmentLoads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "main/engine/MoridoLoadShapes.h"
+#include "main/model/DomainCodes.h"
+#include "main/model/Tolerance.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/NumberFormat.h"
+
+namespace embload {
+
+namespace {
+
+constexpr double kSide = 1e-6;     // the sampling distance left and right of a breakpoint
+constexpr double kInside = 0.0001; // the width lookups inside a segment
+constexpr const char* kSoilName = "土重";
+constexpr const char* kSurchargeName = "上載荷重";
+
+double D(double v) { return RoundDecimal(v, 3); }
+
+// Sums of the selected shapes just left and right of one breakpoint.
+struct Sample {
+    double x = 0.0;
+    double heightL = 0.0, heightR = 0.0;
+    double weightL = 0.0, weightR = 0.0;
+    double surchargeL = 0.0, surchargeR = 0.0;
+};
+
+std::vector<Sample> Breakpoints(const MoridoData& morido, const TateModelData& model, const KeijyoTateData& axis)
+{
+    std::vector<LoadShape> soil, surcharge;
+    std::vector<unsigned char> soilFlags, surchargeFlags;
+    std::vector<double> unitWeights;
+    MakeMoridoSoilShapes(morido, soil, soilFlags, unitWeights);
+    MakeMoridoSurchargeShapes(morido, surcharge, surchargeFlags);
+
+    const double offset = morido.offset;
+    std::vector<double> xs;
+    xs.push_back(IsZeroTol(offset) ? 0.0 : -offset);
+    double end = 0.0;
+    for (int s = 0; s < ModelSpans(model); ++s) {
+        end += model.spanLength[s];
+        xs.push_back(end - offset);
+    }
+    if (AxisSpans(axis) > 0) {
+        double b = 0.0;
+        for (int s = 0; s < AxisSpans(axis); ++s)
+            for (int k = 0; k < Bounded(axis.blockCount[s], kMaxBlocks); ++k) {
+                b += axis.blockLength[s][k];
+                xs.push_back(b - offset);
+            }
+    }
+    for (std::size_t i = 0; i < soil.size(); ++i)
+        if (soilFlags[i])
+            xs.insert(xs.end(), soil[i].x, soil[i].x + (soil[i].kind == 1 ? 3 : 4));
+    for (std::size_t i = 0; i < surcharge.size(); ++i)
+        if (surchargeFlags[i])
+            xs.insert(xs.end(), surcharge[i].x, surcharge[i].x + 4);
+
+    std::sort(xs.begin(), xs.end());
+    for (double& x : xs)
+        x = RoundDecimal(x, 3);
+    std::vector<Sample> points;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (i + 1 < xs.size() && std::fabs(xs[i + 1] - xs[i]) < 1e-10)
+            continue;
+        Sample p;
+        p.x = xs[i];
+        for (std::size_t k = 0; k < soil.size(); ++k) {
+            if (!soilFlags[k])
+                continue;
+            const double hl = CalcShapeLoadAt(soil[k], p.x - kSide);
+            const double hr = CalcShapeLoadAt(soil[k], p.x + kSide);
+            p.heightL += hl;
+            p.heightR += hr;
+            p.weightL += hl * unitWeights[k];
+            p.weightR += hr * unitWeights[k];
+        }
+        for (std::size_t k = 0; k < surcharge.size(); ++k) {
+            if (!surchargeFlags[k])
+                continue;
+            p.surchargeL += CalcShapeLoadAt(surcharge[k], p.x - kSide);
+            p.surchargeR += CalcShapeLoadAt(surcharge[k], p.x + kSide);
+        }
+        p.x = RoundDecimal(p.x + offset, 3);
+        points.push_back(p);
+    }
+    return points;
+}
+
+struct NewLoad {
+    const char* name;
+    double start, end, q1, q2;
+};
+
+// Appends the load, or extends the span's last load when both are the same uniform load and meet.
+// Two ramps with equal end values are two loads, never one ramp over both.
+void AddLoad(TateLoadList& list, int s, const NewLoad& l)
+{
+    TateLoadSpan& sp = list.span[s];
+    int& n = list.loadCount[s];
+    if (n > 0) {
+        const int p = n - 1;
+        if (IsEqualTol(sp.loadValue[5][p], l.q1) && IsEqualTol(sp.loadValue[6][p], l.q2) &&
+            IsEqualTol(l.q1, l.q2) && IsEqualTol(sp.loadValue[4][p], l.start)) {
+            sp.loadValue[4][p] = l.end;
+            return;
+        }
+    }
+    sp.loadType[n] = 4;
+    sp.loadValue[3][n] = l.start;
+    sp.loadValue[4][n] = l.end;
+    sp.loadValue[5][n] = l.q1;
+    sp.loadValue[6][n] = l.q2;
+    text::SetText(sp.loadName[n], text::Cp932(l.name));
+    sp.loadAuto[n] = 0;
+    ++n;
+}
+
+// Collects what no longer fits, merged like the loads of the list.
+void AddDropped(std::vector<Dropped>& dropped, int s, const NewLoad& l)
+{
+    if (!dropped.empty()) {
+        Dropped& last = dropped.back();
+        if (last.span == s + 1 && last.name == l.name && IsEqualTol(last.end, l.start)) {
+            last.end = l.end;
+            return;
+        }
+    }
+    dropped.push_back({s + 1, l.name, l.start, l.end});
+}
+
+} // namespace
+
+double Alpha(int mode, double h, double b)
+{
+    if (mode != kAlphaFromRatio)
+        return 1.0;
+    const double r = DivideSafe(h, b);
+    if (r < 1.0)
+        return 1.0;
+    if (r < 2.0)
+        return 1.2;
+    if (r < 3.0)
+        return 1.35;
+    if (r < 4.0)
+        return 1.5;
+    return 1.6;
+}
+
+double SectionWidth(const SectionPage& page, const KeijyoTateData& axis)
+{
+    using namespace sectionpage::weight;
+    switch (page.typeCode) {
+    case kBox1:
+        return axis.innerWidth + 2.0 * page.wallThickness;
+    case kBox2:
+        return axis.innerWidth + axis.innerWidth2 + page.middleWallThickness + 2.0 * page.wallThickness;
+    case kPipe:
+        return axis.outerDiameter;
+    case kEncasedOuter:
+    case kEncasedInner:
+    case kEncasedWithPipe:
+        // Every encased pipe carries the soil on its encasement.
+        return 2.0 * page.wallThickness + axis.outerDiameter;
+    default:
+        return 0.0; // open sections and unset types carry no soil load
+    }
+}
+
+double WidthAt(double x, bool atStart, const KeijyoTateData& axis, const KeijyoYokoData& sections)
+{
+    double start = 0.0;
+    for (int s = 0; s < AxisSpans(axis); ++s)
+        for (int k = 0; k < Bounded(axis.blockCount[s], kMaxBlocks); ++k) {
+            const double end = start + axis.blockLength[s][k];
+            const bool inside = atStart ? (x >= start && x < end) : (x > start && x <= end);
+            if (inside) {
+                const int sec = axis.blockSection[s][k];
+                if (sec < 0 || sec >= kMaxSections)
+                    return 0.0;
+                return SectionWidth(sections.page[sec][sectionpage::kSelfWeight], axis);
+            }
+            start = end;
+        }
+    return 0.0;
+}
+
+Result MakeEmbankmentLoads(const MoridoData& morido, int alphaMode, const TateModelData& model,
+                           const KeijyoTateData& axis, const KeijyoYokoData& sections)
+{
+    Result r{};
+    const std::vector<Sample> pts = Breakpoints(morido, model, axis);
+    std::size_t first = pts.size();
+    for (std::size_t k = 0; k < pts.size(); ++k)
+        if (IsZeroTol(pts[k].x)) {
+            first = k;
+            break;
+        }
+    const bool withAxis = AxisSpans(axis) > 0;
+    double spanStart = 0.0;
+    for (int s = 0; s < ModelSpans(model); ++s) {
+        const double S = spanStart;
+        const double E = S + model.spanLength[s];
+        spanStart = E;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool soil = pass == 0;
+            bool full = false;
+            for (std::size_t k = first + 1; k < pts.size(); ++k) {
+                const double a = pts[k - 1].x, b = pts[k].x;
+                if (!IsGreaterEqualTol(a, S) || !IsInRangeTol(S, b, E))
+                    continue;
+                double b1 = 1.0, b2 = 1.0;
+                if (withAxis) {
+                    b1 = WidthAt(a + kInside, true, axis, sections);
+                    b2 = WidthAt(b - kInside, false, axis, sections);
+                }
+                const double v1 = soil ? pts[k - 1].weightR : pts[k - 1].surchargeR;
+                const double v2 = soil ? pts[k].weightL : pts[k].surchargeL;
+                if (IsZeroTol(b1 * v1 + b2 * v2))
+                    continue;
+                double a1 = 1.0, a2 = 1.0;
+                if (soil && withAxis) {
+                    a1 = Alpha(alphaMode, pts[k - 1].heightR, b1);
+                    a2 = Alpha(alphaMode, pts[k].heightL, b2);
+                }
+                double start = D(a - S);
+                if (IsZeroTol(start))
+                    start = 0.0;
+                const NewLoad l{soil ? kSoilName : kSurchargeName, start, D(b - S), D(b1 * v1 * a1), D(b2 * v2 * a2)};
+                // Once the span is full the rest of the pass is left out, and listed.
+                if (!full && r.list.loadCount[s] >= kMaxSpanLoads)
+                    full = true;
+                if (full) {
+                    AddDropped(r.dropped, s, l);
+                    continue;
+                }
+                AddLoad(r.list, s, l);
+            }
+        }
+    }
+    return r;
+}
+
+std::string DroppedMessage(int span, const std::vector<Dropped>& dropped)
+{
+    std::string m = text::FormatC("%d スパン目の荷重数数がシステムの最大値を超えました。\n超えた分の荷重は登録されませんでした。", span);
+    for (const Dropped& d : dropped)
+        if (d.span == span)
+            m += text::FormatC("\n%s　%.3f～%.3f", d.name.c_str(), d.start, d.end);
+    return m;
+}
+
+} // namespace embload

@@ -1,0 +1,45 @@
+#pragma once
+// Loads of the embankment on the culvert: the soil above it ("土重", w = h × B × γ × α) and the
+// surcharges on the embankment ("上載荷重"), as trapezoidal loads per span of the longitudinal model.
+#include <string>
+#include <vector>
+
+#include "main/model/ConditionRecords.h"
+#include "main/model/CulvertRecords.h"
+
+namespace embload {
+
+// How the vertical earth-pressure coefficient α is set: always 1.0, or from h/B.
+enum AlphaMode : int { kAlphaOne = 0, kAlphaFromRatio = 1 };
+
+// α for the soil height h over a top slab of width B (1.0 for B = 0 or mode kAlphaOne).
+double Alpha(int mode, double h, double b);
+
+// Top-slab width of a section by the type code of its self-weight page (0 where no load acts).
+double SectionWidth(const SectionPage& selfWeight, const KeijyoTateData& axis);
+
+// Width at x (m from the culvert's start) of the block there; atStart picks the block that starts at
+// a block boundary, else the one that ends there. 0 outside every block.
+double WidthAt(double x, bool atStart, const KeijyoTateData& axis, const KeijyoYokoData& sections);
+
+// A load that did not fit into its span (20 loads at most).
+struct Dropped {
+    int span;          // from 1
+    std::string name;  // UTF-8
+    double start, end; // m from the span's left end
+};
+
+struct Result {
+    TateLoadList list;             // only the generated loads
+    std::vector<Dropped> dropped;  // in the order they were met
+};
+
+// Generates the loads from the embankment whose layers with chinkaFlag 1 are selected. The axis
+// definition gives the widths B (B = 1 and α = 1 when it has no spans). Pure: reads only its inputs.
+Result MakeEmbankmentLoads(const MoridoData& morido, int alphaMode, const TateModelData& model,
+                           const KeijyoTateData& axis, const KeijyoYokoData& sections);
+
+// The limit message of one span, with the loads that were left out listed below it.
+std::string DroppedMessage(int span, const std::vector<Dropped>& dropped);
+
+} // namespace embload
