@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main/model/ConsolidationCurves.h"
+#include "main/model/CurveLibrary.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/ProgramFolder.h"
 #include "main/model/ResultRecords.h"
@@ -164,9 +165,8 @@ void CKd4App::LoadCurveLibrary()
     if (m_curveMode == 2)
         return;
     const bool si = g_Kihon.unitSI == 1;
-    ReadElogPFile(MakeProgramFilePath(si ? "elogp_In_SI.dat" : "elogp_In_TD.dat"));
-    ReadLogPCurveFile(g_LogMv, MakeProgramFilePath(si ? "logMvlogP_In_SI.dat" : "logMvlogP_In_TD.dat"));
-    ReadLogPCurveFile(g_LogCv, MakeProgramFilePath(si ? "logCvlogP_In_SI.dat" : "logCvlogP_In_TD.dat"));
+    for (int kind : {curvelib::kElogP, curvelib::kLogMv, curvelib::kLogCv})
+        ReadLogPCurveFile(curvelib::Table(kind), MakeProgramFilePath(curvelib::FileName(kind, si)));
 }
 
 int CKd4App::GetLayerThicknesses(double* out, const SoilData& soil, double depthLimit, int* next,

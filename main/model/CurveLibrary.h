@@ -1,0 +1,44 @@
+#pragma once
+// The shared consolidation-curve library: one file per curve kind and unit system in the program
+// folder, read by CKd4App::LoadCurveLibrary (through ReadLogPCurveFile) and written here. A file
+// is CP932 text with CR LF line ends: the curve count ("%2d"), then per curve its point count
+// ("%2d"), its head ("%2d %1d %-50s": id, interpolation, name padded to 50 bytes) and its points
+// ("%21.6lf %15.6lf").
+#include <string>
+
+#include "main/model/ConditionRecords.h"
+
+namespace curvelib {
+
+// Curve kinds, as the soil dialog numbers them.
+enum Kind { kElogP = 1, kLogMv = 2, kLogCv = 3 };
+
+// The library file name of a kind in a unit system ("elogp_In_SI.dat" …); empty for another kind.
+const char* FileName(int kind, bool unitSI);
+
+// The project table of a kind: g_ElogP, g_LogMv or g_LogCv (g_ElogP for another kind).
+CurveData (&Table(int kind))[kMaxCurves];
+
+// Points in use: those before the first point whose pressure and value are both zero.
+int PointCount(const CurveData& c);
+
+// The leading curves of a table (non-zero ids), at most 30.
+int CurveCount(const CurveData (&table)[kMaxCurves]);
+
+// The bytes of a library file holding the first `count` curves of the table (count bounded to
+// 0 … 30); names are cut to 49 bytes on a character boundary.
+std::string Format(const CurveData (&table)[kMaxCurves], int count);
+
+// Writes Format(table, count) to path through a temporary file renamed over it. false with a
+// reason for the user (UTF-8) in *error when it cannot be written; the old file then stays.
+bool WriteFile(const CurveData (&table)[kMaxCurves], int count, const std::string& path,
+               std::string* error = nullptr);
+
+} // namespace curvelib
+
+// The library file of the kind's project table with `count` curves, in the program folder, for
+// the project's unit system. Nothing is written while the curves are kept in the project
+// (m_curveMode 2): true. false with a reason in *error when the file cannot be written.
+bool WriteElogPFile(int count, std::string* error = nullptr);
+bool WriteLogMvFile(int count, std::string* error = nullptr);
+bool WriteLogCvFile(int count, std::string* error = nullptr);

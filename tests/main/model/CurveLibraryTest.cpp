@@ -1,0 +1,160 @@
+#include "main/model/CurveLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "main/model/CKd4App.h"
+#include "main/model/ConsolidationCurves.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/NumberFormat.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+CurveData MakeCurve(int id, int interp, std::string_view name, std::initializer_list<std::pair<double, double>> points)
+{
+    CurveData c = DefaultCurve();
+    c.curveId = id;
+    c.interp = interp;
+    text::SetText(c.curveName, name);
+    int j = 0;
+    for (const auto& [p, v] : points) {
+        c.curveP[j] = p;
+        c.curveValue[j] = v;
+        ++j;
+    }
+    return c;
+}
+
+struct CurveLibraryTest : ::testing::Test {
+    void SetUp() override
+    {
+        Clear();
+        theApp.m_curveMode = 1;
+        g_Kihon.unitSI = 1;
+    }
+    void TearDown() override
+    {
+        Clear();
+        theApp.m_curveMode = 2;
+        g_Kihon.unitSI = 1;
+    }
+    static void Clear()
+    {
+        for (int i = 0; i < kMaxCurves; ++i)
+            g_ElogP[i] = g_LogMv[i] = g_LogCv[i] = DefaultCurve();
+    }
+};
+
+TEST_F(CurveLibraryTest, FileBytes)
+{
+    CurveData t[kMaxCurves] = {};
+    EXPECT_EQ(curvelib::Format(t, 0), " 0\r\n");
+    t[0] = MakeCurve(5, 2, "clay A", {{0.1, 2.5}, {1, 2.0}, {10, 1.5}});
+    t[1] = MakeCurve(12, 1, "", {});
+    for (int j = 0; j < kMaxCurvePoints; ++j) // ten points, none of them ends the curve
+        t[2].curveP[j] = 10.0 * (j + 1), t[2].curveValue[j] = 0.0;
+    t[2].curveId = 3;
+    t[2].interp = 1;
+    const std::string pad44(44, ' ');
+    std::string expected = " 3\r\n"
+                           " 3\r\n 5 2 clay A" + pad44 + "\r\n"
+                           "             0.100000        2.500000\r\n"
+                           "             1.000000        2.000000\r\n"
+                           "            10.000000        1.500000\r\n"
+                           " 0\r\n12 1 " + std::string(50, ' ') + "\r\n"
+                           "10\r\n 3 1 " + std::string(50, ' ') + "\r\n";
+    for (int j = 1; j <= 10; ++j)
+        expected += text::FormatC("%21.6lf %15.6lf\r\n", 10.0 * j, 0.0);
+    EXPECT_EQ(curvelib::Format(t, 3), expected);
+    EXPECT_EQ(curvelib::Format(t, 99).substr(0, 4), "30\r\n"); // bounded to the table
+    EXPECT_EQ(curvelib::Format(t, -1), " 0\r\n");
+}
+
+TEST_F(CurveLibraryTest, WrittenAndReadBackUnchanged)
+{
+    testsupport::TempProgramFolder folder;
+    // 49-byte names: single-byte, double-byte CP932, and one whose 49th byte would split a character.
+    const std::string ascii(49, 'n');
+    std::string kanji;
+    while (kanji.size() + 2 <= 49)
+        kanji += text::Cp932("粘");
+    kanji += "x";
+    const std::string odd = "a" + kanji.substr(0, 48); // 49 bytes ending in a whole character
+    g_LogMv[0] = MakeCurve(1, 1, ascii, {{10, 0.01}, {100, 0.001}});
+    g_LogMv[1] = MakeCurve(99, 2, kanji, {{5, 0.000123}, {50, 0.0001}, {500, 0.00005}});
+    g_LogMv[2] = MakeCurve(7, 1, odd, {{1, 1}});
+    ASSERT_EQ(kanji.size(), 49u);
+    ASSERT_TRUE(WriteLogMvFile(3));
+    const std::string path = folder.File("logMvlogP_In_SI.dat").string();
+    const auto first = testsupport::ReadFileText(path);
+    ASSERT_TRUE(first);
+
+    CurveData before[kMaxCurves];
+    std::memcpy(before, g_LogMv, sizeof before);
+    Clear();
+    ReadLogPCurveFile(g_LogMv, path);
+    EXPECT_EQ(theApp.IsLogCurveTableChanged(g_LogMv, before), 0);
+    EXPECT_EQ(text::BufferText(g_LogMv[1].curveName), kanji);
+    EXPECT_EQ(text::BufferText(g_LogMv[2].curveName), odd);
+    ASSERT_TRUE(WriteLogMvFile(3));
+    EXPECT_EQ(testsupport::ReadFileText(path), first); // byte-identical
+
+    // The same file with LF line ends reads the same curves.
+    std::string lf = *first;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
+        lf.erase(at, 1);
+    ASSERT_TRUE(testsupport::WriteFile(path, lf));
+    Clear();
+    ReadLogPCurveFile(g_LogMv, path);
+    EXPECT_EQ(theApp.IsLogCurveTableChanged(g_LogMv, before), 0);
+
+    // A last curve cut off: the curves before it, and nothing of the cut one.
+    ASSERT_TRUE(testsupport::WriteFile(path, first->substr(0, first->size() - 30)));
+    ReadLogPCurveFile(g_LogMv, path);
+    EXPECT_EQ(g_LogMv[0].curveId, 1);
+    EXPECT_EQ(g_LogMv[1].curveId, 99);
+    EXPECT_EQ(g_LogMv[2].curveId, 0);
+    EXPECT_EQ(curvelib::CurveCount(g_LogMv), 2);
+}
+
+TEST_F(CurveLibraryTest, FileOfTheKindAndUnitSystemOnlyInSharedMode)
+{
+    testsupport::TempProgramFolder folder;
+    g_ElogP[0] = MakeCurve(1, 1, "e", {{10, 1.5}});
+    g_LogCv[0] = MakeCurve(2, 1, "cv", {{10, 100}});
+    theApp.m_curveMode = 2;
+    EXPECT_TRUE(WriteElogPFile(1));
+    EXPECT_TRUE(testsupport::ListFiles(folder.Path()).empty());
+
+    theApp.m_curveMode = 1;
+    ASSERT_TRUE(WriteElogPFile(1));
+    g_Kihon.unitSI = 0;
+    ASSERT_TRUE(WriteLogCvFile(1));
+    EXPECT_EQ(testsupport::ListFiles(folder.Path()),
+              (std::vector<std::string>{"elogp_In_SI.dat", "logCvlogP_In_TD.dat"}));
+
+    // Read back by the library load of the traditional system: only its own files.
+    Clear();
+    theApp.LoadCurveLibrary();
+    EXPECT_EQ(g_ElogP[0].curveId, 0);
+    EXPECT_EQ(g_LogCv[0].curveId, 2);
+}
+
+TEST_F(CurveLibraryTest, UnwritableFileIsReported)
+{
+    testsupport::TempProgramFolder folder;
+    // A folder where the file should be: refused with a reason, the folder left as it was.
+    std::filesystem::create_directory(folder.File("elogp_In_SI.dat"));
+    g_ElogP[0] = MakeCurve(1, 1, "e", {{10, 1.5}});
+    std::string error;
+    EXPECT_FALSE(WriteElogPFile(1, &error));
+    EXPECT_EQ(error, "同じ名前のフォルダがあります。");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("elogp_In_SI.dat")));
+    EXPECT_EQ(testsupport::ListFiles(folder.Path()), std::vector<std::string>{});
+}
+
+} // namespace
