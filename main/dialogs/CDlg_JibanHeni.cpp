@@ -7,6 +7,7 @@
 #include "main/engine/Chinka.h"
 #include "main/engine/SokujiChinka.h"
 #include "main/engine/SokujiLoad.h"
+#include "main/engine/TateModel.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
@@ -172,13 +173,11 @@ void CDlg_JibanHeni::FillValues()
     }
 }
 
+// The verdict is the model builder's: the dialog's working copy of the results, over the culvert.
 void CDlg_JibanHeni::UpdateVerdict()
 {
-    double residual[kMaxKentouPositions] = {};
-    const int n = Positions();
-    for (int i = 0; i < n; ++i)
-        residual[i] = ShownCell(*m_grid, 2, kFirstRow + i) + ShownCell(*m_grid, 3, kFirstRow + i);
-    m_verdict->setText(QString::fromStdString(VerdictText(g_Kihon.rigidResidual, IsFlexible(residual, n, g_Kihon.rigidResidual))));
+    const bool flexible = !IsRigidSupport(m_kentou);
+    m_verdict->setText(QString::fromStdString(VerdictText(g_Kihon.rigidResidual, flexible)));
 }
 
 QString CDlg_JibanHeni::Verdict() const { return m_verdict->text(); }

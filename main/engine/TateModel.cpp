@@ -36,13 +36,13 @@ void TakeSpans(TateModelData& model)
     }
 }
 
-std::vector<GroundPoint> KeptCheckPoints(double culvertEnd)
+std::vector<GroundPoint> KeptCheckPoints(const KentouData& kentou, double culvertEnd)
 {
     std::vector<GroundPoint> points;
-    for (int k = 0; k < Bounded(g_Kentou.posCount, kMaxKentouPositions); ++k) {
-        const double x = g_Morido.offset + g_Kentou.position[k];
+    for (int k = 0; k < Bounded(kentou.posCount, kMaxKentouPositions); ++k) {
+        const double x = g_Morido.offset + kentou.position[k];
         if (IsWithinRange(-1e-9, culvertEnd, x))
-            points.push_back({x, g_Kentou.sokujiChinka[k], g_Kentou.chinka[k], g_Kentou.sokuhouHeni[k]});
+            points.push_back({x, kentou.sokujiChinka[k], kentou.chinka[k], kentou.sokuhouHeni[k]});
     }
     return points;
 }
@@ -77,12 +77,12 @@ void InsertJointPoints(std::vector<GroundPoint>& points, const TateModelData& mo
 }
 
 // The points of the ground profiles: the check points inside the culvert and the joint points.
-std::vector<GroundPoint> ProfilePoints(const TateModelData& model)
+std::vector<GroundPoint> ProfilePoints(const TateModelData& model, const KentouData& kentou = g_Kentou)
 {
     double culvertEnd = 1e-9;
     for (int i = 0; i < model.spanCount; ++i)
         culvertEnd += model.spanLength[i];
-    std::vector<GroundPoint> points = KeptCheckPoints(culvertEnd);
+    std::vector<GroundPoint> points = KeptCheckPoints(kentou, culvertEnd);
     InsertJointPoints(points, model);
     return points;
 }
@@ -142,11 +142,13 @@ void SetJointsBlocksPiles(TateModelData& model, bool normal)
 
 } // namespace
 
-bool IsRigidSupport()
+bool IsRigidSupport() { return IsRigidSupport(g_Kentou); }
+
+bool IsRigidSupport(const KentouData& kentou)
 {
     const auto model = std::make_unique<TateModelData>();
     TakeSpans(*model);
-    const std::vector<GroundPoint> points = ProfilePoints(*model);
+    const std::vector<GroundPoint> points = ProfilePoints(*model, kentou);
     const int count = Bounded(static_cast<int>(points.size()), kMaxDispPoints);
     double largest = -9.9e10;
     for (int k = 0; k < count; ++k)

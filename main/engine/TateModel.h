@@ -1,6 +1,7 @@
 #pragma once
 // The longitudinal model of one case: the chain of rigid spans with its ground displacement
 // profiles, joint springs, subgrade blocks, piles and loads, built from the project records.
+#include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
 
 // Spans of the longitudinal cases: those of the span setting (g_TateModel), or of the axis
@@ -11,6 +12,8 @@ int TateModelSpanCount();
 // over the check points inside the culvert and the joint points, unrounded, stays within the
 // residual-settlement limit. The model builder leaves the ground profiles out of a rigid model.
 bool IsRigidSupport();
+// The same rule over ground results not yet stored (a dialog's working copy).
+bool IsRigidSupport(const KentouData& kentou);
 
 // Fills a zeroed model for combination 0 to 2 in the normal (true) or earthquake (false) state,
 // with or without camber. caseMode is the combination's mode in that state (1 ordinary,

@@ -103,14 +103,6 @@ CheckResult CheckPositions(const KentouData& k, int spanCount, const CulvertRang
 
 double ShownMm(double metres) { return RoundDecimal(metres * 1000.0, 1); }
 
-bool IsFlexible(const double* residualMm, int n, double rigidResidualMm)
-{
-    for (int i = 0; i < n; ++i)
-        if (IsGreaterTol(residualMm[i], rigidResidualMm))
-            return true;
-    return false;
-}
-
 std::string VerdictText(double rigidResidualMm, bool flexible)
 {
     return text::FormatC(" 残留沈下量が 剛体と見なす %.0lfmm に対して", rigidResidualMm) +

@@ -65,8 +65,7 @@ CheckResult CheckPositions(const KentouData& k, int spanCount, const CulvertRang
 
 // Metres → the millimetres shown (to 0.1 mm, halves away from zero).
 double ShownMm(double metres);
-// The support sentence over the residual settlements shown (mm) of the first n positions.
-bool IsFlexible(const double* residualMm, int n, double rigidResidualMm);
+// The support sentence: the limit as shown (whole mm) and the model builder's verdict.
 std::string VerdictText(double rigidResidualMm, bool flexible);
 // The direct values against their ranges, position by position.
 CheckResult CheckDisplacements(const KentouData& k, const KihonData& kihon);

@@ -86,19 +86,10 @@ TEST(PositionRules, CulvertEndsOrderAndCount)
     EXPECT_EQ(none.end, -5.0);
 }
 
-TEST(DisplacementRules, MillimetresVerdictAndDirectRanges)
+TEST(DisplacementRules, MillimetresVerdictTextAndDirectRanges)
 {
     EXPECT_DOUBLE_EQ(ShownMm(0.012345), 12.3);
     EXPECT_DOUBLE_EQ(ShownMm(0.01235), 12.4);
-    struct Case {
-        double residual;
-        bool flexible;
-    } cases[] = {{49.9, false}, {50.0, false}, {50.1, true}};
-    for (const Case& c : cases) {
-        const double shown[] = {10.0, c.residual};
-        EXPECT_EQ(IsFlexible(shown, 2, 50.0), c.flexible) << c.residual;
-    }
-    EXPECT_FALSE(IsFlexible(nullptr, 0, 50.0));
     EXPECT_EQ(VerdictText(50, false), " 残留沈下量が 剛体と見なす 50mm に対して\n 許容範囲内のため 剛支持基礎とする。");
     EXPECT_EQ(VerdictText(50, true),
               " 残留沈下量が 剛体と見なす 50mm に対して\n 許容範囲をこえるデータが存在するため 柔支持基礎とする。");
