@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "main/dialogs/CDlg_JibanHeni.h"
@@ -143,6 +144,13 @@ TEST_F(MoridoDialog, TypeChangeAndFreeSettingResetTheShapes)
     };
     EXPECT_FALSE(dlg->OnShapeCell(1)); // free polygons need no first layer; Cancel keeps nothing
     EXPECT_EQ(opened, 1);
+
+    // A typed count beyond the 20 blocks is refused, not cut to 20.
+    auto* count = qobject_cast<QLineEdit*>(ui::dlgItem(dlg.get(), IDC_LAYER_COUNT));
+    ASSERT_NE(count, nullptr);
+    count->setText(QStringLiteral("25"));
+    EXPECT_FALSE(dlg->SaveInput());
+    EXPECT_EQ(messages.Last().text, "土ブロック数を範囲内で設定してください。");
 }
 
 TEST_F(MoridoDialog, FreePolygonRefusesACrossingOutlineAndStoresAGoodOne)
@@ -242,6 +250,11 @@ TEST_F(ChainDialogs, DisplacementsInMillimetresWithTheVerdict)
     k.position[1] = 10;
     k.sokujiChinka[0] = 0.012345; // shows 12.3
     k.chinka[1] = 0.05;
+    k.posCount = 3;
+    k.position[2] = 30;
+    k.chinka[2] = 0.1; // beyond the culvert: the model builder leaves it out of the verdict
+    g_TateModel.spanCount = 1;
+    g_TateModel.spanLength[0] = 20;
     auto dlg = std::make_unique<CDlg_JibanHeni>();
     dlg->m_kentou = k;
     dlg->show();
@@ -250,6 +263,7 @@ TEST_F(ChainDialogs, DisplacementsInMillimetresWithTheVerdict)
     dlg->Grid()->SetCellText(3, 4, "50.1");
     emit dlg->Grid()->leaveCell(ground::IDC_HENI_GRID, 3, 4);
     EXPECT_TRUE(dlg->Verdict().endsWith(QStringLiteral("柔支持基礎とする。")));
+    g_TateModel = TateModelData{};
     EXPECT_EQ(dlg->Grid()->CellText(7, 3), "----");
 
     EXPECT_FALSE(dlg->OnAutoCalc()); // no soil layer
