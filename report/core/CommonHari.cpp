@@ -5,5 +5,6 @@ namespace CommonHari {
 std::vector<std::array<TateOutSpan, kFiles + 1>> tateOut;
 std::vector<std::array<TateOutExtremes, kFiles + 1>> spanExtremes;
 std::array<TateOutExtremes, kFiles + 1> fileExtremes{};
+std::array<bool, kFiles + 1> hasResult{};
 
 } // namespace CommonHari

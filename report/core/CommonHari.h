@@ -37,5 +37,7 @@ constexpr int kFiles = 12;
 extern std::vector<std::array<TateOutSpan, kFiles + 1>> tateOut;        // (span, file)
 extern std::vector<std::array<TateOutExtremes, kFiles + 1>> spanExtremes; // (span, file)
 extern std::array<TateOutExtremes, kFiles + 1> fileExtremes;              // (file)
+// The file existed and gave at least one point: a case without it has no result to print.
+extern std::array<bool, kFiles + 1> hasResult;
 
 } // namespace CommonHari

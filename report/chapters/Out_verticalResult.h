@@ -1,0 +1,107 @@
+#pragma once
+// The results half of the longitudinal chapter: the reader of the TateOut result files, the
+// combination and camber tables, the design-model figures, per case the result tables and
+// diagrams, and the section-force and joint-displacement summaries. Every value printed or drawn
+// comes from the result files as the calculation wrote them; nothing is recomputed here.
+#include "platform/dxf/DxfDrawing.h"
+#include "report/core/ExchangeRecords.h"
+
+#include <string>
+#include <vector>
+
+class clsZVOut;
+
+namespace Vertical_chart2 {
+
+// Reads the twelve result files of out1::tateOutFiles into CommonHari's tables with the extremes
+// per span and per file. True when at least one file exists. A damaged file is read as far as it
+// is sound (the spans after the fault hold no points) and reported.
+bool ReadTateOutFiles();
+
+// Per span of result file f: every point with its displacements, relative settlement, allowance
+// and judgement, and the section forces; the span's extremes marked.
+void WriteSpanResultTables(clsZVOut& zv, int fileIndex);
+
+// FormatFixed text, marked yellow and underlined when it equals minValue or maxValue.
+std::string FormatMarkedValue(double value, double minValue, double maxValue, int width, int decimals);
+
+} // namespace Vertical_chart2
+
+namespace Vertical_Graph {
+
+// Case heading of the section-force calculation (a level-3 heading, with the camber suffix).
+void WriteCaseTitle(clsZVOut& report, int state, int nameIndex, int caseNo, bool withCamber);
+// The same as two text lines of the section-force summary (no camber suffix).
+void WriteCaseCaption(clsZVOut& report, int state, int nameIndex, int caseNo, bool withCamber);
+
+// One result diagram (1 box and ground settlement, 2 axial displacements, 3 N, 4 S, 5 M, 6 R) of
+// result file `set`: "TotalDisp-" + diagram + "-" + set + ".dxf".
+std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue, double height, double width,
+                          bool upward);
+// One span's curve from the pen through its points; the pen ends on the last point.
+void DrawSpanCurve(DxfDrawing& drawing, const std::vector<double>& xValues, const std::vector<double>& values,
+                   int pointCount, double xStart, double y0, double hScale, double vScale, double& penX,
+                   double& penY);
+// A value label right of x unless it would pass rightLimit (then left of x).
+void DrawLabelRight(DxfDrawing& drawing, double rightLimit, double x, double y, const std::string& text,
+                    double height, int vAlign);
+// A value label left of x unless it would pass leftLimit (then right of x).
+void DrawLabelLeft(DxfDrawing& drawing, double leftLimit, double x, double y, const std::string& text,
+                   double height, int vAlign);
+
+} // namespace Vertical_Graph
+
+namespace Vertical_Chart {
+
+// Metres from the culvert's left end to the start of the span (the whole length outside 1..n).
+double GetSpanStart(int span);
+// A vertical spring symbol between y1 and y2.
+void DrawSpringMark(DxfDrawing& drawing, double x, double y1, double y2);
+
+// Loads of single load case `loadCase` (1 normal state, else earthquake):
+// "LoadUnitLoadDisp-" + case + "-" + state + ".dxf".
+std::string DrawCaseLoadFigure(int loadCase, int state, double height, double width);
+// The spans with their joint symbols and the pile springs: "LoadTugiteDisp-" + state + ".dxf".
+std::string DrawJointFigure(int state, double height, double width);
+// The trapezoidal loads of one sign, superposed over their breakpoints.
+void DrawDistributedLoads(DxfDrawing& drawing, double sx, double hh, double x0, double yAxis,
+                          const TateLoadListRecord& list, bool positive);
+// Concentrated axial and vertical forces and moments.
+void DrawPointLoads(DxfDrawing& drawing, double sx, double hh, double x0, double yAxis,
+                    const TateLoadListRecord& list);
+void SortAscending(std::vector<double>& values);
+// Keeps the first value and every one at least 1e-10 above the last kept.
+void MergeNearValues(std::vector<double>& values);
+
+// Ground settlement along the culvert of the first result file with data: "LoadDispV-" + kind + "-" + file.
+std::string DrawSettlementFigure(int kind, double height, double width);
+// Ground lateral displacement likewise: "LoadDispH-" + kind + "-" + file + ".dxf".
+std::string DrawLateralFigure(int kind, double height, double width);
+// Subgrade reaction blocks of the state: "LoadJibanReacDisp-" + state + ".dxf".
+std::string DrawSubgradeFigure(int state, double height, double width);
+void DrawSubgradeBlock(DxfDrawing& drawing, double xA, double yA, double xB, double yB);
+
+} // namespace Vertical_Chart
+
+namespace Out_vertical {
+
+// The results half: combinations, settlement and camber, design models, section forces per case
+// and their summaries.
+void WriteForceSection(clsZVOut& report);
+
+void WriteConbineTable(clsZVOut& report);
+void WriteCamberTable(clsZVOut& report);
+
+// The design-model figures of one state (1 normal, else earthquake).
+void WriteDesignModelSection(clsZVOut& report, int state);
+// Single load case `loadCase` has loads and some combination of the state includes it.
+bool IsCaseUsed(int loadCase, int state);
+
+// The six result diagrams of result file `set`.
+void WriteResultDiagrams(clsZVOut& report, int set);
+// Joint displacements (start, joints, end) and the section-force extremes of result file `set`.
+void WriteJointDispTable(clsZVOut& report, int setIndex);
+void WriteForceSummaryTable(clsZVOut& report, int setIndex);
+double RadToDeg(double rad);
+
+} // namespace Out_vertical

@@ -1,0 +1,116 @@
+#pragma once
+// The results half of the longitudinal chapter under test: a report work folder with the result
+// file names of the report driver, empty result tables, and result files written from rows.
+#include "platform/text/NumberFormat.h"
+#include "report/chapters/Out_verticalResult.h"
+#include "report/core/CommonHari.h"
+#include "report/core/Jijyu.h"
+#include "tests/report/chapters/ChapterFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+
+// One span of a result file: the joint head and rows of the nine columns in file order
+// (x, ground axial, body axial, ground vertical, body vertical, N, S, M, R).
+struct OutSpanRows {
+    double opening = 0, step = 0, angle = 0;
+    std::vector<std::array<double, 9>> rows;
+};
+
+class ResultTest : public ChapterTest {
+protected:
+    void SetUp() override
+    {
+        ChapterTest::SetUp();
+        out1::workFolder = dir.Path();
+        out1::FillTables(dir.Path());
+        CommonHari::tateOut.clear();
+        CommonHari::spanExtremes.clear();
+        CommonHari::fileExtremes = {};
+        CommonHari::hasResult = {};
+        Jijyu::failedFigures = 0;
+    }
+    void TearDown() override { out1::workFolder.clear(); }
+
+    void Spans(std::vector<double> lengths)
+    {
+        elsInp.spanCount = static_cast<int>(lengths.size());
+        for (std::size_t i = 0; i < lengths.size(); ++i)
+            elsInp.spanLength[i + 1] = lengths[i];
+    }
+
+    // The solver's layout: head "%5d %10.6lf %10.6lf %10.6lf", rows of fixed decimals, "fin".
+    static std::string OutText(const std::vector<OutSpanRows>& spans, bool merged = false)
+    {
+        std::string t;
+        for (const OutSpanRows& s : spans) {
+            t += text::FormatC("%5d %10.6f %10.6f %10.6f\n", static_cast<int>(s.rows.size()), s.opening, s.step,
+                               s.angle);
+            for (const auto& r : s.rows) {
+                for (int c = 0; c < 9; ++c) {
+                    const char* fmt = merged ? "%10.3f" : c == 0 ? "%10.4f" : c < 5 ? " %10.3f" : " %10.2f";
+                    t += text::FormatC(fmt, r[c]);
+                }
+                t += "\n";
+            }
+        }
+        return merged ? t : t + "fin\n";
+    }
+
+    void WriteOut(int file, const std::string& content)
+    {
+        ASSERT_TRUE(testsupport::WriteFile(out1::tateOutFiles[file], content));
+    }
+
+    // Rows() that keeps cell markup with its own ";" ("{@Underline=single;…}") in one cell.
+    static std::vector<std::vector<std::string>> Rows(const std::vector<std::string>& doc, int table = 0)
+    {
+        std::vector<std::vector<std::string>> rows;
+        int seen = -1;
+        bool inside = false;
+        for (std::size_t i = 0; i < doc.size(); ++i) {
+            if (doc[i].rfind("@Chart_Begin;", 0) == 0) {
+                inside = ++seen == table;
+                ++i;
+                continue;
+            }
+            if (doc[i] == "@Chart_End;") {
+                inside = false;
+                continue;
+            }
+            if (!inside)
+                continue;
+            std::vector<std::string> cells;
+            std::string cell;
+            int depth = 0;
+            for (char ch : doc[i]) {
+                depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;
+                if (ch == ';' && depth == 0) {
+                    const std::size_t at = cell.rfind("@c");
+                    cells.push_back(at != std::string::npos && at + 2 == cell.size() ? cell.substr(0, at) : cell);
+                    cell.clear();
+                } else {
+                    cell += ch;
+                }
+            }
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+
+    // A golden document (UTF-8 lines); with KD4_UPDATE_GOLDEN set, `actual` replaces it first.
+    static std::vector<std::string> Golden(const std::string& name, const std::vector<std::string>& actual)
+    {
+        const std::string file = std::string(KD4_TEST_DATA_DIR) + "/golden/" + name;
+        if (std::getenv("KD4_UPDATE_GOLDEN")) {
+            std::ofstream out(file);
+            for (const std::string& l : actual)
+                out << l << "\n";
+        }
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        return lines;
+    }
+};
