@@ -3,6 +3,7 @@
 // failure is reported (on stderr, there being no window) and ends with status 1.
 #include "platform/messages/MessageService.h"
 #include "report/chapters/Out_vertical.h"
+#include "report/chapters/TateBasisSections.h"
 #include "report/core/out1.h"
 
 namespace {
@@ -19,6 +20,7 @@ out1::Chapters ReportChapters()
     // Out_vertical::TateSections& tate = Out_vertical::Sections();
     // tate.hakotai = HakotaiS1::...;  tate.kvSection = EnchokuGoutai::...;  tate.load = ...;
     // tate.yaita = ...;  tate.loadCases = ...;  tate.force = ...;  tate.stress = ...;
+    Out_vertical::AddBasisSections(Out_vertical::Sections());
     return chapters;
 }
 
