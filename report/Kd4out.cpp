@@ -2,6 +2,7 @@
 // and writes the report document beside them. Exit status 0 when the report was written; any
 // failure is reported (on stderr, there being no window) and ends with status 1.
 #include "platform/messages/MessageService.h"
+#include "report/chapters/Out_chinka.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/TateBasisSections.h"
 #include "report/core/out1.h"
@@ -14,7 +15,7 @@ out1::Chapters ReportChapters()
     out1::Chapters chapters;
     // chapters.input  = out1::WriteInputChapter;            input data
     // chapters.sekkei = Out_Sekkei::WriteSekkeiChapter;     design conditions
-    // chapters.chinka = Out_chinka::WriteChinkaChapter;     ground displacement and settlement
+    chapters.chinka = [](clsZVOut& zv) { Out_chinka::WriteChinkaChapter(zv); }; // ground displacement
     chapters.tate = [](clsZVOut& zv) { Out_vertical::WriteTateChapter(zv); }; // longitudinal analysis
     // The longitudinal chapter's sections written elsewhere, in the places its driver gives them:
     // Out_vertical::TateSections& tate = Out_vertical::Sections();
