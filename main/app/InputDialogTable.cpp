@@ -1,5 +1,7 @@
 #include "main/app/InputDialogTable.h"
 
+#include <algorithm>
+
 #include "main/dialogs/CDlg_Keijyo_Point.h"
 #include "main/dialogs/CDlg_Conbine.h"
 #include "main/dialogs/CDlg_Keijyo_Tate.h"
@@ -11,6 +13,7 @@
 #include "main/dialogs/CDlg_Kentou.h"
 #include "main/dialogs/CDlg_Load.h"
 #include "main/dialogs/CDlg_Morido.h"
+#include "main/dialogs/CDlg_Yaita.h"
 
 void InstallInputDialogs(InputDialogs& dialogs)
 {
@@ -47,4 +50,18 @@ void InstallInputDialogs(InputDialogs& dialogs)
         };
     if (!dialogs.keijyoTate)
         dialogs.keijyoTate = [](KeijyoTateData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Keijyo_Tate::m_axis); };
+    if (!dialogs.yaita)
+        dialogs.yaita = [](YaitaData& w, QWidget* p) -> DialogOutcome {
+            // The auxiliary rows stay with their piles: they reach the project with OK only.
+            CDlg_Yaita dlg(p);
+            dlg.m_yaita = w;
+            dlg.m_inp = g_YaitaInp;
+            std::copy(std::begin(g_YaitaOut), std::end(g_YaitaOut), dlg.m_out);
+            if (dlg.exec() != 1)
+                return {};
+            w = dlg.m_yaita;
+            g_YaitaInp = dlg.m_inp;
+            std::copy(std::begin(dlg.m_out), std::end(dlg.m_out), g_YaitaOut);
+            return {true, dlg.GetNextCmd()};
+        };
 }
