@@ -1,5 +1,6 @@
 #include "main/app/ExchangeFiles.h"
 
+#include "main/engine/TateModel.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
 #include "main/model/DomainCodes.h"
@@ -618,6 +619,8 @@ bool WriteResultExchange(const std::filesystem::path& path)
     WriteOut07(w);
     WriteJointRows(w, "/Out10", g_JointResultA);
     WriteJointRows(w, "/Out11", g_JointResultB);
+    // The support verdict of the calculation, so the report states what the engine decided.
+    w.Line(Flag{IsRigidSupport()});
     return w.Save(path);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The exchange files that hand a project to the report program: "Qd7Input.Dat" (the input records)
-// and "Qd7Result.Dat" (the calculation results), CP932 text with CR LF line ends, C-locale numbers.
+// and "Qd7Result.Dat" (the calculation results, ending with the rigid/flexible support verdict), CP932 text with CR LF line ends, C-locale numbers.
 // Written from the global records as they are in memory; no window involved.
 #include <filesystem>
 

@@ -404,6 +404,10 @@ struct Out10Record {
 
 struct Out11Record {
     JointRow7Record row[4 + 1][rpt::kCases + 1][rpt::kJoints + 1];
+    // The main program's rigid/flexible support verdict, a line after the rows; files written
+    // before it was added lack it.
+    bool hasSupportVerdict;
+    bool rigidSupport;
 };
 
 extern Inp01Record Inp01;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,18 @@ public:
     }
 
     void Section(std::string_view tag) { m_section = tag; }
+
+    // A flag standing alone on the next line, read only when it is there.
+    std::optional<bool> OptionalFlagLine()
+    {
+        const std::size_t pos = m_pos;
+        std::string_view line;
+        if (!NextLine(line) || (line != "#TRUE#"sv && line != "#FALSE#"sv)) {
+            m_pos = pos;
+            return std::nullopt;
+        }
+        return line == "#TRUE#"sv;
+    }
 
     std::string_view Field()
     {
@@ -566,7 +579,14 @@ void ReadJointRows(Reader& r, Record& rec)
 }
 
 void ReadOut10(Reader& r) { ReadJointRows(r, Out10); }
-void ReadOut11(Reader& r) { ReadJointRows(r, Out11); }
+void ReadOut11(Reader& r)
+{
+    ReadJointRows(r, Out11);
+    if (const std::optional<bool> rigid = r.OptionalFlagLine()) {
+        Out11.hasSupportVerdict = true;
+        Out11.rigidSupport = *rigid;
+    }
+}
 
 struct SectionReader {
     std::string_view tag;

@@ -113,8 +113,11 @@ void DeriveValues()
     maxResidualMm = 0;
     for (int i = 1; i <= Inp03.posCount; ++i)
         maxResidualMm = std::max(maxResidualMm, ToMm(Inp03.sokujiChinka[i] + Inp03.chinka[i]));
-    // The verdict reads the maximum as the report prints it, to one decimal.
-    isRigidSupport = !(text::ParseDouble(UnitKeta::FormatFixed(maxResidualMm, 0, 1)) > Inp01.rigidResidual);
+    // The main program's verdict when the result file carries it; else the maximum as the report
+    // prints it, to one decimal.
+    isRigidSupport = Out11.hasSupportVerdict
+                         ? Out11.rigidSupport
+                         : !(text::ParseDouble(UnitKeta::FormatFixed(maxResidualMm, 0, 1)) > Inp01.rigidResidual);
     hasKukeiSection = false;
     for (int i = 1; i <= elsInp.spanCount; ++i)
         if (!UnitKeta::IsNearEqual(mInp13.span[i].width, 0))

@@ -9,6 +9,7 @@
 #include "report/core/ExchangeRecords.h"
 #include "report/core/FileRead.h"
 #include "report/core/UnitKeta.h"
+#include "report/core/out1.h"
 #include "tests/support/FileHelpers.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST_F(ExchangeFiles, NewSiProjectHasTheGoldenShape)
         std::puts("note: de_DE.UTF-8 is not installed; ran in the C locale");
 
     EXPECT_EQ(in.size(), 1091u);
-    EXPECT_EQ(out.size(), 15u);
+    EXPECT_EQ(out.size(), 16u);
     const std::vector<std::string> inp01(in.begin(), in.begin() + 10);
     EXPECT_EQ(inp01, (std::vector<std::string>{
                          "/Ver",
@@ -101,7 +102,8 @@ TEST_F(ExchangeFiles, NewSiProjectHasTheGoldenShape)
                          "8.000000,160.000000,200.000000,0.390000,15.000000,50.000000,0,50.000000,-1,0,0,0",
                      }));
     EXPECT_EQ(out, (std::vector<std::string>{"/Ver", "1.00", "/Out01", "0.000000", "/Out02", "/Out03", "0", "/Out04",
-                                             "/Out05", "/Out08", "/Out06", "/Out07", "0", "/Out10", "/Out11"}));
+                                             "/Out05", "/Out08", "/Out06", "/Out07", "0", "/Out10", "/Out11",
+                                             "#TRUE#"}));
     EXPECT_EQ(Section(in, "/Inp02"), (std::vector<std::string>{"0", "0.000000,0.000000,1", "0.000000,0.000000,0.000000,1"}));
     EXPECT_EQ(Section(in, "/OPTTATE").size(), 3u);
 }
@@ -185,6 +187,42 @@ TEST_F(ExchangeFiles, IntsTheReportProgramWouldRefuseAreNeverWritten)
         EXPECT_EQ(g_TateOption.divisionInterval[0], span < 655.35 ? 32767 : 0) << span;
         ASSERT_TRUE(WriteExchangeFiles(dir.Path())) << span;
         EXPECT_TRUE(FileRead::ReadInputFile(dir.File(kInputExchangeName))) << span;
+    }
+}
+
+TEST_F(ExchangeFiles, ReportStatesTheSupportTheEngineDecided)
+{
+    // 50.04 mm against a 50 mm limit: flexible for the engine, though it prints as 50.0.
+    g_TateModel.spanCount = 1;
+    g_TateModel.spanLength[0] = 10.0;
+    g_Kentou.posCount = 1;
+    g_Kentou.position[0] = 5.0;
+    g_Kentou.sokujiChinka[0] = 0.02;
+    g_Kentou.chinka[0] = 0.03004;
+    const struct {
+        double limit;
+        bool dropLine;
+        const char* last;
+        bool rigid;
+    } cases[] = {
+        {50.0, false, "#FALSE#", false},
+        {50.04, false, "#TRUE#", true},
+        {50.0, true, "", true}, // a file without the line: the report's own rule
+    };
+    for (const auto& c : cases) {
+        g_Kihon.rigidResidual = c.limit;
+        ASSERT_TRUE(WriteExchangeFiles(dir.Path()));
+        const std::filesystem::path result = dir.File(kResultExchangeName);
+        std::string text = testsupport::ReadFileText(result).value_or("");
+        EXPECT_EQ(Lines(text).back(), c.dropLine ? "#FALSE#" : c.last) << c.limit;
+        if (c.dropLine)
+            text.resize(text.rfind("#FALSE#"));
+        testsupport::WriteFile(result, text);
+        ASSERT_TRUE(FileRead::ReadInputFile(dir.File(kInputExchangeName)));
+        ASSERT_TRUE(FileRead::ReadResultFile(result));
+        EXPECT_EQ(Out11.hasSupportVerdict, !c.dropLine) << c.limit;
+        out1::DeriveValues();
+        EXPECT_EQ(out1::isRigidSupport, c.rigid) << c.limit;
     }
 }
 

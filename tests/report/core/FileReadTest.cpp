@@ -112,6 +112,22 @@ TEST_F(FileReadTest, MalformedFilesAreRefusedWithTheirSection)
     }
 }
 
+TEST_F(FileReadTest, SupportVerdictIsAnOptionalLastLine)
+{
+    const std::string result = Fixture("Qd7Result.Dat");
+    const struct {
+        std::string added;
+        bool has;
+        bool rigid;
+    } cases[] = {{"", false, false}, {"#TRUE#\r\n", true, true}, {"#FALSE#\n", true, false}, {"#TRUE#,x\r\n", false, false}};
+    for (const auto& c : cases) {
+        Out11.hasSupportVerdict = !c.has; // left over from an earlier file
+        ASSERT_TRUE(ReadResult(result + c.added)) << c.added;
+        EXPECT_EQ(Out11.hasSupportVerdict, c.has) << c.added;
+        EXPECT_EQ(Out11.rigidSupport, c.rigid) << c.added;
+    }
+}
+
 TEST_F(FileReadTest, FieldsAreReadByOrderNotByLine)
 {
     // LF line ends, values regrouped across lines, a look-alike tag with its values skipped, texts
