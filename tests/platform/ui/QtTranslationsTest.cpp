@@ -1,6 +1,8 @@
 #include "platform/ui/QtTranslations.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -57,6 +59,11 @@ TEST_F(JapaneseQt, FileDialogsHaveJapaneseLabelsAndButtons)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(c.acceptButton))) << texts.join(' ').toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("キャンセル"))) << texts.join(' ').toStdString();
     }
+}
+
+TEST_F(JapaneseQt, FileDialogTypeColumn)
+{
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("フォルダ"));
 }
 
 } // namespace
