@@ -96,6 +96,24 @@ TEST_F(TateModelTest, RigidSupportAndSuperpositionIncrementCarryNoGround)
     EXPECT_DOUBLE_EQ(increment->vertDispX[2], 10.0);
 }
 
+TEST_F(TateModelTest, VerdictOverAWorkingCopyAtTheLimit)
+{
+    g_Kihon.rigidResidual = 50.0;
+    struct Case {
+        double settlement; // m, at the kept point 3 m along the culvert
+        bool rigid;
+    } cases[] = {{0.0499, true}, {0.0500, true}, {0.0501, false}};
+    for (const Case& c : cases) {
+        KentouData copy = g_Kentou;
+        for (int k = 0; k < copy.posCount; ++k)
+            copy.sokujiChinka[k] = copy.chinka[k] = 0.0;
+        copy.chinka[1] = c.settlement;
+        copy.chinka[3] = 1.0; // outside the culvert: never counts
+        EXPECT_EQ(IsRigidSupport(copy), c.rigid) << c.settlement;
+    }
+    EXPECT_FALSE(IsRigidSupport()); // the stored results are untouched
+}
+
 TEST_F(TateModelTest, JointsBlocksPilesAndLoadsComeFromTheState)
 {
     g_Tugite.spring[0][0] = 1e5;
