@@ -14,6 +14,9 @@
 #include "main/dialogs/CDlg_Load.h"
 #include "main/dialogs/CDlg_Morido.h"
 #include "main/dialogs/CDlg_Yaita.h"
+#include "main/dialogs/CDlg_Connect.h"
+#include "main/dialogs/CDlg_TugiteDaku.h"
+#include "main/dialogs/CDlg_Tugite_S.h"
 
 void InstallInputDialogs(InputDialogs& dialogs)
 {
@@ -64,4 +67,10 @@ void InstallInputDialogs(InputDialogs& dialogs)
             std::copy(std::begin(dlg.m_out), std::end(dlg.m_out), g_YaitaOut);
             return {true, dlg.GetNextCmd()};
         };
+    if (!dialogs.tugite)
+        dialogs.tugite = [](TugiteData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Tugite_S::m_tugite); };
+    if (!dialogs.tugiteDaku)
+        dialogs.tugiteDaku = [](std::int32_t& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_TugiteDaku::m_diameter); };
+    if (!dialogs.connect)
+        dialogs.connect = [](TugiteData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Connect::m_tugite); };
 }
