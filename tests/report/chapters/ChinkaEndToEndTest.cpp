@@ -1,0 +1,148 @@
+// A ground displacement computed by the engine, handed over through the exchange files and written
+// by the report program's ground-displacement chapter: the printed settlements are the engine's.
+#include "main/app/ExchangeFiles.h"
+#include "main/engine/CalcMain.h"
+#include "main/model/ConditionRecords.h"
+#include "main/model/ResultRecords.h"
+#include "report/chapters/Out_chinka.h"
+#include "report/core/UnitKeta.h"
+#include "tests/main/engine/ConditionTestSupport.h"
+#include "tests/report/chapters/ChapterFixture.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using UnitKeta::FormatFixed;
+namespace fs = std::filesystem;
+
+// The value as the exchange file carries it (six decimals).
+double Carried(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", v);
+    return std::strtod(text, nullptr);
+}
+
+std::string Mm(double metres, int width, int decimals)
+{
+    return FormatFixed(Carried(metres) * 1000, width, decimals);
+}
+
+class ChinkaEndToEnd : public ChapterTest {
+protected:
+    conditiontest::ConditionGuard guard;
+    testsupport::TempProgramFolder program;
+    testsupport::TempFolder work{"Kd4 work "};
+};
+
+} // namespace
+
+TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
+{
+    // Foundation at 1 m on a clay layer (mv method) to 6 m, an embankment 3 m high over x 0 .. 10,
+    // strip loads made from it, four check positions along the axis.
+    g_Kihon = DefaultKihon(true);
+    g_Soil = DefaultSoil();
+    g_Kentou = DefaultKentou();
+    g_Load = DefaultLoad();
+    g_Morido = DefaultMorido();
+    for (CurveData& c : g_LogMv)
+        c = DefaultCurve();
+    g_LogMv[0].curveId = 1;
+    g_LogMv[0].curveP[0] = 10;
+    g_LogMv[0].curveValue[0] = 0.001;
+    g_Soil.layerCount = 2;
+    g_Soil.depth[0] = 1;
+    g_Soil.depth[1] = 6;
+    g_Soil.soilKind[0] = 1;
+    g_Soil.soilKind[1] = 2;
+    g_Soil.unitWeightWet[0] = g_Soil.unitWeightWet[1] = 18;
+    g_Soil.eSokuji[0] = 2800;
+    g_Soil.eSokuji[1] = 1600;
+    g_Soil.foundationDepth = 1;
+    g_Soil.depthSokuji = 6;
+    g_Soil.depthChinka = 6;
+    g_Soil.waterDepth = 2;
+    g_Soil.chinkaMethod[1] = 2;
+    g_Soil.logMvNo[1] = 1;
+    conditiontest::SetTrapezoidEmbankment(g_Morido, {0, 2, 8, 10}, {0, 3, 3, 0}, 18);
+    g_Kentou.posCount = 4;
+    const double pos[] = {-2, 3, 5, 12};
+    std::copy(pos, pos + 4, g_Kentou.position);
+    g_Load.widthB = 10;
+    g_Load.depthL = 40;
+    g_Load.depth2b = 5;
+    ASSERT_EQ(CalcMain(2), 0);
+    const int loads = g_Load.loadCount;
+    ASSERT_GT(loads, 0);
+    ASSERT_GT(g_Kentou.sokujiChinka[1], 0);
+    ASSERT_GT(g_Kentou.chinka[1], 0);
+    ASSERT_TRUE(WriteExchangeFiles(work.Path()));
+
+    out1::jibanState = 1;
+    out1::jibanDetail = 2; // the detail tables, with the formula terms
+    out1::workFolder = work.Path();
+    const fs::path report = work.File("Kd4Tmp.out");
+    out1::Chapters chapters;
+    chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
+    ASSERT_TRUE(out1::ReportMain(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
+    if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
+        fs::copy(work.Path(), keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    out1::jibanState = 0;
+    out1::workFolder.clear();
+    path = report;
+    zv->ZVOut_Close();
+    const std::vector<std::string> doc = Document();
+    EXPECT_EQ(rec.Count(), 0u);
+
+    // The tables in the order the chapter writes them.
+    std::vector<std::vector<std::vector<std::string>>> tables;
+    for (int t = 0;; ++t) {
+        auto rows = Rows(doc, t);
+        if (rows.empty())
+            break;
+        tables.push_back(rows);
+    }
+    // Check positions, layers, loads, one per strip load, totals of both kinds, summary.
+    ASSERT_EQ(tables.size(), 3u + loads + 1 + loads + 1 + 1);
+    const auto& layers = tables[1];
+    const auto& sokujiTotals = tables[3 + loads];
+    const auto& sokuhouTotals = tables[4 + 2 * loads];
+    const auto& summary = tables.back();
+
+    EXPECT_TRUE(Has(doc, " 　　　　　　Ｅ@_{m}    ＝" + FormatFixed(Carried(g_SokujiChinkaResult.E0), 1, 3) + " （kN/m@^{2}）"));
+    ASSERT_EQ(layers.size(), 2u + 1 + 1); // the clay layer below the base level and the total
+    EXPECT_EQ(layers[2][2], FormatFixed(5, 2, 3));
+    for (int i = 0; i < loads; ++i) {
+        const auto& rows = tables[3 + i];
+        const StripLoadTerms& t = g_SokujiChinkaResult.terms[i];
+        ASSERT_EQ(rows.size(), 3u + 4);
+        for (int j = 0; j < 4; ++j) {
+            const auto& row = rows[3 + j];
+            EXPECT_EQ(row[2], FormatFixed(g_Kentou.position[j], 3, 3));
+            EXPECT_EQ(row[3], FormatFixed(Carried(g_SokujiChinkaResult.rows[i].distance[j]), 3, 3));
+            const double* terms[] = {t.t1, t.t2, t.t3, t.t4, t.t5, t.t6};
+            for (int k = 0; k < 6; ++k)
+                EXPECT_EQ(row[4 + k], FormatFixed(Carried(terms[k][j]), 3, 4)) << i << " " << j << " " << k;
+            EXPECT_EQ(row[10], Mm(g_SokujiChinkaResult.rows[i].value[j], 6, 1)) << i << " " << j;
+        }
+    }
+    double largest = 0;
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(sokujiTotals[2 + j][4], Mm(g_Kentou.sokujiChinka[j], 6, 1));
+        EXPECT_EQ(sokuhouTotals[2 + j][4], Mm(g_Kentou.sokuhouHeni[j], 6, 1));
+        EXPECT_EQ(summary[2 + j][4], Mm(g_Kentou.sokujiChinka[j], 6, 1));
+        EXPECT_EQ(summary[2 + j][5], Mm(g_Kentou.chinka[j], 6, 1));
+        const double residual = Carried(g_Kentou.sokujiChinka[j]) + Carried(g_Kentou.chinka[j]);
+        EXPECT_EQ(summary[2 + j][6], FormatFixed(residual * 1000, 6, 1));
+        EXPECT_EQ(summary[2 + j][8], residual * 1000 < 500 ? "ＯＫ" : "ＮＧ");
+        largest = std::max(largest, residual * 1000);
+    }
+    EXPECT_GT(largest, 50.0);
+    EXPECT_TRUE(Has(doc, "最大残留沈下量 " + FormatFixed(largest, 0, 1) + " mm ＞ 50.0 mm となり柔支持基礎とする。"));
+    for (const char* figure : {"Model.dxf", "SokujiLoad1.dxf", "SokujiChinka.dxf", "SokuhouChinka.dxf", "TotalChinka.dxf"})
+        EXPECT_TRUE(fs::is_regular_file(work.File(figure))) << figure;
+}
