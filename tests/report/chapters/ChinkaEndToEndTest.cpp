@@ -2,6 +2,7 @@
 // by the report program's ground-displacement chapter: the printed settlements are the engine's.
 #include "main/app/ExchangeFiles.h"
 #include "main/engine/CalcMain.h"
+#include "main/engine/TateModel.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 #include "report/chapters/Out_chinka.h"
@@ -141,8 +142,12 @@ TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
         EXPECT_EQ(summary[2 + j][8], residual * 1000 < 500 ? "ＯＫ" : "ＮＧ");
         largest = std::max(largest, residual * 1000);
     }
+    // The sentence states the main program's verdict (its rule over the culvert's points) with the
+    // largest residual settlement of the check positions.
     EXPECT_GT(largest, 50.0);
-    EXPECT_TRUE(Has(doc, "最大残留沈下量 " + FormatFixed(largest, 0, 1) + " mm ＞ 50.0 mm となり柔支持基礎とする。"));
+    const std::string head = "最大残留沈下量 " + FormatFixed(largest, 0, 1) + " mm";
+    EXPECT_TRUE(Has(doc, IsRigidSupport() ? head + " ≦ 50.0 mm となり剛支持基礎とする。"
+                                          : head + " ＞ 50.0 mm となり柔支持基礎とする。"));
     for (const char* figure : {"Model.dxf", "SokujiLoad1.dxf", "SokujiChinka.dxf", "SokuhouChinka.dxf", "TotalChinka.dxf"})
         EXPECT_TRUE(fs::is_regular_file(work.File(figure))) << figure;
 }
