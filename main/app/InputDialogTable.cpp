@@ -17,6 +17,8 @@
 #include "main/dialogs/CDlg_Connect.h"
 #include "main/dialogs/CDlg_TugiteDaku.h"
 #include "main/dialogs/CDlg_Tugite_S.h"
+#include "main/dialogs/CDlg_Tate_Heni.h"
+#include "main/dialogs/CDlg_Tate_Val.h"
 
 void InstallInputDialogs(InputDialogs& dialogs)
 {
@@ -73,4 +75,8 @@ void InstallInputDialogs(InputDialogs& dialogs)
         dialogs.tugiteDaku = [](std::int32_t& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_TugiteDaku::m_diameter); };
     if (!dialogs.connect)
         dialogs.connect = [](TugiteData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Connect::m_tugite); };
+    if (!dialogs.tateVal)
+        dialogs.tateVal = [](TateValData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Tate_Val::m_tateVal); };
+    if (!dialogs.tateHeni)
+        dialogs.tateHeni = [](TateHeniData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Tate_Heni::m_tateHeni); };
 }
