@@ -224,15 +224,16 @@ bool CurveTablesChanged(const CurveTables& before)
 void OnSoil(CommandHost& host)
 {
     const CurveTables before = CopyCurveTables();
+    const int modeBefore = theApp.m_curveMode;
     SoilData work = g_Soil;
     const DialogOutcome outcome = Dialogs().soil(work, host.Window());
     const bool curvesChanged = CurveTablesChanged(before);
-    if (!outcome.accepted) {
-        // The curve dialogs write the project's tables directly; what they changed stays.
-        if (curvesChanged)
-            host.SetModified();
+    // The curve dialogs write the project's tables and the storage mode directly; what they
+    // changed stays, and the project keeps both.
+    if (curvesChanged || theApp.m_curveMode != modeBefore)
+        host.SetModified();
+    if (!outcome.accepted)
         return;
-    }
     ClearCommandFlag(ID_SOIL);
     if (theApp.IsSoilChanged(work, g_Soil) || curvesChanged) {
         g_Soil = work;

@@ -19,6 +19,7 @@
 #include "main/dialogs/CDlg_Tugite_S.h"
 #include "main/dialogs/CDlg_Tate_Heni.h"
 #include "main/dialogs/CDlg_Tate_Val.h"
+#include "main/dialogs/CDlg_Soil.h"
 
 void InstallInputDialogs(InputDialogs& dialogs)
 {
@@ -36,6 +37,8 @@ void InstallInputDialogs(InputDialogs& dialogs)
         };
     if (!dialogs.morido)
         dialogs.morido = [](MoridoData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Morido::m_morido); };
+    if (!dialogs.soil)
+        dialogs.soil = [](SoilData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Soil::m_soil); };
     if (!dialogs.kentou)
         dialogs.kentou = [](KentouData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Kentou::m_kentou); };
     if (!dialogs.load)

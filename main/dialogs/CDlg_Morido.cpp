@@ -171,7 +171,7 @@ bool CDlg_Morido::OnInitDialog()
         m_grid->ChangeRowHeight(r, gridcols::RowHeight(font()));
     m_grid->EnableColRange(true);
     m_grid->SetColRange(1, 0.01, 99.99);
-    m_grid->AddList(QStringLiteral("する\nしない"), 2);
+    m_grid->AddList(QStringLiteral("する\nしない"), 2 * gridcols::RowHeight(m_grid->font()) + 2);
     m_grid->setMinimumWidth(4 + (4 + 8 + 8 + 24 + 10) * unit + 5 + m_grid->verticalScrollBar()->sizeHint().width());
 
     m_count->SetUp(std::clamp(int(m_morido.layerCount), 0, kMaxMoridoLayers), "%2d", 0, kMaxMoridoLayers,

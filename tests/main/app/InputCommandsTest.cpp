@@ -415,6 +415,17 @@ TEST_F(CommandTest, SoilCancelKeepsCurveChangesAndMarksThem)
     EXPECT_EQ(g_Soil.layerCount, 0);
     EXPECT_TRUE(host.modified);
     EXPECT_EQ(theApp.m_jibanState, 1);
+
+    // The storage mode, switched in the dialog, stays and is stored with the project too.
+    host = FakeHost{};
+    TheInputDialogs().soil = [](SoilData&, QWidget*) {
+        theApp.m_curveMode = 1;
+        return DialogOutcome{};
+    };
+    RunInputCommand(ID_SOIL, host);
+    EXPECT_EQ(theApp.m_curveMode, 1);
+    EXPECT_TRUE(host.modified);
+    theApp.m_curveMode = 2;
 }
 
 TEST_F(CommandTest, CrossSectionsTakeTheCountOnEveryOk)

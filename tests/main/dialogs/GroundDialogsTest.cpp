@@ -133,6 +133,7 @@ TEST_F(MoridoDialog, TypeChangeAndFreeSettingResetTheShapes)
     EXPECT_FALSE(IsShapeSet(dlg->m_morido.layer[0]));
     EXPECT_EQ(dlg->Grid()->CellText(3, 3), QStringLiteral("嵩上げ盛土"));
     EXPECT_EQ(dlg->Grid()->CellText(4, 4), QStringLiteral("設定"));
+    EXPECT_GE(dlg->Grid()->GetListIndex(2, 2), 0); // the consolidation flag shows its choice
 
     qobject_cast<QRadioButton*>(ui::dlgItem(dlg.get(), IDC_MODE_FREE))->setChecked(true);
     EXPECT_FALSE(type->isEnabled());

@@ -1,0 +1,240 @@
+#include "main/dialogs/rules/SoilRules.h"
+
+#include <algorithm>
+
+#include "main/dialogs/rules/TextRules.h"
+#include "main/model/Tolerance.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/NumberFormat.h"
+
+namespace soil {
+
+namespace {
+
+CheckResult Fail(const char* message)
+{
+    CheckFailure f;
+    f.message = message;
+    return f;
+}
+
+bool Outside(double lo, double x, double hi) { return !IsInRangeTol(lo, x, hi); }
+
+constexpr const char* kNoElogP = "e-logP 線図の登録データがありません。";
+constexpr const char* kNoLogMv = "logMv-logP 線図の登録データがありません。";
+constexpr const char* kNoLogCv = "logCv-logP 線図の登録データがありません。";
+
+} // namespace
+
+bool IsNewSlot(const SoilData& s, int i) { return s.soilKind[i] == 0; }
+
+void NewLayer(SoilData& s, int i, bool unitSI)
+{
+    s.soilKind[i] = 1;
+    s.depth[i] = 0.0;
+    s.unitWeightWet[i] = unitSI ? 19.0 : 1.9;
+    s.unitWeightSat[i] = unitSI ? 18.0 : 1.8;
+    s.eMethodSokuji[i] = s.eMethodTate[i] = 1;
+    s.eSokuji[i] = s.eTate[i] = 0.0;
+    s.nSokuji[i] = s.nTate[i] = 0;
+    s.chinkaMethod[i] = 0;
+    s.drainage[i] = 1;
+    s.cc[i] = 0.0;
+    s.qo[i] = 0.0;
+    s.elogpNo[i] = s.logMvNo[i] = s.logCvNo[i] = -1;
+}
+
+double ESokujiFromN(int n, bool unitSI) { return (unitSI ? 700.0 : 70.0) * n; }
+double ETateFromN(int n, bool unitSI) { return (unitSI ? 2800.0 : 280.0) * n; }
+
+bool UsesElogP(int method) { return method == 1 || method == 3; }
+bool UsesLogMv(int method) { return method == 2; }
+bool UsesCc(int method) { return method == 3; }
+bool UsesQo(int method) { return method >= 1 && method <= 3; }
+bool UsesTimeColumns(int method, bool timeCalc) { return timeCalc && UsesQo(method); }
+
+std::string CurveChoices(const CurveData (&table)[kMaxCurves], int count)
+{
+    std::string out;
+    for (int i = 0; i < std::clamp(count, 0, kMaxCurves); ++i) {
+        if (i > 0)
+            out += '\n';
+        out += text::FormatC("曲線 %d", int(table[i].curveId));
+    }
+    return out;
+}
+
+int CurveChoiceOf(const CurveData (&table)[kMaxCurves], int count, int id)
+{
+    for (int i = 0; i < std::clamp(count, 0, kMaxCurves); ++i)
+        if (table[i].curveId == id)
+            return i;
+    return 0;
+}
+
+CheckResult CheckSoil(const SoilData& s, CurveCounts counts, bool timeCalc)
+{
+    if (s.layerCount < 1 || s.layerCount > kMaxLayers)
+        return Fail("地層数を設定してください。");
+    for (int i = 0; i < s.layerCount; ++i) {
+        if (Outside(0.0, s.depth[i], 99.999))
+            return Fail("深度を範囲内で入力してください。");
+        if (Outside(0.01, s.unitWeightWet[i], 99.99))
+            return Fail("湿潤単位体積重量を範囲内で入力してください。");
+        if (Outside(0.01, s.unitWeightSat[i], 99.99))
+            return Fail("飽和単位体積重量を範囲内で入力してください。");
+        const int methods[] = {s.eMethodSokuji[i], s.eMethodTate[i]};
+        const double moduli[] = {s.eSokuji[i], s.eTate[i]};
+        const int ns[] = {s.nSokuji[i], s.nTate[i]};
+        for (int k = 0; k < 2; ++k) {
+            if (methods[k] == 1 && Outside(0.1, moduli[k], 999999.99))
+                return Fail("地盤の変形係数を範囲内で入力してください。");
+            if (methods[k] != 1 && Outside(1, ns[k], 99))
+                return Fail("地盤のＮ値を範囲内で入力してください。");
+        }
+        if (i > 0 && !(s.depth[i] > s.depth[i - 1]))
+            return Fail("地層深さ順に並べて設定してください。");
+        const int method = s.chinkaMethod[i];
+        if (UsesElogP(method) && (counts.elogp == 0 || s.elogpNo[i] <= 0))
+            return Fail(kNoElogP);
+        if (UsesLogMv(method) && (counts.logMv == 0 || s.logMvNo[i] <= 0))
+            return Fail(kNoLogMv);
+        if (UsesCc(method) && Outside(0.0, s.cc[i], 9.9999))
+            return Fail("圧縮指数Ｃｃを範囲内で入力してください。");
+        if (Outside(0.0, s.qo[i], 9999.999))
+            return Fail("圧密先行荷重を範囲内で入力してください。");
+        if (UsesTimeColumns(method, timeCalc) && (counts.logCv == 0 || s.logCvNo[i] <= 0))
+            return Fail(kNoLogCv);
+    }
+    const double last = s.depth[s.layerCount - 1];
+    if (Outside(0.001, s.depthSokuji, last))
+        return Fail("即時沈下用の影響深度を範囲内で入力してください。");
+    if (Outside(0.001, s.depthChinka, last))
+        return Fail("圧密沈下用の影響深度を範囲内で入力してください。");
+    if (Outside(0.001, s.depthTate, last))
+        return Fail("縦方向算出用の影響深度を範囲内で入力してください。");
+    return std::nullopt;
+}
+
+} // namespace soil
+
+namespace curverule {
+
+namespace {
+
+const char* KindName(int kind)
+{
+    switch (kind) {
+    case 2: return "logMv";
+    case 3: return "logCv";
+    default: return "e";
+    }
+}
+
+CheckResult FailAtRow(int gridId, int col, int row, std::string message)
+{
+    CheckFailure f = FailAtCell(gridId, col, row, std::move(message));
+    return f;
+}
+
+} // namespace
+
+std::string ListCaption(int kind) { return text::FormatC("%s - logP 線図 設定一覧", KindName(kind)); }
+
+std::string PointCaption(int kind, int curveId)
+{
+    return text::FormatC("%s-logP線図 (曲線番号 %d)", KindName(kind), curveId);
+}
+
+std::string GraphCaption(int kind, bool all, int curveId)
+{
+    if (all)
+        return text::FormatC("全 %s - logP 線図 ", KindName(kind));
+    return text::FormatC("%s - logP 線図 曲線番号 %d", KindName(kind), curveId);
+}
+
+std::string NoCurveMessage(int kind) { return text::FormatC("%s-logP 線図の登録データがありません。", KindName(kind)); }
+
+double MaxPressure(bool unitSI) { return unitSI ? 10000.0 : 1000.0; }
+
+CheckResult CheckCurveList(const CurveData (&table)[kMaxCurves], int count, int gridId)
+{
+    for (int r = 0; r < std::clamp(count, 0, kMaxCurves); ++r) {
+        const CurveData& c = table[r];
+        if (c.curveId == 0)
+            return FailAtRow(gridId, 0, r, "ゼロ以外の番号を設定してください。");
+        if (IsZeroTol(c.curveP[0]) && IsZeroTol(c.curveValue[0])) {
+            CheckFailure f = FailAtCell(gridId, 3, r, "線図データを設定してください。");
+            f.subDialog = kPointsDialog;
+            f.subRow = r;
+            return f;
+        }
+        if (textrule::ContainsComma(text::BufferText(c.curveName)))
+            return FailAtRow(gridId, 1, r, textrule::kCommaMessage);
+    }
+    return std::nullopt;
+}
+
+CheckResult CheckCurvePoints(int kind, const double (&p)[kMaxPoints], const double (&v)[kMaxPoints], bool unitSI,
+                             int gridId)
+{
+    const char* pressure = kind == 2 ? "平均圧密圧力" : "圧密圧力";
+    const char* value = kind == 1 ? "間隙比" : kind == 2 ? "体積圧縮係数" : "圧密係数";
+    const double max = MaxPressure(unitSI);
+    int j = 0;
+    for (; j < kMaxPoints; ++j) {
+        if (IsZeroTol(p[j]) && IsZeroTol(v[j]))
+            break;
+        if (IsZeroTol(p[j]))
+            return FailAtRow(gridId, 1, j,
+                             text::FormatC("%sに値が入力されている場合は、%sをゼロと設定することはできません。", value,
+                                           pressure));
+        if (j > 0 && !(p[j] > p[j - 1]))
+            return FailAtRow(gridId, 1, j, text::FormatC("%sは値の小さい順に並べて設定してください。", pressure));
+        if (!IsInRangeTol(0.0, p[j], max))
+            return FailAtRow(gridId, 1, j,
+                             text::FormatC("%sを範囲内(%.3lf～%.3lf)で入力してください。", pressure, 0.0, max));
+    }
+    if (j == 0)
+        return FailAtRow(gridId, 1, 0, "データを設定してください。");
+    return std::nullopt;
+}
+
+GraphChoice ChooseGraph(int kind, const CurveData (&table)[kMaxCurves], int n)
+{
+    GraphChoice g;
+    const int count = std::clamp(n, 0, kMaxCurves);
+    // Only the points in use: rows after a curve's end may still hold old entries.
+    auto points = [&](int i) {
+        int m = 0;
+        while (m < kMaxPoints && !(IsZeroTol(table[i].curveP[m]) && IsZeroTol(table[i].curveValue[m])))
+            ++m;
+        return m;
+    };
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < points(i); ++j) {
+            const double p = table[i].curveP[j];
+            const double v = table[i].curveValue[j];
+            g.maxP = std::max(g.maxP, p);
+            if (!IsZeroTol(p))
+                g.minP = std::min(g.minP, p);
+            g.maxValue = std::max(g.maxValue, v);
+            if (!IsZeroTol(v))
+                g.minValue = std::min(g.minValue, v);
+        }
+    }
+    int ofValue = -1;
+    int ofPressure = -1;
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < points(i); ++j) {
+            if (ofValue < 0 && g.maxValue > 0.0 && table[i].curveValue[j] == g.maxValue)
+                ofValue = i;
+            if (ofPressure < 0 && g.maxP > 0.0 && table[i].curveP[j] == g.maxP)
+                ofPressure = i;
+        }
+    }
+    g.first = kind == 1 ? ofValue : std::max(ofValue, ofPressure);
+    return g;
+}
+
+} // namespace curverule
