@@ -4,6 +4,7 @@
 #include "platform/messages/MessageService.h"
 #include "report/chapters/Out_chinka.h"
 #include "report/chapters/Out_vertical.h"
+#include "report/chapters/Out_verticalResult.h"
 #include "report/chapters/TateBasisSections.h"
 #include "report/core/out1.h"
 
@@ -22,6 +23,7 @@ out1::Chapters ReportChapters()
     // tate.hakotai = HakotaiS1::...;  tate.kvSection = EnchokuGoutai::...;  tate.load = ...;
     // tate.yaita = ...;  tate.loadCases = ...;  tate.force = ...;  tate.stress = ...;
     Out_vertical::AddBasisSections(Out_vertical::Sections());
+    Out_vertical::Sections().force = Out_vertical::WriteForceSection;
     return chapters;
 }
 

@@ -332,15 +332,31 @@ private:
             const double height = std::clamp(b.keys.Number("Height", 50), 1.0, bodyH);
             return QRectF(m_geo.BodyLeft() + left, m_geo.BodyTop() + std::max(0.0, top), width, height);
         };
+        // A figure across the page at a fixed Top stands at that place, the document keeping its
+        // room with its own empty lines, so it does not push the lines after it down. Our lines
+        // are a little taller than the document counts with: a figure whose place the lines have
+        // already passed, or that would run past the page's end there, stands right under them
+        // instead. Only a figure that does not fit on the page goes to the next one, at its top,
+        // and the lines follow it there. A figure beside the text (far from the left) keeps to
+        // the lines as any other.
+        const bool fixed = b.keys.Has("Top") && !b.keys.IsRelative("Top") &&
+                           b.keys.Number("Left", 0) < (m_geo.BodyRight() - m_geo.BodyLeft()) / 4;
         QRectF box = place(false);
-        if (box.top() < m_y - 1e-6 || box.bottom() > m_geo.BodyBottom() + 1e-6) {
+        bool flows = !fixed;
+        if (fixed && (box.top() < m_y || box.bottom() > m_geo.BodyBottom() + 1e-6))
+            box.moveTop(m_y);
+        if ((!fixed && box.top() < m_y - 1e-6) || box.bottom() > m_geo.BodyBottom() + 1e-6) {
             if (m_y > m_geo.BodyTop() + 1e-6)
                 NewPage();
             box = place(true);
+            if (fixed)
+                box.moveTop(m_geo.BodyTop());
+            flows = true;
         }
         box.setBottom(std::min(box.bottom(), m_geo.BodyBottom()));
         pages.back().items.figures.push_back({fig, box, hAlign, vAlign, name});
-        m_y = std::max(m_y, box.bottom());
+        if (flows)
+            m_y = std::max(m_y, box.bottom());
     }
 
     void Equation(const Block& b)

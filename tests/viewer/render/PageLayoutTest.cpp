@@ -269,6 +269,38 @@ TEST(InlineLayout, MathBoxesGrowWithTheirParts)
     EXPECT_DOUBLE_EQ(lines[0].width, 2 * s.em);
 }
 
+TEST(PageLayout, FiguresAtAFixedTopStandUnderTheirCaptions)
+{
+    // Six captioned figures across the page, each with the empty lines that keep its room, as the
+    // result diagrams place them.
+    std::string doc;
+    const int tops[] = {6, 46, 85, 124, 163, 202};
+    for (int d = 0; d < 6; ++d) {
+        doc += "@Font;FontSize=10.0;ExternalLeading=6;Text=caption" + std::to_string(d) + "\r\n";
+        doc += "@Grap=f" + std::to_string(d) + ".dxf;Top=" + std::to_string(tops[d]) +
+               ";Left=10;Height=29.0;Width=155.0;Align=;Valign=;NextPos=\r\n";
+        for (int i = 0; d < 5 && i < 9; ++i)
+            doc += "\r\n";
+    }
+    const auto l = LayoutOf(doc);
+    int figures = 0;
+    for (int i = 0; i < l.PageCount(); ++i) {
+        const auto& page = l.PageAt(i);
+        for (const auto& f : page.items.figures) {
+            ++figures;
+            const int d = f.name.mid(1, 1).toInt();
+            EXPECT_EQ(i, d < 5 ? 0 : 1) << d; // the sixth does not fit under its caption
+            EXPECT_NEAR(f.box.height(), 29, 1e-9);
+            EXPECT_LE(f.box.bottom(), page.geometry.BodyBottom() + 0.01);
+            for (const auto& t : page.items.texts)
+                EXPECT_FALSE(Bounds(t).adjusted(0.05, 0.05, -0.05, -0.05).intersects(f.box)) << d << " " << t.text.toStdString();
+            if (d == 0)
+                EXPECT_NEAR(f.box.top(), page.geometry.BodyTop() + 6, 1e-9); // its place, below the caption
+        }
+    }
+    EXPECT_EQ(figures, 6);
+}
+
 TEST(PdfOutput, WritesEveryPageAndReportsFailure)
 {
     testsupport::TempFolder dir;

@@ -1,0 +1,251 @@
+// The six result diagrams of one result file along the culvert: body and ground settlement, body
+// and ground axial displacement, N, S, M and the subgrade reaction, with their extremes.
+#include "report/chapters/Out_verticalResult.h"
+
+#include "report/chapters/TateBasisText.h"
+#include "report/core/CalcCommon.h"
+#include "report/core/CommonHari.h"
+#include "report/core/SharedLookups.h"
+#include "report/core/UnitKeta.h"
+#include "report/core/clsZVOut.h"
+#include "report/core/out1.h"
+#include "report/figures/FigureFrame.h"
+#include "report/figures/Jijyu.h"
+
+#include <cmath>
+
+using UnitKeta::SafeDivide;
+
+namespace {
+
+constexpr double kDiagramHeight = 29.0;
+constexpr double kDiagramWidth = 155.0;
+constexpr double kSignHeight = 2.0;
+constexpr double kLabelHeight = 1.5;
+constexpr double kLeft = 1.5 * kSignHeight;
+constexpr double kBottom = 1.5 * kSignHeight;
+constexpr double kTop = 2 * kSignHeight;
+
+const std::vector<double>& MainColumn(const TateOutSpan& s, int diagram)
+{
+    switch (diagram) {
+    case 1: return s.boxVertDisp;
+    case 2: return s.boxAxialDisp;
+    case 3: return s.axialForce;
+    case 4: return s.shearForce;
+    case 5: return s.moment;
+    default: return s.reaction;
+    }
+}
+
+// The marked extremes: (position of the minimum, of the maximum, minimum, maximum).
+struct Marked {
+    double minX, maxX, min, max;
+};
+
+Marked MarkedOf(const TateOutExtremes& e, int diagram)
+{
+    switch (diagram) {
+    case 1: return {e.boxVertMinX, e.boxVertMaxX, e.boxVertMin, e.boxVertMax};
+    case 2: return {e.boxAxialMinX, e.boxAxialMaxX, e.boxAxialMin, e.boxAxialMax};
+    case 3: return {e.axialForceMinX, e.axialForceMaxX, e.axialForceMin, e.axialForceMax};
+    case 4: return {e.shearForceMinX, e.shearForceMaxX, e.shearForceMin, e.shearForceMax};
+    case 5: return {e.momentMinX, e.momentMaxX, e.momentMin, e.momentMax};
+    default: return {e.reactionMinX, e.reactionMaxX, e.reactionMin, e.reactionMax};
+    }
+}
+
+bool PerSpan(int diagram)
+{
+    switch (diagram) {
+    case 1:
+    case 2: return OPTTATE.spanMaxDisp;
+    case 3: return OPTTATE.spanMaxAxial;
+    case 4: return OPTTATE.spanMaxShear;
+    case 5: return OPTTATE.spanMaxMoment;
+    default: return OPTTATE.spanMaxReaction;
+    }
+}
+
+// The span of the set, or null when the tables hold none (a span without points draws nothing).
+const TateOutSpan* SpanOf(int s, int set)
+{
+    if (set < 1 || set > CommonHari::kFiles || s < 1 || static_cast<std::size_t>(s) >= CommonHari::tateOut.size())
+        return nullptr;
+    const TateOutSpan& span = CommonHari::tateOut[s][set];
+    return span.pointCount > 0 && span.x.size() > static_cast<std::size_t>(span.pointCount) ? &span : nullptr;
+}
+
+} // namespace
+
+namespace Vertical_Graph {
+
+void DrawSpanCurve(DxfDrawing& drawing, const std::vector<double>& xValues, const std::vector<double>& values,
+                   int pointCount, double xStart, double y0, double hScale, double vScale, double& penX, double& penY)
+{
+    if (pointCount < 1 || xValues.size() <= static_cast<std::size_t>(pointCount) ||
+        values.size() <= static_cast<std::size_t>(pointCount))
+        return;
+    auto X = [&](int i) { return xValues[i] * hScale + xStart; };
+    auto Y = [&](int i) { return values[i] * vScale + y0; };
+    drawing.DrawLine(penX, penY, X(1), Y(1));
+    for (int i = 2; i <= pointCount; ++i)
+        drawing.DrawLine(X(i), Y(i), X(i - 1), Y(i - 1));
+    penX = X(pointCount);
+    penY = Y(pointCount);
+}
+
+void DrawLabelRight(DxfDrawing& drawing, double rightLimit, double x, double y, const std::string& text,
+                    double height, int vAlign)
+{
+    const double width = static_cast<double>(UnitKeta::CharCount(text)) * height;
+    Jijyu::DrawTextAligned(drawing, x, y, text, height, vAlign, x + width > rightLimit ? 5 : 4);
+}
+
+void DrawLabelLeft(DxfDrawing& drawing, double leftLimit, double x, double y, const std::string& text,
+                   double height, int vAlign)
+{
+    const double width = static_cast<double>(UnitKeta::CharCount(text)) * height;
+    Jijyu::DrawTextAligned(drawing, x, y, text, height, vAlign, x - width >= leftLimit ? 5 : 4);
+}
+
+std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue, double height, double width,
+                          bool upward)
+{
+    const double W = width;
+    const double H = height;
+    const double L = out1::GetTotalLength();
+    const int spans = tatebasis::SpanCount();
+    auto drawing = dxf::NewDrawing();
+    DxfDrawing& d = *drawing;
+    d.SetExtent(0, 0);
+    d.SetExtent(W, H);
+    d.DrawLine(kLeft, 0, kLeft, H);
+
+    const double lo = CalcCommon::GetMin(0, minValue);
+    const double hi = CalcCommon::GetMax(0, maxValue);
+    double range = hi - lo;
+    if (range < 1)
+        range = 0; // too small to show: drawn flat
+    const double hScale = SafeDivide(W - (kLeft + 0), L);
+    const double vScale = SafeDivide(H - (kBottom + kTop), range);
+    const double y0 = kBottom + std::fabs(upward ? lo : hi) * vScale;
+    Jijyu::DrawTextAligned(d, kLeft, H, upward ? "＋" : "－", kSignHeight, 2, 5);
+    Jijyu::DrawTextAligned(d, kLeft, 0, upward ? "－" : "＋", kSignHeight, 1, 5);
+    Jijyu::DrawTextAligned(d, kLeft, y0, UnitKeta::FormatFixedWide(0, 1, 0), kSignHeight, 3, 5);
+    d.DrawLine(kLeft, y0, W, y0);
+
+    // Settlements, displacements, S and M are drawn positive downwards.
+    const double signedScale = diagram == 3 || diagram == 6 ? vScale : -vScale;
+    double penX = kLeft, penY = y0;
+    d.SetColor(3);
+    double xStart = kLeft;
+    for (int s = 1; s <= spans; ++s) {
+        if (const TateOutSpan* span = SpanOf(s, set))
+            DrawSpanCurve(d, span->x, MainColumn(*span, diagram), span->pointCount, xStart, y0, hScale, signedScale,
+                          penX, penY);
+        xStart += hScale * elsInp.spanLength[s];
+    }
+    d.DrawLine(W, y0, penX, penY);
+
+    penX = kLeft;
+    penY = y0;
+    xStart = kLeft;
+    d.SetColor(1);
+    const bool ground = diagram == 1 || diagram == 2;
+    for (int s = 1; s <= spans; ++s) {
+        const TateOutSpan* span = SpanOf(s, set);
+        if (ground && span)
+            DrawSpanCurve(d, span->x, diagram == 1 ? span->groundVertDisp : span->groundAxialDisp, span->pointCount,
+                          xStart, y0, hScale, -vScale, penX, penY);
+        xStart += hScale * elsInp.spanLength[s];
+        if (s < spans)
+            d.DrawCircle(xStart, y0, 0.5);
+    }
+    if (ground)
+        d.DrawLine(W, y0, penX, penY);
+
+    d.SetColor(7);
+    const int decimals = diagram <= 2 ? 1 : 2;
+    auto mark = [&](double xFrom, const Marked& m) {
+        const double xMax = xFrom + hScale * m.maxX;
+        const double yMax = y0 + signedScale * m.max;
+        d.DrawLine(xMax, y0, xMax, yMax);
+        DrawLabelRight(d, W, xMax, yMax, UnitKeta::FormatFixedWide(m.max, 1, decimals), kLabelHeight, 1);
+        const double xMin = xFrom + hScale * m.minX;
+        const double yMin = y0 + signedScale * m.min;
+        d.DrawLine(xMin, y0, xMin, yMin);
+        DrawLabelLeft(d, kLeft, xMin, yMin, UnitKeta::FormatFixedWide(m.min, 1, decimals), kLabelHeight, 1);
+    };
+    if (OPTTATE.maxMinValues) {
+        if (PerSpan(diagram)) {
+            xStart = kLeft;
+            for (int s = 1; s <= spans; ++s) {
+                if (SpanOf(s, set))
+                    mark(xStart, MarkedOf(CommonHari::spanExtremes[s][set], diagram));
+                xStart += hScale * elsInp.spanLength[s];
+            }
+        } else if (set >= 1 && set <= CommonHari::kFiles) {
+            mark(kLeft, MarkedOf(CommonHari::fileExtremes[set], diagram));
+        }
+    }
+    const std::string name = "TotalDisp-" + std::to_string(diagram) + "-" + std::to_string(set) + ".dxf";
+    return figure::Save(d, name);
+}
+
+} // namespace Vertical_Graph
+
+namespace Out_vertical {
+
+void WriteResultDiagrams(clsZVOut& report, int set)
+{
+    const int topOffset = OPTTATE.listOut ? 0 : 12;
+    static const int kTops[6] = {6, 46, 85, 124, 163, 202};
+    const TateOutExtremes e =
+        set >= 1 && set <= CommonHari::kFiles ? CommonHari::fileExtremes[set] : TateOutExtremes{};
+    for (int diagram = 1; diagram <= 6; ++diagram) {
+        std::string caption;
+        double minValue = 0, maxValue = 0;
+        switch (diagram) {
+        case 1:
+            caption = "函体沈下量 及び 地盤変位図 (mm)";
+            minValue = CalcCommon::GetMin(e.groundVertMin, e.boxVertMin);
+            maxValue = CalcCommon::GetMax(e.groundVertMax, e.boxVertMax);
+            break;
+        case 2:
+            caption = "函軸方向変位量 及び 地盤変位図 (mm)";
+            minValue = CalcCommon::GetMin(e.groundAxialMin, e.boxAxialMin);
+            maxValue = CalcCommon::GetMax(e.groundAxialMax, e.boxAxialMax);
+            break;
+        case 3:
+            caption = "軸力図" + out1::unitForce;
+            minValue = e.axialForceMin;
+            maxValue = e.axialForceMax;
+            break;
+        case 4:
+            caption = "せん断力図" + out1::unitForce;
+            minValue = e.shearForceMin;
+            maxValue = e.shearForceMax;
+            break;
+        case 5:
+            caption = "曲げモーメント図" + out1::unitMoment;
+            minValue = e.momentMin;
+            maxValue = e.momentMax;
+            break;
+        default:
+            caption = "反力" + out1::unitLineLoad; // a force per metre of culvert
+            minValue = e.reactionMin;
+            maxValue = e.reactionMax;
+            break;
+        }
+        report.TextWriteEx(caption, {}, clsZVOut::FONT_GOTHIC, {}, {}, diagram == 1 ? ReportArg(9) : ReportArg(), {},
+                           2);
+        const std::string name = Vertical_Graph::DrawTotalDisp(diagram, set, minValue, maxValue, kDiagramHeight,
+                                                               kDiagramWidth, diagram == 3 || diagram == 6);
+        report.WriteGrap(name, topOffset + kTops[diagram - 1], 10, {}, kDiagramHeight, kDiagramWidth);
+        if (diagram < 6)
+            report.LineSpaces(9);
+    }
+}
+
+} // namespace Out_vertical

@@ -1,0 +1,179 @@
+// The results half of the longitudinal chapter: which cases are reported in which order, with
+// their headings; every table and figure is written by its own writer.
+#include "report/chapters/Out_verticalResult.h"
+
+#include "report/chapters/TateBasisText.h"
+#include "report/core/CommonHari.h"
+#include "report/core/clsZVOut.h"
+#include "report/core/out1.h"
+#include "report/figures/Danmenzu.h"
+
+using tatebasis::Title;
+
+namespace {
+
+constexpr const char* kNoResult = "この組合せケースの計算結果はありません。";
+
+bool CamberApplies()
+{
+    return !out1::isRigidSupport && Inp01.camber && mInp12.camberCount > 0;
+}
+
+void Caption(clsZVOut& report, const std::string& text)
+{
+    report.TextWriteEx(text, {}, clsZVOut::FONT_GOTHIC, {}, {}, 9, {}, 3);
+}
+
+void Figure(clsZVOut& report, const std::string& name)
+{
+    report.WriteGrap(name, {}, {}, {}, {}, 25);
+}
+
+void TextLine(clsZVOut& report, const std::string& text)
+{
+    report.TextWriteEx(text, {}, {}, {}, {}, 9, {}, 2);
+}
+
+// The heading text and the combination name of one case.
+std::pair<std::string, std::string> CaseName(int state, int nameIndex, int caseNo)
+{
+    const bool known = nameIndex >= 1 && nameIndex <= rpt::kCases;
+    const std::string no = std::to_string(caseNo);
+    if (state == 1)
+        return {"常時－ケース" + no, known ? tatebasis::TrimRight(Inp08.caseNameN[nameIndex]) : std::string()};
+    if (state == 2) {
+        const bool merged = caseNo >= 1 && caseNo <= rpt::kCases && Inp08.caseModeE[caseNo] == 2;
+        return {(merged ? "地震時 重ね合わせ－ケース" : "地震時－ケース") + no,
+                known ? tatebasis::TrimRight(Inp08.caseNameE[nameIndex]) : std::string()};
+    }
+    return {};
+}
+
+bool HasResult(int setIndex)
+{
+    return setIndex >= 1 && setIndex <= CommonHari::kFiles && CommonHari::hasResult[setIndex];
+}
+
+} // namespace
+
+namespace Vertical_Graph {
+
+void WriteCaseTitle(clsZVOut& report, int state, int nameIndex, int caseNo, bool withCamber)
+{
+    auto [heading, name] = CaseName(state, nameIndex, caseNo);
+    if (!heading.empty() && CamberApplies() && !withCamber)
+        heading += " (キャンバー無し)";
+    Title(report, heading, 3);
+    TextLine(report, "　　組合せケース名称　：" + name);
+}
+
+void WriteCaseCaption(clsZVOut& report, int state, int nameIndex, int caseNo, bool /*withCamber*/)
+{
+    const auto [heading, name] = CaseName(state, nameIndex, caseNo);
+    TextLine(report, "　　" + heading);
+    TextLine(report, "　　組合せケース名称　：" + name);
+}
+
+} // namespace Vertical_Graph
+
+namespace Out_vertical {
+
+void WriteForceSection(clsZVOut& report)
+{
+    bool anyNormal = false, anyQuake = false;
+    for (int c = 1; c <= rpt::kCases; ++c) {
+        anyNormal = anyNormal || Inp08.caseModeN[c] != 0;
+        anyQuake = anyQuake || Inp08.caseModeE[c] != 0;
+    }
+    if (!anyNormal && !anyQuake)
+        return;
+    const bool found = Vertical_chart2::ReadTateOutFiles();
+
+    report.NewPage();
+    Title(report, "荷重組合せ", 2);
+    WriteConbineTable(report);
+    if (!out1::isRigidSupport) {
+        if (Inp01.camber) {
+            Caption(report, "　地盤沈下量とキャンバー量");
+            Figure(report, Danmenzu::DrawChinkaDiagram(report, 4, 100, 160));
+            if (mInp12.camberCount > 0) {
+                report.LineSpaces(2);
+                WriteCamberTable(report);
+            }
+        } else {
+            Caption(report, "　地盤沈下量");
+            Figure(report, Danmenzu::DrawChinkaDiagram(report, 4, 100, 160));
+        }
+    }
+    if (anyNormal) {
+        report.NewPage();
+        WriteDesignModelSection(report, 1);
+    }
+    if (anyQuake) {
+        report.NewPage();
+        WriteDesignModelSection(report, 2);
+    }
+    // Variants 1 with camber, 2 without.
+    const int vFirst = CamberApplies() ? 1 : 2;
+    const int vLast = CamberApplies() && OPTTATE.camberOutMode == 1 ? 1 : 2;
+    if (!found)
+        return;
+
+    // Result set of combination c: 1-3 normal with camber, 4-6 without, 7-9 and 10-12 earthquake.
+    auto setOf = [](int state, int v, int c) { return (state == 1 ? 0 : 6) + (v == 1 ? 0 : 3) + c; };
+    auto reported = [](int state, int c) {
+        return state == 1 ? Inp08.caseModeN[c] == 1 : Inp08.caseModeE[c] != 0;
+    };
+
+    report.NewPage();
+    Title(report, "断面力の計算", 2);
+    bool firstCase = true;
+    for (int state = 1; state <= 2; ++state)
+        for (int v = vFirst; v <= vLast; ++v)
+            for (int c = 1; c <= rpt::kCases; ++c) {
+                if (!reported(state, c))
+                    continue;
+                if (!firstCase)
+                    report.NewPage();
+                firstCase = false;
+                const int set = setOf(state, v, c);
+                Vertical_Graph::WriteCaseTitle(report, state, c, c, v == 1);
+                if (!HasResult(set)) {
+                    TextLine(report, kNoResult);
+                    continue;
+                }
+                if (OPTTATE.listOut) {
+                    Vertical_chart2::WriteSpanResultTables(report, set);
+                    report.NewPage();
+                }
+                WriteResultDiagrams(report, set);
+            }
+
+    bool firstVariant = true;
+    for (int v = vFirst; v <= vLast; ++v) {
+        report.NewPage();
+        Title(report, firstVariant ? "断面力の集計" : "断面力の集計（キャンバー無し）", 3);
+        firstVariant = false;
+        firstCase = true;
+        for (int state = 1; state <= 2; ++state)
+            for (int c = 1; c <= rpt::kCases; ++c) {
+                if (!reported(state, c))
+                    continue;
+                if (!firstCase)
+                    report.NewPage();
+                firstCase = false;
+                const int set = setOf(state, v, c);
+                Vertical_Graph::WriteCaseCaption(report, state, c, c, v == 1);
+                if (!HasResult(set)) {
+                    TextLine(report, kNoResult);
+                    continue;
+                }
+                WriteJointDispTable(report, set);
+                WriteForceSummaryTable(report, set);
+                Caption(report, "　相対沈下量");
+                Figure(report, Danmenzu::DrawSoutaiChinka(report, set, 100, 160));
+            }
+    }
+}
+
+} // namespace Out_vertical

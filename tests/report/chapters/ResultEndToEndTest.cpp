@@ -1,0 +1,220 @@
+// A three-span project with joints, piles and camber, computed by the engine and reported: every
+// printed result equals the work file the calculation wrote, at the printed decimals, and the
+// marked values are the true extremes of their spans.
+#include "main/app/ExchangeFiles.h"
+#include "main/engine/CalcMain.h"
+#include "platform/files/Folders.h"
+#include "report/chapters/Out_vertical.h"
+#include "report/chapters/Out_verticalResult.h"
+#include "report/chapters/StaticFigures.h"
+#include "report/core/UnitKeta.h"
+#include "tests/main/engine/TateTestSupport.h"
+#include "tests/report/chapters/ChapterFixture.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <cstdlib>
+#include <regex>
+
+namespace {
+
+using UnitKeta::FormatFixed;
+namespace fs = std::filesystem;
+
+// Table cells with their markup kept whole; the border type is cell 0.
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    int depth = 0;
+    for (char ch : line) {
+        depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;
+        if (ch == ';' && depth == 0) {
+            const std::size_t at = cell.rfind('@');
+            cells.push_back(at != std::string::npos && at + 2 <= cell.size() && cell.back() == 'c' ? cell.substr(0, at)
+                                                                                                     : cell);
+            cell.clear();
+        } else {
+            cell += ch;
+        }
+    }
+    return cells;
+}
+
+// A cell's text without its markup, and whether it was marked as an extreme.
+std::pair<std::string, bool> Unmark(const std::string& cell)
+{
+    for (const char* head : {"{@BColor=yellow;@Underline=single;", "{@Underline=single;"})
+        if (cell.rfind(head, 0) == 0)
+            return {cell.substr(std::string(head).size(), cell.size() - std::string(head).size() - 1), true};
+    return {cell, false};
+}
+
+class ResultEndToEnd : public ChapterTest {
+protected:
+    tatetest::RecordGuard guard;
+    testsupport::TempProgramFolder program;
+    testsupport::TempFolder work{"Kd4 work "};
+};
+
+} // namespace
+
+TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
+{
+    tatetest::MakeTateProject(3);
+    g_TateOption.listOut = 1;
+    g_TateOption.maxMinValues = 1;
+    g_TateOption.spanMaxDisp = 1;
+    g_TateOption.camberOutMode = 0;
+    ASSERT_EQ(CalcMain(3), 0);
+    ASSERT_TRUE(WriteExchangeFiles(work.Path()));
+    ASSERT_EQ(files::CopyMatching(program.Path(), "TateOut*.dat", work.Path()), 12);
+
+    out1::tateState = 1;
+    out1::workFolder = work.Path();
+    ASSERT_TRUE(StaticFigures::WriteAll(work.Path()));
+    const fs::path report = work.File("Kd4Tmp.out");
+    out1::Chapters chapters;
+    chapters.tate = [](clsZVOut& z) {
+        Out_vertical::TateSections sections;
+        sections.force = Out_vertical::WriteForceSection;
+        Out_vertical::WriteTateChapter(z, sections);
+    };
+    ASSERT_TRUE(out1::ReportMain(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
+    if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
+        fs::copy(work.Path(), keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    path = report;
+    zv->ZVOut_Close();
+    const std::vector<std::string> doc = Document();
+    EXPECT_EQ(rec.Count(), 0u);
+
+    // The work file of each reported case, by its heading or caption.
+    static const char* const kVariant[] = {"NC", "N", "EC", "E"};
+    const std::regex caseName("(常時|地震時|地震時 重ね合わせ)－ケース([123])( \\(キャンバー無し\\))?");
+    auto rowsOf = [&](const std::string& file) { return tatetest::ReadOut(work.File(file), 3); };
+    std::vector<tatetest::OutSpan> out;
+    std::string file;
+    int span = 0, spanTables = 0, jointTables = 0, forceTables = 0, marked = 0;
+    std::vector<std::string> reported;
+    bool summary = false, inChart = false;
+    int summaryCases = 0;
+    std::vector<std::vector<std::string>> table;
+    for (const std::string& l : doc) {
+        const std::string t = TextOf(l);
+        if (t == "断面力の集計" || t == "断面力の集計（キャンバー無し）")
+            summary = true;
+        std::smatch m;
+        const std::string name = t.rfind("　　", 0) == 0 ? t.substr(std::string("　　").size()) : t;
+        if ((l.rfind("@Title;", 0) == 0 || (summary && l.rfind("@Font;", 0) == 0)) && std::regex_match(name, m, caseName)) {
+            // Summary captions carry no camber suffix: the second six are the variant without.
+            const bool quake = m[1] != "常時";
+            const bool noCamber = summary ? summaryCases++ >= 6 : m[3].matched;
+            file = "TateOut" + m[2].str() + kVariant[(quake ? 2 : 0) + (noCamber ? 1 : 0)] + ".dat";
+            reported.push_back(file);
+            out = rowsOf(file);
+            ASSERT_EQ(out.size(), 3u) << file;
+            continue;
+        }
+        if (std::regex_match(t, m, std::regex("　　([123])スパン目（照査位置数 ([0-9]+)箇所）"))) {
+            span = std::stoi(m[1]);
+            EXPECT_EQ(std::stoi(m[2]), out[span - 1].count) << file;
+            continue;
+        }
+        if (l.rfind("@Chart_Begin;", 0) == 0) {
+            table.clear();
+            inChart = true;
+            continue;
+        }
+        if (!inChart || l.rfind("Column=", 0) == 0)
+            continue;
+        if (l != "@Chart_End;") {
+            table.push_back(Cells(l));
+            continue;
+        }
+        inChart = false;
+        if (table.empty() || file.empty())
+            continue;
+        const std::size_t columns = table[0].size();
+        if (columns == 13 && span > 0) { // per-span list
+            const tatetest::OutSpan& s = out[span - 1];
+            ASSERT_EQ(table.size(), 3u + s.rows.size()) << file << " span " << span;
+            const int printed[] = {0, 1, 2, 3, 4, -1, -1, -1, 5, 6, 7, 8};
+            const int width[] = {2, 4, 4, 4, 4, 0, 0, 0, 7, 8, 8, 7};
+            for (int c = 0; c < 12; ++c) {
+                if (printed[c] < 0)
+                    continue;
+                double lo = 1e300, hi = -1e300;
+                for (const auto& r : s.rows)
+                    lo = std::min(lo, r[printed[c]]), hi = std::max(hi, r[printed[c]]);
+                for (std::size_t k = 0; k < s.rows.size(); ++k) {
+                    const double v = s.rows[k][printed[c]];
+                    const auto [text, isMarked] = Unmark(table[3 + k][1 + c]);
+                    EXPECT_EQ(text, FormatFixed(v, width[c], c == 0 ? 3 : c < 5 ? 1 : 2)) << file << " " << span << " " << k;
+                    const bool markable = c == 1 || c == 3 || c == 4 || c >= 8;
+                    EXPECT_EQ(isMarked, markable && (UnitKeta::IsNearEqual(v, lo) || UnitKeta::IsNearEqual(v, hi)))
+                        << file << " " << span << " " << k << " " << c;
+                    marked += isMarked;
+                }
+            }
+            ++spanTables;
+            span = 0;
+        } else if (columns == 9) { // joint displacements
+            ASSERT_EQ(table.size(), 2u + 4u);
+            EXPECT_EQ(table[2][2], FormatFixed(out[0].rows.front()[2], 5, 3));
+            EXPECT_EQ(table[5][4], FormatFixed(out[2].rows.back()[4], 5, 3));
+            for (int j = 1; j <= 2; ++j) {
+                const auto& r = table[2 + j];
+                EXPECT_EQ(r[2], FormatFixed(out[j].rows.front()[2], 5, 3) + "-(" +
+                                    FormatFixed(out[j - 1].rows.back()[2], 5, 3) + ")");
+                EXPECT_EQ(r[4], FormatFixed(out[j].rows.front()[4], 5, 3) + "-(" +
+                                    FormatFixed(out[j - 1].rows.back()[4], 5, 3) + ")");
+                EXPECT_EQ(r[3], FormatFixed(out[j].head[0], 3, 3)) << file;
+                EXPECT_EQ(r[5], FormatFixed(out[j].head[1], 3, 3));
+                EXPECT_EQ(r[6], FormatFixed(j == 2 ? 0.2 : 0.0, 3, 3));
+                EXPECT_EQ(r[7], FormatFixed(out[j].head[2], 2, 5));
+            }
+            ++jointTables;
+        } else if (columns == 12) { // section-force extremes per span and of the whole culvert
+            ASSERT_EQ(table.size(), 3u + 4u);
+            const int col[] = {5, 6, 7, 8, -1};
+            const int width[] = {6, 6, 7, 7, 4};
+            std::array<double, 5> wholeLo, wholeHi;
+            wholeLo.fill(1e300);
+            wholeHi.fill(-1e300);
+            for (int s = 0; s <= 3; ++s)
+                for (int q = 0; q < 5; ++q) {
+                    double lo = 1e300, hi = -1e300;
+                    for (int i = 0; i < 3; ++i) {
+                        if (s < 3 && i != s)
+                            continue;
+                        for (const auto& r : out[i].rows) {
+                            const double v = col[q] >= 0 ? r[col[q]] : r[4] - r[3];
+                            lo = std::min(lo, v), hi = std::max(hi, v);
+                        }
+                    }
+                    EXPECT_EQ(Unmark(table[3 + s][2 + 2 * q]).first, FormatFixed(lo, width[q], 2)) << file << s << q;
+                    EXPECT_EQ(Unmark(table[3 + s][3 + 2 * q]).first, FormatFixed(hi, width[q], 2)) << file << s << q;
+                    EXPECT_EQ(Unmark(table[3 + s][2 + 2 * q]).second, s == 3);
+                }
+            ++forceTables;
+        }
+        table.clear();
+    }
+    // Flexible support with camber, both variants: combinations 1 to 3 in the normal state, 1 and
+    // 3 ordinary and 2 superposed in the earthquake state, each with and without camber.
+    EXPECT_EQ(spanTables, 12 * 3);
+    EXPECT_EQ(jointTables, 12);
+    EXPECT_EQ(forceTables, 12);
+    EXPECT_GT(marked, 12 * 3 * 7);
+    const std::vector<std::string> expected = {
+        "TateOut1NC.dat", "TateOut2NC.dat", "TateOut3NC.dat", "TateOut1N.dat",  "TateOut2N.dat",  "TateOut3N.dat",
+        "TateOut1EC.dat", "TateOut2EC.dat", "TateOut3EC.dat", "TateOut1E.dat",  "TateOut2E.dat",  "TateOut3E.dat",
+        "TateOut1NC.dat", "TateOut2NC.dat", "TateOut3NC.dat", "TateOut1EC.dat", "TateOut2EC.dat", "TateOut3EC.dat",
+        "TateOut1N.dat",  "TateOut2N.dat",  "TateOut3N.dat",  "TateOut1E.dat",  "TateOut2E.dat",  "TateOut3E.dat"};
+    EXPECT_EQ(reported, expected);
+    // Every figure the results placed was written.
+    for (const std::string& l : doc) {
+        if (l.rfind("@Grap=", 0) == 0) {
+            EXPECT_TRUE(fs::exists(work.File(l.substr(6, l.find(';') - 6)))) << l;
+        }
+    }
+}
