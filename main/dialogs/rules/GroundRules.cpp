@@ -75,9 +75,10 @@ CulvertRange CulvertEnds(double offset, double length)
 
 std::string PositionNote(const CulvertRange& r)
 {
-    return std::string(" 検討位置は Xn+1＞Xnで入力してください。\n") +
-           " 函体の始点と終点に必ず検討位置を設定してください。\n" +
-           text::FormatC(" 函体始点(%.3lf) ～ 函体終点(%.3lf)", r.start, r.end);
+    std::string note = " 検討位置は Xn+1＞Xnで入力してください。\n"
+                       " 函体の始点と終点に必ず検討位置を設定してください。\n";
+    note += text::FormatC(" 函体始点(%.3lf) ～ 函体終点(%.3lf)", r.start, r.end);
+    return note;
 }
 
 CheckResult CheckPositions(const KentouData& k, int spanCount, const CulvertRange& r)
