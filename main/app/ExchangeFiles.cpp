@@ -6,7 +6,7 @@
 #include "main/model/DomainCodes.h"
 #include "main/model/ResultRecords.h"
 #include "platform/text/Cp932.h"
-#include "platform/text/IntRange.h"
+#include "platform/text/ExchangeFormat.h"
 #include "platform/text/NumberFormat.h"
 
 #include <algorithm>
@@ -15,6 +15,23 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+
+// The records' bounds are the counts the report program accepts.
+namespace lim = exchange::limits;
+static_assert(kMaxSoilLayers == lim::kSoilLayers && kMaxKentouPositions == lim::kPositions);
+static_assert(kMaxStripLoads == lim::kStripLoads && kMaxSpans == lim::kSpans && kMaxBlocks == lim::kBlocks);
+static_assert(kMaxJoints == lim::kJoints && kResultJoints == lim::kJoints);
+static_assert(kMaxMoridoLayers == lim::kMoridoLayers && kMaxMoridoPoints == lim::kMoridoPoints &&
+              kMoridoSegments == lim::kMoridoSegments);
+static_assert(kMaxSections == lim::kSections && kSectionPages == lim::kPages);
+static_assert(kLoadCases == lim::kCases && kLoadCombinations == lim::kCases);
+static_assert(kMaxSpanLoads == lim::kSpanLoads && kLoadValues == lim::kLoadValues && kMaxPiles == lim::kPiles);
+static_assert(kMaxCamberPoints == lim::kCamberPoints && kMaxCurves == lim::kCurves &&
+              kMaxCurvePoints == lim::kCurvePoints);
+static_assert(kMaxSubLayers == lim::kSubLayers && kMaxTimeGroups == lim::kTimeGroups &&
+              kDegreeSteps == lim::kDegreeSteps);
+static_assert(kSectionColumns == lim::kDetailRows);
 
 namespace {
 
@@ -40,8 +57,8 @@ class ExchangeWriter {
 public:
     ExchangeWriter()
     {
-        Line("/Ver");
-        Line("1.00");
+        Line(exchange::kVersionTag);
+        Line(exchange::kVersion);
     }
 
     void Add(double v)
@@ -55,19 +72,19 @@ public:
     {
         Sep();
         m_out += text::FormatC("%d", v);
-        m_outOfRange = m_outOfRange || !text::InExchangeRange(v);
+        m_outOfRange = m_outOfRange || !exchange::InIntRange(v);
     }
     void Add(Flag f)
     {
         Sep();
-        m_out += f.value == 1 ? "#TRUE#" : "#FALSE#";
+        m_out += f.value == 1 ? exchange::kTrue : exchange::kFalse;
     }
     void Add(Text t)
     {
         Sep();
         m_out += FieldText(t);
     }
-    void Add(const char* literal)
+    void Add(std::string_view literal)
     {
         Sep();
         m_out += literal;
@@ -153,7 +170,7 @@ int PileCount()
 void WriteInp01(ExchangeWriter& w)
 {
     const KihonData& k = g_Kihon;
-    w.Line("/Inp01");
+    w.Line(exchange::kInp01);
     w.Line(T(k.title), k.unitWeightRC, k.unitWeightWater, k.unitWeightSnow, k.unitWeightSteel,
            k.unitWeightDuctile, k.unitWeightMortar);
     w.Line(k.youngSteelPipe, k.youngConcrete, k.youngSteel, k.youngDuctile);
@@ -171,7 +188,7 @@ void WriteInp02(ExchangeWriter& w)
 {
     const SoilData& s = g_Soil;
     const int layers = Bounded(s.layerCount, kMaxSoilLayers);
-    w.Line("/Inp02");
+    w.Line(exchange::kInp02);
     w.Line(layers);
     w.Line(s.waterDepth, s.foundationDepth, s.mvCvPMethod);
     w.Line(s.depthSokuji, s.depthTate, s.depthChinka, s.ePMethod);
@@ -184,7 +201,7 @@ void WriteInp02(ExchangeWriter& w)
 void WriteInp03(ExchangeWriter& w)
 {
     const KentouData& k = g_Kentou;
-    w.Line("/Inp03");
+    w.Line(exchange::kInp03);
     w.Line(PosCount());
     w.Line(k.reservedValue);
     for (int i = 0; i < PosCount(); ++i)
@@ -195,7 +212,7 @@ void WriteInp04(ExchangeWriter& w)
 {
     const LoadData& l = g_Load;
     const int loads = Bounded(l.loadCount, kMaxStripLoads);
-    w.Line("/Inp04");
+    w.Line(exchange::kInp04);
     w.Line(loads);
     w.Line(l.widthB, l.depth2b, l.depthL, l.reservedValue);
     for (int i = 0; i < loads; ++i)
@@ -206,7 +223,7 @@ void WriteInp05(ExchangeWriter& w)
 {
     const KeijyoTateData& a = g_KeijyoTate;
     const int spans = Bounded(a.spanCount, kMaxSpans);
-    w.Line("/Inp05");
+    w.Line(exchange::kInp05);
     w.Line(spans);
     for (int i = 0; i < spans; ++i) {
         const int blocks = Bounded(a.blockCount[i], kMaxBlocks);
@@ -221,7 +238,7 @@ void WriteInp05(ExchangeWriter& w)
 
 void WriteElsInp(ExchangeWriter& w)
 {
-    w.Line("/elsInp");
+    w.Line(exchange::kElsInp);
     w.Line(SpanCount());
     for (int i = 0; i < SpanCount(); ++i)
         w.Line(g_TateModel.spanLength[i]);
@@ -231,7 +248,7 @@ void WriteInp06(ExchangeWriter& w)
 {
     const MoridoData& m = g_Morido;
     const int layers = Bounded(m.layerCount, kMaxMoridoLayers);
-    w.Line("/Inp06");
+    w.Line(exchange::kInp06);
     w.Line(m.offset, m.moridoType, m.timeCalc, m.loadDays, Flag{m.settingMode});
     w.Line(layers);
     for (int i = 0; i < layers; ++i) {
@@ -246,7 +263,7 @@ void WriteInp06(ExchangeWriter& w)
 
 void WriteInp07(ExchangeWriter& w)
 {
-    w.Line("/Inp07");
+    w.Line(exchange::kInp07);
     for (const auto& section : g_KeijyoYoko.page)
         for (const SectionPage& p : section)
             w.Line(T(p.name), p.topThickness, p.bottomThickness, p.wallThickness, p.footingWidth, p.haunch,
@@ -268,7 +285,7 @@ void WriteLoadList(ExchangeWriter& w, const TateLoadList& list, int span)
 void WriteInp08(ExchangeWriter& w)
 {
     const TateLoadData& t = g_TateLoad;
-    w.Line("/Inp08");
+    w.Line(exchange::kInp08);
     w.Line(Flag{t.reservedFlag});
     for (int c = 0; c < kLoadCases; ++c) {
         w.Line(T(t.nameN[c]), T(t.nameE[c]), t.factorN[c], t.factorE[c], Flag{t.activeN[c]}, Flag{t.activeE[c]},
@@ -291,7 +308,7 @@ void WriteValBlocks(ExchangeWriter& w, const TateValSpan& v, int blocks)
 
 void WriteInp09(ExchangeWriter& w)
 {
-    w.Line("/Inp09");
+    w.Line(exchange::kInp09);
     for (int i = 0; i < SpanCount(); ++i) {
         const int blocks = Bounded(g_TateVal.blockCount[i], kMaxBlocks);
         w.Line(blocks);
@@ -307,7 +324,7 @@ void WritePile(ExchangeWriter& w, const YaitaSide& s, int i)
 
 void WriteInp10(ExchangeWriter& w)
 {
-    w.Line("/Inp10");
+    w.Line(exchange::kInp10);
     w.Line(PileCount());
     for (int i = 0; i < PileCount(); ++i) {
         WritePile(w, g_Yaita.normal, i);
@@ -344,7 +361,7 @@ void WriteJointInput(ExchangeWriter& w, const TugiteData& t, int i)
 void WriteInp11(ExchangeWriter& w)
 {
     const TugiteData& t = g_Tugite;
-    w.Line("/Inp11");
+    w.Line(exchange::kInp11);
     w.Line(t.jointType);
     for (int i = 0; i + 1 < SpanCount(); ++i) {
         WriteJointInput(w, t, i);
@@ -356,7 +373,7 @@ void WriteMInp12(ExchangeWriter& w)
 {
     const TateHeniData& h = g_TateHeni;
     const int points = Bounded(h.camberCount, kMaxCamberPoints);
-    w.Line("/mInp12");
+    w.Line(exchange::kMInp12);
     w.Line(points);
     for (int i = 0; i < points; ++i)
         w.Line(h.camberPos[i], h.camberValue[i]);
@@ -364,7 +381,7 @@ void WriteMInp12(ExchangeWriter& w)
 
 void WriteMInp13(ExchangeWriter& w)
 {
-    w.Line("/mInp13");
+    w.Line(exchange::kMInp13);
     for (int i = 0; i < SpanCount(); ++i) {
         const KukeiSection& s = g_Kukei.section[i];
         w.Line(s.memberWidth, s.memberHeight, s.flangeThickness1, s.webWidth1, s.barTop1.diameter, s.barTop1.count,
@@ -376,7 +393,7 @@ void WriteMInp13(ExchangeWriter& w)
 
 void WriteYaitaInp(ExchangeWriter& w)
 {
-    w.Line("/YAITAINP");
+    w.Line(exchange::kYaitaInp);
     for (int i = 0; i < PileCount(); ++i) {
         const YaitaInpRow& r = g_YaitaInp.row[i];
         w.Line(r.pos, r.ap, r.ep, r.length, r.count, r.ai, r.perimeter, r.kvNormal, r.kvSeismic, r.cs,
@@ -386,12 +403,12 @@ void WriteYaitaInp(ExchangeWriter& w)
 
 void WriteYaitaOut(ExchangeWriter& w)
 {
-    w.Line("/YAITAOUT");
+    w.Line(exchange::kYaitaOut);
     for (int i = 0; i < PileCount(); ++i)
         w.Line(g_YaitaOut[i].springCoef, g_YaitaOut[i].gamma, g_YaitaOut[i].betaL);
 }
 
-void WriteCurves(ExchangeWriter& w, const char* tag, const CurveData (&table)[kMaxCurves])
+void WriteCurves(ExchangeWriter& w, std::string_view tag, const CurveData (&table)[kMaxCurves])
 {
     w.Line(tag);
     for (const CurveData& c : table) {
@@ -404,7 +421,7 @@ void WriteCurves(ExchangeWriter& w, const char* tag, const CurveData (&table)[kM
 void WriteOptTate(ExchangeWriter& w)
 {
     const TateOptionData& o = g_TateOption;
-    w.Line("/OPTTATE");
+    w.Line(exchange::kOptTate);
     w.Line(o.divisionMode);
     for (int i = 0; i < SpanCount(); ++i)
         w.Line(o.divisionInterval[i], o.divisionCount[i]);
@@ -452,7 +469,7 @@ void WriteOut03(ExchangeWriter& w)
 {
     const ChinkaResult& c = g_ChinkaResult;
     const int layers = Bounded(c.count, kMaxSubLayers);
-    w.Line("/Out03");
+    w.Line(exchange::kOut03);
     w.Line(layers);
     for (int i = 0; i < layers; ++i) {
         w.Line(c.depth[i], c.thick[i], c.gamma[i], c.qo[i]);
@@ -485,7 +502,7 @@ void ForEachBlock(Visit visit)
 void WriteOut05(ExchangeWriter& w)
 {
     const TateValResult& r = g_TateValResult;
-    w.Line("/Out05");
+    w.Line(exchange::kOut05);
     ForEachBlock([&](int i, int j) {
         w.Line(r.eom[i][j]);
         WriteFourValues(w, r.normal[i][j]);
@@ -496,7 +513,7 @@ void WriteOut05(ExchangeWriter& w)
 
 void WriteOut08(ExchangeWriter& w)
 {
-    w.Line("/Out08");
+    w.Line(exchange::kOut08);
     ForEachBlock([&](int i, int j) {
         for (const TateWaterData* water : {&g_TateWaterN, &g_TateWaterE})
             w.Line(water->flag[i][j], water->grossArea[i][j], water->deductArea[i][j]);
@@ -512,7 +529,7 @@ void WriteTateResultRows(ExchangeWriter& w, const TateSpanResult& s)
 
 void WriteOut06(ExchangeWriter& w)
 {
-    w.Line("/Out06");
+    w.Line(exchange::kOut06);
     for (int c = 0; c < kLoadCombinations; ++c)
         for (int i = 0; i < SpanCount(); ++i)
             for (const TateResultData* variant : {g_TateResultNC, g_TateResultN, g_TateResultEC, g_TateResultE})
@@ -546,7 +563,7 @@ void WriteOut07(ExchangeWriter& w)
 {
     const ChinkaTimeResult& r = g_ChinkaTimeResult;
     const int groups = Bounded(r.groupCount, kMaxTimeGroups);
-    w.Line("/Out07");
+    w.Line(exchange::kOut07);
     w.Line(groups);
     for (int g = 0; g < groups; ++g) {
         w.Line(r.drainage[g]);
@@ -560,7 +577,7 @@ void WriteOut07(ExchangeWriter& w)
 constexpr int kJointFileOrder[] = {kJointNC, kJointN, kJointEC, kJointE};
 
 template <class Row>
-void WriteJointRows(ExchangeWriter& w, const char* tag, const Row (&rows)[kJointVariants][kLoadCombinations][kResultJoints])
+void WriteJointRows(ExchangeWriter& w, std::string_view tag, const Row (&rows)[kJointVariants][kLoadCombinations][kResultJoints])
 {
     w.Line(tag);
     for (int c = 0; c < kLoadCombinations; ++c)
@@ -595,9 +612,9 @@ bool WriteInputExchange(const std::filesystem::path& path)
     WriteMInp13(w);
     WriteYaitaInp(w);
     WriteYaitaOut(w);
-    WriteCurves(w, "/ELOGP", g_ElogP);
-    WriteCurves(w, "/LOGMVLOGP", g_LogMv);
-    WriteCurves(w, "/LOGCVLOGP", g_LogCv);
+    WriteCurves(w, exchange::kElogP, g_ElogP);
+    WriteCurves(w, exchange::kLogMvLogP, g_LogMv);
+    WriteCurves(w, exchange::kLogCvLogP, g_LogCv);
     WriteOptTate(w);
     return w.Save(path);
 }
@@ -605,20 +622,20 @@ bool WriteInputExchange(const std::filesystem::path& path)
 bool WriteResultExchange(const std::filesystem::path& path)
 {
     ExchangeWriter w;
-    w.Line("/Out01");
+    w.Line(exchange::kOut01);
     w.Line(g_SokujiChinkaResult.E0);
     WriteStripRows(w, g_SokujiChinkaResult);
-    w.Line("/Out02");
+    w.Line(exchange::kOut02);
     WriteStripRows(w, g_SokuhouHeniResult);
     WriteOut03(w);
-    w.Line("/Out04");
+    w.Line(exchange::kOut04);
     WritePointPairs(w, g_TotalChinka.position, g_TotalChinka.total);
     WriteOut05(w);
     WriteOut08(w);
     WriteOut06(w);
     WriteOut07(w);
-    WriteJointRows(w, "/Out10", g_JointResultA);
-    WriteJointRows(w, "/Out11", g_JointResultB);
+    WriteJointRows(w, exchange::kOut10, g_JointResultA);
+    WriteJointRows(w, exchange::kOut11, g_JointResultB);
     // The support verdict of the calculation, so the report states what the engine decided.
     w.Line(Flag{IsRigidSupport()});
     return w.Save(path);

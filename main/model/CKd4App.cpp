@@ -11,7 +11,7 @@
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
 #include "platform/messages/MessageService.h"
-#include "platform/text/IntRange.h"
+#include "platform/text/ExchangeFormat.h"
 #include "platform/text/NumberFormat.h"
 
 CKd4App theApp;
@@ -73,7 +73,7 @@ void CKd4App::ResetForcePoints()
         const double mm = std::trunc(g_TateModel.spanLength[i] * 1000.0);
         // An interval the files cannot hold (a span over 655 m) is left out: the count applies.
         const double interval = std::trunc(mm / 20.0);
-        const bool fits = std::isfinite(interval) && text::InExchangeRange(static_cast<long long>(
+        const bool fits = std::isfinite(interval) && exchange::InIntRange(static_cast<long long>(
                                                          std::clamp(interval, -1e9, 1e9)));
         o.divisionCount[i] = 20;
         o.divisionInterval[i] = fits ? static_cast<int>(interval) : 0;

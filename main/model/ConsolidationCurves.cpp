@@ -9,7 +9,7 @@
 #include "main/model/Geometry.h"
 #include "platform/files/ReadFile.h"
 #include "platform/text/Cp932.h"
-#include "platform/text/IntRange.h"
+#include "platform/text/ExchangeFormat.h"
 #include "platform/text/NumberFormat.h"
 
 namespace {
@@ -187,7 +187,7 @@ public:
     {
         std::size_t used = 0;
         v = text::ParseInt(Rest(), &used);
-        return Advance(used) && text::InExchangeRange(v);
+        return Advance(used) && exchange::InIntRange(v);
     }
 
     bool Double(double& v)

@@ -7,7 +7,7 @@
 #include "main/model/CKd4App.h"
 #include "main/model/Tolerance.h"
 #include "platform/archive/Archive.h"
-#include "platform/text/IntRange.h"
+#include "platform/text/ExchangeFormat.h"
 
 #include <cmath>
 
@@ -42,7 +42,7 @@ struct LoadArchive {
     void Int(std::int32_t& v)
     {
         r.Int(v);
-        damaged = damaged || !text::InExchangeRange(v);
+        damaged = damaged || !exchange::InIntRange(v);
     }
     void Double(double& v)
     {

@@ -4,34 +4,14 @@
 // chapters afterwards. Every array is 1-based: element 0 is unused, so list item i (from 1) is
 // element i in every dimension. Texts are UTF-8, cut or blank-padded to their fixed length in
 // characters; integers hold 16-bit values; booleans are the file's #TRUE#/#FALSE#.
+#include "platform/text/ExchangeFormat.h"
+
 #include <string>
 
 namespace rpt {
 
 // Largest counts of the writer; arrays hold one element more (index 0 unused).
-constexpr int kSoilLayers = 21;
-constexpr int kPositions = 51;
-constexpr int kStripLoads = 200;
-constexpr int kSpans = 20;
-constexpr int kBlocks = 5;
-constexpr int kJoints = kSpans - 1;
-constexpr int kMoridoLayers = 20;
-constexpr int kMoridoPoints = 21;
-constexpr int kMoridoSegments = 20;
-constexpr int kSections = 10;
-constexpr int kPages = 4;
-constexpr int kCases = 3;          // single load cases and load combinations
-constexpr int kSpanLoads = 20;
-constexpr int kLoadValues = 7;
-constexpr int kPiles = 50;
-constexpr int kCamberPoints = 50;
-constexpr int kCurves = 30;
-constexpr int kCurvePoints = 10;
-constexpr int kSubLayers = 22;     // consolidation layers of /Out03 and /Out07
-constexpr int kTimeGroups = 22;
-constexpr int kDegreeSteps = 10;
-constexpr int kDetailRows = 6;
-constexpr int kDetailColumns = 5;
+using namespace exchange::limits;
 
 // Fixed text lengths in characters.
 constexpr int kTitleLength = 50;

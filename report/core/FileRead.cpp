@@ -3,7 +3,7 @@
 #include "platform/files/ReadFile.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
-#include "platform/text/IntRange.h"
+#include "platform/text/ExchangeFormat.h"
 #include "platform/text/NumberFormat.h"
 #include "report/core/ExchangeRecords.h"
 #include "report/core/UnitKeta.h"
@@ -15,8 +15,6 @@
 #include <string_view>
 
 namespace {
-
-using namespace std::string_view_literals;
 
 // A value that ends the reading: the section and what went wrong (UTF-8).
 struct ReadError {
@@ -68,11 +66,11 @@ public:
     {
         const std::size_t pos = m_pos;
         std::string_view line;
-        if (!NextLine(line) || (line != "#TRUE#"sv && line != "#FALSE#"sv)) {
+        if (!NextLine(line) || (line != exchange::kTrue && line != exchange::kFalse)) {
             m_pos = pos;
             return std::nullopt;
         }
-        return line == "#TRUE#"sv;
+        return line == exchange::kTrue;
     }
 
     std::string_view Field()
@@ -107,8 +105,8 @@ public:
         v = text::ParseInt(f, &used);
         if (f.empty() || used != f.size())
             Fail("整数ではない値があります: \"" + text::ToUtf8Lossy(f) + "\"");
-        if (!text::InExchangeRange(v)) // ParseInt saturates, so longer digit runs land here too
-            Fail(FieldPlace() + "の整数が範囲(" + text::ExchangeRangeText() + ")外です: \"" +
+        if (!exchange::InIntRange(v)) // ParseInt saturates, so longer digit runs land here too
+            Fail(FieldPlace() + "の整数が範囲(" + exchange::IntRangeText() + ")外です: \"" +
                  text::ToUtf8Lossy(f) + "\"");
         return *this;
     }
@@ -116,9 +114,9 @@ public:
     Reader& operator>>(bool& v)
     {
         const std::string_view f = Field();
-        if (f != "#TRUE#"sv && f != "#FALSE#"sv)
+        if (f != exchange::kTrue && f != exchange::kFalse)
             Fail("真偽値ではない値があります: \"" + text::ToUtf8Lossy(f) + "\"");
-        v = f == "#TRUE#"sv;
+        v = f == exchange::kTrue;
         return *this;
     }
 
@@ -594,17 +592,17 @@ struct SectionReader {
 };
 
 constexpr SectionReader kInputSections[] = {
-    {"/Inp01", ReadInp01},     {"/Inp02", ReadInp02},       {"/Inp03", ReadInp03},         {"/Inp04", ReadInp04},
-    {"/Inp05", ReadInp05},     {"/elsInp", ReadElsInp},     {"/Inp06", ReadInp06},         {"/Inp07", ReadInp07},
-    {"/Inp08", ReadInp08},     {"/Inp09", ReadInp09},       {"/Inp10", ReadInp10},         {"/Inp11", ReadInp11},
-    {"/mInp12", ReadMInp12},   {"/mInp13", ReadMInp13},     {"/YAITAINP", ReadYaitaInp},   {"/YAITAOUT", ReadYaitaOut},
-    {"/ELOGP", ReadElogP},     {"/LOGMVLOGP", ReadLogMvLogP}, {"/LOGCVLOGP", ReadLogCvLogP}, {"/OPTTATE", ReadOptTate},
+    {exchange::kInp01, ReadInp01},     {exchange::kInp02, ReadInp02},       {exchange::kInp03, ReadInp03},         {exchange::kInp04, ReadInp04},
+    {exchange::kInp05, ReadInp05},     {exchange::kElsInp, ReadElsInp},     {exchange::kInp06, ReadInp06},         {exchange::kInp07, ReadInp07},
+    {exchange::kInp08, ReadInp08},     {exchange::kInp09, ReadInp09},       {exchange::kInp10, ReadInp10},         {exchange::kInp11, ReadInp11},
+    {exchange::kMInp12, ReadMInp12},   {exchange::kMInp13, ReadMInp13},     {exchange::kYaitaInp, ReadYaitaInp},   {exchange::kYaitaOut, ReadYaitaOut},
+    {exchange::kElogP, ReadElogP},     {exchange::kLogMvLogP, ReadLogMvLogP}, {exchange::kLogCvLogP, ReadLogCvLogP}, {exchange::kOptTate, ReadOptTate},
 };
 
 constexpr SectionReader kResultSections[] = {
-    {"/Out01", ReadOut01}, {"/Out02", ReadOut02}, {"/Out03", ReadOut03}, {"/Out04", ReadOut04},
-    {"/Out05", ReadOut05}, {"/Out06", ReadOut06}, {"/Out07", ReadOut07}, {"/Out08", ReadOut08},
-    {"/Out10", ReadOut10}, {"/Out11", ReadOut11},
+    {exchange::kOut01, ReadOut01}, {exchange::kOut02, ReadOut02}, {exchange::kOut03, ReadOut03}, {exchange::kOut04, ReadOut04},
+    {exchange::kOut05, ReadOut05}, {exchange::kOut06, ReadOut06}, {exchange::kOut07, ReadOut07}, {exchange::kOut08, ReadOut08},
+    {exchange::kOut10, ReadOut10}, {exchange::kOut11, ReadOut11},
 };
 
 // Reads the file whole; the version line must come first. Lines that are not tags are skipped.
@@ -615,10 +613,10 @@ void ReadSections(std::string_view data, const SectionReader (&sections)[N])
     std::string_view line;
     bool versionRead = false;
     while (r.NextLine(line)) {
-        if (line == "/Ver"sv) {
-            r.Section("/Ver");
+        if (line == exchange::kVersionTag) {
+            r.Section(exchange::kVersionTag);
             const std::string_view version = r.Field();
-            if (version != "1.00"sv)
+            if (version != exchange::kVersion)
                 r.Fail("バージョンが異なります: \"" + text::ToUtf8Lossy(version) + "\"");
             versionRead = true;
             continue;
