@@ -76,6 +76,8 @@ namespace Out_vertical {
 
 void AddBasisSections(TateSections& sections)
 {
+    sections.hakotai = HakotaiS1::WriteSectionProperties;
+    sections.kvSection = EnchokuGoutai::WriteKvDerivation;
     sections.yaita = WriteYaitaSection;
     sections.loadCases = WriteLoadCaseSection;
 }
@@ -216,7 +218,7 @@ void WriteCaseLoadTable(clsZVOut& report, const TateLoadListRecord& list)
                 out1::unitMoment});
     std::vector<ReportArg> align(9, ReportArg(C::ALIGN_H_CENTER));
     align[1] = C::ALIGN_H_LEFT;
-    const ReportArg nameLeft{std::move(align)};
+    const ReportArg nameLeft(std::move(align));
     double offset = 0;
     for (int s = 1; s <= SpanCount(); ++s) {
         const SpanLoadsRecord& loads = list.span[s];

@@ -83,6 +83,7 @@ TEST_F(LoadCases, TableCellsByLoadTypeAndPositionsFromTheCulvertOrSpanStart)
             EXPECT_EQ(cells, want[r]) << mode << " row " << r;
         }
         EXPECT_EQ(Out_vertical::CountCaseLoads(1, 1), 5); // span 3 lies beyond the model
+        EXPECT_EQ(rec.Count(), 0u);
     }
 }
 

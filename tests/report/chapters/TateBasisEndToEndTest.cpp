@@ -1,0 +1,247 @@
+// Projects computed by the engine, handed over through the exchange files and written by the report
+// program: the section properties, k_v derivations, loads and pile springs print the values the
+// calculation used, and the printed equations give their printed results again.
+#include "main/app/ExchangeFiles.h"
+#include "main/engine/CalcMain.h"
+#include "main/engine/SpringConstants.h"
+#include "main/engine/TateLoadAuto.h"
+#include "report/chapters/Out_vertical.h"
+#include "report/chapters/TateBasisSections.h"
+#include "report/core/UnitKeta.h"
+#include "tests/main/engine/SampleSections.h"
+#include "tests/main/engine/TateTestSupport.h"
+#include "tests/report/chapters/BasisSketch.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+
+namespace {
+
+using basissketch::Sketch;
+using UnitKeta::FormatFixed;
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.141592653589793;
+
+// Four spans of two blocks on sections 1 to 8: one-cell box, two-cell box, pipe, encased pipe,
+// open U with one and two cells, a box with its second moment of area entered and a box with its
+// self weight entered; computed subgrade reaction, automatic loads with snow, and two piles.
+void MakeProject(int culvertType, double mortar)
+{
+    tatetest::MakeTateProject(4);
+    g_Kihon.inputTateVal = 0;
+    g_Kihon.culvertType = culvertType;
+    g_Kihon.alphaNormal = 1.0;
+    g_Kihon.alphaSeismic = 2.0;
+    g_Kihon.snowDepth = 0.5;
+    g_Soil.layerCount = 3;
+    const double depth[] = {1.2, 4.0, 12.0};
+    const double e[] = {2800, 1400, 5600};
+    for (int i = 0; i < 3; ++i) {
+        g_Soil.depth[i] = depth[i];
+        g_Soil.eTate[i] = e[i];
+    }
+    g_Soil.foundationDepth = 1.2;
+    g_Soil.depthTate = 9.75;
+    const KeijyoTateData axis = sectiontest::SampleAxis();
+    g_KeijyoTate.innerWidth = axis.innerWidth;
+    g_KeijyoTate.innerWidth2 = axis.innerWidth2;
+    g_KeijyoTate.innerHeight = axis.innerHeight;
+    g_KeijyoTate.outerDiameter = axis.outerDiameter;
+    g_KeijyoTate.innerDiameter = axis.innerDiameter;
+    g_KeijyoTate.mortarThickness = mortar;
+    g_KeijyoTate.waterLevelNormal = 0.8;
+    g_KeijyoTate.waterLevelSeismic = 0.5;
+    g_KeijyoYoko = DefaultKeijyoYoko();
+    const int codes[8] = {1, 2, 3, 4, 5, 6, 1, 1};
+    for (int s = 0; s < 8; ++s) {
+        for (int p = 0; p < 4; ++p) {
+            g_KeijyoYoko.page[s][p] = sectiontest::SampleSection(codes[s], 0.5);
+            g_KeijyoYoko.page[s][p].autoCalc = 1;
+        }
+        g_KeijyoYoko.page[s][3].waterLevel = codes[s] >= 5 ? 0.6 : 0.0;
+    }
+    g_KeijyoYoko.page[6][1].autoCalc = 0; // I entered
+    g_KeijyoYoko.page[6][1].footingThickness = 0.75;
+    g_KeijyoYoko.page[7][2].autoCalc = 0; // self weight entered
+    g_KeijyoYoko.page[7][2].footingThickness = 88.5;
+    for (int i = 0; i < 4; ++i)
+        for (int b = 0; b < 2; ++b)
+            g_KeijyoTate.blockSection[i][b] = 2 * i + b;
+    MakeTateLoadAuto(g_Kihon, g_KeijyoTate, g_KeijyoYoko, g_TateLoad);
+
+    g_Yaita.pileCount = 2;
+    for (int p = 0; p < 2; ++p)
+        g_YaitaInp.row[p] = {2.0 + 4 * p, 0.0123, 2.0e5, 12.5 + p, 2, 0.002, 1.6, 3000, 6000, 40.0,
+                             static_cast<unsigned char>(p == 0)};
+    CalcYaitaKv(g_Yaita, g_YaitaInp, g_YaitaOut, 2);
+}
+
+// The records these projects change beyond those of RecordGuard, put back afterwards so that later
+// tests write the exchange files they expect.
+class MoreRecordsGuard {
+public:
+    ~MoreRecordsGuard()
+    {
+        g_KeijyoYoko = m_saved->yoko;
+        g_YaitaInp = m_saved->yaitaInp;
+        std::copy(std::begin(m_saved->yaitaOut), std::end(m_saved->yaitaOut), g_YaitaOut);
+        g_TateWaterN = m_saved->waterN;
+        g_TateWaterE = m_saved->waterE;
+        g_TateValResult = m_saved->val;
+    }
+
+private:
+    struct Saved {
+        KeijyoYokoData yoko = g_KeijyoYoko;
+        YaitaInpData yaitaInp = g_YaitaInp;
+        YaitaOutData yaitaOut[kMaxPiles];
+        TateWaterData waterN = g_TateWaterN, waterE = g_TateWaterE;
+        TateValResult val = g_TateValResult;
+        Saved() { std::copy(std::begin(g_YaitaOut), std::end(g_YaitaOut), yaitaOut); }
+    };
+    std::unique_ptr<Saved> m_saved = std::make_unique<Saved>();
+};
+
+class BasisEndToEnd : public ChapterTest {
+protected:
+    // The basis sections of the chapter of a computed project, as written by the report program.
+    std::vector<std::string> Report()
+    {
+        EXPECT_EQ(CalcMain(3), 0);
+        EXPECT_TRUE(WriteExchangeFiles(work.Path()));
+        out1::tateState = 1;
+        out1::workFolder = work.Path();
+        const fs::path report = work.File("Kd4Tmp.out");
+        out1::Chapters chapters;
+        chapters.tate = [](clsZVOut& z) {
+            Out_vertical::TateSections sections;
+            Out_vertical::AddBasisSections(sections);
+            Out_vertical::WriteTateChapter(z, sections);
+        };
+        EXPECT_TRUE(out1::ReportMain(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
+        if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
+            fs::copy(work.Path(), keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+        path = report;
+        zv->ZVOut_Close();
+        return Document();
+    }
+
+    // The lines of the document from the heading `from` up to the next heading of `to` (or the end).
+    static std::vector<std::string> Part(const std::vector<std::string>& sketch, const std::string& from,
+                                         const std::string& to)
+    {
+        auto a = std::find(sketch.begin(), sketch.end(), "# " + from);
+        auto b = a == sketch.end() ? a : std::find(a + 1, sketch.end(), "# " + to);
+        return {a, b};
+    }
+
+    // Section properties and k_v: the golden fragment, and each equation recomputed from its printed numbers.
+    void CheckSections(int culvertType, double mortar, const char* golden);
+
+    tatetest::RecordGuard guard;
+    MoreRecordsGuard moreGuard;
+    testsupport::TempProgramFolder program;
+    testsupport::TempFolder work{"Kd4 work "};
+};
+
+// The numbers of a printed text, in order.
+std::vector<double> Numbers(const std::string& text)
+{
+    static const std::regex number(R"(-?\d+\.\d+)");
+    std::vector<double> v;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+        v.push_back(std::stod(it->str()));
+    return v;
+}
+
+// |a - b| within the rounding of the printed inputs.
+void Near(double a, double b, double tolerance, const std::string& what)
+{
+    EXPECT_LE(std::fabs(a - b), tolerance) << what << ": " << a << " against " << b;
+}
+
+} // namespace
+
+void BasisEndToEnd::CheckSections(int culvertType, double mortar, const char* golden)
+{
+    {
+        MakeProject(culvertType, mortar);
+        const std::vector<std::string> sketch = Sketch(Report());
+        EXPECT_EQ(rec.Count(), 0u);
+        for (const auto& m : rec.Messages())
+            ADD_FAILURE() << m.text;
+        const std::vector<std::string> props = Part(sketch, "函体の諸元", "鉛直方向地盤反力係数");
+        const std::vector<std::string> kv = Part(sketch, "鉛直方向地盤反力係数", "水平方向せん断地盤反力係数");
+        ASSERT_FALSE(props.empty());
+        std::vector<std::string> both = props;
+        both.insert(both.end(), kv.begin(), kv.end());
+        EXPECT_EQ(both, basissketch::Golden(golden, both)) << golden;
+
+        // Section properties: Y_G and I from the printed sums; the pipe's π/64 (D⁴ - d⁴).
+        int checked = 0;
+        for (std::size_t i = 0; i < props.size(); ++i) {
+            const std::string& l = props[i];
+            if (l.find("@frac{Σ(Ａ_{i}･Ｙ_{i})}{ΣＡ_{i}}") != std::string::npos) {
+                const std::vector<double> sums = Numbers(l.substr(l.rfind("@frac{")));
+                const double yg = Numbers(props[i + 1]).at(0);
+                Near(sums.at(0) / sums.at(1), yg, 5e-4 + 5e-4 * (1 + yg) / sums.at(1), "Y_G");
+                const std::vector<double> terms = Numbers(props[i + 3]);
+                const double I = Numbers(props[i + 4]).at(0);
+                Near(terms.at(0) + terms.at(1) - terms.at(2) * terms.at(3), I,
+                     1.5e-4 + 5e-4 * (terms.at(2) + terms.at(3)), "I");
+                Near(yg * yg, terms.at(2), 5e-4 + 1e-3 * yg, "Y_G²");
+                ++checked;
+            } else if (l.find("@frac{π}{64}(") != std::string::npos) {
+                const std::vector<double> dd = Numbers(l);
+                const double D = dd.at(0), d = dd.at(1);
+                EXPECT_EQ(d, culvertType == 5 ? 1.02 : 1.0);
+                Near(kPi / 64 * (std::pow(D, 4) - std::pow(d, 4)), Numbers(props[i + 1]).at(0), 1e-4, "pipe I");
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, 7); // the entered I has no equation to recompute
+
+        // k_v: k_vo, β, B_v and the final k_v from the printed numbers.
+        int blocks = 0;
+        for (std::size_t i = 0; i < kv.size(); ++i) {
+            if (kv[i].rfind("= ｋ_{vo}", 0) != 0)
+                continue;
+            const std::vector<double> kvo = Numbers(kv[i]); // 0.3 twice, α, E_om, k_vo
+            ASSERT_EQ(kvo.size(), 5u);
+            Near(kvo[2] * kvo[3] / 0.3, kvo[4], 0.0051 + kvo[2] * 5e-4 / 0.3, "k_vo");
+            const std::vector<double> beta = Numbers(kv[i + 2]); // k_v, D, mantissa, I, β
+            const double power = kv[i + 2].find("10^{8}") != std::string::npos ? 1e8 : 1e7;
+            Near(std::pow(beta.at(0) * beta.at(1) / (4 * beta.at(2) * power * beta.at(3)), 0.25), beta.at(4),
+                 5e-4 + beta.at(4) * (0.005 / beta.at(2) + 5e-5 / beta.at(3)), "β");
+            const std::vector<double> bl = Numbers(kv[i + 3]); // β, l, β·l
+            Near(bl.at(0) * bl.at(1), bl.at(2), 5e-4 + 5e-4 * bl.at(1), "β·l");
+            const bool rigid = kv[i + 3].find("剛体") != std::string::npos;
+            EXPECT_EQ(rigid, bl.at(2) <= 1.5);
+            const std::vector<double> bv = Numbers(kv[i + 4]);
+            const double width = rigid ? std::sqrt(bv.at(0) * bv.at(1)) : std::sqrt(bv.at(0) / bv.at(1));
+            Near(width, bv.at(2), 5e-4 + width * 5e-4 / bv.at(1), "B_v");
+            const std::vector<double> k = Numbers(kv[i + 7]); // 0.3, k_vo, B_v, 0.3, k_v
+            ASSERT_EQ(k.size(), 5u);
+            EXPECT_EQ(k[1], kvo[4]);
+            EXPECT_EQ(k[4], beta.at(0)); // the assumed k_v is the final one
+            Near(k[1] * std::pow(k[2] / 0.3, -0.75), k[4], 0.005 + k[4] * 5e-4 / k[2], "k_v");
+            const std::vector<double> quake = Numbers(kv[i + 11]);
+            Near(quake.at(0) * quake.at(1), Numbers(kv[i + 12]).at(0), 0.005 * quake.at(1) + 0.0051, "earthquake k_v");
+            ++blocks;
+        }
+        EXPECT_EQ(blocks, 8);
+    }
+}
+
+TEST_F(BasisEndToEnd, BoxPipeAndOpenSectionsPrintTheCalculationAndRecomputeFromThePrintedNumbers)
+{
+    CheckSections(1, 0.0, "basis-sections-box.txt");
+}
+
+TEST_F(BasisEndToEnd, LinedDuctilePipeCountsTheLiningInItsInnerDiameter)
+{
+    CheckSections(5, 0.01, "basis-sections-ductile.txt");
+}
