@@ -258,10 +258,4 @@ void WriteSokuhouMethod(clsZVOut& report)
     Line(report, " 　　　　　ｘ@_{  }　　：それぞれの等分布荷重の中心からの距離 " + m, 1);
 }
 
-// Consolidation settlement: written by the consolidation sections.
-void WriteChinkaResults(clsZVOut& report)
-{
-    (void)report;
-}
-
 } // namespace Out_chinka

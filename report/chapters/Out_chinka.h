@@ -25,8 +25,43 @@ void WriteKentouTable(clsZVOut& report);
 void WriteSokujiMethod(clsZVOut& report);
 // "側方変位量の計算": formula and symbols.
 void WriteSokuhouMethod(clsZVOut& report);
-// The consolidation settlement results.
+// The consolidation settlement results: formulas, soil layers, curves, the tables per check
+// position and the consolidation time.
 void WriteChinkaResults(clsZVOut& report);
+void WriteChinkaFormulas(clsZVOut& report);
+void WriteUTvTable(clsZVOut& report);
+void WriteSoilLayerTable(clsZVOut& report);
+// Marks the curves the clay layers use and draws one figure per curve table in use.
+void WriteCurveList(clsZVOut& report);
+// The soil layer holding a depth (a boundary belongs to the layer above; 1 when none does).
+int GetLayerAtDepth(double depth);
+void WriteChinkaStressTable(clsZVOut& report, int k);
+void WriteChinkaParamTable(clsZVOut& report, int k);
+void WriteChinkaTimeResults(clsZVOut& report);
+void WriteConvLayerTable(clsZVOut& report, int pos);
+void WriteChinkaTimeTable(clsZVOut& report, int pos);
+// "A" .. "Z" for converted layers 1 .. 26, else "".
+std::string GetLayerLetter(int n);
+
+// The curves of ELOGP, and of LOGMVLOGP or LOGCVLOGP, whose flag (1 .. count) is set, on
+// logarithmic pressure axes: "elogp.dxf", and the named file.
+void DrawElogPFigure(const bool* used, int count);
+void DrawLogLogFigure(const bool* used, int count, const CurveRecord* table, const std::string& name);
+void DrawElogPCurve(DxfDrawing& drawing, int k, double x0, double y0, double scaleX, double scaleY, double pLo,
+                    double eLo);
+void DrawLogLogCurve(DxfDrawing& drawing, const CurveRecord* table, int k, double x0, double y0, double scaleX,
+                     double scaleY, double pLo, double yLogBottom);
+// The smallest a from -5 up with 10^a + 1e-7 >= value.
+int GetDecadeExponent(double value);
+// Five decimals without trailing zeros or point: 1000, 0.01, 0.5.
+std::string FormatAxisValue(double value);
+
+// Settlement against time at check position pos: "atumitu" + pos + ".dxf".
+std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, double width);
+void DrawTriangleMark(DxfDrawing& drawing, double x, double y, double size);
+void DrawSquareMark(DxfDrawing& drawing, double x, double y, double size);
+// The straight line through (x1, y1) and (x2, y2) at x (y1 when x1 = x2).
+double InterpolateLinear(double x1, double y1, double x2, double y2, double x);
 
 // Strip loads exist.
 bool HasSokujiLoad();
@@ -38,6 +73,22 @@ int GetBaseLayerIndex();
 bool IsChinkaTimeOn();
 
 } // namespace Out_chinka
+
+namespace FuncELogP {
+
+// log10 of x; 0 for x <= 0.
+double Log10(double x);
+// The value at pressure p of the first curve of ELOGP with the curve's number and curve
+// interpolation (kind 2): a cubic spline over log10 p; 0 outside the points or without such a
+// curve. Two points give a straight line in log p, fewer 0.
+double ElogPSplineValue(const CurveRecord& curve, double p);
+// The same in the given table of 30 curves (LOGMVLOGP, LOGCVLOGP).
+double LogPSplineValue(const CurveRecord* table, int curveId, double p);
+// The spline through (P(i), V(i)), i = 1 .. n (arrays from index 0), at pressure x.
+double EvalSpline(const double* P, const double* V, int n, double x);
+void BuildSpline(const double* X, const double* Y, double* m, double* c, double* d, int n);
+
+} // namespace FuncELogP
 
 namespace Sokuzichinka {
 

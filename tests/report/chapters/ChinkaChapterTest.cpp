@@ -184,6 +184,9 @@ TEST_F(ChinkaChapter, ChapterFrameFollowsLoadsEnteredValuesLayersAndVariant)
     const std::vector<std::string> total2 = {"合計", "[SokuhouChinka.dxf]"};
     const std::vector<std::string> total2Entered = {"# 側方変位量", "[SokuhouChinka.dxf]"};
     const std::vector<std::string> summary = {"@f;", "# 地盤沈下量の集計", "[TotalChinka.dxf]"};
+    // The consolidation results of the clay layer (no curve of its number, no time calculation).
+    const std::vector<std::string> consolidation = {"@f;", "# 圧密沈下量の計算", "# 地層条件", "@f;", "# 線図一覧",
+                                                    "@f;", "# 圧密沈下量の計算結果"};
     auto cat = [](std::initializer_list<std::vector<std::string>> parts) {
         std::vector<std::string> all;
         for (const auto& p : parts)
@@ -193,7 +196,7 @@ TEST_F(ChinkaChapter, ChapterFrameFollowsLoadsEnteredValuesLayersAndVariant)
     const Case cases[] = {
         // No strip loads: introduction, summary; the consolidation results only with a clay layer.
         {0, false, false, false, false, 1, cat({intro, summary})},
-        {0, false, false, false, true, 1, cat({intro, {"@f;"}, summary})},
+        {0, false, false, false, true, 1, cat({intro, consolidation, summary})},
         {0, false, false, true, true, 1, cat({intro, summary})},
         // Digest, detail and no tables.
         {20, false, false, false, false, 1,
@@ -203,7 +206,7 @@ TEST_F(ChinkaChapter, ChapterFrameFollowsLoadsEnteredValuesLayersAndVariant)
         {21, false, false, false, true, 2,
          // 21 blocks of the detail tables break pages within them (5 and 6 blocks a page).
          cat({intro, page1, page2, sokujiMethod, sokujiTable, {"@f;", "@f;", "@f;", "@f;"}, total1, sokuhouMethod,
-              {"# 側方変位量", "@f;", "@f;", "@f;", "@f;"}, total2, {"@f;"}, summary})},
+              {"# 側方変位量", "@f;", "@f;", "@f;", "@f;"}, total2, consolidation, summary})},
         {1, false, false, false, false, 3, cat({intro, page1, sokujiMethod, total1, sokuhouMethod, {"@f;"}, total2, summary})},
         // Entered immediate settlement, lateral displacement, both.
         {1, true, false, false, false, 1,

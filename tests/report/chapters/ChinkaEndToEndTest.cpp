@@ -34,6 +34,12 @@ std::string Mm(double metres, int width, int decimals)
 
 class ChinkaEndToEnd : public ChapterTest {
 protected:
+    // The results computed here do not outlive the test.
+    ~ChinkaEndToEnd() override
+    {
+        ClearCalcResults();
+        ZeroRecord(g_ChinkaTimeResult);
+    }
     conditiontest::ConditionGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
@@ -107,8 +113,9 @@ TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
             break;
         tables.push_back(rows);
     }
-    // Check positions, layers, loads, one per strip load, totals of both kinds, summary.
-    ASSERT_EQ(tables.size(), 3u + loads + 1 + loads + 1 + 1);
+    // Check positions, layers, loads, one per strip load, totals of both kinds, the soil layers and
+    // two consolidation tables per position, summary.
+    ASSERT_EQ(tables.size(), 3u + loads + 1 + loads + 1 + 1 + 2 * 4 + 1);
     const auto& layers = tables[1];
     const auto& sokujiTotals = tables[3 + loads];
     const auto& sokuhouTotals = tables[4 + 2 * loads];

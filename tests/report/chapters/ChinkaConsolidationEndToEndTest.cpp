@@ -1,0 +1,216 @@
+// Consolidation settlement and its time computed by the engine for Δe, Mv and Cc layers, handed
+// over through the exchange files and printed by the ground-displacement chapter.
+#include "main/app/ExchangeFiles.h"
+#include "main/engine/CalcMain.h"
+#include "main/model/ConditionRecords.h"
+#include "main/model/ResultRecords.h"
+#include "report/chapters/Out_chinka.h"
+#include "report/core/UnitKeta.h"
+#include "tests/main/engine/ConditionTestSupport.h"
+#include "tests/report/chapters/ChapterFixture.h"
+#include "tests/support/EzdxfCheck.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using UnitKeta::FormatFixed;
+namespace fs = std::filesystem;
+
+// The value as the exchange file carries it (six decimals).
+double Carried(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", v);
+    return std::strtod(text, nullptr);
+}
+
+class ChinkaConsolidationEndToEnd : public ChapterTest {
+protected:
+    // The results computed here do not outlive the test.
+    ~ChinkaConsolidationEndToEnd() override
+    {
+        ClearCalcResults();
+        ZeroRecord(g_ChinkaTimeResult);
+    }
+    conditiontest::ConditionGuard guard;
+    testsupport::TempProgramFolder program;
+    testsupport::TempFolder work{"Kd4 work "};
+};
+
+// Curve `slot` of a table: number id, kind, pressures and values.
+void Curve(CurveData (&table)[kMaxCurves], int slot, int id, int interp, std::vector<double> p, std::vector<double> v)
+{
+    table[slot] = DefaultCurve();
+    table[slot].curveId = id;
+    table[slot].interp = interp;
+    for (std::size_t j = 0; j < p.size(); ++j) {
+        table[slot].curveP[j] = p[j];
+        table[slot].curveValue[j] = v[j];
+    }
+}
+
+} // namespace
+
+TEST_F(ChinkaConsolidationEndToEnd, PrintedConsolidationAndTimeAreTheCalculation)
+{
+    // Sand to the base level at 1 m, then clay by the Δe method to 4 m (groundwater at 2 m splits
+    // it), the Mv method to 6 m and the Cc method to 8 m; an embankment 3 m high; a time calculation.
+    g_Kihon = DefaultKihon(true);
+    g_Soil = DefaultSoil();
+    g_Kentou = DefaultKentou();
+    g_Load = DefaultLoad();
+    g_Morido = DefaultMorido();
+    for (auto* table : {&g_ElogP, &g_LogMv, &g_LogCv})
+        for (CurveData& c : *table)
+            c = DefaultCurve();
+    Curve(g_ElogP, 0, 1, 2, {10, 20, 50, 100, 200, 500}, {1.6, 1.5, 1.35, 1.2, 1.05, 0.8});
+    Curve(g_LogMv, 0, 2, 1, {10, 100, 1000}, {0.002, 0.001, 0.0004});
+    Curve(g_LogCv, 0, 3, 2, {10, 40, 160, 640}, {0.05, 0.03, 0.02, 0.012});
+    g_Soil.layerCount = 4;
+    const double depth[] = {1, 4, 6, 8};
+    const int method[] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        g_Soil.depth[i] = depth[i];
+        g_Soil.soilKind[i] = i == 0 ? 1 : 2;
+        g_Soil.unitWeightWet[i] = 18;
+        g_Soil.unitWeightSat[i] = 19;
+        g_Soil.eSokuji[i] = 2000;
+        g_Soil.chinkaMethod[i] = method[i];
+        g_Soil.elogpNo[i] = 1;
+        g_Soil.logMvNo[i] = 2;
+        g_Soil.logCvNo[i] = 3;
+        g_Soil.drainage[i] = i == 3 ? 2 : 1;
+        g_Soil.cc[i] = 0.45;
+    }
+    g_Soil.foundationDepth = 1;
+    g_Soil.depthSokuji = 8;
+    g_Soil.depthChinka = 8;
+    g_Soil.waterDepth = 2;
+    g_Soil.ePMethod = 1;
+    g_Soil.mvCvPMethod = 1;
+    conditiontest::SetTrapezoidEmbankment(g_Morido, {0, 2, 8, 10}, {0, 3, 3, 0}, 18);
+    g_Morido.timeCalc = 1;
+    g_Morido.loadDays = 30;
+    g_Kentou.posCount = 2;
+    g_Kentou.position[0] = 3;
+    g_Kentou.position[1] = 5;
+    g_Load.widthB = 10;
+    g_Load.depthL = 40;
+    g_Load.depth2b = 5;
+    ASSERT_EQ(CalcMain(2), 0);
+    const ChinkaResult& r = g_ChinkaResult;
+    const ChinkaTimeResult& t = g_ChinkaTimeResult;
+    ASSERT_GE(r.count, 4);
+    ASSERT_GT(t.groupCount, 0);
+    ASSERT_GT(g_Kentou.chinka[0], 0);
+    ASSERT_TRUE(WriteExchangeFiles(work.Path()));
+
+    out1::jibanState = 1;
+    out1::jibanDetail = 1;
+    out1::workFolder = work.Path();
+    const fs::path report = work.File("Kd4Tmp.out");
+    out1::Chapters chapters;
+    chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
+    ASSERT_TRUE(out1::ReportMain(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
+    if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
+        fs::copy(work.Path(), keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    out1::jibanState = 0;
+    out1::workFolder.clear();
+    path = report;
+    zv->ZVOut_Close();
+    const std::vector<std::string> doc = Document();
+    EXPECT_EQ(rec.Count(), 0u);
+
+    // The stress and parameter tables of each position, then the time tables.
+    std::vector<std::vector<std::vector<std::string>>> stress, params, conv, days;
+    for (int n = 0;; ++n) {
+        const auto rows = Rows(doc, n);
+        if (rows.empty())
+            break;
+        const std::string head = rows[0].size() > 2 ? rows[0][2] : ""; // after the border type and the first cell
+        if (head == "計算方法")
+            stress.push_back(rows);
+        else if (head == "初期間隙比")
+            params.push_back(rows);
+        else if (head == "層厚" && rows[0][1] == "換算層No")
+            conv.push_back(rows);
+        else if (head == "圧密度(％)")
+            days.push_back(rows);
+    }
+    ASSERT_EQ(stress.size(), 2u);
+    ASSERT_EQ(params.size(), 2u);
+    ASSERT_EQ(conv.size(), 2u);
+    ASSERT_EQ(days.size(), 2u);
+    const char* names[] = {"---", "Δｅ法", "Ｍｖ法", "Ｃｃ法"};
+    std::vector<int> methods;
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(stress[k].size(), 3u + r.count + 1);
+        ASSERT_EQ(params[k].size(), 3u + r.count);
+        for (int i = 0; i < r.count; ++i) {
+            const auto& s = stress[k][3 + i];
+            const auto& p = params[k][3 + i];
+            const ChinkaSubLayerBlock& b = r.blocks[i];
+            int m = 0; // the method shown, 0 for none (the sand above the base level)
+            while (m < 4 && s[2] != names[m])
+                ++m;
+            ASSERT_LT(m, 4) << s[2];
+            if (k == 0)
+                methods.push_back(m);
+            EXPECT_EQ(s[3], FormatFixed(Carried(r.thick[i]), 3, 3));
+            EXPECT_EQ(s[4], m == 0 ? "---" : FormatFixed(Carried(b.P0[k]), 5, 3));
+            EXPECT_EQ(s[6], m == 0 ? "---" : FormatFixed(Carried(b.deltaP[k]), 5, 3));
+            EXPECT_EQ(s[7], FormatFixed(Carried(b.S[k]) * 1000, 5, 2)) << k << " " << i;
+            EXPECT_EQ(p[2], m == 1 || m == 3 ? FormatFixed(Carried(b.e0[k]), 2, 3) : "---");
+            EXPECT_EQ(p[3], m == 1 ? FormatFixed(Carried(b.e1[k]), 2, 3) : "---");
+            EXPECT_EQ(p[4], m == 2 ? FormatFixed(Carried(b.mv[k]), 2, 6) : "---");
+            EXPECT_EQ(p[5], m == 3 ? FormatFixed(0.45, 1, 4) : "---");
+        }
+        EXPECT_EQ(stress[k].back()[7], FormatFixed(Carried(g_Kentou.chinka[k]) * 1000, 5, 2));
+
+        // Converted layers: member rows and H'; days and settlements per degree of consolidation.
+        std::size_t row = 3;
+        for (int g = 0; g < t.groupCount; ++g) {
+            const ChinkaTimeGroup& m = t.groups[g];
+            for (int j = 0; j < m.count; ++j, ++row) {
+                ASSERT_LT(row, conv[k].size());
+                const auto& c = conv[k][row];
+                EXPECT_EQ(c[2], FormatFixed(Carried(m.H[k][j]), 3, 3));
+                EXPECT_EQ(c[3], FormatFixed(Carried(m.P[k][j]), 6, 3));
+                EXPECT_EQ(c[4], FormatFixed(Carried(m.cv[k][j]), 2, 6));
+                EXPECT_EQ(c[5], FormatFixed(Carried(m.S[k][j]) * 1000, 5, 1));
+                if (j > 0 && j == m.count - 1) {
+                    EXPECT_EQ(c[6], "(" + FormatFixed(Carried(t.curves[g].Heq[k]), 3, 3) + ")");
+                }
+            }
+            const auto& d = days[k][1 + 2 * g];
+            const auto& s = days[k][2 + 2 * g];
+            for (int u = 0; u < 9; ++u)
+                EXPECT_EQ(d[3 + u], FormatFixed(Carried(t.curves[g].days[k][u]), 5, 0)) << g << " " << u;
+            EXPECT_EQ(d[12], "----");
+            for (int u = 0; u < 10; ++u)
+                EXPECT_EQ(s[3 + u], FormatFixed(Carried(t.curves[g].settle[k][u]) * 1000, 5, 1));
+        }
+        EXPECT_EQ(row, conv[k].size());
+        EXPECT_EQ(days[k].back()[12], FormatFixed(Carried(t.total.settle[k][9]) * 1000, 5, 1));
+    }
+    // Every method appears, and each calculation layer shows its soil layer's.
+    EXPECT_NE(std::find(methods.begin(), methods.end(), 1), methods.end());
+    EXPECT_NE(std::find(methods.begin(), methods.end(), 2), methods.end());
+    EXPECT_NE(std::find(methods.begin(), methods.end(), 3), methods.end());
+    EXPECT_TRUE(Has(doc, "　2) 計算結果（漸増載荷 載荷期間  30 日）"));
+
+    // The curve and settlement–time figures load and audit cleanly.
+    std::vector<fs::path> files;
+    for (const char* name : {"elogp.dxf", "logmvlogp.dxf", "logcvlogp.dxf", "atumitu1.dxf", "atumitu2.dxf"})
+        files.push_back(work.File(name));
+    const auto results = testsupport::CheckWithEzdxf(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        EXPECT_TRUE(results[i].loaded) << results[i].error;
+        EXPECT_EQ(results[i].auditErrors, 0);
+        EXPECT_EQ(results[i].nonFinite, 0);
+    }
+}
