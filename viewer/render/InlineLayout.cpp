@@ -231,11 +231,14 @@ Box InlineLayout::Node(const markup::Inline& n, const TextStyle& style)
     case Kind::Highlight: {
         const Box c = Layout(n.args[0], style);
         Box b = c;
-        QColor bg(Q(n.text));
-        if (!bg.isValid())
-            bg = QColor(255, 255, 0);
         b.list = DisplayList();
-        b.list.fills.push_back({QRectF(0, -c.ascent, c.width, c.Height()), bg});
+        // A background only when one is named (an unknown name still shows as marked).
+        if (!n.text.empty()) {
+            QColor bg(Q(n.text));
+            if (!bg.isValid())
+                bg = QColor(255, 255, 0);
+            b.list.fills.push_back({QRectF(0, -c.ascent, c.width, c.Height()), bg});
+        }
         b.list.Append(c.list, {0, 0});
         if (n.underline)
             b.list.AddLine({0, 0.1 * em}, {c.width, 0.1 * em}, 0.06 * em, style.color);

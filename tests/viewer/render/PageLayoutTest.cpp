@@ -264,6 +264,11 @@ TEST(InlineLayout, MathBoxesGrowWithTheirParts)
     EXPECT_GT(sub.list.texts[1].at.y(), 0) << "subscript below the baseline";
     EXPECT_LT(box("x@^{2}").list.texts[1].at.y(), 0);
     EXPECT_DOUBLE_EQ(box("ab").width, box("あ").width) << "two half-width characters take one full width";
+    // A marked value has its background; an underlined one only its line.
+    EXPECT_EQ(box("{@BColor=yellow;@Underline=single;1.5}").list.fills.size(), 1u);
+    EXPECT_EQ(box("{@BColor=olive;1.5}").list.fills.at(0).color, QColor("olive"));
+    EXPECT_TRUE(box("{@Underline=single;1.5}").list.fills.empty());
+    EXPECT_EQ(box("{@Underline=single;1.5}").list.strokes.size(), 1u);
     const auto lines = il.Lines(markup::ParseInline("ああああ@nい"), s, 2.5 * s.em);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_DOUBLE_EQ(lines[0].width, 2 * s.em);
