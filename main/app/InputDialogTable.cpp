@@ -13,6 +13,7 @@
 #include "main/dialogs/CDlg_Kentou.h"
 #include "main/dialogs/CDlg_Load.h"
 #include "main/dialogs/CDlg_Morido.h"
+#include "main/dialogs/CDlg_Tate_Load.h"
 #include "main/dialogs/CDlg_Yaita.h"
 #include "main/dialogs/CDlg_Connect.h"
 #include "main/dialogs/CDlg_TugiteDaku.h"
@@ -82,4 +83,6 @@ void InstallInputDialogs(InputDialogs& dialogs)
         dialogs.tateVal = [](TateValData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Tate_Val::m_tateVal); };
     if (!dialogs.tateHeni)
         dialogs.tateHeni = [](TateHeniData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Tate_Heni::m_tateHeni); };
+    if (!dialogs.tateLoad)
+        dialogs.tateLoad = [](TateLoadData& w, QWidget* p) { return RunInputDialog(w, p, &CDlg_Tate_Load::m_tateLoad); };
 }

@@ -9,12 +9,16 @@
 #include <cstring>
 
 #include "main/dialogs/CDlgYaitaInp.h"
+#include "main/dialogs/CDlg_MoridoSelect.h"
+#include "main/dialogs/CDlg_Tate_Load.h"
 #include "main/dialogs/CDlg_Yaita.h"
 #include "main/model/CKd4App.h"
+#include "main/toolkit/controls/CEnterButton.h"
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/controls/CPropertySheetTab.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
 
 namespace {
@@ -27,6 +31,13 @@ protected:
         kihon = g_Kihon;
         model = g_TateModel;
         tateVal = g_TateVal;
+        tateLoad = g_TateLoad;
+        morido = g_Morido;
+        axis = g_KeijyoTate;
+        sections = g_KeijyoYoko;
+        g_TateLoad = DefaultTateLoad();
+        g_Morido = DefaultMorido();
+        g_KeijyoTate = KeijyoTateData{};
         g_Kihon = DefaultKihon(true);
         g_TateModel = TateModelData{};
         g_TateModel.spanCount = 2;
@@ -39,11 +50,19 @@ protected:
         g_Kihon = kihon;
         g_TateModel = model;
         g_TateVal = tateVal;
+        g_TateLoad = tateLoad;
+        g_Morido = morido;
+        g_KeijyoTate = axis;
+        g_KeijyoYoko = sections;
     }
 
     KihonData kihon{};
     TateModelData model{};
     TateValData tateVal{};
+    TateLoadData tateLoad{};
+    MoridoData morido{};
+    KeijyoTateData axis{};
+    KeijyoYokoData sections{};
     msg::Recorder messages;
 };
 
@@ -196,6 +215,163 @@ TEST_F(PileAndLoadDialogs, VerticalSpringsFromThePileData)
     dlg.OnDelete();
     EXPECT_EQ(dlg.Count()->GetInt(), 2);
     EXPECT_DOUBLE_EQ(dlg.m_inp.row[0].ap, 0.01);
+}
+
+constexpr int kLoad0 = 3; // grid row of the first load
+
+TEST_F(PileAndLoadDialogs, LoadsPerSpanFromTheCulvertStartAndKindCells)
+{
+    g_Kihon.loadPosMode = 0; // positions from the first span's left end
+    CDlg_Tate_Load dlg;
+    dlg.show();
+    EXPECT_EQ(dlg.Tabs()->count(), 6);
+    EXPECT_EQ(dlg.Tabs()->tabText(4), "ケース2-地震時");
+    dlg.Tabs()->setCurrentIndex(1);
+    CDlg_Tate_LoadSub1& p = *dlg.Page(1);
+    p.SelectSpan(1);
+    p.Count()->SetInt(2);
+    CGridStd& g = *p.Grid();
+    g.SetListSel(1, kLoad0, 1, false); // 鉛直力 at 15 m from the start: 5 m into span 2
+    g.SetCellText(2, kLoad0, "15.000");
+    g.SetCellText(6, kLoad0, "3.5");
+    g.SetListSel(1, kLoad0 + 1, 3, true); // 台形荷重, then back to 軸力
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.GetCellKind(3, kLoad0 + 1), kEdit);
+    EXPECT_EQ(g.GetCellKind(6, kLoad0 + 1), kReadOnly);
+    g.SetListSel(1, kLoad0 + 1, 0, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.GetCellKind(3, kLoad0 + 1), kReadOnly);
+    EXPECT_EQ(g.CellText(4, kLoad0 + 1), "");
+    EXPECT_EQ(g.GetCellKind(6, kLoad0 + 1), kEdit);
+
+    // A zero axial force is refused: its tab, span and cell are shown.
+    dlg.Tabs()->setCurrentIndex(0);
+    p.SelectSpan(0);
+    EXPECT_FALSE(dlg.SaveInput(-1));
+    EXPECT_EQ(messages.Last().text, "2 スパン目の軸力の値を設定してください。");
+    EXPECT_EQ(dlg.Tabs()->currentIndex(), 1);
+    EXPECT_EQ(p.CurrentSpan(), 1);
+    EXPECT_EQ(g.CurRow(), kLoad0 + 1);
+    EXPECT_EQ(g.CurCol(), 6);
+
+    g.SetCellText(6, kLoad0 + 1, "-2");
+    g.SetCellText(2, kLoad0 + 1, "22.000"); // the span's end
+    g.SetCellText(7, kLoad0 + 1, "車両");
+    ASSERT_TRUE(dlg.SaveInput(-1));
+    const TateLoadList& l = dlg.m_tateLoad.listN[1];
+    EXPECT_EQ(l.loadCount[1], 2);
+    EXPECT_EQ(l.span[1].loadType[0], 2);
+    EXPECT_DOUBLE_EQ(l.span[1].loadValue[3][0], 5.0);
+    EXPECT_DOUBLE_EQ(l.span[1].loadValue[1][0], 3.5);
+    EXPECT_EQ(l.span[1].loadType[1], 1);
+    EXPECT_DOUBLE_EQ(l.span[1].loadValue[3][1], 12.0);
+    EXPECT_DOUBLE_EQ(l.span[1].loadValue[0][1], -2.0);
+    EXPECT_EQ(text::ToUtf8Lossy(text::BufferText(l.span[1].loadName[1])), "車両");
+
+    // Shown again from the start of the culvert.
+    CDlg_Tate_Load again;
+    again.m_tateLoad = dlg.m_tateLoad;
+    again.show();
+    again.Page(1)->SelectSpan(1);
+    EXPECT_EQ(again.Page(1)->Grid()->CellText(2, kLoad0), "15.000");
+    // A span without loads shows no rows of the span before.
+    again.Page(1)->SelectSpan(0);
+    EXPECT_EQ(again.Page(1)->Grid()->CellText(2, kLoad0 + 1), "");
+    EXPECT_EQ(again.Page(1)->Grid()->GetCellKind(1, kLoad0), kReadOnly);
+}
+
+TEST_F(PileAndLoadDialogs, LoadCopyBetweenStatesAndAutomaticCaseOne)
+{
+    g_TateLoad.listN[0].loadCount[0] = 1;
+    g_TateLoad.listN[0].span[0].loadType[0] = 4;
+    g_TateLoad.listN[0].span[0].loadValue[3][0] = 3.0; // start after end: still checked
+    g_TateLoad.listN[0].span[0].loadValue[4][0] = 2.0;
+    g_TateLoad.listN[0].span[0].loadValue[5][0] = 1.0;
+    g_TateLoad.listN[0].span[0].loadAuto[0] = 1;
+    g_Morido.layerCount = 1;
+    CDlg_Tate_Load dlg;
+    dlg.m_tateLoad = g_TateLoad;
+    dlg.m_tateLoad.listE[1].loadCount[0] = 1;
+    dlg.m_tateLoad.listE[1].span[0].loadType[0] = 3;
+    dlg.m_tateLoad.listE[1].span[0].loadValue[2][0] = 7.0;
+    dlg.show();
+    EXPECT_FALSE(dlg.Page(0)->Count()->isEnabled());
+    EXPECT_EQ(dlg.Page(0)->Grid()->GetCellKind(2, kLoad0), kReadOnly);
+    EXPECT_FALSE(dlg.EmbankmentButton()->isEnabled());
+    dlg.Tabs()->setCurrentIndex(4);
+    EXPECT_TRUE(dlg.EmbankmentButton()->isEnabled());
+
+    messages.QueueAnswer(msg::Answer::Yes);
+    dlg.CopyButton()->click();
+    EXPECT_EQ(messages.Last().text, "地震時 2 ケース荷重を 常時 2 ケース荷重へ複写します。\n\nよろしいですか？");
+    EXPECT_EQ(dlg.Tabs()->currentIndex(), 1);
+    EXPECT_EQ(dlg.Page(1)->Grid()->CellText(6, kLoad0), "7.000");
+
+    EXPECT_FALSE(dlg.SaveInput(-1));
+    EXPECT_EQ(messages.Last().text, "1 スパン目の分布荷重の設置位置を \"開始位置 ＜ 終了位置\"を満たすように入力してください。");
+    EXPECT_EQ(dlg.Tabs()->currentIndex(), 0);
+}
+
+TEST_F(PileAndLoadDialogs, EmbankmentLoadsReplaceTheShownList)
+{
+    // 3 m of soil (γ 18) over one-cell boxes of 2 m inside and 0.3 m walls.
+    MoridoData& m = g_Morido;
+    m.settingMode = 1;
+    m.moridoType = 0;
+    m.layerCount = 1;
+    const double xs[] = {-15, -10, 40, 45}, ys[] = {0, 3, 3, 0};
+    std::copy(std::begin(xs), std::end(xs), m.layer[0].x);
+    std::copy(std::begin(ys), std::end(ys), m.layer[0].y);
+    m.layer[0].unitWeight = 18.0;
+    m.layer[0].chinkaFlag = 0; // the selection starts from every layer chosen
+    g_KeijyoTate.spanCount = 2;
+    g_KeijyoTate.innerWidth = 2.0;
+    for (int s = 0; s < 2; ++s) {
+        g_KeijyoTate.blockCount[s] = 1;
+        g_KeijyoTate.blockLength[s][0] = g_TateModel.spanLength[s];
+    }
+    g_KeijyoYoko = KeijyoYokoData{};
+    g_KeijyoYoko.page[0][3].typeCode = 1;
+    g_KeijyoYoko.page[0][3].wallThickness = 0.3;
+
+    CDlg_Tate_Load dlg;
+    dlg.show();
+    dlg.Tabs()->setCurrentIndex(2);
+    int runs = 0;
+    int alpha = -1;
+    dlg.runSelect = [&](CDlg_MoridoSelect& sel) {
+        ++runs;
+        sel.show();
+        EXPECT_EQ(sel.Grid()->CellText(2, 2), "する");
+        EXPECT_EQ(sel.Grid()->CellText(1, 2), "18.00");
+        EXPECT_EQ(sel.AlphaList()->currentIndex(), 1); // from h/B, as the axis has spans
+        if (alpha >= 0)
+            sel.AlphaList()->setCurrentIndex(alpha);
+        EXPECT_TRUE(sel.SaveInput(-1));
+        return sel.result();
+    };
+    dlg.OnEmbankmentLoads();
+    const TateLoadList& l = dlg.m_tateLoad.listN[2];
+    ASSERT_EQ(l.loadCount[0], 1);
+    EXPECT_EQ(l.loadCount[1], 1);
+    EXPECT_DOUBLE_EQ(l.span[0].loadValue[5][0], 168.48);
+    EXPECT_DOUBLE_EQ(l.span[1].loadValue[4][0], 12.0);
+    EXPECT_EQ(dlg.Page(2)->Grid()->CellText(4, kLoad0), "168.480");
+    const TateLoadList first = l;
+    dlg.OnEmbankmentLoads(); // nothing changed: the same list
+    EXPECT_EQ(std::memcmp(&first, &l, sizeof l), 0);
+    alpha = 0;
+    dlg.OnEmbankmentLoads();
+    EXPECT_DOUBLE_EQ(l.span[0].loadValue[5][0], 140.4);
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(g_Morido.layer[0].chinkaFlag, 0); // the project's embankment is untouched
+
+    // Cancel of the selection generates nothing.
+    dlg.runSelect = [](CDlg_MoridoSelect&) { return 0; };
+    dlg.Page(2)->Count()->SetInt(0);
+    dlg.OnEmbankmentLoads();
+    EXPECT_EQ(dlg.Page(2)->Count()->GetInt(), 0);
 }
 
 } // namespace

@@ -1,0 +1,490 @@
+#include "main/dialogs/CDlg_Tate_Load.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "main/dialogs/CDlg_MoridoSelect.h"
+#include "main/dialogs/FigureArea.h"
+#include "main/dialogs/GridColumns.h"
+#include "main/dialogs/TwoStateTabs.h"
+#include "main/dialogs/rules/RowOps.h"
+#include "main/dialogs/rules/TateLoadRules.h"
+#include "main/engine/EmbankmentLoads.h"
+#include "main/model/CKd4App.h"
+#include "main/model/DomainCodes.h"
+#include "main/res/AppConstants.h"
+#include "main/toolkit/controls/CEnterButton.h"
+#include "main/toolkit/controls/CEnterSpin.h"
+#include "main/toolkit/controls/CPropertySheetTab.h"
+#include "main/toolkit/figures/Load_Tate.h"
+#include "main/toolkit/grid/CGridStd.h"
+#include "platform/messages/MessageService.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/CtrlId.h"
+
+using namespace tateload;
+
+namespace {
+
+constexpr int kCols = 8;
+constexpr int kKindCol = 1, kPosCol = 2, kEndCol = 3, kQ1Col = 4, kQ2Col = 5, kValueCol = 6, kNameCol = 7;
+constexpr double kMaxValue = 99999.999;
+constexpr double kMaxPos = 99.999;
+
+const char* const kTabNames[kTabCount] = {"ケース1-常時", "ケース2-常時", "ケース3-常時",
+                                          "ケース1-地震時", "ケース2-地震時", "ケース3-地震時"};
+
+int GridId(int tab) { return kGridId + 100 * tab; }
+
+QPushButton* NewButton(QWidget* parent, int id, const QString& text, const char* help = nullptr)
+{
+    auto* b = new CEnterButton(text, parent);
+    ui::setCtrlId(b, id);
+    b->setAutoDefault(false);
+    if (help)
+        b->SetHelpText(QString::fromUtf8(help));
+    return b;
+}
+
+double CellValue(const CGridStd& g, int c, int r) { return numfield::Stored(g.CellText(c, r).toStdString(), 0); }
+
+void Header(CGridStd& g, int c1, int r1, int c2, int r2, const QString& text)
+{
+    if (c1 != c2 || r1 != r2)
+        g.JoinCells(c1, r1, c2, r2, false);
+    g.SetCellTextAlign(c1, r1, text, 1);
+}
+
+} // namespace
+
+// ---- one load list ----
+
+CDlg_Tate_LoadSub1::CDlg_Tate_LoadSub1(int page, int gridId, QWidget* parent) : QWidget(parent), m_page(page)
+{
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("スパン番号："), this));
+    m_spanList = new CEnterComboList(this);
+    ui::setCtrlId(m_spanList, IDC_SPAN);
+    m_spanList->SetHelpText(QStringLiteral("リストから選択してください。"));
+    top->addWidget(m_spanList);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(QStringLiteral("荷重数："), this));
+    m_count = new CEnterSpin(this);
+    ui::setCtrlId(m_count, IDC_COUNT);
+    m_count->setFixedWidth(70);
+    top->addWidget(m_count);
+    top->addStretch(1);
+    m_insert = NewButton(this, IDC_INSERT, QStringLiteral("行挿入(&I)"));
+    m_delete = NewButton(this, IDC_DELETE, QStringLiteral("行削除(&D)"));
+    top->addWidget(m_insert);
+    top->addWidget(m_delete);
+    outer->addLayout(top);
+    m_posText = new QLabel(QStringLiteral("作用位置：各スパンの左端を基準として入力"), this);
+    ui::setCtrlId(m_posText, IDC_POS_TEXT);
+    outer->addWidget(m_posText);
+    m_grid = new CGridStd;
+    m_grid->Create(QRect(0, 0, 600, 300), this, gridId, kCols, kFirstRow + kMaxSpanLoads, 0, kFirstRow);
+    outer->addWidget(m_grid, 1);
+    connect(m_insert, &QPushButton::clicked, this, &CDlg_Tate_LoadSub1::OnInsert);
+    connect(m_delete, &QPushButton::clicked, this, &CDlg_Tate_LoadSub1::OnDelete);
+}
+
+void CDlg_Tate_LoadSub1::Create(const TateLoadList& list, bool editable)
+{
+    m_list = list;
+    m_editable = editable;
+    SpanOffsets(g_TateModel, g_Kihon.loadPosMode, m_offsets);
+    if (g_Kihon.loadPosMode == 0)
+        m_posText->setText(QStringLiteral("作用位置：常に１スパン目の左端を基準として入力"));
+    const int spans = ModelSpans(g_TateModel);
+    for (int s = 0; s < spans; ++s)
+        m_spanList->addItem(QString::fromUtf8(g_zenNumbers[s]));
+
+    CGridStd& g = *m_grid;
+    const bool si = g_Kihon.unitSI == 1;
+    const int unit = gridcols::CharUnit(g.font());
+    const int line = gridcols::RowHeight(g.font());
+    const int widths[kCols] = {3, 13, 8, 8, 11, 11, 16, 22};
+    for (int c = 0; c < kCols; ++c)
+        g.ChangeColWidth(c, widths[c] * unit);
+    Header(g, 0, 0, 0, 2, QStringLiteral("No"));
+    Header(g, kKindCol, 0, kKindCol, 2, QStringLiteral("荷重種類"));
+    Header(g, kPosCol, 0, kEndCol, 0, QStringLiteral("作用位置"));
+    Header(g, kPosCol, 1, kPosCol, 2, QStringLiteral("開始位置\n(m)"));
+    Header(g, kEndCol, 1, kEndCol, 2, QStringLiteral("終了位置\n(m)"));
+    Header(g, kQ1Col, 0, kQ2Col, 0, QStringLiteral("台形荷重"));
+    Header(g, kQ1Col, 1, kQ1Col, 2, si ? QStringLiteral("開始位置\n(kN/m)") : QStringLiteral("開始位置\n(tf/m)"));
+    Header(g, kQ2Col, 1, kQ2Col, 2, si ? QStringLiteral("終了位置\n(kN/m)") : QStringLiteral("終了位置\n(tf/m)"));
+    Header(g, kValueCol, 0, kValueCol, 2,
+           si ? QStringLiteral("軸力 鉛直力\nモーメント\n(kN,kN･m)") : QStringLiteral("軸力 鉛直力\nモーメント\n(tf,tf･m)"));
+    Header(g, kNameCol, 0, kNameCol, 2, QStringLiteral("名称"));
+    g.EnableColRange(true);
+    for (int c = kQ1Col; c <= kValueCol; ++c)
+        g.SetColRange(c, -kMaxValue, kMaxValue);
+    m_kindList = g.AddList(QStringLiteral("軸力\n鉛直力\nモーメント\n台形荷重"), 4 * line + 2);
+    for (int r = 0; r < g.GetRowCount(); ++r)
+        g.ChangeRowHeight(r, line);
+    gridcols::FitSize(g, 10);
+
+    m_count->SetUp(0, "%3d", 0, kMaxSpanLoads, QStringLiteral(" "));
+    m_count->EnableInput(editable);
+    m_count->setEnabled(editable);
+    m_insert->setEnabled(editable);
+    m_delete->setEnabled(editable);
+    for (int i = 0; i < kMaxSpanLoads; ++i) {
+        const int r = kFirstRow + i;
+        g.SetCellType(0, r, kReadOnly, 0);
+        gridcols::BlankRow(g, r, 1, kCols - 1);
+    }
+    connect(m_spanList, &QComboBox::currentIndexChanged, this, &CDlg_Tate_LoadSub1::SpanChanged);
+    connect(m_count, &QLineEdit::textChanged, this, &CDlg_Tate_LoadSub1::CountChanged);
+    connect(m_grid, &CGridStd::listSel, this, &CDlg_Tate_LoadSub1::KindChosen);
+    if (spans > 0) {
+        m_spanList->setCurrentIndex(0);
+        SpanChanged(0);
+    }
+}
+
+int CDlg_Tate_LoadSub1::CountValue() const { return std::clamp(m_count->text().trimmed().toInt(), 0, kMaxSpanLoads); }
+
+void CDlg_Tate_LoadSub1::SetQuietCount(int n)
+{
+    m_quiet = true;
+    m_count->SetInt(n);
+    m_quiet = false;
+}
+
+void CDlg_Tate_LoadSub1::FillRow(int i)
+{
+    CGridStd& g = *m_grid;
+    const int r = kFirstRow + i;
+    const TateLoadSpan& s = m_list.span[m_span];
+    const int kind = s.loadType[i] >= kAxial && s.loadType[i] <= kTrapezoid ? s.loadType[i] : kAxial;
+    const int edit = m_editable ? kEdit : kReadOnly;
+    g.SetCellTextAlign(0, r, QString::number(i + 1), 2);
+    g.SetListCell(kKindCol, r, kind - 1, m_kindList, m_editable ? kList : kReadOnly, 0);
+    g.SetCellType(kPosCol, r, edit, 0);
+    g.SetCellDoubleFmt(kPosCol, r, s.loadValue[3][i] + m_offsets[m_span], QStringLiteral("+6.3f"), 2);
+    g.SetCellType(kNameCol, r, edit, 0);
+    g.SetCellTextFmt(kNameCol, r, gridcols::BufferToCell(s.loadName[i]), QStringLiteral("20s"), 0);
+    KindCells(i, kind);
+}
+
+void CDlg_Tate_LoadSub1::KindCells(int i, int kind)
+{
+    CGridStd& g = *m_grid;
+    const int r = kFirstRow + i;
+    const TateLoadSpan& s = m_list.span[m_span];
+    const int edit = m_editable ? kEdit : kReadOnly;
+    auto empty = [&](int c) {
+        g.SetCellType(c, r, kReadOnly, 0);
+        g.SetCellText(c, r, QString());
+    };
+    auto number = [&](int c, double v, const char* format) {
+        g.SetCellType(c, r, edit, 0);
+        g.SetCellDoubleFmt(c, r, v, QString::fromLatin1(format), 2);
+    };
+    if (kind == kTrapezoid) {
+        number(kEndCol, s.loadValue[4][i] + m_offsets[m_span], "+6.3f");
+        number(kQ1Col, s.loadValue[5][i], "10.3f");
+        number(kQ2Col, s.loadValue[6][i], "10.3f");
+        empty(kValueCol);
+    } else {
+        empty(kEndCol);
+        empty(kQ1Col);
+        empty(kQ2Col);
+        number(kValueCol, s.loadValue[std::clamp<int>(kind, kAxial, kMoment) - 1][i], "10.3f");
+    }
+}
+
+// Rows from the current active count up to n are filled from the list; rows from n on are emptied.
+void CDlg_Tate_LoadSub1::SetRows(int n)
+{
+    n = std::clamp(n, 0, kMaxSpanLoads);
+    for (int i = m_rows; i < n; ++i)
+        FillRow(i);
+    for (int i = n; i < std::max(m_rows, n); ++i) {
+        m_grid->SetCellText(0, kFirstRow + i, QString());
+        gridcols::BlankRow(*m_grid, kFirstRow + i, 1, kCols - 1);
+    }
+    m_rows = n;
+}
+
+void CDlg_Tate_LoadSub1::StoreGrid()
+{
+    if (!m_editable || m_span < 0)
+        return;
+    const CGridStd& g = *m_grid;
+    const double off = m_offsets[m_span];
+    TateLoadSpan& s = m_list.span[m_span];
+    m_list.loadCount[m_span] = m_rows;
+    for (int i = 0; i < m_rows; ++i) {
+        const int r = kFirstRow + i;
+        const int kind = std::max(0, g.GetListIndex(kKindCol, r)) + 1;
+        s.loadType[i] = kind;
+        s.loadValue[3][i] = CellValue(g, kPosCol, r) - off;
+        if (kind == kTrapezoid) {
+            s.loadValue[4][i] = CellValue(g, kEndCol, r) - off;
+            s.loadValue[5][i] = CellValue(g, kQ1Col, r);
+            s.loadValue[6][i] = CellValue(g, kQ2Col, r);
+        } else {
+            s.loadValue[kind - 1][i] = CellValue(g, kValueCol, r);
+        }
+        gridcols::CellToBuffer(g.CellText(kNameCol, r), s.loadName[i]);
+    }
+}
+
+void CDlg_Tate_LoadSub1::SelectSpan(int span)
+{
+    if (span >= 0 && span < m_spanList->count())
+        m_spanList->setCurrentIndex(span);
+}
+
+void CDlg_Tate_LoadSub1::SpanChanged(int index)
+{
+    if (index < 0 || index == m_span)
+        return;
+    StoreGrid();
+    m_span = index;
+    // Positions from the culvert's start reach beyond 99.999 m in later spans.
+    const double end = m_offsets[index] + g_TateModel.spanLength[index];
+    m_grid->SetColRange(kPosCol, 0, std::max(kMaxPos, end));
+    m_grid->SetColRange(kEndCol, 0, std::max(kMaxPos, end));
+    const int n = Bounded(m_list.loadCount[index], kMaxSpanLoads);
+    SetRows(0); // the rows of the span left go first
+    SetRows(n);
+    SetQuietCount(n);
+}
+
+void CDlg_Tate_LoadSub1::SetList(const TateLoadList& list)
+{
+    m_list = list;
+    SetRows(0);
+    const int n = m_span >= 0 ? Bounded(m_list.loadCount[m_span], kMaxSpanLoads) : 0;
+    SetRows(n);
+    SetQuietCount(n);
+}
+
+void CDlg_Tate_LoadSub1::CountChanged()
+{
+    if (m_quiet || m_span < 0)
+        return;
+    const int n = m_count->text().trimmed().toInt();
+    if (n < 0 || n > kMaxSpanLoads)
+        return;
+    SetRows(n);
+}
+
+void CDlg_Tate_LoadSub1::KindChosen(int index, int col, int row)
+{
+    if (col != kKindCol || row < kFirstRow || row - kFirstRow >= m_rows || index < 0)
+        return;
+    KindCells(row - kFirstRow, index + 1);
+}
+
+void CDlg_Tate_LoadSub1::OnInsert()
+{
+    if (!m_editable || m_span < 0)
+        return;
+    const int col = m_grid->CurCol(), row = m_grid->CurRow();
+    StoreGrid();
+    TateLoadSpan& s = m_list.span[m_span];
+    rows::RowTable t;
+    t.count = m_rows;
+    t.max = kMaxSpanLoads;
+    t.swap = [&s](int a, int b) {
+        std::swap(s.loadType[a], s.loadType[b]);
+        for (auto& v : s.loadValue)
+            std::swap(v[a], v[b]);
+        std::swap(s.loadName[a], s.loadName[b]);
+        std::swap(s.loadAuto[a], s.loadAuto[b]);
+    };
+    t.clear = [&s](int i) {
+        s.loadType[i] = 0;
+        for (auto& v : s.loadValue)
+            v[i] = 0.0;
+        std::memset(s.loadName[i], 0, sizeof s.loadName[i]);
+        s.loadAuto[i] = 0;
+    };
+    const int at = rows::ClampInsertIndex(row < kFirstRow ? m_rows : row - kFirstRow, m_rows);
+    if (!rows::InsertRow(t, at))
+        return;
+    m_list.loadCount[m_span] = t.count;
+    m_rows = at;
+    SetRows(t.count);
+    SetQuietCount(t.count);
+    m_grid->SetFocusCell(std::max(col, kKindCol), kFirstRow + at);
+}
+
+void CDlg_Tate_LoadSub1::OnDelete()
+{
+    if (!m_editable || m_span < 0)
+        return;
+    const int col = m_grid->CurCol(), row = m_grid->CurRow();
+    StoreGrid();
+    TateLoadSpan& s = m_list.span[m_span];
+    rows::RowTable t;
+    t.count = m_rows;
+    t.max = kMaxSpanLoads;
+    t.swap = [&s](int a, int b) {
+        std::swap(s.loadType[a], s.loadType[b]);
+        for (auto& v : s.loadValue)
+            std::swap(v[a], v[b]);
+        std::swap(s.loadName[a], s.loadName[b]);
+        std::swap(s.loadAuto[a], s.loadAuto[b]);
+    };
+    t.clear = [&s](int i) {
+        s.loadType[i] = 0;
+        for (auto& v : s.loadValue)
+            v[i] = 0.0;
+        std::memset(s.loadName[i], 0, sizeof s.loadName[i]);
+        s.loadAuto[i] = 0;
+    };
+    const int at = rows::ClampRowIndex(row < kFirstRow ? m_rows - 1 : row - kFirstRow, m_rows);
+    if (!rows::DeleteRow(t, at))
+        return;
+    m_list.loadCount[m_span] = t.count;
+    m_rows = at;
+    SetRows(t.count);
+    SetQuietCount(t.count);
+    m_grid->SetFocusCell(std::max(col, kKindCol), kFirstRow + std::min(at, t.count - 1));
+}
+
+// ---- the dialog ----
+
+CDlg_Tate_Load::CDlg_Tate_Load(QWidget* parent)
+    : CRecordDlg(kTemplateId, parent, QStringLiteral("荷重データの設定"), kBackCmd, kNextCmd)
+{
+    auto* top = new QHBoxLayout;
+    m_tabs = new CPropertySheetTab(this);
+    ui::setCtrlId(m_tabs, IDC_TABS);
+    for (int t = 0; t < kTabCount; ++t)
+        m_pages[t] = new CDlg_Tate_LoadSub1(t + 1, GridId(t), m_tabs);
+    top->addWidget(m_tabs, 1);
+    auto* buttons = new QVBoxLayout;
+    QPushButton* update = NewButton(this, IDC_UPDATE, QStringLiteral("荷重図更新(&M)"), "荷重図を更新します。");
+    m_copy = NewButton(this, IDC_COPY, QStringLiteral("常時→地震時(&D)"));
+    m_embankment = NewButton(this, IDC_EMBANKMENT, QStringLiteral("盛土荷重追加(&L)"),
+                             "盛土埋戻土のデータを荷重として作成します。");
+    for (QPushButton* b : {update, m_copy, m_embankment})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    top->addLayout(buttons);
+    Body()->addLayout(top, 1);
+    m_figure = new FigureArea(this, IDC_FIGURE);
+    m_figure->setMinimumSize(700, 180);
+    Body()->addWidget(m_figure);
+
+    runSelect = [](CDlg_MoridoSelect& d) { return d.exec(); };
+    connect(update, &QPushButton::clicked, this, &CDlg_Tate_Load::OnUpdateFigure);
+    connect(m_embankment, &QPushButton::clicked, this, &CDlg_Tate_Load::OnEmbankmentLoads);
+    m_figure->SetDraw([this](QPainter& p, const QRect& area) {
+        Load_Tate fig;
+        fig.spanCount = ModelSpans(g_TateModel);
+        std::copy(std::begin(g_TateModel.spanLength), std::end(g_TateModel.spanLength), fig.spanLength);
+        fig.loadList = &ListOfTab(m_tateLoad, std::max(0, m_tabs->currentIndex()));
+        fig.DrawFigure(p, area);
+    });
+}
+
+bool CDlg_Tate_Load::OnInitDialog()
+{
+    CRecordDlg::OnInitDialog();
+    // Case 1 made by the automatic creation is shown, not edited.
+    m_caseOneAutomatic = IsCaseOneAutomatic(g_TateLoad, g_Kihon);
+    for (int t = 0; t < kTabCount; ++t) {
+        const bool automatic = m_caseOneAutomatic && (t == 0 || t == kLoadCases);
+        m_pages[t]->Create(ListOfTab(m_tateLoad, t), !automatic);
+        m_tabs->AddPage(m_pages[t], QString::fromUtf8(kTabNames[t]));
+    }
+    TwoStateTabs::Config c;
+    c.tabs = m_tabs;
+    c.copy = m_copy;
+    c.store = [this](int tab) { m_pages[tab]->StoreGrid(); };
+    c.question = [](int tab) {
+        return tab < kLoadCases
+                   ? text::FormatC("常時 %d ケース荷重を 地震時 %d ケース荷重へ複写します。\n\nよろしいですか？", tab + 1, tab + 1)
+                   : text::FormatC("地震時 %d ケース荷重を 常時 %d ケース荷重へ複写します。\n\nよろしいですか？", tab - 2,
+                                   tab - 2);
+    };
+    c.copyState = [this](int from, int to) {
+        const TateLoadList list = m_pages[from]->m_list;
+        ListOfTab(m_tateLoad, from) = list;
+        ListOfTab(m_tateLoad, to) = list;
+        m_pages[to]->SetList(list);
+    };
+    c.showTarget = true;
+    c.changed = [this](int tab) { TabChanged(tab); };
+    m_states = new TwoStateTabs(c, this);
+    SetTabs(m_tabs);
+    TabChanged(0);
+    FitToContents();
+    return true;
+}
+
+void CDlg_Tate_Load::TabChanged(int tab)
+{
+    const bool automatic = m_caseOneAutomatic && (tab == 0 || tab == kLoadCases);
+    m_embankment->setEnabled(g_Morido.layerCount != 0 && !automatic);
+    m_figure->update();
+}
+
+void CDlg_Tate_Load::OnUpdateFigure()
+{
+    const int tab = m_tabs->currentIndex();
+    m_pages[tab]->StoreGrid();
+    ListOfTab(m_tateLoad, tab) = m_pages[tab]->m_list;
+    m_figure->update();
+}
+
+void CDlg_Tate_Load::OnEmbankmentLoads()
+{
+    CDlg_MoridoSelect select(this);
+    select.m_morido = g_Morido;
+    for (int i = 0; i < Bounded(select.m_morido.layerCount, kMaxMoridoLayers); ++i)
+        select.m_morido.layer[i].chinkaFlag = 1;
+    select.m_alphaMode = AxisSpans(g_KeijyoTate) > 0 ? embload::kAlphaFromRatio : embload::kAlphaOne;
+    if (runSelect(select) != 1)
+        return;
+    const embload::Result r =
+        embload::MakeEmbankmentLoads(select.m_morido, select.m_alphaMode, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+    std::set<int> told;
+    for (const embload::Dropped& d : r.dropped)
+        if (told.insert(d.span).second)
+            msg::Show(embload::DroppedMessage(d.span, r.dropped));
+
+    const int tab = m_tabs->currentIndex();
+    CDlg_Tate_LoadSub1& page = *m_pages[tab];
+    page.StoreGrid();
+    if (std::memcmp(&page.m_list, &r.list, sizeof r.list) == 0)
+        return;
+    ListOfTab(m_tateLoad, tab) = r.list;
+    page.SetList(r.list);
+    m_figure->update();
+}
+
+void CDlg_Tate_Load::ReadControls()
+{
+    for (int t = 0; t < kTabCount; ++t) {
+        m_pages[t]->StoreGrid();
+        ListOfTab(m_tateLoad, t) = m_pages[t]->m_list;
+    }
+}
+
+CheckResult CDlg_Tate_Load::CheckInput()
+{
+    for (int t = 0; t < kTabCount; ++t)
+        if (CheckResult f = CheckLoadList(ListOfTab(m_tateLoad, t), ModelSpans(g_TateModel), g_TateModel.spanLength, t)) {
+            m_pages[t]->SelectSpan(FailedSpan(*f));
+            f->focusId = GridId(t);
+            return f;
+        }
+    return std::nullopt;
+}
