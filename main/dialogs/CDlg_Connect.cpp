@@ -54,6 +54,7 @@ bool CDlg_Connect::OnInitDialog()
             continue;
         }
         g.SetCellTextAlign(0, r, QString::fromUtf8(joints::JointLabel(j)), 1);
+        g.SetCellKind(0, r, kReadOnly);
         for (int row = 0; row < kSpringRows; ++row) {
             const QString format = row == joints::kBendAngle ? QStringLiteral("6.3f") : QStringLiteral("+12.1f");
             const double v = m_tugite.spring[row][j];

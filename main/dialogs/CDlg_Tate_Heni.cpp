@@ -101,7 +101,8 @@ CDlg_Tate_Heni::CDlg_Tate_Heni(QWidget* parent)
     auto* rl = new QVBoxLayout(reference);
     m_refGrid = new CGridStd;
     m_refGrid->Create(QRect(0, 0, 300, 300), reference, IDC_REFERENCE, 2, kFirstRow + 1, 0, kFirstRow);
-    rl->addWidget(m_refGrid, 1);
+    rl->addWidget(m_refGrid);
+    rl->addStretch(1);
     columns->addWidget(reference);
 
     auto* right = new QVBoxLayout;

@@ -59,6 +59,7 @@ bool CDlg_Tugite_S::OnInitDialog()
             continue;
         }
         g.SetCellTextAlign(0, row, QString::fromUtf8(joints::JointLabel(j)), 1);
+        g.SetCellKind(0, row, kReadOnly);
         for (int k = 0; k < int(fields.size()); ++k) {
             g.SetCellType(1 + k, row, kEdit, 0);
             g.SetCellDoubleFmt(1 + k, row, joints::AuxValue(fields[k], m_tugite, j),

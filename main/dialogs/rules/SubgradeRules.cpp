@@ -164,7 +164,9 @@ Reference BuildReference(const KentouData& k, double offset, double length)
         if (before) {
             add(0, ValueAt(offset + k.position[i - 1], k.sokujiChinka[i - 1], x, s, 0));
             before = false;
-            continue;
+            // The position itself is a measured value too, unless it is the start.
+            if (IsZeroTol(x))
+                continue;
         }
         add(x, s);
     }

@@ -51,6 +51,7 @@ TEST_F(JointDialogs, AuxInputShowsTheColumnsOfTheTypeAndStoresTheJointsInUse)
     EXPECT_EQ(g.CellText(0, 2), "1～2");
     EXPECT_EQ(g.CellText(0, 3), "2～3");
     EXPECT_EQ(g.CellText(0, 4), "");
+    EXPECT_EQ(g.GetCellKind(0, 2), kReadOnly);
     EXPECT_EQ(g.GetCellKind(1, 4), kReadOnly);
     EXPECT_EQ(g.CellText(3, 0), "山の数\n(個)");
     EXPECT_EQ(g.CellText(1, 2).trimmed(), "1.200");

@@ -167,13 +167,20 @@ TEST(CamberRules, ReferenceInterpolatedAtTheCulvertEnds)
     EXPECT_EQ(r.pos[2], 20);
     EXPECT_NEAR(r.value[2], 0.32, 1e-12);
 
-    // Offset: the first position lies before the culvert; the one after it gives the value at 0.
+    // Offset: the first position lies before the culvert; the one after it gives the value at 0
+    // and is listed itself.
     set({{-4, 0.0}, {6, 0.10}, {12, 0.30}});
     r = camber::BuildReference(k, -2.0, 20.0);
-    ASSERT_EQ(r.count, 2);
+    ASSERT_EQ(r.count, 3);
     EXPECT_EQ(r.pos[0], 0);
     EXPECT_NEAR(r.value[0], 0.06, 1e-12);
-    EXPECT_EQ(r.pos[1], 10);
+    EXPECT_EQ(r.pos[1], 4);
+    EXPECT_EQ(r.value[1], 0.10);
+    EXPECT_EQ(r.pos[2], 10);
+    set({{-4, 0.0}, {4, 0.10}, {12, 0.30}}); // the one after lies at the start: listed once
+    r = camber::BuildReference(k, -4.0, 20.0);
+    ASSERT_EQ(r.count, 2);
+    EXPECT_EQ(r.pos[1], 8);
 
     set({{-3, 0.1}, {-1, 0.2}});
     EXPECT_EQ(camber::BuildReference(k, 0, 20.0).count, 0);
