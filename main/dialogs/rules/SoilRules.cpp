@@ -5,6 +5,7 @@
 #include "main/dialogs/rules/TextRules.h"
 #include "main/model/Tolerance.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/ExchangeFormat.h"
 #include "platform/text/NumberFormat.h"
 
 namespace soil {
@@ -163,6 +164,8 @@ CheckResult CheckCurveList(const CurveData (&table)[kMaxCurves], int count, int 
         const CurveData& c = table[r];
         if (c.curveId == 0)
             return FailAtRow(gridId, 0, r, "ゼロ以外の番号を設定してください。");
+        if (!exchange::InIntRange(c.curveId))
+            return FailAtRow(gridId, 0, r, "曲線番号を " + exchange::IntRangeText() + " の範囲で設定してください。");
         if (IsZeroTol(c.curveP[0]) && IsZeroTol(c.curveValue[0])) {
             CheckFailure f = FailAtCell(gridId, 3, r, "線図データを設定してください。");
             f.subDialog = kPointsDialog;

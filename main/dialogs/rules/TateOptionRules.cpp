@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include <algorithm>
 #include "main/model/Tolerance.h"
+#include "platform/text/ExchangeFormat.h"
 
 namespace tateoption {
 
@@ -20,6 +23,10 @@ CheckResult CheckDivisions(const TateOptionData& o, const TateModelData& model)
     const int spans = std::clamp(model.spanCount, 0, kMaxSpans);
     char buf[512];
     for (int s = 0; s < spans; ++s) {
+        for (const auto& [value, name] : {std::pair{o.divisionInterval[s], "間隔"}, {o.divisionCount[s], "分割数"}})
+            if (!exchange::InIntRange(value))
+                return FailAt(0, std::to_string(s + 1) + " スパン目の " + name + "を " + exchange::IntRangeText() +
+                                     " の範囲で設定してください。");
         if (o.divisionMode == 1) {
             if (o.divisionCount[s] < 1 || o.divisionCount[s] > kMaxDivisions) {
                 std::snprintf(buf, sizeof buf, "%d スパン目の 分割数を 150 未満で設定してください。", s + 1);

@@ -13,7 +13,8 @@ inline constexpr int kMaxDivisions = 149;
 // The divisions of a span of `lengthM` metres at `intervalMm`: truncated, 0 for a zero interval.
 int DivisionsOfInterval(double lengthM, int intervalMm);
 
-// Every span of the span setting in order, by the division mode of the record.
+// Every span of the span setting in order: the interval and the count, both stored whatever the
+// mode, within the integer range of the files; then the divisions by the record's mode.
 CheckResult CheckDivisions(const TateOptionData& o, const TateModelData& model);
 
 // The positions shown: up to the first zero, at least one row.

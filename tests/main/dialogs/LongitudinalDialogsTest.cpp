@@ -131,6 +131,23 @@ TEST_F(LongitudinalDialogs, OptionsListsGridAndDivisionCheck)
     EXPECT_EQ(dlg.m_tateOption.axialMode, 3);
 }
 
+TEST_F(LongitudinalDialogs, IntervalTheFilesCannotHoldIsRefusedOnAVeryLongSpan)
+{
+    g_TateModel.spanLength[0] = 700.0;
+    CDlg_TateOption dlg;
+    dlg.m_tateOption = g_TateOption;
+    dlg.m_tateOption.divisionMode = 1;
+    dlg.m_tateOption.divisionCount[0] = dlg.m_tateOption.divisionCount[1] = 20;
+    dlg.show();
+    dlg.Grid()->SetCellDouble(1, 2, 40000);
+    EXPECT_FALSE(dlg.SaveInput(-1));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "1 スパン目の 間隔を -32768～32767 の範囲で設定してください。");
+    dlg.Grid()->SetCellDouble(1, 2, 9999);
+    EXPECT_TRUE(dlg.SaveInput(-1));
+    EXPECT_EQ(dlg.m_tateOption.divisionInterval[0], 9999);
+}
+
 TEST_F(LongitudinalDialogs, BlockEndPointsGoToTheWorkingCopyAfterTheSpansOwnPositions)
 {
     g_KeijyoTate.blockCount[0] = 1;

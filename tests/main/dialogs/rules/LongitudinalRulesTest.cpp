@@ -202,6 +202,29 @@ TEST(TateOptionRules, DivisionsByCountAndByInterval)
     EXPECT_EQ(tateoption::CheckDivisions(o, m)->message, intervalMessage(200, 500));
     o.divisionInterval[0] = 0;
     EXPECT_EQ(tateoption::CheckDivisions(o, m)->message, intervalMessage(0, 500));
+
+    // Both columns are stored whatever the mode: a value the project and exchange files could not
+    // hold is refused, so a 700 m span cannot carry one.
+    m.spanLength[0] = 700.0;
+    const char* const interval = "1 スパン目の 間隔を -32768～32767 の範囲で設定してください。";
+    const struct {
+        int mode, interval, count;
+        const char* message;
+    } cases[] = {
+        {2, 9999, 20, nullptr},
+        {2, 40000, 20, interval},
+        {1, 40000, 20, interval},
+        {1, -32769, 20, interval},
+        {2, 9999, 40000, "1 スパン目の 分割数を -32768～32767 の範囲で設定してください。"},
+        {2, 32767, 32767, nullptr}, // 21 divisions
+    };
+    for (const auto& c : cases) {
+        o.divisionMode = c.mode;
+        o.divisionInterval[0] = c.interval;
+        o.divisionCount[0] = c.count;
+        const CheckResult f = tateoption::CheckDivisions(o, m);
+        EXPECT_EQ(f ? f->message : std::string(), c.message ? c.message : "") << c.interval << " " << c.count;
+    }
 }
 
 TEST(TateOptionRules, ForcePointsCountRangeAndDuplicates)

@@ -184,6 +184,16 @@ TEST(CurveRules, ListChecksAndCaptions)
     EXPECT_FALSE(curverule::CheckCurveList(t, 2, 1026));
     t[1].curveId = 0;
     EXPECT_EQ(curverule::CheckCurveList(t, 2, 1026)->message, "ゼロ以外の番号を設定してください。");
+    // Numbers the library and project files could not hold are refused.
+    for (const int id : {-32769, 32768, 40000}) {
+        t[1].curveId = id;
+        const CheckResult f = curverule::CheckCurveList(t, 2, 1026);
+        ASSERT_TRUE(f) << id;
+        EXPECT_EQ(f->message, "曲線番号を -32768～32767 の範囲で設定してください。");
+        EXPECT_EQ(f->row, 1);
+    }
+    t[1].curveId = 32767;
+    EXPECT_FALSE(curverule::CheckCurveList(t, 2, 1026));
     t[1] = Curve(2, {});
     const CheckResult none = curverule::CheckCurveList(t, 2, 1026);
     ASSERT_TRUE(none);
