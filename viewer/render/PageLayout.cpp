@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace render {
 
@@ -233,8 +234,42 @@ private:
         const double w = b.width * sx;
         const double left = align == 1 ? x + (avail - w) / 2 : align == 2 ? m_geo.BodyRight() - w : x;
         const double base = m_y + (pitch - b.Height()) / 2 + b.ascent;
+        const DisplayList& items = pages.back().items;
+        m_lastLine = LastLine{pages.size() - 1, items.fills.size(), items.strokes.size(), items.texts.size(),
+                              items.figures.size(), m_y, m_y + pitch, false};
         pages.back().items.Append(b.list, QPointF(left, base), sx);
         m_y += pitch;
+    }
+
+    // The line placed last, as where its pieces begin in its page's lists.
+    struct LastLine {
+        std::size_t page, fills, strokes, texts, figures;
+        double top, bottom;
+        bool heading;
+    };
+
+    // Takes the last line off its page when it stands right above the flow and is no heading
+    // (a heading's page is in the contents); its pieces come back moved to the page's top.
+    std::optional<DisplayList> TakeLastLine()
+    {
+        if (!m_lastLine || m_lastLine->heading || m_lastLine->page + 1 != pages.size() ||
+            std::fabs(m_lastLine->bottom - m_y) > 1e-6 || m_lastLine->top <= m_geo.BodyTop() + 1e-6)
+            return std::nullopt;
+        DisplayList& items = pages.back().items;
+        const LastLine& l = *m_lastLine;
+        DisplayList line;
+        auto take = [](auto& from, auto& to, std::size_t at) {
+            to.assign(from.begin() + static_cast<std::ptrdiff_t>(at), from.end());
+            from.resize(at);
+        };
+        take(items.fills, line.fills, l.fills);
+        take(items.strokes, line.strokes, l.strokes);
+        take(items.texts, line.texts, l.texts);
+        take(items.figures, line.figures, l.figures);
+        m_y = l.top;
+        DisplayList moved;
+        moved.Append(line, QPointF(0, m_geo.BodyTop() - l.top));
+        return moved;
     }
 
     void TextLines(const markup::InlineList& list, const FontSpec& f, double margin, int align)
@@ -294,6 +329,8 @@ private:
         Fit(LinePitch(f) + LinePitch(m_body)); // a heading never ends a page
         contents.push_back({level, QString::fromStdString(text), pages.back().number});
         TextLines(markup::ParseInline(text), f, margin, AlignOf(b.keys.Text("Align")));
+        if (m_lastLine)
+            m_lastLine->heading = true;
     }
 
     void Figure(const Block& b)
@@ -346,13 +383,21 @@ private:
         if (fixed && (box.top() < m_y || box.bottom() > m_geo.BodyBottom() + 1e-6))
             box.moveTop(m_y);
         if ((!fixed && box.top() < m_y - 1e-6) || box.bottom() > m_geo.BodyBottom() + 1e-6) {
+            // A figure across the page takes the caption line right above it along.
+            std::optional<DisplayList> caption = fixed ? TakeLastLine() : std::nullopt;
+            const double captionHeight = caption ? m_lastLine->bottom - m_lastLine->top : 0;
             if (m_y > m_geo.BodyTop() + 1e-6)
                 NewPage();
+            if (caption) {
+                pages.back().items.Append(*caption, {});
+                m_y += captionHeight;
+            }
             box = place(true);
             if (fixed)
-                box.moveTop(m_geo.BodyTop());
+                box.moveTop(m_y);
             flows = true;
         }
+        m_lastLine.reset();
         box.setBottom(std::min(box.bottom(), m_geo.BodyBottom()));
         pages.back().items.figures.push_back({fig, box, hAlign, vAlign, name});
         if (flows)
@@ -380,6 +425,7 @@ private:
     PageGeometry m_geo, m_nextGeo;
     double m_y = 0;
     std::array<int, 3> m_counters{};
+    std::optional<LastLine> m_lastLine;
 };
 
 // ---- tables ----

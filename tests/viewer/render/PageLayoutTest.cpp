@@ -294,7 +294,7 @@ TEST(PageLayout, FiguresAtAFixedTopStandUnderTheirCaptions)
         for (const auto& f : page.items.figures) {
             ++figures;
             const int d = f.name.mid(1, 1).toInt();
-            EXPECT_EQ(i, d < 5 ? 0 : 1) << d; // the sixth does not fit under its caption
+            EXPECT_EQ(i, d < 5 ? 0 : 1) << d; // the sixth does not fit below its place
             EXPECT_NEAR(f.box.height(), 29, 1e-9);
             EXPECT_LE(f.box.bottom(), page.geometry.BodyBottom() + 0.01);
             for (const auto& t : page.items.texts)
@@ -304,6 +304,13 @@ TEST(PageLayout, FiguresAtAFixedTopStandUnderTheirCaptions)
         }
     }
     EXPECT_EQ(figures, 6);
+    // The sixth takes its caption along, right above it.
+    ASSERT_EQ(l.PageCount(), 2);
+    EXPECT_FALSE(TextsOf(l.PageAt(0)).contains("caption5"));
+    ASSERT_TRUE(TextsOf(l.PageAt(1)).contains("caption5"));
+    const auto& second = l.PageAt(1);
+    EXPECT_LT(second.items.texts.at(0).at.y(), second.items.figures.at(0).box.top());
+    EXPECT_LT(second.items.figures.at(0).box.top() - second.geometry.BodyTop(), 6);
 }
 
 TEST(PdfOutput, WritesEveryPageAndReportsFailure)
