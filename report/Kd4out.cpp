@@ -2,7 +2,9 @@
 // and writes the report document beside them. Exit status 0 when the report was written; any
 // failure is reported (on stderr, there being no window) and ends with status 1.
 #include "platform/messages/MessageService.h"
+#include "report/chapters/Out_Sekkei.h"
 #include "report/chapters/Out_chinka.h"
+#include "report/chapters/Out_input.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/Out_verticalResult.h"
 #include "report/chapters/TateBasisSections.h"
@@ -14,8 +16,8 @@ namespace {
 out1::Chapters ReportChapters()
 {
     out1::Chapters chapters;
-    // chapters.input  = out1::WriteInputChapter;            input data
-    // chapters.sekkei = Out_Sekkei::WriteSekkeiChapter;     design conditions
+    chapters.input = [](clsZVOut& zv) { out1::WriteInputChapter(zv); };         // input data
+    chapters.sekkei = [](clsZVOut& zv) { Out_Sekkei::WriteSekkeiChapter(zv); }; // design conditions
     chapters.chinka = [](clsZVOut& zv) { Out_chinka::WriteChinkaChapter(zv); }; // ground displacement
     chapters.tate = [](clsZVOut& zv) { Out_vertical::WriteTateChapter(zv); }; // longitudinal analysis
     // The longitudinal chapter's sections written elsewhere, in the places its driver gives them:

@@ -1,0 +1,171 @@
+#include "report/chapters/Out_Sekkei.h"
+
+#include "report/chapters/InputText.h"
+#include "report/core/ExchangeRecords.h"
+#include "report/core/SharedLookups.h"
+#include "report/core/UnitKeta.h"
+#include "report/core/out1.h"
+#include "report/figures/Danmenzu.h"
+
+using namespace inputtext;
+using C = clsConstZVOut;
+using UnitKeta::FormatFixed;
+
+namespace {
+
+// Labels and their blanks fill 30 columns, so the values of a group stand in one column.
+std::string Blanks(int n)
+{
+    return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+std::string Wide(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "　";
+    return s;
+}
+
+enum CulvertType { kOneCell = 1, kTwoCell = 2, kConcretePipe = 3, kSteelPipe = 4, kDuctilePipe = 5 };
+
+// The inner section after the label's blanks; empty for a type without one.
+std::string InnerSection()
+{
+    const std::string d0 = FormatFixed(Inp05.innerWidth, 1, 3);
+    const std::string d1 = FormatFixed(Inp05.innerWidth2, 1, 3);
+    const std::string d2 = FormatFixed(Inp05.innerHeight, 1, 3);
+    const std::string d3 = FormatFixed(out1::ToMm(Inp05.innerDiameter), 4, 1);
+    const std::string d4 = FormatFixed(out1::ToMm(Inp05.outerDiameter), 4, 1);
+    switch (Inp01.culvertType) {
+    case kOneCell: return d0 + "×" + d2 + " m";
+    case kTwoCell: return "(" + d0 + "＋" + d1 + ")" + "×" + d2 + " m";
+    case kConcretePipe: return "φ@_{  }＝" + d4 + " mm";
+    case kSteelPipe:
+    case kDuctilePipe: return "φ@_{  }＝" + d3 + " mm";
+    default: return "";
+    }
+}
+
+void WriteStructure(clsZVOut& zv)
+{
+    Title(zv, "構造形式", 2);
+    Line(zv, "断面構造形式" + Wide(6) + Blanks(6) + Out_Sekkei::GetKeijyoName(), 3);
+    Line(zv, "樋門長" + Wide(4) + Blanks(12) + Wide(2) + Out_Sekkei::FormatDecimals(Out_Sekkei::GetTotalLength(), 3) + " m",
+         3);
+    const std::string inner = InnerSection();
+    if (Inp01.culvertType > 0 && Inp05.spanCount > 0 && !Inp01.inputTateVal && !inner.empty())
+        Line(zv, "内空断面" + Blanks(22) + inner, 3);
+    if (elsInp.spanCount > 1)
+        Line(zv, "継手形式" + Wide(5) + Blanks(2) + Wide(1) + Blanks(8) + Out_Sekkei::GetTugiteName(), 3);
+}
+
+void WriteUnitWeights(clsZVOut& zv)
+{
+    Title(zv, "単位体積重量", 2);
+    const int type = Inp01.culvertType;
+    struct Material {
+        const char* name;
+        double value;
+        bool shown;
+    };
+    const Material materials[] = {
+        {"鉄筋コンクリート", Inp01.unitWeightRC, true},
+        {"鋼", Inp01.unitWeightSteel, type == kSteelPipe},
+        {"ダクタイル", Inp01.unitWeightDuctile, type == kDuctilePipe},
+        {"モルタル", Inp01.unitWeightMortar, type == kDuctilePipe},
+        {"水", Inp01.unitWeightWater, true},
+        {"雪", Inp01.unitWeightSnow, Inp01.snowDepth > 0},
+    };
+    zv.CreateChart(Table(10, {25, 30}));
+    Row(zv, C::BORDER_TYPE_VERT, {"材料名", "単位体積重量"});
+    Row(zv, C::BORDER_TYPE_ALL, {"", out1::unitWeight});
+    for (const Material& m : materials)
+        if (m.shown)
+            Row(zv, C::BORDER_TYPE_ALL, {m.name, FormatFixed(m.value, 3, 2)}, {C::ALIGN_H_LEFT, C::ALIGN_H_CENTER});
+    zv.WriteChart({.Leftmargin = 3, .Section = 2});
+    zv.LineSpaces(1);
+}
+
+void WriteAllowableStresses(clsZVOut& zv)
+{
+    Title(zv, "許容応力度", 2);
+    const std::string symbol = " σ@_{ca} ＝ ";
+    const std::string unit = " " + out1::unitStress;
+    Line(zv, "コンクリート許容圧縮応力度" + Blanks(4) + symbol + FormatFixed(Inp01.allowConcComp, 0, 1) + unit, 3);
+    Line(zv, "コンクリート許容せん断応力度" + Blanks(2) + symbol + FormatFixed(Inp01.allowConcShear, 0, 2) + unit, 3);
+    Line(zv, "鉄筋許容曲げ引張応力度（常時）" + symbol + FormatFixed(Inp01.allowRebarNormal, 0, 1) + unit, 3);
+    Line(zv, Wide(10) + "（地震時）" + symbol + FormatFixed(Inp01.allowRebarSeismic, 0, 1) + unit, 3);
+}
+
+void WriteConstants(clsZVOut& zv)
+{
+    Title(zv, "その他", 2);
+    const int type = Inp01.culvertType;
+    // Moduli are printed as mantissas of the powers of ten that the unit texts carry.
+    const double f = Inp01.unitSI ? 1e-5 : 1e-6;
+    struct Constant {
+        bool shown;
+        std::string label;
+        int blanks;
+        const char* symbol;
+        std::string value;
+    };
+    const Constant constants[] = {
+        {true, "ヤング係数比", 18, "　n@_{  } ＝ ", FormatFixed(Inp01.youngRatio, 0, 0)},
+        {true, "コンクリートの弾性係数", 8, "　E@_{k } ＝ ",
+         FormatFixed(Inp01.youngConcrete * f * 10, 0, 2) + "×" + out1::unitModulusE4},
+        {type == kSteelPipe, "鋼の弾性係数" + Blanks(10), 8, "　E@_{s } ＝ ",
+         FormatFixed(Inp01.youngSteel * f, 0, 2) + "×" + out1::unitModulusE5},
+        {type == kDuctilePipe, "ダクタイルの弾性係数" + Blanks(2), 8, "　E@_{d } ＝ ",
+         FormatFixed(Inp01.youngDuctile * f, 0, 2) + "×" + out1::unitModulusE5},
+        {true, "地盤のポアソン比" + Blanks(2), 12, " ν@_{  } ＝ ", FormatFixed(Inp01.poissonSoil, 0, 2)},
+        {type == kSteelPipe, "鋼のポアソン比" + Blanks(4), 12, " ν@_{s } ＝ ", FormatFixed(Inp01.poissonSteel, 0, 2)},
+        {type == kDuctilePipe, "ダクタイルのポアソン比" + Blanks(4), 4, " ν@_{d } ＝ ",
+         FormatFixed(Inp01.poissonDuctile, 0, 2)},
+    };
+    for (const Constant& c : constants)
+        if (c.shown)
+            Line(zv, c.label + Blanks(c.blanks) + c.symbol + c.value, 3);
+}
+
+void WriteDrawings(clsZVOut& zv)
+{
+    const bool outline = Inp05.spanCount > 0;
+    if (outline) {
+        zv.NewPage();
+        zv.LineSpaces(1);
+        Title(zv, "樋門概略図", 2);
+        Line(zv, "側面図 (mm)", 3);
+        zv.WriteGrap(Danmenzu::DrawSokumenzu(zv, 65, 160), 12, 5, {}, 65, 160);
+        zv.LineSpaces(17);
+        Line(zv, "平面図 (mm)", 3);
+        zv.WriteGrap(Danmenzu::DrawHeimenzu(zv, 65, 160), 75, 5, {}, 65, 160);
+        zv.LineSpaces(12);
+    }
+    if (Inp02.layerCount > 0 && Inp06.layerCount > 0) {
+        if (!outline)
+            zv.NewPage();
+        zv.LineSpaces(1);
+        Title(zv, "堤体形状", 2);
+        Line(zv, "Ｌ：(m)　γ：" + out1::unitWeight + " Ｅ：" + out1::unitPressure, 3);
+        zv.WriteGrap(Danmenzu::DrawTeitai(zv, 110, 170), outline ? 150 : 20, 0, {}, 110, 170);
+    }
+}
+
+} // namespace
+
+namespace Out_Sekkei {
+
+void WriteSekkeiChapter(clsZVOut& report)
+{
+    Title(report, "設計条件", 1);
+    report.TextWriteEx("　" + TrimRight(Inp01.title), {}, {}, {}, {}, 9);
+    WriteStructure(report);
+    WriteUnitWeights(report);
+    WriteAllowableStresses(report);
+    WriteConstants(report);
+    WriteDrawings(report);
+}
+
+} // namespace Out_Sekkei
