@@ -4,6 +4,7 @@
 #include "report/chapters/Out_chinka.h"
 
 #include "report/chapters/ChinkaText.h"
+#include "report/chapters/TateBasisSections.h"
 #include "report/core/out1.h"
 #include "report/figures/Danmenzu.h"
 
@@ -113,7 +114,7 @@ void WriteKentouTable(clsZVOut& report)
     report.CreateChart(table);
     Row(report, C::BORDER_TYPE_ALL, {"記号", "名称", "位置(m)"});
     for (int k = 1; k <= Positions(); ++k) {
-        std::string name = TrimRight(Inp03.posName[k]);
+        std::string name = tatebasis::CellText(TrimRight(Inp03.posName[k]));
         if (name.empty())
             name = " ";
         Row(report, C::BORDER_TYPE_ALL, {Number(k), name, FF(Inp03.position[k], 3, 3)},

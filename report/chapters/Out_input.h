@@ -4,7 +4,6 @@
 // conversions. Tables that other chapters own are borrowed through InputBorrowedTables.
 #include <functional>
 #include <string>
-#include <string_view>
 
 class clsZVOut;
 struct YaitaPilesRecord;
@@ -12,8 +11,8 @@ struct TateLoadListRecord;
 
 namespace out1 {
 
-// Table writers of the ground and longitudinal chapters that this chapter prints again. The
-// report program registers them; a section whose table is not registered writes nothing.
+// Table writers of the ground and longitudinal chapters that this chapter prints again (tests
+// put their own in place).
 struct InputBorrowedTables {
     std::function<void(clsZVOut&)> kentouTable;                              // check positions
     std::function<void(clsZVOut&)> camberTable;                              // camber points
@@ -63,8 +62,5 @@ void WriteConbineSection(clsZVOut& report, const InputBorrowedTables& tables);
 
 // Type name of a cross-section page's type code (1 .. 8); "" for any other code.
 std::string GetSectionTypeName(int typeCode);
-// A user's text made safe for a table cell: the cell and markup characters ";", "@", "{" and "}"
-// become their full-width forms.
-std::string CellText(std::string_view text);
 
 } // namespace out1

@@ -2,6 +2,7 @@
 // the joint input and the span setting of the longitudinal model.
 #include "report/chapters/InputText.h"
 #include "report/chapters/Out_input.h"
+#include "report/chapters/TateBasisSections.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/core/ExchangeRecords.h"
 #include "report/core/SharedLookups.h"
@@ -97,7 +98,7 @@ void WriteSectionShapeTable(clsZVOut& report, int page)
         const SectionPageRecord& p = Inp07.page[i][page];
         const SectionPageRecord& s = Inp07.page[i][SettingPage(page)];
         const int t = p.typeCode;
-        std::vector<ReportArg> cells = {Num(i), CellText(TrimRight(p.name)), GetSectionTypeName(t)};
+        std::vector<ReportArg> cells = {Num(i), tatebasis::CellText(TrimRight(p.name)), GetSectionTypeName(t)};
         if (s.autoCalc) {
             const bool hasTop = t == 1 || t == 2 || t == 4;
             cells.insert(cells.end(), {kNoValue, M(p.footingWidth), hasTop ? M(p.topSlab) : kNoValue,
@@ -209,7 +210,7 @@ void WriteKeijyoTateSection(clsZVOut& report)
             // The reader keeps block sections within the ten definitions.
             const int section = std::clamp(Inp05.blockSection[i][k] + 1, 1, rpt::kSections);
             numbers.emplace_back(Num(k));
-            names.emplace_back(CellText(TrimRight(Inp07.page[section][1].name)));
+            names.emplace_back(tatebasis::CellText(TrimRight(Inp07.page[section][1].name)));
             lengths.emplace_back(M(Inp05.blockLength[i][k]));
         }
         Row(report, C::BORDER_TYPE_ALL, std::move(numbers));

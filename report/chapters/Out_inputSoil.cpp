@@ -1,7 +1,9 @@
 // Input data: the soil layers with their consolidation curves, and the ground-displacement inputs
 // (check positions, strip loads of the immediate displacement, displacements entered directly).
 #include "report/chapters/InputText.h"
+#include "report/chapters/Out_chinka.h"
 #include "report/chapters/Out_input.h"
+#include "report/chapters/TateBasisSections.h"
 #include "report/core/ExchangeRecords.h"
 #include "report/core/SharedLookups.h"
 #include "report/core/UnitKeta.h"
@@ -14,12 +16,6 @@ using C = clsConstZVOut;
 using UnitKeta::FormatFixed;
 
 namespace {
-
-// The consolidation-time calculation is switched on for the embankment.
-bool IsChinkaTimeOn()
-{
-    return Inp06.timeCalc == 1;
-}
 
 std::string CurveNo(int id)
 {
@@ -37,7 +33,7 @@ std::vector<ReportArg> ConsolidationCells(int i)
     cells.emplace_back(CurveNo(method == 2 ? Inp02.logMvNo[i] : Inp02.elogpNo[i]));
     cells.emplace_back(method == 3 ? FormatFixed(Inp02.cc[i], 1, 4) : kNoValue);
     cells.emplace_back(FormatFixed(Inp02.qo[i], 4, 3));
-    if (IsChinkaTimeOn() && Inp02.soilKind[i] != 1) {
+    if (Out_chinka::IsChinkaTimeOn() && Inp02.soilKind[i] != 1) {
         cells.emplace_back(Inp02.drainage[i] == 1 ? "両面" : "片面");
         cells.emplace_back(CurveNo(Inp02.logCvNo[i]));
     } else {
@@ -120,7 +116,7 @@ void WriteSoilData(clsZVOut& report)
         WriteElogPTable(report);
     if (LOGMVLOGP[1].curveId > 0)
         WriteLogMvTable(report);
-    if (IsChinkaTimeOn() && LOGCVLOGP[1].curveId > 0)
+    if (Out_chinka::IsChinkaTimeOn() && LOGCVLOGP[1].curveId > 0)
         WriteLogCvTable(report);
     report.NewPage();
 }
@@ -200,7 +196,7 @@ void WriteSokujiLoadData(clsZVOut& report)
     for (int i = 1; i <= loads; ++i)
         Row(report, C::BORDER_TYPE_ALL,
             {Num(i), FormatFixed(Inp04.loadStart[i], 3, 3), FormatFixed(Inp04.loadEnd[i], 3, 3),
-             FormatFixed(Inp04.loadIntensity[i], 3, 3), CellText(TrimRight(Inp04.loadName[i]))},
+             FormatFixed(Inp04.loadIntensity[i], 3, 3), tatebasis::CellText(TrimRight(Inp04.loadName[i]))},
             align);
     report.WriteChart({.Leftmargin = 2, .Section = 3});
     report.LineSpaces(1);
@@ -222,22 +218,6 @@ void WriteJibanHeniTable(clsZVOut& report)
         report.WriteChart({.Leftmargin = 2, .Section = 3});
     }
     report.NewPage();
-}
-
-std::string CellText(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        switch (ch) {
-        case ';': out += "；"; break;
-        case '@': out += "＠"; break;
-        case '{': out += "｛"; break;
-        case '}': out += "｝"; break;
-        default: out += ch; break;
-        }
-    }
-    return out;
 }
 
 } // namespace out1

@@ -1,8 +1,11 @@
 // Input data: the longitudinal inputs (subgrade reaction, camber, joint springs, pile springs,
 // loads, stress-check sections, load combinations) and the chapter's driver.
 #include "report/chapters/InputText.h"
+#include "report/chapters/Out_chinka.h"
 #include "report/chapters/Out_input.h"
 #include "report/chapters/Out_vertical.h"
+#include "report/chapters/Out_verticalResult.h"
+#include "report/chapters/TateBasisSections.h"
 #include "report/core/ExchangeRecords.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
@@ -14,16 +17,6 @@ using C = clsConstZVOut;
 using UnitKeta::FormatFixed;
 
 namespace {
-
-// Loads of single load case c over the model's spans: kind 1 normal, any other earthquake.
-int CountCaseLoads(int c, int kind)
-{
-    const TateLoadListRecord& list = kind == 1 ? Inp08.loadN[c] : Inp08.loadE[c];
-    int n = 0;
-    for (int s = 1; s <= tatebasis::SpanCount(); ++s)
-        n += std::clamp(list.loadCount[s], 0, rpt::kSpanLoads);
-    return n;
-}
 
 std::string BarText(int diameter, int count)
 {
@@ -54,7 +47,9 @@ namespace out1 {
 
 InputBorrowedTables& InputTables()
 {
-    static InputBorrowedTables tables;
+    static InputBorrowedTables tables{Out_chinka::WriteKentouTable,       Out_vertical::WriteCamberTable,
+                                      Out_vertical::WriteConbineTable,     Out_vertical::WriteYaitaInputTable,
+                                      Out_vertical::WriteYaitaSpringTable, Out_vertical::WriteCaseLoadTable};
     return tables;
 }
 
@@ -148,21 +143,21 @@ void WriteTateLoadSection(clsZVOut& report, const InputBorrowedTables& tables)
     const int first = Inp01.inputTateVal ? 1 : 2;
     int normal = 0, seismic = 0;
     for (int c = first; c <= rpt::kCases; ++c) {
-        normal += CountCaseLoads(c, 1) > 0;
-        seismic += CountCaseLoads(c, 2) > 0;
+        normal += Out_vertical::CountCaseLoads(c, 1) > 0;
+        seismic += Out_vertical::CountCaseLoads(c, 2) > 0;
     }
     if (normal == 0 && seismic == 0)
         return;
     Title(report, "荷重データ", 3);
     for (int c = first; c <= rpt::kCases; ++c) {
-        if (CountCaseLoads(c, 1) == 0)
+        if (Out_vertical::CountCaseLoads(c, 1) == 0)
             continue;
         Line(report, "常時－ケース " + Num(c), 3);
         tables.caseLoadTable(report, Inp08.loadN[c]);
         report.LineSpaces(1);
     }
     for (int c = first; c <= rpt::kCases; ++c) {
-        if (CountCaseLoads(c, 2) == 0)
+        if (Out_vertical::CountCaseLoads(c, 2) == 0)
             continue;
         Line(report, "地震時－ケース " + Num(c), 3);
         tables.caseLoadTable(report, Inp08.loadE[c]);

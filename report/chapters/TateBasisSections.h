@@ -67,7 +67,8 @@ void WriteKvDerivation(clsZVOut& report);
 
 namespace tatebasis {
 
-// A user's text in a table cell: the writer's separators made full-width so the row keeps its cells.
+// A user's text in a table cell: the writer's separators and the markup characters ";", "@", "{"
+// and "}" made full-width so the row keeps its cells and shows the text as typed.
 std::string CellText(const std::string& text);
 
 } // namespace tatebasis

@@ -91,6 +91,7 @@ void MakeProject()
     g_Load.loadStart[0] = -12, g_Load.loadEnd[0] = -4, g_Load.loadIntensity[0] = 72;
     g_Load.loadStart[1] = -4, g_Load.loadEnd[1] = 4, g_Load.loadIntensity[1] = 72;
     text::SetText(g_Load.loadName[1], text::Cp932("天端;{中}"));
+    text::SetText(g_Kentou.posName[0], text::Cp932("起点;@c"));
 }
 
 class InputEndToEnd : public ChapterTest {
@@ -122,7 +123,7 @@ TEST_F(InputEndToEnd, PrintedInputEqualsTheStoredProject)
     path = report;
     zv->ZVOut_Close();
     const std::vector<std::string> doc = Document();
-    EXPECT_EQ(rec.Count(), 0u);
+    EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
 
     // The rows of the first table whose first row holds `head` (cells only, border type dropped).
     auto table = [&](const std::string& head, int skip = 0) {
@@ -156,6 +157,20 @@ TEST_F(InputEndToEnd, PrintedInputEqualsTheStoredProject)
         EXPECT_TRUE(Has(doc, line)) << line;
     // Subgrade reactions entered directly: no inner section under the design conditions.
     EXPECT_FALSE(std::any_of(doc.begin(), doc.end(), [](const std::string& l) { return TextOf(l).rfind("内空断面", 0) == 0; }));
+
+    // The sections of the longitudinal inputs, each after the one before.
+    std::vector<std::string> headings;
+    for (const std::string& l : doc)
+        if (l.rfind("@Title;", 0) == 0 && l.find("Section=3;") != std::string::npos)
+            headings.push_back(TextOf(l));
+    const std::vector<std::string> tail = {"スパン設定", "地盤反力係数", "キャンバー量", "矢板バネ定数", "荷重データ",
+                                           "応力度照査用矩形断面定義", "荷重組合せケース"};
+    const auto at = std::search(headings.begin(), headings.end(), tail.begin(), tail.end());
+    EXPECT_NE(at, headings.end());
+
+    const auto positions = table("記号");
+    ASSERT_EQ(positions.size(), 1u + 9u);
+    EXPECT_EQ(positions[1], (std::vector<std::string>{"1", "起点；＠c", FormatFixed(g_Kentou.position[0], 3, 3)}));
 
     const auto weights = table("材料名");
     ASSERT_EQ(weights.size(), 8u);
