@@ -162,7 +162,11 @@ TEST_F(WorkFolder, ProgramExitStatus)
         return std::system(("'" + program.string() + "' " + args + " 2>/dev/null").c_str());
     };
     EXPECT_EQ(run("'" + dir.File("Kd4Tmp.tmp").string() + "'"), 0);
-    EXPECT_EQ(Document(), kContentsBlock);
+    // The contents block, then the input-data chapter that the list switches on.
+    const std::vector<std::string> doc = Document();
+    ASSERT_GT(doc.size(), kContentsBlock.size());
+    EXPECT_EQ(std::vector<std::string>(doc.begin(), doc.begin() + kContentsBlock.size()), kContentsBlock);
+    EXPECT_NE(doc[kContentsBlock.size()].find("Section=1;Text=入力データ;"), std::string::npos);
     EXPECT_NE(run(""), 0);
     // Whatever the list file names, a refusal ends with status 1, never with an abort.
     fs::create_directory(dir.File("folder"));
