@@ -64,6 +64,10 @@ std::string CellText(const std::string& text)
             out += "；";
         else if (ch == '@')
             out += "＠";
+        else if (ch == '{')
+            out += "｛";
+        else if (ch == '}')
+            out += "｝";
         else
             out += ch;
     }
