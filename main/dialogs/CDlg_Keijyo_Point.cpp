@@ -62,6 +62,7 @@ bool CDlg_Keijyo_Point::OnInitDialog()
     m_grid->setMinimumSize(fit.width(), std::min(fit.height(), 12 * gridcols::RowHeight(m_grid->font())));
     resize(sizeHint());
     setMinimumSize(size());
+    FitToContents();
     return true;
 }
 

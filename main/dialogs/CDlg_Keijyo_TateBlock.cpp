@@ -54,6 +54,7 @@ bool CDlg_Keijyo_TateBlock::OnInitDialog()
     g.setMinimumSize(fit);
     resize(sizeHint());
     setMinimumSize(size());
+    FitToContents();
     return true;
 }
 

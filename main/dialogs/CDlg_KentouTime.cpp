@@ -93,6 +93,7 @@ bool CDlg_KentouTime::OnInitDialog()
             m_list->setCurrentIndex(std::clamp(m_position, 0, n - 1));
     }
     ShowPosition(std::max(0, m_list->currentIndex()));
+    FitToContents();
     return true;
 }
 

@@ -200,6 +200,7 @@ bool CDlg_Kihon::OnInitDialog()
     SelectIndex(m_jointType, m_kihon.jointType);
     SelectIndex(m_increaseMode, m_kihon.increaseMode);
     m_title->setFocus(Qt::OtherFocusReason);
+    FitToContents();
     return true;
 }
 

@@ -217,6 +217,7 @@ bool CDlg_Morido::OnInitDialog()
     m_rows->Refill();
     m_figure->Follow(m_grid, nullptr, nullptr, [this] { StoreGrid(); });
     ShowTypePicture();
+    FitToContents();
     return true;
 }
 

@@ -118,6 +118,7 @@ bool CDlg_Morido_Fixed::OnInitDialog()
     if (m_position.x() >= 0)
         move(m_position);
     m_points->SetFocusCell(1, 1);
+    FitToContents();
     return true;
 }
 

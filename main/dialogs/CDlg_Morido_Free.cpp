@@ -102,6 +102,7 @@ bool CDlg_Morido_Free::OnInitDialog()
     if (m_position.x() >= 0)
         move(m_position);
     m_grid->SetFocusCell(1, PointRow(0));
+    FitToContents();
     return true;
 }
 
