@@ -480,6 +480,15 @@ void CDlg_Tate_Load::ReadControls()
 
 CheckResult CDlg_Tate_Load::CheckInput()
 {
+    // A typed load count beyond 20 is refused, never cut silently.
+    for (int t = 0; t < kTabCount; ++t) {
+        const int typed = m_pages[t]->Count()->text().trimmed().toInt();
+        if (m_pages[t]->m_editable && (typed < 0 || typed > kMaxSpanLoads)) {
+            CheckFailure f = FailAt(0, numfield::RangeHelp("荷重数", "%d", 0, kMaxSpanLoads));
+            f.tab = t;
+            return f;
+        }
+    }
     for (int t = 0; t < kTabCount; ++t)
         if (CheckResult f = CheckLoadList(ListOfTab(m_tateLoad, t), ModelSpans(g_TateModel), g_TateModel.spanLength, t)) {
             m_pages[t]->SelectSpan(FailedSpan(*f));

@@ -233,8 +233,8 @@ void CDlg_Yaita::CountChanged()
 {
     if (m_quiet)
         return;
-    const int v = CountValue();
-    if (v == m_shown)
+    const int v = m_count->text().trimmed().toInt();
+    if (v == m_shown || v < 0 || v > kMaxPiles)
         return;
     // Piles beyond the new count keep their values.
     StoreBoth();
@@ -314,6 +314,10 @@ void CDlg_Yaita::ReadControls()
 
 CheckResult CDlg_Yaita::CheckInput()
 {
+    // A typed count beyond the piles the record holds is refused, never cut silently.
+    const int typed = m_count->text().trimmed().toInt();
+    if (typed < 0 || typed > kMaxPiles)
+        return FailAt(IDC_COUNT, numfield::RangeHelp("設定数", "%d", 0, kMaxPiles));
     CheckResult f = pile::CheckPiles(m_yaita, m_yaita.pileCount, ModelSpans(g_TateModel), g_TateModel.spanLength);
     if (f && f->tab >= 0 && f->tab < 2)
         f->focusId = kGridIds[f->tab];

@@ -135,6 +135,10 @@ TEST_F(PileAndLoadDialogs, PileCopyCountAndRemovedSpan)
     EXPECT_EQ(messages.Last().text, "2 個目の矢板のスパン番号を範囲(1～2)内で設定してください。[常時]");
 
     dlg.Grid(0)->SetListSel(1, kPile0 + 1, 0, false);
+    dlg.Count()->setText("51");
+    EXPECT_FALSE(dlg.SaveInput(-1));
+    EXPECT_EQ(messages.Last().text, "設定数0～50の範囲で入力してください。");
+    dlg.Count()->setText("2");
     messages.QueueAnswer(msg::Answer::Yes);
     dlg.CopyButton()->click(); // normal → earthquake, springs unscaled
     EXPECT_EQ(messages.Last().text, "常時のデータを地震時のデータとして設定します。\n\nよろしいですか？");
@@ -243,6 +247,14 @@ TEST_F(PileAndLoadDialogs, LoadsPerSpanFromTheCulvertStartAndKindCells)
     EXPECT_EQ(g.GetCellKind(3, kLoad0 + 1), kReadOnly);
     EXPECT_EQ(g.CellText(4, kLoad0 + 1), "");
     EXPECT_EQ(g.GetCellKind(6, kLoad0 + 1), kEdit);
+
+    // A typed count beyond 20 is refused on its tab; the rows shown stay.
+    p.Count()->setText("25");
+    dlg.Tabs()->setCurrentIndex(0);
+    EXPECT_FALSE(dlg.SaveInput(-1));
+    EXPECT_EQ(messages.Last().text, "荷重数0～20の範囲で入力してください。");
+    EXPECT_EQ(dlg.Tabs()->currentIndex(), 1);
+    p.Count()->setText("2");
 
     // A zero axial force is refused: its tab, span and cell are shown.
     dlg.Tabs()->setCurrentIndex(0);
