@@ -241,12 +241,14 @@ CheckResult CDlg_Tate_Val::CheckInput()
         if (f->tab >= 0 && f->row >= 0) {
             f->focusId = kGridIds[f->tab];
             f->row += CDlg_Tate_ValSub1::kFirstRow;
+        } else if (f->tab < 0) {
+            f->focusId = IDC_BLOCK_COUNT; // the count of the span now shown
         }
     } else {
+        // A span without blocks is named by its message only.
         f->tab = -1;
+        f->focusId = 0;
     }
-    if (f->focusId == 0)
-        f->focusId = IDC_BLOCK_COUNT;
     m_figure->update();
     return f;
 }
