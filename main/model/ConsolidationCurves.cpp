@@ -260,8 +260,10 @@ void ReadLogPCurveFile(CurveData (&table)[kMaxCurves], const std::string& path)
     if (!in.Int(count))
         return;
     for (int i = 0; i < count && i < kMaxCurves; ++i) {
-        if (!ReadCurve(in, table[i])) {
-            table[i] = DefaultCurve(); // a curve cut off or out of range is dropped
+        // A curve cut off, out of range or without a number (an empty slot would hide the
+        // curves after it) ends the reading there and is dropped.
+        if (!ReadCurve(in, table[i]) || table[i].curveId <= 0) {
+            table[i] = DefaultCurve();
             return;
         }
     }

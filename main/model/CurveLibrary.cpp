@@ -41,7 +41,7 @@ int PointCount(const CurveData& c)
 int CurveCount(const CurveData (&table)[kMaxCurves])
 {
     int n = 0;
-    while (n < kMaxCurves && table[n].curveId != 0)
+    while (n < kMaxCurves && table[n].curveId > 0)
         ++n;
     return n;
 }

@@ -22,7 +22,7 @@ CurveData (&Table(int kind))[kMaxCurves];
 // Points in use: those before the first point whose pressure and value are both zero.
 int PointCount(const CurveData& c);
 
-// The leading curves of a table (non-zero ids), at most 30.
+// The leading curves of a table (ids above 0), at most 30.
 int CurveCount(const CurveData (&table)[kMaxCurves]);
 
 // The bytes of a library file holding the first `count` curves of the table (count bounded to

@@ -166,6 +166,9 @@ CheckResult CheckCurveList(const CurveData (&table)[kMaxCurves], int count, int 
             return FailAtRow(gridId, 0, r, "ゼロ以外の番号を設定してください。");
         if (!exchange::InIntRange(c.curveId))
             return FailAtRow(gridId, 0, r, "曲線番号を " + exchange::IntRangeText() + " の範囲で設定してください。");
+        // A number below 1 would read back as an empty slot.
+        if (c.curveId < 0)
+            return FailAtRow(gridId, 0, r, "ゼロ以外の番号を設定してください。");
         if (IsZeroTol(c.curveP[0]) && IsZeroTol(c.curveValue[0])) {
             CheckFailure f = FailAtCell(gridId, 3, r, "線図データを設定してください。");
             f.subDialog = kPointsDialog;

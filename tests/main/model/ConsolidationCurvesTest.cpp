@@ -155,7 +155,7 @@ TEST_F(ConsolidationCurvesTest, LibraryReaderStaysInsideTheTable)
         {" 2\n 1\n 4 1 x\n 5 0.5\n 1\n 6 -32769 y\n 5 0.5\n", 1},
         {" 2\n 70000\n 4 1 x\n 5 0.5\n", 0},
         {" 99999\n 1\n 4 1 x\n 5 0.5\n", 0},
-        {" 2\n 1\n 32767 1 x\n 5 0.5\n 1\n -32768 1 y\n 5 0.5\n", 2},
+        {" 2\n 1\n 32767 1 x\n 5 0.5\n 1\n 6 -32768 y\n 5 0.5\n", 2},
     };
     for (const auto& c : outOfRange) {
         ASSERT_TRUE(testsupport::WriteFile(dir.File("c.dat"), c.file));

@@ -119,6 +119,19 @@ TEST_F(CurveLibraryTest, WrittenAndReadBackUnchanged)
     EXPECT_EQ(g_LogMv[1].curveId, 99);
     EXPECT_EQ(g_LogMv[2].curveId, 0);
     EXPECT_EQ(curvelib::CurveCount(g_LogMv), 2);
+
+    // A curve without a number is damage too: the reading ends before it.
+    for (const char* id : {" 0", "-3"}) {
+        std::string damaged = *first;
+        const std::size_t head = damaged.find("99 2 ");
+        ASSERT_NE(head, std::string::npos);
+        damaged.replace(head, 2, id);
+        ASSERT_TRUE(testsupport::WriteFile(path, damaged));
+        ReadLogPCurveFile(g_LogMv, path);
+        EXPECT_EQ(g_LogMv[0].curveId, 1) << id;
+        EXPECT_EQ(g_LogMv[1].curveId, 0) << id;
+        EXPECT_EQ(g_LogMv[2].curveId, 0) << id;
+    }
 }
 
 TEST_F(CurveLibraryTest, FileOfTheKindAndUnitSystemOnlyInSharedMode)

@@ -194,6 +194,10 @@ TEST(CurveRules, ListChecksAndCaptions)
     }
     t[1].curveId = 32767;
     EXPECT_FALSE(curverule::CheckCurveList(t, 2, 1026));
+    for (int id : {0, -4}) { // a number below 1 reads back as an empty slot
+        t[1].curveId = id;
+        EXPECT_EQ(curverule::CheckCurveList(t, 2, 1026)->message, "ゼロ以外の番号を設定してください。");
+    }
     t[1] = Curve(2, {});
     const CheckResult none = curverule::CheckCurveList(t, 2, 1026);
     ASSERT_TRUE(none);
