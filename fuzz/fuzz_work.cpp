@@ -41,8 +41,8 @@ std::pair<std::string, std::string> SampleFiles()
     SetSampleModel();
     const std::filesystem::path in = fuzz::ScratchFile("", "seed-in.dat");
     const std::filesystem::path out = fuzz::ScratchFile("", "seed-out.dat");
-    WriteTateIn(in.string(), g_TateModel);
-    SolveTate(in.string(), out.string());
+    WriteTateIn(in.string(), g_TateModel, g_TateOption);
+    SolveTate(in.string(), out.string(), g_TateOption.maxMinMode);
     return {ReadAll(in), ReadAll(out)};
 }
 
@@ -59,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path file = fuzz::ScratchFile(input, "work.dat");
     switch (data[0] % 4) {
     case 0:
-        SolveTate(file.string(), fuzz::ScratchFile("", "out.dat").string());
+        SolveTate(file.string(), fuzz::ScratchFile("", "out.dat").string(), g_TateOption.maxMinMode);
         break;
     case 1: {
         auto result = std::make_unique<TateResultData>();
-        ReadTateOut(file.string(), *result);
+        ReadTateOut(file.string(), *result, g_TateOption);
         break;
     }
     default: {

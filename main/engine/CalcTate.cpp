@@ -28,17 +28,6 @@ TateResultData& ResultOf(int combination, bool normal, bool camber)
     return camber ? g_TateResultEC[combination] : g_TateResultE[combination];
 }
 
-// Solves with the regular division points only when rows must pair up with another file.
-int SolveCase(const std::string& input, const std::string& output, int mode)
-{
-    const int saved = g_TateOption.maxMinMode;
-    if (mode == 2)
-        g_TateOption.maxMinMode = 0;
-    const int status = SolveTate(input, output);
-    g_TateOption.maxMinMode = saved;
-    return status;
-}
-
 // One case; returns its status (0 also when the case is not run). The old files of the case go
 // first, also for a variant that is not run, so no stale result survives.
 int RunCase(int combination, bool normal, bool camber, bool run)
@@ -56,8 +45,9 @@ int RunCase(int combination, bool normal, bool camber, bool run)
     // Camber acts only through the ground displacement: with rigid support there is nothing to add.
     if (camber && model->vertDispCount == 0)
         return 0;
-    WriteTateIn(input, *model);
-    if (const int status = SolveCase(input, output, mode))
+    WriteTateIn(input, *model, g_TateOption);
+    // A superposition pairs its rows with the normal file's: regular division points only.
+    if (const int status = SolveTate(input, output, mode == 2 ? 0 : g_TateOption.maxMinMode))
         return status;
     if (!normal && mode == 2) {
         const std::string normalOutput =
@@ -72,7 +62,7 @@ int RunCase(int combination, bool normal, bool camber, bool run)
             return kTateMergeFailed;
         }
     }
-    ReadTateOut(output, ResultOf(combination, normal, camber));
+    ReadTateOut(output, ResultOf(combination, normal, camber), g_TateOption);
     return 0;
 }
 

@@ -147,9 +147,8 @@ int ReadPiles(workfile::NumberReader& in, TateSolverModel& m)
 
 } // namespace
 
-int WriteTateIn(const std::string& path, const TateModelData& model)
+int WriteTateIn(const std::string& path, const TateModelData& model, const TateOptionData& option)
 {
-    const TateOptionData& option = g_TateOption;
     const int n = Bounded(model.spanCount, kMaxSpans);
     std::string out;
     out += text::FormatC("%d\n", n);

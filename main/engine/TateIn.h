@@ -63,9 +63,9 @@ struct TateSolverModel {
     double pileKr[kMaxPiles];
 };
 
-// Writes the model with the division and force-point settings of g_TateOption. Returns 0, or 1 when
-// the file cannot be written.
-int WriteTateIn(const std::string& path, const TateModelData& model);
+// Writes the model with the division and force-point settings of option. Returns 0, or 1 when the
+// file cannot be written.
+int WriteTateIn(const std::string& path, const TateModelData& model, const TateOptionData& option);
 
 // Zeroes and fills model from the file and derives every span's output points. Returns 0 or a
 // TateInStatus.

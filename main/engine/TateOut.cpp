@@ -86,9 +86,8 @@ std::optional<std::string> MergedText(const std::vector<SpanRows>& normal, const
     return out;
 }
 
-void ReduceSpan(const SpanRows& span, TateSpanResult& entry)
+void ReduceSpan(const SpanRows& span, TateSpanResult& entry, int axialMode)
 {
-    const int axialMode = g_TateOption.axialMode;
     double maxMoment = -9.9e10;
     double minMoment = 9.9e10;
     double maxShear = 0.0;
@@ -161,7 +160,7 @@ int MergeTateOut(const std::string& normalPath, const std::string& earthquakePat
     return 0;
 }
 
-int ReadTateOut(const std::string& path, TateResultData& result)
+int ReadTateOut(const std::string& path, TateResultData& result, const TateOptionData& option)
 {
     int status = 0;
     const auto spans = ParseFile(path, status);
@@ -169,8 +168,8 @@ int ReadTateOut(const std::string& path, TateResultData& result)
         return status;
     for (std::size_t s = 0; s < spans->size(); ++s) {
         TateSpanResult& entry = result.span[s];
-        ReduceSpan((*spans)[s], entry);
-        CheckTateSection(static_cast<int>(s), entry);
+        ReduceSpan((*spans)[s], entry, option.axialMode);
+        CheckTateSection(static_cast<int>(s), entry, option);
     }
     return 0;
 }

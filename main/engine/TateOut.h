@@ -23,5 +23,6 @@ enum TateOutStatus {
 int MergeTateOut(const std::string& normalPath, const std::string& earthquakePath);
 
 // Fills the moments, shear and axial forces of every span of result from the file and runs the
-// stress check of each span. Returns 0, or a TateOutStatus with result left as it was.
-int ReadTateOut(const std::string& path, TateResultData& result);
+// stress check of each span, by the axial-force and check settings of option. Returns 0, or a
+// TateOutStatus with result left as it was.
+int ReadTateOut(const std::string& path, TateResultData& result, const TateOptionData& option);

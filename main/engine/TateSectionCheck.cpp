@@ -302,7 +302,7 @@ BarLayers SideBars(const KukeiBar& first, const KukeiBar& second)
 
 } // namespace
 
-void CheckTateSection(int span, TateSpanResult& entry)
+void CheckTateSection(int span, TateSpanResult& entry, const TateOptionData& option)
 {
     for (int k = 0; k < 2; ++k) {
         entry.checkState[k] = 0;
@@ -314,7 +314,6 @@ void CheckTateSection(int span, TateSpanResult& entry)
     const KukeiSection& sec = g_Kukei.section[span];
     if (!(sec.memberWidth > 0.0))
         return;
-    const TateOptionData& option = g_TateOption;
     const double n = g_Kihon.youngRatio;
     const double B = sec.memberWidth * 1000.0;
     const double H = sec.memberHeight * 1000.0;

@@ -39,6 +39,6 @@ SectionStress TSectionStress(double M, double N, double S, double B, double t, d
                              const BarLayers& tension);
 
 // Fills both checks of a span's entry from its moment, shear and axial values and the span's
-// section of g_Kukei. A span without a section (memberWidth 0) is not checked: its check values
-// stay 0 and checkState 0.
-void CheckTateSection(int span, TateSpanResult& entry);
+// section of g_Kukei, by the check settings of option. A span without a section (memberWidth 0) is
+// not checked: its check values stay 0 and checkState 0.
+void CheckTateSection(int span, TateSpanResult& entry, const TateOptionData& option);

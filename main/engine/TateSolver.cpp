@@ -481,7 +481,7 @@ std::string OutputText(const TateSolverModel& m, const Solution& sol)
 
 } // namespace
 
-int SolveTate(const std::string& inputPath, const std::string& outputPath)
+int SolveTate(const std::string& inputPath, const std::string& outputPath, int maxMinMode)
 {
     auto model = std::make_unique<TateSolverModel>();
     TateSolverModel& m = *model;
@@ -495,7 +495,7 @@ int SolveTate(const std::string& inputPath, const std::string& outputPath)
     Solution sol;
     if (const int status = SolveSystems(m, sol))
         return status;
-    if (g_TateOption.maxMinMode == 1)
+    if (maxMinMode == 1)
         AddExtremePoints(m, sol);
     return workfile::WriteText(outputPath, OutputText(m, sol)) ? 0 : kTateOutWriteFailed;
 }

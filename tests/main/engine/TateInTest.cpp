@@ -17,7 +17,7 @@ protected:
     int WriteAndRead(const TateModelData& m)
     {
         const std::string path = m_folder.File("TateIn1N.dat").string();
-        EXPECT_EQ(WriteTateIn(path, m), 0);
+        EXPECT_EQ(WriteTateIn(path, m, g_TateOption), 0);
         return ReadTateIn(path, *solver);
     }
 

@@ -119,7 +119,7 @@ TEST_F(TateOutTest, ReaderKeepsPerSpanExtremesWithTheirAxialForces)
         SCOPED_TRACE(c.axialMode);
         g_TateOption.axialMode = c.axialMode;
         TateResultData result{};
-        ASSERT_EQ(ReadTateOut(normal.string(), result), 0);
+        ASSERT_EQ(ReadTateOut(normal.string(), result, g_TateOption), 0);
         const TateSpanResult& s0 = result.span[0];
         const TateSpanResult& s1 = result.span[1];
         EXPECT_EQ(s0.moment[0], 0.0);   // all moments positive
@@ -152,10 +152,10 @@ TEST_F(TateOutTest, ReaderRefusesShortOrBrokenFilesAndLeavesTheRecord)
         testsupport::WriteFile(quake, c.content);
         TateResultData result{};
         result.span[1].moment[1] = 77.0;
-        EXPECT_EQ(ReadTateOut(quake.string(), result), kTateOutMalformed);
+        EXPECT_EQ(ReadTateOut(quake.string(), result, g_TateOption), kTateOutMalformed);
         EXPECT_EQ(result.span[1].moment[1], 77.0);
         EXPECT_EQ(result.span[0].moment[1], 0.0);
     }
     TateResultData result{};
-    EXPECT_EQ(ReadTateOut(m_folder.File("none.dat").string(), result), kTateOutOpenFailed);
+    EXPECT_EQ(ReadTateOut(m_folder.File("none.dat").string(), result, g_TateOption), kTateOutOpenFailed);
 }

@@ -134,7 +134,7 @@ TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
     entry.moment[0] = 0.0;
     entry.moment[1] = 100.0;   // kN·m
     entry.shear[0] = entry.shear[1] = 90.0;
-    CheckTateSection(3, entry);
+    CheckTateSection(3, entry, g_TateOption);
     EXPECT_EQ(entry.checkState[1], 1);
     EXPECT_DOUBLE_EQ(entry.steelArea[1], RebarArea(19, 5));
     const SectionStress expected = RectangleStress(100e6, 0.0, 90e3, kB, kH, 15.0, BarLayers{},
@@ -150,28 +150,28 @@ TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
 
     const TateSpanResult si = entry;
     g_Kihon.unitSI = 0;
-    CheckTateSection(3, entry);
+    CheckTateSection(3, entry, g_TateOption);
     EXPECT_DOUBLE_EQ(entry.sigmaC[1], si.sigmaC[1] * 100.0);
     EXPECT_DOUBLE_EQ(entry.tau[0], si.tau[0] * 100.0);
     EXPECT_DOUBLE_EQ(entry.neutralAxis[1], si.neutralAxis[1]);
 
     g_Kihon.unitSI = 1;
     g_Kihon.youngRatio = 10.0;
-    CheckTateSection(3, entry);
+    CheckTateSection(3, entry, g_TateOption);
     const SectionStress ten = RectangleStress(100e6, 0.0, 90e3, kB, kH, 10.0, BarLayers{}, Layer(RebarArea(19, 5), 70.0));
     EXPECT_DOUBLE_EQ(entry.sigmaS[1], ten.sigmaS);
     EXPECT_NE(entry.sigmaS[1], si.sigmaS[1]);
 
     // Covers beyond the depth give no stresses rather than NaN.
     sec.barBottom1.cover = 900.0;
-    CheckTateSection(3, entry);
+    CheckTateSection(3, entry, g_TateOption);
     EXPECT_TRUE(std::isfinite(entry.sigmaC[1]) && std::isfinite(entry.sigmaS[1]) && std::isfinite(entry.neutralAxis[1]));
 
     // A span without a section is not checked.
     TateSpanResult none{};
     none.moment[1] = 100.0;
     none.sigmaC[1] = 5.0;
-    CheckTateSection(4, none);
+    CheckTateSection(4, none, g_TateOption);
     EXPECT_EQ(none.checkState[1], 0);
     EXPECT_EQ(none.sigmaC[1], 0.0);
     EXPECT_EQ(none.moment[1], 100.0);

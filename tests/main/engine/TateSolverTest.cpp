@@ -21,8 +21,8 @@ protected:
     {
         const std::string in = m_folder.File("in.dat").string();
         const std::string outPath = m_folder.File("out.dat").string();
-        EXPECT_EQ(WriteTateIn(in, m), 0);
-        const int status = SolveTate(in, outPath);
+        EXPECT_EQ(WriteTateIn(in, m, g_TateOption), 0);
+        const int status = SolveTate(in, outPath, g_TateOption.maxMinMode);
         out = ReadOut(outPath, m.spanCount);
         return status;
     }
@@ -285,8 +285,8 @@ TEST_F(TateSolverTest, ExtremeSearchOfALaterSpanIncludesTheForcesCarriedIntoIt)
 TEST_F(TateSolverTest, RefusedInputLeavesNoOutput)
 {
     testsupport::WriteFile(m_folder.File("in.dat"), "21\n1\n");
-    EXPECT_EQ(SolveTate(m_folder.File("in.dat").string(), m_folder.File("out.dat").string()), kTateInSpanCount);
-    EXPECT_EQ(SolveTate(m_folder.File("none.dat").string(), m_folder.File("out.dat").string()), kTateInOpenFailed);
+    EXPECT_EQ(SolveTate(m_folder.File("in.dat").string(), m_folder.File("out.dat").string(), 0), kTateInSpanCount);
+    EXPECT_EQ(SolveTate(m_folder.File("none.dat").string(), m_folder.File("out.dat").string(), 0), kTateInOpenFailed);
     EXPECT_FALSE(testsupport::fs::exists(m_folder.File("out.dat")));
 }
 
