@@ -322,5 +322,13 @@ TEST(ResultFigureFiles, EveryFigureLoadsAndAuditsCleanly)
     }
     EXPECT_EQ(results[1].texts.size(), 3u + 2u); // the signs, the zero and the two extremes of the culvert
     EXPECT_EQ(results[7].texts, (Lines{"左向き方向", "右向き方向"})); // the first point lies left of the ground
+
+    // A figure that cannot be written is reported and counted; its name still goes to the report.
+    out1::workFolder = dir.File("no such folder");
+    Jijyu::failedFigures = 0;
+    EXPECT_EQ(Vertical_Chart::DrawJointFigure(1, 29, 160), "LoadTugiteDisp-1.dxf");
+    EXPECT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(Jijyu::failedFigures, 1);
+    Jijyu::failedFigures = 0;
     out1::workFolder.clear();
 }
