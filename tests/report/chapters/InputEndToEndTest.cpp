@@ -5,6 +5,7 @@
 #include "platform/text/Cp932.h"
 #include "report/chapters/Out_Sekkei.h"
 #include "report/chapters/Out_input.h"
+#include "report/core/FileRead.h"
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/SampleSections.h"
 #include "tests/main/engine/TateTestSupport.h"
@@ -214,4 +215,35 @@ TEST_F(InputEndToEnd, PrintedInputEqualsTheStoredProject)
     EXPECT_EQ(kukei[3], (std::vector<std::string>{"スパン1", "頂版", " 3000", " 2500", "  800", "  400", "D19×20本", "  80",
                                                   "D13×10本", " 150"}));
     EXPECT_EQ(kukei[4], (std::vector<std::string>{"", "底版", "", "", "  800", "  450", "D22×20本", "  80", "----", "----"}));
+}
+
+// The axis the chapters index by: a block's section outside the ten definitions, or more spans than
+// the record holds, is refused by the reader before any chapter runs.
+TEST_F(InputEndToEnd, AxisIndexesOutOfRangeAreRefused)
+{
+    MakeProject();
+    ASSERT_TRUE(WriteExchangeFiles(work.Path()));
+    const std::string input = testsupport::ReadFileText(work.File(kInputExchangeName)).value_or("");
+    const std::size_t axis = input.find("/Inp05\r\n");
+    ASSERT_NE(axis, std::string::npos);
+    struct Case {
+        const char* name;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {"block section 10", "\r\n1,4.000000\r\n", "\r\n10,4.000000\r\n"},
+        {"block section -1", "\r\n0,4.000000\r\n", "\r\n-1,4.000000\r\n"},
+        {"21 spans", "/Inp05\r\n3\r\n", "/Inp05\r\n21\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string changed = input;
+        const std::size_t at = changed.find(c.from, axis);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        changed.replace(at, c.from.size(), c.to);
+        ASSERT_TRUE(testsupport::WriteFile(work.File("bad.Dat"), changed));
+        rec.Clear();
+        EXPECT_FALSE(FileRead::ReadInputFile(work.File("bad.Dat"))) << c.name;
+        ASSERT_EQ(rec.Count(), 1u) << c.name;
+        EXPECT_NE(rec.Last().text.find("/Inp05"), std::string::npos) << c.name << ": " << rec.Last().text;
+    }
 }
