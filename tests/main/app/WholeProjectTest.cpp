@@ -222,7 +222,7 @@ TEST_F(MainFrameTest, ACompleteProjectEnteredThroughTheDialogsCalculatesAndReope
     EXPECT_GT(g_Kentou.sokujiChinka[1], 0.0);
 
     // The longitudinal inputs made automatically, each looked at and confirmed.
-    for (int id : {ID_TATE_VAL, ID_TATE_HENI, ID_CONNECT, ID_YAITA, ID_KUKEI, ID_CONBINE, ID_TATE_OPTION})
+    for (int id : {ID_TATE_VAL, ID_TATE_HENI, ID_CONNECT, ID_YAITA, ID_TATE_LOAD, ID_KUKEI, ID_CONBINE, ID_TATE_OPTION})
         Enter<QDialog>(*frame, id, messages, [](QDialog&) {});
 
     // 全計算.
