@@ -46,9 +46,13 @@ std::string MethodText(int method, const char* other)
     }
 }
 
-std::string CurveText(int n)
+// "曲線 n" when the table has a curve of that number, "----" for a layer without one.
+std::string CurveText(const CurveRecord* table, int n)
 {
-    return "曲線 " + std::to_string(n);
+    for (int k = 1; k <= rpt::kCurves; ++k)
+        if (n != 0 && table[k].curveId == n)
+            return "曲線 " + std::to_string(n);
+    return "----";
 }
 
 void PositionLines(clsZVOut& zv, int k)
@@ -184,13 +188,13 @@ void WriteSoilLayerTable(clsZVOut& report)
         } else {
             const int method = Inp02.chinkaMethod[i];
             cells.push_back(MethodText(method, "無し"));
-            cells.push_back(method == 1 || method == 3 ? CurveText(Inp02.elogpNo[i]) : kNone);
-            cells.push_back(method == 2 ? CurveText(Inp02.logMvNo[i]) : kNone);
+            cells.push_back(method == 1 || method == 3 ? CurveText(ELOGP, Inp02.elogpNo[i]) : kNone);
+            cells.push_back(method == 2 ? CurveText(LOGMVLOGP, Inp02.logMvNo[i]) : kNone);
             cells.push_back(method == 3 ? FF(Inp02.cc[i], 1, 4) : kNone);
             cells.push_back(FF(Inp02.qo[i], 4, 3));
             const int drainage = Inp02.drainage[i];
             cells.push_back(!time ? kNone : drainage == 1 ? "両面" : drainage == 2 ? "片面" : kNone);
-            cells.push_back(time ? CurveText(Inp02.logCvNo[i]) : kNone);
+            cells.push_back(time ? CurveText(LOGCVLOGP, Inp02.logCvNo[i]) : kNone);
         }
         Row(report, C::BORDER_TYPE_ALL, std::move(cells));
     }

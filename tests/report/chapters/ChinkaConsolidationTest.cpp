@@ -111,6 +111,7 @@ TEST_F(ChinkaConsolidation, SoilTableAndCurveList)
     SetCurve(ELOGP, 3, 1, 1, {20, 200}, {1.4, 1.2});  // the same number: used by the second layer that names it
     SetCurve(LOGMVLOGP, 1, 2, 1, {10, 100}, {0.002, 0.001});
     SetCurve(LOGCVLOGP, 4, 3, 1, {10, 100}, {0.03, 0.01});
+    Inp02.logCvNo[5] = 9; // no such curve: "----" in the table, nothing drawn
     Out_chinka::WriteSoilLayerTable(*zv);
     Out_chinka::WriteCurveList(*zv);
     const std::vector<std::string> doc = Document();
