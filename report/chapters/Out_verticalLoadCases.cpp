@@ -82,6 +82,7 @@ void AddBasisSections(TateSections& sections)
 {
     sections.hakotai = HakotaiS1::WriteSectionProperties;
     sections.kvSection = EnchokuGoutai::WriteKvDerivation;
+    sections.load = WriteLoadSection;
     sections.yaita = WriteYaitaSection;
     sections.loadCases = WriteLoadCaseSection;
 }

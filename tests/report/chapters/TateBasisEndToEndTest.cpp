@@ -74,7 +74,7 @@ void MakeProject(int culvertType, double mortar)
 
     g_Yaita.pileCount = 2;
     for (int p = 0; p < 2; ++p)
-        g_YaitaInp.row[p] = {2.0 + 4 * p, 0.0123, 2.0e5, 12.5 + p, 2, 0.002, 1.6, 3000, 6000, 40.0,
+        g_YaitaInp.row[p] = {2.0 + 4 * p, 0.015, 2.0e8, 12.5 + p, 2, 0.002, 1.6, 3000, 6000, 40.0,
                              static_cast<unsigned char>(p == 0)};
     CalcYaitaKv(g_Yaita, g_YaitaInp, g_YaitaOut, 2);
 }
@@ -244,4 +244,114 @@ TEST_F(BasisEndToEnd, BoxPipeAndOpenSectionsPrintTheCalculationAndRecomputeFromT
 TEST_F(BasisEndToEnd, LinedDuctilePipeCountsTheLiningInItsInnerDiameter)
 {
     CheckSections(5, 0.01, "basis-sections-ductile.txt");
+}
+
+// The cells of the table rows of a sketch part (border type first, alignment marks removed).
+std::vector<std::vector<std::string>> SketchRows(const std::vector<std::string>& part, std::size_t from = 0)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t i = from; i < part.size() && part[i].rfind("| ", 0) == 0; ++i) {
+        std::vector<std::string> cells;
+        std::string cell;
+        for (char ch : part[i].substr(2)) {
+            if (ch != ';') {
+                cell += ch;
+                continue;
+            }
+            for (const char* mark : {"@c", "@l"})
+                if (cell.size() >= 2 && cell.compare(cell.size() - 2, 2, mark) == 0)
+                    cell.resize(cell.size() - 2);
+            cells.push_back(cell);
+            cell.clear();
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST_F(BasisEndToEnd, LoadsPileSpringsAndLoadCasesPrintWhatTheCalculationUsed)
+{
+    MakeProject(1, 0.0);
+    const std::vector<std::string> sketch = Sketch(Report());
+    EXPECT_EQ(rec.Count(), 0u);
+    const std::vector<std::string> load = Part(sketch, "荷重計算", "矢板(杭)バネ定数");
+    const std::vector<std::string> piles = Part(sketch, "矢板(杭)バネ定数", "継手部バネ定数");
+    const std::vector<std::string> cases = Part(sketch, "単体荷重ケース", "");
+    ASSERT_FALSE(load.empty());
+    ASSERT_FALSE(piles.empty());
+    ASSERT_FALSE(cases.empty());
+    std::vector<std::string> all = load;
+    all.insert(all.end(), piles.begin(), piles.end());
+    all.insert(all.end(), cases.begin(), cases.end());
+    EXPECT_EQ(all, basissketch::Golden("basis-loads.txt", all));
+
+    // The weights printed per block are the intensities of the automatic loads of case 1.
+    std::map<std::string, std::vector<double>> printed, used;
+    for (const std::string& l : load) {
+        if (l.rfind("= 　　＝", 0) == 0 || (l.rfind("= 　Ｗ＝", 0) == 0 && l.find("(") == std::string::npos))
+            printed["自重"].push_back(Numbers(l).at(0));
+        else if (l.rfind("  W = ", 0) == 0 || l.rfind("  W(常  時)", 0) == 0)
+            printed["水重N"].push_back(Numbers(l).back());
+        if (l.rfind("  W = ", 0) == 0 || l.rfind("  W(地震時)", 0) == 0)
+            printed["水重E"].push_back(Numbers(l).back());
+    }
+    const auto snow = std::find(load.begin(), load.end(), "# 雪荷重");
+    ASSERT_NE(snow, load.end());
+    for (const auto& row : SketchRows(load, static_cast<std::size_t>(snow - load.begin()) + 3))
+        if (row.size() == 4 && row[1].find("－") != std::string::npos)
+            printed["雪"].push_back(std::stod(row[3]));
+    bool quake = false;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].rfind("# ", 0) == 0)
+            quake = cases[i].find("地震時－ケース 1") != std::string::npos;
+        if (cases[i].rfind("# 常時－ケース 1", 0) != 0 && cases[i].rfind("# 地震時－ケース 1", 0) != 0)
+            continue;
+        for (const auto& row : SketchRows(cases, i + 1)) {
+            if (row.size() != 10 || row[1].empty() || !std::isdigit(static_cast<unsigned char>(row[1][0])))
+                continue;
+            const std::string& name = row[2];
+            EXPECT_EQ(row[5], row[6]) << name; // uniform
+            const double q = std::stod(row[5]);
+            if (name.rfind("水重", 0) == 0)
+                used[quake ? "水重E" : "水重N"].push_back(q);
+            else if (name.rfind("自重", 0) == 0 && !quake)
+                used["自重"].push_back(q);
+            else if (name.rfind("雪", 0) == 0 && !quake)
+                used["雪"].push_back(q);
+        }
+    }
+    for (auto& [kind, values] : printed) {
+        values.erase(std::remove(values.begin(), values.end(), 0.0), values.end());
+        std::sort(values.begin(), values.end());
+        std::vector<double>& u = used[kind];
+        std::sort(u.begin(), u.end());
+        ASSERT_EQ(values.size(), u.size()) << kind;
+        for (std::size_t k = 0; k < u.size(); ++k)
+            Near(values[k], u[k], 0.0015, kind);
+    }
+    EXPECT_EQ(printed["自重"].size(), 8u);
+    EXPECT_EQ(printed["雪"].size(), 7u); // the block with an entered weight carries no snow
+
+    // K_v of the earthquake state from the printed pile input and α (left by that pass).
+    const auto input = SketchRows(piles, static_cast<std::size_t>(
+                                             std::find_if(piles.begin(), piles.end(),
+                                                          [](const std::string& l) { return l.rfind("| ", 0) == 0; }) -
+                                             piles.begin()));
+    ASSERT_EQ(input.size(), 4u);
+    std::vector<std::vector<std::string>> coef, quakeSprings;
+    for (std::size_t i = 1; i < piles.size(); ++i)
+        if (piles[i].rfind("| 0;@c;α", 0) == 0)
+            coef = SketchRows(piles, i);
+        else if (piles[i - 1] == "　　地震時")
+            quakeSprings = SketchRows(piles, i);
+    ASSERT_EQ(coef.size(), 3u);
+    ASSERT_EQ(quakeSprings.size(), 4u);
+    for (int p = 0; p < 2; ++p) {
+        const auto& in = input[2 + p];
+        const double Ap = std::stod(in[2]), Ep = std::stod(in[3]) * 1e8, L = std::stod(in[4]), n = std::stod(in[5]);
+        const double alpha = std::stod(coef[1 + p][2]);
+        const double kv = std::stod(quakeSprings[2 + p][4]);
+        Near(alpha * Ap * Ep / L * n, kv, 0.05 + kv * 5e-6 / alpha, "pile K_v");
+        EXPECT_EQ(kv, std::stod(FormatFixed(g_Yaita.seismic.pileKv[p], 1, 1)));
+    }
 }
