@@ -20,10 +20,8 @@ out1::Chapters ReportChapters()
     chapters.sekkei = [](clsZVOut& zv) { Out_Sekkei::WriteSekkeiChapter(zv); }; // design conditions
     chapters.chinka = [](clsZVOut& zv) { Out_chinka::WriteChinkaChapter(zv); }; // ground displacement
     chapters.tate = [](clsZVOut& zv) { Out_vertical::WriteTateChapter(zv); }; // longitudinal analysis
-    // The longitudinal chapter's sections written elsewhere, in the places its driver gives them:
-    // Out_vertical::TateSections& tate = Out_vertical::Sections();
-    // tate.hakotai = HakotaiS1::...;  tate.kvSection = EnchokuGoutai::...;  tate.load = ...;
-    // tate.yaita = ...;  tate.loadCases = ...;  tate.force = ...;  tate.stress = ...;
+    // The longitudinal chapter's sections written elsewhere, in the places its driver gives them
+    // (the stress check, tate.stress, is not built yet):
     Out_vertical::AddBasisSections(Out_vertical::Sections());
     Out_vertical::Sections().force = Out_vertical::WriteForceSection;
     return chapters;
