@@ -235,7 +235,7 @@ bool CDlg_JibanHeni::OnAutoCalc()
     }
     if (g_Kihon.inputChinka != 1) {
         std::fill(std::begin(m_kentou.chinka), std::end(m_kentou.chinka), 0.0);
-        CalcChinka(g_Kihon, g_Soil, m_kentou, *chinka, *time);
+        CalcChinka(g_Kihon, g_Soil, {g_Morido, g_ElogP, g_LogMv, g_LogCv}, m_kentou, *chinka, *time);
     }
     FillValues();
     m_figure->Redraw();
@@ -255,7 +255,7 @@ bool CDlg_JibanHeni::OnTimeDetail(int i)
     auto time = std::make_unique<ChinkaTimeResult>();
     // Works on a copy: the grid's values are what OK stores.
     auto work = std::make_unique<KentouData>(m_kentou);
-    CalcChinka(g_Kihon, g_Soil, *work, *chinka, *time);
+    CalcChinka(g_Kihon, g_Soil, {g_Morido, g_ElogP, g_LogMv, g_LogCv}, *work, *chinka, *time);
     CDlg_KentouTime dlg(this);
     dlg.SetResult(*time);
     dlg.m_position = i;

@@ -31,7 +31,7 @@ void CalcJiban()
         CalcSokujiChinka(g_Kihon, g_Soil, g_Kentou, g_Load, g_SokujiChinkaResult);
         CalcSokuhouHeni(g_Kihon, g_Soil, g_Kentou, g_Load, g_SokuhouHeniResult);
     }
-    CalcChinka(g_Kihon, g_Soil, g_Kentou, g_ChinkaResult, g_ChinkaTimeResult);
+    CalcChinka(g_Kihon, g_Soil, {g_Morido, g_ElogP, g_LogMv, g_LogCv}, g_Kentou, g_ChinkaResult, g_ChinkaTimeResult);
     MakeTotalChinka();
 }
 

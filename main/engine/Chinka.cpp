@@ -245,7 +245,8 @@ void CalcChinkaLoadStress(const MoridoData& morido, const KentouData& kentou, Ch
     }
 }
 
-void CalcChinkaElogP(const SoilData& soil, KentouData& kentou, ChinkaResult& result)
+void CalcChinkaElogP(const SoilData& soil, const CurveData (&elogP)[kMaxCurves], KentouData& kentou,
+                     ChinkaResult& result)
 {
     ForMethod(soil, kentou, result, 1, [&](int j, int k, int s, ChinkaSubLayerBlock& blk) {
         const double P0 = blk.P0[s], dP = blk.deltaP[s], qo = result.qo[k];
@@ -256,8 +257,8 @@ void CalcChinkaElogP(const SoilData& soil, KentouData& kentou, ChinkaResult& res
         } else if (soil.ePMethod == 3) {
             p1 = std::max(P0, qo);
         }
-        const double e0 = GetElogPValue(soil.elogpNo[j], p1);
-        const double e1 = GetElogPValue(soil.elogpNo[j], p2);
+        const double e0 = GetElogPValue(elogP, soil.elogpNo[j], p1);
+        const double e1 = GetElogPValue(elogP, soil.elogpNo[j], p2);
         blk.e0[s] = e0;
         blk.e1[s] = e1;
         if (!(1.0 + e0 > 0.0))
@@ -266,21 +267,23 @@ void CalcChinkaElogP(const SoilData& soil, KentouData& kentou, ChinkaResult& res
     });
 }
 
-void CalcChinkaMv(const SoilData& soil, KentouData& kentou, ChinkaResult& result)
+void CalcChinkaMv(const SoilData& soil, const CurveData (&logMv)[kMaxCurves], KentouData& kentou,
+                  ChinkaResult& result)
 {
     ForMethod(soil, kentou, result, 2, [&](int j, int k, int s, ChinkaSubLayerBlock& blk) {
-        const double mv = GetLogPCurveValue(g_LogMv, soil.logMvNo[j], blk.P[s]);
+        const double mv = GetLogPCurveValue(logMv, soil.logMvNo[j], blk.P[s]);
         blk.mv[s] = mv;
         return mv * (blk.deltaP[s] - result.qo[k]) * result.thick[k];
     });
 }
 
-void CalcChinkaCc(const SoilData& soil, KentouData& kentou, ChinkaResult& result)
+void CalcChinkaCc(const SoilData& soil, const CurveData (&elogP)[kMaxCurves], KentouData& kentou,
+                  ChinkaResult& result)
 {
     ForMethod(soil, kentou, result, 3, [&](int j, int k, int s, ChinkaSubLayerBlock& blk) {
         const double P0 = blk.P0[s], dP = blk.deltaP[s], qo = result.qo[k];
         const double p1 = (soil.ePMethod == 2 || soil.ePMethod == 3) ? std::max(P0, qo) : P0 + qo;
-        const double e0 = GetElogPValue(soil.elogpNo[j], p1);
+        const double e0 = GetElogPValue(elogP, soil.elogpNo[j], p1);
         blk.e0[s] = e0;
         if (!(1.0 + e0 > 0.0) || !(P0 + qo > 0.0))
             return 0.0;
@@ -288,16 +291,16 @@ void CalcChinkaCc(const SoilData& soil, KentouData& kentou, ChinkaResult& result
     });
 }
 
-void CalcChinka(const KihonData& kihon, const SoilData& soil, KentouData& kentou,
+void CalcChinka(const KihonData& kihon, const SoilData& soil, const ChinkaInputs& inputs, KentouData& kentou,
                 ChinkaResult& result, ChinkaTimeResult& timeResult)
 {
     if (kihon.inputChinka)
         return;
     ZeroRecord(result);
     MakeChinkaSubLayers(kihon, soil, kentou, result);
-    CalcChinkaLoadStress(g_Morido, kentou, result);
-    CalcChinkaElogP(soil, kentou, result);
-    CalcChinkaMv(soil, kentou, result);
-    CalcChinkaCc(soil, kentou, result);
-    CalcChinkaTime(kihon, soil, kentou, result, timeResult);
+    CalcChinkaLoadStress(inputs.morido, kentou, result);
+    CalcChinkaElogP(soil, inputs.elogP, kentou, result);
+    CalcChinkaMv(soil, inputs.logMv, kentou, result);
+    CalcChinkaCc(soil, inputs.elogP, kentou, result);
+    CalcChinkaTime(kihon, soil, inputs.morido, inputs.logCv, kentou, result, timeResult);
 }

@@ -6,18 +6,30 @@
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 
-// The whole calculation on the embankment g_Morido and the curve tables; nothing happens when the
-// settlement is entered directly. Runs the time calculation afterwards.
-void CalcChinka(const KihonData& kihon, const SoilData& soil, KentouData& kentou,
+// What the calculation reads besides the conditions and the soil: the embankment and the three
+// curve tables.
+struct ChinkaInputs {
+    const MoridoData& morido;
+    const CurveData (&elogP)[kMaxCurves];
+    const CurveData (&logMv)[kMaxCurves];
+    const CurveData (&logCv)[kMaxCurves];
+};
+
+// The whole calculation; nothing happens when the settlement is entered directly. Runs the time
+// calculation afterwards.
+void CalcChinka(const KihonData& kihon, const SoilData& soil, const ChinkaInputs& inputs, KentouData& kentou,
                 ChinkaResult& result, ChinkaTimeResult& timeResult);
 
 // The steps of CalcChinka, in their order.
 void MakeChinkaSubLayers(const KihonData& kihon, const SoilData& soil, KentouData& kentou,
                          ChinkaResult& result);
 void CalcChinkaLoadStress(const MoridoData& morido, const KentouData& kentou, ChinkaResult& result);
-void CalcChinkaElogP(const SoilData& soil, KentouData& kentou, ChinkaResult& result);
-void CalcChinkaMv(const SoilData& soil, KentouData& kentou, ChinkaResult& result);
-void CalcChinkaCc(const SoilData& soil, KentouData& kentou, ChinkaResult& result);
+void CalcChinkaElogP(const SoilData& soil, const CurveData (&elogP)[kMaxCurves], KentouData& kentou,
+                     ChinkaResult& result);
+void CalcChinkaMv(const SoilData& soil, const CurveData (&logMv)[kMaxCurves], KentouData& kentou,
+                  ChinkaResult& result);
+void CalcChinkaCc(const SoilData& soil, const CurveData (&elogP)[kMaxCurves], KentouData& kentou,
+                  ChinkaResult& result);
 
 // Vertical stress at depth z and horizontal distance r under a surface line load P.
 double LineLoadStress(double P, double r, double z);

@@ -124,8 +124,8 @@ int PositionCount(const KentouData& kentou)
 }
 
 // Gathers the clay sub-layers into groups of the same drainage.
-void MakeGroups(const SoilData& soil, const KentouData& kentou, const ChinkaResult& chinka,
-                ChinkaTimeResult& r)
+void MakeGroups(const SoilData& soil, const CurveData (&logCv)[kMaxCurves], const KentouData& kentou,
+                const ChinkaResult& chinka, ChinkaTimeResult& r)
 {
     const int positions = PositionCount(kentou);
     const int subLayers = std::clamp(static_cast<int>(chinka.count), 0, kMaxSubLayers);
@@ -153,7 +153,7 @@ void MakeGroups(const SoilData& soil, const KentouData& kentou, const ChinkaResu
         for (int s = 0; s < positions; ++s) {
             g.P[s][m] = blk.P[s];
             g.S[s][m] = blk.S[s];
-            g.cv[s][m] = GetLogPCurveValue(g_LogCv, soil.logCvNo[j], blk.P[s]);
+            g.cv[s][m] = GetLogPCurveValue(logCv, soil.logCvNo[j], blk.P[s]);
             g.H[s][m] = chinka.thick[k];
         }
     }
@@ -240,15 +240,15 @@ double DaysToSettlement(const double* times, double target, double total, double
     return t;
 }
 
-void CalcChinkaTime(const KihonData& kihon, const SoilData& soil, const KentouData& kentou,
-                    const ChinkaResult& chinka, ChinkaTimeResult& result)
+void CalcChinkaTime(const KihonData& kihon, const SoilData& soil, const MoridoData& morido,
+                    const CurveData (&logCv)[kMaxCurves], const KentouData& kentou, const ChinkaResult& chinka,
+                    ChinkaTimeResult& result)
 {
     (void)kihon;
-    const MoridoData& morido = g_Morido;
     if (morido.timeCalc == 0)
         return;
     ZeroRecord(result);
-    MakeGroups(soil, kentou, chinka, result);
+    MakeGroups(soil, logCv, kentou, chinka, result);
     const int positions = PositionCount(kentou);
     for (int s = 0; s < positions; ++s) {
         double total = 0.0;

@@ -8,10 +8,11 @@
 // Time factors Tv for 10 %, 20 % .. 90 % and 95 % consolidation.
 extern const double TerzaghiTv[kDegreeSteps];
 
-// Rebuilds the time result from the consolidation result when g_Morido asks for the time
-// calculation; otherwise leaves it as it is.
-void CalcChinkaTime(const KihonData& kihon, const SoilData& soil, const KentouData& kentou,
-                    const ChinkaResult& chinka, ChinkaTimeResult& result);
+// Rebuilds the time result from the consolidation result, with the logCv-logP curves, when the
+// embankment asks for the time calculation; otherwise leaves it as it is.
+void CalcChinkaTime(const KihonData& kihon, const SoilData& soil, const MoridoData& morido,
+                    const CurveData (&logCv)[kMaxCurves], const KentouData& kentou, const ChinkaResult& chinka,
+                    ChinkaTimeResult& result);
 
 // Degree of consolidation at time t from the times of 10 % .. 100 %: mode 0 a natural spline with a
 // tail (1 outside its points), mode 1 straight lines (1 beyond the last time).

@@ -61,11 +61,13 @@ double CurveValue(const CurveData& c, double p, SegmentInterp straight)
 
 } // namespace
 
-double GetElogPValue(int curveId, double p)
+double GetElogPValue(const CurveData (&table)[kMaxCurves], int curveId, double p)
 {
-    const CurveData* c = FindCurve(g_ElogP, curveId);
+    const CurveData* c = FindCurve(table, curveId);
     return c ? CurveValue(*c, p, LogLinearInterp) : 0.0;
 }
+
+double GetElogPValue(int curveId, double p) { return GetElogPValue(g_ElogP, curveId, p); }
 
 double GetLogPCurveValue(const CurveData (&table)[kMaxCurves], int curveId, double p)
 {

@@ -6,7 +6,8 @@
 
 #include "main/model/ConditionRecords.h"
 
-// Value of the e-logP curve with that id in g_ElogP at pressure p.
+// Value of the e-logP curve with that id in table, or in g_ElogP, at pressure p.
+double GetElogPValue(const CurveData (&table)[kMaxCurves], int curveId, double p);
 double GetElogPValue(int curveId, double p);
 
 // Value of the curve with that id in a logMv-logP or logCv-logP table (straight lines in log-log).

@@ -82,9 +82,9 @@ TEST_F(ChinkaTest, OneLayerByEachMethodMatchesTheHandFormulas)
         soil.ePMethod = r.ePMethod;
         soil.chinkaMethod[0] = r.method;
         OneSubLayer(H, P0, dP, r.qo);
-        CalcChinkaElogP(soil, kentou, *result);
-        CalcChinkaMv(soil, kentou, *result);
-        CalcChinkaCc(soil, kentou, *result);
+        CalcChinkaElogP(soil, g_ElogP, kentou, *result);
+        CalcChinkaMv(soil, g_LogMv, kentou, *result);
+        CalcChinkaCc(soil, g_ElogP, kentou, *result);
         EXPECT_NEAR(result->blocks[0].S[0], r.expected, 1e-12) << r.method << "/" << r.ePMethod;
         EXPECT_NEAR(kentou.chinka[1], r.expected, 1e-12);
     }
@@ -98,8 +98,8 @@ TEST_F(ChinkaTest, ImpossibleVoidRatiosGiveZeroNotNaN)
         *result = {};
         soil.chinkaMethod[0] = method;
         OneSubLayer(4, 30, 40, 0);
-        CalcChinkaElogP(soil, kentou, *result);
-        CalcChinkaCc(soil, kentou, *result);
+        CalcChinkaElogP(soil, g_ElogP, kentou, *result);
+        CalcChinkaCc(soil, g_ElogP, kentou, *result);
         EXPECT_EQ(result->blocks[0].S[0], 0);
         EXPECT_EQ(kentou.chinka[0], 0);
     }
@@ -107,7 +107,7 @@ TEST_F(ChinkaTest, ImpossibleVoidRatiosGiveZeroNotNaN)
     soil.chinkaMethod[0] = 3;
     OneSubLayer(0, 0, 40, 0); // P0 + qo = 0
     SetCurve(g_ElogP, 0, 1, 10, 1.5, 100, 1.2);
-    CalcChinkaCc(soil, kentou, *result);
+    CalcChinkaCc(soil, g_ElogP, kentou, *result);
     EXPECT_EQ(result->blocks[0].S[0], 0);
 }
 
@@ -222,7 +222,7 @@ TEST_F(ChinkaTest, WholeCalculationAndDirectInput)
     l.unitWeight = 20;
     l.chinkaFlag = 1;
     kentou.chinka[0] = 9;
-    CalcChinka(kihon, soil, kentou, *result, *timeResult);
+    CalcChinka(kihon, soil, {g_Morido, g_ElogP, g_LogMv, g_LogCv}, kentou, *result, *timeResult);
     EXPECT_EQ(result->count, 2);
     EXPECT_EQ(result->blocks[0].S[0], 0);
     EXPECT_DOUBLE_EQ(result->blocks[1].P0[0], 18 * 2 + 18 * 2);
@@ -237,7 +237,7 @@ TEST_F(ChinkaTest, WholeCalculationAndDirectInput)
     kihon.inputChinka = 1;
     kentou.chinka[0] = 0.5;
     g_Morido.layer[0].unitWeight = 40;
-    CalcChinka(kihon, soil, kentou, *result, *timeResult);
+    CalcChinka(kihon, soil, {g_Morido, g_ElogP, g_LogMv, g_LogCv}, kentou, *result, *timeResult);
     EXPECT_EQ(kentou.chinka[0], 0.5);
     EXPECT_EQ(result->blocks[1].deltaP[0], deltaP);
     EXPECT_GT(before, 0);

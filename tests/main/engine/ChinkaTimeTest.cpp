@@ -64,7 +64,7 @@ bool AllFinite(const ChinkaTimeResult& r)
 TEST_F(ChinkaTimeTest, TerzaghiTimesOfOneGroupDrainedOnBothSides)
 {
     AddLayer(2, 1, 1, 2.0, 0.2); // Heq 2 m, D = 1 m, cv 0.01
-    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
     ASSERT_EQ(result->groupCount, 1);
     EXPECT_EQ(result->drainage[0], 1);
     EXPECT_DOUBLE_EQ(result->curves[0].Heq[0], 2);
@@ -82,7 +82,7 @@ TEST_F(ChinkaTimeTest, TerzaghiTimesOfOneGroupDrainedOnBothSides)
 
     // Drained on one side only: D = Heq, four times the days.
     soil.drainage[0] = 2;
-    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
     EXPECT_NEAR(result->curves[0].days[0][4], 4 * 19.7, 1e-9);
 }
 
@@ -93,7 +93,7 @@ TEST_F(ChinkaTimeTest, GroupsFollowDrainageAndAreSeparatedBySand)
     AddLayer(1, 1, 1, 1.0, 0.0); // sand separates
     AddLayer(2, 1, 1, 2.0, 0.3);
     AddLayer(2, 2, 1, 2.0, 0.4); // other drainage: a group of its own
-    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
     ASSERT_EQ(result->groupCount, 3);
     EXPECT_EQ(result->groups[0].count, 2);
     EXPECT_EQ(result->groups[1].count, 1);
@@ -109,12 +109,12 @@ TEST_F(ChinkaTimeTest, GroupsFollowDrainageAndAreSeparatedBySand)
 TEST_F(ChinkaTimeTest, LoadingPeriodOnlyDelaysAndTimeCalcOffLeavesTheRecord)
 {
     AddLayer(2, 1, 1, 2.0, 0.2);
-    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
     double instant[kDegreeSteps];
     std::copy(result->curves[0].days[0], result->curves[0].days[0] + kDegreeSteps, instant);
 
     g_Morido.loadDays = 30;
-    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
     for (int i = 0; i < kDegreeSteps; ++i) {
         EXPECT_GE(result->curves[0].days[0][i], instant[i]) << i;
         if (i > 0) {
@@ -124,7 +124,7 @@ TEST_F(ChinkaTimeTest, LoadingPeriodOnlyDelaysAndTimeCalcOffLeavesTheRecord)
 
     g_Morido.timeCalc = 0;
     result->groupCount = 77;
-    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
     EXPECT_EQ(result->groupCount, 77);
 }
 
@@ -134,7 +134,7 @@ TEST_F(ChinkaTimeTest, RepeatedDaysDoNotPoisonTheTotals)
     SetCv(0, 1, 100.0);
     AddLayer(2, 1, 1, 2.0, 0.2);
     g_Morido.loadDays = 3;
-    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
     const double* days = result->curves[0].days[0];
     EXPECT_EQ(days[0], days[1]);
     EXPECT_TRUE(AllFinite(*result));
@@ -143,7 +143,7 @@ TEST_F(ChinkaTimeTest, RepeatedDaysDoNotPoisonTheTotals)
 
     // A group without settlement (and so targets of 0) never gets negative days.
     chinka->blocks[0].S[0] = 0;
-    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
     for (int i = 0; i < kDegreeSteps; ++i)
         EXPECT_GE(result->curves[0].days[0][i], 0);
     EXPECT_TRUE(AllFinite(*result));
@@ -152,7 +152,7 @@ TEST_F(ChinkaTimeTest, RepeatedDaysDoNotPoisonTheTotals)
     chinka->blocks[0].S[0] = 0.2;
     SetCv(0, 1, 0.0);
     g_Morido.loadDays = 0;
-    CalcChinkaTime(kihon, soil, kentou, *chinka, *result);
+    CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
     EXPECT_EQ(result->curves[0].days[0][9], 0);
     EXPECT_TRUE(AllFinite(*result));
 }
