@@ -34,7 +34,7 @@ int LoadCount(const TateLoadListRecord& list, int s)
 
 const TateLoadListRecord& LoadList(int loadCase, int state)
 {
-    static const TateLoadListRecord empty{};
+    static TateLoadListRecord empty; // static storage: zero counts
     if (loadCase < 1 || loadCase > rpt::kCases)
         return empty;
     return state == 1 ? Inp08.loadN[loadCase] : Inp08.loadE[loadCase];
