@@ -44,7 +44,7 @@ const NumField<SoilData> kFields[] = {
     {.id = IDC_DEPTH_TATE, .field = &SoilData::depthTate, .format = "%6.3lf", .min = 0.001, .max = 99.999,
      .unit = unit::kM},
     {.id = IDC_WATER_DEPTH, .field = &SoilData::waterDepth, .format = "%6.3lf", .min = 0, .max = 99.999,
-     .unit = unit::kM},
+     .unit = unit::kM, .label = "地下水位"},
 };
 
 constexpr int kWidths[kColCount] = {4, 7, 7, 8, 8, 9, 6, 10, 9, 7, 10, 10, 10, 10, 10, 10, 10, 10};
@@ -703,5 +703,8 @@ void CDlg_Soil::ReadControls()
 CheckResult CDlg_Soil::CheckInput()
 {
     CurveCounts counts{m_curveCounts[1], m_curveCounts[2], m_curveCounts[3]};
-    return CheckSoil(m_soil, counts, m_timeCalc);
+    if (auto f = CheckSoil(m_soil, counts, m_timeCalc))
+        return f;
+    // The influence depths are checked against the layers above; the water depth only by its range.
+    return CheckRanges(std::span<const NumField<SoilData>>(kFields).subspan(3), m_soil, UnitSI());
 }

@@ -142,6 +142,11 @@ TEST_F(SoilDialog, NewProjectThenLayersThroughTheGrid)
     EXPECT_EQ(qobject_cast<CEnterNum*>(ui::dlgItem(dlg.get(), IDC_DEPTH_TATE))->text().trimmed(), "10.000");
     foundation->setCurrentIndex(0);
 
+    auto* water = qobject_cast<CEnterNum*>(ui::dlgItem(dlg.get(), IDC_WATER_DEPTH));
+    water->setText("-1.000");
+    EXPECT_FALSE(dlg->SaveInput());
+    EXPECT_EQ(messages.Last().text, "地下水位 0.000～99.999の範囲で入力してください。");
+    water->setText("0.000");
     ASSERT_TRUE(dlg->SaveInput());
     const SoilData& s = dlg->m_soil;
     EXPECT_EQ(s.layerCount, 2);
