@@ -257,6 +257,7 @@ TEST_F(ChapterTest, DesignConditionValuesStandInOneColumn)
     Inp05.spanCount = 2;
     elsInp.spanCount = 2;
     Inp01.snowDepth = 1;
+    out1::workFolder = dir.Path(); // the outline drawings
     // Steel pipe and ductile pipe: between them every constant line.
     Inp01.culvertType = 4;
     Out_Sekkei::WriteSekkeiChapter(*zv);
@@ -265,6 +266,7 @@ TEST_F(ChapterTest, DesignConditionValuesStandInOneColumn)
     Out_Sekkei::WriteSekkeiChapter(*zv);
     for (const std::string& l : Document())
         doc.push_back(l);
+    out1::workFolder.clear();
     auto columns = [](const std::string& s) {
         int n = 0;
         for (std::size_t i = 0; i < s.size();) {
