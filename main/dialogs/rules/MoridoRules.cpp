@@ -27,13 +27,6 @@ const TypeInfo kTypes[kTypeCount] = {
     {"旧堤＋左嵩上げ＋右腹付け盛土", 3, {"旧堤", "嵩上げ盛土", "腹付け盛土"}, {1, 6, 3}, 19},
 };
 
-CheckFailure Fail(std::string message)
-{
-    CheckFailure f;
-    f.message = std::move(message);
-    return f;
-}
-
 CheckFailure FailLayer(int row, int col, std::string message)
 {
     return FailAtCell(IDC_LAYER_GRID, col, row + 2, std::move(message));
@@ -52,40 +45,48 @@ struct Base {
     bool Higher(const MoridoLayer& l) const { return l.y[1] > l0.y[1]; }
 };
 
+const char* const kOrdinal[4] = {"１番目", "２番目", "３番目", "４番目"};
+
 const char* kLimit18 = "このタイプは最大ブロック数 18 個までと成ります。";
 const char* kLimit19 = "このタイプは最大ブロック数 19 個までと成ります。";
 
+// A type rule names the layer it fails on: its shape button is made current.
+CheckFailure FailShape(int layer, std::string message)
+{
+    return FailLayer(layer, 4, std::move(message));
+}
+
 // A raising on the right (type 6, and layer 2 of type 8).
-CheckResult RightRaising(const Base& b, const MoridoLayer& l)
+CheckResult RightRaising(const Base& b, const MoridoLayer& l, int i)
 {
     if (!b.OnCrest(l.x[0]))
-        return Fail("右嵩上げ盛土位置が旧堤盛土の範囲外に設定されています。");
+        return FailShape(i, "右嵩上げ盛土位置が旧堤盛土の範囲外に設定されています。");
     if (b.InsideBase(l.x[3]))
-        return Fail("右嵩上げ盛土幅が旧堤盛土の範囲外に設定されています。");
+        return FailShape(i, "右嵩上げ盛土幅が旧堤盛土の範囲外に設定されています。");
     if (!b.Higher(l))
-        return Fail("右嵩上げ盛土頂部高さが旧堤盛土の範囲外に設定されています。");
+        return FailShape(i, "右嵩上げ盛土頂部高さが旧堤盛土の範囲外に設定されています。");
     return std::nullopt;
 }
 
-CheckResult LeftRaising(const Base& b, const MoridoLayer& l)
+CheckResult LeftRaising(const Base& b, const MoridoLayer& l, int i)
 {
     if (!b.OnCrest(l.x[3]))
-        return Fail("左嵩上げ盛土位置が旧堤盛土の範囲外に設定されています。");
+        return FailShape(i, "左嵩上げ盛土位置が旧堤盛土の範囲外に設定されています。");
     if (b.InsideBase(l.x[0]))
-        return Fail("左嵩上げ盛土幅が旧堤盛土の範囲外に設定されています。");
+        return FailShape(i, "左嵩上げ盛土幅が旧堤盛土の範囲外に設定されています。");
     if (!b.Higher(l))
-        return Fail("左嵩上げ盛土頂部高さが旧堤盛土の範囲外に設定されています。");
+        return FailShape(i, "左嵩上げ盛土頂部高さが旧堤盛土の範囲外に設定されています。");
     return std::nullopt;
 }
 
 // A side-fill: its outer toe (point `toe`) lies outside the base, its top not above the crest.
-CheckResult SideFill(const Base& b, const MoridoLayer& l, int toe, const char* side)
+CheckResult SideFill(const Base& b, const MoridoLayer& l, int i, int toe, const char* side)
 {
     const std::string s = side;
     if (b.InsideBase(l.x[toe]))
-        return Fail(s + "腹付け盛土幅が旧堤盛土の範囲外に設定されています。");
+        return FailShape(i, s + "腹付け盛土幅が旧堤盛土の範囲外に設定されています。");
     if (b.Higher(l))
-        return Fail((s.empty() ? "盛土" : s + "腹付け盛土") + "頂部高さが旧堤盛土の範囲外に設定されています。");
+        return FailShape(i, (s.empty() ? "盛土" : s + "腹付け盛土") + "頂部高さが旧堤盛土の範囲外に設定されています。");
     return std::nullopt;
 }
 
@@ -93,7 +94,7 @@ CheckResult Limit(const MoridoData& m)
 {
     const int limit = Type(m.moridoType).layerLimit;
     if (limit > 0 && m.layerCount >= limit)
-        return Fail(limit == 18 ? kLimit18 : kLimit19);
+        return FailAt(IDC_LAYER_COUNT, limit == 18 ? kLimit18 : kLimit19);
     return std::nullopt;
 }
 
@@ -144,9 +145,12 @@ double XAtHeightOnLine(double x1, double y1, double x2, double y2, double y)
 
 void RederiveLayers(MoridoData& m, int type)
 {
+    // A layer not shaped yet stays so: given heights alone, it would pass for shaped and never
+    // be asked for. Its shape dialog takes the heights from the first layer when it opens.
+    MoridoLayer unused{};
     const MoridoLayer& l0 = m.layer[0];
-    MoridoLayer& l1 = m.layer[1];
-    MoridoLayer& l2 = m.layer[2];
+    MoridoLayer& l1 = IsShapeSet(m.layer[1]) ? m.layer[1] : unused;
+    MoridoLayer& l2 = IsShapeSet(m.layer[2]) ? m.layer[2] : unused;
     auto right = [&](double y) { return XAtHeightOnLine(l0.x[2], l0.y[2], l0.x[3], l0.y[3], y); };
     auto left = [&](double y) { return XAtHeightOnLine(l0.x[0], l0.y[0], l0.x[1], l0.y[1], y); };
     auto rightFill = [&](MoridoLayer& l) {
@@ -241,42 +245,42 @@ CheckResult CheckTypeRules(const MoridoData& m)
     switch (m.moridoType) {
     case 1:
         if (!b.OnCrest(l1.x[0]) || !b.OnCrest(l1.x[3]))
-            return Fail("盛土幅が新設盛土の範囲外に設定されています。");
+            return FailShape(1, "盛土幅が新設盛土の範囲外に設定されています。");
         if (!b.Higher(l1))
-            return Fail("盛土頂部高さが新設盛土の範囲外に設定されています。");
+            return FailShape(1, "盛土頂部高さが新設盛土の範囲外に設定されています。");
         return std::nullopt;
     case 2:
         if (b.InsideBase(l1.x[0]) || b.InsideBase(l1.x[3]))
-            return Fail("拡幅盛土幅が旧堤盛土の範囲外に設定されています。");
+            return FailShape(1, "拡幅盛土幅が旧堤盛土の範囲外に設定されています。");
         if (!b.Higher(l1))
-            return Fail("盛土頂部高さが旧堤盛土の範囲外に設定されています。");
+            return FailShape(1, "盛土頂部高さが旧堤盛土の範囲外に設定されています。");
         return Limit(m);
     case 3:
-        return SideFill(b, l1, 2, "");
+        return SideFill(b, l1, 1, 2, "");
     case 4:
-        return SideFill(b, l1, 0, "");
+        return SideFill(b, l1, 1, 0, "");
     case 5:
-        if (auto f = SideFill(b, l1, 0, "左"))
+        if (auto f = SideFill(b, l1, 1, 0, "左"))
             return f;
-        return SideFill(b, l2, 2, "右");
+        return SideFill(b, l2, 2, 2, "右");
     case 6:
-        if (auto f = RightRaising(b, l1))
+        if (auto f = RightRaising(b, l1, 1))
             return f;
         return Limit(m);
     case 7:
-        if (auto f = LeftRaising(b, l1))
+        if (auto f = LeftRaising(b, l1, 1))
             return f;
         return Limit(m);
     case 8:
-        if (auto f = RightRaising(b, l1))
+        if (auto f = RightRaising(b, l1, 1))
             return f;
-        if (auto f = SideFill(b, l2, 0, "左"))
+        if (auto f = SideFill(b, l2, 2, 0, "左"))
             return f;
         return Limit(m);
     case 9:
-        if (auto f = LeftRaising(b, l1))
+        if (auto f = LeftRaising(b, l1, 1))
             return f;
-        if (auto f = SideFill(b, l2, 2, "右"))
+        if (auto f = SideFill(b, l2, 2, 2, "右"))
             return f;
         return Limit(m);
     default:
@@ -297,7 +301,7 @@ CheckResult CheckOverlap(const MoridoData& m)
             const int nk = FreePointCount(m.layer[k]);
             for (int p = 0; p < nk; ++p)
                 if (IsPointInShape(m.layer[i].x, m.layer[i].y, ni, m.layer[k].x[p], m.layer[k].y[p], 0))
-                    return Fail(text::FormatC("%d 番目と %d 番目の盛土が重なっています。", i + 1, k + 1));
+                    return FailShape(k, text::FormatC("%d 番目と %d 番目の盛土が重なっています。", i + 1, k + 1));
         }
     }
     return std::nullopt;
@@ -447,61 +451,62 @@ CheckResult CheckFixedShape(int code, const MoridoLayer& l, const Levee& r)
     if (allEqual)
         return FailAtCell(IDC_POINT_GRID, 1, 1, "全てのｘ座標に対して同一座標を指定しています。");
 
-    auto crest = [&](const char* which) {
-        return Fail(text::FormatC("新堤・旧堤の盛土頂版部幅(%.3lf～%.3lf)に対して %sのｘ座標が範囲外に設定されています。",
-                                  r.x[1], r.x[2], which));
+    // Each position message points at the cell it speaks of: X of the point, or Y of point 2.
+    auto crest = [&](int p) {
+        return FailAtCell(IDC_POINT_GRID, p + 1, 1,
+                          text::FormatC("新堤・旧堤の盛土頂版部幅(%.3lf～%.3lf)に対して %sのｘ座標が範囲外に設定されています。",
+                                        r.x[1], r.x[2], kOrdinal[p]));
     };
-    auto base = [&](const char* which) {
-        return Fail(text::FormatC("新堤・旧堤の盛土底版部幅(%.3lf～%.3lf)に対して %sのｘ座標が範囲外に設定されています。",
-                                  r.x[0], r.x[3], which));
+    auto base = [&](int p) {
+        return FailAtCell(IDC_POINT_GRID, p + 1, 1,
+                          text::FormatC("新堤・旧堤の盛土底版部幅(%.3lf～%.3lf)に対して %sのｘ座標が範囲外に設定されています。",
+                                        r.x[0], r.x[3], kOrdinal[p]));
     };
     auto height = [&]() {
-        return Fail(text::FormatC("新堤・旧堤の盛土高さ(%.3lf～%.3lf)に対して ｙ座標が範囲外に設定されています。",
-                                  r.y[0], r.y[1]));
+        return FailAtCell(IDC_POINT_GRID, 2, 2,
+                          text::FormatC("新堤・旧堤の盛土高さ(%.3lf～%.3lf)に対して ｙ座標が範囲外に設定されています。",
+                                        r.y[0], r.y[1]));
     };
-    const char* p1 = "１番目";
-    const char* p3 = "３番目";
-    const char* p4 = "４番目";
     switch (code) {
     case 2:
         if (!(l.x[0] >= r.x[1]))
-            return crest(p1);
+            return crest(0);
         if (!(l.x[3] <= r.x[2]))
-            return crest(p4);
+            return crest(3);
         break;
     case 3:
         if (!(l.x[2] >= r.x[3]))
-            return base(p3);
+            return base(2);
         if (!(l.y[1] <= r.y[1]))
             return height();
         break;
     case 4:
         if (!(l.x[0] <= r.x[0]))
-            return base(p1);
+            return base(0);
         if (!(l.y[1] <= r.y[1]))
             return height();
         break;
     case 5:
         if (!IsInRangeTol(r.x[1], l.x[0], r.x[2]))
-            return crest(p1);
+            return crest(0);
         if (!(l.x[3] >= r.x[3]))
-            return base(p4);
+            return base(3);
         if (!(l.y[1] > r.y[1]))
             return height();
         break;
     case 6:
         if (!(l.x[0] <= r.x[0]))
-            return base(p1);
+            return base(0);
         if (!IsInRangeTol(r.x[1], l.x[3], r.x[2]))
-            return crest(p4);
+            return crest(3);
         if (!(l.y[1] > r.y[1]))
             return height();
         break;
     case 7:
         if (!(l.x[0] <= r.x[0]))
-            return base(p1);
+            return base(0);
         if (!(l.x[3] >= r.x[3]))
-            return base(p4);
+            return base(3);
         if (!(l.y[1] > r.y[1]))
             return height();
         break;

@@ -61,7 +61,7 @@ bool HasFirstPoint(const MoridoData& m);
 // x of the line through the two points at height y; 0 for a horizontal line.
 double XAtHeightOnLine(double x1, double y1, double x2, double y2, double y);
 
-// The dependent layers of the type follow a new first layer.
+// The dependent layers of the type follow a new first layer; layers not shaped yet stay unshaped.
 void RederiveLayers(MoridoData& m, int type);
 
 // Fixed types: every shape cleared, layers 1-3 named after the type, the base layer count.

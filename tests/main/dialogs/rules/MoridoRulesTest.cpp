@@ -109,6 +109,16 @@ TEST(MoridoTypes, DependentLayersFollowTheFirst)
         EXPECT_DOUBLE_EQ(b.y[2], c.l2y2) << c.type;
     }
     EXPECT_EQ(XAtHeightOnLine(0, 2, 10, 2, 2), 0.0); // horizontal line
+
+    // Layers never shaped stay unshaped, so the check still asks for them.
+    for (int type = 1; type < kTypeCount; ++type) {
+        const MoridoLayer unshaped = Layer({}, {});
+        MoridoData m = Embankment(type, {l0, unshaped, unshaped});
+        RederiveLayers(m, type);
+        EXPECT_FALSE(IsShapeSet(m.layer[1])) << type;
+        EXPECT_FALSE(IsShapeSet(m.layer[2])) << type;
+        EXPECT_EQ(Message(CheckMorido(m)), "2 番目の 盛土の形状を設定してください。") << type;
+    }
 }
 
 TEST(MoridoTypes, TypeRulesBothWays)
@@ -168,6 +178,62 @@ TEST(MoridoTypes, TypeRulesBothWays)
         MoridoData m = Embankment(c.type, {kLevee, c.l1, c.l2});
         m.layerCount = c.layers;
         EXPECT_EQ(Message(CheckTypeRules(m)), c.message) << c.type << " " << c.layers;
+    }
+}
+
+// A refused shape or type points at what it speaks of: the point cell of a shape, the shape
+// button of the layer, the layer count.
+TEST(MoridoCheck, FailuresPointAtTheOffendingCell)
+{
+    const Levee r = LeveeOf(kLevee);
+    struct Case {
+        int code;
+        MoridoLayer l;
+        int col, row;
+    } shapes[] = {
+        {2, Layer({4, 8, 12, 15}, {4, 6, 6, 4}), 1, 1},    // point 1 off the crest
+        {2, Layer({5, 8, 12, 16}, {4, 6, 6, 4}), 4, 1},    // point 4 off the crest
+        {3, Layer({17.5, 18, 19.9}, {1, 4, 0}), 3, 1},     // outer toe inside the base
+        {4, Layer({1, 2, 2.5}, {0, 2, 2}), 1, 1},          // outer toe inside the base
+        {6, Layer({-2, 0, 8, 16}, {0, 6, 6, 4}), 4, 1},    // raising's end off the crest
+        {7, Layer({-2, 4, 16, 22}, {0, 3, 3, 0}), 2, 2},   // widening not above the crest
+        {1, Layer({0, 5, 15, 20}, {4, 4, 4, 4}), 2, 2},    // height order
+    };
+    for (const Case& c : shapes) {
+        const CheckResult f = CheckFixedShape(c.code, c.l, r);
+        ASSERT_TRUE(f) << c.code;
+        EXPECT_EQ(f->focusId, IDC_POINT_GRID) << f->message;
+        EXPECT_EQ(f->col, c.col) << f->message;
+        EXPECT_EQ(f->row, c.row) << f->message;
+    }
+
+    ToleranceScope wide(1e-4);
+    const MoridoLayer leftFill = Layer({-6, -3, 2.5}, {0, 2, 2});
+    const MoridoLayer rightFillInside = Layer({17.5, 18, 19}, {1, 3, 0});
+    MoridoData offCrest = Embankment(1, {kLevee, Layer({4, 8, 12, 15}, {4, 6, 6, 4})});
+    MoridoData secondFill = Embankment(5, {kLevee, leftFill, rightFillInside});
+    MoridoData tooMany = Embankment(2, {kLevee, Layer({-2, 4, 16, 22}, {0, 5, 5, 0})});
+    tooMany.layerCount = 18;
+    MoridoData overlap = Embankment(0, {Layer({0, 5, 15, 20, 0}, {0, 4, 4, 0, 0}),
+                                        Layer({8, 10, 12, 8}, {1, 3, 1, 1})});
+    overlap.settingMode = 0;
+    struct TypeCase {
+        MoridoData m;
+        int focusId, row;
+    } types[] = {
+        {offCrest, IDC_LAYER_GRID, 3},
+        {secondFill, IDC_LAYER_GRID, 4},
+        {tooMany, IDC_LAYER_COUNT, -1},
+        {overlap, IDC_LAYER_GRID, 3},
+    };
+    for (const TypeCase& c : types) {
+        const CheckResult f = c.m.settingMode == 1 ? CheckTypeRules(c.m) : CheckOverlap(c.m);
+        ASSERT_TRUE(f) << c.m.moridoType;
+        EXPECT_EQ(f->focusId, c.focusId) << f->message;
+        EXPECT_EQ(f->row, c.row) << f->message;
+        if (c.row >= 0) {
+            EXPECT_EQ(f->col, 4) << f->message;
+        }
     }
 }
 
