@@ -294,6 +294,8 @@ void CalcChinkaCc(const SoilData& soil, const CurveData (&elogP)[kMaxCurves], Ke
 void CalcChinka(const KihonData& kihon, const SoilData& soil, const ChinkaInputs& inputs, KentouData& kentou,
                 ChinkaResult& result, ChinkaTimeResult& timeResult)
 {
+    // Times of an earlier run must not outlive a run without the time part.
+    ZeroRecord(timeResult);
     if (kihon.inputChinka)
         return;
     ZeroRecord(result);

@@ -73,6 +73,18 @@ TEST_F(CalcMainTest, WithoutLoadingWidthOnlyTheConsolidationIsComputed)
     EXPECT_EQ(g_TotalChinka.total[3], 0);
 }
 
+TEST_F(CalcMainTest, TimeResultsOfAnEarlierRunDoNotOutliveTheTimeSwitch)
+{
+    g_ChinkaTimeResult.groupCount = 1; // as left by an earlier run with the time part
+    g_ChinkaTimeResult.total.settle[0][0] = 0.5;
+    g_Morido.timeCalc = 0;
+    EXPECT_EQ(CalcMain(3), 0); // the longitudinal calculation alone keeps them
+    EXPECT_EQ(g_ChinkaTimeResult.groupCount, 1);
+    EXPECT_EQ(CalcMain(2), 0);
+    EXPECT_EQ(g_ChinkaTimeResult.groupCount, 0);
+    EXPECT_EQ(g_ChinkaTimeResult.total.settle[0][0], 0.0);
+}
+
 TEST_F(CalcMainTest, StripLoadsAreMadeOnlyWhenTheListIsEmpty)
 {
     g_Load.widthB = 10;
