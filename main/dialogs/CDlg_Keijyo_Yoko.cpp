@@ -385,8 +385,20 @@ CheckResult CDlg_Keijyo_Yoko::CheckInput()
 {
     if (m_count < 1 || m_count > kMaxSections)
         return FailAt(IDC_COUNT, "断面定義数を範囲内で設定してください。");
-    if (auto f = section::CheckSections(m_data, m_count))
+    if (auto f = section::CheckSections(m_data, m_count)) {
+        // The cell lies on the grid of the tab shown after the message.
+        if (f->col >= 0 && f->row >= 0)
+            f->subDialog = kFocusCell;
         return f;
+    }
     section::ClearUnused(m_data, m_count);
     return std::nullopt;
+}
+
+void CDlg_Keijyo_Yoko::OpenSubDialog(const CheckFailure& f)
+{
+    if (f.subDialog != kFocusCell)
+        return;
+    const int tab = f.tab >= 0 && f.tab < 3 ? f.tab : m_curTab;
+    m_pages[tab]->Grid()->SetFocusCell(f.col, CDlg_Keijyo_YokoSub::kHeaderRows + f.row);
 }

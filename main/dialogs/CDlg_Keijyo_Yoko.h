@@ -23,6 +23,7 @@ public:
                  IDC_PICTURE = 1032, IDC_HELP_TEXT = 1081 };
     // The labels over the figure, in the order of their ids 1076-1080, 1082-1086.
     static constexpr int kLabelIds[10] = {1076, 1077, 1078, 1079, 1080, 1082, 1083, 1084, 1085, 1086};
+    static constexpr int kFocusCell = 1; // after a failed check: the failing cell is made current
 
     explicit CDlg_Keijyo_Yoko(QWidget* parent = nullptr);
 
@@ -47,6 +48,7 @@ protected:
     bool OnInitDialog() override;
     void ReadControls() override;
     CheckResult CheckInput() override;
+    void OpenSubDialog(const CheckFailure& f) override;
 
 private:
     void CountChanged();

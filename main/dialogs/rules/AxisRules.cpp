@@ -148,9 +148,9 @@ CheckResult CheckBlocks(int blockCount, const int (&sections)[kMaxBlocks], const
     for (int j = 0; j < n; ++j) {
         // An index below 0 (no entry chosen) names no section either.
         if (sections[j] < 0 || sections[j] >= danmenCount)
-            return Fail("定義済みの断面を設定してください。");
+            return CheckFailure{.message = "定義済みの断面を設定してください。", .col = 1, .row = j};
         if (IsZeroTol(lengths[j]))
-            return Fail("ブロック長を設定してください。");
+            return CheckFailure{.message = "ブロック長を設定してください。", .col = 2, .row = j};
     }
     return std::nullopt;
 }

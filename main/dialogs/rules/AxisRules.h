@@ -21,7 +21,8 @@ CheckResult CheckAxis(const KeijyoTateData& a, int culvertType);
 // number in full-width digits.
 std::string SectionListEntry(const SectionPage& page0, int i);
 
-// The blocks of one span: every section index must name a section in use, every length be non-zero.
+// The blocks of one span: every section index must name a section in use, every length be non-zero;
+// a failure names the block as `row` (0-based) and its column (1 section, 2 length).
 CheckResult CheckBlocks(int blockCount, const int (&sections)[kMaxBlocks], const double (&lengths)[kMaxBlocks],
                         int danmenCount);
 

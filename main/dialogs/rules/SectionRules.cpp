@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "main/dialogs/rules/TextRules.h"
 #include "main/model/Tolerance.h"
@@ -88,54 +89,67 @@ constexpr const char* kMidWall = "中壁厚を範囲内で入力してくださ�
 constexpr const char* kCellSum = "側壁厚+内空の合計が既に基礎幅を超えています。\n\n内空幅も考慮して側壁厚と基礎幅を設定してください。";
 constexpr const char* kWaterHeight = "内水位が竪壁高を超えています。\n\n竪壁高を考慮して底版厚と内水位を設定してください。";
 
+// The grid columns of tabs 剛性評価 and 自重算出 where the failing value is entered.
+enum Col : int {
+    kColDirect = 4, kColFooting, kColTop, kColBottom, kColOverhang, kColWall, kColWidth1, kColWidth2, kColMid,
+    kColWallHeight, kColWater, kColHaunch
+};
+
+struct Dimension {
+    const char* text;
+    int col;
+};
+
 // The dimension rules of one section page of type t (the stiffness or the self-weight section);
-// nullptr when it passes.
-const char* DimensionFailure(const SectionPage& p, int t)
+// empty when it passes.
+std::optional<Dimension> DimensionFailure(const SectionPage& p, int t)
 {
     const bool box = BoxGroup(t), encased = EncasedGroup(t);
     if (!box && !encased)
-        return nullptr;
+        return std::nullopt;
     if ((t == 1 || t == 2 || encased) && Outside(p.topThickness, 0.001, 9.999))
-        return kTop;
+        return Dimension{kTop, kColTop};
     if (Outside(p.bottomThickness, 0.001, 9.999))
-        return kBottom;
+        return Dimension{kBottom, kColBottom};
     if (Outside(p.footingThickness, 0.001, 9.999))
-        return kOverhang;
+        return Dimension{kOverhang, kColOverhang};
     if (Outside(p.wallThickness, 0.001, 9.999))
-        return kWall;
+        return Dimension{kWall, kColWall};
     if (encased && Outside(p.haunch, 0.0, 9.999))
-        return kHaunch;
+        return Dimension{kHaunch, kColHaunch};
     if (box && IsGreaterTol(2.0 * p.wallThickness, p.footingWidth))
-        return kWallSum;
+        return Dimension{kWallSum, kColWall};
     if (encased && !(2.0 * p.wallThickness < p.footingWidth))
-        return kWallSum;
+        return Dimension{kWallSum, kColWall};
     if (!OpenType(t))
-        return nullptr;
+        return std::nullopt;
     if (Outside(p.wallHeight, 0.001, 9.999))
-        return kWallHeight;
+        return Dimension{kWallHeight, kColWallHeight};
     if (Outside(p.innerWidth1, 0.001, 9.999))
-        return kWidth1;
+        return Dimension{kWidth1, kColWidth1};
     if (Outside(p.waterLevel, 0.0, 9.999))
-        return kWater;
+        return Dimension{kWater, kColWater};
     if (t == 6 && Outside(p.innerWidth2, 0.001, 9.999))
-        return kWidth2;
+        return Dimension{kWidth2, kColWidth2};
     if (t == 6 && Outside(p.middleWallThickness, 0.001, 9.999))
-        return kMidWall;
+        return Dimension{kMidWall, kColMid};
     double cells = 2.0 * p.wallThickness + p.innerWidth1;
     if (t == 6)
         cells += p.innerWidth2 + p.middleWallThickness;
     if (IsGreaterTol(cells, p.footingWidth))
-        return kCellSum;
+        return Dimension{kCellSum, kColWall};
     if (IsGreaterTol(p.bottomThickness + p.waterLevel, p.wallHeight))
-        return kWaterHeight;
-    return nullptr;
+        return Dimension{kWaterHeight, kColWater};
+    return std::nullopt;
 }
 
-CheckFailure OnTab(int tab, int s, const char* text)
+CheckFailure OnTab(int tab, int s, const char* text, int col)
 {
     CheckFailure f;
     f.message = std::string(kTabNames[tab]) + text::FormatC("の %d 番目の", s + 1) + text;
     f.tab = tab;
+    f.col = col;
+    f.row = s;
     return f;
 }
 
@@ -143,12 +157,12 @@ CheckResult CheckStiffness(const SectionPage (&pg)[kSectionPages], int s)
 {
     const SectionPage& p = pg[0];
     if (Outside(p.footingWidth, 0.001, 99.999))
-        return OnTab(kStiffness, s, kFooting);
+        return OnTab(kStiffness, s, kFooting, kColFooting);
     if (pg[1].autoCalc == 1) {
-        if (const char* f = DimensionFailure(p, p.typeCode))
-            return OnTab(kStiffness, s, f);
+        if (const auto f = DimensionFailure(p, p.typeCode))
+            return OnTab(kStiffness, s, f->text, f->col);
     } else if (Outside(pg[1].footingThickness, 0.0001, 99.9999)) {
-        return OnTab(kStiffness, s, "断面二次モーメントを範囲内で入力してください。");
+        return OnTab(kStiffness, s, "断面二次モーメントを範囲内で入力してください。", kColDirect);
     }
     return std::nullopt;
 }
@@ -156,13 +170,13 @@ CheckResult CheckStiffness(const SectionPage (&pg)[kSectionPages], int s)
 CheckResult CheckCoefficients(const SectionPage (&pg)[kSectionPages], int s)
 {
     if (Outside(pg[1].footingWidth, 0.001, 99.999))
-        return OnTab(kCoefficient, s, "Eom 算出用 基礎幅を範囲内で入力してください。");
+        return OnTab(kCoefficient, s, "Eom 算出用 基礎幅を範囲内で入力してください。", 3);
     if (Outside(pg[1].spanLength, 0.0, 99.999))
-        return OnTab(kCoefficient, s, "Eom 算出用 スパン長を範囲内で入力してください。");
+        return OnTab(kCoefficient, s, "Eom 算出用 スパン長を範囲内で入力してください。", 4);
     if (Outside(pg[1].bottomThickness, 0.001, 9.999))
-        return OnTab(kCoefficient, s, "Eom 算出用 底版厚を範囲内で入力してください。");
+        return OnTab(kCoefficient, s, "Eom 算出用 底版厚を範囲内で入力してください。", 5);
     if (Outside(pg[2].footingWidth, 0.001, 99.999))
-        return OnTab(kCoefficient, s, "k 算出用 基礎幅を範囲内で入力してください。");
+        return OnTab(kCoefficient, s, "k 算出用 基礎幅を範囲内で入力してください。", 6);
     return std::nullopt;
 }
 
@@ -171,7 +185,7 @@ CheckResult CheckWeight(const SectionPage (&pg)[kSectionPages], int s)
     const SectionPage& p = pg[3];
     if (pg[2].autoCalc != 1) {
         if (Outside(pg[2].footingThickness, 0.001, 9999.999))
-            return OnTab(kWeight, s, "自重を範囲内で入力してください。");
+            return OnTab(kWeight, s, "自重を範囲内で入力してください。", kColDirect);
         return std::nullopt;
     }
     // The groups follow the stiffness section's type; the self-weight page may hold an encased
@@ -180,9 +194,9 @@ CheckResult CheckWeight(const SectionPage (&pg)[kSectionPages], int s)
     if (!BoxGroup(group) && !EncasedGroup(group))
         return std::nullopt;
     if (Outside(p.footingWidth, 0.001, 99.999))
-        return OnTab(kWeight, s, kFooting);
-    if (const char* f = DimensionFailure(p, p.typeCode))
-        return OnTab(kWeight, s, f);
+        return OnTab(kWeight, s, kFooting, kColFooting);
+    if (const auto f = DimensionFailure(p, p.typeCode))
+        return OnTab(kWeight, s, f->text, f->col);
     return std::nullopt;
 }
 
@@ -204,10 +218,10 @@ CheckResult CheckSections(const KeijyoYokoData& d, int count)
     for (int s = 0; s < n; ++s) {
         const std::string name = NameOf(d.page[s][0]);
         if (textrule::ContainsComma(name))
-            return CheckFailure{.message = textrule::kCommaMessage};
+            return CheckFailure{.message = textrule::kCommaMessage, .col = kColName, .row = s};
         for (int t = s + 1; t < n && !name.empty(); ++t)
             if (NameOf(d.page[t][0]) == name)
-                return CheckFailure{.message = "重複した断面名称が設定されています。"};
+                return CheckFailure{.message = "重複した断面名称が設定されています。", .col = kColName, .row = t};
     }
     return std::nullopt;
 }

@@ -31,8 +31,12 @@ void ResetSection(SectionPage (&pages)[kSectionPages]);
 // Clears the sections from `count` on.
 void ClearUnused(KeijyoYokoData& d, int count);
 
+// The grid column of the section name, on every tab.
+inline constexpr int kColName = 1;
+
 // The checks of the first `count` sections; the failure names the tab concerned (none for the
-// name rules).
+// name rules), the section as `row` (0-based) and the grid column of the failing value as `col`
+// (for a sum, the column of the value to correct first).
 CheckResult CheckSections(const KeijyoYokoData& d, int count);
 
 } // namespace section

@@ -170,3 +170,22 @@ TEST_F(AxisDialog, ADoubleClickOnABlockDrawsItsSection)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AxisDialog, TheBlockDialogRefusesAZeroLengthOnItsCell)
+{
+    CDlg_Keijyo_TateBlock b;
+    b.m_blockCount = 3;
+    const double lengths[] = {4, 3, 0};
+    std::copy(std::begin(lengths), std::end(lengths), b.m_lengths);
+    b.m_sections[1] = 1;
+    b.show();
+    EXPECT_FALSE(b.SaveInput());
+    EXPECT_EQ(messages.Last().text, "ブロック長を設定してください。");
+    EXPECT_EQ(b.Grid()->CurCol(), 2);
+    EXPECT_EQ(b.Grid()->CurRow(), 4); // two header rows, third block
+    EXPECT_TRUE(b.isVisible());
+}
+
+} // namespace

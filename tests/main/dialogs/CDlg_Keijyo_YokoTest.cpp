@@ -109,11 +109,18 @@ TEST_F(SectionDialog, AFailingCheckShowsItsTabAndKeepsTheDialogOpen)
     EXPECT_EQ(messages.Last().text, "自重算出の 2 番目の頂版厚を範囲内で入力してください。");
     EXPECT_EQ(d->Tabs()->currentIndex(), 2);
     EXPECT_TRUE(d->isVisible());
-    // A duplicate name is refused after the other rules.
+    // The failing value's cell is made current on that tab.
+    EXPECT_EQ(d->Page(2)->Grid()->CurCol(), 6);
+    EXPECT_EQ(d->Page(2)->Grid()->CurRow(), R + 1);
+    // A duplicate name is refused after the other rules, on the later of the two rows.
     d->Page(2)->Grid()->SetCellText(6, R + 1, "0.4");
     d->Page(2)->Grid()->SetCellText(1, R + 1, "A");
+    d->Page(2)->Grid()->SetCurCell(5, R);
     EXPECT_FALSE(d->SaveInput());
     EXPECT_EQ(messages.Last().text, "重複した断面名称が設定されています。");
+    EXPECT_EQ(d->Tabs()->currentIndex(), 2);
+    EXPECT_EQ(d->Page(2)->Grid()->CurCol(), 1);
+    EXPECT_EQ(d->Page(2)->Grid()->CurRow(), R + 1);
 }
 
 TEST_F(SectionDialog, PipeTypesPropagateAcrossTabsAndRowsInsertOnEveryTab)

@@ -87,6 +87,8 @@ TEST(SectionChecks, EachRuleGroupFailsOnItsTabWithTheNumberedPrefix)
         ASSERT_TRUE(r) << c.what;
         EXPECT_EQ(r->message, c.message) << c.what;
         EXPECT_EQ(r->tab, c.tab) << c.what;
+        EXPECT_EQ(r->row, 1) << c.what; // the section, for the grid's current cell
+        EXPECT_GE(r->col, 3) << c.what;
     }
 }
 
