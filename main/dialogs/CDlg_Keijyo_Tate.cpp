@@ -297,6 +297,11 @@ void CDlg_Keijyo_Tate::OpenSubDialog(const CheckFailure& f)
 {
     if (f.subDialog == axis::kBlockDialog)
         OnGridClick(f.subRow);
+    if (f.subDialog == axis::kPageField)
+        if (CEnterNum* edit = binding::NumEdit(m_page, f.subRow)) {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+        }
 }
 
 void CDlg_Keijyo_Tate::OnGridClick(int span)

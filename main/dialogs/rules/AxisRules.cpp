@@ -14,77 +14,93 @@ namespace {
 
 CheckFailure Fail(std::string message) { return CheckFailure{.message = std::move(message)}; }
 
+// A failure on an edit of the inner-dimension page (its id), focused by the dialog.
+CheckFailure OnPage(int id, std::string message)
+{
+    return CheckFailure{.message = std::move(message), .subDialog = kPageField, .subRow = id};
+}
+
+// Edit ids of the inner-dimension pages; the two-cell page has the second width beside the first.
+struct BoxIds {
+    int width, width2, height, topWidth, topHeight, bottomWidth, bottomHeight;
+};
+constexpr BoxIds kBox1Ids{1011, 0, 1012, 1013, 1014, 1015, 1016};
+constexpr BoxIds kBox2Ids{1011, 1012, 1013, 1015, 1016, 1017, 1018};
+constexpr int kInnerDiameterId = 1011, kOuterDiameterId = 1012, kMortarId = 1013;
+
 bool Outside(double x, double lo, double hi) { return !IsInRangeTol(lo, x, hi); }
 
-CheckResult CheckHaunches(double height, double width, const char* heightMsg, const char* widthMsg)
+CheckResult CheckHaunches(double height, double width, int heightId, int widthId, const char* heightMsg,
+                          const char* widthMsg)
 {
     if (!(height + width > 0.0))
         return std::nullopt;
     if (Outside(height, 0.001, 9.999))
-        return Fail(heightMsg);
+        return OnPage(heightId, heightMsg);
     if (Outside(width, 0.001, 9.999))
-        return Fail(widthMsg);
+        return OnPage(widthId, widthMsg);
     return std::nullopt;
 }
 
 CheckResult CheckBox(const KeijyoTateData& a, int type)
 {
+    const BoxIds& id = type == 2 ? kBox2Ids : kBox1Ids;
     if (type == 2) {
         if (Outside(a.innerWidth, 0.001, 9.999))
-            return Fail("一連目内空幅を範囲内で設定してください。");
+            return OnPage(id.width, "一連目内空幅を範囲内で設定してください。");
         if (Outside(a.innerWidth2, 0.001, 9.999))
-            return Fail("二連目内空幅を範囲内で設定してください。");
+            return OnPage(id.width2, "二連目内空幅を範囲内で設定してください。");
     } else if (Outside(a.innerWidth, 0.001, 9.999)) {
-        return Fail("内空幅を範囲内で設定してください。");
+        return OnPage(id.width, "内空幅を範囲内で設定してください。");
     }
     if (Outside(a.innerHeight, 0.001, 9.999))
-        return Fail("内空高を範囲内で設定してください。");
+        return OnPage(id.height, "内空高を範囲内で設定してください。");
     if (Outside(a.waterLevelNormal, 0.0, a.innerHeight))
-        return Fail("常時の内水位を内空高の範囲内で設定してください。");
+        return FailAt(kWaterNormalId, "常時の内水位を内空高の範囲内で設定してください。");
     if (Outside(a.waterLevelSeismic, 0.0, a.innerHeight))
-        return Fail("地震時の内水位を内空高の範囲内で設定してください。");
-    if (auto f = CheckHaunches(a.topHaunchHeight, a.topHaunchWidth, "頂版部ハンチ高を範囲内で設定してください。",
-                               "頂版部ハンチ幅を範囲内で設定してください。"))
+        return FailAt(kWaterSeismicId, "地震時の内水位を内空高の範囲内で設定してください。");
+    if (auto f = CheckHaunches(a.topHaunchHeight, a.topHaunchWidth, id.topHeight, id.topWidth,
+                               "頂版部ハンチ高を範囲内で設定してください。", "頂版部ハンチ幅を範囲内で設定してください。"))
         return f;
-    if (auto f = CheckHaunches(a.bottomHaunchHeight, a.bottomHaunchWidth, "底版部ハンチ高を範囲内で設定してください。",
-                               "底版部ハンチ幅を範囲内で設定してください。"))
+    if (auto f = CheckHaunches(a.bottomHaunchHeight, a.bottomHaunchWidth, id.bottomHeight, id.bottomWidth,
+                               "底版部ハンチ高を範囲内で設定してください。", "底版部ハンチ幅を範囲内で設定してください。"))
         return f;
     if (type == 2) {
         if (!(2.0 * a.topHaunchWidth < a.innerWidth))
-            return Fail("頂版部のハンチ幅が一連目内空幅に収まりません。");
+            return OnPage(id.topWidth, "頂版部のハンチ幅が一連目内空幅に収まりません。");
         if (!(2.0 * a.topHaunchWidth < a.innerWidth2))
-            return Fail("頂版部のハンチ幅が二連目内空幅に収まりません。");
+            return OnPage(id.topWidth, "頂版部のハンチ幅が二連目内空幅に収まりません。");
         if (!(2.0 * a.bottomHaunchWidth < a.innerWidth))
-            return Fail("底版部のハンチ幅が一連目内空幅に収まりません。");
+            return OnPage(id.bottomWidth, "底版部のハンチ幅が一連目内空幅に収まりません。");
         if (!(2.0 * a.bottomHaunchWidth < a.innerWidth2))
-            return Fail("底版部のハンチ幅が二連目内空幅に収まりません。");
+            return OnPage(id.bottomWidth, "底版部のハンチ幅が二連目内空幅に収まりません。");
     } else {
         if (!(2.0 * a.topHaunchWidth < a.innerWidth))
-            return Fail("頂版部のハンチ幅が内空幅に収まりません。");
+            return OnPage(id.topWidth, "頂版部のハンチ幅が内空幅に収まりません。");
         if (!(2.0 * a.bottomHaunchWidth < a.innerWidth))
-            return Fail("底版部のハンチ幅が内空幅に収まりません。");
+            return OnPage(id.bottomWidth, "底版部のハンチ幅が内空幅に収まりません。");
     }
     if (!(a.topHaunchHeight + a.bottomHaunchHeight < a.innerHeight))
-        return Fail("内空高に対して頂版部と底版部のハンチ高さが収まりません。");
+        return OnPage(id.topHeight, "内空高に対して頂版部と底版部のハンチ高さが収まりません。");
     return std::nullopt;
 }
 
 CheckResult CheckPipe(const KeijyoTateData& a, int type)
 {
     if (Outside(a.outerDiameter, 0.0001, 99.9999))
-        return Fail("外径を範囲内で設定してください。");
+        return OnPage(kOuterDiameterId, "外径を範囲内で設定してください。");
     if (type == 4 || type == 5) {
         if (Outside(a.innerDiameter, 0.0001, 99.9999))
-            return Fail("内径を範囲内で設定してください。");
+            return OnPage(kInnerDiameterId, "内径を範囲内で設定してください。");
         if (!(a.outerDiameter > a.innerDiameter))
-            return Fail("外径 ＞ 内径 を満たすように設定してください。");
+            return OnPage(kOuterDiameterId, "外径 ＞ 内径 を満たすように設定してください。");
     }
     if (Outside(a.waterLevelNormal, 0.0, a.outerDiameter))
-        return Fail("常時の内水位を外径の範囲内で設定してください。");
+        return FailAt(kWaterNormalId, "常時の内水位を外径の範囲内で設定してください。");
     if (Outside(a.waterLevelSeismic, 0.0, a.outerDiameter))
-        return Fail("地震時の内水位を外径の範囲内で設定してください。");
+        return FailAt(kWaterSeismicId, "地震時の内水位を外径の範囲内で設定してください。");
     if (type == 5 && IsLessEqualTol(a.outerDiameter - a.innerDiameter, 2.0 * a.mortarThickness))
-        return Fail("モルタル厚が管厚を超えて設定されています。");
+        return OnPage(kMortarId, "モルタル厚が管厚を超えて設定されています。");
     return std::nullopt;
 }
 
@@ -107,9 +123,9 @@ CheckResult CheckAxis(const KeijyoTateData& a, int culvertType)
         return Fail("スパン数を設定してください。");
     for (int i = 0; i < a.spanCount; ++i) {
         if (a.blockCount[i] < 1 || a.blockCount[i] > kMaxBlocks)
-            return Fail("ブロック数で未設定があります。");
+            return FailAtCell(kSpanGridId, 1, i + 1, "ブロック数で未設定があります。");
         if (textrule::ContainsComma(std::string_view(a.spanName[i], strnlen(a.spanName[i], kRecordNameSize))))
-            return Fail(textrule::kCommaMessage);
+            return FailAtCell(kSpanGridId, 3, i + 1, textrule::kCommaMessage);
     }
     for (int i = 0; i < a.spanCount; ++i) {
         if (IsZeroTol(a.blockLength[i][0])) {
@@ -158,10 +174,10 @@ CheckResult CheckBlocks(int blockCount, const int (&sections)[kMaxBlocks], const
 CheckResult CheckSpanSetting(const TateModelData& m)
 {
     if (m.spanCount < 1 || m.spanCount > kMaxSpans)
-        return Fail("スパン数を範囲内で設定してください。");
+        return FailAt(kSpanCountId, "スパン数を範囲内で設定してください。");
     for (int i = 0; i < m.spanCount; ++i)
         if (IsZeroTol(m.spanLength[i]))
-            return Fail("未入力のスパン長があります。\nスパン長を入力してください。");
+            return FailAtCell(kSpanGridId, 1, 2 + i, "未入力のスパン長があります。\nスパン長を入力してください。");
     return std::nullopt;
 }
 

@@ -10,6 +10,11 @@ namespace axis {
 
 // Sub-dialog a failure of the axis opens: the block dialog of the failure's subRow (span).
 inline constexpr int kBlockDialog = 1;
+// A failure on an edit of the inner-dimension page: subRow is the edit's id (the ids repeat outside
+// the page, so the dialog looks it up there).
+inline constexpr int kPageField = 2;
+// Controls of the axis and span-setting dialogs that a failure focuses directly.
+inline constexpr int kSpanCountId = 1011, kSpanGridId = 1026, kWaterNormalId = 1097, kWaterSeismicId = 1098;
 
 // Sum of the first blockCount block lengths of a span.
 double SpanLength(const KeijyoTateData& a, int span);

@@ -91,27 +91,38 @@ TEST_F(AxisDialog, SpansShowTheirLengthsAndABlockSplitUpdatesThem)
 
 TEST_F(AxisDialog, BadInputIsRefusedWithItsMessage)
 {
+    // focus: the page edit (id) or the water edit that takes the focus; 0: the grid's cell (col, row)
     struct Case {
         const char* what;
         std::function<void(CDlg_Keijyo_Tate&)> edit;
         const char* message;
+        int pageEdit, waterEdit, col, row;
     } cases[] = {
-        {"bad block count", [](auto& d) { d.Grid()->SetCellText(1, 1, "0"); }, "ブロック数で未設定があります。"},
-        {"comma in a name", [](auto& d) { d.Grid()->SetCellText(3, 2, "a,b"); }, "カンマ\",\"は文字列として使用不可となります。"},
+        {"bad block count", [](auto& d) { d.Grid()->SetCellText(1, 1, "0"); }, "ブロック数で未設定があります。", 0, 0, 1, 1},
+        {"comma in a name", [](auto& d) { d.Grid()->SetCellText(3, 2, "a,b"); }, "カンマ\",\"は文字列として使用不可となります。",
+         0, 0, 3, 2},
         {"haunch wider than the opening",
          [](auto& d) {
              binding::NumEdit(d.SectionPage(), 1013)->setText("1.000");
              binding::NumEdit(d.SectionPage(), 1014)->setText("0.200");
          },
-         "頂版部のハンチ幅が内空幅に収まりません。"},
+         "頂版部のハンチ幅が内空幅に収まりません。", 1013, 0, -1, -1},
         {"water above the inner height", [](auto& d) { binding::NumEdit(&d, 1097)->setText("2.5"); },
-         "常時の内水位を内空高の範囲内で設定してください。"},
+         "常時の内水位を内空高の範囲内で設定してください。", 0, 1097, -1, -1},
     };
     for (const Case& c : cases) {
         auto d = Open();
         c.edit(*d);
         EXPECT_FALSE(d->SaveInput()) << c.what;
         EXPECT_EQ(messages.Last().text, c.message) << c.what;
+        if (c.pageEdit)
+            EXPECT_EQ(d->focusWidget(), binding::NumEdit(d->SectionPage(), c.pageEdit)) << c.what;
+        if (c.waterEdit)
+            EXPECT_EQ(d->focusWidget(), binding::NumEdit(d.get(), c.waterEdit)) << c.what;
+        if (c.col >= 0) {
+            EXPECT_EQ(d->Grid()->CurCol(), c.col) << c.what;
+            EXPECT_EQ(d->Grid()->CurRow(), c.row) << c.what;
+        }
     }
     // A block naming a section that is no longer defined.
     axis.blockSection[2][0] = 5;
