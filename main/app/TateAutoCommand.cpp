@@ -9,17 +9,14 @@
 #include "main/app/CommandIds.h"
 #include "main/app/CommandRules.h"
 #include "main/app/InputCommands.h"
-#include "main/engine/CData_Daku.h"
+#include "main/engine/JointSpringAuto.h"
 #include "main/engine/SpanChange.h"
-#include "main/engine/SpringConstants.h"
 #include "main/engine/TateLoadAuto.h"
 #include "main/engine/TateVal.h"
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/ResultRecords.h"
-#include "main/model/Tolerance.h"
 #include "platform/messages/MessageService.h"
-#include "platform/text/NumberFormat.h"
 
 namespace {
 
@@ -47,81 +44,14 @@ bool Refuse(CommandHost& host, const char* text, int command)
 int ModelSpans() { return ModelSpans(g_TateModel); }
 int AxisSpans() { return AxisSpans(g_KeijyoTate); }
 
-// The value that shows whether the auxiliary input of joint j (from 0) has been made.
-double JointInputValue(int j)
-{
-    const TugiteData& t = g_Tugite;
-    switch (g_Kihon.jointType) {
-    case joint::kSteelBellows:
-        return t.bellows[j].meanDiameter + t.bellows[j].convolutions;
-    case joint::kRubberBellows:
-        return t.rubber[j].nominalDiameter + t.rubber[j].convolutions;
-    case joint::kPrestrainedRubber:
-        return 2.0 * t.prestrained[j].a;
-    case joint::kDuctile:
-        return g_Kihon.dakuInputMode == 0 ? g_Kihon.dakuDiameter
-                                          : t.ductile[j].nominalDiameter + t.ductile[j].xDimension;
-    default:
-        return 0.0;
-    }
-}
-
-bool JointsComputed()
-{
-    const int type = g_Kihon.jointType;
-    return ModelSpans() > 1 && g_Kihon.inputTugite == 0 && joint::HasSpringInput(type);
-}
-
-// Type code of the stiffness page of a block's section, 0 when the block does not exist.
-int BlockTypeCode(int span, int block)
-{
-    if (block < 0 || block >= std::min<int>(g_KeijyoTate.blockCount[span], kMaxBlocks))
-        return 0;
-    const int section = g_KeijyoTate.blockSection[span][block];
-    if (section < 0 || section >= kMaxSections)
-        return 0;
-    return g_KeijyoYoko.page[section][sectionpage::kStiffness].typeCode;
-}
-
-bool IsPipeSection(int code) { return code == sectionpage::weight::kPipe || code == sectionpage::weight::kEncasedWithPipe; }
-
-// Joints of the span setting whose both sides are pipe sections in the axis definition take the
-// table's springs of the chosen diameter; the others keep theirs. False when nothing could be taken
-// from the table (the user has been told).
-bool TakeDuctileTableSprings()
-{
-    CData_Daku table;
-    if (!table.Load())
-        return false;
-    double kf = 0.0, ks = 0.0, km = 0.0;
-    if (!table.Lookup(g_Kihon.dakuDiameter, &kf, &ks, &km)) {
-        Tell(text::FormatC("ダクタイル鋳鉄管継手の表に呼び径 %d がありません。\n"
-                           "継手部のバネ定数は作成されませんでした。",
-                           static_cast<int>(g_Kihon.dakuDiameter)));
-        return false;
-    }
-    const int joints = std::min(ModelSpans(), AxisSpans()) - 1;
-    for (int j = 0; j < joints; ++j) {
-        const int last = std::min<int>(g_KeijyoTate.blockCount[j], kMaxBlocks) - 1;
-        if (!IsPipeSection(BlockTypeCode(j, last)) || !IsPipeSection(BlockTypeCode(j + 1, 0)))
-            continue;
-        g_Tugite.spring[0][j] = kf;
-        g_Tugite.spring[1][j] = ks;
-        g_Tugite.spring[2][j] = km;
-    }
-    return true;
-}
-
-// The joint springs; false when the ductile-iron table gave none.
+// The joint springs; false when the ductile-iron table gave none (the user has been told).
 bool MakeJointSprings()
 {
-    bool made = true;
-    if (g_Kihon.jointType == joint::kDuctile && g_Kihon.dakuInputMode == 0)
-        made = TakeDuctileTableSprings();
-    else
-        CalcTugiteSpring(g_Tugite, std::max(ModelSpans() - 1, 0), g_Kihon.unitSI);
+    const JointSpringResult r = MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(), g_Tugite);
+    if (!r.message.empty())
+        Tell(r.message);
     ClearCommandFlag(ID_CONNECT);
-    return made;
+    return r.made;
 }
 
 } // namespace
@@ -142,10 +72,9 @@ void OnTateAuto(CommandHost& host)
             tateVal = true;
         }
     }
-    if (JointsComputed()) {
-        for (int j = 0; j < ModelSpans() - 1; ++j)
-            if (IsZeroTol(JointInputValue(j)))
-                return (void)Refuse(host, kJointsMissing, ID_TUGITE);
+    if (JointsComputed(g_Kihon, ModelSpans())) {
+        if (FirstJointWithoutInput(g_Kihon, g_Tugite, ModelSpans()) >= 0)
+            return (void)Refuse(host, kJointsMissing, ID_TUGITE);
         joints = true;
     }
     if (!loads && !joints)

@@ -1,0 +1,96 @@
+#include "main/engine/JointSpringAuto.h"
+
+#include <algorithm>
+
+#include "main/engine/CData_Daku.h"
+#include "main/engine/SpringConstants.h"
+#include "main/model/DomainCodes.h"
+#include "main/model/Tolerance.h"
+#include "platform/text/NumberFormat.h"
+
+namespace {
+
+// Type code of the stiffness page of a block's section, 0 when the block does not exist.
+int BlockTypeCode(const KeijyoTateData& axis, const KeijyoYokoData& sections, int span, int block)
+{
+    if (block < 0 || block >= std::min<int>(axis.blockCount[span], kMaxBlocks))
+        return 0;
+    const int section = axis.blockSection[span][block];
+    if (section < 0 || section >= kMaxSections)
+        return 0;
+    return sections.page[section][sectionpage::kStiffness].typeCode;
+}
+
+bool IsPipeSection(int code)
+{
+    return code == sectionpage::weight::kPipe || code == sectionpage::weight::kEncasedWithPipe;
+}
+
+// Joints of the span setting whose both sides are pipe sections in the axis definition take the
+// table's springs of the chosen diameter; the others keep theirs.
+JointSpringResult TakeDuctileTableSprings(const KihonData& kihon, const KeijyoTateData& axis,
+                                          const KeijyoYokoData& sections, int modelSpans, TugiteData& tugite)
+{
+    CData_Daku table;
+    if (!table.Load())
+        return {false, {}};
+    double kf = 0.0, ks = 0.0, km = 0.0;
+    if (!table.Lookup(kihon.dakuDiameter, &kf, &ks, &km))
+        return {false, text::FormatC("ダクタイル鋳鉄管継手の表に呼び径 %d がありません。\n"
+                                     "継手部のバネ定数は作成されませんでした。",
+                                     static_cast<int>(kihon.dakuDiameter))};
+    const int joints = std::min(modelSpans, AxisSpans(axis)) - 1;
+    for (int j = 0; j < joints; ++j) {
+        const int last = std::min<int>(axis.blockCount[j], kMaxBlocks) - 1;
+        if (!IsPipeSection(BlockTypeCode(axis, sections, j, last)) ||
+            !IsPipeSection(BlockTypeCode(axis, sections, j + 1, 0)))
+            continue;
+        tugite.spring[0][j] = kf;
+        tugite.spring[1][j] = ks;
+        tugite.spring[2][j] = km;
+    }
+    return {};
+}
+
+} // namespace
+
+double JointInputValue(const KihonData& kihon, const TugiteData& tugite, int j)
+{
+    if (j < 0 || j >= kMaxJoints)
+        return 0.0;
+    switch (kihon.jointType) {
+    case joint::kSteelBellows:
+        return tugite.bellows[j].meanDiameter + tugite.bellows[j].convolutions;
+    case joint::kRubberBellows:
+        return tugite.rubber[j].nominalDiameter + tugite.rubber[j].convolutions;
+    case joint::kPrestrainedRubber:
+        return 2.0 * tugite.prestrained[j].a;
+    case joint::kDuctile:
+        return kihon.dakuInputMode == 0 ? kihon.dakuDiameter
+                                        : tugite.ductile[j].nominalDiameter + tugite.ductile[j].xDimension;
+    default:
+        return 0.0;
+    }
+}
+
+bool JointsComputed(const KihonData& kihon, int modelSpans)
+{
+    return modelSpans > 1 && kihon.inputTugite == 0 && joint::HasSpringInput(kihon.jointType);
+}
+
+int FirstJointWithoutInput(const KihonData& kihon, const TugiteData& tugite, int modelSpans)
+{
+    for (int j = 0; j < Bounded(modelSpans, kMaxSpans) - 1; ++j)
+        if (IsZeroTol(JointInputValue(kihon, tugite, j)))
+            return j;
+    return -1;
+}
+
+JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData& axis, const KeijyoYokoData& sections,
+                                   int modelSpans, TugiteData& tugite)
+{
+    if (kihon.jointType == joint::kDuctile && kihon.dakuInputMode == 0)
+        return TakeDuctileTableSprings(kihon, axis, sections, modelSpans, tugite);
+    CalcTugiteSpring(tugite, std::max(modelSpans - 1, 0), kihon.unitSI);
+    return {};
+}

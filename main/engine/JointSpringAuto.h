@@ -1,0 +1,27 @@
+#pragma once
+// The joint part of the automatic longitudinal data, without any window: whether the joint springs
+// are computed, which joint still lacks its auxiliary input, and the springs themselves (by the
+// joint formulas, or from the ductile-iron table for the joints between two pipe sections).
+#include <string>
+
+#include "main/model/ConditionRecords.h"
+#include "main/model/CulvertRecords.h"
+
+// The value that shows whether the auxiliary input of joint j (from 0) has been made: 0 when not.
+double JointInputValue(const KihonData& kihon, const TugiteData& tugite, int j);
+
+// True when the springs of the joints between modelSpans spans are computed, not entered.
+bool JointsComputed(const KihonData& kihon, int modelSpans);
+
+// The first joint (from 0) without its auxiliary input, -1 when every joint has it.
+int FirstJointWithoutInput(const KihonData& kihon, const TugiteData& tugite, int modelSpans);
+
+// The outcome of making the springs: made, or what to tell the user when they were not.
+struct JointSpringResult {
+    bool made = true;
+    std::string message; // UTF-8, empty when made or when the table's reader has told the user
+};
+
+// Fills the springs of the joints between modelSpans spans into tugite.spring.
+JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData& axis, const KeijyoYokoData& sections,
+                                   int modelSpans, TugiteData& tugite);
