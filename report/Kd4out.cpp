@@ -7,6 +7,7 @@
 #include "report/chapters/Out_input.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/Out_verticalResult.h"
+#include "report/chapters/Out_verticalStress.h"
 #include "report/chapters/TateBasisSections.h"
 #include "report/core/out1.h"
 
@@ -24,6 +25,7 @@ out1::Chapters ReportChapters()
     // (the stress check, tate.stress, is not built yet):
     Out_vertical::AddBasisSections(Out_vertical::Sections());
     Out_vertical::Sections().force = Out_vertical::WriteForceSection;
+    Out_vertical::Sections().stress = Out_vertical::WriteStressSection;
     return chapters;
 }
 

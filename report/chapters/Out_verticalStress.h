@@ -49,6 +49,14 @@ std::string FormatBarText(int diameter, int count);
 // "常時ケース1" / "地震時ケース2", "----" for state 0.
 std::string FormatCaseLabel(int state, int caseNo);
 
+// The whole section (only when some span has a stress-check section).
+void WriteStressSection(clsZVOut& writer);
+// Calculation conditions of side 1 (top slab in tension) or 2; firstVariant is the first camber
+// variant printed.
+void WriteStressConditions(clsZVOut& writer, int firstVariant, int side);
+// The clause "応力度の計算" with its two figures.
+void WriteStressTheory(clsZVOut& report);
+
 // The summary of one camber variant: per span and side the largest ratios with their cases.
 void WriteStressSummaryTable(clsZVOut& writer, int variant, const StressFactors& factors,
                              const StressCaseFlags& caseFlags);
