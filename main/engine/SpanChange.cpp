@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kRowStart = 3;
 constexpr int kRowEnd = 4;
+constexpr int kRowStartValue = 5;
 constexpr int kRowEndValue = 6;
 constexpr int kTrapezoid = 4;
 constexpr int kListedLoads = 20; // lines per group in the notice; the rest is counted
@@ -64,7 +65,21 @@ bool BelongsToSpan(const TateLoadItem& item, double x, double e)
     const double end = item.loadValue[kRowEnd];
     if (!IsLessTol(start, x) && IsLessTol(start, e))
         return true;
+    // A trapezoid lies in every span it overlaps: the middle spans of a long one, and a piece that
+    // ends exactly at a span end.
+    if (item.loadType == kTrapezoid && !IsZeroTol(end))
+        return IsLessTol(start, e) && IsGreaterTol(end, x);
     return IsGreaterTol(end, x) && IsLessTol(end, e) && !IsZeroTol(end);
+}
+
+// The intensity of a trapezoid at position p (both in m from the culvert's left end).
+double IntensityAt(const TateLoadItem& item, double p)
+{
+    const double start = item.loadValue[kRowStart], end = item.loadValue[kRowEnd];
+    const double q1 = item.loadValue[kRowStartValue], q2 = item.loadValue[kRowEndValue];
+    if (!IsGreaterTol(end, start))
+        return q1;
+    return q1 + (q2 - q1) * (p - start) / (end - start);
 }
 
 UnplacedLoad Unplaced(const TateLoadItem& item, bool overflow, int span)
@@ -233,16 +248,31 @@ void RedistributeTateLoads(TateLoadList& list, const SpanLayout& oldSpans, const
     std::vector<Gathered> items = Gather(list, oldSpans);
     std::fill(std::begin(list.loadCount), std::end(list.loadCount), 0);
     for (Gathered& g : items) {
+        // A trapezoid spread over three or more spans gets the intensities at its cuts.
+        int pieces = 0;
+        double at = 0.0;
+        for (int s = 0; s < newSpans.count; ++s) {
+            pieces += BelongsToSpan(g.item, at, at + newSpans.length[s]) ? 1 : 0;
+            at += newSpans.length[s];
+        }
+        const bool interpolate = g.item.loadType == kTrapezoid && pieces >= 3;
         double x = 0.0;
         for (int s = 0; s < newSpans.count; ++s) {
             const double e = x + newSpans.length[s];
             if (BelongsToSpan(g.item, x, e)) {
                 g.stored = true;
                 std::int32_t& count = list.loadCount[s];
-                if (count < kMaxSpanLoads)
-                    CopyTateLoadToSpan(list.span[s], count++, g.item, x, e);
-                else
+                if (count < kMaxSpanLoads) {
+                    const int k = count++;
+                    CopyTateLoadToSpan(list.span[s], k, g.item, x, e);
+                    if (interpolate) {
+                        TateLoadSpan& span = list.span[s];
+                        span.loadValue[kRowStartValue][k] = IntensityAt(g.item, x + span.loadValue[kRowStart][k]);
+                        span.loadValue[kRowEndValue][k] = IntensityAt(g.item, x + span.loadValue[kRowEnd][k]);
+                    }
+                } else {
                     unplaced.push_back(Unplaced(g.item, true, s + 1));
+                }
             }
             x = e;
         }

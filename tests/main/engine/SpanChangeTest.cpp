@@ -118,6 +118,42 @@ TEST_F(SpanChangeTest, SplittingASpanMovesTheLoadsByBothPositionMethods)
     }
 }
 
+// A trapezoid over three new spans keeps its middle span, with the intensities at the cuts; a piece
+// that ends exactly at a span end is kept.
+TEST_F(SpanChangeTest, ATrapezoidOverThreeSpansKeepsItsMiddleSpan)
+{
+    AddLoad(g_TateLoad.listN[0], 0, 4, 2.0, 9.0, "台形", 10.0);  // 10 → 20 kN/m over 2-9 m
+    AddLoad(g_TateLoad.listN[1], 0, 4, 4.0, 10.0, "端まで", 10.0); // ends at the culvert's end
+    const KeijyoTateData before = g_KeijyoTate;
+    OneBlockSpans(g_KeijyoTate, {3.0, 3.0, 4.0});
+    AfterAxisChange(before);
+    const TateLoadList& list = g_TateLoad.listN[0];
+    ASSERT_EQ(list.loadCount[0], 1);
+    ASSERT_EQ(list.loadCount[1], 1);
+    ASSERT_EQ(list.loadCount[2], 1);
+    const Stored a = At(list, 0, 0), b = At(list, 1, 0), c = At(list, 2, 0);
+    const double per = 10.0 / 7.0; // kN/m per m
+    EXPECT_DOUBLE_EQ(a.start, 2.0);
+    EXPECT_DOUBLE_EQ(a.end, 3.0);
+    EXPECT_DOUBLE_EQ(a.q1, 10.0);
+    EXPECT_DOUBLE_EQ(a.q2, 10.0 + per);
+    EXPECT_DOUBLE_EQ(b.start, 0.0);
+    EXPECT_DOUBLE_EQ(b.end, 3.0);
+    EXPECT_DOUBLE_EQ(b.q1, 10.0 + per);
+    EXPECT_DOUBLE_EQ(b.q2, 10.0 + 4 * per);
+    EXPECT_DOUBLE_EQ(c.start, 0.0);
+    EXPECT_DOUBLE_EQ(c.end, 3.0);
+    EXPECT_DOUBLE_EQ(c.q1, 10.0 + 4 * per);
+    EXPECT_DOUBLE_EQ(c.q2, 20.0);
+    // 4-10 m over 3-6 | 6-10: two pieces, the last one ending at the span end; nothing lost.
+    const TateLoadList& second = g_TateLoad.listN[1];
+    EXPECT_EQ(second.loadCount[0], 0);
+    ASSERT_EQ(second.loadCount[1], 1);
+    ASSERT_EQ(second.loadCount[2], 1);
+    EXPECT_DOUBLE_EQ(At(second, 2, 0).end, 4.0);
+    EXPECT_EQ(m_rec.Last().text, std::string(kLoadsMoved) + kDivisionReset);
+}
+
 TEST_F(SpanChangeTest, SpanNamesOnlyChangeNothingButTheDivision)
 {
     AddLoad(g_TateLoad.listN[1], 0, 2, 5.0, 0.0, "P");
