@@ -5,6 +5,7 @@
 #include "report/chapters/Out_input.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/Out_verticalResult.h"
+#include "report/chapters/Out_verticalStress.h"
 #include "report/chapters/TateBasisSections.h"
 #include "report/core/ExchangeRecords.h"
 #include "report/core/UnitKeta.h"
@@ -20,9 +21,7 @@ namespace {
 
 std::string BarText(int diameter, int count)
 {
-    if (count == 0)
-        return kNoValue;
-    return "D" + FormatFixed(diameter, 2, 0) + "×" + FormatFixed(count, 2, 0) + "本";
+    return Out_vertical::FormatBarText(diameter, count);
 }
 
 std::string Mm(double metres)

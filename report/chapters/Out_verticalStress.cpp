@@ -4,6 +4,7 @@
 
 #include "report/chapters/Out_verticalResult.h"
 #include "report/chapters/TateBasisText.h"
+#include "report/core/CommonHari.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/clsZVOut.h"
 #include "report/core/out1.h"
@@ -139,6 +140,15 @@ void WriteStressSection(clsZVOut& writer)
     if (!Vertical_chart2::ReadTateOutFiles())
         return;
 
+    // A case whose result file is missing has no result, whatever the records still hold.
+    auto flagsOf = [&caseFlags](int v) {
+        StressCaseFlags flags = caseFlags;
+        for (int k = 1; k <= 6; ++k) {
+            const int set = (k <= 3 ? 0 : 6) + (v == 1 ? 0 : 3) + (k <= 3 ? k : k - 3);
+            flags[k] = flags[k] && CommonHari::hasResult[set];
+        }
+        return flags;
+    };
     auto suffix = [first](int v) { return first == 1 && v == 2 ? "（キャンバー無し）" : ""; };
     for (int side = 1; side <= 2; ++side)
         for (int v = first; v <= last; ++v) {
@@ -154,14 +164,14 @@ void WriteStressSection(clsZVOut& writer)
                     counter = 0;
                 }
                 Line(writer, "　　" + std::to_string(s) + "スパン目");
-                WriteStressDetailTable(writer, side, v, s, factors, caseFlags);
+                WriteStressDetailTable(writer, side, v, s, factors, flagsOf(v));
                 ++counter;
             }
         }
     for (int v = first; v <= last; ++v) {
         writer.NewPage();
         Title(writer, std::string("応力度の集計") + suffix(v), 3);
-        WriteStressSummaryTable(writer, v, factors, caseFlags);
+        WriteStressSummaryTable(writer, v, factors, flagsOf(v));
     }
 }
 

@@ -53,7 +53,8 @@ protected:
     {
         Spans(std::vector<double>(n, 10.0));
         std::vector<OutSpanRows> spans(n, OutSpanRows{0, 0, 0, {Row{0, 1, 1, 1, 1, 1, 1, 1, 1}, Row{10, 2, 2, 2, 2, 2, 2, 2, 2}}});
-        WriteOut(4, OutText(spans));
+        for (int f = 1; f <= 12; ++f)
+            WriteOut(f, OutText(spans));
         for (int s = 1; s <= n; ++s) {
             KukeiSpanRecord& sec = mInp13.span[s];
             sec = {};
@@ -139,7 +140,8 @@ TEST_F(StressSectionTest, NothingWithoutSectionsAndNoTablesWithoutResults)
     EXPECT_TRUE(Section().empty());
 
     out1::hasKukeiSection = true;
-    std::filesystem::remove(out1::tateOutFiles[4]);
+    for (int f = 1; f <= 12; ++f)
+        std::filesystem::remove(out1::tateOutFiles[f]);
     const Lines trace = Trace(Section());
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "[table]"), 2);
     EXPECT_EQ(trace.back(), "[table]");
@@ -209,6 +211,8 @@ TEST_F(StressSectionTest, BaseOfASuperpositionTakesNoPartInTheCheck)
         for (int c = 1; c <= 3; ++c)
             for (int s = 1; s <= 2; ++s)
                 Out06.result[v][c].span[s].method[1] = Out06.result[v][c].span[s].method[2] = 1;
+    // Normal 1 without camber lost its result file: "----" whatever the records hold.
+    std::filesystem::remove(out1::tateOutFiles[4]);
     const Lines doc = Section();
     int details = 0;
     for (int t = 0;; ++t) {
@@ -220,9 +224,13 @@ TEST_F(StressSectionTest, BaseOfASuperpositionTakesNoPartInTheCheck)
         ++details;
         const auto& moment = rows[2];
         EXPECT_EQ(Lines(moment.begin() + 4, moment.end()),
-                  (Lines{"    0.000", "----", "----", "    0.000", "    0.000", "    0.000"}));
+                  (Lines{"----", "----", "----", "    0.000", "    0.000", "    0.000"}));
     }
     EXPECT_EQ(details, 4);
+    // The summary likewise: span 1 and 2 have results from the earthquake cases only.
+    const auto summary = Rows(doc, static_cast<int>(std::count(doc.begin(), doc.end(), "@Chart_End;")) - 1);
+    ASSERT_EQ(summary.size(), 5u);
+    EXPECT_EQ(summary[1][4], "地震時ケース1");
 }
 
 TEST_F(StressSectionTest, TheoryFollowsTheOptionsAndPrintsN)
