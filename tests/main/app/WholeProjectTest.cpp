@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cstring>
 #include <functional>
+#include <typeinfo>
 
 #include "main/app/CMainFrame.h"
 #include "main/dialogs/CDlg_Keijyo_Tate.h"
@@ -16,6 +18,7 @@
 #include "main/dialogs/CDlg_Keijyo_YokoSub.h"
 #include "main/dialogs/CDlg_JibanHeni.h"
 #include "main/dialogs/CDlg_Kentou.h"
+#include "main/dialogs/CDlg_KentouTime.h"
 #include "main/dialogs/CDlg_Kihon.h"
 #include "main/dialogs/CDlg_Load.h"
 #include "main/dialogs/CDlg_Morido.h"
@@ -43,28 +46,45 @@
 namespace apptest {
 namespace {
 
-// Runs command `id` of the frame; when its dialog (of class D) is shown, `fill` types into it and
-// OK is pressed. A dialog that refuses OK fails the test with its message and is closed.
+// When a dialog of class D is the active modal window, `fill` types into it and `button` is pressed;
+// a dialog that stays open (a check refused) fails the test with its message and is closed.
+// `done` is set once it has acted.
 template <class D>
-void Enter(CMainFrame& frame, int id, msg::Recorder& messages, std::function<void(D&)> fill)
+void OnDialog(msg::Recorder& messages, std::function<void(D&)> fill, int button, bool& done)
 {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(10, [&messages, fill, button, &done] {
         auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr) << "command " << id << " opened no dialog of the expected kind";
-        seen = true;
+        if (!d) {
+            OnDialog<D>(messages, fill, button, done); // not yet shown: look again
+            return;
+        }
         const std::size_t before = messages.Count();
         fill(*d);
-        qobject_cast<QPushButton*>(ui::dlgItem(d, ui::IDOK))->click();
+        qobject_cast<QPushButton*>(ui::dlgItem(d, button))->click();
+        done = true;
         if (d->isVisible()) {
-            ADD_FAILURE() << "command " << id << " refused OK: "
+            ADD_FAILURE() << typeid(D).name() << " refused: "
                           << (messages.Count() > before ? messages.Last().text : std::string("(no message)"));
             d->reject();
         }
     });
+}
+
+void WaitFor(const bool& done)
+{
+    for (int i = 0; i < 500 && !done; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(done);
+}
+
+// Runs command `id` of the frame and fills its dialog of class D, closed with OK.
+template <class D>
+void Enter(CMainFrame& frame, int id, msg::Recorder& messages, std::function<void(D&)> fill)
+{
+    bool done = false;
+    OnDialog<D>(messages, fill, ui::IDOK, done);
     frame.Action(id)->trigger();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(seen) << "command " << id;
+    WaitFor(done);
 }
 
 void Type(CGridStd& g, int col, int row, const char* text) { g.SetCellText(col, row, QString::fromUtf8(text)); }
@@ -101,34 +121,43 @@ TEST_F(MainFrameTest, ACompleteProjectEnteredThroughTheDialogsCalculatesAndReope
         };
         ASSERT_TRUE(d.OnShapeCell(0));
         binding::NumEdit(&d, morido::IDC_OFFSET)->setText("-2.0");
+        qobject_cast<QComboBox*>(ui::dlgItem(&d, morido::IDC_TIME_CALC))->setCurrentIndex(1);
+        binding::NumEdit(&d, morido::IDC_LOAD_DAYS)->setText("30");
     });
     ASSERT_EQ(g_Morido.layerCount, 1);
     EXPECT_EQ(g_Morido.layer[0].y[1], 4.0);
     EXPECT_EQ(g_Morido.layer[0].chinkaFlag, 1);
+    EXPECT_EQ(g_Morido.timeCalc, 1);
 
     // 地層データ: sand to 2 m over clay (Δe, an e-logP curve made in the project) to 10 m.
     Enter<CDlg_Soil>(*frame, ID_SOIL, messages, [](CDlg_Soil& d) {
         constexpr int R0 = CDlg_Soil::kFirstRow;
         d.OnCurveMode(1); // curves kept in the project
-        d.runSubDialog = [](QDialog& sub) {
-            auto& list = dynamic_cast<CDlg_Soil_ElogP&>(sub);
-            sub.show();
-            list.CountEdit()->SetInt(1);
-            list.Grid()->SetCellText(1, 1, QStringLiteral("粘土"));
-            list.runSubDialog = [](QDialog& pointsDialog) {
-                auto& points = dynamic_cast<CDlg_Soil_ElogP_Sub&>(pointsDialog);
-                pointsDialog.show();
-                const char* rows[][2] = {{"10", "1.500"}, {"100", "1.300"}, {"1000", "1.000"}};
-                for (int r = 0; r < 3; ++r) {
-                    points.Grid()->SetCellText(1, 2 + r, rows[r][0]);
-                    points.Grid()->SetCellText(2, 2 + r, rows[r][1]);
-                }
-                return points.SaveInput() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        // One curve of three points in a curve table, through its list and point dialogs.
+        auto makeCurve = [&d](int kind, const char* (&rows)[3][2]) {
+            d.runSubDialog = [&rows](QDialog& sub) {
+                auto& list = dynamic_cast<CDlg_Soil_ElogP&>(sub);
+                sub.show();
+                list.CountEdit()->SetInt(1);
+                list.Grid()->SetCellText(1, 1, QStringLiteral("粘土"));
+                list.runSubDialog = [&rows](QDialog& pointsDialog) {
+                    auto& points = dynamic_cast<CDlg_Soil_ElogP_Sub&>(pointsDialog);
+                    pointsDialog.show();
+                    for (int r = 0; r < 3; ++r) {
+                        points.Grid()->SetCellText(1, 2 + r, rows[r][0]);
+                        points.Grid()->SetCellText(2, 2 + r, rows[r][1]);
+                    }
+                    return points.SaveInput() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+                };
+                list.SaveInput(); // a curve without points: its point dialog opens
+                return list.SaveInput() ? int(QDialog::Accepted) : int(QDialog::Rejected);
             };
-            list.SaveInput(); // a curve without points: its point dialog opens
-            return list.SaveInput() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            d.OnCurveTable(kind);
         };
-        d.OnCurveTable(curvelib::kElogP);
+        const char* elogP[3][2] = {{"10", "1.500"}, {"100", "1.300"}, {"1000", "1.000"}};
+        const char* logCv[3][2] = {{"10", "200"}, {"100", "150"}, {"1000", "100"}};
+        makeCurve(curvelib::kElogP, elogP);
+        makeCurve(curvelib::kLogCv, logCv);
         d.CountEdit()->SetInt(2);
         d.Grid()->SetListSel(soil::kColKind, R0 + 1, 1, false);
         d.OnListChoice(soil::kColKind, R0 + 1);
@@ -145,6 +174,7 @@ TEST_F(MainFrameTest, ACompleteProjectEnteredThroughTheDialogsCalculatesAndReope
     EXPECT_EQ(g_Soil.chinkaMethod[1], 1);
     EXPECT_EQ(g_Soil.elogpNo[1], g_ElogP[0].curveId);
     EXPECT_EQ(g_ElogP[0].curveP[2], 1000.0);
+    EXPECT_EQ(g_Soil.logCvNo[1], g_LogCv[0].curveId);
 
     // 函体断面定義: one one-cell box, copied to the other pages.
     Enter<CDlg_Keijyo_Yoko>(*frame, ID_KEIJYO_YOKO, messages, [](CDlg_Keijyo_Yoko& d) {
@@ -190,36 +220,57 @@ TEST_F(MainFrameTest, ACompleteProjectEnteredThroughTheDialogsCalculatesAndReope
     EXPECT_EQ(g_TateVal.blockCount[0], 2) << messages.Last().text;
     EXPECT_GT(g_Tugite.spring[0][0], 0.0);
 
-    // 沈下量検討位置: the culvert's ends (2 and 18 m from the embankment's origin) and its middle.
-    Enter<CDlg_Kentou>(*frame, ID_KENTOU, messages, [](CDlg_Kentou& d) {
+    // The ground chain through Next only: check positions (the culvert's ends, 2 and 18 m from the
+    // embankment's origin, and its middle), the strip loads made from the embankment, and the
+    // ground displacement computed in its dialog with the consolidation times of position 2.
+    bool positionsDone = false, loadsDone = false, displacementDone = false;
+    OnDialog<CDlg_Kentou>(messages, [](CDlg_Kentou& d) {
         binding::NumEdit(&d, ground::IDC_POS_COUNT)->setText("3");
         const char* positions[] = {"2", "10", "18"};
         for (int i = 0; i < 3; ++i)
             d.Grid()->SetCellText(1, 2 + i, positions[i]);
-    });
-    ASSERT_EQ(g_Kentou.posCount, 3);
-
-    // 即時変位計算量データの設定: the strip loads made from the embankment.
-    Enter<CDlg_Load>(*frame, ID_LOAD, messages, [](CDlg_Load& d) {
+    }, ui::IDNEXT, positionsDone);
+    OnDialog<CDlg_Load>(messages, [](CDlg_Load& d) {
         binding::NumEdit(&d, ground::IDC_WIDTH_B)->setText("20.0");
         binding::NumEdit(&d, ground::IDC_DEPTH_L)->setText("20.0");
         binding::NumEdit(&d, ground::IDC_DEPTH_2B)->setText("10.0");
         d.OnAutoLoads();
-    });
+    }, ui::IDNEXT, loadsDone);
+    QString shownDays; // 50 % consolidation of all groups at position 2, as the time table shows it
+    OnDialog<CDlg_JibanHeni>(messages, [&shownDays](CDlg_JibanHeni& d) {
+        EXPECT_TRUE(d.OnAutoCalc());
+        d.runSubDialog = [&shownDays](QDialog& sub) {
+            auto& time = dynamic_cast<CDlg_KentouTime&>(sub);
+            sub.show();
+            CGridStd& g = *time.Grid();
+            for (int r = 0; r < g.GetRowCount(); ++r)
+                if (g.CellText(0, r) == QStringLiteral("全"))
+                    shownDays = g.CellText(6, r).trimmed();
+            return int(QDialog::Accepted);
+        };
+        EXPECT_TRUE(d.OnTimeDetail(1));
+    }, ui::IDOK, displacementDone);
+    frame->Action(ID_KENTOU)->trigger();
+    WaitFor(displacementDone);
+    EXPECT_TRUE(positionsDone && loadsDone);
+    ASSERT_EQ(g_Kentou.posCount, 3);
     EXPECT_GT(g_Load.loadCount, 0);
+    const double storedSettlement = g_Kentou.chinka[1];
+    EXPECT_GT(storedSettlement, 0.0);
+    EXPECT_GT(g_Kentou.sokujiChinka[1], 0.0);
 
-    // 地盤変位量の計算, then the results shown in their dialog.
+    // 地盤変位量の計算 on the same records: the settlement stored from the dialog (to 0.1 mm as it
+    // was shown) and the days the time table showed are the engine's.
     frame->RefreshUi();
-    EXPECT_TRUE(frame->Action(ID_CALC_JIBAN)->isEnabled());
     const std::size_t shown = messages.Count();
     frame->Action(ID_CALC_JIBAN)->trigger();
     QCoreApplication::processEvents();
     for (std::size_t i = shown; i < messages.Count(); ++i)
         ADD_FAILURE() << messages.Messages()[i].text;
-    EXPECT_GT(g_TotalChinka.total[1], 0.0);
-    Enter<CDlg_JibanHeni>(*frame, ID_JIBAN_HENI, messages, [](CDlg_JibanHeni& d) { EXPECT_TRUE(d.OnAutoCalc()); });
-    EXPECT_GT(g_Kentou.chinka[1], 0.0);
-    EXPECT_GT(g_Kentou.sokujiChinka[1], 0.0);
+    EXPECT_NEAR(g_Kentou.chinka[1], storedSettlement, 0.00005 + 1e-12);
+    ASSERT_GT(g_ChinkaTimeResult.groupCount, 0);
+    EXPECT_FALSE(shownDays.isEmpty());
+    EXPECT_EQ(shownDays, QString::number(g_ChinkaTimeResult.total.days[1][4], 'f', 0));
 
     // The longitudinal inputs made automatically, each looked at and confirmed.
     for (int id : {ID_TATE_VAL, ID_TATE_HENI, ID_CONNECT, ID_YAITA, ID_TATE_LOAD, ID_KUKEI, ID_CONBINE, ID_TATE_OPTION})
