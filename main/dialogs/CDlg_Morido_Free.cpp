@@ -29,6 +29,19 @@ double CellValue(const CGridStd& g, int c, int r)
     return numfield::Stored(g.CellText(c, r).toStdString(), 0);
 }
 
+// All 21 points and the surcharge column are shown at once, without scrolling.
+void FitWholeGrid(CGridStd& g)
+{
+    int w = 0;
+    for (int c = 0; c < g.GetColCount(); ++c)
+        w += g.GetColWidth(c) + 1;
+    int h = 0;
+    for (int r = 0; r < g.GetRowCount(); ++r)
+        h += g.GetRowHeight(r) + 1;
+    const int frame = 2 * g.frameWidth();
+    g.setFixedSize(w + frame + 2, h + frame + 2);
+}
+
 const char* kNotes = "<< XY座標 >>\n"
                      "・始点と終点を同じ座標で入力します。\n"
                      "・時計回りで座標点を指定します。\n"
@@ -49,7 +62,6 @@ CDlg_Morido_Free::CDlg_Morido_Free(QWidget* parent)
     auto* row = new QHBoxLayout;
     m_grid = new CGridStd;
     m_grid->Create(QRect(0, 0, 300, 400), this, IDC_SURCHARGE_GRID, 4, kRows, 1, kHeaderRows);
-    m_grid->setMinimumHeight(420);
     row->addWidget(m_grid);
     auto* side = new QVBoxLayout;
     auto* notes = new QLabel(QString::fromUtf8(kNotes), this);
@@ -98,6 +110,7 @@ bool CDlg_Morido_Free::OnInitDialog()
     const QString empty;
     m_grid->SetCellReadOnly(3, kHeaderRows, &empty);
     m_grid->SetCellReadOnly(3, kRows - 1, &empty);
+    FitWholeGrid(*m_grid);
     FillGrid();
     if (m_position.x() >= 0)
         move(m_position);

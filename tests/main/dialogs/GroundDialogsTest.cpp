@@ -154,6 +154,25 @@ TEST_F(MoridoDialog, TypeChangeAndFreeSettingResetTheShapes)
     EXPECT_EQ(messages.Last().text, "土ブロック数を範囲内で設定してください。");
 }
 
+// Every point of a shape and every surcharge cell is in view when the dialog opens.
+TEST_F(MoridoDialog, ShapeDialogsShowTheirWholeGrids)
+{
+    auto wholeInView = [](const CGridStd& g) {
+        const QRect last = g.CellRect(g.GetColCount() - 1, g.GetRowCount() - 1);
+        return !last.isEmpty() && g.viewport()->rect().contains(last);
+    };
+    for (int code : {1, 3}) {
+        CDlg_Morido_Fixed fixed;
+        fixed.m_code = code;
+        fixed.show();
+        EXPECT_TRUE(wholeInView(*fixed.PointGrid())) << code;
+        EXPECT_TRUE(wholeInView(*fixed.SurchargeGrid())) << code;
+    }
+    CDlg_Morido_Free free;
+    free.show();
+    EXPECT_TRUE(wholeInView(*free.Grid()));
+}
+
 TEST_F(MoridoDialog, FreePolygonRefusesACrossingOutlineAndStoresAGoodOne)
 {
     auto dlg = std::make_unique<CDlg_Morido_Free>();
