@@ -18,6 +18,12 @@ enum class GridDir { Left, Up, Right, Down };
 // Cell kinds.
 enum GridKind { kEdit = 0, kEditList = 1, kList = 2, kToggle = 3, kReadOnly = 4, kClick = 5 };
 
+// A kind with a drop-down list and its button.
+inline bool IsListKind(int kind)
+{
+    return kind == kEditList || kind == kList;
+}
+
 // Value types of a cell by the last character of its format.
 enum GridValueType { kTypeNone = 0, kTypeString = 1, kTypeInt = 2, kTypeReal = 3 };
 
