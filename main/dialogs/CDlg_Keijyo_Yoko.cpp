@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -400,5 +401,11 @@ void CDlg_Keijyo_Yoko::OpenSubDialog(const CheckFailure& f)
     if (f.subDialog != kFocusCell)
         return;
     const int tab = f.tab >= 0 && f.tab < 3 ? f.tab : m_curTab;
-    m_pages[tab]->Grid()->SetFocusCell(f.col, CDlg_Keijyo_YokoSub::kHeaderRows + f.row);
+    CGridStd* g = m_pages[tab]->Grid();
+    g->SetFocusCell(f.col, CDlg_Keijyo_YokoSub::kHeaderRows + f.row);
+    // Right after the message box no widget may hold the focus yet, and the tab switch took it
+    // off the grids: give it to this grid, or typing goes to a button.
+    const QWidget* now = QApplication::focusWidget();
+    if (now != g && !g->isAncestorOf(now))
+        g->setFocus(Qt::OtherFocusReason);
 }
