@@ -287,6 +287,8 @@ int PrepareCalc(int kind, CommandHost& host)
         return 0;
     // Old results go only once a new calculation is sure to run.
     DeleteCalcWorkFiles();
+    // Results of an earlier run, longitudinal ones included, must not stand in for a case that fails now.
+    theApp.ClearResults();
     theApp.LoadCurveLibrary();
     theApp.ClearCommandFlags();
     RecalcSectionWeights();

@@ -310,6 +310,15 @@ struct WindowHost : FakeHost {
 
 } // namespace
 
+TEST_F(CalcTest, ResultsOfAnEarlierRunAreClearedBeforeTheEngineRuns)
+{
+    g_TateResultN[0].span[0].axial[0] = 123.0; // as left by an earlier longitudinal run
+    FakeHost h;
+    RunCalcCommand(2, h);
+    EXPECT_EQ(g_TateResultN[0].span[0].axial[0], 0.0);
+    EXPECT_GT(g_TotalChinka.total[1], 0.0);
+}
+
 TEST_F(CalcTest, CalculationRunsUnderTheWaitCursorAndSetsTheStates)
 {
     CursorWatch watch;
