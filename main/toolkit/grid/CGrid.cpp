@@ -767,6 +767,68 @@ int CGrid::NextCell(int c, int r, GridDir dir) const
 
 // ---------------------------------------------------------------- typed access
 
+std::optional<CGrid::Pick> CGrid::PickAt(int c, int r, bool extend) const
+{
+    const int fc = ax[0].fixed, fr = ax[1].fixed, nc = ax[0].count, nr = ax[1].count;
+    Pick pick{kSelCells, QRect(), curCol, curRow};
+    if (c >= fc && r >= fr) {
+        if (extend) {
+            pick.block = QRect(QPoint(std::min(curCol, c), std::min(curRow, r)),
+                               QPoint(std::max(curCol, c), std::max(curRow, r)));
+        } else {
+            pick.col = c;
+            pick.row = r;
+            pick.block = QRect(QPoint(c, r), QPoint(c, r));
+        }
+        return pick;
+    }
+    if (c < fc && r < fr) {
+        int ec = -1, er = -1;
+        for (int i = fc; i < nc && ec < 0; ++i)
+            for (int j = fr; j < nr; ++j)
+                if (At(i, j).kind != kReadOnly) {
+                    ec = i;
+                    er = j;
+                    break;
+                }
+        if (ec < 0)
+            return std::nullopt;
+        pick.mode = kSelAll;
+        pick.block = QRect(QPoint(fc, fr), QPoint(nc - 1, nr - 1));
+        if (!extend) {
+            pick.col = ec;
+            pick.row = er;
+        }
+        return pick;
+    }
+    // A header: whole rows (fixed column) or whole columns (fixed row).
+    const int d = c < fc ? 1 : 0;
+    const int along = d == 1 ? r : c;
+    int found = -1;
+    for (int i = ax[1 - d].fixed; i < ax[1 - d].count && found < 0; ++i)
+        if (AtD(d, along, i).kind != kReadOnly)
+            found = i;
+    if (found < 0)
+        return std::nullopt;
+    int end = along;
+    while (end + 1 < ax[d].count && SizeD(AtD(d, end + 1, d == 1 ? c : r), d) == 0)
+        ++end;
+    pick.mode = d == 1 ? kSelRows : kSelCols;
+    int from = along, to = end;
+    if (extend) {
+        const int cur = d == 1 ? curRow : curCol;
+        from = std::min(cur, along);
+        to = std::max(cur, end);
+    } else {
+        pick.col = d == 1 ? found : along;
+        pick.row = d == 1 ? along : found;
+        OwnerOf(pick.col, pick.row);
+    }
+    const int ofix = ax[1 - d].fixed, olast = ax[1 - d].count - 1;
+    pick.block = d == 1 ? QRect(QPoint(ofix, from), QPoint(olast, to)) : QRect(QPoint(from, ofix), QPoint(to, olast));
+    return pick;
+}
+
 int CGrid::ValueTypeOf(const QString& format)
 {
     if (format.isEmpty())

@@ -157,6 +157,16 @@ public:
     // Next navigable cell from (c, r): a column for Left/Right, a row for Up/Down; c or r itself
     // when there is none. Pass F - 1 or the count to search a whole row or column from its edge.
     int NextCell(int c, int r, GridDir dir) const;
+    // What a press on cell (c, r) selects: a data cell itself, the corner the whole grid, a header
+    // whole columns or rows (widened over the headers merged into it). With extend the block
+    // reaches from the current cell, which stays current; otherwise col and row name the cell that
+    // becomes current. None when a header or the corner has no cell that is not read-only.
+    struct Pick {
+        int mode = kSelCells;
+        QRect block;
+        int col = 0, row = 0;
+    };
+    std::optional<Pick> PickAt(int c, int r, bool extend) const;
 
     // ---- typed access (the typed grid's setters and getters) ----
     static int ValueTypeOf(const QString& format);
@@ -257,7 +267,9 @@ protected:
     const GridCell& At(int c, int r) const { return cells[std::size_t(c) * std::size_t(ax[1].count) + std::size_t(r)]; }
     // Cell by axis: i along d, j along the other axis.
     GridCell& AtD(int d, int i, int j) { return d == 0 ? At(i, j) : At(j, i); }
+    const GridCell& AtD(int d, int i, int j) const { return d == 0 ? At(i, j) : At(j, i); }
     static int& SizeD(GridCell& cell, int d) { return d == 0 ? cell.width : cell.height; }
+    static int SizeD(const GridCell& cell, int d) { return d == 0 ? cell.width : cell.height; }
     static int& LineD(GridCell& cell, int d) { return d == 0 ? cell.rightLine : cell.bottomLine; }
     GridCell NewCell(int c, int r) const;
 

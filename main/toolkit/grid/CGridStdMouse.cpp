@@ -69,8 +69,7 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
     if (cell.kind == kReadOnly)
         return;
     const bool shift = mods & Qt::ShiftModifier;
-    const int fc = ax[0].fixed, fr = ax[1].fixed, nc = ax[0].count, nr = ax[1].count;
-    const bool data = c >= fc && r >= fr;
+    const bool data = c >= ax[0].fixed && r >= ax[1].fixed;
     bool repress = false;
     if (data && !shift
         && ((cell.kind == kEditList && InListButton(c, r, pos)) || cell.kind == kList || cell.kind == kClick)) {
@@ -93,71 +92,17 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
     } else {
         dragging = true;
     }
-    QRect sel;
-    int nc2 = curCol, nr2 = curRow;
-    const auto span = [](int a, int b) { return std::pair{std::min(a, b), std::max(a, b)}; };
-    if (data) {
-        selMode = kSelCells;
-        if (shift) {
-            const auto [l, rr] = span(curCol, c);
-            const auto [t, b] = span(curRow, r);
-            sel = QRect(QPoint(l, t), QPoint(rr, b));
-        } else {
-            nc2 = c;
-            nr2 = r;
-            sel = QRect(QPoint(c, r), QPoint(c, r));
-        }
-    } else if (c < fc && r < fr) {
-        int ec = -1, er = -1;
-        for (int i = fc; i < nc && ec < 0; ++i)
-            for (int j = fr; j < nr; ++j)
-                if (At(i, j).kind != kReadOnly) {
-                    ec = i;
-                    er = j;
-                    break;
-                }
-        if (ec < 0)
-            return;
-        selMode = kSelAll;
-        sel = QRect(QPoint(fc, fr), QPoint(nc - 1, nr - 1));
-        if (!shift) {
-            nc2 = ec;
-            nr2 = er;
-        }
-    } else {
-        // A header: whole rows (fixed column) or whole columns (fixed row).
-        const int d = c < fc ? 1 : 0;
-        const int along = d == 1 ? r : c;
-        int found = -1;
-        for (int i = ax[1 - d].fixed; i < ax[1 - d].count && found < 0; ++i)
-            if (AtD(d, along, i).kind != kReadOnly)
-                found = i;
-        if (found < 0)
-            return;
-        int end = along;
-        while (end + 1 < ax[d].count && SizeD(AtD(d, end + 1, d == 1 ? c : r), d) == 0)
-            ++end;
-        selMode = d == 1 ? kSelRows : kSelCols;
-        int from = along, to = end;
-        if (shift) {
-            const int cur = d == 1 ? curRow : curCol;
-            from = std::min(cur, along);
-            to = std::max(cur, end);
-        } else {
-            nc2 = d == 1 ? found : along;
-            nr2 = d == 1 ? along : found;
-            OwnerOf(nc2, nr2);
-        }
-        const int ofix = ax[1 - d].fixed, olast = ax[1 - d].count - 1;
-        sel = d == 1 ? QRect(QPoint(ofix, from), QPoint(olast, to)) : QRect(QPoint(from, ofix), QPoint(to, olast));
-    }
-    const bool moved = nc2 != oc || nr2 != orow;
+    const std::optional<Pick> pick = PickAt(c, r, shift);
+    if (!pick)
+        return;
+    selMode = pick->mode;
+    const bool moved = pick->col != oc || pick->row != orow;
     if (moved) {
         StoreEdit(oc, orow);
-        curCol = nc2;
-        curRow = nr2;
+        curCol = pick->col;
+        curRow = pick->row;
     }
-    SetSelection(sel);
+    SetSelection(pick->block);
     endCol = c;
     endRow = r;
     if (moved) {

@@ -335,4 +335,57 @@ TEST(GridModel, NavigationAndTabOrder)
     EXPECT_FALSE(g.FindEntryCell(false, c, r));
 }
 
+TEST(GridModel, PressPicksCellsHeadersOrAll)
+{
+    // 4 x 4, one fixed column and row, (2, 2) current before each press.
+    enum Setup { kPlain, kFirstReadOnly, kRow3ReadOnly, kAllReadOnly, kHeaderJoined, kDataJoined };
+    struct Case {
+        const char* what;
+        Setup setup;
+        int c, r;
+        bool extend;
+        int mode;        // -1: the press selects nothing
+        QRect block;
+        QPoint current;
+    };
+    const auto B = [](int l, int t, int rt, int b) { return QRect(QPoint(l, t), QPoint(rt, b)); };
+    const Case cases[] = {
+        {"data cell", kPlain, 3, 1, false, CGrid::kSelCells, B(3, 1, 3, 1), {3, 1}},
+        {"data cell extended", kPlain, 1, 3, true, CGrid::kSelCells, B(1, 2, 2, 3), {2, 2}},
+        {"corner: first cell not read-only", kFirstReadOnly, 0, 0, false, CGrid::kSelAll, B(1, 1, 3, 3), {1, 2}},
+        {"corner extended", kPlain, 0, 0, true, CGrid::kSelAll, B(1, 1, 3, 3), {2, 2}},
+        {"corner, all read-only", kAllReadOnly, 0, 0, false, -1, {}, {}},
+        {"row header", kPlain, 0, 3, false, CGrid::kSelRows, B(1, 3, 3, 3), {1, 3}},
+        {"row header extended", kPlain, 0, 1, true, CGrid::kSelRows, B(1, 1, 3, 2), {2, 2}},
+        {"row header, row read-only", kRow3ReadOnly, 0, 3, false, -1, {}, {}},
+        {"column header", kFirstReadOnly, 1, 0, false, CGrid::kSelCols, B(1, 1, 1, 3), {1, 2}},
+        {"column header extended", kPlain, 3, 0, true, CGrid::kSelCols, B(2, 1, 3, 3), {2, 2}},
+        {"merged column header", kHeaderJoined, 1, 0, false, CGrid::kSelCols, B(1, 1, 2, 3), {1, 1}},
+        {"merged header extended", kHeaderJoined, 1, 0, true, CGrid::kSelCols, B(1, 1, 2, 3), {2, 2}},
+        {"row through a merged cell", kDataJoined, 0, 3, false, CGrid::kSelRows, B(1, 3, 3, 3), {1, 2}},
+    };
+    for (const Case& k : cases) {
+        Model g;
+        switch (k.setup) {
+        case kFirstReadOnly: g.SetCellKind(1, 1, kReadOnly); break;
+        case kRow3ReadOnly:
+            for (int c = 1; c < 4; ++c)
+                g.SetCellKind(c, 3, kReadOnly);
+            break;
+        case kAllReadOnly: g.SetAllReadOnly(); break;
+        case kHeaderJoined: ASSERT_EQ(g.JoinCells(1, 0, 2, 0), 1); break;
+        case kDataJoined: ASSERT_EQ(g.JoinCells(1, 2, 2, 3), 1); break;
+        case kPlain: break;
+        }
+        g.SetCurCell(2, 2);
+        const auto pick = g.PickAt(k.c, k.r, k.extend);
+        ASSERT_EQ(pick.has_value(), k.mode >= 0) << k.what;
+        if (!pick)
+            continue;
+        EXPECT_EQ(pick->mode, k.mode) << k.what;
+        EXPECT_EQ(pick->block, k.block) << k.what;
+        EXPECT_EQ(QPoint(pick->col, pick->row), k.current) << k.what;
+    }
+}
+
 } // namespace
