@@ -5,6 +5,7 @@
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 #include "platform/messages/MessageService.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/main/engine/LargestProjects.h"
 
 #include <algorithm>

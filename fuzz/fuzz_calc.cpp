@@ -7,6 +7,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/main/engine/LargestProjects.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

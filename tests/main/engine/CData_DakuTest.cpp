@@ -5,6 +5,7 @@
 #include "main/model/ProgramFolder.h"
 #include "platform/messages/MessageService.h"
 #include "tests/main/engine/TateTestSupport.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -22,7 +23,7 @@ std::string Rows(int n, int first)
 TEST(CData_Daku, ReadsUpToEighteenRowsAndLooksUpTheFirstMatch)
 {
     TempProgramFolder folder;
-    tatetest::RecordGuard guard;
+    testsupport::RecordGuard guard;
     g_Kihon.unitSI = 1;
     ASSERT_TRUE(testsupport::WriteFile(folder.File("DAKU_SI.DAT"), Rows(25, 100)));
     CData_Daku t;
@@ -52,7 +53,7 @@ TEST(CData_Daku, ReadsUpToEighteenRowsAndLooksUpTheFirstMatch)
 TEST(CData_Daku, EmptyOrMissingTablesMatchNothing)
 {
     TempProgramFolder folder(true); // the shipped tables: heading lines only
-    tatetest::RecordGuard guard;
+    testsupport::RecordGuard guard;
     msg::Recorder rec;
     for (unsigned char si : {1, 0}) {
         g_Kihon.unitSI = si;

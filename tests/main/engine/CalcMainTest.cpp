@@ -10,6 +10,7 @@
 #include "main/model/ResultRecords.h"
 #include "platform/messages/MessageService.h"
 #include "tests/main/engine/ConditionTestSupport.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -48,7 +49,7 @@ protected:
         const double pos[] = {0, 5, 12};
         std::copy(pos, pos + 3, g_Kentou.position);
     }
-    conditiontest::ConditionGuard guard;
+    testsupport::RecordGuard guard;
     // Kinds 1 and 3 delete and write the longitudinal work files in the program folder.
     testsupport::TempProgramFolder folder;
 };

@@ -12,6 +12,7 @@
 #include "main/model/ProgramFolder.h"
 #include "platform/messages/MessageService.h"
 #include "tests/main/engine/TateTestSupport.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 using namespace tatetest;
@@ -49,7 +50,7 @@ protected:
 
     bool Exists(const std::string& name) const { return testsupport::fs::exists(m_folder.File(name)); }
 
-    RecordGuard m_guard;
+    testsupport::RecordGuard m_guard;
     testsupport::TempProgramFolder m_folder;
 };
 

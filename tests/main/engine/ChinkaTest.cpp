@@ -7,6 +7,7 @@
 #include "main/engine/Chinka.h"
 #include "main/model/ConsolidationCurves.h"
 #include "tests/main/engine/ConditionTestSupport.h"
+#include "tests/support/RecordGuard.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using conditiontest::SetCurve;
 
 class ChinkaTest : public ::testing::Test {
 protected:
-    conditiontest::ConditionGuard guard;
+    testsupport::RecordGuard guard;
 
     void SetUp() override
     {

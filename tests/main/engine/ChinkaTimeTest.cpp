@@ -6,12 +6,13 @@
 
 #include "main/engine/ChinkaTime.h"
 #include "tests/main/engine/ConditionTestSupport.h"
+#include "tests/support/RecordGuard.h"
 
 namespace {
 
 class ChinkaTimeTest : public ::testing::Test {
 protected:
-    conditiontest::ConditionGuard guard;
+    testsupport::RecordGuard guard;
 
     void SetUp() override
     {

@@ -16,6 +16,7 @@
 #include "platform/text/NumberFormat.h"
 #include "tests/main/engine/LargestProjects.h"
 #include "tests/support/Digests.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -68,7 +69,7 @@ void Check(const Lines& actual)
 
 class LargestProjectsTest : public ::testing::Test {
 protected:
-    tatetest::RecordGuard m_guard;
+    testsupport::RecordGuard m_guard;
     testsupport::TempProgramFolder m_folder;
     msg::Recorder m_messages;
 };

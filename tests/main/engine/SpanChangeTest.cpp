@@ -8,6 +8,7 @@
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/engine/TateTestSupport.h"
+#include "tests/support/RecordGuard.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
         g_TateModel.spanCount = 1;
         g_TateModel.spanLength[0] = 10.0;
     }
-    tatetest::RecordGuard m_guard;
+    testsupport::RecordGuard m_guard;
     msg::Recorder m_rec;
 };
 

@@ -5,6 +5,7 @@
 #include "main/engine/TateIn.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/RecordGuard.h"
 
 using namespace tatetest;
 
@@ -26,7 +27,7 @@ protected:
         return std::vector<double>(solver->point[span], solver->point[span] + solver->pointCount[span]);
     }
 
-    RecordGuard m_guard;
+    testsupport::RecordGuard m_guard;
     testsupport::TempFolder m_folder;
     std::unique_ptr<TateSolverModel> solver = std::make_unique<TateSolverModel>();
 };

@@ -2,6 +2,7 @@
 
 #include "main/engine/TateModel.h"
 #include "tests/main/engine/TateTestSupport.h"
+#include "tests/support/RecordGuard.h"
 
 using namespace tatetest;
 
@@ -44,7 +45,7 @@ protected:
         g_Tugite = DefaultTugite(g_Kihon);
     }
 
-    RecordGuard m_guard;
+    testsupport::RecordGuard m_guard;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "main/engine/TateOut.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/RecordGuard.h"
 
 using namespace tatetest;
 
@@ -38,7 +39,7 @@ protected:
         testsupport::WriteFile(normal, NormalFile());
     }
 
-    RecordGuard m_guard;
+    testsupport::RecordGuard m_guard;
     testsupport::TempFolder m_folder;
     testsupport::fs::path normal = m_folder.File("TateOut1N.dat");
     testsupport::fs::path quake = m_folder.File("TateOut1E.dat");

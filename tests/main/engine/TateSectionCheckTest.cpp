@@ -4,6 +4,7 @@
 
 #include "main/engine/TateSectionCheck.h"
 #include "tests/main/engine/TateTestSupport.h"
+#include "tests/support/RecordGuard.h"
 
 using namespace tatetest;
 
@@ -117,7 +118,7 @@ TEST(TateSectionCheck, NonFiniteOrHugeHeightsEndTheNeutralAxisSearch)
 
 TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
 {
-    RecordGuard guard;
+    testsupport::RecordGuard guard;
     g_Kihon = DefaultKihon(true);
     g_Kukei = DefaultKukei();
     g_TateOption = DefaultTateOption();

@@ -7,6 +7,7 @@
 #include "main/engine/TateSolver.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/RecordGuard.h"
 
 using namespace tatetest;
 
@@ -38,7 +39,7 @@ protected:
         return out[s].rows.front();
     }
 
-    RecordGuard m_guard;
+    testsupport::RecordGuard m_guard;
     testsupport::TempFolder m_folder;
     std::vector<OutSpan> out;
 };

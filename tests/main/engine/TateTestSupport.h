@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the longitudinal-analysis tests: a guard that restores the records the tests change,
-// a simple model builder and a reader of TateOut rows.
+// Helpers of the longitudinal-analysis tests: a simple model builder, a complete project and a
+// reader of TateOut rows.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,45 +12,9 @@
 #include "main/model/CulvertRecords.h"
 #include "main/model/ResultRecords.h"
 #include "platform/text/NumberFormat.h"
-#include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/support/FileHelpers.h"
 
 namespace tatetest {
-
-// Saves the records on construction and puts them back at the end of the test.
-class RecordGuard {
-public:
-    RecordGuard()
-        : m_keijyoTate(g_KeijyoTate), m_tateLoad(std::make_unique<TateLoadData>(g_TateLoad)), m_tateVal(g_TateVal),
-          m_yaita(g_Yaita), m_tugite(g_Tugite), m_heni(g_TateHeni), m_kukei(g_Kukei),
-          m_model(std::make_unique<TateModelData>(g_TateModel)), m_option(g_TateOption)
-    {
-    }
-    ~RecordGuard()
-    {
-        g_KeijyoTate = m_keijyoTate;
-        g_TateLoad = *m_tateLoad;
-        g_TateVal = m_tateVal;
-        g_Yaita = m_yaita;
-        g_Tugite = m_tugite;
-        g_TateHeni = m_heni;
-        g_Kukei = m_kukei;
-        g_TateModel = *m_model;
-        g_TateOption = m_option;
-    }
-
-private:
-    conditiontest::ConditionGuard m_conditions;
-    KeijyoTateData m_keijyoTate;
-    std::unique_ptr<TateLoadData> m_tateLoad;
-    TateValData m_tateVal;
-    YaitaData m_yaita;
-    TugiteData m_tugite;
-    TateHeniData m_heni;
-    KukeiData m_kukei;
-    std::unique_ptr<TateModelData> m_model;
-    TateOptionData m_option;
-};
 
 inline std::unique_ptr<TateModelData> NewModel()
 {

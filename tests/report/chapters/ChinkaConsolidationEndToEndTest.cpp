@@ -9,6 +9,7 @@
 #include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
 #include "tests/support/EzdxfCheck.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cstdio>
@@ -35,7 +36,7 @@ protected:
         ClearCalcResults();
         ZeroRecord(g_ChinkaTimeResult);
     }
-    conditiontest::ConditionGuard guard;
+    testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
 };

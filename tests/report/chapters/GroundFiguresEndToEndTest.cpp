@@ -15,6 +15,7 @@
 #include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ namespace {
 
 TEST(GroundFiguresEndToEnd, SettlementDiagramsOfAComputedProject)
 {
-    conditiontest::ConditionGuard guard;
+    testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
     msg::Recorder messages;

@@ -7,9 +7,11 @@
 #include "report/chapters/Out_input.h"
 #include "report/core/FileRead.h"
 #include "report/core/UnitKeta.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/main/engine/SampleSections.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cstdlib>
@@ -97,7 +99,7 @@ void MakeProject()
 
 class InputEndToEnd : public ChapterTest {
 protected:
-    tatetest::RecordGuard guard;
+    testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
 };

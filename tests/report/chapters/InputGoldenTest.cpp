@@ -7,9 +7,11 @@
 #include "report/chapters/Out_input.h"
 #include "report/core/FileRead.h"
 #include "report/core/UnitKeta.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/main/engine/SampleSections.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cstdlib>
@@ -220,7 +222,7 @@ const Project kProjects[] = {
 
 class InputGolden : public ChapterTest {
 protected:
-    tatetest::RecordGuard guard;
+    testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
 };

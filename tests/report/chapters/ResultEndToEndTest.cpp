@@ -10,6 +10,7 @@
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cstdlib>
@@ -51,7 +52,7 @@ std::pair<std::string, bool> Unmark(const std::string& cell)
 
 class ResultEndToEnd : public ChapterTest {
 protected:
-    tatetest::RecordGuard guard;
+    testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
 };

@@ -11,6 +11,7 @@
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ResultFixture.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 class StressEndToEnd : public ResultTest {
 protected:
-    tatetest::RecordGuard guard;
+    testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
 };

@@ -11,6 +11,7 @@
 #include "tests/main/engine/SampleSections.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/BasisSketch.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cmath>
@@ -79,32 +80,6 @@ void MakeProject(int culvertType, double mortar)
     CalcYaitaKv(g_Yaita, g_YaitaInp, g_YaitaOut, 2);
 }
 
-// The records these projects change beyond those of RecordGuard, put back afterwards so that later
-// tests write the exchange files they expect.
-class MoreRecordsGuard {
-public:
-    ~MoreRecordsGuard()
-    {
-        g_KeijyoYoko = m_saved->yoko;
-        g_YaitaInp = m_saved->yaitaInp;
-        std::copy(std::begin(m_saved->yaitaOut), std::end(m_saved->yaitaOut), g_YaitaOut);
-        g_TateWaterN = m_saved->waterN;
-        g_TateWaterE = m_saved->waterE;
-        g_TateValResult = m_saved->val;
-    }
-
-private:
-    struct Saved {
-        KeijyoYokoData yoko = g_KeijyoYoko;
-        YaitaInpData yaitaInp = g_YaitaInp;
-        YaitaOutData yaitaOut[kMaxPiles];
-        TateWaterData waterN = g_TateWaterN, waterE = g_TateWaterE;
-        TateValResult val = g_TateValResult;
-        Saved() { std::copy(std::begin(g_YaitaOut), std::end(g_YaitaOut), yaitaOut); }
-    };
-    std::unique_ptr<Saved> m_saved = std::make_unique<Saved>();
-};
-
 class BasisEndToEnd : public ChapterTest {
 protected:
     // The basis sections of the chapter of a computed project, as written by the report program.
@@ -141,8 +116,7 @@ protected:
     // Section properties and k_v: the golden fragment, and each equation recomputed from its printed numbers.
     void CheckSections(int culvertType, double mortar, const char* golden);
 
-    tatetest::RecordGuard guard;
-    MoreRecordsGuard moreGuard;
+    testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
 };

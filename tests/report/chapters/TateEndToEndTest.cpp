@@ -10,6 +10,7 @@
 #include "tests/main/engine/SampleSections.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cstdlib>
@@ -59,7 +60,7 @@ void MakeProject()
 
 class EndToEnd : public ChapterTest {
 protected:
-    tatetest::RecordGuard guard;
+    testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
 };
