@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 
 #include "main/app/CommandCatalog.h"
-#include "main/app/CommandIds.h"
 #include "main/app/CommandRules.h"
+#include "main/model/CommandIds.h"
 #include "main/res/AppResources.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QMenuBar>
 
 #include "main/app/CommandCatalog.h"
-#include "main/app/CommandIds.h"
+#include "main/model/CommandIds.h"
 
 namespace {
 

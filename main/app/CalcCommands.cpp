@@ -9,12 +9,12 @@
 #include <system_error>
 
 #include "main/app/CommandHost.h"
-#include "main/app/CommandIds.h"
 #include "main/app/CommandRules.h"
 #include "main/engine/CalcMain.h"
 #include "main/engine/CalcTate.h"
 #include "main/engine/TateLoadAuto.h"
 #include "main/model/CKd4App.h"
+#include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/ProgramFolder.h"
 #include "main/model/ResultRecords.h"

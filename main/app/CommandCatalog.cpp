@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "main/app/CommandIds.h"
+#include "main/model/CommandIds.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "main/app/CommandIds.h"
 #include "main/app/CommandRules.h"
+#include "main/model/CommandIds.h"
 #include "platform/ui/WindowMessages.h"
 
 CommandDispatcher::CommandDispatcher(QObject* parent) : QObject(parent) {}

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "main/app/CommandIds.h"
 #include "main/model/CKd4App.h"
+#include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
 
 static_assert(std::size(kFlaggedCommands) == CKd4App::kCommandFlagCount);

@@ -1,11 +1,13 @@
 #pragma once
 // Whether a command may run now (computed from the records on every call) and the review flags of
 // the commands of the tree (CKd4App::m_cmdFlags). No window involved.
+#include "main/model/CommandIds.h"
 
 // The commands in the order of their review flags (the tree's command items without the report).
-inline constexpr int kFlaggedCommands[] = {32785, 32786, 32787, 32788, 32789, 32800, 32801, 32772,
-                                           32773, 32774, 32802, 32794, 32795, 32796, 32797, 32798,
-                                           32810, 32799, 32805, 32806, 32807, 32808};
+inline constexpr int kFlaggedCommands[] = {
+    ID_KIHON, ID_MORIDO,     ID_SOIL,         ID_KEIJYO_YOKO, ID_KEIJYO_TATE, ID_TUGITE,   ID_TATE_AUTO, ID_KENTOU,
+    ID_LOAD,  ID_JIBAN_HENI, ID_KEIJYO_POINT, ID_TATE_VAL,    ID_TATE_HENI,   ID_CONNECT,  ID_YAITA,     ID_TATE_LOAD,
+    ID_KUKEI, ID_CONBINE,    ID_TATE_OPTION,  ID_CALC_ALL,    ID_CALC_JIBAN,  ID_CALC_TATE};
 
 // Index of the command's review flag, -1 for a command without one.
 int CommandFlagIndex(int id);

@@ -7,12 +7,12 @@
 #include "main/app/CMainFrame.h"
 #include "main/app/CalcCommands.h"
 #include "main/app/CommandHost.h"
-#include "main/app/CommandIds.h"
 #include "main/app/InputCommands.h"
 #include "main/app/InputDialogTable.h"
-#include "main/engine/SpanChange.h"
 #include "main/app/ReportCommand.h"
 #include "main/app/TateAutoCommand.h"
+#include "main/engine/SpanChange.h"
+#include "main/model/CommandIds.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <initializer_list>
 
 #include "main/app/CommandHost.h"
-#include "main/app/CommandIds.h"
 #include "main/app/CommandRules.h"
 #include "main/model/CKd4App.h"
+#include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"

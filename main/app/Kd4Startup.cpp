@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QIcon>
 
-#include "main/app/CommandIds.h"
 #include "main/app/FrameCommands.h"
+#include "main/model/CommandIds.h"
 #include "main/res/AppResources.h"
 
 void InitApplicationIdentity()

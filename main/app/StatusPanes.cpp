@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "main/app/CommandIds.h"
 #include "main/engine/TateModel.h"
 #include "main/model/CKd4App.h"
+#include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
 

@@ -2,6 +2,7 @@
 // The load combinations: three normal and three earthquake combinations, each with its setting
 // (not calculated, ordinary, superposition), name, single load cases and increase factor.
 #include "main/dialogs/CRecordDlg.h"
+#include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
 
 class CGridStd;
@@ -11,8 +12,8 @@ class CDlg_Conbine : public CRecordDlg {
 public:
     static constexpr int kTemplateId = 152;
     static constexpr int IDC_GRID = 1026;
-    static constexpr int kBackCmd = 32810; // the stress-check sections
-    static constexpr int kNoNext = -1;     // 次へ is shown, disabled
+    static constexpr int kBackCmd = ID_KUKEI; // the stress-check sections
+    static constexpr int kNoNext = -1; // 次へ is shown, disabled
 
     explicit CDlg_Conbine(QWidget* parent = nullptr);
 

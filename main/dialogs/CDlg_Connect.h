@@ -2,6 +2,7 @@
 // The spring constants of every joint (axial, shear, bending) and its initial bend angle: entered
 // here, or shown as computed from the joint input when the joint type has one.
 #include "main/dialogs/CRecordDlg.h"
+#include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
 
 class CGridStd;
@@ -12,9 +13,9 @@ public:
     static constexpr int kTemplateId = 150;
     enum : int { IDC_GRID = 1026 };
     static constexpr int kFirstRow = 2;
-    static constexpr int kSubgradeCmd = 32794; // the subgrade reaction coefficients
-    static constexpr int kCamberCmd = 32795;   // the camber
-    static constexpr int kNextCmd = 32797;     // the pile springs
+    static constexpr int kSubgradeCmd = ID_TATE_VAL; // the subgrade reaction coefficients
+    static constexpr int kCamberCmd = ID_TATE_HENI; // the camber
+    static constexpr int kNextCmd = ID_YAITA; // the pile springs
 
     explicit CDlg_Connect(QWidget* parent = nullptr);
 

@@ -5,6 +5,7 @@
 // time of a position.
 #include "main/dialogs/CRecordDlg.h"
 #include "main/dialogs/rules/GroundRules.h"
+#include "main/model/CommandIds.h"
 
 class CGridStd;
 class FigureArea;
@@ -14,7 +15,7 @@ class CDlg_JibanHeni : public CRecordDlg {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 149;
-    static constexpr int kBackCmd = 32773; // the strip loads
+    static constexpr int kBackCmd = ID_LOAD; // the strip loads
 
     explicit CDlg_JibanHeni(QWidget* parent = nullptr);
 

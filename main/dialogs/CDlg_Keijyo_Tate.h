@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include "main/dialogs/CRecordDlg.h"
+#include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
 
 class CEnterSpin;
@@ -16,8 +17,8 @@ class CDlg_Keijyo_Tate : public CRecordDlg {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 144;
-    static constexpr int kBackCmd = 32788; // the cross-sections
-    static constexpr int kNextCmd = 32800; // the joints
+    static constexpr int kBackCmd = ID_KEIJYO_YOKO; // the cross-sections
+    static constexpr int kNextCmd = ID_TUGITE; // the joints
     enum : int { IDC_SPAN_COUNT = 1011, IDC_GRID = 1026, IDC_INSERT = 1044, IDC_DELETE = 1045, IDC_PAGE = 1075,
                  IDC_WATER_NORMAL = 1097, IDC_WATER_SEISMIC = 1098, IDC_UNIT1 = 1099, IDC_UNIT2 = 1100,
                  IDC_PLAN = 1032, IDC_SECTION = 1074 };

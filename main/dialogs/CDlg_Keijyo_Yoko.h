@@ -4,6 +4,7 @@
 // each; a figure of the current row's section type with its dimension labels. Edits a working copy
 // of the sections and their count.
 #include "main/dialogs/CRecordDlg.h"
+#include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
 
 class CDlg_Keijyo_YokoSub;
@@ -17,8 +18,8 @@ class CDlg_Keijyo_Yoko : public CRecordDlg {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 145;
-    static constexpr int kBackCmd = 32787; // the soil layers
-    static constexpr int kNextCmd = 32789; // the axis definition
+    static constexpr int kBackCmd = ID_SOIL; // the soil layers
+    static constexpr int kNextCmd = ID_KEIJYO_TATE; // the axis definition
     enum : int { IDC_COUNT = 1011, IDC_COPY = 1074, IDC_INSERT = 1044, IDC_DELETE = 1045, IDC_TABS = 1075,
                  IDC_PICTURE = 1032, IDC_HELP_TEXT = 1081 };
     // The labels over the figure, in the order of their ids 1076-1080, 1082-1086.

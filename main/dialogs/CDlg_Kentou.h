@@ -3,6 +3,7 @@
 // and end must be among them once spans are set.
 #include "main/dialogs/CRecordDlg.h"
 #include "main/dialogs/rules/GroundRules.h"
+#include "main/model/CommandIds.h"
 
 class CEnterSpin;
 class CGridStd;
@@ -14,7 +15,7 @@ class CDlg_Kentou : public CRecordDlg {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 134;
-    static constexpr int kNextCmd = 32773; // the strip loads
+    static constexpr int kNextCmd = ID_LOAD; // the strip loads
 
     explicit CDlg_Kentou(QWidget* parent = nullptr);
 

@@ -3,6 +3,7 @@
 // allowable stresses, snow depth, culvert and joint type, unit weights, Poisson ratios and the
 // subgrade reaction factors. Edits a working copy; Next goes on to the embankment.
 #include "main/dialogs/CRecordDlg.h"
+#include "main/model/CommandIds.h"
 #include "main/model/ConditionRecords.h"
 
 class CEnterString;
@@ -13,7 +14,7 @@ class CDlg_Kihon : public CRecordDlg {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 130;
-    static constexpr int kNextCmd = 32786; // the embankment
+    static constexpr int kNextCmd = ID_MORIDO; // the embankment
 
     explicit CDlg_Kihon(QWidget* parent = nullptr);
 

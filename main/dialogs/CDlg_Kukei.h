@@ -2,6 +2,7 @@
 // The stress-check sections: per span of the longitudinal model an I- or T-shaped section with
 // two layers of bars at the top and at the bottom; 断面連動 fills the sizes from the box sections.
 #include "main/dialogs/CRecordDlg.h"
+#include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
 
 class CGridStd;
@@ -11,8 +12,8 @@ class CDlg_Kukei : public CRecordDlg {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 168;
-    static constexpr int kBackCmd = 32798; // the loads
-    static constexpr int kNextCmd = 32799; // the load combinations
+    static constexpr int kBackCmd = ID_TATE_LOAD; // the loads
+    static constexpr int kNextCmd = ID_CONBINE; // the load combinations
     enum : int { IDC_GRID = 1026, IDC_PICTURE = 1032, IDC_SECTION_DRAWING = 1074, IDC_LINK = 1075 };
 
     explicit CDlg_Kukei(QWidget* parent = nullptr);

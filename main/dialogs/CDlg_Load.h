@@ -2,6 +2,7 @@
 // The strip loads of the immediate settlement and the lateral displacement, typed or generated
 // from the confirmed embankment, with the loading dimensions B, L and 2b.
 #include "main/dialogs/CRecordDlg.h"
+#include "main/model/CommandIds.h"
 #include "main/model/ConditionRecords.h"
 
 class CEnterSpin;
@@ -13,8 +14,8 @@ class CDlg_Load : public CRecordDlg {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 135;
-    static constexpr int kBackCmd = 32772; // the check positions
-    static constexpr int kNextCmd = 32774; // the ground displacement
+    static constexpr int kBackCmd = ID_KENTOU; // the check positions
+    static constexpr int kNextCmd = ID_JIBAN_HENI; // the ground displacement
 
     explicit CDlg_Load(QWidget* parent = nullptr);
 

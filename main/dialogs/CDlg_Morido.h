@@ -5,6 +5,7 @@
 // fixed-shape or free-shape dialog on a copy taken back after OK.
 #include "main/dialogs/CRecordDlg.h"
 #include "main/dialogs/rules/MoridoRules.h"
+#include "main/model/CommandIds.h"
 
 class CEnterNum;
 class CEnterSpin;
@@ -19,8 +20,8 @@ class CDlg_Morido : public CRecordDlg {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 148;
-    static constexpr int kBackCmd = 32785; // the basic conditions
-    static constexpr int kNextCmd = 32787; // the soil layers
+    static constexpr int kBackCmd = ID_KIHON; // the basic conditions
+    static constexpr int kNextCmd = ID_SOIL; // the soil layers
 
     explicit CDlg_Morido(QWidget* parent = nullptr);
 

@@ -8,6 +8,7 @@
 
 #include "main/dialogs/CRecordDlg.h"
 #include "main/dialogs/rules/SoilRules.h"
+#include "main/model/CommandIds.h"
 
 class CEnterSpin;
 class CGridStd;
@@ -20,8 +21,8 @@ class CDlg_Soil : public CRecordDlg {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 132;
-    static constexpr int kBackCmd = 32786; // the embankment
-    static constexpr int kNextCmd = 32788; // the culvert cross-sections
+    static constexpr int kBackCmd = ID_MORIDO; // the embankment
+    static constexpr int kNextCmd = ID_KEIJYO_YOKO; // the culvert cross-sections
     static constexpr int kFirstRow = 3;
 
     explicit CDlg_Soil(QWidget* parent = nullptr);

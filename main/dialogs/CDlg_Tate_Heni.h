@@ -4,6 +4,7 @@
 // takes over as the camber.
 #include "main/dialogs/CRecordDlg.h"
 #include "main/dialogs/rules/SubgradeRules.h"
+#include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
 
 class CEnterSpin;
@@ -23,9 +24,9 @@ public:
         IDC_LEGEND_CAMBER = 1024,
     };
     static constexpr int kFirstRow = 2;
-    static constexpr int kBackCmd = 32794;    // the subgrade reaction coefficients
-    static constexpr int kConnectCmd = 32796; // the joint springs
-    static constexpr int kYaitaCmd = 32797;   // the pile springs
+    static constexpr int kBackCmd = ID_TATE_VAL; // the subgrade reaction coefficients
+    static constexpr int kConnectCmd = ID_CONNECT; // the joint springs
+    static constexpr int kYaitaCmd = ID_YAITA; // the pile springs
 
     explicit CDlg_Tate_Heni(QWidget* parent = nullptr);
 

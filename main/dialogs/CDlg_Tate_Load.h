@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "main/dialogs/CRecordDlg.h"
+#include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
 
 class CDlg_MoridoSelect;
@@ -73,8 +74,8 @@ class CDlg_Tate_Load : public CRecordDlg {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 141;
-    static constexpr int kBackCmd = 32797; // the pile springs
-    static constexpr int kNextCmd = 32810; // the stress-check sections
+    static constexpr int kBackCmd = ID_YAITA; // the pile springs
+    static constexpr int kNextCmd = ID_KUKEI; // the stress-check sections
     enum : int { IDC_TABS = 1033, IDC_FIGURE = 1032, IDC_UPDATE = 1074, IDC_COPY = 1075, IDC_EMBANKMENT = 1076 };
 
     explicit CDlg_Tate_Load(QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 // blocks with their positions and axial and vertical coefficients, in the normal and the
 // earthquake state on two tabs. Shown only when the calculation provides them.
 #include "main/dialogs/CRecordDlg.h"
+#include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
 
 class CDlg_Tate_ValSub1;
@@ -24,9 +25,9 @@ public:
     };
     // The grids of the two state pages.
     static constexpr int kGridIds[2] = {1026, 1126};
-    static constexpr int kCamberCmd = 32795;
-    static constexpr int kConnectCmd = 32796;
-    static constexpr int kYaitaCmd = 32797;
+    static constexpr int kCamberCmd = ID_TATE_HENI;
+    static constexpr int kConnectCmd = ID_CONNECT;
+    static constexpr int kYaitaCmd = ID_YAITA;
 
     explicit CDlg_Tate_Val(QWidget* parent = nullptr);
 

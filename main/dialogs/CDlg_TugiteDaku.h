@@ -5,6 +5,7 @@
 
 #include "main/dialogs/CRecordDlg.h"
 #include "main/engine/CData_Daku.h"
+#include "main/model/CommandIds.h"
 
 class CGridStd;
 class QComboBox;
@@ -14,7 +15,7 @@ class CDlg_TugiteDaku : public CRecordDlg {
 public:
     static constexpr int kTemplateId = 203;
     enum : int { IDC_GRID = 1026, IDC_DIAMETER = 1029 };
-    static constexpr int kBackCmd = 32789; // the axis definition
+    static constexpr int kBackCmd = ID_KEIJYO_TATE; // the axis definition
 
     explicit CDlg_TugiteDaku(QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 // The auxiliary input of the joints between the spans: one grid row per joint with the columns of
 // the joint type, from which the joint springs are later computed.
 #include "main/dialogs/CRecordDlg.h"
+#include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
 
 class CGridStd;
@@ -12,7 +13,7 @@ public:
     static constexpr int kTemplateId = 153;
     enum : int { IDC_GRID = 1026 };
     static constexpr int kFirstRow = 2;
-    static constexpr int kBackCmd = 32789; // the axis definition
+    static constexpr int kBackCmd = ID_KEIJYO_TATE; // the axis definition
 
     explicit CDlg_Tugite_S(QWidget* parent = nullptr);
 

@@ -14,6 +14,7 @@
 #include "main/dialogs/rules/PileRules.h"
 #include "main/engine/SpringConstants.h"
 #include "main/model/CKd4App.h"
+#include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
 #include "main/res/AppConstants.h"
 #include "main/toolkit/controls/CEnterButton.h"
@@ -27,9 +28,9 @@ namespace {
 
 constexpr int kCols = 6;
 constexpr int kSpanCol = 1;
-constexpr int kBackConnect = 32796;
-constexpr int kBackCamber = 32795;
-constexpr int kBackTateVal = 32794;
+constexpr int kBackConnect = ID_CONNECT;
+constexpr int kBackCamber = ID_TATE_HENI;
+constexpr int kBackTateVal = ID_TATE_VAL;
 
 const GridColumn<YaitaSide> kColumns[] = {
     {.header = {"位置\n(m)", "位置\n(m)"}, .width = 10, .format = "+6.3f", .min = 0, .max = 99.999,

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "main/dialogs/CRecordDlg.h"
+#include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
 
 class CDlgYaitaInp;
@@ -20,7 +21,7 @@ class CDlg_Yaita : public CRecordDlg {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 151;
-    static constexpr int kNextCmd = 32798; // the loads
+    static constexpr int kNextCmd = ID_TATE_LOAD; // the loads
     enum : int {
         IDC_COUNT = 1011, IDC_CALC_KV = 1093, IDC_INSERT = 1044, IDC_DELETE = 1045, IDC_TABS = 1075,
         IDC_FIGURE = 1032, IDC_COPY = 1074,

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "main/app/CDlgUnit.h"
-#include "main/app/CommandIds.h"
+#include "main/model/CommandIds.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/main/app/CommandTestSupport.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "main/app/CalcCommands.h"
-#include "main/app/CommandIds.h"
 #include "main/app/CommandRules.h"
 #include "main/engine/CalcTate.h"
+#include "main/model/CommandIds.h"
 #include "main/model/ResultRecords.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/app/CommandTestSupport.h"

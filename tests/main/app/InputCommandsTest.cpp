@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "main/app/CommandIds.h"
 #include "main/app/CommandRules.h"
 #include "main/app/InputCommands.h"
+#include "main/model/CommandIds.h"
 #include "main/toolkit/controls/CDlgSts.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/app/CommandTestSupport.h"

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "main/app/CMainFrame.h"
-#include "main/app/CommandIds.h"
 #include "main/app/Kd4Startup.h"
+#include "main/model/CommandIds.h"
 #include "platform/messages/MessageService.h"
 #include "tests/support/TempProgramFolder.h"
 

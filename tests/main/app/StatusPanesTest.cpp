@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "main/app/CommandIds.h"
 #include "main/app/FrameRoutines.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CKd4Doc.h"
+#include "main/model/CommandIds.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "main/app/CommandDispatcher.h"
-#include "main/app/CommandIds.h"
 #include "main/app/TateAutoCommand.h"
 #include "main/engine/SpanChange.h"
 #include "main/engine/SpringConstants.h"
 #include "main/engine/TateLoadAuto.h"
 #include "main/engine/TateVal.h"
+#include "main/model/CommandIds.h"
 #include "main/model/ResultRecords.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/main/engine/SampleSections.h"

@@ -2,6 +2,7 @@
 // Command ids of the main window (menu, toolbar, command tree and dialog chains all carry them),
 // the ids of the status panes, and the private notice the document raises after loading an old
 // file. The numbers are those the program has always used; stored chains and tables rely on them.
+// Plain constants, so the model and the dialogs name the commands as the main window does.
 
 // File and application commands.
 inline constexpr int ID_FILE_NEW = 57600;
