@@ -121,8 +121,8 @@ std::string BlockSectionFailure(const KeijyoTateData& axis, const SectionPage& p
 
 } // namespace
 
-int CKd4App::CheckBlockSections(const KeijyoTateData& axis, const SectionPage* pages,
-                                std::string_view pageName, int pageIndex) const
+std::string CKd4App::BlockSectionsFailure(const KeijyoTateData& axis, const SectionPage* pages,
+                                          std::string_view pageName, int pageIndex) const
 {
     const int spans = AxisSpans(axis);
     for (int i = 0; i < spans; ++i) {
@@ -137,12 +137,20 @@ int CKd4App::CheckBlockSections(const KeijyoTateData& axis, const SectionPage* p
                 failure = BlockSectionFailure(axis, pages[s], pageName, pageIndex, s, m_danmenCount);
             if (failure.empty())
                 continue;
-            const std::string prefix = text::FormatC("%d スパン目の %d ブロックの", i + 1, j + 1);
-            msg::Show(prefix + failure, {}, msg::Buttons::Ok, msg::Icon::Warning);
-            return 0;
+            return text::FormatC("%d スパン目の %d ブロックの", i + 1, j + 1) + failure;
         }
     }
-    return 1;
+    return "";
+}
+
+int CKd4App::CheckBlockSections(const KeijyoTateData& axis, const SectionPage* pages,
+                                std::string_view pageName, int pageIndex) const
+{
+    const std::string failure = BlockSectionsFailure(axis, pages, pageName, pageIndex);
+    if (failure.empty())
+        return 1;
+    msg::Show(failure, {}, msg::Buttons::Ok, msg::Icon::Warning);
+    return 0;
 }
 
 int CKd4App::HasMultipleSpans() const { return g_TateModel.spanCount > 1 ? 1 : 0; }

@@ -70,8 +70,11 @@ public:
     // ---- Checks, conversions and queries ----
     // Default division of the spans of the span setting; clears the force points.
     void ResetForcePoints();
-    // 1 when the section of every block is usable on the page (pages: that page of each of the
-    // 10 sections, indexed by section; pageName: UTF-8); else shows the first failure and gives 0.
+    // The first block whose section is not usable on the page, as the message that tells so (pages:
+    // that page of each of the 10 sections, indexed by section; pageName: UTF-8); empty when all are.
+    std::string BlockSectionsFailure(const KeijyoTateData& axis, const SectionPage* pages,
+                                     std::string_view pageName, int pageIndex) const;
+    // 1 when BlockSectionsFailure finds none; else shows the failure and gives 0.
     int CheckBlockSections(const KeijyoTateData& axis, const SectionPage* pages,
                            std::string_view pageName, int pageIndex) const;
     int HasMultipleSpans() const;

@@ -1,6 +1,7 @@
 #pragma once
 // The codes the records store for the culvert type, the joint type, the section pages and the
-// section type of each page, and the span counts and bounds every caller reads the same way.
+// section type of each page, the names of the section pages in messages, and the span counts and
+// bounds every caller reads the same way.
 #include "main/model/CulvertRecords.h"
 
 #include <algorithm>
@@ -45,6 +46,15 @@ static_assert(int{stiffness::kU1} == int{weight::kOpen1} && int{stiffness::kU2} 
 // The open (U-shaped) sections, which share their codes on every page.
 constexpr bool IsOpenSection(int code) { return code == stiffness::kU1 || code == stiffness::kU2; }
 } // namespace sectionpage
+
+// Names of the section pages that messages use: stiffness, coefficients, self weight.
+inline constexpr const char* g_pageNames[3] = {"剛性評価", "係数算出", "自重算出"};
+
+// The name of section page 0 to 3 in messages: the two setting pages share "係数算出".
+inline constexpr const char* PageName(int pageIndex)
+{
+    return pageIndex <= 0 ? g_pageNames[0] : pageIndex >= 3 ? g_pageNames[2] : g_pageNames[1];
+}
 
 // A count taken from a record, kept within its array so a damaged record cannot overrun it.
 constexpr int Bounded(int count, int limit) { return std::clamp(count, 0, limit); }

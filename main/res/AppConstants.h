@@ -1,6 +1,6 @@
 #pragma once
 // Texts shared by every part of the main program (UTF-8): work-file prefixes, numbering and
-// lettering of grids and texts, and the names of the cross-section pages in messages.
+// lettering of grids and texts.
 
 inline constexpr const char* g_strTateIn = "TateIn";
 inline constexpr const char* g_strTateOut = "TateOut";
@@ -18,12 +18,3 @@ inline constexpr const char* g_alphabet[26] = {
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
     "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
 };
-
-// Names of the section pages that messages use: stiffness, coefficients, self weight.
-inline constexpr const char* g_pageNames[3] = {"剛性評価", "係数算出", "自重算出"};
-
-// The name of section page 0 to 3 in messages: the two setting pages share "係数算出".
-inline constexpr const char* PageName(int pageIndex)
-{
-    return pageIndex <= 0 ? g_pageNames[0] : pageIndex >= 3 ? g_pageNames[2] : g_pageNames[1];
-}

@@ -1,4 +1,5 @@
 // The shared texts are constants; their checks run at compile time.
+#include "main/model/DomainCodes.h"
 #include "main/res/AppConstants.h"
 
 #include <string_view>
