@@ -4,7 +4,8 @@
 #include "main/engine/CalcMain.h"
 #include "main/engine/CalcTate.h"
 #include "platform/files/Folders.h"
-#include "tests/main/engine/TateTestSupport.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/SampleProjects.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,9 +23,7 @@ double RunMs()
 
 void Measure(const char* name, int spans, int runs)
 {
-    tatetest::MakeTateProject(spans);
-    for (int i = 0; i < spans; ++i)
-        g_TateOption.divisionCount[i] = 20;
+    samples::TateProject(spans, 20);
     RunMs(); // warm-up
     double best = 1e300;
     double total = 0.0;

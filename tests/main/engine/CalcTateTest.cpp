@@ -13,6 +13,7 @@
 #include "platform/messages/MessageService.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 
 using namespace tatetest;
@@ -37,7 +38,7 @@ class CalcTateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MakeTateProject(3);
+        samples::TateProject(3);
         ClearTateResults();
     }
 

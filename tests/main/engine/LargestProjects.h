@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "main/model/ConditionRecords.h"
-#include "tests/main/engine/TateTestSupport.h"
+#include "tests/support/SampleProjects.h"
 
 namespace largest {
 
@@ -108,9 +108,7 @@ inline void SetLargestGroundProject()
 // per span.
 inline void SetLargestTateProject()
 {
-    tatetest::MakeTateProject(kMaxSpans);
-    for (int i = 0; i < kMaxSpans; ++i)
-        g_TateOption.divisionCount[i] = 20;
+    samples::TateProject(kMaxSpans, 20);
 }
 
 } // namespace largest

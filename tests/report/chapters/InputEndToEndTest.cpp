@@ -9,9 +9,9 @@
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/main/engine/SampleSections.h"
-#include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cstdlib>
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // every table; names typed with the table and markup characters.
 void MakeProject()
 {
-    tatetest::MakeTateProject(3);
+    samples::TateProject(3);
     g_Kihon.culvertType = 1;
     g_Kihon.jointType = g_Tugite.jointType = 2;
     g_Kihon.snowDepth = 0.5;

@@ -11,6 +11,7 @@
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cstdlib>
@@ -61,7 +62,7 @@ protected:
 
 TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
 {
-    tatetest::MakeTateProject(3);
+    samples::TateProject(3);
     g_TateOption.listOut = 1;
     g_TateOption.maxMinValues = 1;
     g_TateOption.spanMaxDisp = 1;

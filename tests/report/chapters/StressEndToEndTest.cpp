@@ -9,9 +9,9 @@
 #include "report/chapters/StaticFigures.h"
 #include "report/core/CalcCommon.h"
 #include "report/core/UnitKeta.h"
-#include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ResultFixture.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::string Ratio(double stress, double allowable)
 
 TEST_F(StressEndToEnd, PrintedStressesAreTheEnginesCheck)
 {
-    tatetest::MakeTateProject(3);
+    samples::TateProject(3);
     g_Kihon.youngRatio = 9;
     g_Kihon.allowConcComp = 2;     // small enough that some ratios fail
     g_Kihon.allowRebarNormal = 60;

@@ -9,9 +9,9 @@
 #include "report/chapters/TateBasisSections.h"
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/SampleSections.h"
-#include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/BasisSketch.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cmath>
@@ -31,7 +31,7 @@ constexpr double kPi = 3.141592653589793;
 // self weight entered; computed subgrade reaction, automatic loads with snow, and two piles.
 void MakeProject(int culvertType, double mortar)
 {
-    tatetest::MakeTateProject(4);
+    samples::TateProject(4);
     g_Kihon.inputTateVal = 0;
     g_Kihon.culvertType = culvertType;
     g_Kihon.alphaNormal = 1.0;

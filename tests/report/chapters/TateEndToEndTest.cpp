@@ -8,9 +8,9 @@
 #include "report/chapters/StaticFigures.h"
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/SampleSections.h"
-#include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cstdlib>
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // reaction and steel-bellows springs.
 void MakeProject()
 {
-    tatetest::MakeTateProject(3);
+    samples::TateProject(3);
     g_Kihon.inputTateVal = 0;
     g_Kihon.inputTugite = 0;
     g_Kihon.jointType = g_Tugite.jointType = 1;

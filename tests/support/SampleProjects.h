@@ -1,0 +1,140 @@
+#pragma once
+// The sample projects the tests share, one builder per project: each sets the records the project
+// needs (earlier content of the others stays). Header-only: test_support has no main/model
+// dependency, and only the tests that link main_model include it.
+#include <algorithm>
+#include <cmath>
+
+#include "main/model/ConditionRecords.h"
+#include "main/model/CulvertRecords.h"
+
+namespace samples {
+
+// A complete longitudinal project of `spans` spans of 8 m (two blocks of 4 m each, `divisions`
+// divisions each) with entered settlements and subgrade coefficients, joint springs (one joint
+// bent), two piles, camber, three single load cases and three combinations (combination 2
+// superposes in the earthquake state).
+inline void TateProject(int spans, int divisions = 10)
+{
+    g_Kihon = DefaultKihon(true);
+    g_Kihon.camber = 1;
+    g_Kihon.inputChinka = 1;
+    g_Kihon.inputTateVal = 1;
+    g_Kihon.rigidResidual = 5.0;
+    g_Load = DefaultLoad();
+    g_Load.widthB = 0.0;
+    g_Morido = DefaultMorido();
+    g_Morido.offset = -4.0;
+    const double span = 8.0;
+    const double total = span * spans;
+
+    g_Kentou = DefaultKentou();
+    const int positions = std::min(2 * spans + 3, kMaxKentouPositions);
+    g_Kentou.posCount = positions;
+    for (int k = 0; k < positions; ++k) {
+        const double x = total * k / (positions - 1);
+        const double shape = std::sin(3.141592653589793 * x / total);
+        g_Kentou.position[k] = x + 4.0;
+        g_Kentou.sokujiChinka[k] = 0.01 + 0.02 * shape;
+        g_Kentou.chinka[k] = 0.15 * shape * shape;
+        g_Kentou.sokuhouHeni[k] = 0.004 * (x / total - 0.5);
+    }
+
+    g_TateModel = DefaultTateModel();
+    g_TateModel.spanCount = spans;
+    g_KeijyoTate = DefaultKeijyoTate();
+    g_KeijyoTate.spanCount = spans;
+    g_TateVal = DefaultTateVal();
+    g_Kukei = DefaultKukei();
+    g_TateOption = DefaultTateOption();
+    g_TateOption.axialMode = 1;
+    for (int i = 0; i < spans; ++i) {
+        g_TateModel.spanLength[i] = span;
+        g_KeijyoTate.blockCount[i] = 2;
+        g_KeijyoTate.blockLength[i][0] = g_KeijyoTate.blockLength[i][1] = span / 2;
+        g_TateVal.blockCount[i] = 2;
+        for (int b = 0; b < 2; ++b) {
+            for (TateValSpan* side : {&g_TateVal.normal[i], &g_TateVal.seismic[i]}) {
+                const double factor = side == &g_TateVal.normal[i] ? 1.0 : 1.6;
+                side->blockStart[b] = b * span / 2;
+                side->blockEnd[b] = (b + 1) * span / 2;
+                side->vertical[b] = factor * (3000.0 + 500.0 * ((i + b) % 3));
+                side->axial[b] = factor * 1000.0;
+            }
+        }
+        KukeiSection& sec = g_Kukei.section[i];
+        sec.memberWidth = 3.0;
+        sec.memberHeight = 2.5;
+        sec.flangeThickness1 = 0.4;
+        sec.flangeThickness2 = 0.45;
+        sec.webWidth1 = sec.webWidth2 = 0.8;
+        sec.barTop1 = {19, 20, 80.0};
+        sec.barTop2 = {13, 10, 150.0};
+        sec.barBottom1 = {22, 20, 80.0};
+        g_TateOption.divisionCount[i] = divisions;
+        g_TateOption.forcePoint[i][1] = 2.5;
+    }
+
+    g_Tugite = DefaultTugite(g_Kihon);
+    for (int j = 0; j + 1 < spans; ++j) {
+        g_Tugite.spring[0][j] = 5e4;
+        g_Tugite.spring[1][j] = 1e5;
+        g_Tugite.spring[2][j] = 2e5;
+    }
+    if (spans > 2)
+        g_Tugite.spring[3][1] = 0.2;
+
+    g_Yaita = DefaultYaita();
+    g_Yaita.pileCount = 2;
+    for (YaitaSide* side : {&g_Yaita.normal, &g_Yaita.seismic}) {
+        side->pileSpan[0] = 1;
+        side->pilePos[0] = 2.0;
+        side->pileSpan[1] = spans;
+        side->pilePos[1] = 6.0;
+        for (int p = 0; p < 2; ++p) {
+            side->pileKh[p] = 1e4;
+            side->pileKv[p] = 3e4;
+            side->pileKr[p] = 500.0;
+        }
+    }
+
+    g_TateHeni = DefaultTateHeni();
+    g_TateHeni.camberCount = 2;
+    g_TateHeni.camberPos[1] = total;
+    g_TateHeni.camberValue[0] = 0.03;
+    g_TateHeni.camberValue[1] = 0.01;
+
+    g_TateLoad = DefaultTateLoad();
+    for (TateLoadList* lists : {g_TateLoad.listN, g_TateLoad.listE}) {
+        const double factor = lists == g_TateLoad.listN ? 1.0 : 0.4;
+        for (int i = 0; i < spans; ++i) {
+            TateLoadSpan& self = lists[0].span[i];
+            lists[0].loadCount[i] = 1;
+            self.loadType[0] = 4;
+            self.loadValue[4][0] = span;
+            self.loadValue[5][0] = self.loadValue[6][0] = 150.0 * factor;
+        }
+        lists[1].loadCount[0] = 2;
+        lists[1].span[0].loadType[0] = 2;
+        lists[1].span[0].loadValue[1][0] = 200.0 * factor;
+        lists[1].span[0].loadValue[3][0] = 3.0;
+        lists[1].span[0].loadType[1] = 1;
+        lists[1].span[0].loadValue[0][1] = 80.0 * factor;
+        lists[1].span[0].loadValue[3][1] = 3.0;
+        const int last = spans - 1;
+        lists[2].loadCount[last] = 1;
+        lists[2].span[last].loadType[0] = 3;
+        lists[2].span[last].loadValue[2][0] = 120.0 * factor;
+        lists[2].span[last].loadValue[3][0] = 4.0;
+    }
+    for (int c = 0; c < kLoadCases; ++c) {
+        for (int l = 0; l <= c; ++l) {
+            g_TateLoad.includeN[c][l] = 1;
+            g_TateLoad.includeE[c][l] = 1;
+        }
+        g_TateLoad.caseModeN[c] = 1;
+        g_TateLoad.caseModeE[c] = c == 1 ? 2 : 1;
+    }
+}
+
+} // namespace samples
