@@ -9,6 +9,7 @@
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/InputChangeRules.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
 #include "platform/messages/MessageService.h"
@@ -17,7 +18,8 @@ namespace {
 
 // ---- Shared effects ----
 
-void RaiseFlags(std::initializer_list<int> ids)
+// Raises the flags of those of the commands that are enabled now.
+void RaiseFlags(const FlagsToRaise& ids)
 {
     for (int id : ids)
         RaiseCommandFlag(id);
@@ -27,56 +29,6 @@ void ClearFlags(std::initializer_list<int> ids)
 {
     for (int id : ids)
         ClearCommandFlag(id);
-}
-
-// Clears the axial, shear and bending spring tables of the joints (the initial bend angle stays).
-void ClearJointSprings()
-{
-    for (int row = 0; row < 3; ++row)
-        std::fill(std::begin(g_Tugite.spring[row]), std::end(g_Tugite.spring[row]), 0.0);
-}
-
-void ClearTable(double (&values)[kMaxKentouPositions])
-{
-    std::fill(std::begin(values), std::end(values), 0.0);
-}
-
-void RoundTable(double (&values)[kMaxKentouPositions])
-{
-    for (double& v : values)
-        v = RoundDecimal(v, 4);
-}
-
-// Clears the ground displacement values that are computed, not entered.
-void ClearComputedGroundValues(KentouData& kentou)
-{
-    if (g_Kihon.inputSokuji == 0)
-        ClearTable(kentou.sokujiChinka);
-    if (g_Kihon.inputChinka == 0)
-        ClearTable(kentou.chinka);
-    if (g_Kihon.inputSokuhou == 0)
-        ClearTable(kentou.sokuhouHeni);
-}
-
-void ClearAutoCreatedLoads()
-{
-    if (!HasAutoCreatedLoads())
-        return;
-    ZeroRecord(g_TateLoad.listN[0]);
-    ZeroRecord(g_TateLoad.listE[0]);
-    RaiseFlags({ID_TATE_LOAD, ID_TATE_AUTO});
-}
-
-// The subgrade reaction is computed: it becomes stale with the data it is computed from.
-void ResetComputedTateVal(bool clearAutoLoads)
-{
-    if (g_Kihon.inputTateVal != 0)
-        return;
-    theApp.m_tateState = 0;
-    theApp.ResetTateVal();
-    RaiseFlags({ID_TATE_AUTO});
-    if (clearAutoLoads)
-        ClearAutoCreatedLoads();
 }
 
 void ResetStates(bool kihon, bool jiban, bool tate)
@@ -126,29 +78,6 @@ template <class R>
 void RunTateRecord(CommandHost& host, const InputDialogFn<R>& dialog, R& record, Comparison<R> changed, int id)
 {
     PostNext(host, CommitRecord(host, dialog, record, changed, {id}, [](const R&) { theApp.m_tateState = 0; }));
-}
-
-// ---- Basic conditions ----
-
-bool AnyChanged(std::initializer_list<double> oldValues, std::initializer_list<double> newValues)
-{
-    auto n = newValues.begin();
-    for (double o : oldValues)
-        if (!IsEqualTol(o, *n++))
-            return true;
-    return false;
-}
-
-// A direct-input switch of one ground displacement table changed: its values are cleared (computed
-// from now on) or rounded (the computed values become the entered ones).
-void SwitchGroundInput(unsigned char now, double (&values)[kMaxKentouPositions])
-{
-    if (now == 0) {
-        ResetStates(false, true, true);
-        ClearTable(values);
-    } else if (now == 1) {
-        RoundTable(values);
-    }
 }
 
 // ---- Handlers ----
@@ -240,7 +169,7 @@ void OnSoil(CommandHost& host)
         ResetStates(true, true, false);
         ClearComputedGroundValues(g_Kentou);
         RaiseFlags({ID_LOAD, ID_JIBAN_HENI});
-        ResetComputedTateVal(false);
+        RaiseFlags(ResetComputedTateVal(false));
         host.SetModified();
     }
     PostNext(host, outcome);
@@ -259,7 +188,7 @@ void OnKeijyoYoko(CommandHost& host)
         g_KeijyoYoko = work.sections;
         theApp.m_kihonState = 0;
         RaiseFlags({ID_KEIJYO_TATE});
-        ResetComputedTateVal(true);
+        RaiseFlags(ResetComputedTateVal(true));
         host.SetModified();
     } else if (countChanged) {
         host.SetModified(); // the count is stored with the project
@@ -272,7 +201,7 @@ void OnKeijyoTate(CommandHost& host)
     PostNext(host, CommitRecord(host, Dialogs().keijyoTate, g_KeijyoTate, &CKd4App::IsKeijyoTateChanged,
                                 {ID_KEIJYO_TATE}, [](const KeijyoTateData& before) {
                                     theApp.m_kihonState = 0;
-                                    ResetComputedTateVal(true);
+                                    RaiseFlags(ResetComputedTateVal(true));
                                     if (TheSpanFollowUps().afterAxis)
                                         TheSpanFollowUps().afterAxis(before);
                                 }));
@@ -426,7 +355,7 @@ void OnTateOption(CommandHost& host)
     CommitRecord(host, Dialogs().tateOption, g_TateOption, &CKd4App::IsTateOptionChanged, {ID_TATE_OPTION},
                  [](const TateOptionData& old) {
                      if (old.kvSpanMode != g_TateOption.kvSpanMode)
-                         ResetComputedTateVal(false);
+                         RaiseFlags(ResetComputedTateVal(false));
                  });
 }
 
@@ -482,88 +411,6 @@ void RunInputCommand(int id, CommandHost& host)
             c.run(host);
 }
 
-int HasAutoCreatedLoads()
-{
-    return (g_TateLoad.listN[0].span[0].loadAuto[0] == 1 && g_Kihon.inputTateVal == 0) ? 1 : 0;
-}
-
-void ApplyKihonChange(const KihonData& old)
-{
-    const KihonData& k = g_Kihon;
-    theApp.m_kihonState = 0;
-    if (old.inputTateVal != k.inputTateVal && k.inputTateVal == 0)
-        ResetComputedTateVal(false);
-    if (old.inputTugite != k.inputTugite && k.inputTugite == 0) {
-        theApp.m_tateState = 0;
-        ClearJointSprings();
-        RaiseFlags({ID_TUGITE, ID_TATE_AUTO});
-    }
-    if (old.culvertType != k.culvertType) {
-        theApp.m_danmenCount = 0;
-        theApp.ResetKeijyoYoko();
-        RaiseFlags({ID_KEIJYO_YOKO, ID_KEIJYO_TATE});
-        if (k.inputTateVal == 0) {
-            ResetComputedTateVal(false);
-            RaiseFlags({ID_TATE_LOAD});
-        }
-    }
-    if (old.jointType != k.jointType) {
-        theApp.m_tateState = 0;
-        if (k.inputTugite == 0) {
-            ClearJointSprings();
-            RaiseFlags({ID_TUGITE, ID_TATE_AUTO});
-        } else {
-            RaiseFlags({ID_CONNECT});
-        }
-    }
-    if (old.camber != k.camber)
-        theApp.m_tateState = 0;
-    if (AnyChanged({old.unitWeightRC, old.unitWeightWater, old.unitWeightSnow, old.unitWeightSteel,
-                    old.unitWeightDuctile, old.unitWeightMortar, old.snowDepth},
-                   {k.unitWeightRC, k.unitWeightWater, k.unitWeightSnow, k.unitWeightSteel, k.unitWeightDuctile,
-                    k.unitWeightMortar, k.snowDepth})) {
-        theApp.m_tateState = 0;
-        ClearAutoCreatedLoads();
-    }
-    if (AnyChanged({old.youngConcrete, old.youngSteel, old.youngDuctile}, {k.youngConcrete, k.youngSteel, k.youngDuctile})) {
-        theApp.m_tateState = 0;
-        ResetComputedTateVal(false);
-        if (k.inputTugite == 0) {
-            ClearJointSprings();
-            RaiseFlags({ID_TATE_AUTO});
-        }
-        for (int j = 0; j < kMaxJoints; ++j) {
-            g_Tugite.bellows[j].modulus = k.youngSteel;
-            g_Tugite.ductile[j].modulus = k.youngDuctile;
-        }
-    }
-    if (AnyChanged({old.alphaNormal, old.alphaSeismic, old.ratioHV}, {k.alphaNormal, k.alphaSeismic, k.ratioHV})) {
-        theApp.m_tateState = 0;
-        ResetComputedTateVal(false);
-    }
-    if (!IsEqualTol(old.poissonSoil, k.poissonSoil)) {
-        ResetStates(false, true, true);
-        if (k.inputSokuhou == 0) {
-            ClearTable(g_Kentou.sokuhouHeni);
-            RaiseFlags({ID_JIBAN_HENI});
-        }
-    }
-    if (AnyChanged({old.residualAllow, old.relativeAllowPct, old.relativeAllowMm},
-                   {k.residualAllow, k.relativeAllowPct, k.relativeAllowMm}))
-        ResetStates(false, true, true);
-    if (old.inputSokuji != k.inputSokuji) {
-        SwitchGroundInput(k.inputSokuji, g_Kentou.sokujiChinka);
-        if (k.inputSokuji == 0)
-            RaiseFlags({ID_LOAD});
-        RaiseFlags({ID_JIBAN_HENI});
-    }
-    if (old.inputSokuhou != k.inputSokuhou) {
-        SwitchGroundInput(k.inputSokuhou, g_Kentou.sokuhouHeni);
-        RaiseFlags({ID_JIBAN_HENI});
-    }
-    if (old.inputChinka != k.inputChinka) {
-        SwitchGroundInput(k.inputChinka, g_Kentou.chinka);
-        RaiseFlags({ID_JIBAN_HENI});
-    }
-    g_Tugite.jointType = k.jointType;
-}
+// The flags go up once all the rules ran: none of the records they change decides whether a
+// flagged command is enabled, except the section count, which is reset before its flag is named.
+void ApplyKihonChange(const KihonData& old) { RaiseFlags(ApplyKihonRules(old)); }

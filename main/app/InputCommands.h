@@ -12,6 +12,7 @@
 
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
+#include "main/model/InputChangeRules.h"
 
 class CommandHost;
 class QWidget;
@@ -92,9 +93,6 @@ std::span<const InputCommand> InputCommandTable();
 // Runs the input command `id` (nothing for another id or a command without dialog).
 void RunInputCommand(int id, CommandHost& host);
 
-// 1 when single load case 1 begins with an automatically created load and the subgrade reaction
-// is not entered directly.
-int HasAutoCreatedLoads();
-
-// Applies the rules of a committed change of the basic conditions, old against the new g_Kihon.
+// Applies the rules of a committed change of the basic conditions, old against the new g_Kihon
+// (ApplyKihonRules), and raises the review flags they name.
 void ApplyKihonChange(const KihonData& old);
