@@ -115,10 +115,12 @@ TEST_F(AxisDialog, BadInputIsRefusedWithItsMessage)
         c.edit(*d);
         EXPECT_FALSE(d->SaveInput()) << c.what;
         EXPECT_EQ(messages.Last().text, c.message) << c.what;
-        if (c.pageEdit)
+        if (c.pageEdit) {
             EXPECT_EQ(d->focusWidget(), binding::NumEdit(d->SectionPage(), c.pageEdit)) << c.what;
-        if (c.waterEdit)
+        }
+        if (c.waterEdit) {
             EXPECT_EQ(d->focusWidget(), binding::NumEdit(d.get(), c.waterEdit)) << c.what;
+        }
         if (c.col >= 0) {
             EXPECT_EQ(d->Grid()->CurCol(), c.col) << c.what;
             EXPECT_EQ(d->Grid()->CurRow(), c.row) << c.what;
