@@ -299,8 +299,9 @@ TEST(PageLayout, FiguresAtAFixedTopStandUnderTheirCaptions)
             EXPECT_LE(f.box.bottom(), page.geometry.BodyBottom() + 0.01);
             for (const auto& t : page.items.texts)
                 EXPECT_FALSE(Bounds(t).adjusted(0.05, 0.05, -0.05, -0.05).intersects(f.box)) << d << " " << t.text.toStdString();
-            if (d == 0)
-                EXPECT_NEAR(f.box.top(), page.geometry.BodyTop() + 6, 1e-9); // its place, below the caption
+            if (d == 0) { // its place, below the caption
+                EXPECT_NEAR(f.box.top(), page.geometry.BodyTop() + 6, 1e-9);
+            }
         }
     }
     EXPECT_EQ(figures, 6);
