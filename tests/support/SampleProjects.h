@@ -7,6 +7,7 @@
 
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 
 namespace samples {
 
@@ -135,6 +136,38 @@ inline void TateProject(int spans, int divisions = 10)
         g_TateLoad.caseModeN[c] = 1;
         g_TateLoad.caseModeE[c] = c == 1 ? 2 : 1;
     }
+}
+
+// A small ground project: the foundation at 1 m on a clay layer (mv method) to 6 m, the groundwater
+// below both layers, an embankment trapezoid 3 m high over x 0 .. 10 and check positions at 0, 5 and
+// 12; no loading width, so no strip loads are made.
+inline void GroundProject()
+{
+    g_Kihon = DefaultKihon(true);
+    g_Soil = DefaultSoil();
+    g_Kentou = DefaultKentou();
+    g_Load = DefaultLoad();
+    g_Morido = DefaultMorido();
+    for (CurveData& c : g_LogMv)
+        c = DefaultCurve();
+    g_LogMv[0].curveId = 1;
+    g_LogMv[0].curveP[0] = 10;
+    g_LogMv[0].curveValue[0] = 0.001;
+    g_Soil.layerCount = 2;
+    g_Soil.depth[0] = 1;
+    g_Soil.depth[1] = 6;
+    g_Soil.unitWeightWet[0] = g_Soil.unitWeightWet[1] = 18;
+    g_Soil.eSokuji[1] = 2000;
+    g_Soil.foundationDepth = 1;
+    g_Soil.depthSokuji = 6;
+    g_Soil.depthChinka = 6;
+    g_Soil.waterDepth = 10;
+    g_Soil.chinkaMethod[1] = 2;
+    g_Soil.logMvNo[1] = 1;
+    conditiontest::SetTrapezoidEmbankment(g_Morido, {0, 2, 8, 10}, {0, 3, 3, 0}, 18);
+    g_Kentou.posCount = 3;
+    const double pos[] = {0, 5, 12};
+    std::copy(pos, pos + 3, g_Kentou.position);
 }
 
 } // namespace samples

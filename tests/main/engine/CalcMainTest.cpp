@@ -9,46 +9,16 @@
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 #include "platform/messages/MessageService.h"
-#include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
 
-// Saves the input records a calculation reads and restores them afterwards.
+// Every test starts from the small ground project; the guard puts the records back afterwards.
 class CalcMainTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_Kihon = DefaultKihon(true);
-        g_Soil = DefaultSoil();
-        g_Kentou = DefaultKentou();
-        g_Load = DefaultLoad();
-        g_Morido = DefaultMorido();
-        for (CurveData& c : g_LogMv)
-            c = DefaultCurve();
-        g_LogMv[0].curveId = 1;
-        g_LogMv[0].curveP[0] = 10;
-        g_LogMv[0].curveValue[0] = 0.001;
-
-        // Foundation at 1 m, a clay layer (mv method) to 6 m.
-        g_Soil.layerCount = 2;
-        g_Soil.depth[0] = 1;
-        g_Soil.depth[1] = 6;
-        g_Soil.unitWeightWet[0] = g_Soil.unitWeightWet[1] = 18;
-        g_Soil.eSokuji[1] = 2000;
-        g_Soil.foundationDepth = 1;
-        g_Soil.depthSokuji = 6;
-        g_Soil.depthChinka = 6;
-        g_Soil.waterDepth = 10;
-        g_Soil.chinkaMethod[1] = 2;
-        g_Soil.logMvNo[1] = 1;
-        // Embankment trapezoid over x = 0 .. 10, 3 m high.
-        conditiontest::SetTrapezoidEmbankment(g_Morido, {0, 2, 8, 10}, {0, 3, 3, 0}, 18);
-        g_Kentou.posCount = 3;
-        const double pos[] = {0, 5, 12};
-        std::copy(pos, pos + 3, g_Kentou.position);
-    }
+    void SetUp() override { samples::GroundProject(); }
     testsupport::RecordGuard guard;
     // Kinds 1 and 3 delete and write the longitudinal work files in the program folder.
     testsupport::TempProgramFolder folder;

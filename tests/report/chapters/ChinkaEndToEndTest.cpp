@@ -7,9 +7,9 @@
 #include "main/model/ResultRecords.h"
 #include "report/chapters/Out_chinka.h"
 #include "report/core/UnitKeta.h"
-#include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cstdio>
@@ -50,33 +50,14 @@ protected:
 
 TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
 {
-    // Foundation at 1 m on a clay layer (mv method) to 6 m, an embankment 3 m high over x 0 .. 10,
-    // strip loads made from it, four check positions along the axis.
-    g_Kihon = DefaultKihon(true);
-    g_Soil = DefaultSoil();
-    g_Kentou = DefaultKentou();
-    g_Load = DefaultLoad();
-    g_Morido = DefaultMorido();
-    for (CurveData& c : g_LogMv)
-        c = DefaultCurve();
-    g_LogMv[0].curveId = 1;
-    g_LogMv[0].curveP[0] = 10;
-    g_LogMv[0].curveValue[0] = 0.001;
-    g_Soil.layerCount = 2;
-    g_Soil.depth[0] = 1;
-    g_Soil.depth[1] = 6;
+    // The small ground project with a sand layer over the clay, the groundwater at 2 m, strip loads
+    // made from the embankment and four check positions along the axis.
+    samples::GroundProject();
     g_Soil.soilKind[0] = 1;
     g_Soil.soilKind[1] = 2;
-    g_Soil.unitWeightWet[0] = g_Soil.unitWeightWet[1] = 18;
     g_Soil.eSokuji[0] = 2800;
     g_Soil.eSokuji[1] = 1600;
-    g_Soil.foundationDepth = 1;
-    g_Soil.depthSokuji = 6;
-    g_Soil.depthChinka = 6;
     g_Soil.waterDepth = 2;
-    g_Soil.chinkaMethod[1] = 2;
-    g_Soil.logMvNo[1] = 1;
-    conditiontest::SetTrapezoidEmbankment(g_Morido, {0, 2, 8, 10}, {0, 3, 3, 0}, 18);
     g_Kentou.posCount = 4;
     const double pos[] = {-2, 3, 5, 12};
     std::copy(pos, pos + 4, g_Kentou.position);

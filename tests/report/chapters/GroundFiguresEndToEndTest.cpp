@@ -12,10 +12,10 @@
 #include "report/core/clsZVOut.h"
 #include "report/core/out1.h"
 #include "report/figures/Danmenzu.h"
-#include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -32,33 +32,10 @@ TEST(GroundFiguresEndToEnd, SettlementDiagramsOfAComputedProject)
     testsupport::TempFolder work{"Kd4 work "};
     msg::Recorder messages;
 
-    // Foundation at 1 m on a clay layer (mv method) to 6 m, an embankment 3 m high over x 0 .. 10,
-    // strip loads made from it, three check positions.
-    g_Kihon = DefaultKihon(true);
-    g_Soil = DefaultSoil();
-    g_Kentou = DefaultKentou();
-    g_Load = DefaultLoad();
-    g_Morido = DefaultMorido();
-    for (CurveData& c : g_LogMv)
-        c = DefaultCurve();
-    g_LogMv[0].curveId = 1;
-    g_LogMv[0].curveP[0] = 10;
-    g_LogMv[0].curveValue[0] = 0.001;
-    g_Soil.layerCount = 2;
-    g_Soil.depth[0] = 1;
-    g_Soil.depth[1] = 6;
-    g_Soil.unitWeightWet[0] = g_Soil.unitWeightWet[1] = 18;
-    g_Soil.eSokuji[0] = g_Soil.eSokuji[1] = 2000;
-    g_Soil.foundationDepth = 1;
-    g_Soil.depthSokuji = 6;
-    g_Soil.depthChinka = 6;
+    // The small ground project with the groundwater at 2 m and strip loads made from the embankment.
+    samples::GroundProject();
+    g_Soil.eSokuji[0] = 2000;
     g_Soil.waterDepth = 2;
-    g_Soil.chinkaMethod[1] = 2;
-    g_Soil.logMvNo[1] = 1;
-    conditiontest::SetTrapezoidEmbankment(g_Morido, {0, 2, 8, 10}, {0, 3, 3, 0}, 18);
-    g_Kentou.posCount = 3;
-    const double pos[] = {0, 5, 12};
-    std::copy(pos, pos + 3, g_Kentou.position);
     g_Load.widthB = 10;
     g_Load.depthL = 10;
     g_Load.depth2b = 5;
