@@ -4,7 +4,10 @@
 // dependency, and only the tests that link main_model include it.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "main/model/CKd4App.h"
+#include "main/model/CKd4Doc.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
 #include "tests/main/engine/ConditionTestSupport.h"
@@ -168,6 +171,76 @@ inline void GroundProject()
     g_Kentou.posCount = 3;
     const double pos[] = {0, 5, 12};
     std::copy(pos, pos + 3, g_Kentou.position);
+}
+
+// A new project completed so that every calculation accepts it: an embankment over a sand layer and
+// a clay layer (mv method), three check positions, and a culvert of two 8 m spans (two blocks each)
+// on entered subgrade reaction with joint springs and one load combination of a uniform load.
+inline void CompleteProject()
+{
+    CKd4Doc().OnNewDocument();
+    g_Kihon.culvertType = 1;
+    g_Kihon.jointType = 1;
+    g_Kihon.inputTateVal = 1;
+    theApp.m_danmenCount = 1;
+
+    g_LogMv[0].curveId = 1;
+    g_LogMv[0].curveP[0] = 10;
+    g_LogMv[0].curveValue[0] = 0.001;
+    g_Soil.layerCount = 2;
+    g_Soil.soilKind[0] = 1;
+    g_Soil.soilKind[1] = 2;
+    g_Soil.depth[0] = 1;
+    g_Soil.depth[1] = 6;
+    g_Soil.unitWeightWet[0] = g_Soil.unitWeightWet[1] = 18;
+    g_Soil.unitWeightSat[0] = g_Soil.unitWeightSat[1] = 19;
+    g_Soil.eSokuji[0] = g_Soil.eSokuji[1] = 2000;
+    g_Soil.foundationDepth = 1;
+    g_Soil.depthSokuji = g_Soil.depthChinka = 6;
+    g_Soil.waterDepth = 10;
+    g_Soil.chinkaMethod[1] = 2;
+    g_Soil.logMvNo[1] = 1;
+    g_Morido.layerCount = 1;
+    MoridoLayer& l = g_Morido.layer[0];
+    const double xs[] = {0, 2, 14, 16, 0}, ys[] = {0, 3, 3, 0, 0};
+    std::copy(std::begin(xs), std::end(xs), l.x);
+    std::copy(std::begin(ys), std::end(ys), l.y);
+    l.unitWeight = 18;
+    l.chinkaFlag = 1;
+    g_Load.widthB = 16;
+    g_Load.depth2b = 10;
+    g_Load.depthL = 20;
+    g_Kentou.posCount = 3;
+    const double pos[] = {0, 8, 16};
+    std::copy(std::begin(pos), std::end(pos), g_Kentou.position);
+
+    const int spans = 2;
+    g_TateModel.spanCount = spans;
+    g_KeijyoTate.spanCount = spans;
+    for (int i = 0; i < spans; ++i) {
+        g_TateModel.spanLength[i] = 8.0;
+        g_KeijyoTate.blockCount[i] = 2;
+        g_KeijyoTate.blockLength[i][0] = g_KeijyoTate.blockLength[i][1] = 4.0;
+        g_TateVal.blockCount[i] = 2;
+        for (int b = 0; b < 2; ++b) {
+            for (TateValSpan* side : {&g_TateVal.normal[i], &g_TateVal.seismic[i]}) {
+                side->blockStart[b] = 4.0 * b;
+                side->blockEnd[b] = 4.0 * (b + 1);
+                side->vertical[b] = 3000.0;
+                side->axial[b] = 1000.0;
+            }
+        }
+        g_TateOption.divisionCount[i] = 10;
+        g_TateLoad.listN[0].loadCount[i] = 1;
+        g_TateLoad.listN[0].span[i].loadType[0] = 4;
+        g_TateLoad.listN[0].span[i].loadValue[4][0] = 8.0;
+        g_TateLoad.listN[0].span[i].loadValue[5][0] = g_TateLoad.listN[0].span[i].loadValue[6][0] = 150.0;
+    }
+    g_Tugite.spring[0][0] = 5e4;
+    g_Tugite.spring[1][0] = 1e5;
+    g_Tugite.spring[2][0] = 2e5;
+    g_TateLoad.includeN[0][0] = 1;
+    g_TateLoad.caseModeN[0] = 1;
 }
 
 } // namespace samples

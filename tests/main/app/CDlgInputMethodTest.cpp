@@ -5,6 +5,7 @@
 #include "main/app/CDlgInputMethod.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/main/app/CommandTestSupport.h"
+#include "tests/support/SampleProjects.h"
 
 using namespace cmdtest;
 
@@ -44,7 +45,7 @@ TEST(CDlgInputMethodTest, RadioGroupsShowAndReturnTheMethods)
 
 TEST_F(CommandTest, InputMethodChangeIsStoredWithoutResettingAnything)
 {
-    MakeSampleProject();
+    samples::CompleteProject();
     SetStates(1);
     theApp.m_cmdFlags[5] = 1;
     const double spring = g_Tugite.spring[0][0];

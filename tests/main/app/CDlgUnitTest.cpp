@@ -7,6 +7,7 @@
 #include "main/model/CommandIds.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/main/app/CommandTestSupport.h"
+#include "tests/support/SampleProjects.h"
 
 using namespace cmdtest;
 
@@ -64,7 +65,7 @@ TEST(CDlgUnitTest, CancelKeepsTheFlagAndTheStatusLineExplainsTheChoice)
 
 TEST_F(CommandTest, UnitSwitchResetsTheProjectToTheNewSystem)
 {
-    MakeSampleProject();
+    samples::CompleteProject();
     SetStates(1);
     theApp.m_cmdFlags[3] = 1;
     theApp.m_danmenCount = 1;
@@ -103,7 +104,7 @@ TEST_F(CommandTest, UnitSwitchAsksToSaveFirstAndCancelStopsIt)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        MakeSampleProject();
+        samples::CompleteProject();
         messages.Clear();
         SavingHost h;
         h.modified = r.modified;

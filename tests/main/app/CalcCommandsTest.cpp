@@ -17,6 +17,7 @@
 #include "main/model/ResultRecords.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/app/CommandTestSupport.h"
+#include "tests/support/SampleProjects.h"
 
 using namespace cmdtest;
 
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         CommandTest::SetUp();
-        MakeSampleProject();
+        samples::CompleteProject();
     }
 
     // Writes a stand-in for an old work file.
@@ -173,7 +174,7 @@ std::vector<CheckCase> CheckCases()
 TEST_F(CalcTest, SampleProjectPassesEveryCheck)
 {
     for (int kind : {1, 2, 3}) {
-        MakeSampleProject();
+        samples::CompleteProject();
         EXPECT_EQ(PrepareCalc(kind, host), 1) << kind;
     }
     EXPECT_TRUE(messages.Messages().empty());
@@ -184,7 +185,7 @@ TEST_F(CalcTest, EachCheckTellsWhatIsMissingAndOpensItsInput)
 {
     for (const CheckCase& c : CheckCases()) {
         SCOPED_TRACE(c.name);
-        MakeSampleProject();
+        samples::CompleteProject();
         c.edit();
         messages.Clear();
         host = FakeHost{};

@@ -15,6 +15,7 @@
 #include "main/model/ResultRecords.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/main/app/MainFrameFixture.h"
+#include "tests/support/SampleProjects.h"
 
 using namespace apptest;
 
@@ -78,7 +79,7 @@ TEST_F(FrameCommandsTest, CalculationFromTheMenuSetsTheStatesAndPanes)
     auto frame = Start();
     ASSERT_TRUE(frame);
     RegisterFrameCommands(*frame);
-    cmdtest::MakeSampleProject();
+    samples::CompleteProject();
     frame->RefreshUi();
     EXPECT_EQ(PaneText(*frame, ID_INDICATOR_JIBAN), QStringLiteral("地盤変位 未計算"));
     ASSERT_TRUE(frame->Action(ID_CALC_ALL)->isEnabled());
@@ -107,7 +108,7 @@ TEST_F(FrameCommandsTest, UnsolvableCombinationsAreNamedInOneMessage)
 {
     auto frame = Start();
     ASSERT_TRUE(frame);
-    cmdtest::MakeSampleProject();
+    samples::CompleteProject();
     // Without any subgrade reaction the culvert floats: neither state can be solved.
     for (int i = 0; i < 2; ++i)
         for (TateValSpan* side : {&g_TateVal.normal[i], &g_TateVal.seismic[i]})
@@ -129,7 +130,7 @@ TEST_F(FrameCommandsTest, RefusedCalculationOpensTheInputToCorrect)
     ASSERT_TRUE(frame);
     TheInputDialogs().conbine = Noting<TateLoadData>(ID_CONBINE, -1);
     RegisterFrameCommands(*frame);
-    cmdtest::MakeSampleProject();
+    samples::CompleteProject();
     g_TateLoad.caseModeN[0] = 0;
     frame->RefreshUi();
     frame->Commands().Dispatch(ID_CALC_TATE);
@@ -144,7 +145,7 @@ TEST_F(FrameCommandsTest, UnitSwitchOfAModifiedProjectAsksToSaveFirst)
     auto frame = Start();
     ASSERT_TRUE(frame);
     RegisterFrameCommands(*frame);
-    cmdtest::MakeSampleProject();
+    samples::CompleteProject();
     ASSERT_TRUE(frame->Document().OnSaveDocument(File("mine.kdd")));
     frame->SetModified();
     // The dialog itself would block: the choice comes from the test.
