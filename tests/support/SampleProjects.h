@@ -1,7 +1,8 @@
 #pragma once
-// The sample projects the tests share, one builder per project: each sets the records the project
-// needs (earlier content of the others stays). Header-only: test_support has no main/model
-// dependency, and only the tests that link main_model include it.
+// The sample projects the tests share, one builder per project. TateProject and GroundProject set
+// the records their project needs and leave the others as they are; CompleteProject starts from a new
+// document. Header-only: test_support has no main/model dependency, and only the tests that link
+// main_model include it.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
