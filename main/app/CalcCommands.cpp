@@ -92,7 +92,7 @@ public:
 
 bool CheckBlockSectionPages(CommandHost& host, int failCommand)
 {
-    const std::string failure = BlockSectionPagesFailure();
+    const std::string failure = BlockSectionPagesFailure(g_KeijyoTate);
     if (failure.empty())
         return true;
     Refuse(host, failure, failCommand);

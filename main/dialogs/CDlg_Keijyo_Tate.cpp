@@ -19,6 +19,7 @@
 #include "main/dialogs/rules/AxisRules.h"
 #include "main/dialogs/rules/RowOps.h"
 #include "main/model/CKd4App.h"
+#include "main/model/CalcInputChecks.h"
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/figures/KeijyoTateDisp.h"
 #include "main/toolkit/grid/CGridStd.h"
@@ -281,14 +282,9 @@ CheckResult CDlg_Keijyo_Tate::CheckInput()
     if (auto f = axis::CheckAxis(m_axis, Culvert()))
         return f;
     // The blocks against the sections of each page.
-    static const char* const names[] = {"剛性評価", "係数算出", "自重算出", "自重算出"};
-    for (int page = 0; page < kSectionPages; ++page) {
-        ::SectionPage pages[kMaxSections] = {};
-        for (int s = 0; s < std::clamp(theApp.m_danmenCount, 0, kMaxSections); ++s)
-            pages[s] = g_KeijyoYoko.page[s][page];
-        const std::string prefix = std::string(names[page]) + " 断面に対して";
-        if (!theApp.CheckBlockSections(m_axis, pages, prefix, page))
-            return CheckFailure{}; // it showed its own message
+    if (const std::string failure = BlockSectionPagesFailure(m_axis); !failure.empty()) {
+        msg::Show(failure, {}, msg::Buttons::Ok, msg::Icon::Warning);
+        return CheckFailure{};
     }
     return std::nullopt;
 }

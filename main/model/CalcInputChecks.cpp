@@ -103,7 +103,7 @@ InputVerdict CheckSpansAndSections()
     if (Spans() == 0)
         return Refusal("函体のスパン数を設定してください。", 0);
     if (g_Kihon.inputTateVal == 0 && g_KeijyoTate.spanCount > 0) {
-        if (std::string failure = BlockSectionPagesFailure(); !failure.empty())
+        if (std::string failure = BlockSectionPagesFailure(g_KeijyoTate); !failure.empty())
             return Refusal(std::move(failure), ID_KEIJYO_YOKO);
         return CheckInnerDimensions();
     }
@@ -237,7 +237,7 @@ InputVerdict CheckCalcInput(int kind, CalcQuestion answeredYes)
     return CheckTateRecords();
 }
 
-std::string BlockSectionPagesFailure()
+std::string BlockSectionPagesFailure(const KeijyoTateData& axis)
 {
     const int used = std::clamp(theApp.m_danmenCount, 0, kMaxSections);
     for (int p = 0; p < kSectionPages; ++p) {
@@ -245,7 +245,7 @@ std::string BlockSectionPagesFailure()
         for (int s = 0; s < used; ++s)
             pages[s] = g_KeijyoYoko.page[s][p];
         std::string failure =
-            theApp.BlockSectionsFailure(g_KeijyoTate, pages, std::string(PageName(p)) + " 断面に対して", p);
+            theApp.BlockSectionsFailure(axis, pages, std::string(PageName(p)) + " 断面に対して", p);
         if (!failure.empty())
             return failure;
     }

@@ -5,6 +5,8 @@
 // the input command. No window involved; the calculation commands and the dialogs tell the user.
 #include <string>
 
+struct KeijyoTateData;
+
 // The questions the checks may ask; each names the point where the checks go on after a Yes.
 enum class CalcQuestion {
     kNone,
@@ -25,9 +27,9 @@ struct InputVerdict {
 // `answeredYes` the checks go on right after that question.
 InputVerdict CheckCalcInput(int kind, CalcQuestion answeredYes = CalcQuestion::kNone);
 
-// The first block whose section is not usable on any page of the sections, as the message that
-// tells so; empty when all are.
-std::string BlockSectionPagesFailure();
+// The first block of `axis` whose section is not usable on any page of the sections, as the
+// message that tells so; empty when all are.
+std::string BlockSectionPagesFailure(const KeijyoTateData& axis);
 
 // What a Yes to kNoCheckPositions does: the start and the end of the culvert become the check
 // positions, with zero settlement.
