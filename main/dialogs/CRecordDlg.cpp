@@ -6,6 +6,7 @@
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
@@ -113,6 +114,11 @@ void CRecordDlg::ShowFailure(const CheckFailure& f)
     if (QWidget* w = f.focusId ? ui::dlgItem(this, f.focusId) : nullptr) {
         if (auto* grid = qobject_cast<CGridStd*>(w); grid && f.col >= 0 && f.row >= 0) {
             grid->SetFocusCell(f.col, f.row);
+            // The message box just closed may have left no widget with the focus, and then the
+            // grid brings none back: give it the focus, or typing goes to the button pressed.
+            const QWidget* now = QApplication::focusWidget();
+            if (now != grid && !grid->isAncestorOf(now))
+                grid->setFocus(Qt::OtherFocusReason);
         } else {
             w->setFocus(Qt::OtherFocusReason);
             if (auto* edit = qobject_cast<QLineEdit*>(w))

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -220,6 +221,35 @@ TEST(RecordDialog, AFailureShowsItsTabFocusAndSubDialogAndTheDialogStays)
     EXPECT_EQ(dlg.reads, reads);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.GetNextCmd(), 32785);
+}
+
+// A real message box takes the activation while it is open: when ShowFailure goes on, no widget
+// holds the focus. The failing cell's grid still becomes the dialog's focus, not the button pressed.
+TEST(RecordDialog, AGridFailureFocusesTheGridAfterAMessageBoxTookTheFocus)
+{
+    SampleDlg dlg;
+    dlg.show();
+    dlg.activateWindow();
+    QApplication::processEvents();
+    dlg.Button(ui::IDNEXT)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dlg.Button(ui::IDNEXT));
+    const msg::Handler previous = msg::SetHandler([](const msg::Message&) {
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        QApplication::processEvents();
+        box.hide();
+        QApplication::processEvents();
+        return msg::Answer::Ok;
+    });
+    dlg.failure = FailAtCell(5000, 2, 3, "第3行が不正です。");
+    dlg.OnNext();
+    msg::SetHandler(previous);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.grid->CurCol(), 2);
+    EXPECT_EQ(dlg.grid->CurRow(), 3);
+    const QWidget* focus = dlg.focusWidget();
+    EXPECT_TRUE(focus == dlg.grid || dlg.grid->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "none");
 }
 
 TEST(RecordDialog, ButtonsCarryTheirIdsAndNextSavesWithItsCommand)
