@@ -169,8 +169,8 @@ void DrawSingleBoxSection(DxfDrawing& d, double footingWidth, double innerWidth,
         dim({uR, 0}, {fw - projection, 0}, 8, mm(sideWall), 2);
     }
     if (shapes && hasProjection) {
-        dim({0, 0}, {projection, 0}, 8, mm(projection), 2);
-        dim({fw, 0}, {fw - projection, 0}, 8, mm(projection), 2);
+        figure::EdgeDimension(d, F, {0, 0}, {projection, 0}, 8, mm(projection));
+        figure::EdgeDimension(d, F, {fw, 0}, {fw - projection, 0}, 8, mm(projection));
         dim(O5, O6, 8, mm(boxWidth), 1);
         if (!IsNearEqual(projectionThickness * 1000, bottomSlab * 1000))
             dim(O2, O3, 8, mm(projectionThickness), 3);

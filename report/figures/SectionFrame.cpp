@@ -1,6 +1,10 @@
 #include "report/figures/SectionFrame.h"
 
+#include "report/core/UnitKeta.h"
 #include "report/figures/Jijyu.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace figure {
 
@@ -13,6 +17,22 @@ void SectionDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, doub
                       int dimMode)
 {
     Jijyu::DrawDimension(d, f.X(from.u), f.Y(from.v), f.X(to.u), f.Y(to.v), offset, text, dimMode);
+}
+
+void EdgeDimension(DxfDrawing& d, const SectionFrame& f, UV outer, UV inner, double offset, std::string_view text)
+{
+    const double h = d.TextHeight();
+    const double width = 0.6 * h * static_cast<double>(UnitKeta::CharCount(text)); // digits: 0.6 of the height
+    const double xOuter = f.X(outer.u), xInner = f.X(inner.u);
+    if (width <= std::fabs(xInner - xOuter)) {
+        SectionDimension(d, f, outer, inner, offset, text, 2);
+        return;
+    }
+    SectionDimension(d, f, outer, inner, offset, "", 2);
+    // On the dimension text's baseline: the dimension line lies offset below the lower point.
+    const double baseline = std::min(f.Y(outer.v), f.Y(inner.v)) - std::fabs(offset) + std::fabs(Jijyu::dimSizeB);
+    const double gap = h / 3;
+    d.DrawText(xOuter < xInner ? xOuter - gap - width : xOuter + gap, baseline, text, h);
 }
 
 void SectionLine(DxfDrawing& d, const SectionFrame& f, UV a, UV b)

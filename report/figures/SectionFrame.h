@@ -25,6 +25,10 @@ std::string SectionFigureName(std::string_view stem, double span, double block);
 // A dimension between two section points with the millimetre text of value.
 void SectionDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, double offset, std::string_view text,
                       int dimMode);
+// A dimension below the section from an outer point to an inner one (a footing projection). When its
+// text is wider than the measured length, the text stands beyond the outer extension line instead,
+// clear of the neighbouring dimension's text.
+void EdgeDimension(DxfDrawing& d, const SectionFrame& f, UV outer, UV inner, double offset, std::string_view text);
 void SectionLine(DxfDrawing& d, const SectionFrame& f, UV a, UV b);
 // A part label centred on a section point, at the drawing's text height.
 void SectionLabel(DxfDrawing& d, const SectionFrame& f, UV at, std::string_view label);

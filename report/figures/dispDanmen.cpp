@@ -125,8 +125,8 @@ std::string DrawDoubleBoxFigure(int span, int block, double innerWidth1, double 
         pen.Dim({uR, 0}, {vL, 0}, 8, Mm(middleWall), 2);
         pen.Dim({vR, 0}, {fw - projection, 0}, 8, Mm(sideWall), 2);
         if (projection > 1e-9) {
-            pen.Dim({0, 0}, {projection, 0}, 8, Mm(projection), 2);
-            pen.Dim({fw, 0}, {fw - projection, 0}, 8, Mm(projection), 2);
+            figure::EdgeDimension(d, F, {0, 0}, {projection, 0}, 8, Mm(projection));
+            figure::EdgeDimension(d, F, {fw, 0}, {fw - projection, 0}, 8, Mm(projection));
             pen.Dim(O5, O6, 8, Mm(boxWidth), 1);
         }
         if (footingWider && !IsNearEqual(projectionThickness, bottomSlab))
@@ -303,8 +303,8 @@ std::string DrawPipeFigure(int span, int block, double outerDiameter, double inn
             pen.Dim({projection, 0}, {pl, 0}, 8, Mm(sideWall), 2);
             pen.Dim({pr, 0}, {fw - projection, 0}, 8, Mm(sideWall), 2);
             if (projection > 1e-9) {
-                pen.Dim(E[1], {projection, 0}, 8, Mm(projection), 2);
-                pen.Dim({fw - projection, 0}, E[2], 8, Mm(projection), 2);
+                figure::EdgeDimension(d, F, E[1], {projection, 0}, 8, Mm(projection));
+                figure::EdgeDimension(d, F, E[2], {fw - projection, 0}, 8, Mm(projection));
                 pen.Dim({projection, H}, {fw - projection, H}, 8, Mm(encasementWidth), 1);
             }
             if (footingWider && !IsNearEqual(projectionThickness, bottomSlab))

@@ -3,6 +3,7 @@
 
 #include "tests/report/figures/FigureFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -65,8 +66,9 @@ TEST_F(SectionFigureTest, SingleBoxWorkedExample)
     EXPECT_TRUE(HasLine(log, 10, 20, 60, 20));
     EXPECT_TRUE(HasLine(log, 10 + 2.8 * 40 / 2.4, 60, 10 + 0.2 * 40 / 2.4, 60));
     const std::vector<std::string> dims = DimensionTexts(log);
-    for (const char* t : {"2000", "300", "200", "2600", "400", "1800", "3000", "2400"})
+    for (const char* t : {"2000", "300", "2600", "400", "1800", "3000", "2400"})
         EXPECT_NE(std::find(dims.begin(), dims.end(), t), dims.end()) << t;
+    EXPECT_TRUE(TextCall(log, "200")); // the projection's, beside its dimension
     EXPECT_EQ(log.calls[0], (DxfCall{"SetExtent", {0, 0}, ""}));
     EXPECT_EQ(log.calls[1], (DxfCall{"SetExtent", {120, 70}, ""}));
     EXPECT_EQ(log.Calls("TextHeight").front().args[0], 3);
@@ -110,7 +112,12 @@ TEST_F(SectionFigureTest, PartLabels)
     Inp05.mortarThickness = 0.012;
     for (const Case& c : cases) {
         c.draw();
-        EXPECT_EQ(Texts(recording.Last()), c.labels) << c.what;
+        std::vector<std::string> labels = Texts(recording.Last());
+        // Narrow projections' dimension texts stand beside their dimensions.
+        std::erase_if(labels, [](const std::string& t) {
+            return std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        });
+        EXPECT_EQ(labels, c.labels) << c.what;
     }
 }
 
@@ -142,7 +149,7 @@ TEST_F(SectionFigureTest, DimensionRows)
          {"2000", "1500", "500(常)", "800(地震)"}, 4},
         {"double 2 haunch widths only: dimensions stay",
          [] { return DoubleBox(2, 0.3, 4.7, 0, 0, 0.15, 0); },
-         {"2000", "1500", "300", "300", "300", "150", "150", "4400", "400", "300", "1800", "300", "4700", "2400",
+         {"2000", "1500", "300", "300", "300", "", "", "4400", "400", "300", "1800", "300", "4700", "2400",
           "150", "0", "150", "0"}, 0},
         {"bare 1", [] { return BarePipe(1); }, {"800", "1000"}, 0},
         {"bare water", [] { return BarePipe(3, 0.5, 0.5); }, {"800", "400"}, 1},
@@ -160,6 +167,48 @@ TEST_F(SectionFigureTest, DimensionRows)
         c.draw();
         EXPECT_EQ(DimensionTexts(recording.Last()), c.dims) << c.what;
         EXPECT_EQ(recording.Last().Calls("DrawWaterMark").size(), static_cast<std::size_t>(c.waterMarks)) << c.what;
+    }
+}
+
+// A footing projection too narrow for its text has the text beyond the footing's edge, on the
+// dimension text's baseline, where it cannot run into the wall's; a wide one keeps it inside.
+TEST_F(SectionFigureTest, NarrowProjectionTextsStandOutsideTheFooting)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string()> draw;
+        const char* text;
+        double left, right; // the footing's edges on the sheet
+    };
+    // Single box 3.0 wide, 2.4 high: scale 40 / 2.4, projections 0.2 (3.3 on the sheet) for a text
+    // 5.4 wide. Double box 5.2 wide (box 4.4): the same scale, projections 0.4 (6.7 on the sheet).
+    const double s = 40 / 2.4;
+    const Case cases[] = {
+        {"single", [] { return SingleBox(1); }, "200", 10, 10 + 3.0 * s},
+        {"single self weight", [] { return SingleBox(2); }, "200", 10, 10 + 3.0 * s},
+        {"double, wide enough", [] { return DoubleBox(1); }, nullptr, 10, 10 + 5.2 * s},
+        {"double narrow", [] { return DoubleBox(1, 0.3, 4.5); }, "50", 10, 10 + 4.5 * s},
+    };
+    const double h = 3, width = 0.6 * h;
+    for (const Case& c : cases) {
+        c.draw();
+        const DxfLog& log = recording.Last();
+        const std::vector<std::string> dims = DimensionTexts(log);
+        if (!c.text) { // projections and the projection's thickness
+            EXPECT_EQ(std::count(dims.begin(), dims.end(), "400"), 3) << c.what;
+            EXPECT_FALSE(TextCall(log, "400")) << c.what;
+            continue;
+        }
+        std::vector<DxfCall> outside;
+        for (const DxfCall& t : log.Calls("DrawText"))
+            if (t.text == c.text)
+                outside.push_back(t);
+        ASSERT_EQ(outside.size(), 2u) << c.what;
+        const double w = width * std::string(c.text).size();
+        EXPECT_NEAR(outside[0].args[0], c.left - h / 3 - w, 1e-9) << c.what;
+        EXPECT_NEAR(outside[1].args[0], c.right + h / 3, 1e-9) << c.what;
+        EXPECT_NEAR(outside[0].args[1], 20 - 8 + 0.3, 1e-9) << c.what;
+        EXPECT_EQ(std::count(dims.begin(), dims.end(), c.text), 0) << c.what;
     }
 }
 
