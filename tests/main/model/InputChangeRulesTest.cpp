@@ -67,8 +67,9 @@ TEST(InputChangeRules, KihonChangeNamesTheFlagsOfWhatItMadeStale)
         c.change(g_Kihon);
         const FlagsToRaise flags = ApplyKihonRules(old);
         EXPECT_EQ(std::set<int>(flags.begin(), flags.end()), c.flags);
-        if (old.culvertType != g_Kihon.culvertType)
-            EXPECT_EQ(theApp.m_danmenCount, 0); // so the axis command, disabled, keeps its flag down
+        if (old.culvertType != g_Kihon.culvertType) { // so the axis command, disabled, keeps its flag down
+            EXPECT_EQ(theApp.m_danmenCount, 0);
+        }
     }
 }
 
