@@ -49,9 +49,9 @@ const F kBox2[] = {
     {.id = 1018, .field = &KeijyoTateData::bottomHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .label = "底版ハンチ高"},
 };
 const F kPipe[] = {
-    {.id = 1011, .field = &KeijyoTateData::innerDiameter, .format = "%7.1lf", .min = 0.1, .max = 99999.9, .unit = {"mm", "mm"}, .power = kMm, .label = "内径"},
-    {.id = 1012, .field = &KeijyoTateData::outerDiameter, .format = "%7.1lf", .min = 0.1, .max = 99999.9, .unit = {"mm", "mm"}, .power = kMm, .label = "外径"},
-    {.id = 1013, .field = &KeijyoTateData::mortarThickness, .format = "%4.1lf", .min = 0, .max = 99.9, .unit = {"mm", "mm"}, .power = kMm, .label = "モルタル厚"},
+    {.id = 1011, .field = &KeijyoTateData::innerDiameter, .format = "%7.1lf", .min = 0.1, .max = 99999.9, .unitId = 1061, .unit = {"mm", "mm"}, .power = kMm, .label = "内径"},
+    {.id = 1012, .field = &KeijyoTateData::outerDiameter, .format = "%7.1lf", .min = 0.1, .max = 99999.9, .unitId = 1062, .unit = {"mm", "mm"}, .power = kMm, .label = "外径"},
+    {.id = 1013, .field = &KeijyoTateData::mortarThickness, .format = "%4.1lf", .min = 0, .max = 99.9, .unitId = 1063, .unit = {"mm", "mm"}, .power = kMm, .label = "モルタル厚"},
 };
 const F kWaterM[] = {
     {.id = 1097, .field = &KeijyoTateData::waterLevelNormal, .format = "%6.3lf", .min = 0, .max = 99.999, .label = "常時"},

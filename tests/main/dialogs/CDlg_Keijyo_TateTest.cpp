@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <cstring>
+#include <vector>
 
 #include "main/dialogs/CDlg_Keijyo_Tate.h"
 #include "main/dialogs/CDlg_Keijyo_TateBlock.h"
@@ -131,6 +133,27 @@ TEST_F(AxisDialog, BadInputIsRefusedWithItsMessage)
     auto d = Open();
     EXPECT_FALSE(d->SaveInput());
     EXPECT_EQ(messages.Last().text, "3 スパン目の 1 ブロックの定義断面が無効です。函体断面定義を確認して下さい。");
+}
+
+TEST_F(AxisDialog, APipePageShowsItsDiametersInMillimetres)
+{
+    // Concrete and steel pipes: the diameters; ductile iron adds its mortar lining.
+    for (int type : {3, 4, 5}) {
+        g_Kihon.culvertType = type;
+        auto d = Open();
+        for (int id : type == 5 ? std::vector<int>{1011, 1012, 1013} : std::vector<int>{1011, 1012}) {
+            CEnterNum* e = binding::NumEdit(d->SectionPage(), id);
+            ASSERT_NE(e, nullptr) << type << " " << id;
+            // The caption on the edit's right, on its row.
+            const QLabel* unit = nullptr;
+            for (auto* l : d->SectionPage()->findChildren<QLabel*>())
+                if (l->isVisible() && l->geometry().left() >= e->geometry().right()
+                    && l->geometry().center().y() == e->geometry().center().y())
+                    unit = l;
+            ASSERT_NE(unit, nullptr) << type << " " << id;
+            EXPECT_EQ(unit->text(), "mm") << type << " " << id;
+        }
+    }
 }
 
 TEST_F(AxisDialog, AZeroFirstBlockOpensTheBlockDialogOfItsSpan)
