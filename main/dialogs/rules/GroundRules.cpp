@@ -70,7 +70,8 @@ double CulvertLength(const TateModelData& model)
 
 CulvertRange CulvertEnds(double offset, double length)
 {
-    return {-offset, length - offset};
+    // 0 - offset, not -offset: a culvert starting at the reference shows 0.000, not -0.000.
+    return {0.0 - offset, length - offset};
 }
 
 std::string PositionNote(const CulvertRange& r)

@@ -81,6 +81,7 @@ TEST(PositionRules, CulvertEndsOrderAndCount)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Message(CheckPositions(c.k, c.spans, r)), c.message);
+    EXPECT_NE(PositionNote(CulvertEnds(0.0, 16.0)).find(" 函体始点(0.000) ～ 函体終点(16.000)"), std::string::npos);
     const CulvertRange none = CulvertEnds(5.0, CulvertLength(TateModelData{}));
     EXPECT_EQ(none.start, -5.0);
     EXPECT_EQ(none.end, -5.0);
