@@ -122,6 +122,7 @@ bool CDlg_JibanHeni::OnInitDialog()
     m_grid->SetColRange(5, -9999.9, 9999.9);
     FillValues();
     UpdateVerdict();
+    gridcols::FitColumns(*m_grid);
     FitToContents();
     return true;
 }

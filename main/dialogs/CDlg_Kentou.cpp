@@ -112,6 +112,7 @@ bool CDlg_Kentou::OnInitDialog()
     m_rows = new NumberedRows(c, this);
     m_rows->Refill();
     m_figure->Follow(m_grid, nullptr, nullptr, [this] { m_rows->StoreAll(); });
+    gridcols::FitColumns(*m_grid);
     FitToContents();
     return true;
 }

@@ -163,6 +163,7 @@ bool CDlg_Load::OnInitDialog()
     // Loads come from the embankment only once it has been confirmed.
     if (QWidget* b = ui::dlgItem(this, IDC_AUTO_LOADS))
         b->setEnabled(theApp.m_moridoSet == 1);
+    gridcols::FitColumns(*m_grid);
     FitToContents();
     return true;
 }

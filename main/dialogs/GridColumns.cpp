@@ -70,4 +70,10 @@ void FitSize(CGridStd& g, int visibleRows)
     g.setFixedSize(w + frame + bar + 2, h + frame + 6);
 }
 
+void FitColumns(CGridStd& g)
+{
+    // One row of extent: the width with the vertical bar the grid's rows will need.
+    g.setMinimumWidth(g.GetExtent(g.GetColCount(), 1).width());
+}
+
 } // namespace gridcols

@@ -50,6 +50,9 @@ void NumberCell(CGridStd& g, int col, int row, int n);
 // Row heights of one text line, and the widget sized to show its columns and at most
 // `visibleRows` rows without scrolling sideways.
 void FitSize(CGridStd& g, int visibleRows);
+// The widget at least wide enough for every column beside its vertical bar, so making a wide
+// text cell current does not scroll the first columns out of view.
+void FitColumns(CGridStd& g);
 
 } // namespace gridcols
 

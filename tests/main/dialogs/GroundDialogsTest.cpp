@@ -239,6 +239,25 @@ TEST_F(ChainDialogs, StripLoadsFromTheConfirmedEmbankmentAndTheirChecks)
     EXPECT_EQ(confirmed->m_load.loadIntensity[0], 0.002);
 }
 
+// A wide name or remark column is in view beside the others: making it current (Return from the
+// number before it) does not scroll the positions out of sight.
+TEST_F(ChainDialogs, GridsShowTheirLastColumnWithoutScrollingSideways)
+{
+    const auto lastColumnInView = [](const CGridStd& g, int row) {
+        const QRect last = g.CellRect(g.GetColCount() - 1, row);
+        return !last.isEmpty() && last.left() >= 0 && last.right() < g.viewport()->width();
+    };
+    CDlg_Kentou positions;
+    positions.show();
+    EXPECT_TRUE(lastColumnInView(*positions.Grid(), 2));
+    CDlg_Load loads;
+    loads.show();
+    EXPECT_TRUE(lastColumnInView(*loads.Grid(), 2));
+    CDlg_JibanHeni displacements;
+    displacements.show();
+    EXPECT_TRUE(lastColumnInView(*displacements.Grid(), 3));
+}
+
 TEST_F(ChainDialogs, CheckPositionsNeedTheCulvertEnds)
 {
     g_Morido.offset = 5;
