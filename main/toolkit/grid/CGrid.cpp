@@ -903,7 +903,10 @@ int CGrid::SetCellTextAlign(int c, int r, const QString& text, int align)
 
 void CGrid::SetListCell(int c, int r, int choice, int list, int kind, int align)
 {
-    SetCellType(c, r, kind, list);
+    // The choice's text comes from the list: a cell shown read-only takes the list as well.
+    SetCellType(c, r, kList, list);
+    if (kind != kList)
+        SetCellType(c, r, kind, list);
     SetCellAlign(c, r, align);
     SetListSel(c, r, choice, false);
 }

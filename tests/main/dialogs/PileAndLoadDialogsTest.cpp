@@ -309,6 +309,9 @@ TEST_F(PileAndLoadDialogs, LoadCopyBetweenStatesAndAutomaticCaseOne)
     dlg.show();
     EXPECT_FALSE(dlg.Page(0)->Count()->isEnabled());
     EXPECT_EQ(dlg.Page(0)->Grid()->GetCellKind(2, kLoad0), kReadOnly);
+    // The automatic loads are shown with their kind, read-only.
+    EXPECT_EQ(dlg.Page(0)->Grid()->CellText(1, kLoad0), "台形荷重");
+    EXPECT_EQ(dlg.Page(0)->Grid()->GetCellKind(1, kLoad0), kReadOnly);
     EXPECT_FALSE(dlg.EmbankmentButton()->isEnabled());
     dlg.Tabs()->setCurrentIndex(4);
     EXPECT_TRUE(dlg.EmbankmentButton()->isEnabled());
