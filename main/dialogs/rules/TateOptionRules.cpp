@@ -28,12 +28,7 @@ CheckResult CheckDivisions(const TateOptionData& o, const TateModelData& model)
                 return FailAt(0, std::to_string(s + 1) + " スパン目の " + name + "を " + exchange::IntRangeText() +
                                      " の範囲で設定してください。");
         if (o.divisionMode == 1) {
-            // Too few is told as such: "under 150" would read as if a 0 were too many.
-            if (o.divisionCount[s] < 1) {
-                std::snprintf(buf, sizeof buf, "%d スパン目の 分割数を 1 以上で設定してください。", s + 1);
-                return FailAt(0, buf);
-            }
-            if (o.divisionCount[s] > kMaxDivisions) {
+            if (o.divisionCount[s] < 1 || o.divisionCount[s] > kMaxDivisions) {
                 std::snprintf(buf, sizeof buf, "%d スパン目の 分割数を 150 未満で設定してください。", s + 1);
                 return FailAt(0, buf);
             }

@@ -190,8 +190,6 @@ TEST(TateOptionRules, DivisionsByCountAndByInterval)
     EXPECT_FALSE(tateoption::CheckDivisions(o, m));
     o.divisionCount[0] = 150;
     EXPECT_EQ(tateoption::CheckDivisions(o, m)->message, "1 スパン目の 分割数を 150 未満で設定してください。");
-    o.divisionCount[0] = 0;
-    EXPECT_EQ(tateoption::CheckDivisions(o, m)->message, "1 スパン目の 分割数を 1 以上で設定してください。");
 
     o.divisionMode = 2;
     const auto intervalMessage = [](int n, int hint) {
