@@ -61,6 +61,29 @@ void Header(CGridStd& g, int c1, int r1, int c2, int r2, const QString& text)
     g.SetCellTextAlign(c1, r1, text, 1);
 }
 
+// The loads of one span as rows that insert and delete move together.
+rows::RowTable LoadRows(TateLoadSpan& s, int count)
+{
+    rows::RowTable t;
+    t.count = count;
+    t.max = kMaxSpanLoads;
+    t.swap = [&s](int a, int b) {
+        std::swap(s.loadType[a], s.loadType[b]);
+        for (auto& v : s.loadValue)
+            std::swap(v[a], v[b]);
+        std::swap(s.loadName[a], s.loadName[b]);
+        std::swap(s.loadAuto[a], s.loadAuto[b]);
+    };
+    t.clear = [&s](int i) {
+        s.loadType[i] = 0;
+        for (auto& v : s.loadValue)
+            v[i] = 0.0;
+        std::memset(s.loadName[i], 0, sizeof s.loadName[i]);
+        s.loadAuto[i] = 0;
+    };
+    return t;
+}
+
 } // namespace
 
 // ---- one load list ----
@@ -295,24 +318,7 @@ void CDlg_Tate_LoadSub1::OnInsert()
         return;
     const int col = m_grid->CurCol(), row = m_grid->CurRow();
     StoreGrid();
-    TateLoadSpan& s = m_list.span[m_span];
-    rows::RowTable t;
-    t.count = m_rows;
-    t.max = kMaxSpanLoads;
-    t.swap = [&s](int a, int b) {
-        std::swap(s.loadType[a], s.loadType[b]);
-        for (auto& v : s.loadValue)
-            std::swap(v[a], v[b]);
-        std::swap(s.loadName[a], s.loadName[b]);
-        std::swap(s.loadAuto[a], s.loadAuto[b]);
-    };
-    t.clear = [&s](int i) {
-        s.loadType[i] = 0;
-        for (auto& v : s.loadValue)
-            v[i] = 0.0;
-        std::memset(s.loadName[i], 0, sizeof s.loadName[i]);
-        s.loadAuto[i] = 0;
-    };
+    rows::RowTable t = LoadRows(m_list.span[m_span], m_rows);
     const int at = rows::ClampInsertIndex(row < kFirstRow ? m_rows : row - kFirstRow, m_rows);
     if (!rows::InsertRow(t, at))
         return;
@@ -329,24 +335,7 @@ void CDlg_Tate_LoadSub1::OnDelete()
         return;
     const int col = m_grid->CurCol(), row = m_grid->CurRow();
     StoreGrid();
-    TateLoadSpan& s = m_list.span[m_span];
-    rows::RowTable t;
-    t.count = m_rows;
-    t.max = kMaxSpanLoads;
-    t.swap = [&s](int a, int b) {
-        std::swap(s.loadType[a], s.loadType[b]);
-        for (auto& v : s.loadValue)
-            std::swap(v[a], v[b]);
-        std::swap(s.loadName[a], s.loadName[b]);
-        std::swap(s.loadAuto[a], s.loadAuto[b]);
-    };
-    t.clear = [&s](int i) {
-        s.loadType[i] = 0;
-        for (auto& v : s.loadValue)
-            v[i] = 0.0;
-        std::memset(s.loadName[i], 0, sizeof s.loadName[i]);
-        s.loadAuto[i] = 0;
-    };
+    rows::RowTable t = LoadRows(m_list.span[m_span], m_rows);
     const int at = rows::ClampRowIndex(row < kFirstRow ? m_rows - 1 : row - kFirstRow, m_rows);
     if (!rows::DeleteRow(t, at))
         return;
