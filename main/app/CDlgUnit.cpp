@@ -104,22 +104,7 @@ void ResetProjectForUnit()
     app.m_tateState = 0;
     for (CurveData* table : {g_ElogP, g_LogMv, g_LogCv})
         std::fill(table, table + kMaxCurves, CurveData{});
-    app.ResetKihon();
-    app.ResetSoil();
-    app.ResetKentou();
-    app.ResetLoad();
-    app.ResetKeijyoTate();
-    app.ResetMorido();
-    app.ResetKeijyoYoko();
-    app.ResetTateLoad();
-    app.ResetTateVal();
-    app.ResetYaita();
-    app.ResetTugite();
-    app.ResetTateHeni();
-    app.ResetKukei();
-    app.ResetYaitaInp();
-    app.ResetTateModel();
-    app.ResetTateOption();
+    app.ResetInputRecords();
     app.ClearResults();
     app.ClearCommandFlags();
     app.LoadCurveLibrary();

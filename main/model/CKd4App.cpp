@@ -42,6 +42,26 @@ void CKd4App::ResetYaitaInp() { g_YaitaInp = DefaultYaitaInp(); }
 void CKd4App::ResetTateModel() { g_TateModel = DefaultTateModel(); }
 void CKd4App::ResetTateOption() { g_TateOption = DefaultTateOption(); }
 
+void CKd4App::ResetInputRecords()
+{
+    ResetKihon();
+    ResetSoil();
+    ResetKentou();
+    ResetLoad();
+    ResetKeijyoTate();
+    ResetMorido();
+    ResetKeijyoYoko();
+    ResetTateLoad();
+    ResetTateVal();
+    ResetYaita();
+    ResetTugite();
+    ResetTateHeni();
+    ResetKukei();
+    ResetYaitaInp();
+    ResetTateModel();
+    ResetTateOption();
+}
+
 void CKd4App::ClearResults()
 {
     ZeroRecord(g_SokujiChinkaResult);

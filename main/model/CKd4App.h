@@ -40,6 +40,9 @@ public:
     void ResetYaitaInp();
     void ResetTateModel();
     void ResetTateOption();
+    // Every input record of a new project in the unit system of g_Kihon.unitSI, in the order the
+    // resets depend on (the curve tables are not input records here).
+    void ResetInputRecords();
 
     // Zeroes every result record except the consolidation-time result and the pile formula terms.
     void ClearResults();

@@ -49,22 +49,7 @@ bool CKd4Doc::OnNewDocument()
     g_Kihon.unitSI = 1;
     for (int i = 0; i < kMaxCurves; ++i)
         g_ElogP[i] = g_LogMv[i] = g_LogCv[i] = DefaultCurve();
-    theApp.ResetKihon();
-    theApp.ResetSoil();
-    theApp.ResetKentou();
-    theApp.ResetLoad();
-    theApp.ResetKeijyoTate();
-    theApp.ResetMorido();
-    theApp.ResetKeijyoYoko();
-    theApp.ResetTateLoad();
-    theApp.ResetTateVal();
-    theApp.ResetYaita();
-    theApp.ResetTugite();
-    theApp.ResetTateHeni();
-    theApp.ResetKukei();
-    theApp.ResetYaitaInp();
-    theApp.ResetTateModel();
-    theApp.ResetTateOption();
+    theApp.ResetInputRecords();
     ResetApplicationState();
     m_pathName.clear();
     m_modified = false;

@@ -40,22 +40,7 @@ std::vector<std::string> Golden(const std::string& name, const std::vector<std::
 void NewProject(bool si)
 {
     g_Kihon.unitSI = si ? 1 : 0;
-    theApp.ResetKihon();
-    theApp.ResetSoil();
-    theApp.ResetKentou();
-    theApp.ResetLoad();
-    theApp.ResetKeijyoTate();
-    theApp.ResetMorido();
-    theApp.ResetKeijyoYoko();
-    theApp.ResetTateLoad();
-    theApp.ResetTateVal();
-    theApp.ResetYaita();
-    theApp.ResetTugite();
-    theApp.ResetTateHeni();
-    theApp.ResetKukei();
-    theApp.ResetYaitaInp();
-    theApp.ResetTateModel();
-    theApp.ResetTateOption();
+    theApp.ResetInputRecords();
     for (auto* table : {&g_ElogP, &g_LogMv, &g_LogCv})
         for (CurveData& c : *table)
             c = DefaultCurve();
