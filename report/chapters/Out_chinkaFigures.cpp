@@ -286,15 +286,6 @@ bool Draw(const std::string& name, DxfDrawing& drawing)
     return false;
 }
 
-bool WriteAll(const std::filesystem::path& folder)
-{
-    bool ok = true;
-    for (const std::string& name : Names()) {
-        DxfDrawing d;
-        Draw(name, d);
-        ok = d.SaveDxf(folder / name) && ok;
-    }
-    return ok;
-}
+bool WriteAll(const std::filesystem::path& folder) { return figure::SaveShipped(folder, Names(), Draw); }
 
 } // namespace ChinkaSymbols

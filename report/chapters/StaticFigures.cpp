@@ -1,6 +1,7 @@
 #include "report/chapters/StaticFigures.h"
 
 #include "platform/dxf/DxfDrawing.h"
+#include "report/figures/FigureFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -302,15 +303,6 @@ bool Draw(const std::string& name, DxfDrawing& drawing)
     return true;
 }
 
-bool WriteAll(const std::filesystem::path& folder)
-{
-    bool ok = true;
-    for (const std::string& name : Names()) {
-        DxfDrawing d;
-        Draw(name, d);
-        ok = d.SaveDxf(folder / name) && ok;
-    }
-    return ok;
-}
+bool WriteAll(const std::filesystem::path& folder) { return figure::SaveShipped(folder, Names(), Draw); }
 
 } // namespace StaticFigures

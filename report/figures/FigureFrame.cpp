@@ -33,6 +33,18 @@ std::string Save(DxfDrawing& drawing, const std::string& name)
     return name;
 }
 
+bool SaveShipped(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                 const std::function<bool(const std::string&, DxfDrawing&)>& draw)
+{
+    bool ok = true;
+    for (const std::string& name : names) {
+        DxfDrawing d;
+        draw(name, d);
+        ok = d.SaveDxf(folder / name) && ok;
+    }
+    return ok;
+}
+
 const SectionPageRecord& SectionPage(int s, int p)
 {
     static const SectionPageRecord empty{};

@@ -6,8 +6,10 @@
 #include "report/core/ExchangeRecords.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace figure {
 
@@ -22,6 +24,11 @@ std::filesystem::path PathOf(std::string_view name);
 // Saves the drawing as PathOf(name). A file that cannot be written is reported (message and the
 // failed-figure count); the name is returned either way so the document keeps its figure line.
 std::string Save(DxfDrawing& drawing, const std::string& name);
+
+// Draws each of the shipped figures `names` with `draw` into a new drawing and saves it into folder
+// under its name; false when one could not be written.
+bool SaveShipped(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                 const std::function<bool(const std::string&, DxfDrawing&)>& draw);
 
 // Section definition s (1 to 10), page p (1 to 4). A section number outside the table (a bad
 // block section) reads as an empty section of type 0.
