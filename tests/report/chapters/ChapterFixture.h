@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -54,6 +56,22 @@ protected:
         ASSERT_TRUE(zv->ZVOut_Open(path));
         zv->CreateFont(clsZVOut::FONT_MINCHO, 10, {}, 6);
         zv->CreateEqua(clsZVOut::FONT_MINCHO, 10, {}, 6);
+    }
+
+    // Writes the report of `chapters` from the two exchange files as the report program does, and
+    // makes it the document Document() reads. KD4_KEEP_REPORT=<folder> keeps a copy of the report's
+    // folder (exchange, work and figure files) to look at.
+    bool WriteReport(const std::filesystem::path& report, const std::filesystem::path& input,
+                     const std::filesystem::path& result, const out1::Chapters& chapters)
+    {
+        const bool written = out1::ReportMain(report, input, result, chapters);
+        if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
+            std::filesystem::copy(report.parent_path(), keep,
+                                  std::filesystem::copy_options::overwrite_existing |
+                                      std::filesystem::copy_options::recursive);
+        path = report;
+        zv->ZVOut_Close();
+        return written;
     }
 
     // Closes the writer and returns the document's lines; the next call starts a new document.

@@ -77,13 +77,9 @@ TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
     const fs::path report = work.File("Kd4Tmp.out");
     out1::Chapters chapters;
     chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
-    ASSERT_TRUE(out1::ReportMain(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
-    if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
-        fs::copy(work.Path(), keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    ASSERT_TRUE(WriteReport(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
     out1::jibanState = 0;
     out1::workFolder.clear();
-    path = report;
-    zv->ZVOut_Close();
     const std::vector<std::string> doc = Document();
     EXPECT_EQ(rec.Count(), 0u);
 

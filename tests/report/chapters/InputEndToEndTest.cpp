@@ -120,11 +120,7 @@ TEST_F(InputEndToEnd, PrintedInputEqualsTheStoredProject)
     out1::Chapters chapters;
     chapters.input = [](clsZVOut& z) { out1::WriteInputChapter(z); };
     chapters.sekkei = [](clsZVOut& z) { Out_Sekkei::WriteSekkeiChapter(z); };
-    ASSERT_TRUE(out1::ReportMain(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
-    if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
-        fs::copy(work.Path(), keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-    path = report;
-    zv->ZVOut_Close();
+    ASSERT_TRUE(WriteReport(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
     const std::vector<std::string> doc = Document();
     EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
 

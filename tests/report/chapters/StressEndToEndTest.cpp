@@ -62,11 +62,7 @@ TEST_F(StressEndToEnd, PrintedStressesAreTheEnginesCheck)
         sections.stress = Out_vertical::WriteStressSection;
         Out_vertical::WriteTateChapter(z, sections);
     };
-    ASSERT_TRUE(out1::ReportMain(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
-    if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
-        fs::copy(work.Path(), keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-    path = report;
-    zv->ZVOut_Close();
+    ASSERT_TRUE(WriteReport(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
     const std::vector<std::string> doc = Document();
     EXPECT_EQ(rec.Count(), 0u);
     EXPECT_TRUE(Has(doc, "　　　　　　 ｎ@_{ }　：鉄筋コンクリートの弾性係数比 ( 9)"));

@@ -96,11 +96,7 @@ protected:
             Out_vertical::AddBasisSections(sections);
             Out_vertical::WriteTateChapter(z, sections);
         };
-        EXPECT_TRUE(out1::ReportMain(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
-        if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
-            fs::copy(work.Path(), keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-        path = report;
-        zv->ZVOut_Close();
+        EXPECT_TRUE(WriteReport(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
         return Document();
     }
 

@@ -80,11 +80,7 @@ TEST_F(EndToEnd, PrintedBasisEqualsTheCalculation)
     const fs::path report = work.File("Kd4Tmp.out");
     out1::Chapters chapters;
     chapters.tate = [](clsZVOut& z) { Out_vertical::WriteTateChapter(z); };
-    ASSERT_TRUE(out1::ReportMain(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
-    if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
-        fs::copy(work.Path(), keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-    path = report;
-    zv->ZVOut_Close();
+    ASSERT_TRUE(WriteReport(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
     const std::vector<std::string> doc = Document();
     EXPECT_EQ(rec.Count(), 0u);
 
