@@ -4,8 +4,6 @@
 // figure and page-break lines as written. Golden fragments are kept in this form.
 #include "tests/report/chapters/ChapterFixture.h"
 
-#include <cstdlib>
-#include <fstream>
 
 namespace basissketch {
 
@@ -37,23 +35,6 @@ inline std::vector<std::string> Equations(const std::vector<std::string>& doc)
         if (l.rfind("= ", 0) == 0)
             out.push_back(l.substr(2));
     return out;
-}
-
-// A golden fragment (UTF-8 lines) of tests/report/chapters/golden; with KD4_UPDATE_GOLDEN set,
-// `actual` replaces it first.
-inline std::vector<std::string> Golden(const std::string& name, const std::vector<std::string>& actual)
-{
-    const std::string file = std::string(KD4_TEST_DATA_DIR) + "/golden/" + name;
-    if (std::getenv("KD4_UPDATE_GOLDEN")) {
-        std::ofstream out(file);
-        for (const std::string& l : actual)
-            out << l << "\n";
-    }
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    return lines;
 }
 
 } // namespace basissketch

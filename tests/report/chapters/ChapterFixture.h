@@ -14,10 +14,28 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+// A golden document (UTF-8 lines) of the test data folder; with KD4_UPDATE_GOLDEN set, `actual`
+// replaces it first.
+inline std::vector<std::string> Golden(const std::string& name, const std::vector<std::string>& actual)
+{
+    const std::string file = std::string(KD4_TEST_DATA_DIR) + "/golden/" + name;
+    if (std::getenv("KD4_UPDATE_GOLDEN")) {
+        std::ofstream out(file);
+        for (const std::string& l : actual)
+            out << l << "\n";
+    }
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
 
 class ChapterTest : public ::testing::Test {
 public:

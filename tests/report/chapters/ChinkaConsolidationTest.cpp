@@ -6,26 +6,8 @@
 #include "tests/support/EzdxfCheck.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 
 namespace {
-
-// A golden document (UTF-8 lines); with KD4_UPDATE_GOLDEN set, `actual` replaces it first.
-std::vector<std::string> Golden(const std::string& name, const std::vector<std::string>& actual)
-{
-    const std::string file = std::string(KD4_TEST_DATA_DIR) + "/golden/" + name;
-    if (std::getenv("KD4_UPDATE_GOLDEN")) {
-        std::ofstream out(file);
-        for (const std::string& l : actual)
-            out << l << "\n";
-    }
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    return lines;
-}
 
 void SetCurve(CurveRecord* table, int slot, int id, int interp, std::vector<double> p, std::vector<double> v)
 {

@@ -14,27 +14,9 @@
 #include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 
 namespace {
-
-// A golden document (UTF-8 lines); with KD4_UPDATE_GOLDEN set, `actual` replaces it first.
-std::vector<std::string> Golden(const std::string& name, const std::vector<std::string>& actual)
-{
-    const std::string file = std::string(KD4_TEST_DATA_DIR) + "/golden/" + name;
-    if (std::getenv("KD4_UPDATE_GOLDEN")) {
-        std::ofstream out(file);
-        for (const std::string& l : actual)
-            out << l << "\n";
-    }
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    return lines;
-}
 
 // A new project of the unit system, as the main program starts one.
 void NewProject(bool si)

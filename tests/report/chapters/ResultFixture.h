@@ -7,8 +7,6 @@
 #include "report/core/Jijyu.h"
 #include "tests/report/chapters/ChapterFixture.h"
 
-#include <cstdlib>
-#include <fstream>
 
 // One span of a result file: the joint head and rows of the nine columns in file order
 // (x, ground axial, body axial, ground vertical, body vertical, N, S, M, R).
@@ -96,21 +94,5 @@ protected:
             rows.push_back(cells);
         }
         return rows;
-    }
-
-    // A golden document (UTF-8 lines); with KD4_UPDATE_GOLDEN set, `actual` replaces it first.
-    static std::vector<std::string> Golden(const std::string& name, const std::vector<std::string>& actual)
-    {
-        const std::string file = std::string(KD4_TEST_DATA_DIR) + "/golden/" + name;
-        if (std::getenv("KD4_UPDATE_GOLDEN")) {
-            std::ofstream out(file);
-            for (const std::string& l : actual)
-                out << l << "\n";
-        }
-        std::ifstream in(file);
-        std::vector<std::string> lines;
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        return lines;
     }
 };

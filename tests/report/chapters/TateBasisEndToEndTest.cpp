@@ -148,7 +148,7 @@ void BasisEndToEnd::CheckSections(int culvertType, double mortar, const char* go
         ASSERT_FALSE(props.empty());
         std::vector<std::string> both = props;
         both.insert(both.end(), kv.begin(), kv.end());
-        EXPECT_EQ(both, basissketch::Golden(golden, both)) << golden;
+        EXPECT_EQ(both, Golden(golden, both)) << golden;
 
         // Section properties: Y_G and I from the printed sums; the pipe's π/64 (D⁴ - d⁴).
         int checked = 0;
@@ -253,7 +253,7 @@ TEST_F(BasisEndToEnd, LoadsPileSpringsAndLoadCasesPrintWhatTheCalculationUsed)
     std::vector<std::string> all = load;
     all.insert(all.end(), piles.begin(), piles.end());
     all.insert(all.end(), cases.begin(), cases.end());
-    EXPECT_EQ(all, basissketch::Golden("basis-loads.txt", all));
+    EXPECT_EQ(all, Golden("basis-loads.txt", all));
 
     // The weights printed per block are the intensities of the automatic loads of case 1.
     std::map<std::string, std::vector<double>> printed, used;

@@ -2,8 +2,6 @@
 
 #include "tests/report/chapters/ChapterFixture.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -33,22 +31,6 @@ std::vector<std::string> Frame(const std::vector<std::string>& doc)
             frame.push_back("~ flexible");
     }
     return frame;
-}
-
-// A golden document (UTF-8 lines); with KD4_UPDATE_GOLDEN set, `actual` replaces it first.
-std::vector<std::string> Golden(const std::string& name, const std::vector<std::string>& actual)
-{
-    const std::string file = std::string(KD4_TEST_DATA_DIR) + "/golden/" + name;
-    if (std::getenv("KD4_UPDATE_GOLDEN")) {
-        std::ofstream out(file);
-        for (const std::string& l : actual)
-            out << l << "\n";
-    }
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    return lines;
 }
 
 } // namespace
