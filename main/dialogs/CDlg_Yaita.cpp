@@ -256,25 +256,11 @@ void CDlg_Yaita::SetCountQuietly(int n)
     m_figure->update();
 }
 
-void CDlg_Yaita::OnInsert()
-{
-    CGridStd& g = *m_grids[m_tabs->currentIndex()];
-    const int col = g.CurCol(), row = g.CurRow();
-    StoreBoth();
-    pile::PileSet s{m_yaita, m_inp, {}};
-    std::copy(std::begin(m_out), std::end(m_out), s.terms);
-    s.piles.pileCount = m_shown;
-    const int at = row < pile::kFirstRow ? m_shown : row - pile::kFirstRow;
-    if (!pile::InsertPile(s, at))
-        return;
-    m_yaita = s.piles;
-    m_inp = s.inputs;
-    std::copy(std::begin(s.terms), std::end(s.terms), m_out);
-    SetCountQuietly(s.piles.pileCount);
-    g.SetFocusCell(std::max(col, 1), pile::kFirstRow + std::clamp(at, 0, m_shown - 1));
-}
+void CDlg_Yaita::OnInsert() { EditPiles(true); }
 
-void CDlg_Yaita::OnDelete()
+void CDlg_Yaita::OnDelete() { EditPiles(false); }
+
+void CDlg_Yaita::EditPiles(bool insert)
 {
     CGridStd& g = *m_grids[m_tabs->currentIndex()];
     const int col = g.CurCol(), row = g.CurRow();
@@ -282,8 +268,9 @@ void CDlg_Yaita::OnDelete()
     pile::PileSet s{m_yaita, m_inp, {}};
     std::copy(std::begin(m_out), std::end(m_out), s.terms);
     s.piles.pileCount = m_shown;
-    const int at = row < pile::kFirstRow ? m_shown - 1 : row - pile::kFirstRow;
-    if (!pile::DeletePile(s, at))
+    const int past = insert ? m_shown : m_shown - 1; // the row meant when the current one is a header
+    const int at = row < pile::kFirstRow ? past : row - pile::kFirstRow;
+    if (!(insert ? pile::InsertPile(s, at) : pile::DeletePile(s, at)))
         return;
     m_yaita = s.piles;
     m_inp = s.inputs;

@@ -41,6 +41,9 @@ public:
     void OnCalcKv();
     void OnInsert();
     void OnDelete();
+    // Inserts a pile before the current row's (or after the last) or deletes the current row's (or
+    // the last) pile, its auxiliary rows and formula terms with it, in both states.
+    void EditPiles(bool insert);
 
     CGridStd* Grid(int tab) const { return m_grids[tab]; }
     CPropertySheetTab* Tabs() const { return m_tabs; }
