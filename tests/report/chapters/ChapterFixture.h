@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,14 @@ inline std::vector<std::string> Golden(const std::string& name, const std::vecto
     for (std::string l; std::getline(in, l);)
         lines.push_back(l);
     return lines;
+}
+
+// The value as the exchange file carries it (six decimals).
+inline double Carried(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", v);
+    return std::strtod(text, nullptr);
 }
 
 class ChapterTest : public ::testing::Test {

@@ -12,21 +12,12 @@
 #include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 using UnitKeta::FormatFixed;
 namespace fs = std::filesystem;
-
-// The value as the exchange file carries it (six decimals).
-double Carried(double v)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", v);
-    return std::strtod(text, nullptr);
-}
 
 class ChinkaConsolidationEndToEnd : public ChapterTest {
 protected:
