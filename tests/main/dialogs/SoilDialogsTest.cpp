@@ -22,26 +22,15 @@
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 
 using namespace soil;
+
+using conditiontest::MakeCurve;
 
 namespace {
 
 constexpr int R0 = CDlg_Soil::kFirstRow; // grid row of layer 1
-
-CurveData Curve(int id, std::initializer_list<std::pair<double, double>> points)
-{
-    CurveData c = DefaultCurve();
-    c.curveId = id;
-    c.interp = 1;
-    int j = 0;
-    for (const auto& [p, v] : points) {
-        c.curveP[j] = p;
-        c.curveValue[j] = v;
-        ++j;
-    }
-    return c;
-}
 
 struct SoilFixture : ::testing::Test {
     void SetUp() override
@@ -100,8 +89,8 @@ using SoilDialog = SoilFixture;
 
 TEST_F(SoilDialog, NewProjectThenLayersThroughTheGrid)
 {
-    g_ElogP[0] = Curve(4, {{10, 1.5}});
-    g_ElogP[1] = Curve(9, {{10, 1.4}});
+    g_ElogP[0] = MakeCurve(4, 1, {{10, 1.5}});
+    g_ElogP[1] = MakeCurve(9, 1, {{10, 1.4}});
     auto dlg = Open(DefaultSoil());
     auto* foundation = dlg->FoundationList();
     EXPECT_EQ(foundation->count(), 0);
@@ -170,8 +159,8 @@ TEST_F(SoilDialog, NewProjectThenLayersThroughTheGrid)
 TEST_F(SoilDialog, MethodsRebuildTheirCellsAndCountChangesKeepLayers)
 {
     g_Morido.timeCalc = 1;
-    g_ElogP[0] = Curve(4, {{10, 1.5}});
-    g_LogMv[0] = Curve(2, {{10, 0.01}});
+    g_ElogP[0] = MakeCurve(4, 1, {{10, 1.5}});
+    g_LogMv[0] = MakeCurve(2, 1, {{10, 0.01}});
     SoilData s = TwoLayers(); // its curve 9 is not in the table: the first curve is shown
     s.layerCount = 3;
     NewLayer(s, 2, true);
@@ -307,7 +296,7 @@ TEST_F(CurveDialogs, ListRowsChecksAndPoints)
     auto list = std::make_unique<CDlg_Soil_ElogP>();
     list->m_kind = 2;
     list->m_count = 0; // an empty table shows one numbered row
-    list->m_table[1] = Curve(5, {{10, 0.01}});
+    list->m_table[1] = MakeCurve(5, 1, {{10, 0.01}});
     list->show();
     EXPECT_EQ(list->windowTitle(), QStringLiteral("logMv - logP 線図 設定一覧"));
     EXPECT_EQ(list->Grid()->CellText(0, 1).trimmed(), "1");
@@ -392,7 +381,7 @@ TEST_F(CurveDialogs, GraphPaintsNothingWithoutValuesAndEveryCurveOtherwise)
     g.m_mode = 1;
     g.m_kind = 1;
     g.m_count = 2;
-    g.m_table[0] = Curve(1, {{10, 0}, {100, 0}});
+    g.m_table[0] = MakeCurve(1, 1, {{10, 0}, {100, 0}});
     auto paint = [&g] {
         QImage img(400, 300, QImage::Format_RGB32);
         img.fill(Qt::gray);
@@ -410,10 +399,10 @@ TEST_F(CurveDialogs, GraphPaintsNothingWithoutValuesAndEveryCurveOtherwise)
         return std::pair{dark, grey};
     };
     EXPECT_EQ(paint(), std::pair(0, 0)); // a white area and nothing on it
-    g.m_table[1] = Curve(2, {{10, 1.5}, {100, 1.2}});
+    g.m_table[1] = MakeCurve(2, 1, {{10, 1.5}, {100, 1.2}});
     const auto one = paint();
     EXPECT_GT(one.first, 0);
-    g.m_table[0] = Curve(1, {{20, 1.0}, {200, 0.6}});
+    g.m_table[0] = MakeCurve(1, 1, {{20, 1.0}, {200, 0.6}});
     EXPECT_GT(paint().first, one.first); // both curves drawn
     EXPECT_EQ(g_ElogP[0].curveId, 0);    // the lookup slots are left as they were
 }

@@ -7,22 +7,11 @@
 
 #include "platform/text/Cp932.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/main/engine/ConditionTestSupport.h"
+
+using conditiontest::MakeCurve;
 
 namespace {
-
-CurveData MakeCurve(int id, int interp, std::initializer_list<std::pair<double, double>> points)
-{
-    CurveData c = DefaultCurve();
-    c.curveId = id;
-    c.interp = interp;
-    int j = 0;
-    for (const auto& [p, v] : points) {
-        c.curveP[j] = p;
-        c.curveValue[j] = v;
-        ++j;
-    }
-    return c;
-}
 
 class ConsolidationCurvesTest : public ::testing::Test {
 protected:

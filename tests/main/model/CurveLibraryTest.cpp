@@ -11,23 +11,11 @@
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/main/engine/ConditionTestSupport.h"
+
+using conditiontest::MakeCurve;
 
 namespace {
-
-CurveData MakeCurve(int id, int interp, std::string_view name, std::initializer_list<std::pair<double, double>> points)
-{
-    CurveData c = DefaultCurve();
-    c.curveId = id;
-    c.interp = interp;
-    text::SetText(c.curveName, name);
-    int j = 0;
-    for (const auto& [p, v] : points) {
-        c.curveP[j] = p;
-        c.curveValue[j] = v;
-        ++j;
-    }
-    return c;
-}
 
 struct CurveLibraryTest : ::testing::Test {
     void SetUp() override

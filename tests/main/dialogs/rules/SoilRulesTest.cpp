@@ -5,8 +5,11 @@
 #include <functional>
 
 #include "platform/text/Cp932.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 
 using namespace soil;
+
+using conditiontest::MakeCurve;
 
 namespace {
 
@@ -30,20 +33,6 @@ SoilData ValidSoil()
     s.logCvNo[1] = 0;
     s.depthSokuji = s.depthChinka = s.depthTate = 10.0;
     return s;
-}
-
-CurveData Curve(int id, std::initializer_list<std::pair<double, double>> points)
-{
-    CurveData c = DefaultCurve();
-    c.curveId = id;
-    c.interp = 1;
-    int j = 0;
-    for (const auto& [p, v] : points) {
-        c.curveP[j] = p;
-        c.curveValue[j] = v;
-        ++j;
-    }
-    return c;
 }
 
 } // namespace
@@ -71,8 +60,8 @@ TEST(SoilRules, CurveListsOfTheGrid)
 {
     CurveData t[kMaxCurves] = {};
     EXPECT_EQ(CurveChoices(t, 0), "");
-    t[0] = Curve(3, {});
-    t[1] = Curve(12, {});
+    t[0] = MakeCurve(3, 1, {});
+    t[1] = MakeCurve(12, 1, {});
     EXPECT_EQ(CurveChoices(t, 2), "曲線 3\n曲線 12");
     EXPECT_EQ(CurveChoiceOf(t, 2, 12), 1);
     EXPECT_EQ(CurveChoiceOf(t, 2, 7), 0); // not in the table: the first curve
@@ -179,8 +168,8 @@ TEST(CurveRules, PointsPerKindAndUnitSystem)
 TEST(CurveRules, ListChecksAndCaptions)
 {
     CurveData t[kMaxCurves] = {};
-    t[0] = Curve(1, {{10, 1}});
-    t[1] = Curve(2, {{10, 1}});
+    t[0] = MakeCurve(1, 1, {{10, 1}});
+    t[1] = MakeCurve(2, 1, {{10, 1}});
     EXPECT_FALSE(curverule::CheckCurveList(t, 2, 1026));
     t[1].curveId = 0;
     EXPECT_EQ(curverule::CheckCurveList(t, 2, 1026)->message, "ゼロ以外の番号を設定してください。");
@@ -198,13 +187,13 @@ TEST(CurveRules, ListChecksAndCaptions)
         t[1].curveId = id;
         EXPECT_EQ(curverule::CheckCurveList(t, 2, 1026)->message, "ゼロ以外の番号を設定してください。");
     }
-    t[1] = Curve(2, {});
+    t[1] = MakeCurve(2, 1, {});
     const CheckResult none = curverule::CheckCurveList(t, 2, 1026);
     ASSERT_TRUE(none);
     EXPECT_EQ(none->message, "線図データを設定してください。");
     EXPECT_EQ(none->subDialog, curverule::kPointsDialog);
     EXPECT_EQ(none->subRow, 1);
-    t[1] = Curve(2, {{10, 1}});
+    t[1] = MakeCurve(2, 1, {{10, 1}});
     text::SetText(t[1].curveName, "a,b");
     EXPECT_EQ(curverule::CheckCurveList(t, 2, 1026)->message, "カンマ\",\"は文字列として使用不可となります。");
     EXPECT_FALSE(curverule::CheckCurveList(t, 1, 1026)); // rows beyond the count are not read
@@ -219,9 +208,9 @@ TEST(CurveRules, ListChecksAndCaptions)
 TEST(CurveRules, AllCurvesGraphExtentsAndFirstCurve)
 {
     CurveData t[kMaxCurves] = {};
-    t[0] = Curve(1, {{0, 0.5}, {10, 2.0}, {100, 1.0}}); // first pressure zero, a point in use
-    t[1] = Curve(2, {{5, 2.0}, {50, 0.8}});
-    t[2] = Curve(3, {{1000, 0.01}});
+    t[0] = MakeCurve(1, 1, {{0, 0.5}, {10, 2.0}, {100, 1.0}}); // first pressure zero, a point in use
+    t[1] = MakeCurve(2, 1, {{5, 2.0}, {50, 0.8}});
+    t[2] = MakeCurve(3, 1, {{1000, 0.01}});
     const curverule::GraphChoice e = curverule::ChooseGraph(1, t, 3);
     EXPECT_EQ(e.first, 0);  // the first curve holding the largest value
     EXPECT_EQ(e.maxP, 1000.0);
@@ -237,7 +226,7 @@ TEST(CurveRules, AllCurvesGraphExtentsAndFirstCurve)
     EXPECT_EQ(curverule::ChooseGraph(1, t, 3).maxValue, 2.0);
     // Nothing to draw: values all zero.
     CurveData z[kMaxCurves] = {};
-    z[0] = Curve(1, {{10, 0}, {20, 0}});
+    z[0] = MakeCurve(1, 1, {{10, 0}, {20, 0}});
     EXPECT_EQ(curverule::ChooseGraph(1, z, 1).first, -1);
     EXPECT_EQ(curverule::ChooseGraph(2, z, 1).first, 0); // its pressures still place it
 }
