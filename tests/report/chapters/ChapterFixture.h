@@ -113,8 +113,10 @@ protected:
         return lines;
     }
 
-    // The cells of the table rows (border type first), without their alignment suffixes.
-    static std::vector<std::vector<std::string>> Rows(const std::vector<std::string>& doc, int table = 0)
+    // The cells of the table rows (border type first), without their alignment suffixes; with
+    // keepBraced a cell's own markup with its ";" ("{@Underline=single;…}") stays one cell.
+    static std::vector<std::vector<std::string>> Rows(const std::vector<std::string>& doc, int table = 0,
+                                                      bool keepBraced = false)
     {
         std::vector<std::vector<std::string>> rows;
         int seen = -1;
@@ -133,8 +135,11 @@ protected:
                 continue;
             std::vector<std::string> cells;
             std::string cell;
+            int depth = 0;
             for (char ch : doc[i]) {
-                if (ch == ';') {
+                if (keepBraced)
+                    depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;
+                if (ch == ';' && depth == 0) {
                     const std::size_t at = cell.rfind("@c");
                     cells.push_back(at != std::string::npos && at + 2 == cell.size() ? cell.substr(0, at) : cell);
                     cell.clear();

@@ -63,36 +63,6 @@ protected:
     // Rows() that keeps cell markup with its own ";" ("{@Underline=single;…}") in one cell.
     static std::vector<std::vector<std::string>> Rows(const std::vector<std::string>& doc, int table = 0)
     {
-        std::vector<std::vector<std::string>> rows;
-        int seen = -1;
-        bool inside = false;
-        for (std::size_t i = 0; i < doc.size(); ++i) {
-            if (doc[i].rfind("@Chart_Begin;", 0) == 0) {
-                inside = ++seen == table;
-                ++i;
-                continue;
-            }
-            if (doc[i] == "@Chart_End;") {
-                inside = false;
-                continue;
-            }
-            if (!inside)
-                continue;
-            std::vector<std::string> cells;
-            std::string cell;
-            int depth = 0;
-            for (char ch : doc[i]) {
-                depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;
-                if (ch == ';' && depth == 0) {
-                    const std::size_t at = cell.rfind("@c");
-                    cells.push_back(at != std::string::npos && at + 2 == cell.size() ? cell.substr(0, at) : cell);
-                    cell.clear();
-                } else {
-                    cell += ch;
-                }
-            }
-            rows.push_back(cells);
-        }
-        return rows;
+        return ChapterTest::Rows(doc, table, true);
     }
 };
