@@ -292,6 +292,45 @@ TEST_F(PileAndLoadDialogs, LoadsPerSpanFromTheCulvertStartAndKindCells)
     EXPECT_EQ(again.Page(1)->Grid()->GetCellKind(1, kLoad0), kReadOnly);
 }
 
+TEST_F(PileAndLoadDialogs, LoadRowsInsertedAndDeletedWithAllTheirValues)
+{
+    CDlg_Tate_Load dlg;
+    TateLoadList& l = dlg.m_tateLoad.listN[0];
+    l.loadCount[0] = 2;
+    l.span[0].loadType[0] = 2; // 鉛直力 3.5 at 2 m
+    l.span[0].loadValue[1][0] = 3.5;
+    l.span[0].loadValue[3][0] = 2.0;
+    l.span[0].loadType[1] = 4; // 台形荷重 1 → 2 from 4 m to 6 m
+    l.span[0].loadValue[3][1] = 4.0;
+    l.span[0].loadValue[4][1] = 6.0;
+    l.span[0].loadValue[5][1] = 1.0;
+    l.span[0].loadValue[6][1] = 2.0;
+    dlg.show();
+    CDlg_Tate_LoadSub1& p = *dlg.Page(0);
+    p.SelectSpan(0);
+    CGridStd& g = *p.Grid();
+
+    g.SetCurCell(2, kLoad0 + 1);
+    p.OnInsert(); // an empty row before the trapezoid
+    EXPECT_EQ(p.Count()->GetInt(), 3);
+    EXPECT_EQ(g.CurRow(), kLoad0 + 1);
+    EXPECT_EQ(g.CellText(2, kLoad0 + 1), "0.000");
+    EXPECT_EQ(g.CellText(1, kLoad0 + 2), "台形荷重");
+    EXPECT_EQ(g.CellText(3, kLoad0 + 2), "6.000");
+
+    messages.QueueAnswer(msg::Answer::Yes);
+    p.OnDelete(); // the empty row again
+    EXPECT_EQ(p.Count()->GetInt(), 2);
+    ASSERT_TRUE(dlg.SaveInput(-1));
+    const TateLoadSpan& s = dlg.m_tateLoad.listN[0].span[0];
+    EXPECT_EQ(dlg.m_tateLoad.listN[0].loadCount[0], 2);
+    EXPECT_EQ(s.loadType[1], 4);
+    EXPECT_DOUBLE_EQ(s.loadValue[3][1], 4.0);
+    EXPECT_DOUBLE_EQ(s.loadValue[4][1], 6.0);
+    EXPECT_DOUBLE_EQ(s.loadValue[6][1], 2.0);
+    EXPECT_EQ(s.loadType[2], 0);
+}
+
 TEST_F(PileAndLoadDialogs, LoadCopyBetweenStatesAndAutomaticCaseOne)
 {
     g_TateLoad.listN[0].loadCount[0] = 1;
