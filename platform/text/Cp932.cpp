@@ -162,7 +162,8 @@ bool CopyToBuffer(char* buf, std::size_t size, std::string_view s)
     if (buf == nullptr || size == 0)
         return s.empty();
     const std::size_t n = CutLength(s, size - 1);
-    std::memcpy(buf, s.data(), n);
+    if (n > 0) // an empty view may have no data at all
+        std::memcpy(buf, s.data(), n);
     std::memset(buf + n, 0, size - n);
     return n == s.size();
 }

@@ -100,6 +100,8 @@ TEST(Cp932, SetTextCutsOnABoundaryAndZeroFills)
 
     EXPECT_TRUE(text::SetText(buf, "ab"));
     EXPECT_EQ(std::string(buf, sizeof buf), "ab\0\0\0\0"s);
+    EXPECT_TRUE(text::SetText(buf, std::string_view{})); // no data at all: the sanitizer build checks it
+    EXPECT_EQ(std::string(buf, sizeof buf), std::string(sizeof buf, '\0'));
 
     EXPECT_TRUE(text::CopyToBuffer(buf, 0, ""));
     EXPECT_FALSE(text::CopyToBuffer(buf, 0, "a"));
