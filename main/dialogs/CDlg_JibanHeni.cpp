@@ -37,7 +37,8 @@ double ShownCell(const CGridStd& g, int c, int r)
     return numfield::Stored(g.CellText(c, r).toStdString(), 0);
 }
 
-QString Mm(double mm) { return QString::fromStdString(text::FormatC("%.1lf", mm)); }
+// Metres as the millimetres shown: the value rounded once at 0.1 mm.
+QString MmText(double metres) { return QString::fromStdString(text::FormatFixed(metres * 1000.0, 1)); }
 
 bool TimeDetailShown() { return g_Morido.timeCalc == 1 && g_Kihon.inputChinka != 1; }
 
@@ -149,22 +150,17 @@ void CDlg_JibanHeni::FillValues()
                 m_grid->SetCellReadOnly(c, r, &empty);
             continue;
         }
-        const QString number = QString::number(i + 1);
-        m_grid->SetCellReadOnly(0, r, &number);
-        const QString pos = QString::fromStdString(text::FormatC("%.3lf", m_kentou.position[i]));
-        m_grid->SetCellReadOnly(1, r, &pos);
+        gridcols::ReadOnlyNumber(*m_grid, 0, r, QString::number(i + 1));
+        gridcols::ReadOnlyNumber(*m_grid, 1, r, QString::fromStdString(text::FormatC("%.3lf", m_kentou.position[i])));
         for (const Col& c : cols) {
-            const double mm = ShownMm(c.values[i]);
             if (c.direct) {
                 m_grid->SetCellType(c.col, r, kEdit, 0);
-                m_grid->SetCellDoubleFmt(c.col, r, mm, QString::fromLatin1(c.format), 2);
+                m_grid->SetCellDoubleFmt(c.col, r, ShownMm(c.values[i]), QString::fromLatin1(c.format), 2);
             } else {
-                const QString t = Mm(mm);
-                m_grid->SetCellReadOnly(c.col, r, &t);
+                gridcols::ReadOnlyNumber(*m_grid, c.col, r, MmText(c.values[i]));
             }
         }
-        const QString sum = Mm(ShownMm(m_kentou.sokujiChinka[i]) + ShownMm(m_kentou.chinka[i]));
-        m_grid->SetCellReadOnly(4, r, &sum);
+        ShowResidual(i);
         m_grid->SetCellReadOnly(6, r, &empty);
         if (TimeDetailShown()) {
             m_grid->SetCellType(7, r, kClick, 0);
@@ -173,6 +169,13 @@ void CDlg_JibanHeni::FillValues()
             m_grid->SetCellReadOnly(7, r, &dashes);
         }
     }
+}
+
+// The residual of a position: the sum of the working copy's values, rounded once when shown (the
+// report prints the same number).
+void CDlg_JibanHeni::ShowResidual(int i)
+{
+    gridcols::ReadOnlyNumber(*m_grid, 4, kFirstRow + i, MmText(m_kentou.sokujiChinka[i] + m_kentou.chinka[i]));
 }
 
 // The verdict is the model builder's: the dialog's working copy of the results, over the culvert.
@@ -190,15 +193,13 @@ void CDlg_JibanHeni::OnLeaveCell(int col, int row)
     if (i < 0 || i >= Positions())
         return;
     if (col == 2 || col == 3) {
-        const double sum = ShownCell(*m_grid, 2, row) + ShownCell(*m_grid, 3, row);
-        const QString t = QString::fromStdString(text::FormatC("%+6.1f", sum)).trimmed();
-        m_grid->SetCellReadOnly(4, row, &t);
         double& stored = col == 2 ? m_kentou.sokujiChinka[i] : m_kentou.chinka[i];
         const double v = ShownCell(*m_grid, col, row) * 0.001;
         if (!IsEqualTol(v, stored)) {
             stored = v;
             m_figure->Redraw();
         }
+        ShowResidual(i);
         UpdateVerdict();
     } else if (col == 5) {
         const double v = ShownCell(*m_grid, col, row) * 0.001;

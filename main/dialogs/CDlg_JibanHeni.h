@@ -38,6 +38,7 @@ protected:
 private:
     void FillValues();
     void UpdateVerdict();
+    void ShowResidual(int i);
     void OnLeaveCell(int col, int row);
     int Positions() const;
 

@@ -32,21 +32,21 @@ using F = NumField<KeijyoTateData>;
 constexpr Power kMm{-3, -3};
 
 const F kBox1[] = {
-    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = 0.001, .max = 99.999, .label = "内空幅"},
-    {.id = 1012, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = 0.001, .max = 99.999, .label = "内空高"},
-    {.id = 1013, .field = &KeijyoTateData::topHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .label = "頂版ハンチ幅"},
-    {.id = 1014, .field = &KeijyoTateData::topHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .label = "頂版ハンチ高"},
-    {.id = 1015, .field = &KeijyoTateData::bottomHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .label = "底版ハンチ幅"},
-    {.id = 1016, .field = &KeijyoTateData::bottomHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .label = "底版ハンチ高"},
+    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1061, .unit = unit::kM, .label = "内空幅"},
+    {.id = 1012, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1062, .unit = unit::kM, .label = "内空高"},
+    {.id = 1013, .field = &KeijyoTateData::topHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1063, .unit = unit::kM, .label = "頂版ハンチ幅"},
+    {.id = 1014, .field = &KeijyoTateData::topHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1064, .unit = unit::kM, .label = "頂版ハンチ高"},
+    {.id = 1015, .field = &KeijyoTateData::bottomHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1065, .unit = unit::kM, .label = "底版ハンチ幅"},
+    {.id = 1016, .field = &KeijyoTateData::bottomHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1066, .unit = unit::kM, .label = "底版ハンチ高"},
 };
 const F kBox2[] = {
-    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = 0.001, .max = 99.999, .label = "一連目内空幅"},
-    {.id = 1012, .field = &KeijyoTateData::innerWidth2, .format = "%6.3lf", .min = 0.001, .max = 99.999, .label = "二連目内空幅"},
-    {.id = 1013, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = 0.001, .max = 99.999, .label = "内空高"},
-    {.id = 1015, .field = &KeijyoTateData::topHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .label = "頂版ハンチ幅"},
-    {.id = 1016, .field = &KeijyoTateData::topHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .label = "頂版ハンチ高"},
-    {.id = 1017, .field = &KeijyoTateData::bottomHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .label = "底版ハンチ幅"},
-    {.id = 1018, .field = &KeijyoTateData::bottomHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .label = "底版ハンチ高"},
+    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1061, .unit = unit::kM, .label = "一連目内空幅"},
+    {.id = 1012, .field = &KeijyoTateData::innerWidth2, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1062, .unit = unit::kM, .label = "二連目内空幅"},
+    {.id = 1013, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1063, .unit = unit::kM, .label = "内空高"},
+    {.id = 1015, .field = &KeijyoTateData::topHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1065, .unit = unit::kM, .label = "頂版ハンチ幅"},
+    {.id = 1016, .field = &KeijyoTateData::topHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1066, .unit = unit::kM, .label = "頂版ハンチ高"},
+    {.id = 1017, .field = &KeijyoTateData::bottomHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1067, .unit = unit::kM, .label = "底版ハンチ幅"},
+    {.id = 1018, .field = &KeijyoTateData::bottomHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1068, .unit = unit::kM, .label = "底版ハンチ高"},
 };
 const F kPipe[] = {
     {.id = 1011, .field = &KeijyoTateData::innerDiameter, .format = "%7.1lf", .min = 0.1, .max = 99999.9, .unitId = 1061, .unit = {"mm", "mm"}, .power = kMm, .label = "内径"},

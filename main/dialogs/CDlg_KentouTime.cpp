@@ -39,7 +39,7 @@ CDlg_KentouTime::CDlg_KentouTime(QWidget* parent)
     auto* bl = new QVBoxLayout(box);
     m_grid = new CGridStd;
     m_grid->Create(QRect(0, 0, 600, 200), box, 1026, 12, 3, 2, 1);
-    m_grid->setMinimumSize(640, 220);
+    m_grid->setMinimumHeight(220);
     bl->addWidget(m_grid);
     Body()->addWidget(box, 1);
     // One closing button only.
@@ -93,6 +93,8 @@ bool CDlg_KentouTime::OnInitDialog()
             m_list->setCurrentIndex(std::clamp(m_position, 0, n - 1));
     }
     ShowPosition(std::max(0, m_list->currentIndex()));
+    // Every column in view, the 90 % and ∞ columns too.
+    gridcols::FitColumns(*m_grid);
     FitToContents();
     return true;
 }

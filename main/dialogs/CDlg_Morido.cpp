@@ -44,8 +44,9 @@ namespace {
 
 const NumField<MoridoData> kFields[] = {
     {.id = IDC_OFFSET, .field = &MoridoData::offset, .format = "%6.3lf", .min = -99.999, .max = 99.999,
-     .unit = unit::kM},
-    {.id = IDC_LOAD_DAYS, .field = &MoridoData::loadDays, .format = "%3.0lf", .min = 0, .max = 999},
+     .unitId = IDC_OFFSET_UNIT, .unit = unit::kM},
+    {.id = IDC_LOAD_DAYS, .field = &MoridoData::loadDays, .format = "%3.0lf", .min = 0, .max = 999,
+     .label = "瞬間載荷の場合は \"0\"日です。 漸増載荷計算用の載荷期間を"},
 };
 
 constexpr int kFirstRow = 2;
@@ -68,8 +69,10 @@ CDlg_Morido::CDlg_Morido(QWidget* parent)
 
     auto* modeBox = new QGroupBox(QStringLiteral("盛土設定法"), this);
     auto* mb = new QHBoxLayout(modeBox);
-    m_fixed = new QRadioButton(QStringLiteral("定形盛土"), modeBox);
-    m_free = new QRadioButton(QStringLiteral("任意形盛土"), modeBox);
+    for (HelpRadioButton** b : {&m_fixed, &m_free}) {
+        *b = new HelpRadioButton(b == &m_fixed ? QStringLiteral("定形盛土") : QStringLiteral("任意形盛土"), modeBox);
+        (*b)->SetHelpText(QStringLiteral("盛土タイプを選択します。"));
+    }
     ui::setCtrlId(m_fixed, IDC_MODE_FIXED);
     ui::setCtrlId(m_free, IDC_MODE_FREE);
     mb->addWidget(m_fixed);
@@ -185,6 +188,10 @@ bool CDlg_Morido::OnInitDialog()
         (m_morido.settingMode == 1 ? m_fixed : m_free)->setChecked(true);
     }
     m_type->setEnabled(Fixed());
+    m_shownType = m_type->currentIndex();
+    m_shownFixed = Fixed();
+    if (auto* offset = binding::NumEdit(this, IDC_OFFSET))
+        offset->SetHelpText(QStringLiteral("盛土基準点から左側に函体がある場合は＋、右の場合は－で入力してください。"));
 
     NumberedRows::Config c;
     c.grid = m_grid;
@@ -243,20 +250,24 @@ void CDlg_Morido::SetCount(int n)
     m_rows->Refill();
 }
 
+// Only a real change of the setting or the type resets the shapes: choosing the one already shown
+// again keeps them.
 void CDlg_Morido::OnModeChanged()
 {
-    if (!m_rows)
+    if (!m_rows || Fixed() == m_shownFixed)
         return;
+    m_shownFixed = Fixed();
+    m_shownType = m_type->currentIndex();
     StoreGrid();
     m_type->setEnabled(Fixed());
     ShowTypePicture();
     if (Fixed()) {
-        if (HasFirstPoint(m_morido))
+        if (HasShapes(m_morido))
             msg::Show("盛土座標データを全て初期化します。");
         ResetFixedShapes(m_morido, m_type->currentIndex());
         SetCount(m_morido.layerCount);
     } else {
-        if (HasFirstPoint(m_morido))
+        if (HasShapes(m_morido))
             msg::Show("盛土データを全て初期化します。");
         ResetFreeShapes(m_morido);
         m_rows->Refill();
@@ -266,11 +277,12 @@ void CDlg_Morido::OnModeChanged()
 
 void CDlg_Morido::OnSelChangeType()
 {
-    if (!m_rows)
+    if (!m_rows || m_type->currentIndex() == m_shownType)
         return;
+    m_shownType = m_type->currentIndex();
     StoreGrid();
     ShowTypePicture();
-    if (HasFirstPoint(m_morido))
+    if (HasShapes(m_morido))
         msg::Show("盛土座標データを全て初期化します。");
     ResetFixedShapes(m_morido, m_type->currentIndex());
     SetCount(m_morido.layerCount);

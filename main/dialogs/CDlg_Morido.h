@@ -4,6 +4,7 @@
 // period, and the culvert's reference position. Shapes are edited one layer at a time in the
 // fixed-shape or free-shape dialog on a copy taken back after OK.
 #include "main/dialogs/CRecordDlg.h"
+#include "main/dialogs/HelpWidgets.h"
 #include "main/dialogs/rules/MoridoRules.h"
 #include "main/model/CommandIds.h"
 
@@ -48,8 +49,8 @@ private:
     void SetCount(int n);
     bool Fixed() const;
 
-    QRadioButton* m_fixed;
-    QRadioButton* m_free;
+    WithHelp<QRadioButton>* m_fixed;
+    WithHelp<QRadioButton>* m_free;
     QComboBox* m_type;
     CPicture* m_picture;
     CEnterSpin* m_count;
@@ -57,6 +58,9 @@ private:
     QComboBox* m_timeCalc;
     FigureArea* m_figure;
     NumberedRows* m_rows = nullptr;
+    // The setting and type the shapes were last reset for.
+    int m_shownType = -1;
+    bool m_shownFixed = true;
 };
 
 // The type pictures (fixed types 0-9) and the free setting.

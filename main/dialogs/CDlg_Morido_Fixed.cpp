@@ -137,11 +137,11 @@ void CDlg_Morido_Fixed::FillGrids()
                 m_points->SetCellDoubleFmt(p + 1, r, v, QStringLiteral("7.3f"), 2);
                 break;
             case Cell::Auto:
-                m_points->SetCellReadOnly(p + 1, r, &autoText);
+                gridcols::ReadOnlyNumber(*m_points, p + 1, r, autoText);
                 break;
             case Cell::Ref: {
                 const QString t = QString::fromStdString(text::FormatC("%.3lf", v));
-                m_points->SetCellReadOnly(p + 1, r, &t);
+                gridcols::ReadOnlyNumber(*m_points, p + 1, r, t);
                 break;
             }
             }

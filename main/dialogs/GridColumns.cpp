@@ -54,6 +54,12 @@ void NumberCell(CGridStd& g, int col, int row, int n)
     g.SetCellColor(col, row, QColor(c.r, c.g, c.b));
 }
 
+void ReadOnlyNumber(CGridStd& g, int col, int row, const QString& text)
+{
+    g.SetCellReadOnly(col, row, &text);
+    g.SetCellAlign(col, row, 2);
+}
+
 void FitSize(CGridStd& g, int visibleRows)
 {
     const int line = RowHeight(g.font());

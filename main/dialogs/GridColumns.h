@@ -47,6 +47,8 @@ void CellToBuffer(const QString& cell, std::span<char> buffer);
 void BlankRow(CGridStd& g, int row, int firstCol, int colCount);
 // The number cell of a numbered row (n from 1) with its colour.
 void NumberCell(CGridStd& g, int col, int row, int n);
+// A number shown read-only, right-aligned like the editable numbers beside it.
+void ReadOnlyNumber(CGridStd& g, int col, int row, const QString& text);
 // Row heights of one text line, and the widget sized to show its columns and at most
 // `visibleRows` rows without scrolling sideways.
 void FitSize(CGridStd& g, int visibleRows);

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 
 template <class W>
 class WithHelp : public W, public CStatusHelp {
@@ -13,3 +14,4 @@ public:
 
 using HelpCheckBox = WithHelp<QCheckBox>;
 using HelpComboBox = WithHelp<QComboBox>;
+using HelpRadioButton = WithHelp<QRadioButton>;

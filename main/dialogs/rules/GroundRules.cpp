@@ -13,7 +13,7 @@ namespace {
 
 using F = NumField<LoadData>;
 
-F Dim(int id, double LoadData::*field)
+F Dim(int id, int unitId, double LoadData::*field)
 {
     F f;
     f.id = id;
@@ -21,15 +21,15 @@ F Dim(int id, double LoadData::*field)
     f.format = "%6.3lf";
     f.min = 0.001;
     f.max = 99.999;
-    f.unitId = 0;
+    f.unitId = unitId;
     f.unit = unit::kM;
     return f;
 }
 
 const F kLoadFields[] = {
-    Dim(IDC_WIDTH_B, &LoadData::widthB),
-    Dim(IDC_DEPTH_L, &LoadData::depthL),
-    Dim(IDC_DEPTH_2B, &LoadData::depth2b),
+    Dim(IDC_WIDTH_B, IDC_WIDTH_B_UNIT, &LoadData::widthB),
+    Dim(IDC_DEPTH_L, IDC_DEPTH_L_UNIT, &LoadData::depthL),
+    Dim(IDC_DEPTH_2B, IDC_DEPTH_2B_UNIT, &LoadData::depth2b),
 };
 
 } // namespace

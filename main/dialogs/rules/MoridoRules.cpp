@@ -132,7 +132,12 @@ bool IsShapeSet(const MoridoLayer& l)
     return !(IsZeroTol(l.x[0]) && IsZeroTol(l.y[0]) && IsZeroTol(l.x[1]) && IsZeroTol(l.y[1]));
 }
 
-bool HasFirstPoint(const MoridoData& m) { return m.layer[0].x[0] != 0.0 || m.layer[0].y[0] != 0.0; }
+bool HasShapes(const MoridoData& m)
+{
+    if (m.layer[0].x[0] != 0.0 || m.layer[0].y[0] != 0.0)
+        return true;
+    return std::any_of(std::begin(m.layer), std::end(m.layer), [](const MoridoLayer& l) { return IsShapeSet(l); });
+}
 
 double XAtHeightOnLine(double x1, double y1, double x2, double y2, double y)
 {

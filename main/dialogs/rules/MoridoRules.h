@@ -13,6 +13,7 @@ enum : int {
     IDC_LAYER_COUNT = 1011,
     IDC_OFFSET = 1012,
     IDC_LOAD_DAYS = 1013,
+    IDC_OFFSET_UNIT = 1014,
     IDC_LAYER_GRID = 1026,
     IDC_FIGURE = 1027,
     IDC_TYPE = 1029,
@@ -55,8 +56,9 @@ std::string BaseLayerMissing(int type);
 
 // True when the layer has a shape: x[0], y[0], x[1], y[1] not all zero (global tolerance).
 bool IsShapeSet(const MoridoLayer& l);
-// True when the first layer's first point is not at the origin (a reset then says so first).
-bool HasFirstPoint(const MoridoData& m);
+// True when a reset would lose a shape: the first layer's first point is off the origin, or a
+// layer has its shape set (a levee starting at the origin too). A reset then says so first.
+bool HasShapes(const MoridoData& m);
 
 // x of the line through the two points at height y; 0 for a horizontal line.
 double XAtHeightOnLine(double x1, double y1, double x2, double y2, double y);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +156,43 @@ TEST_F(MoridoDialog, TypeChangeAndFreeSettingResetTheShapes)
     EXPECT_EQ(messages.Last().text, "土ブロック数を範囲内で設定してください。");
 }
 
+// Choosing the type or the setting already shown again is no change: the shapes, names and count
+// stay. A real change resets them, with the notice also for a levee that starts at the origin.
+TEST_F(MoridoDialog, OnlyARealChangeOfTypeOrSettingResetsTheShapes)
+{
+    MoridoData m = g_Morido;
+    m.settingMode = 1;
+    m.moridoType = 1;
+    m.layerCount = 2;
+    const double xs[] = {0, 5, 15, 20};
+    const double ys[] = {0, 4, 4, 0};
+    std::copy(xs, xs + 4, m.layer[0].x);
+    std::copy(ys, ys + 4, m.layer[0].y);
+    std::copy(ys, ys + 4, m.layer[1].x); // any shape of its own
+    m.layer[1].y[1] = 6;
+    std::strcpy(m.layer[1].layerName, "A");
+    auto dlg = std::make_unique<CDlg_Morido>();
+    dlg->m_morido = m;
+    dlg->show();
+    auto* type = qobject_cast<QComboBox*>(ui::dlgItem(dlg.get(), IDC_TYPE));
+    auto* fixed = qobject_cast<QRadioButton*>(ui::dlgItem(dlg.get(), IDC_MODE_FIXED));
+    const std::size_t before = messages.Count();
+    emit type->activated(1);
+    fixed->click();
+    dlg->OnModeChanged();
+    EXPECT_EQ(messages.Count(), before);
+    EXPECT_TRUE(IsShapeSet(dlg->m_morido.layer[0]));
+    EXPECT_EQ(dlg->m_morido.layer[1].y[1], 6.0);
+    EXPECT_STREQ(dlg->m_morido.layer[1].layerName, "A");
+    EXPECT_EQ(dlg->m_morido.layerCount, 2);
+
+    type->setCurrentIndex(3);
+    emit type->activated(3);
+    EXPECT_EQ(messages.Last().text, "盛土座標データを全て初期化します。");
+    EXPECT_FALSE(IsShapeSet(dlg->m_morido.layer[0]));
+    EXPECT_EQ(dlg->m_morido.moridoType, 3);
+}
+
 // Every point of a shape and every surcharge cell is in view when the dialog opens.
 TEST_F(MoridoDialog, ShapeDialogsShowTheirWholeGrids)
 {
@@ -256,6 +295,9 @@ TEST_F(ChainDialogs, GridsShowTheirLastColumnWithoutScrollingSideways)
     CDlg_JibanHeni displacements;
     displacements.show();
     EXPECT_TRUE(lastColumnInView(*displacements.Grid(), 3));
+    CDlg_KentouTime times; // the 90 % and the ∞ column
+    times.show();
+    EXPECT_TRUE(lastColumnInView(*times.Grid(), 1));
 }
 
 TEST_F(ChainDialogs, CheckPositionsNeedTheCulvertEnds)
@@ -315,6 +357,38 @@ TEST_F(ChainDialogs, DisplacementsInMillimetresWithTheVerdict)
     ASSERT_TRUE(dlg->SaveInput());
     EXPECT_DOUBLE_EQ(dlg->m_kentou.sokujiChinka[0], 0.0123);
     EXPECT_DOUBLE_EQ(dlg->m_kentou.chinka[1], 0.0499);
+}
+
+// Each shown value is rounded once from the working copy: the residual is the rounded sum (as the
+// report prints it), not the sum of rounded cells; direct values show no sign; numbers sit right.
+TEST_F(ChainDialogs, ResidualIsTheSumRoundedOnceWithoutASign)
+{
+    KentouData k{};
+    k.posCount = 2;
+    k.position[1] = 10;
+    k.sokujiChinka[0] = k.chinka[0] = 0.06455; // 64.55 mm each
+    auto computed = std::make_unique<CDlg_JibanHeni>();
+    computed->m_kentou = k;
+    computed->show();
+    const CGridStd& g = *computed->Grid();
+    EXPECT_EQ(g.CellText(2, 3), "64.6");
+    EXPECT_EQ(g.CellText(3, 3), "64.6");
+    EXPECT_EQ(g.CellText(4, 3), "129.1");
+    for (int c : {1, 2, 4})
+        EXPECT_EQ(g.GetCellAlign(c, 3), 2) << c;
+
+    g_Kihon.inputSokuji = 1;
+    g_Kihon.inputChinka = 1;
+    auto direct = std::make_unique<CDlg_JibanHeni>();
+    direct->m_kentou = KentouData{};
+    direct->m_kentou.posCount = 1;
+    direct->show();
+    direct->Grid()->SetCellText(3, 3, "52.3");
+    emit direct->Grid()->leaveCell(ground::IDC_HENI_GRID, 3, 3);
+    EXPECT_EQ(direct->Grid()->CellText(4, 3), "52.3");
+    direct->Grid()->SetCellText(2, 3, "0.1");
+    emit direct->Grid()->leaveCell(ground::IDC_HENI_GRID, 2, 3);
+    EXPECT_EQ(direct->Grid()->CellText(4, 3), "52.4");
 }
 
 TEST_F(ChainDialogs, TimeTableWithoutTimeGroupsHasOnlyTheTotal)
