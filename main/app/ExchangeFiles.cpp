@@ -636,8 +636,10 @@ bool WriteResultExchange(const std::filesystem::path& path)
     WriteOut07(w);
     WriteJointRows(w, exchange::kOut10, g_JointResultA);
     WriteJointRows(w, exchange::kOut11, g_JointResultB);
-    // The support verdict of the calculation, so the report states what the engine decided.
-    w.Line(Flag{IsRigidSupport()});
+    // The support verdict of the calculation and the settlement it judged, in full, so the report
+    // states what the engine decided and why.
+    const std::string largest = text::FormatC("%.17g", LargestSupportSettlement());
+    w.Line(Flag{IsRigidSupport()}, std::string_view(largest));
     return w.Save(path);
 }
 

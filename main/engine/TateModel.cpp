@@ -36,12 +36,15 @@ void TakeSpans(TateModelData& model)
     }
 }
 
+// culvertEnd for keeping every check point, wherever it lies.
+constexpr double kNoCulvertEnd = -1.0;
+
 std::vector<GroundPoint> KeptCheckPoints(const KentouData& kentou, double culvertEnd)
 {
     std::vector<GroundPoint> points;
     for (int k = 0; k < Bounded(kentou.posCount, kMaxKentouPositions); ++k) {
         const double x = g_Morido.offset + kentou.position[k];
-        if (IsWithinRange(-1e-9, culvertEnd, x))
+        if (culvertEnd == kNoCulvertEnd || IsWithinRange(-1e-9, culvertEnd, x))
             points.push_back({x, kentou.sokujiChinka[k], kentou.chinka[k], kentou.sokuhouHeni[k]});
     }
     return points;
@@ -144,16 +147,23 @@ void SetJointsBlocksPiles(TateModelData& model, bool normal)
 
 bool IsRigidSupport() { return IsRigidSupport(g_Kentou); }
 
-bool IsRigidSupport(const KentouData& kentou)
+bool IsRigidSupport(const KentouData& kentou) { return RigidFor(LargestSupportSettlement(kentou)); }
+
+double LargestSupportSettlement(const KentouData& kentou)
 {
     const auto model = std::make_unique<TateModelData>();
     TakeSpans(*model);
-    const std::vector<GroundPoint> points = ProfilePoints(*model, kentou);
+    // Before the culvert is entered there is no range to keep points in: the ground dialogs and
+    // the status pane then judge on the whole ground.
+    const std::vector<GroundPoint> points =
+        model->spanCount > 0 ? ProfilePoints(*model, kentou) : KeptCheckPoints(kentou, kNoCulvertEnd);
     const int count = Bounded(static_cast<int>(points.size()), kMaxDispPoints);
+    if (count == 0)
+        return 0.0;
     double largest = -9.9e10;
     for (int k = 0; k < count; ++k)
         largest = std::max(largest, points[k].immediate + points[k].consolidation);
-    return RigidFor(largest);
+    return largest;
 }
 
 int TateModelSpanCount()

@@ -9,11 +9,15 @@
 int TateModelSpanCount();
 
 // Rigid (true) or flexible support: rigid when the largest immediate plus consolidation settlement
-// over the check points inside the culvert and the joint points, unrounded, stays within the
-// residual-settlement limit. The model builder leaves the ground profiles out of a rigid model.
+// over the check points inside the culvert and the joint points (every check point while the
+// culvert has no spans), unrounded, stays within the residual-settlement limit. The model builder leaves the ground profiles out of a rigid model.
 bool IsRigidSupport();
 // The same rule over ground results not yet stored (a dialog's working copy).
 bool IsRigidSupport(const KentouData& kentou);
+// The settlement (m) the verdict compares with the limit: the largest immediate plus consolidation
+// settlement over the check points inside the culvert (the joint points between them never exceed
+// it), or over every check point while the culvert has no spans; 0 without points.
+double LargestSupportSettlement(const KentouData& kentou = g_Kentou);
 
 // Fills a zeroed model for combination 0 to 2 in the normal (true) or earthquake (false) state,
 // with or without camber. caseMode is the combination's mode in that state (1 ordinary,

@@ -119,6 +119,8 @@ namespace ChinkaSyukei_Chart {
 // "地盤沈下量の集計": immediate, consolidation and residual settlement per check position with the
 // allowable value and verdict, the rigid or flexible support sentence and the total diagram.
 void WriteChinkaSyukei(clsZVOut& report);
+// The support sentence: the largest residual settlement the verdict judged against the limit (mm).
+std::string SupportSentence(double largestMm, double limitMm, bool rigid);
 
 } // namespace ChinkaSyukei_Chart
 

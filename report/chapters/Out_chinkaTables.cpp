@@ -214,6 +214,20 @@ void WriteSokuhouDetail(clsZVOut& report, const Inp03Record& positions, const In
 
 namespace ChinkaSyukei_Chart {
 
+std::string SupportSentence(double largestMm, double limitMm, bool rigid)
+{
+    // Rounding keeps order, so a rigid verdict prints true at one decimal; a residual just above
+    // the limit takes the decimals it needs to show that it is above (50.04 ＞ 50.00).
+    int decimals = 1;
+    while (!rigid && decimals < 6 &&
+           !(text::ParseDouble(FF(largestMm, 0, decimals)) > text::ParseDouble(FF(limitMm, 0, decimals))))
+        ++decimals;
+    const std::string largest = FF(largestMm, 0, decimals) + " mm";
+    const std::string limit = FF(limitMm, 0, decimals) + " mm";
+    return rigid ? "最大残留沈下量 " + largest + " ≦ " + limit + " となり剛支持基礎とする。"
+                 : "最大残留沈下量 " + largest + " ＞ " + limit + " となり柔支持基礎とする。";
+}
+
 void WriteChinkaSyukei(clsZVOut& report)
 {
     Title(report, "地盤沈下量の集計", 2);
@@ -239,12 +253,7 @@ void WriteChinkaSyukei(clsZVOut& report)
     }
     report.WriteChart({.Leftmargin = 2, .sScale = 0.8, .Paging = C::PAGE_SEPA, .Header = 2, .Section = 1});
     report.LineSpaces(1);
-    const std::string largest = FF(out1::maxResidualMm, 0, 1) + " mm";
-    const std::string limit = FF(Inp01.rigidResidual, 0, 1) + " mm";
-    Line(report,
-         out1::isRigidSupport ? "最大残留沈下量 " + largest + " ≦ " + limit + " となり剛支持基礎とする。"
-                              : "最大残留沈下量 " + largest + " ＞ " + limit + " となり柔支持基礎とする。",
-         2);
+    Line(report, SupportSentence(out1::maxResidualMm, Inp01.rigidResidual, out1::isRigidSupport), 2);
     report.LineSpaces(1);
     const std::string name = Danmenzu::DrawChinkaDiagram(report, 3, 100, 160);
     report.WriteGrap(name, {}, {}, {}, {}, 25);

@@ -388,6 +388,9 @@ struct Out11Record {
     // before it was added lack it.
     bool hasSupportVerdict;
     bool rigidSupport;
+    // The settlement (m) the verdict compared with the limit, on the verdict's line after a comma.
+    bool hasSupportSettlement;
+    double supportSettlement;
 };
 
 extern Inp01Record Inp01;

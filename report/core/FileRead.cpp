@@ -42,6 +42,11 @@ struct Fixed {
     int length;
 };
 
+struct FlagLine {
+    bool flag;
+    std::optional<double> value;
+};
+
 // Values of an exchange file, read as a stream of fields: a comma or a line end ends a field,
 // leading ASCII blanks are skipped. Tags are read as whole lines.
 class Reader {
@@ -61,16 +66,33 @@ public:
 
     void Section(std::string_view tag) { m_section = tag; }
 
-    // A flag standing alone on the next line, read only when it is there.
-    std::optional<bool> OptionalFlagLine()
+    // A flag on the next line, alone or followed by ",value"; read only when it is there.
+    std::optional<FlagLine> OptionalFlagLine()
     {
         const std::size_t pos = m_pos;
         std::string_view line;
-        if (!NextLine(line) || (line != exchange::kTrue && line != exchange::kFalse)) {
+        if (!NextLine(line)) {
             m_pos = pos;
             return std::nullopt;
         }
-        return line == exchange::kTrue;
+        const std::size_t comma = std::min(line.find(','), line.size());
+        const std::string_view flag = line.substr(0, comma);
+        if (flag != exchange::kTrue && flag != exchange::kFalse) {
+            m_pos = pos;
+            return std::nullopt;
+        }
+        FlagLine f{flag == exchange::kTrue, std::nullopt};
+        if (comma < line.size()) {
+            const std::string_view rest = line.substr(comma + 1);
+            std::size_t used = 0;
+            const double v = text::ParseDouble(rest, &used);
+            if (used == 0 || used != rest.size() || !std::isfinite(v)) {
+                m_pos = pos;
+                return std::nullopt;
+            }
+            f.value = v;
+        }
+        return f;
     }
 
     std::string_view Field()
@@ -580,9 +602,11 @@ void ReadOut10(Reader& r) { ReadJointRows(r, Out10); }
 void ReadOut11(Reader& r)
 {
     ReadJointRows(r, Out11);
-    if (const std::optional<bool> rigid = r.OptionalFlagLine()) {
+    if (const std::optional<FlagLine> verdict = r.OptionalFlagLine()) {
         Out11.hasSupportVerdict = true;
-        Out11.rigidSupport = *rigid;
+        Out11.rigidSupport = verdict->flag;
+        Out11.hasSupportSettlement = verdict->value.has_value();
+        Out11.supportSettlement = verdict->value.value_or(0.0);
     }
 }
 

@@ -110,9 +110,13 @@ void FillTables(const std::filesystem::path& folder)
 
 void DeriveValues()
 {
+    // The settlement the main program's verdict judged when the result file carries it; else the
+    // largest over every check position.
     maxResidualMm = 0;
     for (int i = 1; i <= Inp03.posCount; ++i)
         maxResidualMm = std::max(maxResidualMm, ToMm(Inp03.sokujiChinka[i] + Inp03.chinka[i]));
+    if (Out11.hasSupportVerdict && Out11.hasSupportSettlement)
+        maxResidualMm = ToMm(Out11.supportSettlement);
     // The main program's verdict when the result file carries it; else the maximum as the report
     // prints it, to one decimal.
     isRigidSupport = Out11.hasSupportVerdict

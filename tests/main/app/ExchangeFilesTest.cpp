@@ -103,7 +103,7 @@ TEST_F(ExchangeFiles, NewSiProjectHasTheGoldenShape)
                      }));
     EXPECT_EQ(out, (std::vector<std::string>{"/Ver", "1.00", "/Out01", "0.000000", "/Out02", "/Out03", "0", "/Out04",
                                              "/Out05", "/Out08", "/Out06", "/Out07", "0", "/Out10", "/Out11",
-                                             "#TRUE#"}));
+                                             "#TRUE#,0"}));
     EXPECT_EQ(Section(in, "/Inp02"), (std::vector<std::string>{"0", "0.000000,0.000000,1", "0.000000,0.000000,0.000000,1"}));
     EXPECT_EQ(Section(in, "/OPTTATE").size(), 3u);
 }
@@ -214,7 +214,8 @@ TEST_F(ExchangeFiles, ReportStatesTheSupportTheEngineDecided)
         ASSERT_TRUE(WriteExchangeFiles(dir.Path()));
         const std::filesystem::path result = dir.File(kResultExchangeName);
         std::string text = testsupport::ReadFileText(result).value_or("");
-        EXPECT_EQ(Lines(text).back(), c.dropLine ? "#FALSE#" : c.last) << c.limit;
+        const std::string last = Lines(text).back();
+        EXPECT_EQ(last.substr(0, last.find(',')), c.dropLine ? "#FALSE#" : c.last) << c.limit;
         if (c.dropLine)
             text.resize(text.rfind("#FALSE#"));
         testsupport::WriteFile(result, text);
@@ -223,6 +224,11 @@ TEST_F(ExchangeFiles, ReportStatesTheSupportTheEngineDecided)
         EXPECT_EQ(Out11.hasSupportVerdict, !c.dropLine) << c.limit;
         out1::DeriveValues();
         EXPECT_EQ(out1::isRigidSupport, c.rigid) << c.limit;
+        // The settlement judged goes over in full, so the report prints what was compared.
+        EXPECT_EQ(Out11.hasSupportSettlement, !c.dropLine) << c.limit;
+        if (!c.dropLine) {
+            EXPECT_EQ(Out11.supportSettlement, 0.02 + 0.03004) << c.limit;
+        }
     }
 }
 

@@ -115,6 +115,29 @@ TEST_F(TateModelTest, VerdictOverAWorkingCopyAtTheLimit)
     EXPECT_FALSE(IsRigidSupport()); // the stored results are untouched
 }
 
+TEST_F(TateModelTest, VerdictSettlementIsOverThePointsItUses)
+{
+    // Inside the culvert: 3 m (0.13) and 10 m (0.07); -1 m (0.05) and 11 m (1.0) lie outside.
+    EXPECT_NEAR(LargestSupportSettlement(), 0.13, 1e-12);
+    g_Kentou.chinka[1] = 0.0;
+    EXPECT_NEAR(LargestSupportSettlement(), 0.07, 1e-12); // a joint point never exceeds its neighbours
+
+    // No spans on the axis yet: every check position counts, the one outside included.
+    const KeijyoTateData axis = g_KeijyoTate;
+    g_TateModel.spanCount = 0;
+    g_KeijyoTate.spanCount = 0;
+    EXPECT_NEAR(LargestSupportSettlement(), 1.0, 1e-12);
+    g_Kihon.rigidResidual = 1000.0;
+    EXPECT_TRUE(IsRigidSupport());
+    g_Kihon.rigidResidual = 999.0;
+    EXPECT_FALSE(IsRigidSupport());
+    KentouData none = g_Kentou;
+    none.posCount = 0;
+    EXPECT_EQ(LargestSupportSettlement(none), 0.0);
+    EXPECT_TRUE(IsRigidSupport(none));
+    g_KeijyoTate = axis;
+}
+
 TEST_F(TateModelTest, JointsBlocksPilesAndLoadsComeFromTheState)
 {
     g_Tugite.spring[0][0] = 1e5;

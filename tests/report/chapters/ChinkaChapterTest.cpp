@@ -353,8 +353,16 @@ TEST_F(ChinkaChapter, SummaryJudgesPrintedValues)
         std::vector<double> residualMm; // immediate part; consolidation 0
         std::vector<std::string> verdicts;
         std::string sentence;
+        int engineVerdict = -1;       // the result file's verdict line: -1 none, 0 flexible, 1 rigid
+        double engineSettlement = 0;  // m, the settlement the verdict judged
     };
     const Case cases[] = {
+        // The verdict judged the positions inside the culvert: the sentence prints their largest.
+        {{716.0, 30.0}, {"ＮＧ", "ＯＫ"}, "最大残留沈下量 30.0 mm ≦ 50.0 mm となり剛支持基礎とする。", 1, 0.030},
+        {{716.0, 30.0}, {"ＮＧ", "ＯＫ"}, "最大残留沈下量 716.0 mm ＞ 50.0 mm となり柔支持基礎とする。", 0, 0.716},
+        // Just above the limit: as many decimals as show it.
+        {{50.04}, {"ＯＫ"}, "最大残留沈下量 50.04 mm ＞ 50.00 mm となり柔支持基礎とする。", 0, 0.05004},
+        {{50.0004}, {"ＯＫ"}, "最大残留沈下量 50.0004 mm ＞ 50.0000 mm となり柔支持基礎とする。", 0, 0.0500004},
         {{499.96, 499.94, 12.5}, {"ＮＧ", "ＯＫ", "ＯＫ"}, "最大残留沈下量 500.0 mm ＞ 50.0 mm となり柔支持基礎とする。"},
         {{50.04}, {"ＯＫ"}, "最大残留沈下量 50.0 mm ≦ 50.0 mm となり剛支持基礎とする。"},
         {{50.06}, {"ＯＫ"}, "最大残留沈下量 50.1 mm ＞ 50.0 mm となり柔支持基礎とする。"},
@@ -368,6 +376,9 @@ TEST_F(ChinkaChapter, SummaryJudgesPrintedValues)
             Inp03.sokujiChinka[j + 1] = c.residualMm[j] / 1000 - 0.01;
             Inp03.chinka[j + 1] = 0.01;
         }
+        Out11.hasSupportVerdict = Out11.hasSupportSettlement = c.engineVerdict >= 0;
+        Out11.rigidSupport = c.engineVerdict == 1;
+        Out11.supportSettlement = c.engineSettlement;
         out1::DeriveValues();
         ChinkaSyukei_Chart::WriteChinkaSyukei(*zv);
         const std::vector<std::string> doc = Document();

@@ -60,6 +60,10 @@ TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
     ASSERT_GT(loads, 0);
     ASSERT_GT(g_Kentou.sokujiChinka[1], 0);
     ASSERT_GT(g_Kentou.chinka[1], 0);
+    // A culvert of one 4 m span from the embankment's origin: only the position 3 lies inside it.
+    g_TateModel.spanCount = 1;
+    g_TateModel.spanLength[0] = 4;
+    g_Morido.offset = 0;
     ASSERT_TRUE(WriteExchangeFiles(work.Path()));
 
     out1::jibanState = 1;
@@ -107,7 +111,7 @@ TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
             EXPECT_EQ(row[10], Mm(g_SokujiChinkaResult.rows[i].value[j], 6, 1)) << i << " " << j;
         }
     }
-    double largest = 0;
+    double largest = 0, inside = -1;
     for (int j = 0; j < 4; ++j) {
         EXPECT_EQ(sokujiTotals[2 + j][4], Mm(g_Kentou.sokujiChinka[j], 6, 1));
         EXPECT_EQ(sokuhouTotals[2 + j][4], Mm(g_Kentou.sokuhouHeni[j], 6, 1));
@@ -117,11 +121,15 @@ TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
         EXPECT_EQ(summary[2 + j][6], FormatFixed(residual * 1000, 6, 1));
         EXPECT_EQ(summary[2 + j][8], residual * 1000 < 500 ? "ＯＫ" : "ＮＧ");
         largest = std::max(largest, residual * 1000);
+        if (j == 1)
+            inside = std::max(inside, (g_Kentou.sokujiChinka[j] + g_Kentou.chinka[j]) * 1000);
     }
-    // The sentence states the main program's verdict (its rule over the culvert's points) with the
-    // largest residual settlement of the check positions.
-    EXPECT_GT(largest, 50.0);
-    const std::string head = "最大残留沈下量 " + FormatFixed(largest, 0, 1) + " mm";
+    // The sentence states the main program's verdict with the largest residual settlement over the
+    // positions it judged (those inside the culvert), so the printed inequality holds.
+    EXPECT_NE(FormatFixed(inside, 0, 1), FormatFixed(largest, 0, 1));
+    EXPECT_DOUBLE_EQ(LargestSupportSettlement() * 1000, inside);
+    const std::string head = "最大残留沈下量 " + FormatFixed(inside, 0, 1) + " mm";
+    EXPECT_EQ(IsRigidSupport(), inside <= 50.0);
     EXPECT_TRUE(Has(doc, IsRigidSupport() ? head + " ≦ 50.0 mm となり剛支持基礎とする。"
                                           : head + " ＞ 50.0 mm となり柔支持基礎とする。"));
     for (const char* figure : {"Model.dxf", "SokujiLoad1.dxf", "SokujiChinka.dxf", "SokuhouChinka.dxf", "TotalChinka.dxf"})

@@ -119,12 +119,27 @@ TEST_F(FileReadTest, SupportVerdictIsAnOptionalLastLine)
         std::string added;
         bool has;
         bool rigid;
-    } cases[] = {{"", false, false}, {"#TRUE#\r\n", true, true}, {"#FALSE#\n", true, false}, {"#TRUE#,x\r\n", false, false}};
+        bool hasSettlement;
+        double settlement;
+    } cases[] = {
+        {"", false, false, false, 0},
+        {"#TRUE#\r\n", true, true, false, 0},
+        {"#FALSE#\n", true, false, false, 0},
+        {"#TRUE#,x\r\n", false, false, false, 0},
+        {"#TRUE#,0.05x\r\n", false, false, false, 0},
+        {"#FALSE#,0.0716\r\n", true, false, true, 0.0716},
+        {"#TRUE#,-1.5e-05\n", true, true, true, -1.5e-05},
+    };
     for (const auto& c : cases) {
         Out11.hasSupportVerdict = !c.has; // left over from an earlier file
+        Out11.hasSupportSettlement = !c.hasSettlement;
         ASSERT_TRUE(ReadResult(result + c.added)) << c.added;
         EXPECT_EQ(Out11.hasSupportVerdict, c.has) << c.added;
         EXPECT_EQ(Out11.rigidSupport, c.rigid) << c.added;
+        EXPECT_EQ(Out11.hasSupportSettlement, c.hasSettlement) << c.added;
+        if (c.hasSettlement) {
+            EXPECT_EQ(Out11.supportSettlement, c.settlement) << c.added;
+        }
     }
 }
 
