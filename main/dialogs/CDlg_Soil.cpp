@@ -288,9 +288,21 @@ void CDlg_Soil::SetCurveLists()
     }
 }
 
+struct CDlg_Soil::CurveTables {
+    CurveData elogp[kMaxCurves];
+    CurveData logMv[kMaxCurves];
+    CurveData logCv[kMaxCurves];
+};
+
+CDlg_Soil::~CDlg_Soil() = default;
+
 bool CDlg_Soil::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
+    m_openedTables = std::make_unique<CurveTables>();
+    std::copy(std::begin(g_ElogP), std::end(g_ElogP), m_openedTables->elogp);
+    std::copy(std::begin(g_LogMv), std::end(g_LogMv), m_openedTables->logMv);
+    std::copy(std::begin(g_LogCv), std::end(g_LogCv), m_openedTables->logCv);
     const bool si = UnitSI();
     m_timeCalc = g_Morido.timeCalc == 1;
     CountCurves();
@@ -673,6 +685,18 @@ void CDlg_Soil::OnCurveMode(int index)
     SetCurveLists();
     for (int kind = 1; kind <= 3; ++kind)
         RefreshCurveColumn(kind);
+}
+
+// Curves kept in the project are project data: Cancel leaves them as they were. Shared library
+// curves were written to their files at once and stay.
+void CDlg_Soil::reject()
+{
+    if (m_openedTables && theApp.m_curveMode == 2) {
+        std::copy(std::begin(m_openedTables->elogp), std::end(m_openedTables->elogp), g_ElogP);
+        std::copy(std::begin(m_openedTables->logMv), std::end(m_openedTables->logMv), g_LogMv);
+        std::copy(std::begin(m_openedTables->logCv), std::end(m_openedTables->logCv), g_LogCv);
+    }
+    CRecordDlg::reject();
 }
 
 void CDlg_Soil::OnLastDepth()

@@ -2,9 +2,11 @@
 // The soil layers: kind, depth, unit weights, the two deformation moduli (entered or from N), the
 // consolidation method with its curves, Cc, qo and drainage; the influence depths, the foundation
 // layer, the groundwater depth and the pressure rules of the curves. From here the three curve
-// tables are edited (in place: their changes, the library files written and the storage mode
-// stand whatever becomes of this dialog) and shown as graphs.
+// tables are edited in place and shown as graphs. The library files written and the storage mode
+// stand whatever becomes of this dialog; with the curves kept in the project, Cancel puts the
+// project's tables back as they were when the dialog opened.
 #include <functional>
+#include <memory>
 
 #include "main/dialogs/CRecordDlg.h"
 #include "main/dialogs/rules/SoilRules.h"
@@ -26,6 +28,7 @@ public:
     static constexpr int kFirstRow = 3;
 
     explicit CDlg_Soil(QWidget* parent = nullptr);
+    ~CDlg_Soil() override;
 
     SoilData m_soil{};
 
@@ -49,12 +52,15 @@ public:
     // A stand-in for the curve dialogs in tests: gets the dialog and returns its exec() result.
     std::function<int(QDialog&)> runSubDialog;
 
+    void reject() override;
+
 protected:
     bool OnInitDialog() override;
     void ReadControls() override;
     CheckResult CheckInput() override;
 
 private:
+    struct CurveTables;
     void CountCurves();
     void SetCurveLists();
     void FillRow(int r, int i);
@@ -82,4 +88,5 @@ private:
     int m_curveCounts[4] = {};  // by kind 1 … 3
     int m_lists[4] = {};        // grid list of each curve kind
     bool m_timeCalc = false;
+    std::unique_ptr<CurveTables> m_openedTables; // the project's curves when the dialog opened
 };

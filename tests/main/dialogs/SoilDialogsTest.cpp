@@ -289,6 +289,35 @@ TEST_F(SoilDialog, CurveTablesEditedInPlaceAndWrittenOnlyWhenShared)
     EXPECT_EQ(graphs, 1);
 }
 
+// Curves kept in the project are project data: Cancel of the soil dialog puts back the tables its
+// curve dialogs changed; OK keeps the change.
+TEST_F(SoilDialog, CancelKeepsTheProjectCurvesAsTheyWere)
+{
+    g_ElogP[0] = MakeCurve(9, 1, {{10, 1.5}, {100, 1.2}});
+    const auto renumber = [](QDialog& d) {
+        auto& list = dynamic_cast<CDlg_Soil_ElogP&>(d);
+        d.show();
+        list.Grid()->SetCellText(0, 1, QStringLiteral("6"));
+        return list.SaveInput() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    for (bool cancel : {true, false}) {
+        auto dlg = Open(TwoLayers());
+        dlg->runSubDialog = renumber;
+        dlg->OnCurveTable(curvelib::kElogP);
+        ASSERT_EQ(g_ElogP[0].curveId, 6);
+        if (cancel) {
+            dlg->reject();
+            EXPECT_EQ(g_ElogP[0].curveId, 9);
+            EXPECT_EQ(g_ElogP[0].curveValue[1], 1.2);
+            EXPECT_EQ(g_ElogP[1].curveId, 0);
+        } else {
+            ASSERT_TRUE(dlg->SaveInput());
+            EXPECT_EQ(g_ElogP[0].curveId, 6);
+            EXPECT_EQ(dlg->m_soil.elogpNo[1], 6);
+        }
+    }
+}
+
 using CurveDialogs = SoilFixture;
 
 TEST_F(CurveDialogs, ListRowsChecksAndPoints)
