@@ -156,6 +156,10 @@ Reference BuildReference(const KentouData& k, double offset, double length)
             continue;
         }
         if (x > length) {
+            // The end is listed once: a position exactly at it (the end of a shortened culvert)
+            // already stands for it.
+            if (r.count > 0 && IsEqualTol(r.pos[r.count - 1], length))
+                break;
             // A first position beyond the end has no neighbour before it: its own value stands.
             const double atEnd = i == 0 ? s : ValueAt(offset + k.position[i - 1], k.sokujiChinka[i - 1], x, s, length);
             add(length, atEnd);

@@ -182,6 +182,13 @@ TEST(CamberRules, ReferenceInterpolatedAtTheCulvertEnds)
     ASSERT_EQ(r.count, 2);
     EXPECT_EQ(r.pos[1], 8);
 
+    // A span deleted: the old span end at 20 is now the culvert's end, listed once.
+    set({{0, 0.10}, {20, 0.20}, {30, 0.42}});
+    r = camber::BuildReference(k, 0, 10.0 + 10.0);
+    ASSERT_EQ(r.count, 2);
+    EXPECT_EQ(r.pos[1], 20);
+    EXPECT_EQ(r.value[1], 0.20);
+
     set({{-3, 0.1}, {-1, 0.2}});
     EXPECT_EQ(camber::BuildReference(k, 0, 20.0).count, 0);
     set({{25, 0.3}}); // beyond the end with nothing before it
