@@ -386,7 +386,7 @@ CheckResult CDlg_Keijyo_Yoko::CheckInput()
 {
     if (m_count < 1 || m_count > kMaxSections)
         return FailAt(IDC_COUNT, "断面定義数を範囲内で設定してください。");
-    if (auto f = section::CheckSections(m_data, m_count)) {
+    if (auto f = section::CheckSections(m_data, m_count, g_Kihon.culvertType)) {
         // The cell lies on the grid of the tab shown after the message.
         if (f->col >= 0 && f->row >= 0)
             f->subDialog = kFocusCell;

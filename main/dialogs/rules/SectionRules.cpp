@@ -167,13 +167,14 @@ CheckResult CheckStiffness(const SectionPage (&pg)[kSectionPages], int s)
     return std::nullopt;
 }
 
-CheckResult CheckCoefficients(const SectionPage (&pg)[kSectionPages], int s)
+CheckResult CheckCoefficients(const SectionPage (&pg)[kSectionPages], int s, int culvertType)
 {
+    const bool box = culvertType == 1 || culvertType == 2;
     if (Outside(pg[1].footingWidth, 0.001, 99.999))
         return OnTab(kCoefficient, s, "Eom 算出用 基礎幅を範囲内で入力してください。", 3);
     if (Outside(pg[1].spanLength, 0.0, 99.999))
         return OnTab(kCoefficient, s, "Eom 算出用 スパン長を範囲内で入力してください。", 4);
-    if (Outside(pg[1].bottomThickness, 0.001, 9.999))
+    if (Outside(pg[1].bottomThickness, box ? 0.001 : 0.0, 9.999))
         return OnTab(kCoefficient, s, "Eom 算出用 底版厚を範囲内で入力してください。", 5);
     if (Outside(pg[2].footingWidth, 0.001, 99.999))
         return OnTab(kCoefficient, s, "k 算出用 基礎幅を範囲内で入力してください。", 6);
@@ -204,13 +205,13 @@ std::string NameOf(const SectionPage& p) { return std::string(p.name, strnlen(p.
 
 } // namespace
 
-CheckResult CheckSections(const KeijyoYokoData& d, int count)
+CheckResult CheckSections(const KeijyoYokoData& d, int count, int culvertType)
 {
     const int n = std::clamp(count, 0, kMaxSections);
     for (int s = 0; s < n; ++s) {
         if (auto f = CheckStiffness(d.page[s], s))
             return f;
-        if (auto f = CheckCoefficients(d.page[s], s))
+        if (auto f = CheckCoefficients(d.page[s], s, culvertType))
             return f;
         if (auto f = CheckWeight(d.page[s], s))
             return f;

@@ -36,7 +36,8 @@ inline constexpr int kColName = 1;
 
 // The checks of the first `count` sections; the failure names the tab concerned (none for the
 // name rules), the section as `row` (0-based) and the grid column of the failing value as `col`
-// (for a sum, the column of the value to correct first).
-CheckResult CheckSections(const KeijyoYokoData& d, int count);
+// (for a sum, the column of the value to correct first). The Eom base slab of a pipe culvert may be
+// 0 (the foundation level at the pipe's bottom), as its grid column allows.
+CheckResult CheckSections(const KeijyoYokoData& d, int count, int culvertType);
 
 } // namespace section

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,7 +13,9 @@
 
 #include "main/app/CalcCommands.h"
 #include "main/app/CommandRules.h"
+#include "main/dialogs/rules/SectionRules.h"
 #include "main/engine/CalcTate.h"
+#include "main/engine/ConvertedModulus.h"
 #include "main/model/CommandIds.h"
 #include "main/model/ResultRecords.h"
 #include "platform/text/Cp932.h"
@@ -179,6 +182,40 @@ TEST_F(CalcTest, SampleProjectPassesEveryCheck)
     }
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_TRUE(host.posted.empty());
+}
+
+// A circular steel pipe has no base slab: its Eom base slab 0 passes the section checks and the
+// whole calculation runs with it, the ground taken from the foundation level down.
+TEST_F(CalcTest, CircularPipeWithoutBaseSlabCalculates)
+{
+    g_Kihon.culvertType = 4;
+    g_Kihon.inputTateVal = 0;
+    g_Soil.eTate[0] = g_Soil.eTate[1] = 5000;
+    g_Soil.depthTate = 6;
+    g_KeijyoTate.outerDiameter = 1.2;
+    g_KeijyoTate.innerDiameter = 1.1;
+    for (int p = 0; p < kSectionPages; ++p) {
+        SectionPage& page = g_KeijyoYoko.page[0][p];
+        page = SectionPage{};
+        page.typeCode = 3;
+        page.footingWidth = 1.2;
+        page.autoCalc = p == 0 ? 0 : 1;
+    }
+    ASSERT_EQ(g_KeijyoYoko.page[0][1].bottomThickness, 0.0);
+    EXPECT_FALSE(section::CheckSections(g_KeijyoYoko, 1, g_Kihon.culvertType));
+
+    RunCalcCommand(1, host);
+    EXPECT_TRUE(messages.Messages().empty()) << messages.Last().text;
+    EXPECT_EQ(theApp.m_tateState, 1);
+    double thick[kMaxSoilLayers] = {};
+    int next = 0;
+    const int first = theApp.GetLayerThicknesses(thick, g_Soil, g_Soil.depthTate, &next, 0.0);
+    const double eom = ConvertedModulus(next - first, 1.2, 4.0, thick, g_Soil.eTate + first);
+    EXPECT_GT(eom, 0.0);
+    EXPECT_DOUBLE_EQ(g_TateValResult.eom[0][0], eom);
+    EXPECT_GT(g_TateValResult.normal[0][0].kv, 0.0);
+    EXPECT_TRUE(std::isfinite(g_TateValResult.normal[0][0].kv));
+    EXPECT_GT(std::abs(g_TateResultN[0].span[0].moment[0]) + std::abs(g_TateResultN[0].span[0].moment[1]), 0.0);
 }
 
 TEST_F(CalcTest, EachCheckTellsWhatIsMissingAndOpensItsInput)

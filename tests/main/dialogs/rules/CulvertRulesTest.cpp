@@ -42,6 +42,7 @@ struct SectionCase {
     std::function<void(SectionPage (&)[kSectionPages])> edit;
     const char* message; // nullptr: passes
     int tab;
+    int culvert = 1; // the culvert type
 };
 
 TEST(SectionChecks, EachRuleGroupFailsOnItsTabWithTheNumberedPrefix)
@@ -68,7 +69,10 @@ TEST(SectionChecks, EachRuleGroupFailsOnItsTabWithTheNumberedPrefix)
         {"circular pipe ignores dimensions", 3, [](auto& p) { p[0].wallThickness = 0; p[3].wallThickness = 0; }, nullptr, -1},
         {"span length 0 means block length", 1, [](auto& p) { p[1].spanLength = 0; }, nullptr, -1},
         {"k footing", 3, [](auto& p) { p[2].footingWidth = 0; }, "係数算出の 2 番目のk 算出用 基礎幅を範囲内で入力してください。", 1},
-        {"Eom bottom slab", 3, [](auto& p) { p[1].bottomThickness = 0; }, "係数算出の 2 番目のEom 算出用 底版厚を範囲内で入力してください。", 1},
+        {"Eom bottom slab of a box", 1, [](auto& p) { p[1].bottomThickness = 0; }, "係数算出の 2 番目のEom 算出用 底版厚を範囲内で入力してください。", 1},
+        {"Eom bottom slab 0 of a pipe", 3, [](auto& p) { p[1].bottomThickness = 0; }, nullptr, -1, 4},
+        {"Eom bottom slab 0 of a concrete pipe", 4, [](auto& p) { p[1].bottomThickness = 0; }, nullptr, -1, 3},
+        {"Eom bottom slab of a pipe below 0", 3, [](auto& p) { p[1].bottomThickness = -0.001; }, "係数算出の 2 番目のEom 算出用 底版厚を範囲内で入力してください。", 1, 4},
         {"weight top slab", 1, [](auto& p) { p[3].topThickness = 0; }, "自重算出の 2 番目の頂版厚を範囲内で入力してください。", 2},
         {"weight encased variant", 4, [](auto& p) { p[3].typeCode = 8; p[3].haunch = -1; }, "自重算出の 2 番目のハンチ長を範囲内で入力してください。", 2},
         {"weight direct", 1, [](auto& p) { p[2].autoCalc = 0; p[2].footingThickness = 0; p[3].topThickness = 0; },
@@ -79,7 +83,7 @@ TEST(SectionChecks, EachRuleGroupFailsOnItsTabWithTheNumberedPrefix)
         Valid(d, 0, c.type);
         Valid(d, 1, c.type);
         c.edit(d.page[1]);
-        const CheckResult r = CheckSections(d, 2);
+        const CheckResult r = CheckSections(d, 2, c.culvert);
         if (!c.message) {
             EXPECT_FALSE(r) << c.what << ": " << (r ? r->message : "");
             continue;
@@ -97,16 +101,16 @@ TEST(SectionChecks, NamesRefuseCommasAndDuplicatesButNotTwoEmptyNames)
     KeijyoYokoData d{};
     for (int s = 0; s < 3; ++s)
         Valid(d, s, 1);
-    EXPECT_FALSE(CheckSections(d, 3)); // three empty names
+    EXPECT_FALSE(CheckSections(d, 3, 1)); // three empty names
     std::strcpy(d.page[0][0].name, "A");
     std::strcpy(d.page[2][0].name, "A");
-    auto r = CheckSections(d, 3);
+    auto r = CheckSections(d, 3, 1);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->message, "重複した断面名称が設定されています。");
     EXPECT_EQ(r->tab, -1);
-    EXPECT_FALSE(CheckSections(d, 2)); // the duplicate is beyond the count
+    EXPECT_FALSE(CheckSections(d, 2, 1)); // the duplicate is beyond the count
     std::strcpy(d.page[1][0].name, "B,C");
-    r = CheckSections(d, 2);
+    r = CheckSections(d, 2, 1);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->message, textrule::kCommaMessage);
 }
