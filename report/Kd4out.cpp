@@ -1,6 +1,7 @@
 // The report program: reads the list file named by its one argument, the exchange files it names,
-// and writes the report document beside them. Exit status 0 when the report was written; any
-// failure is reported (on stderr, there being no window) and ends with status 1.
+// and writes the report document beside them. Exit status 0 when the report was written whole; any
+// failure is reported (on stderr, there being no window) and ends with status 1, also when the
+// document was written but is incomplete (a figure failed, a result file was read only in part).
 #include "platform/messages/MessageService.h"
 #include "report/chapters/Out_Sekkei.h"
 #include "report/chapters/Out_chinka.h"

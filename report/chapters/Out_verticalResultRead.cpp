@@ -186,6 +186,7 @@ void FileExtremes(int f, int spans)
 
 void Warn(const std::filesystem::path& path, const std::string& why)
 {
+    ++CommonHari::partlyRead;
     msg::Show("計算結果ファイルを最後まで読めません。読めた範囲だけを出力します。\n" + path.string() + "\n" + why, "Kd4out",
               msg::Buttons::Ok, msg::Icon::Warning);
 }
@@ -200,6 +201,7 @@ bool ReadTateOutFiles()
     CommonHari::tateOut.assign(static_cast<std::size_t>(spans) + 1, {});
     CommonHari::spanExtremes.assign(static_cast<std::size_t>(spans) + 1, {});
     CommonHari::hasResult.fill(false);
+    CommonHari::partlyRead = 0;
     bool found = false;
     for (int f = 1; f <= CommonHari::kFiles; ++f) {
         const std::filesystem::path& path = out1::tateOutFiles[f];

@@ -6,5 +6,6 @@ std::vector<std::array<TateOutSpan, kFiles + 1>> tateOut;
 std::vector<std::array<TateOutExtremes, kFiles + 1>> spanExtremes;
 std::array<TateOutExtremes, kFiles + 1> fileExtremes{};
 std::array<bool, kFiles + 1> hasResult{};
+int partlyRead = 0;
 
 } // namespace CommonHari

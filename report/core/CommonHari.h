@@ -39,5 +39,7 @@ extern std::vector<std::array<TateOutExtremes, kFiles + 1>> spanExtremes; // (sp
 extern std::array<TateOutExtremes, kFiles + 1> fileExtremes;              // (file)
 // The file existed and gave at least one point: a case without it has no result to print.
 extern std::array<bool, kFiles + 1> hasResult;
+// Result files found but read only in part by the last reading: the report is then incomplete.
+extern int partlyRead;
 
 } // namespace CommonHari

@@ -3,6 +3,7 @@
 #include "platform/files/ReadFile.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/NumberFormat.h"
+#include "report/core/CommonHari.h"
 #include "report/core/ExchangeRecords.h"
 #include "report/core/FileRead.h"
 #include "report/core/Jijyu.h"
@@ -212,12 +213,14 @@ bool ReportMain(const std::filesystem::path& reportPath, const std::filesystem::
     Jijyu::dimSizeB = 0.3;
     Jijyu::textHeight = 2;
     Jijyu::failedFigures = 0;
+    CommonHari::partlyRead = 0;
     WriteContentsBlock(zv);
     zv.CreateFont(clsZVOut::FONT_MINCHO, 10, {}, 6);
     zv.CreateEqua(clsZVOut::FONT_MINCHO, 10, {}, 6);
     WriteChapters(zv, chapters);
     const bool closed = zv.ZVOut_Close(); // a failed write has been reported by the writer
-    return closed && Jijyu::failedFigures == 0; // each failed figure has been reported
+    // Each failed figure and each result file read only in part has been reported.
+    return closed && Jijyu::failedFigures == 0 && CommonHari::partlyRead == 0;
 }
 
 int Main(const std::filesystem::path& listFile, const Chapters& chapters)

@@ -69,7 +69,7 @@ TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
     g_TateOption.camberOutMode = 0;
     ASSERT_EQ(CalcMain(3), 0);
     ASSERT_TRUE(WriteExchangeFiles(work.Path()));
-    ASSERT_EQ(files::CopyMatching(program.Path(), "TateOut*.dat", work.Path()), 12);
+    ASSERT_EQ(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 12);
 
     out1::tateState = 1;
     out1::workFolder = work.Path();
@@ -216,3 +216,36 @@ TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
         }
     }
 }
+
+namespace {
+
+// A result file that ends early (a full disk, a killed calculation) is reported, the document is
+// written with what could be read, and the run counts as failed: the report is incomplete.
+TEST_F(ResultEndToEnd, APartlyReadResultFileFailsTheRun)
+{
+    samples::TateProject(3);
+    ASSERT_EQ(CalcMain(3), 0);
+    ASSERT_TRUE(WriteExchangeFiles(work.Path()));
+    ASSERT_EQ(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 12);
+    const std::string whole = testsupport::ReadFileText(work.File("TateOut2N.dat")).value_or("");
+    ASSERT_GT(whole.size(), 400u);
+    ASSERT_TRUE(testsupport::WriteFile(work.File("TateOut2N.dat"), whole.substr(0, whole.size() / 2)));
+
+    out1::tateState = 1;
+    out1::workFolder = work.Path();
+    out1::Chapters chapters;
+    chapters.tate = [](clsZVOut& z) {
+        Out_vertical::TateSections sections;
+        sections.force = Out_vertical::WriteForceSection;
+        Out_vertical::WriteTateChapter(z, sections);
+    };
+    EXPECT_FALSE(WriteReport(work.File("Kd4Tmp.out"), work.File(kInputExchangeName), work.File(kResultExchangeName),
+                             chapters));
+    ASSERT_GE(rec.Count(), 1u);
+    EXPECT_NE(rec.Messages().front().text.find("計算結果ファイルを最後まで読めません。"), std::string::npos);
+    EXPECT_NE(rec.Messages().front().text.find("TateOut2N.dat"), std::string::npos);
+    EXPECT_FALSE(Document().empty()) << "what could be read is still written";
+    // (The whole files make a complete run: PrintedResultsEqualTheWorkFiles.)
+}
+
+} // namespace
