@@ -5,7 +5,7 @@
 #include "main/app/CAboutDlg.h"
 #include "main/app/Kd4Startup.h"
 #include "main/res/StringTable.h"
-#include "platform/files/Folders.h"
+#include "platform/messages/MessageService.h"
 #include "platform/ui/MessageBoxHandler.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/StringTable.h"
@@ -18,10 +18,15 @@ int main(int argc, char** argv)
     ui::installMessageBoxHandler();
     ui::setStringTable(res::StringTable());
     SetProgramVersion(KD4_VERSION);
-    files::ProgramFolder(); // created and seeded with the shipped files on the first start
-
-    const auto frame = InitInstance(QCoreApplication::arguments());
-    if (!frame)
+    // The program folder is created and seeded with the shipped files on the first start.
+    if (const std::string problem = StartProcess(); !problem.empty()) {
+        msg::Show(problem, kApplicationTitle, msg::Buttons::Ok, msg::Icon::Error);
         return 1;
-    return app.exec();
+    }
+
+    int status = 1;
+    if (const auto frame = InitInstance(QCoreApplication::arguments()))
+        status = app.exec();
+    EndProcess();
+    return status;
 }

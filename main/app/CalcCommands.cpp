@@ -105,7 +105,7 @@ void DeleteCalcWorkFiles()
 {
     for (const char* name : kWorkFiles) {
         std::error_code ec;
-        std::filesystem::remove(std::filesystem::path(MakeProgramFilePath(name)), ec);
+        std::filesystem::remove(std::filesystem::path(MakeWorkFilePath(name)), ec);
     }
 }
 

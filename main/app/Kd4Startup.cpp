@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <csignal>
+
 #include "main/app/FrameCommands.h"
+#include "main/app/ReportCommand.h"
 #include "main/model/CommandIds.h"
 #include "main/res/AppResources.h"
+#include "platform/files/Folders.h"
 
 void InitApplicationIdentity()
 {
@@ -15,6 +19,20 @@ void InitApplicationIdentity()
     QCoreApplication::setOrganizationName(QStringLiteral("Vantor"));
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/icons/kd4.svg")));
+}
+
+std::string StartProcess()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (std::string problem = files::ProgramFolderProblem(); !problem.empty())
+        return problem;
+    files::WorkFolder();
+    return {};
+}
+
+void EndProcess()
+{
+    files::RemoveWorkFolder();
 }
 
 QString RecentFileFolder(const QString& entry)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 #include "main/app/CMainFrame.h"
 
@@ -12,6 +13,15 @@ inline constexpr const char* kApplicationTitle = "Kd4";
 
 // Sets the names the settings live under ("Vantor", the application title) and the icon.
 void InitApplicationIdentity();
+
+// Set-up of the process before any window; "" when it may go on, else the message that stops it.
+// A write beyond the file-size limit fails with EFBIG (a save says so) instead of killing the
+// program; the program folder must be safe to use; this program's work folder is made, and the
+// ones of programs that no longer run are removed.
+std::string StartProcess();
+
+// At exit: removes this program's work folder and the report folders whose viewer has closed.
+void EndProcess();
 
 // Runs the start-up; returns the shown main window. A project named on the command line
 // (arguments[1]) is opened; when it cannot be, the user is told why and gets a new project.

@@ -61,18 +61,6 @@ bool WriteListFile(const fs::path& folder)
     return static_cast<bool>(out);
 }
 
-// Copies what the report program and the viewer read beside the document. Missing ones are no
-// error: the report leaves out what it cannot read.
-void CopyProgramFiles(const fs::path& folder)
-{
-    const fs::path program = files::ProgramFolder();
-    files::CopyMatching(program, "TateIn*.dat", folder);
-    files::CopyMatching(program, "TateOut*.dat", folder);
-    files::CopyMatching(program, "zelva.ini", folder);
-    files::CopyMatching(program / "CmnDxf", "*.dxf", folder);
-    files::CopyMatching(program, "*.dxf", folder); // the shipped static figures
-}
-
 // Runs the report program modally; false when it could not be started.
 bool RunReportProgram(QProcess& p, const QString& program, const fs::path& folder, QWidget* parent)
 {
@@ -144,6 +132,18 @@ QString FindViewer()
     return onPath.isEmpty() ? beside : onPath;
 }
 
+// Missing files are no error: the report leaves out what it cannot read.
+void CopyReportFiles(const fs::path& folder)
+{
+    const fs::path program = files::ProgramFolder();
+    const fs::path work = files::WorkFolder(); // this program's own results only
+    files::CopyMatching(work, "TateIn*.dat", folder);
+    files::CopyMatching(work, "TateOut*.dat", folder);
+    files::CopyMatching(program, "zelva.ini", folder);
+    files::CopyMatching(program / "CmnDxf", "*.dxf", folder);
+    files::CopyMatching(program, "*.dxf", folder); // the shipped static figures
+}
+
 std::string ReportName(const std::string& reportPath, const std::string& projectPath)
 {
     // Only the file-name part counts: a folder of the path may hold a "." too.
@@ -180,7 +180,7 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
         msg::Show(kTempFailed, {}, msg::Buttons::Ok);
         return folder;
     }
-    CopyProgramFiles(folder);
+    CopyReportFiles(folder);
     if (!WriteListFile(folder)) {
         msg::Show(kTempFailed, {}, msg::Buttons::Ok);
         return folder;

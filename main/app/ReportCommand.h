@@ -31,6 +31,10 @@ QString FindViewer();
 // the project's path, else the stored file name ("" when there is none).
 std::string ReportName(const std::string& reportPath, const std::string& projectPath);
 
+// Copies what the report program and the viewer read beside the document into the report's work
+// folder: this program's own calculation work files, the viewer's settings, the static figures.
+void CopyReportFiles(const std::filesystem::path& folder);
+
 struct ReportSetup {
     ReportOptionsFn options = RunReportOptionsDialog;
     QString reportProgram = FindReportProgram();

@@ -32,8 +32,8 @@ TateResultData& ResultOf(int combination, bool normal, bool camber)
 // first, also for a variant that is not run, so no stale result survives.
 int RunCase(int combination, bool normal, bool camber, bool run)
 {
-    const std::string input = MakeProgramFilePath(TateWorkFileName("TateIn", combination + 1, normal, camber));
-    const std::string output = MakeProgramFilePath(TateWorkFileName("TateOut", combination + 1, normal, camber));
+    const std::string input = MakeWorkFilePath(TateWorkFileName("TateIn", combination + 1, normal, camber));
+    const std::string output = MakeWorkFilePath(TateWorkFileName("TateOut", combination + 1, normal, camber));
     RemoveFile(input);
     RemoveFile(output);
 
@@ -51,7 +51,7 @@ int RunCase(int combination, bool normal, bool camber, bool run)
         return status;
     if (!normal && mode == 2) {
         const std::string normalOutput =
-            MakeProgramFilePath(TateWorkFileName("TateOut", combination + 1, true, camber));
+            MakeWorkFilePath(TateWorkFileName("TateOut", combination + 1, true, camber));
         if (MergeTateOut(normalOutput, output) != 0) {
             // Without its normal part the increment is no result: it is kept under the backup
             // name only, so no reader takes it for the earthquake result.

@@ -10,5 +10,9 @@ std::string GetProgramFolder();
 // The path of a file in the program folder.
 std::string MakeProgramFilePath(std::string_view name);
 
+// The path of a calculation work file ("TateIn1N.dat" ...): in this process's own work folder, so
+// that two running programs never share results.
+std::string MakeWorkFilePath(std::string_view name);
+
 // path + '/' + name.
 std::string AppendFileName(std::string_view path, std::string_view name);

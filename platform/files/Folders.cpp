@@ -7,8 +7,15 @@
 #include <system_error>
 #include <vector>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace files {
@@ -17,6 +24,19 @@ namespace {
 
 std::mutex g_mutex;
 std::optional<fs::path> g_programFolder;
+std::string g_programFolderProblem;
+
+// This process's work folder, the program folder it lies in, and the folder's descriptor that holds
+// the lock on it.
+struct WorkState {
+    fs::path folder;
+    fs::path under;
+    pid_t pid = 0;
+    int lock = -1;
+};
+WorkState g_work;
+
+constexpr const char* kWorkFolder = "work";
 
 fs::path HomeFolder()
 {
@@ -25,16 +45,86 @@ fs::path HomeFolder()
     return {};
 }
 
-// XDG ignores a relative $XDG_DATA_HOME.
-fs::path DefaultProgramFolder()
+fs::path SharedTempFolder()
 {
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    return ec ? fs::path("/tmp") : tmp;
+}
+
+// XDG ignores a relative $XDG_DATA_HOME. `shared` tells that the folder lies in the shared
+// temporary folder.
+fs::path DefaultProgramFolder(bool& shared)
+{
+    shared = false;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "Kd4";
     if (fs::path home = HomeFolder(); !home.empty()) return home / ".local" / "share" / "Kd4";
+    shared = true;
+    return SharedTempFolder() / ("Kd4-" + std::to_string(getuid()));
+}
+
+// Resolves the default program folder once (caller holds g_mutex).
+fs::path ResolveProgramFolder()
+{
+    bool shared = false;
+    fs::path folder = DefaultProgramFolder(shared);
+    if (shared) {
+        if (std::string why = MakePrivateFolder(folder); !why.empty()) {
+            g_programFolderProblem = "プログラムフォルダを使えません。\n" + folder.string() + "\n" + why +
+                                     "\nホームフォルダ (HOME) を設定してから起動してください。";
+            std::string templ = (SharedTempFolder() / ("Kd4-" + std::to_string(getuid()) + "-")).string() + "XXXXXX";
+            folder = ::mkdtemp(templ.data()) ? fs::path(templ) : fs::path();
+        }
+    } else {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+    }
+    if (!folder.empty())
+        if (fs::path shipped = ShippedDataFolder(); !shipped.empty()) SeedMissingFiles(shipped, folder);
+    g_programFolder = folder;
+    return folder;
+}
+
+// A work folder "<pid>-XXXXXX" is left over when its process is gone and nobody holds the lock on
+// the folder (the lock also holds where process numbers are not shared; the process test covers
+// the moment between making the folder and locking it).
+bool IsStaleWorkFolder(const fs::path& folder)
+{
+    const std::string name = folder.filename().string();
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string::npos || name.find_first_not_of("0123456789") != dash)
+        return false;
+    const long pid = std::strtol(name.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+        return false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+void RemoveStaleWorkFolders(const fs::path& base)
+{
     std::error_code ec;
-    fs::path tmp = fs::temp_directory_path(ec);
-    if (ec) tmp = "/tmp";
-    return tmp / ("Kd4-" + std::to_string(getuid()));
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (it->is_directory(fileEc) && !it->is_symlink(fileEc) && IsStaleWorkFolder(it->path()))
+            stale.push_back(it->path());
+    }
+    for (const fs::path& folder : stale)
+        fs::remove_all(folder, ec);
+}
+
+// Lets go of the work folder's lock (a forked child closes its copy only).
+void ForgetWorkFolder()
+{
+    if (g_work.lock >= 0)
+        ::close(g_work.lock);
+    g_work = {};
 }
 
 bool IsDirectory(const fs::path& p)
@@ -64,12 +154,48 @@ fs::path ProgramFolder()
 {
     std::lock_guard lock(g_mutex);
     if (g_programFolder) return *g_programFolder;
-    fs::path folder = DefaultProgramFolder();
+    return ResolveProgramFolder();
+}
+
+std::string ProgramFolderProblem()
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_programFolder) ResolveProgramFolder();
+    return g_programFolderProblem;
+}
+
+fs::path WorkFolder()
+{
+    const fs::path program = ProgramFolder();
+    std::lock_guard lock(g_mutex);
+    if (g_work.pid == ::getpid() && g_work.under == program && !g_work.folder.empty())
+        return g_work.folder;
+    ForgetWorkFolder();
+    const fs::path base = program / kWorkFolder;
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (fs::path shipped = ShippedDataFolder(); !shipped.empty()) SeedMissingFiles(shipped, folder);
-    g_programFolder = folder;
-    return folder;
+    fs::create_directories(base, ec);
+    RemoveStaleWorkFolders(base);
+    std::string templ = (base / (std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (!::mkdtemp(templ.data()))
+        return {};
+    const int fd = ::open(templ.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0) ::close(fd);
+        fs::remove_all(templ, ec);
+        return {};
+    }
+    g_work = {templ, program, ::getpid(), fd};
+    return g_work.folder;
+}
+
+void RemoveWorkFolder()
+{
+    std::lock_guard lock(g_mutex);
+    if (g_work.pid == ::getpid() && !g_work.folder.empty()) {
+        std::error_code ec;
+        fs::remove_all(g_work.folder, ec);
+    }
+    ForgetWorkFolder();
 }
 
 void SetProgramFolder(const fs::path& folder)
@@ -78,6 +204,7 @@ void SetProgramFolder(const fs::path& folder)
     fs::create_directories(folder, ec);
     std::lock_guard lock(g_mutex);
     g_programFolder = folder;
+    g_programFolderProblem.clear();
 }
 
 fs::path ProgramFolderIfSet()
@@ -90,6 +217,25 @@ void ResetProgramFolder()
 {
     std::lock_guard lock(g_mutex);
     g_programFolder.reset();
+    g_programFolderProblem.clear();
+}
+
+std::string MakePrivateFolder(const fs::path& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::strerror(errno);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode))
+        return "フォルダではありません。";
+    if (st.st_uid != ::getuid())
+        return "ほかのユーザーのフォルダです。";
+    if ((st.st_mode & 022) != 0)
+        return "ほかのユーザーも書き込めるフォルダです。";
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return std::strerror(errno);
+    return {};
 }
 
 fs::path ExecutableFolder()

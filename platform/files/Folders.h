@@ -12,8 +12,19 @@ namespace files {
 
 namespace fs = std::filesystem;
 
-// The program folder (created when missing). Never empty.
+// The program folder (created when missing). Empty only when a refused one (below) could not be
+// replaced either.
 fs::path ProgramFolder();
+
+// Why the default program folder must not be used, else "". Without a home folder it lies in the
+// shared temporary folder, where another user could have made it first: it must be a folder (not
+// a link) of this user that nobody else can write. ProgramFolder() then gives a fresh private folder
+// of this run instead.
+std::string ProgramFolderProblem();
+
+// Makes `folder` (mode 0700) when it is missing; "" when it is a folder of this user that nobody
+// else can write (read access of others is taken away), else why it is not.
+std::string MakePrivateFolder(const fs::path& folder);
 
 // Replaces the program folder (tests, or a --data option); created when missing. It is not seeded:
 // call SeedMissingFiles(ShippedDataFolder(), folder) for that.
@@ -24,6 +35,15 @@ fs::path ProgramFolderIfSet();
 
 // Forgets the program folder; the next ProgramFolder() resolves the default again.
 void ResetProgramFolder();
+
+// This process's private folder for calculation work files: "work/<pid>-XXXXXX" under the program
+// folder, made (mode 0700) on first use and locked while the process runs, so two running programs
+// never read each other's results. Making it removes the folders of processes that no longer run.
+// A forked child gets a folder of its own. Empty path when it cannot be made.
+fs::path WorkFolder();
+
+// Removes this process's work folder and everything in it (at exit).
+void RemoveWorkFolder();
 
 // Folder of the running executable (/proc/self/exe); the report program and viewer lie there.
 fs::path ExecutableFolder();

@@ -69,6 +69,21 @@ std::string WithoutTempPaths(std::string content)
     return content;
 }
 
+// A calculation's work files are named as if they lay in the program folder itself: the private work
+// folder ("work/<pid>-XXXXXX/") has a new name in every run.
+std::string HeldName(const fs::path& relative)
+{
+    auto part = relative.begin();
+    if (relative.begin() != relative.end() && *part == "work" && std::distance(relative.begin(), relative.end()) > 2) {
+        std::advance(part, 2);
+        fs::path rest;
+        for (; part != relative.end(); ++part)
+            rest /= *part;
+        return rest.generic_string();
+    }
+    return relative.generic_string();
+}
+
 Lines Digests(const fs::path& folder, const std::string& key)
 {
     Lines lines;
@@ -81,7 +96,7 @@ Lines Digests(const fs::path& folder, const std::string& key)
         const auto content = ReadFileText(it->path());
         if (!content) continue;
         const std::string text = WithoutTempPaths(*content);
-        lines[key + "/" + it->path().lexically_relative(folder).generic_string()] = Digest(text.data(), text.size());
+        lines[key + "/" + HeldName(it->path().lexically_relative(folder))] = Digest(text.data(), text.size());
     }
     return lines;
 }

@@ -18,6 +18,7 @@
 #include "main/engine/ConvertedModulus.h"
 #include "main/model/CommandIds.h"
 #include "main/model/ResultRecords.h"
+#include "platform/files/Folders.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/support/SampleProjects.h"
@@ -35,8 +36,8 @@ protected:
     }
 
     // Writes a stand-in for an old work file.
-    void PutWorkFile(const char* name) { std::ofstream(programFolder.File(name)) << "old"; }
-    bool HasWorkFile(const char* name) const { return std::filesystem::exists(programFolder.File(name)); }
+    void PutWorkFile(const char* name) { std::ofstream((files::WorkFolder() / name)) << "old"; }
+    bool HasWorkFile(const char* name) const { return std::filesystem::exists((files::WorkFolder() / name)); }
 };
 
 struct CheckCase {

@@ -13,6 +13,7 @@
 #include "main/app/FrameCommands.h"
 #include "main/app/InputCommands.h"
 #include "main/model/ResultRecords.h"
+#include "platform/files/Folders.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/main/app/MainFrameFixture.h"
 #include "tests/support/SampleProjects.h"
@@ -92,8 +93,8 @@ TEST_F(FrameCommandsTest, CalculationFromTheMenuSetsTheStatesAndPanes)
     EXPECT_EQ(PaneText(*frame, ID_INDICATOR_JIBAN), QStringLiteral("地盤変位 済"));
     EXPECT_EQ(PaneText(*frame, ID_INDICATOR_DANMEN), QStringLiteral("断面計算 済"));
     EXPECT_GT(g_TotalChinka.total[1], 0.0);
-    EXPECT_GT(fs::file_size(programFolder.File("TateOut1N.dat")), 0u);
-    EXPECT_FALSE(fs::exists(programFolder.File("TateOut2N.dat"))); // combination 2 is off
+    EXPECT_GT(fs::file_size(files::WorkFolder() / "TateOut1N.dat"), 0u);
+    EXPECT_FALSE(fs::exists(files::WorkFolder() / "TateOut2N.dat")); // combination 2 is off
     EXPECT_FALSE(frame->Document().IsModified());
     EXPECT_TRUE(messages.Messages().empty());
 

@@ -10,8 +10,15 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "main/engine/CalcMain.h"
+#include "tests/support/SampleProjects.h"
+
 #include "main/app/CDlgZelva.h"
 #include "main/app/ReportCommand.h"
+#include "platform/files/Folders.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/support/FileHelpers.h"
@@ -163,7 +170,7 @@ TEST_F(ReportRun, WritesTheWorkFolderRunsTheReportProgramAndStartsTheViewer)
     theApp.m_danmenCount = 2;
     theApp.m_outInput = 1;
     theApp.m_tateState = 1;
-    testsupport::WriteFile(programFolder.Path() / "TateIn1N.dat", "in");
+    testsupport::WriteFile(files::WorkFolder() / "TateIn1N.dat", "in");
     testsupport::WriteFile(programFolder.Path() / "perm.dxf", "0\nEOF\n");
     const fs::path folder = Run({Ok, Report(true, 0), Viewer()});
     ASSERT_FALSE(folder.empty());
@@ -224,6 +231,58 @@ TEST_F(ReportRun, CancelAndAMissingViewer)
     Run({Ok, Report(true, 0), QString::fromStdString(tools.File("no-viewer").string())});
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_NE(messages.Last().text.find("の位置にZelvaの実行ﾌｧｲﾙが見つかりません。"), std::string::npos);
+}
+
+// Two programs running at once, each with its own project: the report of each carries the results
+// of its own calculation, also when the other calculated last.
+TEST_F(CommandTest, TwoRunningProgramsReportTheirOwnResults)
+{
+    testsupport::TempFolder tmp;
+    const fs::path projects[] = {tmp.File("a.kdd"), tmp.File("b.kdd")};
+    for (int i = 0; i < 2; ++i) {
+        samples::TateProject(3 + i);
+        ASSERT_TRUE(CKd4Doc().OnSaveDocument(projects[i]));
+    }
+    int calculated[2], go[2];
+    ASSERT_EQ(::pipe(calculated), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            // One program: open, calculate, wait until the other has calculated too, report.
+            CKd4Doc doc;
+            int status = doc.OnOpenDocument(projects[i]) && CalcMain(3) == 0 ? 0 : 2;
+            char byte = 'c';
+            (void)!::write(calculated[1], &byte, 1);
+            (void)!::read(go[0], &byte, 1);
+            const fs::path report = tmp.File("report" + std::to_string(i));
+            fs::create_directory(report);
+            CopyReportFiles(report);
+            const auto mine = testsupport::ReadFileText(files::WorkFolder() / "TateOut1N.dat");
+            if (!mine || testsupport::ReadFileText(report / "TateOut1N.dat") != mine)
+                status = 3;
+            files::RemoveWorkFolder();
+            ::_exit(status);
+        }
+    }
+    char byte = 0;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(::read(calculated[0], &byte, 1), 1);
+    ASSERT_EQ(::write(go[1], "gg", 2), 2);
+    for (pid_t child : children) {
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    for (int fd : {calculated[0], calculated[1], go[0], go[1]})
+        ::close(fd);
+    const auto a = testsupport::ReadFileText(tmp.File("report0") / "TateOut1N.dat");
+    const auto b = testsupport::ReadFileText(tmp.File("report1") / "TateOut1N.dat");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b) << "the two projects differ, so must their results";
+    EXPECT_TRUE(fs::is_empty(programFolder.File("work"))) << "each removed its work folder at exit";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "main/model/CKd4Doc.h"
 #include "main/model/ProgramFolder.h"
 #include "platform/messages/MessageService.h"
+#include "platform/files/Folders.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
@@ -49,7 +50,9 @@ protected:
             std::fill(results, results + kLoadCombinations, TateResultData{});
     }
 
-    bool Exists(const std::string& name) const { return testsupport::fs::exists(m_folder.File(name)); }
+    // Where the calculation keeps its work files.
+    static testsupport::fs::path Work(const std::string& name) { return files::WorkFolder() / name; }
+    bool Exists(const std::string& name) const { return testsupport::fs::exists(Work(name)); }
 
     testsupport::RecordGuard m_guard;
     testsupport::TempProgramFolder m_folder;
@@ -79,9 +82,9 @@ TEST_F(CalcTateTest, EveryCaseIsSolvedAndTheSuperpositionAddsTheNormalResult)
     // Combination 2 in the earthquake state: the increment (kept as backup) plus the normal result.
     for (const char* variant : {"", "C"}) {
         SCOPED_TRACE(variant);
-        const auto normal = ReadOut(m_folder.File(text::FormatC("TateOut2N%s.dat", variant)), 3);
-        const auto total = ReadOut(m_folder.File(text::FormatC("TateOut2E%s.dat", variant)), 3);
-        const auto increment = ReadOut(m_folder.File(text::FormatC("TateOut2E%s.dat$$$", variant)), 3);
+        const auto normal = ReadOut(Work(text::FormatC("TateOut2N%s.dat", variant)), 3);
+        const auto total = ReadOut(Work(text::FormatC("TateOut2E%s.dat", variant)), 3);
+        const auto increment = ReadOut(Work(text::FormatC("TateOut2E%s.dat$$$", variant)), 3);
         ASSERT_EQ(total.size(), 3u);
         for (int s = 0; s < 3; ++s) {
             // The normal case (ordinary mode) has its extreme points too; rows pair by position.
@@ -123,7 +126,7 @@ TEST_F(CalcTateTest, CamberVariantsRunOnlyWithCamberAndGroundDisplacement)
     EXPECT_EQ(CalcTate(), 0);
     EXPECT_FALSE(Exists("TateIn2NC.dat"));
     EXPECT_FALSE(Exists("TateOut2EC.dat"));
-    const auto plain = ReadOut(m_folder.File("TateOut1N.dat"), 3);
+    const auto plain = ReadOut(Work("TateOut1N.dat"), 3);
     EXPECT_EQ(plain[1].rows[0][3], 0.0);
 
     // An inactive combination leaves no files.
@@ -177,7 +180,7 @@ TEST_F(CalcTateTest, WholeCalculationOfASavedAndLoadedProjectGivesTheSameFiles)
     const int sections = theApp.m_danmenCount;
     theApp.m_danmenCount = 1;
     EXPECT_EQ(CalcMain(1), 0);
-    const auto first = FolderContent(m_folder.Path());
+    const auto first = FolderContent(files::WorkFolder());
     for (const std::string& name : WorkFileNames())
         EXPECT_EQ(first.count(name), 1u) << name;
     EXPECT_EQ(first.count("TateOut2E.dat$$$"), 1u);
@@ -198,10 +201,10 @@ TEST_F(CalcTateTest, WholeCalculationOfASavedAndLoadedProjectGivesTheSameFiles)
     for (auto* results : {g_TateResultN, g_TateResultNC, g_TateResultE, g_TateResultEC})
         std::fill(results, results + kLoadCombinations, TateResultData{});
     for (const auto& [name, text] : first)
-        testsupport::fs::remove(m_folder.File(name));
+        testsupport::fs::remove(Work(name));
 
     EXPECT_EQ(CalcMain(1), 0);
-    EXPECT_EQ(FolderContent(m_folder.Path()), first);
+    EXPECT_EQ(FolderContent(files::WorkFolder()), first);
     EXPECT_EQ(std::memcmp(&g_TateResultEC[2], &firstResult, sizeof firstResult), 0);
     doc.OnNewDocument();
     theApp.m_danmenCount = sections;

@@ -12,6 +12,7 @@
 #include "main/engine/CalcMain.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
+#include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/main/engine/LargestProjects.h"
@@ -117,8 +118,8 @@ TEST_F(LargestProjectsTest, TwentySpanResultsAndWorkFilesKeepEveryByte)
     lines["tate TateModel"] = Digest(g_TateModel);
     lines["tate messages"] = std::to_string(m_messages.Messages().size());
     std::string names;
-    for (const std::string& name : testsupport::ListFiles(m_folder.Path())) {
-        const auto bytes = testsupport::ReadFileBytes(m_folder.File(name)).value_or(std::vector<std::uint8_t>{});
+    for (const std::string& name : testsupport::ListFiles(files::WorkFolder())) {
+        const auto bytes = testsupport::ReadFileBytes(files::WorkFolder() / name).value_or(std::vector<std::uint8_t>{});
         lines["tate file " + name] = Digest(bytes.data(), bytes.size());
         names += name + " ";
     }

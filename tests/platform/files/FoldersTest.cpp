@@ -9,6 +9,12 @@
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -166,6 +172,109 @@ TEST(MakeTempWorkFolder, NewPrivateEmptyFolders)
     EXPECT_TRUE(fs::is_empty(a.Path()));
     EXPECT_EQ(fs::status(a.Path()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(files::MakeTempWorkFolder("../escape"), fs::path());
+}
+
+// The number of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(WorkFolder, PrivatePerProcessAndLeftoversOfEndedProcessesGo)
+{
+    testsupport::TempProgramFolder program;
+    const fs::path base = program.File("work");
+    // What earlier runs left: a folder of an ended process goes, the rest stays.
+    const fs::path ended = base / (std::to_string(EndedProcess()) + "-old111");
+    const fs::path running = base / (std::to_string(::getppid()) + "-run222");
+    const fs::path other = base / "notes";
+    for (const fs::path& f : {ended, running, other})
+        ASSERT_TRUE(WriteFile(f / "TateOut1N.dat", "x"));
+
+    const fs::path mine = files::WorkFolder();
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(mine.parent_path(), base);
+    EXPECT_EQ(mine.filename().string().rfind(std::to_string(::getpid()) + "-", 0), 0u) << mine;
+    EXPECT_EQ(fs::status(mine).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(files::WorkFolder(), mine) << "one folder for the whole run";
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(other));
+
+    // Another process (here a forked child) gets its own folder and leaves this one alone.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const fs::path theirs = files::WorkFolder();
+        const bool ok = !theirs.empty() && theirs != mine && fs::exists(mine) && WriteFile(theirs / "x.dat", "x");
+        const std::string name = theirs.string();
+        (void)!::write(fds[1], name.data(), name.size());
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(fds[1]);
+    char buf[4096] = {};
+    const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const fs::path theirs(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0));
+    EXPECT_TRUE(fs::exists(theirs / "x.dat")) << "an ended child's folder stays until the next start";
+
+    // A folder whose lock is held stays even when its number looks ended (process numbers of
+    // another machine or container sharing the folder).
+    const fs::path locked = base / (std::to_string(EndedProcess()) + "-lck333");
+    ASSERT_TRUE(fs::create_directories(locked));
+    const int lock = ::open(locked.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    files::RemoveWorkFolder();
+    EXPECT_FALSE(fs::exists(mine)) << "removed at exit";
+    const fs::path next = files::WorkFolder();
+    EXPECT_NE(next, mine);
+    EXPECT_FALSE(fs::exists(theirs)) << "the ended child's folder goes at the next start";
+    EXPECT_TRUE(fs::exists(locked));
+    ::close(lock);
+    files::RemoveWorkFolder();
+    files::WorkFolder();
+    EXPECT_FALSE(fs::exists(locked)) << "nobody holds it now";
+    files::RemoveWorkFolder();
+}
+
+TEST(WorkFolder, APrivateFolderIsCheckedBeforeUse)
+{
+    TempFolder tmp;
+    const fs::path made = tmp.File("made");
+    EXPECT_EQ(files::MakePrivateFolder(made), "");
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    const fs::path readable = tmp.File("readable");
+    ASSERT_TRUE(fs::create_directory(readable));
+    fs::permissions(readable, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_exec);
+    EXPECT_EQ(files::MakePrivateFolder(readable), "") << "our own folder is made private";
+    EXPECT_EQ(fs::status(readable).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    const fs::path shared = tmp.File("shared");
+    ASSERT_TRUE(fs::create_directory(shared));
+    fs::permissions(shared, fs::perms::all);
+    const fs::path link = tmp.File("link");
+    fs::create_directory_symlink(made, link);
+    const fs::path file = tmp.File("file");
+    ASSERT_TRUE(WriteFile(file, "x"));
+    for (const fs::path& p : {shared, link, file})
+        EXPECT_NE(files::MakePrivateFolder(p), "") << p;
+    EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all, fs::perms::all) << "left as it is";
+
+    if (::getuid() == 0) {
+        const fs::path theirs = tmp.File("theirs");
+        ASSERT_TRUE(fs::create_directory(theirs));
+        fs::permissions(theirs, fs::perms::owner_all);
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(files::MakePrivateFolder(theirs), "ほかのユーザーのフォルダです。");
+    }
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST_F(StressEndToEnd, PrintedStressesAreTheEnginesCheck)
     g_TateOption.camberOutMode = 0;
     ASSERT_EQ(CalcMain(3), 0);
     ASSERT_TRUE(WriteExchangeFiles(work.Path()));
-    ASSERT_EQ(files::CopyMatching(program.Path(), "TateOut*.dat", work.Path()), 12);
+    ASSERT_EQ(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 12);
 
     out1::tateState = 1;
     out1::workFolder = work.Path();
