@@ -357,6 +357,37 @@ std::string FormatFixed(double x, int decimals)
     return FormatC("%.*f", decimals, x);
 }
 
+namespace {
+
+// The digits RoundHalfUp rounds, without the sign: 15 significant digits carry what a double
+// holds reliably and drop the binary noise of a computed value.
+std::string RoundedBody(double magnitude, int decimals)
+{
+    Decimal d = ShortestDecimal(magnitude);
+    RoundToDigits(d, 15);
+    return FixedBody(d, decimals, false);
+}
+
+} // namespace
+
+double RoundHalfUp(double x, int decimals)
+{
+    if (!std::isfinite(x))
+        return 0.0;
+    const double v = ParseDouble(RoundedBody(std::fabs(x), std::max(decimals, 0)));
+    return v == 0 ? 0.0 : x < 0 ? -v : v;
+}
+
+std::string FormatRounded(double x, int decimals)
+{
+    decimals = std::max(decimals, 0);
+    if (!std::isfinite(x))
+        x = 0;
+    const std::string body = RoundedBody(std::fabs(x), decimals);
+    const bool zero = body.find_first_not_of("0.") == std::string::npos;
+    return x < 0 && !zero ? "-" + body : body;
+}
+
 double ParseDouble(std::string_view s, std::size_t* consumed)
 {
     if (consumed)

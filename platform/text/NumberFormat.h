@@ -17,6 +17,13 @@ std::string FormatC(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Fixed decimals: FormatC("%.*f", decimals, x) in short.
 std::string FormatFixed(double x, int decimals);
 
+// x rounded once to `decimals` decimals (negative: 0), halves away from zero, on x's decimal form
+// at 15 significant digits: 50.0496 gives 50.0, 50.05 gives 50.1, -1.25 gives -1.3, and a
+// computed 1.0049999999999999 (1.005 at 15 digits) gives 1.01. -0 and non-finite values give 0.
+double RoundHalfUp(double x, int decimals);
+// RoundHalfUp's value as text with exactly `decimals` decimals, never "-0.0".
+std::string FormatRounded(double x, int decimals);
+
 // atof-like: skips leading blanks, reads the longest numeric prefix in the C locale
 // ("12.5abc" -> 12.5, "abc" -> 0). consumed (if given) receives the bytes read including blanks,
 // 0 when no number was found. Never reads past s.

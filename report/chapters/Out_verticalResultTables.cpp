@@ -99,15 +99,10 @@ void WriteSpanResultTables(clsZVOut& zv, int fileIndex)
         for (int k = 1; k <= n; ++k) {
             const double d = span->boxVertDisp[k] - span->groundVertDisp[k];
             const double r = text::ParseDouble(FormatFixed(d, 8, 1));
-            double allow;
-            bool out;
-            if (r >= 0) {
-                allow = GetYieldDisp(s, span->x[k]);
-                out = allow < r;
-            } else {
-                allow = -Inp01.relativeAllowMm;
-                out = allow > r;
-            }
+            // Judged on the printed values of both columns.
+            const double allow =
+                text::ParseDouble(FormatFixed(r >= 0 ? GetYieldDisp(s, span->x[k]) : -Inp01.relativeAllowMm, 4, 1));
+            const bool out = r >= 0 ? allow < r : allow > r;
             Row(zv, {FormatFixed(span->x[k], 2, 3),
                      FormatMarkedValue(span->groundAxialDisp[k], e.groundAxialMin, e.groundAxialMax, 4, 1),
                      FormatFixed(span->boxAxialDisp[k], 4, 1),

@@ -17,15 +17,6 @@ double ParseOrZero(const std::string& s)
     return v == 0 ? 0.0 : v; // no -0
 }
 
-// RoundHalfUp for value >= 0.
-double RoundMagnitude(double value, int n)
-{
-    const std::string t = text::FormatFixed(TruncateDigits(value, n + 1), n + 1);
-    if (!t.empty() && t.back() > '4' && t.back() <= '9')
-        return RoundUpDigits(value, n);
-    return ParseOrZero(t.substr(0, t.size() - 1));
-}
-
 } // namespace
 
 double GetMin(double a, double b) { return a > b ? b : a; }
@@ -47,11 +38,7 @@ double TruncateDigits(double value, int n)
 
 double RoundHalfUp(double value, int n)
 {
-    if (!std::isfinite(value))
-        return 0;
-    n = Decimals(n);
-    const double r = RoundMagnitude(std::fabs(value), n);
-    return (value < 0 && r != 0) ? -r : r;
+    return text::RoundHalfUp(value, n);
 }
 
 } // namespace CalcCommon

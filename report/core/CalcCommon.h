@@ -6,8 +6,8 @@ namespace CalcCommon {
 double GetMin(double a, double b);
 double GetMax(double a, double b);
 
-// Rounds to n decimals, halves away from zero (also for negative values); -0 becomes 0.
-// The value is first rounded at decimal n + 2, so 2.2496 gives 2.3 at one decimal.
+// Rounds once to n decimals, halves away from zero (also for negative values), on the value's
+// decimal form at 15 significant digits: 2.2496 gives 2.2 at one decimal; -0 becomes 0.
 double RoundHalfUp(double value, int n);
 
 // (the largest integer not above value * 10^n, plus 1) / 10^n: always one step up.

@@ -1,8 +1,6 @@
 #include "report/core/UnitKeta.h"
 
 #include "platform/text/NumberFormat.h"
-#include "report/core/CalcCommon.h"
-#include "report/core/ReportArg.h"
 
 #include <cstdlib>
 
@@ -29,8 +27,7 @@ std::string FormatFixed(double value, int width, int decimals)
 {
     if (decimals < 0)
         decimals = 0;
-    const double v = CalcCommon::RoundHalfUp(value, decimals);
-    std::string s = reportform::DropNegativeZero(text::FormatFixed(v, decimals));
+    std::string s = text::FormatRounded(value, decimals);
     const std::size_t before = std::min(s.find('.'), s.size());
     if (width > 0 && before < static_cast<std::size_t>(width))
         s.insert(0, width - before, ' ');

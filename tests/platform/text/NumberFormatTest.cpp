@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -91,6 +92,38 @@ struct ParseCase {
     double value;
     std::size_t consumed;
 };
+
+TEST(RoundHalfUp, RoundsOnceAtThePrintedDigit)
+{
+    // value, decimals, the text; RoundHalfUp gives the same number.
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {50.0496, 1, "50.0"},      // no second rounding through 50.05
+        {50.05, 1, "50.1"},        {50.04999999, 1, "50.0"},
+        {499.9496, 1, "499.9"},    {499.95, 1, "500.0"},
+        {-1.25, 1, "-1.3"},        {-1.24, 1, "-1.2"},      {-0.05, 1, "-0.1"},
+        {-0.04, 1, "0.0"},         {-0.0, 2, "0.00"},
+        {0.0005, 3, "0.001"},      {0.00049999, 3, "0.000"},
+        {2.675, 2, "2.68"},        {1.15, 1, "1.2"},        // binary just below the half
+        {4.35 * 100, 0, "435"},    // 434.99999999999994 computed: 435 at 15 digits
+        {1.0049999999999999, 2, "1.01"},
+        {0.1 + 0.2, 1, "0.3"},     {9.995, 2, "10.00"},     {99999.95, 1, "100000.0"},
+        {2.2496, 1, "2.2"},        {12345.6, 0, "12346"},   {7, -2, "7"},
+        {123456789012.345, 2, "123456789012.35"},
+        {std::nan(""), 1, "0.0"},  {-INFINITY, 0, "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::FormatRounded(c.value, c.decimals), c.text) << c.value << " at " << c.decimals;
+        EXPECT_EQ(text::RoundHalfUp(c.value, c.decimals), text::ParseDouble(c.text)) << c.value;
+        EXPECT_EQ(text::FormatFixed(text::RoundHalfUp(c.value, c.decimals), std::max(c.decimals, 0)),
+                  c.text)
+            << c.value;
+    }
+    EXPECT_FALSE(std::signbit(text::RoundHalfUp(-0.04, 1)));
+}
 
 TEST(ParseDouble, ReadsTheLongestNumericPrefix)
 {

@@ -123,6 +123,23 @@ TEST_F(ResultTest, SpanTablesMarkExtremesAndJudgeRelativeSettlement)
     const auto beyond = Rows(Document(), 0);
     EXPECT_EQ(beyond[3][7], "   0.0");
     EXPECT_EQ(beyond[3][8], "OUT");
+
+    // Judged on both printed columns: 20.049 prints 20.0 against 20.0; -49.98
+    // prints -50.0 against an allowance of 49.96 that prints -50.0.
+    Spans({10});
+    Inp05.blockLength[1][1] = 10;
+    Inp01.relativeAllowMm = 49.96;
+    WriteOut(4, OutText({{0, 0, 0, {Row{1, 0, 0, 10, 30.049, 0, 0, 0, 0}, Row{2, 0, 0, 0, -49.98, 0, 0, 0, 0}}}}));
+    Vertical_chart2::ReadTateOutFiles();
+    Vertical_chart2::WriteSpanResultTables(*zv, 4);
+    const auto edges = Rows(Document(), 0);
+    ASSERT_EQ(edges.size(), 5u);
+    EXPECT_EQ(edges[3][6], "  20.0");
+    EXPECT_EQ(edges[3][7], "  20.0");
+    EXPECT_EQ(edges[3][8], "OK");
+    EXPECT_EQ(edges[4][6], " -50.0");
+    EXPECT_EQ(edges[4][7], " -50.0");
+    EXPECT_EQ(edges[4][8], "OK");
 }
 
 TEST_F(ResultTest, JointTableShowsBothSidesOfEveryJoint)

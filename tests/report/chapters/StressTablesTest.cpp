@@ -96,6 +96,7 @@ TEST_F(StressTest, RatiosAndJudgementsAtTheirEdges)
         std::string cell, judgement;
     } cases[] = {
         {9.94, 10, " 0.99", "OK"},
+        {9.9496, 10, " 0.99", "OK"}, // 0.99496 rounds once to 0.99
         {9.95, 10, U(" 1.00"), "OUT"},
         {12.34, 10, U(" 1.23"), "OUT"},
         {123.4, 10, U("12.34"), "OUT"},
