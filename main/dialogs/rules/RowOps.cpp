@@ -48,14 +48,15 @@ bool InsertRow(RowTable& t, int at)
 
 bool DeleteRow(RowTable& t, int at)
 {
+    // The question comes first, also before the refusal of the last row.
+    if (msg::Show(kDeleteQuestion, {}, msg::Buttons::YesNo, msg::Icon::Question) != msg::Answer::Yes)
+        return false;
     if (t.count < 2) {
         msg::Show(kNoDelete);
         return false;
     }
     at = ClampRowIndex(at, t.count);
     if (at < 0)
-        return false;
-    if (msg::Show(kDeleteQuestion, {}, msg::Buttons::YesNo, msg::Icon::Question) != msg::Answer::Yes)
         return false;
     t.clear(at);
     for (int i = at; i < t.count - 1; ++i)

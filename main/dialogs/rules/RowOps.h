@@ -36,8 +36,8 @@ struct RowTable {
 
 // An empty row at `at` (clamped), later rows move down; refused at the maximum. True when done.
 bool InsertRow(RowTable& t, int at);
-// Asks first; row `at` goes, later rows move up and the freed last row is emptied. Refused below
-// two rows. True when done.
+// Asks first (also when it then refuses); row `at` goes, later rows move up and the freed last row
+// is emptied. Refused below two rows. True when done.
 bool DeleteRow(RowTable& t, int at);
 // Row `at` changes places with its neighbour delta (-1 up, +1 down); the row's new index, or -1
 // when refused at the first or last row.

@@ -134,6 +134,7 @@ TEST(PileRules, InsertAndDeleteMoveTheAuxiliaryRowsAlong)
     EXPECT_FALSE(pile::InsertPile(s, 0));
     EXPECT_EQ(messages.Last().text, "これ以上、行挿入することは出来ません。");
     s.piles.pileCount = 1;
+    messages.QueueAnswer(msg::Answer::Yes);
     EXPECT_FALSE(pile::DeletePile(s, 0));
     EXPECT_EQ(messages.Last().text, "これ以上、行削除することは出来ません。");
 }

@@ -108,11 +108,17 @@ TEST(RowOps, DeleteAsksAndRefusesTheLastRow)
         EXPECT_FALSE(rows::DeleteRow(tb.t, 0));
         EXPECT_EQ(tb.Used(), (std::vector<int>{1, 2, 3}));
     }
-    {
+    // The last row: the question first, then the refusal; No ends without it.
+    for (msg::Answer answer : {msg::Answer::Yes, msg::Answer::No}) {
         msg::Recorder rec;
+        rec.QueueAnswer(answer);
         Table tb({1}, 5);
         EXPECT_FALSE(rows::DeleteRow(tb.t, 0));
-        EXPECT_EQ(rec.Last().text, rows::kNoDelete);
+        EXPECT_EQ(tb.Used(), (std::vector<int>{1}));
+        ASSERT_EQ(rec.Count(), answer == msg::Answer::Yes ? 2u : 1u);
+        EXPECT_EQ(rec.Messages()[0].text, rows::kDeleteQuestion);
+        if (answer == msg::Answer::Yes)
+            EXPECT_EQ(rec.Last().text, rows::kNoDelete);
     }
 }
 
