@@ -2,6 +2,7 @@
 
 #include "main/dialogs/GridColumns.h"
 #include "main/dialogs/HelpWidgets.h"
+#include "main/model/ProgramFolder.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/ui/CtrlId.h"
 
@@ -15,6 +16,15 @@ namespace {
 constexpr int kHeaderRows = 3;
 
 } // namespace
+
+std::string EmptyTableMessage(bool unitSI)
+{
+    // The shipped tables are empty: say which file to fill, where it is and how.
+    return "ダクタイル鋳鉄管継手の表に呼び径がありません。\n\n"
+           "次の表のファイルに、1 行目の見出しに続けて 1 行に 1 つずつ\n"
+           "「呼び径 K_F K_S K_M」を空白で区切って入力してください（18 行まで）。\n" +
+           MakeProgramFilePath(DakuTableFileName(unitSI));
+}
 
 CDlg_TugiteDaku::CDlg_TugiteDaku(QWidget* parent)
     : CRecordDlg(kTemplateId, parent, QStringLiteral("継手部補助入力 (ダクタイル鋳鉄管)"), kBackCmd)
@@ -98,7 +108,7 @@ void CDlg_TugiteDaku::ReadControls()
 CheckResult CDlg_TugiteDaku::CheckInput()
 {
     if (m_list->count() == 0)
-        return FailAt(IDC_DIAMETER, "ダクタイル鋳鉄管継手の表に呼び径がありません。");
+        return FailAt(IDC_DIAMETER, EmptyTableMessage(UnitSI()));
     if (m_list->currentIndex() < 0)
         return FailAt(IDC_DIAMETER, "呼び径が選択されておりません。");
     m_diameter = m_chosen;

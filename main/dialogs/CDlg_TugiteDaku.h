@@ -2,6 +2,7 @@
 // The joint of a ductile cast-iron culvert chosen by nominal diameter from the joint table of the
 // project's unit system, with the table shown for reference.
 #include <cstdint>
+#include <string>
 
 #include "main/dialogs/CRecordDlg.h"
 #include "main/engine/CData_Daku.h"
@@ -9,6 +10,9 @@
 
 class CGridStd;
 class QComboBox;
+
+// The refusal of an empty table: the table file of the unit system, where it is and how to fill it.
+std::string EmptyTableMessage(bool unitSI);
 
 class CDlg_TugiteDaku : public CRecordDlg {
     Q_OBJECT

@@ -140,7 +140,11 @@ TEST_F(JointDialogs, DuctileDiameterFromTheTableOfTheUnitSystem)
         dlg.show();
         EXPECT_EQ(dlg.DiameterList()->count(), 0);
         EXPECT_FALSE(dlg.SaveInput());
-        EXPECT_EQ(messages.Last().text, "ダクタイル鋳鉄管継手の表に呼び径がありません。");
+        const std::string& text = messages.Last().text;
+        EXPECT_EQ(text.substr(0, text.find('\n')), "ダクタイル鋳鉄管継手の表に呼び径がありません。");
+        // It names the file to fill and where it lies.
+        EXPECT_TRUE(text.ends_with("\n" + folder.File("DAKU_MK.DAT").string())) << text;
+        EXPECT_NE(text.find("呼び径 K_F K_S K_M"), std::string::npos);
         EXPECT_EQ(dlg.m_diameter, diameter);
     }
 }
