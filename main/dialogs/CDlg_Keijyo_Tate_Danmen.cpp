@@ -119,7 +119,8 @@ CDlg_Keijyo_Tate_Danmen::CDlg_Keijyo_Tate_Danmen(QWidget* parent) : CDlgSts(kTem
     outer->addWidget(m_frame, 1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("閉じる(&O)"), this);
+    auto* close = new HelpPushButton(QStringLiteral("閉じる(&O)"), this);
+    close->SetHelpText(QString::fromUtf8(kCloseHelp));
     ui::setCtrlId(close, ui::IDOK);
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -42,11 +42,7 @@ CDlg_KentouTime::CDlg_KentouTime(QWidget* parent)
     m_grid->setMinimumHeight(220);
     bl->addWidget(m_grid);
     Body()->addWidget(box, 1);
-    // One closing button only.
-    if (QPushButton* ok = Button(1))
-        ok->setText(QStringLiteral("閉じる(&O)"));
-    if (QPushButton* cancel = Button(2))
-        cancel->hide();
+    CloseOnly();
     connect(m_list, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
             ShowPosition(i);

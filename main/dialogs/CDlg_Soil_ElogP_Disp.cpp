@@ -19,9 +19,7 @@ CDlg_Soil_ElogP_Disp::CDlg_Soil_ElogP_Disp(QWidget* parent)
     m_figure->setMinimumSize(620, 460);
     Body()->addWidget(m_figure, 1);
     m_figure->SetDraw([this](QPainter& p, const QRect& area) { Paint(p, area); });
-    Button(1)->setText(QStringLiteral("閉じる(&O)"));
-    Button(2)->hide();
-    SetReadOnly(true);
+    CloseOnly();
 }
 
 bool CDlg_Soil_ElogP_Disp::OnInitDialog()

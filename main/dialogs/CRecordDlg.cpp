@@ -1,5 +1,7 @@
 #include "main/dialogs/CRecordDlg.h"
 
+#include "main/dialogs/HelpWidgets.h"
+
 #include "main/model/CKd4App.h"
 #include "main/res/AppResources.h"
 #include "main/toolkit/grid/CGridStd.h"
@@ -18,7 +20,7 @@ namespace {
 
 QPushButton* AddButton(QHBoxLayout* row, QWidget* parent, const QString& text, int id)
 {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new HelpPushButton(text, parent);
     ui::setCtrlId(b, id);
     b->setAutoDefault(false);
     row->addWidget(b);
@@ -53,6 +55,17 @@ CRecordDlg::CRecordDlg(int templateId, QWidget* parent, const QString& caption, 
     connect(AddButton(buttons, this, QStringLiteral("キャンセル(&C)"), ui::IDCANCEL), &QPushButton::clicked, this,
             &QDialog::reject);
     outer->addLayout(buttons);
+}
+
+void CRecordDlg::CloseOnly()
+{
+    readOnly = true;
+    if (QPushButton* ok = Button(ui::IDOK)) {
+        ok->setText(QStringLiteral("閉じる(&O)"));
+        static_cast<HelpPushButton*>(ok)->SetHelpText(QString::fromUtf8(kCloseHelp));
+    }
+    if (QPushButton* cancel = Button(ui::IDCANCEL))
+        cancel->hide();
 }
 
 QPushButton* CRecordDlg::Button(int id) const

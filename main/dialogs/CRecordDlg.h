@@ -24,6 +24,8 @@ public:
     void ShowFailure(const CheckFailure& f);
 
     void SetReadOnly(bool on) { readOnly = on; }
+    // A dialog that only shows: one button 閉じる, whose help says it saves nothing; read-only.
+    void CloseOnly();
     bool IsReadOnly() const { return readOnly; }
     // The buttons by id (1 OK, 2 Cancel, 1000 Back, 1001 Next); null when left out.
     QPushButton* Button(int id) const;

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 
 template <class W>
@@ -15,3 +16,7 @@ public:
 using HelpCheckBox = WithHelp<QCheckBox>;
 using HelpComboBox = WithHelp<QComboBox>;
 using HelpRadioButton = WithHelp<QRadioButton>;
+using HelpPushButton = WithHelp<QPushButton>;
+
+// The help of the one button of a dialog that only shows: it saves nothing.
+inline constexpr const char* kCloseHelp = " ウィンドウを閉じます。[Enter] [ Space ] key";

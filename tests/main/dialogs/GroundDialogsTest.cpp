@@ -17,6 +17,7 @@
 #include "main/dialogs/NumberedRows.h"
 #include "main/model/CKd4App.h"
 #include "main/model/Tolerance.h"
+#include "main/toolkit/controls/CStatusHelp.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
@@ -409,6 +410,11 @@ TEST_F(ChainDialogs, TimeTableWithoutTimeGroupsHasOnlyTheTotal)
     EXPECT_EQ(g->CellText(11, 1), QStringLiteral("∞"));
     EXPECT_EQ(g->CellText(11, 2), "123.4");
     EXPECT_EQ(dlg->PositionList()->currentText(), " 12.500");
+    // It only shows: its one button closes and says nothing of saving.
+    auto* close = dynamic_cast<CStatusHelp*>(dlg->Button(1));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->GetHelpText(), QStringLiteral(" ウィンドウを閉じます。[Enter] [ Space ] key"));
+    EXPECT_TRUE(dlg->Button(2)->isHidden());
     dlg->PositionList()->setCurrentIndex(0);
     EXPECT_EQ(g->CellText(2, 1), "0");
 }
