@@ -612,6 +612,12 @@ bool CountsInBounds(const ProjectRecords& r)
             !InRange(r.yaita.seismic.pileSpan[i], 0, kMaxSpans))
             return false;
     }
+    // Pressures lie on a logarithmic axis and the curve dialog takes none below 0.
+    for (const CurveData* table : {r.elogP, r.logMv, r.logCv})
+        for (int k = 0; k < kMaxCurves; ++k)
+            for (const double p : table[k].curveP)
+                if (!(p >= 0))
+                    return false;
     return AllInRange(r.tateVal.blockCount, 0, kMaxBlocks) &&
            AllInRange(r.tateOption.divisionCount, 0, 149);
 }

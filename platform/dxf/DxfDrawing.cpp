@@ -270,8 +270,16 @@ void DxfDrawing::DrawArc(double x, double y, double r, double startAngle, double
     e.lineType = m_lineType;
     e.points = {{x, y}};
     e.radius = r;
-    e.startAngle = startAngle;
-    e.endAngle = endAngle;
+    // Readers turn an angle into the circle by repeated steps of 360: one outside a turn is
+    // written as its place on the circle (a whole turn's 360 kept as it is).
+    auto onCircle = [](double a) {
+        if (!std::isfinite(a) || (a >= 0 && a <= 360))
+            return a;
+        a = std::fmod(a, 360.0);
+        return a < 0 ? a + 360.0 : a + 0.0; // no "-0"
+    };
+    e.startAngle = onCircle(startAngle);
+    e.endAngle = onCircle(endAngle);
     AddEntity(std::move(e));
 }
 

@@ -221,6 +221,8 @@ void FrameLines(DxfDrawing& d)
     d.DrawLine(kLeft, kBottom, kRight, kBottom);
 }
 
+constexpr int kMaxCurveSamples = 100000;
+
 // The sampling step at pressure p: a hundredth of the decade p lies in.
 double SampleStep(double p)
 {
@@ -274,7 +276,11 @@ void DrawCurve(DxfDrawing& d, const CurveRecord& c, bool sampledColour, At at, V
     DxfPoint prev{-1, -1};
     bool labelled = false;
     const double last = c.curveP[n];
-    for (double p = c.curveP[1]; p < last; p += SampleStep(p)) {
+    // Sampled only where the pressure axis has a place (p >= 0), in a bounded number of steps
+    // whatever the pressures read (a hundred per decade over every decade of a double is less).
+    int samples = 0;
+    for (double p = std::max(c.curveP[1], 0.0); p < last && std::isfinite(p) && samples < kMaxCurveSamples;
+         p += SampleStep(p), ++samples) {
         DxfPoint pt;
         if (!at(p, value(p), pt)) {
             prev = {-1, -1}; // a gap in the curve
@@ -357,7 +363,7 @@ void DrawElogPFigure(const bool* used, int count)
         ++eHi;
     int eLo = eHi;
     if (r.yMin < eHi)
-        while (eLo > r.yMin)
+        while (eLo > r.yMin && eLo > 0) // below 0 is cut anyway
             --eLo;
     eLo = std::max(eLo, 0);
     const double scaleY = UnitKeta::SafeDivide(60, eHi - eLo);

@@ -327,6 +327,8 @@ void DrawSubgradeBlock(DxfDrawing& drawing, double xA, double yA, double xB, dou
     drawing.DrawLine(left, upper, left, lower);
     drawing.DrawLine(right, upper, right, lower);
     drawing.DrawLine(left, lower, right, lower);
+    if (!(w <= 1e5)) // no block of a figure: its spring marks would never end
+        return;
     const int n = static_cast<int>(w / 5);
     double o = (w - 5 * n) * 0.5;
     if (o < 1)

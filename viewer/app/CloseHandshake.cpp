@@ -5,6 +5,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zelva {
@@ -20,16 +24,45 @@ QString Canonical(const QString& path)
 
 } // namespace
 
-QString ServerName(const QString& documentPath)
+namespace {
+
+// A folder of this user's alone: a real folder (no link), owned by us, closed to everyone else.
+bool IsPrivateFolder(const QByteArray& path)
 {
+    struct stat st {};
+    return !path.isEmpty() && path.startsWith('/') && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+QString SocketFolder(bool create)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (IsPrivateFolder(runtime))
+        return QString::fromLocal8Bit(runtime);
+    const QByteArray folder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/zelva-%1").arg(::getuid()));
+    if (create)
+        ::mkdir(folder.constData(), 0700);
+    return IsPrivateFolder(folder) ? QString::fromLocal8Bit(folder) : QString();
+}
+
+} // namespace
+
+QString ServerName(const QString& documentPath, bool create)
+{
+    const QString folder = SocketFolder(create);
+    if (folder.isEmpty())
+        return {};
     const QByteArray hash = QCryptographicHash::hash(Canonical(documentPath).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("zelva-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
+    return folder + QStringLiteral("/zelva-") + QString::fromLatin1(hash);
 }
 
 bool RequestClose(const QString& documentPath, int timeoutMs)
 {
+    const QString name = ServerName(documentPath);
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(ServerName(documentPath));
+    socket.connectToServer(name);
     if (!socket.waitForConnected(std::min(timeoutMs, 300)))
         return false;
     socket.write("CLOSE " + Canonical(documentPath).toUtf8() + "\n");
@@ -53,16 +86,19 @@ CloseServer::CloseServer(QString documentPath, QObject* parent)
 
 QString CloseServer::Name() const
 {
-    return ServerName(m_path);
+    return ServerName(m_path, true);
 }
 
 bool CloseServer::Listen()
 {
-    if (m_server->listen(Name()))
+    const QString name = Name();
+    if (name.isEmpty())
+        return false;
+    if (m_server->listen(name))
         return true;
     RequestClose(m_path, 1000); // an older viewer of the same report gives way
-    QLocalServer::removeServer(Name());
-    return m_server->listen(Name());
+    QLocalServer::removeServer(name);
+    return m_server->listen(name);
 }
 
 void CloseServer::OnConnection()

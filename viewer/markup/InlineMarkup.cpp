@@ -1,10 +1,15 @@
 #include "viewer/markup/InlineMarkup.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace markup {
 
 namespace {
+
+// Deeper groups are no markup of ours: the form at this depth is shown as it stands, marked once.
+constexpr int kMaxDepth = 24;
 
 bool StartsWith(std::string_view s, std::size_t i, std::string_view prefix)
 {
@@ -17,144 +22,252 @@ bool IsGroupBrace(std::string_view s, std::size_t i, char brace)
     return s[i] == brace && (i == 0 || s[i - 1] != '@');
 }
 
-// s[i] is '{': the content up to its matching '}' and the position after it.
-std::optional<std::pair<std::string_view, std::size_t>> ReadGroup(std::string_view s, std::size_t i)
-{
-    if (i >= s.size() || s[i] != '{')
-        return std::nullopt;
-    int depth = 0;
-    for (std::size_t j = i; j < s.size(); ++j) {
-        if (IsGroupBrace(s, j, '{'))
-            ++depth;
-        else if (IsGroupBrace(s, j, '}') && --depth == 0)
-            return std::pair{s.substr(i + 1, j - i - 1), j + 1};
-    }
-    return std::nullopt;
-}
-
-// Splits at the first ';' outside inner groups.
-std::pair<std::string_view, std::string_view> SplitLimits(std::string_view s)
-{
-    int depth = 0;
-    for (std::size_t j = 0; j < s.size(); ++j) {
-        if (IsGroupBrace(s, j, '{'))
-            ++depth;
-        else if (IsGroupBrace(s, j, '}'))
-            --depth;
-        else if (s[j] == ';' && depth == 0)
-            return {s.substr(0, j), s.substr(j + 1)};
-    }
-    return {s, {}};
-}
-
 char ClosingOf(char open)
 {
     return open == '(' ? ')' : open == '[' ? ']' : '}';
 }
 
-// Position of the "@)" (or its kind) that closes the bracket opened just before i, or npos.
-std::size_t FindBracketClose(std::string_view s, std::size_t i, char open)
-{
-    const char close = ClosingOf(open);
-    int depth = 1;
-    for (std::size_t j = i; j + 1 < s.size(); ++j) {
-        if (s[j] != '@')
-            continue;
-        if (s[j + 1] == open)
-            ++depth;
-        else if (s[j + 1] == close && --depth == 0)
-            return j;
-        ++j;
+constexpr std::size_t npos = std::string_view::npos;
+
+// Matching braces and brackets of the whole text, found once, so that reading stays linear
+// however deep the groups go.
+class Matches {
+public:
+    explicit Matches(std::string_view s) : m_group(s.size(), npos)
+    {
+        std::vector<std::size_t> open;
+        for (std::size_t j = 0; j < s.size(); ++j) {
+            if (IsGroupBrace(s, j, '{')) {
+                open.push_back(j);
+            } else if (IsGroupBrace(s, j, '}') && !open.empty()) {
+                m_group[open.back()] = j;
+                open.pop_back();
+            }
+        }
+        // "@x" pairs read from the start; after any character that is no '@' a scan from there
+        // pairs them the same way, so one pass serves every bracket.
+        for (std::size_t j = 0; j + 1 < s.size(); ++j) {
+            if (s[j] != '@')
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                Track& t = m_tracks[static_cast<std::size_t>(k)];
+                const int delta = s[j + 1] == "([{"[k] ? 1 : s[j + 1] == ")]}"[k] ? -1 : 0;
+                if (delta != 0) {
+                    t.pos.push_back(j);
+                    t.depth.push_back((t.depth.empty() ? 0 : t.depth.back()) + delta);
+                }
+            }
+            ++j;
+        }
+        for (Track& t : m_tracks) {
+            // next[k]: the first token after k whose depth is below token k's.
+            t.next.assign(t.depth.size(), npos);
+            std::vector<std::size_t> waiting;
+            for (std::size_t k = 0; k < t.depth.size(); ++k) {
+                while (!waiting.empty() && t.depth[k] < t.depth[waiting.back()]) {
+                    t.next[waiting.back()] = k;
+                    waiting.pop_back();
+                }
+                if (t.firstNegative == npos && t.depth[k] < 0)
+                    t.firstNegative = k;
+                waiting.push_back(k);
+            }
+        }
     }
-    return std::string_view::npos;
-}
+
+    // The '}' closing the group that opens at i, or npos.
+    std::size_t Group(std::size_t i) const { return m_group[i]; }
+
+    // The position of the "@)" (or its kind) closing the bracket whose inside begins at `from`.
+    std::size_t Bracket(std::size_t from, char open) const
+    {
+        const Track& t = m_tracks[open == '(' ? 0 : open == '[' ? 1 : 2];
+        const auto after = std::lower_bound(t.pos.begin(), t.pos.end(), from);
+        std::size_t k = npos;
+        if (after == t.pos.begin()) {
+            k = t.firstNegative;
+        } else {
+            const std::size_t before = static_cast<std::size_t>(after - t.pos.begin()) - 1;
+            k = t.next[before];
+        }
+        return k == npos ? npos : t.pos[k];
+    }
+
+private:
+    struct Track {
+        std::vector<std::size_t> pos;
+        std::vector<int> depth;
+        std::vector<std::size_t> next;
+        std::size_t firstNegative = npos;
+    };
+    std::vector<std::size_t> m_group;
+    std::array<Track, 3> m_tracks;
+};
 
 class Parser {
 public:
-    InlineList Run(std::string_view s)
+    explicit Parser(std::string_view s) : m_s(s), m_match(s) {}
+
+    InlineList Run() { return Run(0, m_s.size()); }
+
+private:
+    struct Range {
+        std::size_t from, to;
+    };
+
+    // s[i] is '{': its content and the position after its '}', when that lies before `end`.
+    std::optional<std::pair<Range, std::size_t>> ReadGroup(std::size_t i, std::size_t end) const
+    {
+        if (i >= end || m_s[i] != '{')
+            return std::nullopt;
+        const std::size_t j = m_match.Group(i);
+        if (j == npos || j >= end)
+            return std::nullopt;
+        return std::pair{Range{i + 1, j}, j + 1};
+    }
+
+    // Splits at the first ';' outside inner groups.
+    std::pair<Range, Range> SplitLimits(Range r) const
+    {
+        int depth = 0;
+        for (std::size_t j = r.from; j < r.to; ++j) {
+            if (IsGroupBrace(m_s, j, '{'))
+                ++depth;
+            else if (IsGroupBrace(m_s, j, '}'))
+                --depth;
+            else if (m_s[j] == ';' && depth == 0)
+                return {Range{r.from, j}, Range{j + 1, r.to}};
+        }
+        return {r, Range{r.to, r.to}};
+    }
+
+    InlineList Run(Range r) { return Run(r.from, r.to); }
+
+    InlineList Run(std::size_t from, std::size_t end)
     {
         InlineList out;
+        ++m_depth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{m_depth};
+        const std::string_view s = m_s;
         std::string text;
         auto flush = [&] {
             if (!text.empty())
                 out.push_back({Inline::Kind::Text, std::move(text), false, {}});
             text.clear();
         };
-        auto bad = [&](std::size_t from) {
+        auto bad = [&](std::size_t at) {
             flush();
-            out.push_back({Inline::Kind::Bad, std::string(s.substr(from)), false, {}});
+            out.push_back({Inline::Kind::Bad, std::string(s.substr(at, end - at)), false, {}});
+        };
+        auto starts = [&](std::size_t i, std::string_view prefix) {
+            return i + prefix.size() <= end && StartsWith(s, i, prefix);
+        };
+        // At the deepest level a form that holds more markup is shown as it stands, one mark.
+        const bool deepest = m_depth >= kMaxDepth;
+        auto literal = [&](std::size_t at, std::size_t next) {
+            flush();
+            out.push_back({Inline::Kind::Bad, std::string(s.substr(at, next - at)), false, {}});
+            return next;
         };
 
-        std::size_t i = 0;
-        while (i < s.size()) {
+        std::size_t i = from;
+        while (i < end) {
             const std::size_t start = i;
             Inline node;
             bool matched = true;
-            if (StartsWith(s, i, "@^{") || StartsWith(s, i, "@_{") || StartsWith(s, i, "^{") ||
-                StartsWith(s, i, "_{")) {
+            if (starts(i, "@^{") || starts(i, "@_{") || starts(i, "^{") || starts(i, "_{")) {
                 const std::size_t at = s[i] == '@' ? i + 1 : i;
                 node.kind = s[at] == '^' ? Inline::Kind::Sup : Inline::Kind::Sub;
-                const auto g = ReadGroup(s, at + 1);
+                const auto g = ReadGroup(at + 1, end);
                 if (!g) {
                     bad(start);
                     return out;
                 }
+                if (deepest) {
+                    i = literal(start, g->second);
+                    continue;
+                }
                 node.args.push_back(Run(g->first));
                 i = g->second;
-            } else if (StartsWith(s, i, "@frac{")) {
-                const auto a = ReadGroup(s, i + 5);
-                const auto b = a ? ReadGroup(s, a->second) : std::nullopt;
+            } else if (starts(i, "@frac{")) {
+                const auto a = ReadGroup(i + 5, end);
+                const auto b = a ? ReadGroup(a->second, end) : std::nullopt;
                 if (!b) {
                     bad(start);
                     return out;
                 }
+                if (deepest) {
+                    i = literal(start, b->second);
+                    continue;
+                }
                 node.kind = Inline::Kind::Frac;
-                node.args = {Run(a->first), Run(b->first)};
+                node.args.push_back(Run(a->first));
+                node.args.push_back(Run(b->first));
                 i = b->second;
-            } else if (StartsWith(s, i, "@sum{")) {
-                const auto a = ReadGroup(s, i + 4);
-                const auto b = a ? ReadGroup(s, a->second) : std::nullopt;
+            } else if (starts(i, "@sum{")) {
+                const auto a = ReadGroup(i + 4, end);
+                const auto b = a ? ReadGroup(a->second, end) : std::nullopt;
                 if (!b) {
                     bad(start);
                     return out;
+                }
+                if (deepest) {
+                    i = literal(start, b->second);
+                    continue;
                 }
                 const auto [lo, hi] = SplitLimits(a->first);
                 node.kind = Inline::Kind::Sum;
-                node.args = {Run(lo), Run(hi), Run(b->first)};
+                node.args.push_back(Run(lo));
+                node.args.push_back(Run(hi));
+                node.args.push_back(Run(b->first));
                 i = b->second;
-            } else if (StartsWith(s, i, "@sqrt{")) {
-                const auto a = ReadGroup(s, i + 5);
+            } else if (starts(i, "@sqrt{")) {
+                const auto a = ReadGroup(i + 5, end);
                 if (!a) {
                     bad(start);
                     return out;
                 }
+                if (deepest) {
+                    i = literal(start, a->second);
+                    continue;
+                }
                 node.kind = Inline::Kind::Sqrt;
-                node.args = {Run(a->first)};
+                node.args.push_back(Run(a->first));
                 i = a->second;
-            } else if (i + 1 < s.size() && s[i] == '@' && (s[i + 1] == '(' || s[i + 1] == '[' || s[i + 1] == '{')) {
-                const std::size_t close = FindBracketClose(s, i + 2, s[i + 1]);
-                if (close == std::string_view::npos) {
+            } else if (i + 1 < end && s[i] == '@' && (s[i + 1] == '(' || s[i + 1] == '[' || s[i + 1] == '{')) {
+                const std::size_t close = m_match.Bracket(i + 2, s[i + 1]);
+                if (close == npos || close + 1 >= end) {
                     matched = false; // a lone bracket is shown as the character itself
                     text += s[i + 1];
                     i += 2;
+                } else if (deepest) {
+                    i = literal(start, close + 2);
+                    continue;
                 } else {
                     node.kind = Inline::Kind::Bracket;
                     node.text = std::string(1, s[i + 1]);
-                    node.args = {Run(s.substr(i + 2, close - i - 2))};
+                    node.args.push_back(Run(i + 2, close));
                     i = close + 2;
                 }
-            } else if (i + 1 < s.size() && s[i] == '@' && (s[i + 1] == ')' || s[i + 1] == ']' || s[i + 1] == '}')) {
+            } else if (i + 1 < end && s[i] == '@' && (s[i + 1] == ')' || s[i + 1] == ']' || s[i + 1] == '}')) {
                 matched = false;
                 text += s[i + 1];
                 i += 2;
-            } else if (StartsWith(s, i, "@n")) {
+            } else if (starts(i, "@n")) {
                 node.kind = Inline::Kind::Break;
                 i += 2;
-            } else if (StartsWith(s, i, "{@")) {
-                const auto g = ReadGroup(s, i);
+            } else if (starts(i, "{@")) {
+                const auto g = ReadGroup(i, end);
                 if (!g) {
                     bad(start);
                     return out;
+                }
+                if (deepest && !StartsWith(s, i, "{@Grap=")) {
+                    i = literal(start, g->second);
+                    continue;
                 }
                 if (!ReadBraced(g->first, node)) {
                     matched = false; // not a form we know: keep it as text
@@ -175,10 +288,10 @@ public:
         return out;
     }
 
-private:
     // "@Grap=file;" or "@BColor=yellow;@Underline=single;text".
-    bool ReadBraced(std::string_view body, Inline& node)
+    bool ReadBraced(Range r, Inline& node)
     {
+        std::string_view body = m_s.substr(r.from, r.to - r.from);
         if (StartsWith(body, 0, "@Grap=")) {
             std::string_view name = body.substr(6);
             if (!name.empty() && name.back() == ';')
@@ -207,9 +320,13 @@ private:
         }
         if (!any)
             return false;
-        node.args.push_back(Run(body));
+        node.args.push_back(Run(r.to - body.size(), r.to));
         return true;
     }
+
+    std::string_view m_s;
+    Matches m_match;
+    int m_depth = 0;
 };
 
 void AppendPlain(const InlineList& list, std::string& out)
@@ -241,7 +358,7 @@ void AppendPlain(const InlineList& list, std::string& out)
 
 InlineList ParseInline(std::string_view s)
 {
-    return Parser().Run(s);
+    return Parser(s).Run();
 }
 
 std::string PlainText(const InlineList& list)

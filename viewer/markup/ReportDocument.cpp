@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -40,9 +41,17 @@ std::optional<double> Keys::Number(std::string_view name) const
         s.remove_prefix(1);
     double d = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty())
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(d))
         return std::nullopt;
     return d;
+}
+
+int Keys::Int(std::string_view name, int fallback, int lo, int hi) const
+{
+    const auto d = Number(name);
+    if (!d)
+        return fallback;
+    return static_cast<int>(std::clamp(*d, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
 bool Keys::IsRelative(std::string_view name) const
@@ -53,9 +62,43 @@ bool Keys::IsRelative(std::string_view name) const
 
 namespace {
 
+// What one document may ask of the reader, includes and side files counted together: far beyond
+// any report of ours, small enough to end in seconds.
+constexpr int kMaxColumns = 1000;
+constexpr long kMaxTableCells = 50000;
+constexpr long kMaxDocumentCells = 400000;
+constexpr int kMaxIncludeDepth = 8;
+constexpr int kMaxIncludes = 200;
+constexpr std::uintmax_t kMaxDocumentBytes = 64u << 20;
+// Numbers of keys beyond this are no placement or size of a report.
+constexpr double kMaxKeyNumber = 1e6;
+
 bool StartsWith(std::string_view s, std::string_view p)
 {
     return s.substr(0, p.size()) == p;
+}
+
+// Keys whose values are numbers; a value out of every sensible range is refused where it stands.
+bool IsNumberKey(std::string_view name)
+{
+    for (std::string_view k : {"FontSize", "Scale", "ExternalLeading", "LeftMargin", "Top", "Left", "Height",
+                               "Width", "NextPos", "TableBorder", "CellBorder", "Paging", "Header", "VSpace",
+                               "Section", "Line", "PageNum", "Orientation", "SplitLine", "Underline"})
+        if (k == name)
+            return true;
+    return false;
+}
+
+// True for a value that reads as a number but is no finite one of a sensible size.
+bool OutOfRange(std::string_view v)
+{
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    double d = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (v.empty() || end != v.data() + v.size())
+        return false;
+    return ec == std::errc::result_out_of_range || (ec == std::errc() && !(std::fabs(d) <= kMaxKeyNumber));
 }
 
 std::optional<int> ToInt(std::string_view s)
@@ -104,6 +147,10 @@ Keys ReadKeys(std::string_view rest, const std::vector<std::string_view>& known,
         std::string name(piece.substr(0, eq));
         if (std::find(known.begin(), known.end(), name) == known.end())
             b.problems.push_back("不明なキー: " + std::string(piece));
+        if (IsNumberKey(name) && OutOfRange(piece.substr(eq + 1))) {
+            b.problems.push_back("数値が範囲外です: " + std::string(piece));
+            continue;
+        }
         keys.items.emplace_back(std::move(name), std::string(piece.substr(eq + 1)));
     }
     if (textLast)
@@ -140,13 +187,15 @@ void ReadColumnLine(std::string_view line, Block& b)
     const auto pieces = SplitTopLevel(line);
     std::size_t i = 0;
     if (pieces.empty() || !StartsWith(pieces[0], "Column=") || !ToInt(pieces[0].substr(7)) ||
-        *ToInt(pieces[0].substr(7)) < 0 || *ToInt(pieces[0].substr(7)) > 1000) {
+        *ToInt(pieces[0].substr(7)) < 0 || *ToInt(pieces[0].substr(7)) > kMaxColumns) {
         b.problems.push_back("列の指定が読めません: " + std::string(line));
         return;
     }
     t.columns = *ToInt(pieces[0].substr(7));
     for (i = 1; i < pieces.size() && static_cast<int>(t.widths.size()) < t.columns; ++i) {
-        const auto w = ToDouble(pieces[i]);
+        auto w = ToDouble(pieces[i]);
+        if (w && !(std::fabs(*w) <= kMaxKeyNumber))
+            w.reset();
         if (!w)
             b.problems.push_back("列幅が読めません: " + pieces[i]);
         t.widths.push_back(w.value_or(0));
@@ -167,6 +216,10 @@ void ReadRow(std::string_view line, Block& b)
     Table& t = b.table;
     Row row;
     auto pieces = SplitTopLevel(line);
+    if (pieces.size() > static_cast<std::size_t>(kMaxColumns) + 2) {
+        b.problems.push_back(std::to_string(t.rows.size() + 1) + " 行目のセルが多すぎます");
+        pieces.resize(static_cast<std::size_t>(kMaxColumns) + 2);
+    }
     const std::string tail = pieces.back(); // after the last ';'
     pieces.pop_back();
     if (tail == "@&")
@@ -258,7 +311,7 @@ void MarkCovered(Table& t)
 
 class LineParser {
 public:
-    explicit LineParser(const std::vector<std::string>& lines) : m_lines(lines) {}
+    LineParser(const std::vector<std::string>& lines, long& cellBudget) : m_lines(lines), m_cells(cellBudget) {}
 
     Document Run()
     {
@@ -294,7 +347,7 @@ private:
             b.text = b.keys.Text("Text");
             if (!b.text.empty() && b.text.back() == ';')
                 b.text.pop_back();
-            b.level = static_cast<int>(b.keys.Number("Section", 1));
+            b.level = b.keys.Int("Section", 1, -1000, 1000);
         } else if (StartsWith(line, "@Grap=")) {
             ReadFigure(line.substr(6), b);
         } else if (StartsWith(line, "@Chart_Begin;")) {
@@ -363,6 +416,8 @@ private:
         b.kind = BlockKind::Table;
         b.keys = ReadKeys(rest, kTableKeys, b);
         bool columnLine = false;
+        long cells = 0;
+        bool cut = false;
         for (; m_i < m_lines.size(); ++m_i) {
             const std::string_view l = m_lines[m_i];
             if (l == "@Chart_End;") {
@@ -379,6 +434,19 @@ private:
                 if (!columnLine)
                     b.problems.push_back("Column= の行がありません");
                 columnLine = true;
+                // Rows past the table's or the document's share of cells are left out, once marked.
+                const long width = b.table.columns > 0
+                                       ? b.table.columns
+                                       : std::min<long>(kMaxColumns, static_cast<long>(std::count(l.begin(), l.end(), ';')));
+                if (!cut && (cells + width > kMaxTableCells || width > m_cells)) {
+                    cut = true;
+                    b.problems.push_back("表が大きすぎます: " + std::to_string(b.table.rows.size() + 1) +
+                                         " 行目から後を省きます");
+                }
+                if (cut)
+                    continue;
+                cells += width;
+                m_cells -= width;
                 ReadRow(l, b);
             }
         }
@@ -402,6 +470,7 @@ private:
     }
 
     const std::vector<std::string>& m_lines;
+    long& m_cells;
     std::size_t m_i = 0;
 };
 
@@ -412,28 +481,75 @@ std::string LowerAscii(std::string s)
     return s;
 }
 
-std::optional<std::string> ReadBytes(const fs::path& p)
+// Everything one load reads, includes and side files together.
+struct LoadBudget {
+    std::set<fs::path> open; // the includes being read, for loops
+    int includes = 0;
+    std::uintmax_t bytes = 0;
+    long cells = kMaxDocumentCells;
+};
+
+// A file's bytes when it is a regular file within what the load may still read.
+std::optional<std::string> ReadBytes(const fs::path& p, LoadBudget& budget, bool* tooLarge = nullptr)
 {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(p, ec);
+    if (ec || !fs::is_regular_file(p, ec))
+        return std::nullopt;
+    if (size > kMaxDocumentBytes - budget.bytes) {
+        if (tooLarge)
+            *tooLarge = true;
+        return std::nullopt;
+    }
     std::ifstream in(p, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         return std::nullopt;
-    return ss.str();
+    budget.bytes += bytes.size();
+    return bytes;
+}
+
+// CP932 text has no NUL and few control characters; UTF-16 (with or without its mark) and binary
+// files have them in numbers.
+bool IsCp932Text(std::string_view bytes)
+{
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF") || StartsWith(bytes, "\xEF\xBB\xBF"))
+        return false;
+    std::size_t controls = 0;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == 0)
+            return false;
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A)
+            ++controls;
+    }
+    return controls < 8 || controls * 50 < bytes.size();
 }
 
 // A table whose cell texts stand in a side file (one line per row, cells joined by ','): the
 // texts fill the cells the document left empty.
-void ReadSideFile(const fs::path& folder, Block& b)
+void ReadSideFile(const fs::path& folder, Block& b, LoadBudget& budget)
 {
     const std::string name = b.keys.Text("CSV");
     if (name.empty())
         return;
-    const auto bytes = ReadBytes(ResolveFile(folder, name));
+    const auto file = ResolveSideFile(folder, name);
+    if (!file) {
+        b.problems.push_back("表のファイルは文書と同じフォルダーのものだけを読みます: " + name);
+        return;
+    }
+    bool tooLarge = false;
+    const auto bytes = ReadBytes(*file, budget, &tooLarge);
     if (!bytes) {
-        b.problems.push_back("表のファイルがありません: " + name);
+        b.problems.push_back((tooLarge ? "表のファイルが大きすぎます: " : "表のファイルがありません: ") + name);
+        return;
+    }
+    if (!IsCp932Text(*bytes)) {
+        b.problems.push_back("表のファイルが CP932 のテキストではありません: " + name);
         return;
     }
     const auto lines = DecodeLines(*bytes);
@@ -449,12 +565,11 @@ void ReadSideFile(const fs::path& folder, Block& b)
     }
 }
 
-void LoadInto(const fs::path& path, Document& doc, std::set<fs::path>& open, int depth)
+void LoadInto(const fs::path& path, const std::string& bytes, Document& doc, LoadBudget& budget, int depth)
 {
-    const auto bytes = ReadBytes(path);
     std::vector<int> bad;
-    const auto lines = DecodeLines(bytes.value_or(std::string()), &bad);
-    Document part = Parse(lines);
+    const auto lines = DecodeLines(bytes, &bad);
+    Document part = LineParser(lines, budget.cells).Run();
     for (const int n : bad)
         for (auto& b : part.blocks)
             if (b.line <= n && (&b == &part.blocks.back() || (&b + 1)->line > n)) {
@@ -463,24 +578,50 @@ void LoadInto(const fs::path& path, Document& doc, std::set<fs::path>& open, int
             }
     for (auto& b : part.blocks) {
         if (b.kind == BlockKind::Table)
-            ReadSideFile(path.parent_path(), b);
+            ReadSideFile(path.parent_path(), b, budget);
         if (b.kind != BlockKind::Include) {
             doc.blocks.push_back(std::move(b));
             continue;
         }
-        const fs::path inc = ResolveFile(path.parent_path(), b.file);
-        std::error_code ec;
-        const fs::path key = fs::weakly_canonical(inc, ec);
-        if (depth >= 8 || open.count(key) || !fs::is_regular_file(inc, ec)) {
+        auto refuse = [&](std::string why) {
             b.kind = BlockKind::Unknown;
             b.text = "@ADD " + b.file;
-            b.problems.push_back(depth >= 8 || open.count(key) ? "取り込みが循環しています" : "取り込むファイルがありません");
+            b.problems.push_back(std::move(why));
             doc.blocks.push_back(std::move(b));
+        };
+        const auto inc = ResolveSideFile(path.parent_path(), b.file);
+        if (!inc) {
+            refuse("取り込むのは文書と同じフォルダーのファイルだけです");
             continue;
         }
-        open.insert(key);
-        LoadInto(inc, doc, open, depth + 1);
-        open.erase(key);
+        std::error_code ec;
+        const fs::path key = fs::weakly_canonical(*inc, ec);
+        if (budget.open.count(key)) {
+            refuse("取り込みが循環しています");
+            continue;
+        }
+        if (!fs::is_regular_file(*inc, ec)) {
+            refuse("取り込むファイルがありません");
+            continue;
+        }
+        if (depth >= kMaxIncludeDepth) {
+            refuse("取り込みが深すぎます");
+            continue;
+        }
+        bool tooLarge = false;
+        const auto incBytes = budget.includes < kMaxIncludes ? ReadBytes(*inc, budget, &tooLarge) : std::nullopt;
+        if (!incBytes) {
+            refuse(budget.includes >= kMaxIncludes || tooLarge ? "取り込みが多すぎます" : "取り込むファイルを読めません");
+            continue;
+        }
+        ++budget.includes;
+        if (!IsCp932Text(*incBytes)) {
+            refuse("取り込むファイルが CP932 のテキストではありません");
+            continue;
+        }
+        budget.open.insert(key);
+        LoadInto(*inc, *incBytes, doc, budget, depth + 1);
+        budget.open.erase(key);
     }
 }
 
@@ -572,19 +713,48 @@ std::vector<std::string> DecodeLines(std::string_view cp932, std::vector<int>* b
 
 Document Parse(const std::vector<std::string>& lines)
 {
-    return LineParser(lines).Run();
+    long cells = kMaxDocumentCells;
+    return LineParser(lines, cells).Run();
 }
 
-std::optional<Document> Load(const fs::path& path)
+std::optional<Document> Load(const fs::path& path, std::string* error)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec) || !ReadBytes(path))
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why + ": " + path.string();
         return std::nullopt;
+    };
+    LoadBudget budget;
+    bool tooLarge = false;
+    const auto bytes = ReadBytes(path, budget, &tooLarge);
+    if (!bytes)
+        return fail(tooLarge ? "文書が大きすぎます" : "ファイルを読めません");
+    if (!IsCp932Text(*bytes))
+        return fail("CP932 のテキストではないため表示しません");
     Document doc;
     doc.folder = path.parent_path();
-    std::set<fs::path> open{fs::weakly_canonical(path, ec)};
-    LoadInto(path, doc, open, 0);
+    std::error_code ec;
+    budget.open.insert(fs::weakly_canonical(path, ec));
+    LoadInto(path, *bytes, doc, budget, 0);
     return doc;
+}
+
+std::optional<fs::path> ResolveSideFile(const fs::path& folder, std::string_view name)
+{
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+        return std::nullopt;
+    const fs::path p = ResolveFile(folder, name);
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (ec || !fs::exists(st))
+        return p; // missing: the caller says so
+    if (!fs::is_regular_file(p, ec))
+        return std::nullopt;
+    const fs::path inside = fs::canonical(p, ec);
+    if (ec || inside.parent_path() != fs::canonical(folder.empty() ? fs::path(".") : folder, ec) || ec)
+        return std::nullopt;
+    return p;
 }
 
 fs::path ResolveFile(const fs::path& folder, std::string_view name)

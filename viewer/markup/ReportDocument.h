@@ -22,6 +22,9 @@ struct Keys {
     // key is missing or its value is no number.
     std::optional<double> Number(std::string_view name) const;
     double Number(std::string_view name, double fallback) const { return Number(name).value_or(fallback); }
+    // The number cut into lo..hi before it becomes an int (fractions dropped); `fallback` when it
+    // is missing or no number.
+    int Int(std::string_view name, int fallback, int lo, int hi) const;
     // True when the value starts with "+".
     bool IsRelative(std::string_view name) const;
 };
@@ -93,9 +96,14 @@ std::vector<std::string> DecodeLines(std::string_view cp932, std::vector<int>* b
 // Parses decoded lines.
 Document Parse(const std::vector<std::string>& lines);
 
-// Reads and parses a document file; "@ADD" includes are taken in at their place (a missing or
-// recursive include becomes an Unknown block). nullopt when the file cannot be read at all.
-std::optional<Document> Load(const std::filesystem::path& path);
+// Reads and parses a document file; "@ADD" includes are taken in at their place (a missing,
+// recursive or refused include becomes an Unknown block). nullopt, with `error`, when the file
+// cannot be read at all or is no CP932 text (UTF-16, binary).
+std::optional<Document> Load(const std::filesystem::path& path, std::string* error = nullptr);
+
+// A side file (include, table texts) named in a document: only a plain name of a file inside the
+// document's own folder; nullopt for anything else (a folder, "..", a link leading out).
+std::optional<std::filesystem::path> ResolveSideFile(const std::filesystem::path& folder, std::string_view name);
 
 // Splits at ';' outside braces. The piece after the last ';' is returned too (possibly empty).
 std::vector<std::string> SplitTopLevel(std::string_view s);

@@ -18,6 +18,12 @@ namespace render {
 namespace {
 
 constexpr int kMaxInsertDepth = 8;
+// Shapes drawn for one figure, those of inserted blocks counted each time: a block that inserts
+// itself a few times at every level would otherwise ask for hundreds of millions.
+constexpr long kMaxDrawnShapes = 500000;
+// Coordinates beyond this (millimetres) are no drawing of ours: the painter's arithmetic would
+// overflow.
+constexpr double kMaxCoordinate = 1e9;
 constexpr double kPenMm = 0.18;
 
 // AutoCAD colour index → colour on white paper (7 is black there; yellow darkened to be read).
@@ -64,11 +70,22 @@ QString DxfText(const std::string& raw)
     return s;
 }
 
+// An angle in degrees brought into [0, 360).
+double NormalDegrees(double a)
+{
+    a = std::fmod(a, 360.0);
+    return a < 0 ? a + 360.0 : a;
+}
+
 QPainterPath ArcPath(QPointF c, double r, double a1Deg, double a2Deg)
 {
-    double sweep = a2Deg - a1Deg;
-    while (sweep <= 0)
-        sweep += 360;
+    if (!std::isfinite(a1Deg) || !std::isfinite(a2Deg))
+        return {};
+    a1Deg = NormalDegrees(a1Deg);
+    // Counter-clockwise from start to end; equal angles make the whole circle.
+    double sweep = NormalDegrees(a2Deg - a1Deg);
+    if (sweep <= 0)
+        sweep = 360;
     QPainterPath path;
     const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
     // Qt angles run counter-clockwise with y up on screen; in drawing coordinates (y up) the
@@ -104,6 +121,8 @@ public:
     void addLine(const DL_LineData& d) override
     {
         FinishPolyline();
+        if (!Fits({d.x1, d.y1, d.x2, d.y2}))
+            return;
         QPainterPath p;
         p.moveTo(d.x1, d.y1);
         p.lineTo(d.x2, d.y2);
@@ -112,11 +131,15 @@ public:
     void addArc(const DL_ArcData& d) override
     {
         FinishPolyline();
+        if (!Fits({d.cx, d.cy, d.radius}))
+            return;
         AddPath(ArcPath({d.cx, d.cy}, d.radius, d.angle1, d.angle2));
     }
     void addCircle(const DL_CircleData& d) override
     {
         FinishPolyline();
+        if (!Fits({d.cx, d.cy, d.radius}))
+            return;
         QPainterPath p;
         p.addEllipse(QPointF(d.cx, d.cy), d.radius, d.radius);
         AddPath(p);
@@ -132,7 +155,7 @@ public:
     }
     void addVertex(const DL_VertexData& d) override
     {
-        if (!m_polyOpen)
+        if (!m_polyOpen || !Fits({d.x, d.y}))
             return;
         const QPointF pt(d.x, d.y);
         if (m_polyFirst) {
@@ -149,6 +172,8 @@ public:
     void addText(const DL_TextData& d) override
     {
         FinishPolyline();
+        if (!Fits({d.ipx, d.ipy, d.apx, d.apy, d.height}))
+            return;
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Text;
         s.style = CurrentStyle();
@@ -165,6 +190,8 @@ public:
     void addMText(const DL_MTextData& d) override
     {
         FinishPolyline();
+        if (!Fits({d.ipx, d.ipy, d.height}))
+            return;
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Text;
         s.style = CurrentStyle();
@@ -182,6 +209,8 @@ public:
     void addInsert(const DL_InsertData& d) override
     {
         FinishPolyline();
+        if (!Fits({d.ipx, d.ipy, d.sx, d.sy}))
+            return;
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Insert;
         s.text = QString::fromStdString(d.name);
@@ -193,20 +222,36 @@ public:
     void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData& l) override
     {
         FinishPolyline();
+        if (!Fits({d.dpx, d.dpy, d.mpx, d.mpy, l.dpx1, l.dpy1, l.dpx2, l.dpy2}))
+            return;
         const double a = l.angle * std::numbers::pi / 180.0;
         AddDimension(d, {l.dpx1, l.dpy1}, {l.dpx2, l.dpy2}, {std::cos(a), std::sin(a)});
     }
     void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData& l) override
     {
         FinishPolyline();
+        if (!Fits({d.dpx, d.dpy, d.mpx, d.mpy, l.epx1, l.epy1, l.epx2, l.epy2}))
+            return;
         QPointF dir(l.epx2 - l.epx1, l.epy2 - l.epy1);
         const double len = std::hypot(dir.x(), dir.y());
         AddDimension(d, {l.epx1, l.epy1}, {l.epx2, l.epy2}, len > 0 ? dir / len : QPointF(1, 0));
     }
 
     void Finish() { FinishPolyline(); }
+    // An entity was left out for a coordinate or size beyond any drawing.
+    bool OutOfRange() const { return m_outOfRange; }
 
 private:
+    bool Fits(std::initializer_list<double> values)
+    {
+        for (const double v : values)
+            if (!(std::fabs(v) <= kMaxCoordinate)) {
+                m_outOfRange = true;
+                return false;
+            }
+        return true;
+    }
+
     DxfFigure::Style CurrentStyle()
     {
         const DL_Attributes a = getAttributes();
@@ -238,7 +283,7 @@ private:
     }
     void AddBulge(QPointF from, QPointF to, double bulge)
     {
-        if (std::fabs(bulge) < 1e-9) {
+        if (!std::isfinite(bulge) || std::fabs(bulge) < 1e-9) {
             m_poly.lineTo(to);
             return;
         }
@@ -324,6 +369,7 @@ private:
     QPointF m_prevVertex;
     double m_prevBulge = 0;
     DxfFigure::Style m_polyStyle;
+    bool m_outOfRange = false;
 };
 
 namespace {
@@ -394,18 +440,34 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         f->m_error = QStringLiteral("DXF を読めません: ") + QString::fromStdString(file.filename().string());
         return f;
     }
+    if (reader.OutOfRange()) {
+        f->m_error = QStringLiteral("図の座標が範囲外です: ") + QString::fromStdString(file.filename().string());
+        return f;
+    }
     QRectF r;
-    f->Grow(r, f->m_model, QTransform(), 0);
+    long budget = kMaxDrawnShapes;
+    f->Grow(r, f->m_model, QTransform(), 0, budget);
+    if (budget < 0) {
+        f->m_error = QStringLiteral("図の要素が多すぎます: ") + QString::fromStdString(file.filename().string());
+        return f;
+    }
+    const auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; };
+    if (!usable(r.left()) || !usable(r.top()) || !usable(r.right()) || !usable(r.bottom())) {
+        f->m_error = QStringLiteral("図の座標が範囲外です: ") + QString::fromStdString(file.filename().string());
+        return f;
+    }
     f->m_extents = r;
     if (r.isNull() && f->m_model.empty())
         f->m_error = QStringLiteral("図に何も描かれていません: ") + QString::fromStdString(file.filename().string());
     return f;
 }
 
-void DxfFigure::Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth) const
+void DxfFigure::Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth, long& budget) const
 {
     auto add = [&r](const QRectF& b) { r = r.isNull() ? b : r.united(b); };
     for (const Shape& s : shapes) {
+        if (--budget < 0)
+            return;
         switch (s.kind) {
         case Shape::Kind::Path:
             add(t.map(s.path).controlPointRect());
@@ -417,7 +479,7 @@ void DxfFigure::Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransfo
         case Shape::Kind::Insert: {
             const auto b = m_blocks.find(s.text.toStdString());
             if (b != m_blocks.end() && depth < kMaxInsertDepth)
-                Grow(r, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1);
+                Grow(r, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1, budget);
             break;
         }
         }
@@ -450,15 +512,18 @@ QRectF DxfFigure::Paint(QPainter& p, const QRectF& box, int hAlign, int vAlign) 
     t.scale(s, -s);
     t.translate(-e.left(), -e.top());
     p.save();
-    PaintShapes(p, m_model, t, 0);
+    long budget = kMaxDrawnShapes;
+    PaintShapes(p, m_model, t, 0, budget);
     p.restore();
     return used;
 }
 
-void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth) const
+void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, long& budget) const
 {
     const double scale = std::sqrt(std::fabs(t.determinant()));
     for (const Shape& s : shapes) {
+        if (--budget < 0)
+            return;
         switch (s.kind) {
         case Shape::Kind::Path: {
             QPen pen(s.style.color, kPenMm, s.style.line, Qt::FlatCap, Qt::MiterJoin);
@@ -484,7 +549,7 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
         case Shape::Kind::Insert: {
             const auto b = m_blocks.find(s.text.toStdString());
             if (b != m_blocks.end() && depth < kMaxInsertDepth)
-                PaintShapes(p, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1);
+                PaintShapes(p, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1, budget);
             break;
         }
         }

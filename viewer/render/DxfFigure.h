@@ -60,8 +60,9 @@ public:
 
 private:
     friend class DxfReader;
-    void PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth) const;
-    void Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth) const;
+    // `budget`: shapes that may still be visited, inserted ones counted each time.
+    void PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, long& budget) const;
+    void Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth, long& budget) const;
 
     QString m_error;
     QRectF m_extents;

@@ -189,7 +189,7 @@ public:
             out.back().items.Append(text.list, QPointF(x, base), sx);
             out.back().items.Append(number.list, QPointF(numberX, base));
             const double from = x + text.width * sx + 1.5, to = numberX - 1.5;
-            const int line = static_cast<int>(k.Number("Line", 3));
+            const int line = k.Int("Line", 3, -1, 100);
             if (to > from && line == 1) {
                 out.back().items.AddLine({from, base - 0.3 * s.em}, {to, base - 0.3 * s.em}, 0.15);
             } else if (to > from && line != 0) {
@@ -337,7 +337,7 @@ private:
     {
         auto fig = m_figures.Get(markup::ResolveFile(m_doc.folder, b.file));
         const QRectF e = fig->Extents();
-        const double aspect = fig->IsValid() && e.width() > 0 ? e.height() / e.width() : 0.4;
+        const double aspect = fig->IsValid() && e.width() > 0 && std::isfinite(e.height() / e.width()) ? e.height() / e.width() : 0.4;
         const int hAlign = AlignOf(b.keys.Text("Align"));
         const int vAlign = AlignOf(b.keys.Text("Valign"));
         const QString name = QString::fromStdString(b.file);
@@ -449,8 +449,8 @@ void Flow::Table(const Block& b)
     const double pad = std::clamp(b.keys.Number("VSpace", 0), 0.0, 100.0) * 0.1;
     const double outer = std::clamp(b.keys.Number("TableBorder", 0.4), 0.0, 10.0) * kMmPerPoint;
     const double inner = std::clamp(b.keys.Number("CellBorder", 0.4), 0.0, 10.0) * kMmPerPoint;
-    const int header = std::clamp(static_cast<int>(b.keys.Number("Header", 0)), 0, rows);
-    const int paging = static_cast<int>(b.keys.Number("Paging", 0));
+    const int header = b.keys.Int("Header", 0, 0, rows);
+    const int paging = b.keys.Int("Paging", 0, -1, 100);
     const int vDefault = AlignOf(b.keys.Text("VAlign"), 1);
     const bool splitLine = b.keys.Text("SplitLine") == "1";
 
@@ -724,10 +724,11 @@ ReportLayout ReportLayout::Build(const markup::Document& doc)
 
 std::optional<ReportLayout> ReportLayout::FromFile(const std::filesystem::path& file, QString* error)
 {
-    const auto doc = markup::Load(file);
+    std::string why;
+    const auto doc = markup::Load(file, &why);
     if (!doc) {
         if (error)
-            *error = QStringLiteral("ファイルを読めません: ") + QString::fromStdString(file.string());
+            *error = QString::fromStdString(why);
         return std::nullopt;
     }
     return Build(*doc);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,6 +130,39 @@ TEST(ProjectFileTest, TextsFillTheirFieldsAndStayTerminated)
     EXPECT_EQ(std::string(text::BufferText(back->kihon.title)), std::string(49, 'T'));
     EXPECT_EQ(std::string(text::BufferText(back->load.loadName[0])), std::string(20, 'L'));
     EXPECT_EQ(back->kihon.camber, 0);
+}
+
+TEST(ProjectFileTest, ANegativeOrNonFiniteCurvePressureIsDamage)
+{
+    struct Case {
+        const char* what;
+        double pressure;
+        ProjectReadStatus status;
+    };
+    const Case cases[] = {
+        {"zero ends a curve", 0, ProjectReadStatus::Ok},
+        {"a pressure", 12.5, ProjectReadStatus::Ok},
+        {"negative", -1e15, ProjectReadStatus::Damaged},
+        {"just below zero", -1e-300, ProjectReadStatus::Damaged},
+        {"not a number", std::nan(""), ProjectReadStatus::Damaged},
+        {"infinite", HUGE_VAL, ProjectReadStatus::Damaged},
+    };
+    using Table = CurveData[kMaxCurves];
+    for (Table ProjectRecords::*table : {&ProjectRecords::elogP, &ProjectRecords::logMv, &ProjectRecords::logCv}) {
+        for (const Case& c : cases) {
+            auto r = NewProjectRecords();
+            CurveData& curve = ((*r).*table)[3];
+            curve.curveId = 4;
+            curve.interp = 2;
+            curve.curveP[0] = 10;
+            curve.curveValue[0] = 1.2;
+            curve.curveP[1] = c.pressure;
+            curve.curveValue[1] = 1.0;
+            auto back = NewProjectRecords();
+            int version = 0;
+            EXPECT_EQ(ReadProjectFile(Write(*r), *back, version), c.status) << c.what;
+        }
+    }
 }
 
 } // namespace

@@ -225,6 +225,32 @@ TEST(DxfDrawing, EntitiesWithUnusableNumbersAreLeftOut)
     EXPECT_EQ(r.header.at("$LIMMAX"), (std::array<double, 2>{120, 70}));
 }
 
+TEST(DxfDrawing, ArcAnglesAreWrittenAsTheirPlaceOnTheCircle)
+{
+    struct Case {
+        double start, end, writtenStart, writtenEnd;
+    };
+    const Case cases[] = {
+        {0, 180, 0, 180},         // within a turn: as given
+        {180, 360, 180, 360},     // a whole turn's 360 stays
+        {315, 225, 315, 225},
+        {-90, 90, 270, 90},
+        {0, 1e20, 0, std::fmod(1e20, 360.0)},
+        {-1e15, 720, 360 + std::fmod(-1e15, 360.0), 0},
+        {-360, 370, 0, 10},
+    };
+    DxfDrawing d;
+    for (const Case& c : cases)
+        d.DrawArc(0, 0, 1, c.start, c.end);
+    ASSERT_EQ(d.Entities().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& e = d.Entities()[i];
+        EXPECT_EQ(e.startAngle, cases[i].writtenStart) << cases[i].start;
+        EXPECT_EQ(e.endAngle, cases[i].writtenEnd) << cases[i].end;
+        EXPECT_FALSE(std::signbit(e.startAngle)) << cases[i].start;
+    }
+}
+
 TEST(DxfDrawing, AnEmptyDrawingWithoutExtentsIsAValidFile)
 {
     TempFolder folder;

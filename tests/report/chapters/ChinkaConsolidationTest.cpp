@@ -378,6 +378,27 @@ TEST_F(ChinkaConsolidation, CurveFiguresScaleTheirAxesAndLeaveBadPointsOut)
     EXPECT_EQ(Jijyu::failedFigures, 0);
 }
 
+// Pressures and void ratios no curve dialog takes (a damaged file read by another way): the
+// sampled curve and the axes still end, with what has a place on the axes drawn.
+TEST_F(ChinkaConsolidation, CurveFiguresEndWhateverThePressures)
+{
+    DxfRecording recording(true);
+    SetCurve(ELOGP, 1, 1, 2, {-1e15, 10, 100}, {1.5, 1.2, 1.0});
+    SetCurve(ELOGP, 2, 2, 2, {1e300, 1e301, HUGE_VAL}, {-1e15, 1.0, 0.5});
+    SetCurve(ELOGP, 3, 3, 2, {std::nan(""), 1, 2}, {1, 0.5, std::nan("")});
+    bool used[rpt::kCurves + 1] = {};
+    used[1] = used[2] = used[3] = true;
+    Out_chinka::DrawElogPFigure(used, 30);
+    const DxfLog& e = recording.Last();
+    EXPECT_EQ(e.savedAs.filename(), "elogp.dxf");
+    EXPECT_GT(e.Calls("DrawLine").size(), 10u);
+    bool all[rpt::kCurves + 1] = {};
+    all[1] = true;
+    SetCurve(LOGMVLOGP, 1, 1, 2, {-1e4, 10, 100}, {0.001, 0.002, 0.003});
+    Out_chinka::DrawLogLogFigure(all, 30, LOGMVLOGP, "logmvlogp.dxf");
+    EXPECT_EQ(recording.Last().savedAs.filename(), "logmvlogp.dxf");
+}
+
 // The settlement–time axes: whole 50 mm above the largest settlement, the time one step beyond the
 // slowest 90 % point.
 TEST_F(ChinkaConsolidation, SettlementTimeAxes)

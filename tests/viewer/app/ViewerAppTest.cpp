@@ -10,7 +10,12 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <QFileInfo>
+
+#include <filesystem>
 #include <future>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +72,50 @@ TEST(CloseHandshake, TheViewerOfTheNamedReportClosesOthersStay)
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(ask(mine));
     EXPECT_EQ(closed.count(), 1);
+}
+
+// The socket lies where only its user can enter: the user's runtime folder when that is private,
+// else a private folder of the temporary folder; never in a folder another user can write to.
+TEST(CloseHandshake, TheSocketLiesInAFolderOfTheUsersAlone)
+{
+    testsupport::TempFolder dir;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTmp = qgetenv("TMPDIR");
+    const QString report = QString::fromStdString(dir.File("r/Kd4Tmp.out").string());
+    const auto runtime = dir.File("run"), tmp = dir.File("tmp");
+    std::filesystem::create_directories(runtime);
+    std::filesystem::create_directories(tmp);
+    qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(tmp.string())));
+    const QString privateFolder = QString::fromStdString((tmp / ("zelva-" + std::to_string(::getuid()))).string());
+    using std::filesystem::perms;
+
+    std::filesystem::permissions(runtime, perms::owner_all);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QString::fromStdString(runtime.string())));
+    EXPECT_TRUE(zelva::ServerName(report).startsWith(QString::fromStdString(runtime.string()) + "/zelva-"));
+
+    std::filesystem::permissions(runtime, perms::all); // open to everyone: passed over
+    EXPECT_EQ(zelva::ServerName(report), QString()) << "nothing made by the side that only asks";
+    const QString name = zelva::ServerName(report, true);
+    EXPECT_EQ(QFileInfo(name).absolutePath(), privateFolder);
+    EXPECT_EQ(std::filesystem::status(privateFolder.toStdString()).permissions() & perms::all, perms::owner_all);
+    EXPECT_EQ(zelva::ServerName(report), name) << "both sides find the same name";
+    {
+        zelva::CloseServer server(report);
+        ASSERT_TRUE(server.Listen());
+        EXPECT_TRUE(QFileInfo::exists(name));
+        EXPECT_EQ(std::filesystem::status(name.toStdString()).permissions() & (perms::group_all | perms::others_all), perms::none);
+    }
+
+    qunsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::permissions(privateFolder.toStdString(), perms::all); // someone opened it up
+    EXPECT_EQ(zelva::ServerName(report, true), QString());
+    zelva::CloseServer refused(report);
+    EXPECT_FALSE(refused.Listen()) << "no socket where others may write";
+    EXPECT_FALSE(zelva::RequestClose(report, 200));
+
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    qputenv("TMPDIR", oldTmp);
+    if (oldTmp.isEmpty())
+        qunsetenv("TMPDIR");
 }
 
 TEST(ZelvaProgram, PdfModeWritesThePdfAndFailsVisibly)

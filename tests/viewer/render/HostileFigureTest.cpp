@@ -1,0 +1,174 @@
+// Figures and documents made to hurt the layout: arcs of enormous angles, blocks that insert
+// themselves, coordinates past any page, numbers that are none, markup nested by the thousand.
+// Each ends quickly, marked where it stands, and what follows stays.
+#include "platform/dxf/DxfDrawing.h"
+#include "platform/text/Cp932.h"
+#include "platform/ui/RecordingPaintDevice.h"
+#include "tests/support/FileHelpers.h"
+#include "viewer/markup/ReportDocument.h"
+#include "viewer/render/DxfFigure.h"
+#include "viewer/render/PageLayout.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+std::string Repeat(std::string_view s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+std::string Entities(const std::string& entities, const std::string& blocks = {})
+{
+    std::string s;
+    if (!blocks.empty())
+        s += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
+    return s + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+std::string Arc(const char* a1, const char* a2)
+{
+    return std::string("0\nARC\n8\n0\n10\n50\n20\n50\n30\n0\n40\n10\n50\n") + a1 + "\n51\n" + a2 + "\n";
+}
+
+const char* const kLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n";
+
+std::string Insert(const char* name, const char* x = "0")
+{
+    return std::string("0\nINSERT\n8\n0\n2\n") + name + "\n10\n" + x + "\n20\n0\n30\n0\n";
+}
+
+std::string Block(const char* name, const std::string& body)
+{
+    return std::string("0\nBLOCK\n8\n0\n2\n") + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n" + body + "0\nENDBLK\n8\n0\n";
+}
+
+std::shared_ptr<const render::DxfFigure> LoadText(const testsupport::TempFolder& dir, const std::string& dxf)
+{
+    EXPECT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), dxf));
+    return render::DxfFigure::Load(dir.File("f.dxf"));
+}
+
+int PaintedPaths(const render::DxfFigure& f)
+{
+    ui::RecordingPaintDevice dev(QSize(400, 400));
+    {
+        QPainter p(&dev);
+        f.Paint(p, QRectF(0, 0, 400, 400));
+    }
+    return static_cast<int>(dev.records().size());
+}
+
+TEST(HostileFigure, ArcsOfAnyAngleAreTheirPlaceOnTheCircle)
+{
+    testsupport::TempFolder dir;
+    for (const auto& [a1, a2] : {std::pair{"0", "1e11"}, {"1e15", "1e300"}, {"-1e300", "90"}, {"-7e15", "-3e15"}}) {
+        const auto f = LoadText(dir, Entities(Arc(a1, a2)));
+        ASSERT_TRUE(f->IsValid()) << a1 << " " << f->Error().toStdString();
+        const QRectF e = f->Extents();
+        EXPECT_GE(e.left(), 40 - 1e-6) << a1;
+        EXPECT_LE(e.right(), 60 + 1e-6) << a1;
+        EXPECT_GT(PaintedPaths(*f), 0) << a1;
+    }
+    const auto nan = LoadText(dir, Entities(Arc("nan", "90") + kLine));
+    EXPECT_TRUE(nan->IsValid()) << "an arc of no angle is left out, the rest drawn";
+
+    // What our writer writes for such an arc, the viewer reads as the same place on the circle.
+    DxfDrawing d;
+    d.SetExtent(0, 0);
+    d.SetExtent(100, 100);
+    d.DrawArc(50, 50, 10, 1e20, -1e20 + 90);
+    ASSERT_TRUE(d.SaveDxf(dir.File("w.dxf")));
+    const auto written = render::DxfFigure::Load(dir.File("w.dxf"));
+    ASSERT_TRUE(written->IsValid()) << written->Error().toStdString();
+    EXPECT_GT(PaintedPaths(*written), 0);
+}
+
+TEST(HostileFigure, BlocksInsertingThemselvesHaveATotalAndAreMarked)
+{
+    testsupport::TempFolder dir;
+    // Ten inserts of itself at each of eight levels: a hundred million lines when drawn in full.
+    const auto storm = LoadText(dir, Entities(Insert("B"), Block("B", kLine + Repeat(Insert("B", "1"), 10))));
+    EXPECT_FALSE(storm->IsValid());
+    EXPECT_EQ(storm->Error().toStdString(), "図の要素が多すぎます: f.dxf");
+    // A block inserted a few hundred times, as a figure of ours might, is drawn.
+    const auto fine = LoadText(dir, Entities(Repeat(Insert("C", "5"), 300), Block("C", kLine)));
+    ASSERT_TRUE(fine->IsValid()) << fine->Error().toStdString();
+    EXPECT_GE(PaintedPaths(*fine), 300);
+}
+
+TEST(HostileFigure, CoordinatesBeyondAnyPageAreMarked)
+{
+    testsupport::TempFolder dir;
+    for (const char* x : {"1e300", "-1e12"}) {
+        const auto f = LoadText(dir, Entities(std::string("0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n") + x + "\n21\n1\n31\n0\n"));
+        EXPECT_FALSE(f->IsValid()) << x;
+        EXPECT_EQ(f->Error().toStdString(), "図の座標が範囲外です: f.dxf") << x;
+    }
+}
+
+QStringList Texts(const render::ReportLayout& l)
+{
+    QStringList out;
+    for (int i = 0; i < l.PageCount(); ++i)
+        for (const auto& t : l.PageAt(i).items.texts) {
+            EXPECT_TRUE(std::isfinite(t.at.x()) && std::isfinite(t.at.y())) << t.text.toStdString();
+            out << t.text;
+        }
+    return out;
+}
+
+render::ReportLayout LayoutOf(const std::string& utf8, const std::filesystem::path& folder = {})
+{
+    markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(utf8)));
+    doc.folder = folder;
+    return render::ReportLayout::Build(doc);
+}
+
+TEST(HostileLayout, NumbersThatAreNoneLeaveTheLinesAfterThemInPlace)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), Entities(kLine)));
+    for (const char* keys : {"LeftMargin=0;Width=nan", "LeftMargin=nan;Width=inf", "Top=nan;Height=20;Width=nan",
+                             "Top=+inf;Left=-inf;Height=1e308;Width=5"}) {
+        const auto l = LayoutOf(std::string("前\r\n@Grap=f.dxf;") + keys + ";Align=left;Valign=top;NextPos=0\r\n後\r\n", dir.Path());
+        const QStringList t = Texts(l);
+        EXPECT_TRUE(t.contains("後")) << keys;
+        EXPECT_FALSE(t.filter("数値が範囲外です").isEmpty()) << keys;
+        ASSERT_EQ(l.PageAt(0).items.figures.size(), 1u) << keys;
+        const QRectF box = l.PageAt(0).items.figures[0].box;
+        EXPECT_TRUE(std::isfinite(box.top()) && std::isfinite(box.height()) && std::isfinite(box.width())) << keys;
+    }
+    const auto l = LayoutOf("@Contents_Begin;\r\n@Head=目次;\r\n@Section1;Line=9e18;\r\n@Contents_End;\r\n"
+                            "@Title;Section=-9e18;Text=章;\r\n@Chart_Begin;Header=1e300;Paging=-1e300;\r\nColumn=1;10;Switch=4;\r\n0;a;\r\n"
+                            "@Chart_End;\r\n後\r\n");
+    const QStringList t = Texts(l);
+    EXPECT_TRUE(t.contains("後"));
+    EXPECT_TRUE(t.contains("a"));
+}
+
+TEST(HostileLayout, DeepMarkupAndHugeTablesEndMarked)
+{
+    const int n = 10000;
+    const auto l = LayoutOf("@Font;Text=x" + Repeat("@^{", n) + "y" + Repeat("}", n) + "\r\n" +
+                            "@equation_Begin;\r\n" + Repeat("@frac{", n) + "1" + Repeat("}{2}", n) + "\r\n@equation_End;\r\n" +
+                            "@Chart_Begin;\r\nColumn=1000;" + Repeat("1;", 1000) + "Switch=4;\r\n" + Repeat("0;\r\n", 1000) +
+                            "@Chart_End;\r\n後\r\n");
+    const QStringList t = Texts(l);
+    EXPECT_TRUE(t.contains("後"));
+    EXPECT_FALSE(t.filter("表が大きすぎます").isEmpty());
+    int red = 0;
+    for (int i = 0; i < l.PageCount(); ++i)
+        for (const auto& r : l.PageAt(i).items.texts)
+            red += r.color == QColor(200, 0, 0) && r.text.contains("@^{");
+    EXPECT_EQ(red, 1) << "the deep part is shown once, marked";
+}
+
+} // namespace
