@@ -12,6 +12,7 @@
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
 #include "tests/main/engine/ConditionTestSupport.h"
+#include "tests/main/engine/SampleSections.h"
 
 namespace samples {
 
@@ -140,6 +141,38 @@ inline void TateProject(int spans, int divisions = 10)
         g_TateLoad.caseModeN[c] = 1;
         g_TateLoad.caseModeE[c] = c == 1 ? 2 : 1;
     }
+}
+
+// TateProject(spans) with the subgrade reaction computed over four soil layers below a foundation in
+// the first one, the blocks alternating between two section definitions (base slabs 0.5 and 0.7 m)
+// and steel-bellows joints, whose springs the caller computes (CalcTugiteSpring).
+inline void ComputedTateProject(int spans)
+{
+    TateProject(spans);
+    g_Kihon.inputTateVal = 0;
+    g_Kihon.inputTugite = 0;
+    g_Kihon.jointType = g_Tugite.jointType = 1;
+    g_Soil.layerCount = 4;
+    const double depth[] = {1.2, 3.5, 6.0, 11.0};
+    const double e[] = {2800, 1400, 2100, 5600};
+    for (int i = 0; i < 4; ++i) {
+        g_Soil.depth[i] = depth[i];
+        g_Soil.eTate[i] = e[i];
+    }
+    g_Soil.foundationDepth = 1.2;
+    g_Soil.depthTate = 9.75;
+    g_KeijyoYoko = DefaultKeijyoYoko();
+    for (int s = 0; s < 2; ++s)
+        for (int p = 0; p < 4; ++p) {
+            g_KeijyoYoko.page[s][p] = sectiontest::SampleSection(1, 0.5);
+            g_KeijyoYoko.page[s][p].bottomThickness = s == 0 ? 0.5 : 0.7;
+            g_KeijyoYoko.page[s][p].autoCalc = 1;
+        }
+    for (int i = 0; i < spans; ++i)
+        for (int b = 0; b < 2; ++b)
+            g_KeijyoTate.blockSection[i][b] = (i + b) % 2;
+    for (int j = 0; j + 1 < spans; ++j)
+        g_Tugite.bellows[j] = {200000, 0.8 + 0.1 * j, 0.006, 4, 0.05, 0.04, 0.3};
 }
 
 // A small ground project: the foundation at 1 m on a clay layer (mv method) to 6 m, the groundwater

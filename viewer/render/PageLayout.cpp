@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace render {
@@ -35,8 +36,19 @@ struct FontSpec {
 
 double LinePitch(const FontSpec& f)
 {
-    return f.sizePt * kMmPerPoint * 1.1 + f.leading * 0.1;
+    return f.sizePt * kMmPerPoint + f.leading * kLeadingMm;
 }
+
+// The height a line of `f` takes: its pitch, a little more where sub- and superscripts reach past
+// it; lines of fractions and sums their own height and the leading.
+double LineHeight(const Box& b, const FontSpec& f)
+{
+    const double em = f.sizePt * kMmPerPoint;
+    return b.Height() <= 1.5 * em ? std::max(LinePitch(f), b.Height()) : b.Height() + f.leading * kLeadingMm + 0.4;
+}
+
+// Lines that go with what follows them when that starts a new page: at most this many.
+constexpr int kCarriedLines = 6;
 
 FontSpec FontOf(const markup::Keys& k, FontSpec f)
 {
@@ -93,6 +105,7 @@ public:
     {
         NewPage();
         for (const Block& b : m_doc.blocks) {
+            m_block = static_cast<int>(&b - m_doc.blocks.data());
             switch (b.kind) {
             case BlockKind::Contents:
                 if (!contentsBlock)
@@ -114,10 +127,12 @@ public:
             }
             case BlockKind::Blank: {
                 const double pitch = LinePitch(m_body);
-                if (m_y + pitch > m_geo.BodyBottom() + 1e-6)
+                if (m_y + pitch > m_geo.BodyBottom() + 1e-6) {
                     NewPage();
-                else
+                } else {
+                    Record(Placed::Kind::Blank, QRectF(m_geo.BodyLeft(), m_y, 0, pitch), Mark());
                     m_y += pitch;
+                }
                 break;
             }
             case BlockKind::Figure: Figure(b); break;
@@ -138,7 +153,7 @@ public:
                 const std::string literal = b.kind == BlockKind::Include ? "@ADD " + b.file : b.text;
                 for (const Box& line : m_inline.Lines({markup::Inline{markup::Inline::Kind::Text, literal, false, {}}}, s,
                                                       Avail(0)))
-                    PlaceLine(line, m_geo.BodyLeft(), LinePitch(f), 0);
+                    PlaceLine(line, m_geo.BodyLeft(), LineHeight(line, f), 0);
                 break;
             }
             }
@@ -215,64 +230,119 @@ private:
         m_y = m_geo.BodyTop();
     }
 
-    // Moves to a new page unless h fits below, or the page has nothing yet.
-    void Fit(double h)
+    // What a page's lists hold so far: where the next placed piece begins.
+    Placed Mark() const
+    {
+        const DisplayList& items = pages.back().items;
+        Placed at;
+        at.fills = items.fills.size();
+        at.strokes = items.strokes.size();
+        at.texts = items.texts.size();
+        at.figures = items.figures.size();
+        return at;
+    }
+
+    void Record(Placed::Kind kind, const QRectF& box, Placed at)
+    {
+        at.kind = kind;
+        at.block = m_block;
+        at.box = box;
+        pages.back().placed.push_back(at);
+    }
+
+    // What goes along to a new page with the next piece: the headings at the page's foot (with the
+    // blank lines under them), and with `lines` also the text lines right above the piece (its
+    // caption or lead-in), at most kCarriedLines of them.
+    enum class Carry { Headings, Lines };
+
+    // Moves to a new page unless h fits below, or the page has nothing yet; the lines that go with
+    // the next piece come along to the new page's top.
+    void Fit(double h, Carry carry = Carry::Headings)
     {
         if (m_y + h > m_geo.BodyBottom() + 1e-6 && m_y > m_geo.BodyTop() + 1e-6)
+            NewPageCarrying(carry);
+    }
+
+    void NewPageCarrying(Carry carry)
+    {
+        std::vector<Placed>& placed = pages.back().placed;
+        std::size_t from = placed.size();
+        int lines = 0;
+        while (from > 0) {
+            const Placed& p = placed[from - 1];
+            if (p.kind == Placed::Kind::Heading || (p.kind == Placed::Kind::Text && carry == Carry::Lines)) {
+                if (p.box.bottom() > m_y + 1e-6 || ++lines > kCarriedLines)
+                    break;
+                --from;
+                continue;
+            }
+            if (p.kind != Placed::Kind::Blank)
+                break;
+            std::size_t above = from - 1; // blank lines under a heading go with it
+            while (above > 0 && placed[above - 1].kind == Placed::Kind::Blank)
+                --above;
+            if (above == 0 || placed[above - 1].kind != Placed::Kind::Heading)
+                break;
+            from = above;
+        }
+        while (from < placed.size() && placed[from].kind == Placed::Kind::Blank)
+            ++from;
+        if (from == 0 || from == placed.size() || placed[from].box.top() <= m_geo.BodyTop() + 1e-6) {
             NewPage();
+            return;
+        }
+        // The carried pieces are the last of the page's lists.
+        const Placed cut = placed[from];
+        std::vector<Placed> carried(placed.begin() + static_cast<std::ptrdiff_t>(from), placed.end());
+        placed.resize(from);
+        DisplayList& items = pages.back().items;
+        DisplayList moved;
+        auto take = [](auto& list, auto& to, std::size_t at) {
+            to.assign(list.begin() + static_cast<std::ptrdiff_t>(at), list.end());
+            list.resize(at);
+        };
+        take(items.fills, moved.fills, cut.fills);
+        take(items.strokes, moved.strokes, cut.strokes);
+        take(items.texts, moved.texts, cut.texts);
+        take(items.figures, moved.figures, cut.figures);
+        const double rest = m_y - cut.box.top();
+        NewPage();
+        const double dy = m_geo.BodyTop() - cut.box.top();
+        pages.back().items.Append(moved, QPointF(0, dy));
+        for (Placed p : carried) {
+            p.box.translate(0, dy);
+            p.fills -= cut.fills;
+            p.strokes -= cut.strokes;
+            p.texts -= cut.texts;
+            p.figures -= cut.figures;
+            if (p.kind == Placed::Kind::Heading)
+                if (const auto e = m_entryOfBlock.find(p.block); e != m_entryOfBlock.end())
+                    contents[e->second].page = pages.back().number;
+            pages.back().placed.push_back(p);
+        }
+        m_y = m_geo.BodyTop() + rest;
     }
 
     double Avail(double margin) const { return std::max(10.0, m_geo.BodyRight() - m_geo.BodyLeft() - margin); }
 
-    // Places one line box at the flow, aligned in the text width from `x`, squeezed if too wide.
-    void PlaceLine(const Box& b, double x, double pitch, int align)
+    // Places one line box `pitch` tall at the flow, aligned in the text width from `x`, squeezed if
+    // too wide.
+    void PlaceLine(const Box& b, double x, double pitch, int align, Placed::Kind kind = Placed::Kind::Text)
     {
-        pitch = std::max(pitch, b.Height() + 0.2);
         Fit(pitch);
         const double avail = m_geo.BodyRight() - x;
         const double sx = b.width > avail && b.width > 0 ? std::max(0.1, avail / b.width) : 1.0;
         const double w = b.width * sx;
         const double left = align == 1 ? x + (avail - w) / 2 : align == 2 ? m_geo.BodyRight() - w : x;
         const double base = m_y + (pitch - b.Height()) / 2 + b.ascent;
-        const DisplayList& items = pages.back().items;
-        m_lastLine = LastLine{pages.size() - 1, items.fills.size(), items.strokes.size(), items.texts.size(),
-                              items.figures.size(), m_y, m_y + pitch, false};
+        const Placed at = Mark();
         pages.back().items.Append(b.list, QPointF(left, base), sx);
+        Record(kind, QRectF(left, m_y, w, pitch), at);
         m_y += pitch;
     }
 
-    // The line placed last, as where its pieces begin in its page's lists.
-    struct LastLine {
-        std::size_t page, fills, strokes, texts, figures;
-        double top, bottom;
-        bool heading;
-    };
-
-    // Takes the last line off its page when it stands right above the flow and is no heading
-    // (a heading's page is in the contents); its pieces come back moved to the page's top.
-    std::optional<DisplayList> TakeLastLine()
-    {
-        if (!m_lastLine || m_lastLine->heading || m_lastLine->page + 1 != pages.size() ||
-            std::fabs(m_lastLine->bottom - m_y) > 1e-6 || m_lastLine->top <= m_geo.BodyTop() + 1e-6)
-            return std::nullopt;
-        DisplayList& items = pages.back().items;
-        const LastLine& l = *m_lastLine;
-        DisplayList line;
-        auto take = [](auto& from, auto& to, std::size_t at) {
-            to.assign(from.begin() + static_cast<std::ptrdiff_t>(at), from.end());
-            from.resize(at);
-        };
-        take(items.fills, line.fills, l.fills);
-        take(items.strokes, line.strokes, l.strokes);
-        take(items.texts, line.texts, l.texts);
-        take(items.figures, line.figures, l.figures);
-        m_y = l.top;
-        DisplayList moved;
-        moved.Append(line, QPointF(0, m_geo.BodyTop() - l.top));
-        return moved;
-    }
-
-    void TextLines(const markup::InlineList& list, const FontSpec& f, double margin, int align)
+    void TextLines(const markup::InlineList& list, const FontSpec& f, double margin, int align,
+                   Placed::Kind kind = Placed::Kind::Text)
     {
         const double x = m_geo.BodyLeft() + margin;
         // The chapters break their lines themselves: a line a little too wide is squeezed to keep
@@ -281,7 +351,7 @@ private:
         if (std::any_of(lines.begin(), lines.end(), [&](const Box& l) { return l.width > Avail(margin) * kSqueezeLimit; }))
             lines = m_inline.Lines(list, StyleOf(f), Avail(margin));
         for (const Box& line : lines)
-            PlaceLine(line, x, LinePitch(f), align);
+            PlaceLine(line, x, LineHeight(line, f), align, kind);
     }
 
     void Problems(const Block& b)
@@ -294,7 +364,7 @@ private:
         for (const auto& p : b.problems) {
             const std::string text = "※ " + std::to_string(b.line) + " 行目: " + p;
             for (const Box& line : m_inline.Lines({markup::Inline{markup::Inline::Kind::Text, text, false, {}}}, s, Avail(0)))
-                PlaceLine(line, m_geo.BodyLeft(), LinePitch(f), 0);
+                PlaceLine(line, m_geo.BodyLeft(), LineHeight(line, f), 0);
         }
     }
 
@@ -327,10 +397,9 @@ private:
         const FontSpec f = FontOf(b.keys, m_body);
         const double margin = std::clamp(b.keys.Number("LeftMargin", 0), 0.0, 400.0) * kColumnMm;
         Fit(LinePitch(f) + LinePitch(m_body)); // a heading never ends a page
+        m_entryOfBlock[m_block] = contents.size();
         contents.push_back({level, QString::fromStdString(text), pages.back().number});
-        TextLines(markup::ParseInline(text), f, margin, AlignOf(b.keys.Text("Align")));
-        if (m_lastLine)
-            m_lastLine->heading = true;
+        TextLines(markup::ParseInline(text), f, margin, AlignOf(b.keys.Text("Align")), Placed::Kind::Heading);
     }
 
     void Figure(const Block& b)
@@ -342,7 +411,13 @@ private:
         const int vAlign = AlignOf(b.keys.Text("Valign"));
         const QString name = QString::fromStdString(b.file);
         const double bodyH = m_geo.BodyBottom() - m_geo.BodyTop();
+        auto put = [&](const QRectF& box) {
+            const Placed at = Mark();
+            pages.back().items.figures.push_back({fig, box, hAlign, vAlign, name});
+            Record(Placed::Kind::Figure, box, at);
+        };
         if (!b.keys.Has("Height")) {
+            // By width only: the figure takes its room in the flow.
             const double margin = Margin(b.keys);
             const double avail = Avail(margin);
             double w = std::min(std::max(b.keys.Number("Width", 100), 1.0) * 10, avail);
@@ -351,57 +426,44 @@ private:
                 w *= bodyH / h;
                 h = bodyH;
             }
-            Fit(h);
+            Fit(h, Carry::Lines);
             const double x = m_geo.BodyLeft() + margin + (hAlign == 1 ? (avail - w) / 2 : hAlign == 2 ? avail - w : 0);
-            pages.back().items.figures.push_back({fig, QRectF(x, m_y, w, h), 1, 1, name});
+            put(QRectF(x, m_y, w, h));
             m_y += h;
             return;
         }
-        auto place = [&](bool fresh) {
-            const double flow = fresh ? 0 : m_y - m_geo.BodyTop();
-            double top = b.keys.Number("Top", flow);
-            if (b.keys.IsRelative("Top"))
-                top += flow;
-            if (!b.keys.Has("Top"))
-                top = flow;
-            double left = std::max(0.0, b.keys.Number("Left", 0));
-            const double width = std::clamp(b.keys.Number("Width", 100), 1.0, Avail(left));
-            const double height = std::clamp(b.keys.Number("Height", 50), 1.0, bodyH);
-            return QRectF(m_geo.BodyLeft() + left, m_geo.BodyTop() + std::max(0.0, top), width, height);
-        };
-        // A figure across the page at a fixed Top stands at that place, the document keeping its
-        // room with its own empty lines, so it does not push the lines after it down. Our lines
-        // are a little taller than the document counts with: a figure whose place the lines have
-        // already passed, or that would run past the page's end there, stands right under them
-        // instead. Only a figure that does not fit on the page goes to the next one, at its top,
-        // and the lines follow it there. A figure beside the text (far from the left) keeps to
-        // the lines as any other.
-        const bool fixed = b.keys.Has("Top") && !b.keys.IsRelative("Top") &&
-                           b.keys.Number("Left", 0) < (m_geo.BodyRight() - m_geo.BodyLeft()) / 4;
-        QRectF box = place(false);
-        bool flows = !fixed;
-        if (fixed && (box.top() < m_y || box.bottom() > m_geo.BodyBottom() + 1e-6))
-            box.moveTop(m_y);
-        if ((!fixed && box.top() < m_y - 1e-6) || box.bottom() > m_geo.BodyBottom() + 1e-6) {
-            // A figure across the page takes the caption line right above it along.
-            std::optional<DisplayList> caption = fixed ? TakeLastLine() : std::nullopt;
-            const double captionHeight = caption ? m_lastLine->bottom - m_lastLine->top : 0;
-            if (m_y > m_geo.BodyTop() + 1e-6)
-                NewPage();
-            if (caption) {
-                pages.back().items.Append(*caption, {});
-                m_y += captionHeight;
-            }
-            box = place(true);
-            if (fixed)
-                box.moveTop(m_y);
-            flows = true;
+        // Positioned: at its Top on the page, or at the flow without one. The chapter keeps the
+        // figure's room with its own lines, so the flow stays where it is. A figure beside the
+        // text (far from the left) stands at its place with the lines that run beside it.
+        const double left = std::max(0.0, b.keys.Number("Left", 0));
+        const double width = std::clamp(b.keys.Number("Width", 100), 1.0, Avail(left));
+        const double height = std::clamp(b.keys.Number("Height", 50), 1.0, bodyH);
+        const bool atTop = b.keys.Has("Top") && !b.keys.IsRelative("Top");
+        const bool beside = atTop && left >= (m_geo.BodyRight() - m_geo.BodyLeft()) / 4;
+        double top = m_y;
+        if (atTop)
+            top = m_geo.BodyTop() + std::max(0.0, b.keys.Number("Top", 0));
+        else if (b.keys.Has("Top"))
+            top = m_y + std::max(0.0, b.keys.Number("Top", 0));
+        QRectF box(m_geo.BodyLeft() + left, top, width, height);
+        if (beside) {
+            if (box.bottom() > m_geo.BodyBottom())
+                box.moveBottom(m_geo.BodyBottom());
+            put(box);
+            return;
         }
-        m_lastLine.reset();
-        box.setBottom(std::min(box.bottom(), m_geo.BodyBottom()));
-        pages.back().items.figures.push_back({fig, box, hAlign, vAlign, name});
-        if (flows)
-            m_y = std::max(m_y, box.bottom());
+        if (box.top() < m_y)
+            box.moveTop(m_y); // the lines ran past its place: right under them
+        if (box.bottom() > m_geo.BodyBottom() + 1e-6) {
+            // Not on this page: to the next one with its caption, right under it; the lines that
+            // follow then go below it.
+            Fit(height, Carry::Lines);
+            box.moveTop(m_y);
+            put(box);
+            m_y = box.bottom();
+            return;
+        }
+        put(box);
     }
 
     void Equation(const Block& b)
@@ -411,8 +473,7 @@ private:
         for (const std::string& l : b.lines) {
             const std::size_t n = std::min(l.find_first_not_of(' '), l.size());
             const Box box = m_inline.Layout(markup::ParseInline(std::string_view(l).substr(n)), StyleOf(f));
-            PlaceLine(box, m_geo.BodyLeft() + margin + static_cast<double>(n) * kColumnMm,
-                      std::max(LinePitch(f), box.Height() + f.leading * 0.1 + 0.6), 0);
+            PlaceLine(box, m_geo.BodyLeft() + margin + static_cast<double>(n) * kColumnMm, LineHeight(box, f), 0);
         }
     }
 
@@ -424,8 +485,9 @@ private:
     FontSpec m_body;
     PageGeometry m_geo, m_nextGeo;
     double m_y = 0;
+    int m_block = -1;
     std::array<int, 3> m_counters{};
-    std::optional<LastLine> m_lastLine;
+    std::map<int, std::size_t> m_entryOfBlock; // contents entry of each heading block
 };
 
 // ---- tables ----
@@ -509,7 +571,7 @@ void Flow::Table(const Block& b)
             double w = 0;
             for (const Box& l : cl.lines) {
                 w = std::max(w, l.width);
-                cl.height += std::max(pitch, l.Height() + 0.4);
+                cl.height += std::max(pitch, l.Height());
             }
             cl.sx = w > innerW && w > 0 ? innerW / w : 1.0;
             cl.height += 2 * pad;
@@ -575,7 +637,9 @@ void Flow::Table(const Block& b)
         const double w = X(cols) - x0;
         const double sx = captionBox.width > w && captionBox.width > 0 ? w / captionBox.width : 1.0;
         const double cx = captionAlign == 1 ? x0 + (w - captionBox.width * sx) / 2 : captionAlign == 2 ? X(cols) - captionBox.width * sx : x0;
+        const Placed at = Mark();
         pages.back().items.Append(captionBox.list, QPointF(cx, m_y + (captionH - captionBox.Height()) / 2 + captionBox.ascent), sx);
+        Record(Placed::Kind::Text, QRectF(x0, m_y, w, captionH), at);
         m_y += captionH;
     };
 
@@ -593,7 +657,7 @@ void Flow::Table(const Block& b)
     }
     const double all = captionH + height(0, rows - 1);
     const double first = unitEnd.empty() ? 0 : height(header, unitEnd.front());
-    Fit(paging == 1 && all <= bodyH ? all : (captionBelow ? 0 : captionH) + headerH + first);
+    Fit(paging == 1 && all <= bodyH ? all : (captionBelow ? 0 : captionH) + headerH + first, Carry::Lines);
     if (!captionBelow)
         placeCaption();
 
@@ -612,6 +676,8 @@ void Flow::Table(const Block& b)
     // Draws rows from..to, which lie on the current page, with their cells and borders.
     auto drawRows = [&](int from, int to) {
         DisplayList& items = pages.back().items;
+        const Placed at = Mark();
+        const double pieceTop = m_y;
         for (int r = from; r <= to; ++r) {
             rowTop[static_cast<std::size_t>(r)] = m_y;
             m_y += rowH[static_cast<std::size_t>(r)];
@@ -631,7 +697,7 @@ void Flow::Table(const Block& b)
                 double y = va == 0 ? top + pad : va == 2 ? bottom - pad - contentH : top + (bottom - top - contentH) / 2;
                 const int ha = cell.hAlign ? AlignOf(std::string_view(&cell.hAlign, 1)) : 0;
                 for (const Box& l : cl.lines) {
-                    const double lp = std::max(pitch, l.Height() + 0.4);
+                    const double lp = std::max(pitch, l.Height());
                     const double w = l.width * cl.sx;
                     const double x = ha == 1 ? left + (right - left - w) / 2 : ha == 2 ? right - w : left;
                     items.Append(l.list, QPointF(x, y + (lp - l.Height()) / 2 + l.ascent), cl.sx);
@@ -661,6 +727,7 @@ void Flow::Table(const Block& b)
         // Top and bottom of every piece of the table are closed.
         items.AddLine({X(0), rowTop[static_cast<std::size_t>(from)]}, {X(cols), rowTop[static_cast<std::size_t>(from)]}, outer);
         items.AddLine({X(0), m_y}, {X(cols), m_y}, outer);
+        Record(Placed::Kind::Table, QRectF(X(0), pieceTop, X(cols) - X(0), m_y - pieceTop), at);
     };
 
     // A piece is the header (repeated on each page) plus the units that fit below it.

@@ -1,12 +1,27 @@
 #pragma once
 // The report document laid out on pages, and the one routine that paints a page.
 //
-// Units this layout gives the document's numbers (all on A4 portrait unless "@Page;" says else):
-// - font sizes are points; ExternalLeading is extra line spacing in tenths of a millimetre, so the
-//   body (10 pt, 6) runs 55 lines to a page;
+// The page is the one the chapters plan with; every number below comes from what they write.
+// - A4 portrait unless "@Page;" says else.
+// - Figure positions and sizes (Top, Left, Height, Width of the positioned form) and table column
+//   widths are millimetres from the body's top left. The widest placed figures reach 170 mm
+//   (the embankment, Left 0) and the joint drawings beside their legend end at Left 80 + 100.
+// - A line is as tall as its font plus its ExternalLeading, which counts sixteenths of a
+//   millimetre: the body (10 pt, 6) is 3.53 + 0.375 = 3.9 mm. The chapters keep the room of a
+//   figure at a fixed Top with blank lines, and space such figures by what their lines take: the
+//   result diagrams 39 mm apart with ten body lines (caption and nine blanks) between their Tops,
+//   the design-model figures 36 mm apart with nine. At 3.9 mm every caption ends above its figure.
+// - The body is 262 mm tall (top margin 15, bottom 20, the page number below it): the chapters'
+//   lowest fixed figures end at 260 mm (the embankment at Top 150, 110 tall) and 253 mm (the
+//   seventh design-model figure), and the pages they count hold 55 lines, which takes 215 mm at
+//   the body pitch and about 225 mm with their headings and tables; 67 body lines fit.
+// - The body is 178 mm wide (left margin 20, right 12): a line of 50 full-width characters, the
+//   longest the chapters write, just fits.
 // - LeftMargin and the blanks of plain and equation lines are half-width columns of the 10 pt body;
-// - table column widths, figure positions and sizes are millimetres from the text area's top left;
-//   the Width of a figure without a position is centimetres, cut to the text width;
+//   the Width of a figure without a position is centimetres, cut to the text width.
+// - A positioned figure without Top stands at the flow and, as one at a fixed Top, leaves the
+//   flow where it is: the chapter keeps its room with blank lines. A figure without position
+//   (only a Width) moves the flow below it.
 // - TableBorder and CellBorder are line widths in points, VSpace the cells' inner space above and
 //   below the text in tenths of a millimetre.
 // Headings are numbered 1, 1.1, 1.1.1; the contents pages come first and are not numbered.
@@ -25,19 +40,32 @@ namespace render {
 
 constexpr double kColumnMm = 10 * 25.4 / 72.0 / 2; // one half-width column of the body font
 
+// Extra line spacing per unit of ExternalLeading, millimetres.
+constexpr double kLeadingMm = 1.0 / 16;
+
 struct PageGeometry {
     QSizeF size{210, 297};
-    double top = 22, bottom = 26, left = 20, right = 15;
+    double top = 15, bottom = 20, left = 20, right = 12;
     double BodyTop() const { return top; }
     double BodyBottom() const { return size.height() - bottom; }
     double BodyLeft() const { return left; }
     double BodyRight() const { return size.width() - right; }
 };
 
+// A piece of a document block placed on a page, and where its pieces begin in the page's lists.
+struct Placed {
+    enum class Kind { Heading, Text, Blank, Figure, Table, Other };
+    Kind kind = Kind::Other;
+    int block = -1; // index into the document's blocks
+    QRectF box;
+    std::size_t fills = 0, strokes = 0, texts = 0, figures = 0;
+};
+
 struct Page {
     PageGeometry geometry;
     DisplayList items;
     int number = 0; // printed page number; 0 on contents pages
+    std::vector<Placed> placed; // in the order placed
 };
 
 struct ContentsEntry {

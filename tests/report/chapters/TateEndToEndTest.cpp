@@ -7,7 +7,6 @@
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/StaticFigures.h"
 #include "report/core/UnitKeta.h"
-#include "tests/main/engine/SampleSections.h"
 #include "tests/report/chapters/ChapterFixture.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
@@ -25,35 +24,11 @@ namespace fs = std::filesystem;
 // reaction and steel-bellows springs.
 void MakeProject()
 {
-    samples::TateProject(3);
-    g_Kihon.inputTateVal = 0;
-    g_Kihon.inputTugite = 0;
-    g_Kihon.jointType = g_Tugite.jointType = 1;
+    samples::ComputedTateProject(3);
     g_Kihon.alphaNormal = 1.0;
     g_Kihon.alphaSeismic = 2.0;
-    g_Soil.layerCount = 4;
-    const double depth[] = {1.2, 3.5, 6.0, 11.0};
-    const double e[] = {2800, 1400, 2100, 5600};
-    for (int i = 0; i < 4; ++i) {
-        g_Soil.depth[i] = depth[i];
-        g_Soil.eTate[i] = e[i];
-    }
-    g_Soil.foundationDepth = 1.2;
-    g_Soil.depthTate = 9.75;
-    g_KeijyoYoko = DefaultKeijyoYoko();
-    for (int s = 0; s < 2; ++s)
-        for (int p = 0; p < 4; ++p) {
-            g_KeijyoYoko.page[s][p] = sectiontest::SampleSection(1, 0.5);
-            g_KeijyoYoko.page[s][p].bottomThickness = s == 0 ? 0.5 : 0.7;
-            g_KeijyoYoko.page[s][p].autoCalc = 1;
-        }
     g_KeijyoYoko.page[1][1].spanLength = 6.5;
     g_KeijyoYoko.page[1][1].footingWidth = 3.6;
-    for (int i = 0; i < 3; ++i)
-        for (int b = 0; b < 2; ++b)
-            g_KeijyoTate.blockSection[i][b] = (i + b) % 2;
-    for (int j = 0; j < 2; ++j)
-        g_Tugite.bellows[j] = {200000, 0.8 + 0.1 * j, 0.006, 4, 0.05, 0.04, 0.3};
     CalcTugiteSpring(g_Tugite, 2, g_Kihon.unitSI);
     g_Tugite.spring[3][1] = 0.25;
 }

@@ -24,7 +24,7 @@ namespace {
 std::string ThreePages()
 {
     std::string s;
-    for (int i = 0; i < 130; ++i)
+    for (int i = 0; i < 160; ++i)
         s += "line " + std::to_string(i) + "\r\n";
     return s;
 }

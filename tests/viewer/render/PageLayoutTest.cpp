@@ -59,15 +59,17 @@ int PageOf(const ReportLayout& l, const QString& text)
     return -1;
 }
 
-TEST(PageLayout, BodyPagesHold55LinesAndHeadingsAreNumbered)
+TEST(PageLayout, BodyPagesHoldTheLinesTheChaptersCountAndHeadingsAreNumbered)
 {
+    // 10 pt with ExternalLeading 6 is 3.9 mm: 67 lines in the 262 mm body, more than the 55 the
+    // chapters count with.
     const auto l = LayoutOf("@Title;FontSize=10.0;Section=1;Text=章;\r\n@Title;Section=2;Text=節;\r\n"
                             "@Title;Section=3;Text=項;\r\n@Title;Section=2;Text=次の節;\r\n" +
-                            Lines("line", 120));
+                            Lines("line", 140));
     ASSERT_EQ(l.PageCount(), 3) << "no contents block: no contents page";
     EXPECT_EQ(TextsOf(l.PageAt(0)).mid(0, 4), (QStringList{"1. 章", "1.1 節", "1.1.1 項", "1.2 次の節"}));
-    EXPECT_EQ(TextsOf(l.PageAt(0)).filter(QRegularExpression("^line")).size(), 55 - 4);
-    EXPECT_EQ(TextsOf(l.PageAt(1)).filter(QRegularExpression("^line")).size(), 55);
+    EXPECT_EQ(TextsOf(l.PageAt(0)).filter(QRegularExpression("^line")).size(), 67 - 4);
+    EXPECT_EQ(TextsOf(l.PageAt(1)).filter(QRegularExpression("^line")).size(), 67);
     EXPECT_EQ(l.PageAt(2).number, 3);
     EXPECT_TRUE(TextsOf(l.PageAt(2)).contains("- 3 -"));
 }
@@ -119,21 +121,21 @@ std::string Table(int rows, const std::string& keys, bool groups = false)
 TEST(PageLayout, TablesRepeatTheirHeaderKeepTogetherAndKeepGroups)
 {
     {
-        const auto l = LayoutOf(Table(120, "Paging=0;"));
+        const auto l = LayoutOf(Table(150, "Paging=0;"));
         ASSERT_EQ(l.PageCount(), 3);
         for (int i = 0; i < 3; ++i) {
             const QStringList t = TextsOf(l.PageAt(i));
             EXPECT_EQ(t.mid(0, 5), (QStringList{"見出し", "右", "左", "中", "右下"})) << "page " << i;
         }
-        EXPECT_EQ(TextsOf(l.PageAt(0)).filter(QRegularExpression("^r\\d")).size(), 55 - 2);
+        EXPECT_EQ(TextsOf(l.PageAt(0)).filter(QRegularExpression("^r\\d")).size(), 67 - 2);
     }
     {
-        const auto l = LayoutOf(Lines("text", 40) + Table(20, "Paging=1;"));
+        const auto l = LayoutOf(Lines("text", 50) + Table(20, "Paging=1;"));
         ASSERT_EQ(l.PageCount(), 2);
         EXPECT_EQ(TextsOf(l.PageAt(1)).filter(QRegularExpression("^r\\d")).size(), 20) << "kept together";
     }
     {
-        const auto l = LayoutOf(Lines("text", 30) + Table(30, "Paging=3;", true));
+        const auto l = LayoutOf(Lines("text", 45) + Table(30, "Paging=3;", true));
         ASSERT_EQ(l.PageCount(), 2);
         EXPECT_EQ(TextsOf(l.PageAt(0)).filter(QRegularExpression("^r\\d")).size(), 20) << "whole groups of five";
         EXPECT_EQ(TextsOf(l.PageAt(1))[5], "r20");
@@ -164,13 +166,13 @@ bool Covers(const std::vector<QLineF>& segs, QPointF a, QPointF b)
 
 TEST(PageLayout, BorderTypesAndTheBordersListedAsNotDrawn)
 {
-    // 3 columns of 20 mm, rows 4.48 mm high, from the text area's top left.
+    // 3 columns of 20 mm, rows 3.9 mm high, from the text area's top left.
     const auto l = LayoutOf("@Chart_Begin;LeftMargin=0;FontSize=10;ExternalLeading=6;\r\nColumn=3;20;20;20;Switch=4;\r\n"
                             "4,1,4;a;b;c;\r\n1;d;e;f;\r\n2;g;h;i;\r\n3;j;k;l;\r\n0;m@2;;n;\r\n@Chart_End;\r\n");
     const auto segs = Segments(l.PageAt(0));
     const double x0 = l.PageAt(0).geometry.BodyLeft();
     const double x[] = {x0, x0 + 20, x0 + 40, x0 + 60};
-    const double h = 10 * 25.4 / 72 * 1.1 + 0.6;
+    const double h = 10 * 25.4 / 72 + 6.0 / 16;
     auto y = [&](int r) { return l.PageAt(0).geometry.BodyTop() + r * h; };
     struct Case {
         const char* what;
@@ -274,50 +276,49 @@ TEST(InlineLayout, MathBoxesGrowWithTheirParts)
     EXPECT_DOUBLE_EQ(lines[0].width, 2 * s.em);
 }
 
-TEST(PageLayout, FiguresAtAFixedTopStandUnderTheirCaptions)
+TEST(PageLayout, FiguresAtAFixedTopStandAtTheirPlaceUnderTheirCaptions)
 {
     // Six captioned figures across the page, each with the empty lines that keep its room, as the
-    // result diagrams place them.
+    // result diagrams place them; behind them lines that push a seventh off the page.
     std::string doc;
     const int tops[] = {6, 46, 85, 124, 163, 202};
     for (int d = 0; d < 6; ++d) {
-        doc += "@Font;FontSize=10.0;ExternalLeading=6;Text=caption" + std::to_string(d) + "\r\n";
+        doc += "@Font;FontSize=10.0;ExternalLeading=" + std::string(d == 0 ? "9" : "6") + ";Text=caption" +
+               std::to_string(d) + "\r\n";
         doc += "@Grap=f" + std::to_string(d) + ".dxf;Top=" + std::to_string(tops[d]) +
                ";Left=10;Height=29.0;Width=155.0;Align=;Valign=;NextPos=\r\n";
-        for (int i = 0; d < 5 && i < 9; ++i)
+        for (int i = 0; i < 9; ++i)
             doc += "\r\n";
     }
+    doc += "@Font;Text=caption6\r\n@Grap=f6.dxf;Top=240;Left=10;Height=29.0;Width=155.0;Align=;Valign=;NextPos=\r\n";
     const auto l = LayoutOf(doc);
-    int figures = 0;
-    for (int i = 0; i < l.PageCount(); ++i) {
-        const auto& page = l.PageAt(i);
-        for (const auto& f : page.items.figures) {
-            ++figures;
-            const int d = f.name.mid(1, 1).toInt();
-            EXPECT_EQ(i, d < 5 ? 0 : 1) << d; // the sixth does not fit below its place
-            EXPECT_NEAR(f.box.height(), 29, 1e-9);
-            EXPECT_LE(f.box.bottom(), page.geometry.BodyBottom() + 0.01);
-            for (const auto& t : page.items.texts)
-                EXPECT_FALSE(Bounds(t).adjusted(0.05, 0.05, -0.05, -0.05).intersects(f.box)) << d << " " << t.text.toStdString();
-            if (d == 0) { // its place, below the caption
-                EXPECT_NEAR(f.box.top(), page.geometry.BodyTop() + 6, 1e-9);
-            }
-        }
-    }
-    EXPECT_EQ(figures, 6);
-    // The sixth takes its caption along, right above it.
     ASSERT_EQ(l.PageCount(), 2);
-    EXPECT_FALSE(TextsOf(l.PageAt(0)).contains("caption5"));
-    ASSERT_TRUE(TextsOf(l.PageAt(1)).contains("caption5"));
+    const auto& first = l.PageAt(0);
+    ASSERT_EQ(first.items.figures.size(), 6u);
+    for (const auto& f : first.items.figures) {
+        const int d = f.name.mid(1, 1).toInt();
+        EXPECT_NEAR(f.box.top(), first.geometry.BodyTop() + tops[d], 1e-9) << d;
+        EXPECT_NEAR(f.box.height(), 29, 1e-9);
+        for (const auto& t : first.items.texts)
+            EXPECT_FALSE(Bounds(t).intersects(f.box)) << d << " " << t.text.toStdString();
+        const auto caption = std::find_if(first.items.texts.begin(), first.items.texts.end(),
+                                          [&](const auto& t) { return t.text == "caption" + QString::number(d); });
+        ASSERT_NE(caption, first.items.texts.end());
+        EXPECT_LT(f.box.top() - caption->at.y(), 4) << d << ": its caption right above it";
+    }
+    // The seventh, below the page's end at its place, takes its caption along, right above it.
+    EXPECT_FALSE(TextsOf(first).contains("caption6"));
     const auto& second = l.PageAt(1);
+    ASSERT_EQ(TextsOf(second).value(0), "caption6");
+    ASSERT_EQ(second.items.figures.size(), 1u);
     EXPECT_LT(second.items.texts.at(0).at.y(), second.items.figures.at(0).box.top());
-    EXPECT_LT(second.items.figures.at(0).box.top() - second.geometry.BodyTop(), 6);
+    EXPECT_LT(second.items.figures.at(0).box.top() - second.geometry.BodyTop(), 5);
 }
 
 TEST(PdfOutput, WritesEveryPageAndReportsFailure)
 {
     testsupport::TempFolder dir;
-    const auto l = LayoutOf(Lines("line", 60));
+    const auto l = LayoutOf(Lines("line", 80));
     const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
     QString error;
     ASSERT_TRUE(l.WritePdf(pdf, &error)) << error.toStdString();

@@ -1,0 +1,166 @@
+// Whole reports of the reference projects, computed, written by the report program's chapters and
+// laid out by the viewer: every page is planned as the report means it. No page ends with a heading
+// or a figure's caption, no figure stands alone on a page, every figure lies inside the body.
+// KD4_KEEP_REPORT=<folder> keeps each report's folder (document and figures) as <folder>/<name>.
+#include "main/app/ExchangeFiles.h"
+#include "main/engine/CalcMain.h"
+#include "main/engine/SpringConstants.h"
+#include "main/model/CKd4App.h"
+#include "platform/files/Folders.h"
+#include "report/chapters/Out_Sekkei.h"
+#include "report/chapters/Out_chinka.h"
+#include "report/chapters/Out_input.h"
+#include "report/chapters/Out_vertical.h"
+#include "report/chapters/Out_verticalResult.h"
+#include "report/chapters/Out_verticalStress.h"
+#include "report/chapters/StaticFigures.h"
+#include "report/chapters/TateBasisSections.h"
+#include "report/core/out1.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
+#include "tests/support/TempProgramFolder.h"
+#include "viewer/markup/ReportDocument.h"
+#include "viewer/render/PageLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using render::Placed;
+
+// The chapters as the report program runs them.
+out1::Chapters AllChapters()
+{
+    out1::Chapters chapters;
+    chapters.input = [](clsZVOut& zv) { out1::WriteInputChapter(zv); };
+    chapters.sekkei = [](clsZVOut& zv) { Out_Sekkei::WriteSekkeiChapter(zv); };
+    chapters.chinka = [](clsZVOut& zv) { Out_chinka::WriteChinkaChapter(zv); };
+    chapters.tate = [](clsZVOut& zv) { Out_vertical::WriteTateChapter(zv); };
+    Out_vertical::AddBasisSections(Out_vertical::Sections());
+    Out_vertical::Sections().force = Out_vertical::WriteForceSection;
+    Out_vertical::Sections().stress = Out_vertical::WriteStressSection;
+    return chapters;
+}
+
+// Four spans on two section definitions, computed subgrade reaction, steel-bellows joints.
+void FourSpans()
+{
+    samples::ComputedTateProject(4);
+    theApp.m_danmenCount = 2;
+    CalcTugiteSpring(g_Tugite, 3, g_Kihon.unitSI);
+}
+
+struct Reference {
+    const char* name;
+    std::function<void()> project;
+    int jibanDetail;
+};
+
+// The complete sample; a four-span culvert with joints, piles, camber, three cases and the stress
+// check; the complete sample's ground with 20 check positions and the detailed ground chapter.
+const Reference kReferences[] = {
+    {"complete", [] { samples::CompleteProject(); }, 1},
+    {"fourspan", FourSpans, 1},
+    {"ground",
+     [] {
+         samples::CompleteProject();
+         g_Kentou.posCount = 20;
+         for (int k = 0; k < 20; ++k)
+             g_Kentou.position[k] = 16.0 * k / 19;
+     },
+     2},
+};
+
+class WholeReport : public ::testing::TestWithParam<Reference> {
+protected:
+    testsupport::RecordGuard guard;
+    testsupport::TempProgramFolder program;
+    testsupport::TempFolder work{"Kd4 report "};
+
+    // Computes the project and writes its whole report; the document's path.
+    fs::path Write(const Reference& r)
+    {
+        r.project();
+        theApp.m_jibanDetail = r.jibanDetail;
+        EXPECT_EQ(CalcMain(3), 0);
+        EXPECT_TRUE(WriteExchangeFiles(work.Path()));
+        files::CopyMatching(program.Path(), "TateOut*.dat", work.Path());
+        files::CopyMatching(program.Path(), "TateIn*.dat", work.Path());
+        EXPECT_TRUE(StaticFigures::WriteAll(work.Path()));
+        out1::danmenCount = theApp.m_danmenCount;
+        out1::outInput = 1;
+        out1::kihonState = 1;
+        out1::jibanState = 1;
+        out1::jibanDetail = r.jibanDetail;
+        out1::tateState = 1;
+        out1::workFolder = work.Path();
+        const fs::path doc = work.File("Kd4Tmp.out");
+        EXPECT_TRUE(out1::ReportMain(doc, work.File(kInputExchangeName), work.File(kResultExchangeName), AllChapters()));
+        if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
+            fs::copy(work.Path(), fs::path(keep) / r.name,
+                     fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+        return doc;
+    }
+};
+
+} // namespace
+
+TEST_P(WholeReport, PagesEndWithContentAndFiguresStayInTheBody)
+{
+    const Reference& r = GetParam();
+    const fs::path file = Write(r);
+    const auto doc = markup::Load(file);
+    ASSERT_TRUE(doc);
+    const render::ReportLayout layout = render::ReportLayout::Build(*doc);
+    ASSERT_GT(layout.PageCount(), 5);
+    // What a placed block is in the document, and the block right after it.
+    auto kind = [&](int block) { return doc->blocks[static_cast<std::size_t>(block)].kind; };
+    auto next = [&](int block) {
+        const std::size_t i = static_cast<std::size_t>(block) + 1;
+        return i < doc->blocks.size() ? doc->blocks[i].kind : markup::BlockKind::PageBreak;
+    };
+    int figures = 0;
+    for (int i = 0; i < layout.PageCount(); ++i) {
+        const render::Page& page = layout.PageAt(i);
+        if (page.number == 0)
+            continue;
+        const std::string where = std::string(r.name) + " page " + std::to_string(page.number);
+        const QRectF body(page.geometry.BodyLeft(), page.geometry.BodyTop(),
+                          page.geometry.BodyRight() - page.geometry.BodyLeft(),
+                          page.geometry.BodyBottom() - page.geometry.BodyTop());
+        bool onlyFigures = true;
+        const Placed* last = nullptr;
+        for (const Placed& p : page.placed) {
+            if (p.kind == Placed::Kind::Blank)
+                continue;
+            if (p.kind == Placed::Kind::Figure) {
+                ++figures;
+                EXPECT_TRUE(body.adjusted(-0.01, -0.01, 0.01, 0.01).contains(p.box)) << where;
+            } else {
+                onlyFigures = false;
+            }
+            if (!last || p.box.bottom() >= last->box.bottom() - 1e-6)
+                last = &p;
+        }
+        EXPECT_FALSE(onlyFigures && !page.placed.empty()) << where << ": a figure alone";
+        if (!last || i + 1 == layout.PageCount())
+            continue;
+        EXPECT_NE(kind(last->block), markup::BlockKind::Title) << where << ": ends with a heading";
+        if (kind(last->block) == markup::BlockKind::Text) {
+            const auto after = next(last->block);
+            EXPECT_TRUE(after != markup::BlockKind::Figure && after != markup::BlockKind::Table)
+                << where << ": ends with the caption of what follows: "
+                << doc->blocks[static_cast<std::size_t>(last->block)].text;
+        }
+    }
+    EXPECT_GT(figures, 5);
+    std::printf("%s: %d pages\n", r.name, layout.PageCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(References, WholeReport, ::testing::ValuesIn(kReferences),
+                         [](const auto& info) { return std::string(info.param.name); });
