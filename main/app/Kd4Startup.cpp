@@ -33,6 +33,7 @@ std::string StartProcess()
 void EndProcess()
 {
     files::RemoveWorkFolder();
+    RemoveClosedReportFolders();
 }
 
 QString RecentFileFolder(const QString& entry)

@@ -5,9 +5,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
 
 #include "main/app/CDlgZelva.h"
 #include "main/app/CommandHost.h"
@@ -23,6 +29,7 @@ namespace {
 
 constexpr const char* kTempFailed = "Tempファイルの作成に失敗しました。";
 constexpr const char* kViewerFailed = "Zelvaの起動に失敗しました。";
+constexpr const char* kStopped = "計算書の作成を中止しました。";
 
 QString Beside(const char* name)
 {
@@ -61,46 +68,131 @@ bool WriteListFile(const fs::path& folder)
     return static_cast<bool>(out);
 }
 
-// Runs the report program modally; false when it could not be started.
-bool RunReportProgram(QProcess& p, const QString& program, const fs::path& folder, QWidget* parent)
+enum class RunEnd { NotStarted, Ended, Stopped };
+
+// Runs the report program under a modal progress dialog whose 中止 (or Escape, or closing it) ends
+// the program.
+RunEnd RunReportProgram(QProcess& p, const QString& program, const fs::path& folder, QWidget* parent)
 {
     p.setProgram(program);
     p.setArguments({QString::fromStdString((folder / kReportListName).string())});
     p.setWorkingDirectory(QString::fromStdString(folder.string()));
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    QProgressDialog progress(QStringLiteral("計算書を作成しています..."), QString(), 0, 0, parent);
+    QProgressDialog progress(QStringLiteral("計算書を作成しています..."), QStringLiteral("中止"), 0, 0, parent);
     progress.setWindowTitle(QStringLiteral("計算書出力"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
-    progress.setCancelButton(nullptr);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    bool stopped = false;
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&progress, &QProgressDialog::canceled, &p, [&] {
+        if (p.state() == QProcess::NotRunning)
+            return; // closing the dialog after the end cancels it too
+        stopped = true;
+        p.kill();
+    });
     p.start();
     if (!p.waitForStarted(10000))
-        return false;
+        return RunEnd::NotStarted;
     progress.show();
     if (p.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     progress.close();
-    return true;
+    return stopped ? RunEnd::Stopped : RunEnd::Ended;
 }
 
-bool StartViewer(const QString& viewer, const fs::path& document)
+// The report folders this program made, each with the process number of the viewer started on it
+// (0 when none was). A folder goes once its viewer has ended, never while it still shows it.
+struct MadeFolder {
+    fs::path folder;
+    qint64 viewer = 0;
+};
+
+std::vector<MadeFolder>& MadeFolders()
+{
+    static std::vector<MadeFolder> folders;
+    return folders;
+}
+
+bool ProcessRuns(qint64 pid)
+{
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0)
+        return false;
+    // An ended process whose parent has not collected it yet is no viewer.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
+
+// Gives a viewer that was asked to close a moment to end.
+void WaitForEnd(qint64 pid)
+{
+    for (int i = 0; i < 100 && ProcessRuns(pid); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// The report choices of the options dialog that are no project data live on between runs of the
+// program: the input-data chapter, the ground-displacement variant, and whether each calculated
+// part is printed.
+QSettings ChoiceSettings()
+{
+    return QSettings(QStringLiteral("Vantor"), QCoreApplication::applicationName());
+}
+
+struct Choice {
+    const char* key;
+    int CKd4App::*state;
+};
+constexpr Choice kPrinted[] = {
+    {"Report/kihon", &CKd4App::m_kihonState},
+    {"Report/jiban", &CKd4App::m_jibanState},
+    {"Report/tate", &CKd4App::m_tateState},
+};
+
+void ApplyRememberedChoices(CKd4App& app)
+{
+    const QSettings s = ChoiceSettings();
+    if (s.contains("Report/outInput"))
+        app.m_outInput = s.value("Report/outInput").toInt() == 1 ? 1 : 0;
+    if (s.contains("Report/jibanDetail"))
+        app.m_jibanDetail = s.value("Report/jibanDetail").toInt() == 2 ? 2 : 1;
+    for (const Choice& c : kPrinted)
+        if (app.*c.state != 0 && s.contains(c.key))
+            app.*c.state = s.value(c.key).toBool() ? 1 : 2; // a part not calculated stays 0
+}
+
+void RememberChoices(const CKd4App& app)
+{
+    QSettings s = ChoiceSettings();
+    s.setValue("Report/outInput", app.m_outInput);
+    s.setValue("Report/jibanDetail", app.m_jibanDetail);
+    for (const Choice& c : kPrinted)
+        if (app.*c.state != 0)
+            s.setValue(c.key, app.*c.state == 1);
+}
+
+// Starts the viewer; its process number, 0 when it did not start.
+qint64 StartViewer(const QString& viewer, const fs::path& document)
 {
     const QString doc = QString::fromStdString(document.string());
     if (!files::FileExists(document)) {
         msg::Show("\"" + document.string() + "\"のﾌｧｲﾙが見つかりません。" + kViewerFailed, {}, msg::Buttons::Ok);
-        return false;
+        return 0;
     }
     if (!IsExecutable(viewer)) {
         msg::Show("\"" + U8(viewer) + "\"の位置にZelvaの実行ﾌｧｲﾙが見つかりません。" + kViewerFailed, {}, msg::Buttons::Ok);
-        return false;
+        return 0;
     }
-    if (!QProcess::startDetached(viewer, {doc})) {
+    qint64 pid = 0;
+    if (!QProcess::startDetached(viewer, {doc}, {}, &pid)) {
         msg::Show(kViewerFailed, {}, msg::Buttons::Ok, msg::Icon::Error);
-        return false;
+        return 0;
     }
-    return true;
+    return pid > 0 ? pid : -1; // started, though its number is unknown: its folder stays
 }
 
 } // namespace
@@ -144,6 +236,17 @@ void CopyReportFiles(const fs::path& folder)
     files::CopyMatching(program, "*.dxf", folder); // the shipped static figures
 }
 
+void RemoveClosedReportFolders()
+{
+    std::erase_if(MadeFolders(), [](const MadeFolder& made) {
+        if (made.viewer < 0 || ProcessRuns(made.viewer))
+            return false;
+        std::error_code ec;
+        fs::remove_all(made.folder, ec);
+        return true;
+    });
+}
+
 std::string ReportName(const std::string& reportPath, const std::string& projectPath)
 {
     // Only the file-name part counts: a folder of the path may hold a "." too.
@@ -159,8 +262,10 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
 {
     CKd4App& app = theApp;
     TateOptionData work = g_TateOption;
+    ApplyRememberedChoices(app);
     if (!setup.options(work, nullptr))
         return {};
+    RememberChoices(app);
     if (app.IsTateOptionChanged(work, g_TateOption))
         g_TateOption = work;
 
@@ -173,8 +278,15 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
     }
     const std::string previous = app.m_reportPath;
     app.m_reportPath = (folder / name).string();
-    if (!previous.empty())
-        zelva::RequestClose(QString::fromStdString((fs::path(previous).parent_path() / kReportDocumentName).string()));
+    if (!previous.empty()) {
+        const fs::path previousFolder = fs::path(previous).parent_path();
+        if (zelva::RequestClose(QString::fromStdString((previousFolder / kReportDocumentName).string())))
+            for (const MadeFolder& made : MadeFolders())
+                if (made.folder == previousFolder)
+                    WaitForEnd(made.viewer);
+    }
+    RemoveClosedReportFolders();
+    MadeFolders().push_back({folder, 0});
 
     if (!WriteExchangeFiles(folder)) {
         msg::Show(kTempFailed, {}, msg::Buttons::Ok);
@@ -187,10 +299,16 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
     }
 
     QProcess report;
-    if (!RunReportProgram(report, setup.reportProgram, folder, host.Window())) {
+    switch (RunReportProgram(report, setup.reportProgram, folder, host.Window())) {
+    case RunEnd::NotStarted:
         msg::Show("出力用ファイルの起動に失敗しました。\n" + U8(setup.reportProgram), "出力前処理", msg::Buttons::Ok,
                   msg::Icon::Error);
         return folder;
+    case RunEnd::Stopped:
+        msg::Show(kStopped, "計算書出力", msg::Buttons::Ok, msg::Icon::Information);
+        return folder;
+    case RunEnd::Ended:
+        break;
     }
     const fs::path document = folder / kReportDocumentName;
     if (report.exitStatus() != QProcess::NormalExit || report.exitCode() != 0) {
@@ -204,6 +322,6 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
         msg::Show("計算書は完全ではありません。" + how + Details(report), "計算書出力", msg::Buttons::Ok,
                   msg::Icon::Warning);
     }
-    StartViewer(setup.viewer, document);
+    MadeFolders().back().viewer = StartViewer(setup.viewer, document);
     return folder;
 }

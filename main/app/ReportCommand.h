@@ -1,8 +1,9 @@
 #pragma once
 // The report command (計算書出力): the options dialog, a fresh private work folder with the exchange
 // files, the calculation work files, the static figures and the list file, the report program run
-// under a progress dialog with its exit status checked, then the viewer on the report document.
-// The viewer of the project's previous report is asked to close first.
+// under a progress dialog (with 中止) with its exit status checked, then the viewer on the report
+// document. The viewer of the project's previous report is asked to close first. The options chosen
+// in the dialog are remembered for the next run of the program.
 #include <QString>
 
 #include <filesystem>
@@ -40,6 +41,10 @@ struct ReportSetup {
     QString reportProgram = FindReportProgram();
     QString viewer = FindViewer();
 };
+
+// Removes the report work folders of this program whose viewer has ended (or that no viewer showed);
+// a folder whose viewer still runs stays. The command does it before each report; also at exit.
+void RemoveClosedReportFolders();
 
 // Runs the command. Returns the work folder it made (empty when none was made).
 std::filesystem::path OnReport(CommandHost& host, const std::string& projectPath, const ReportSetup& setup = {});

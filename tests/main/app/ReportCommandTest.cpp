@@ -3,13 +3,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +120,12 @@ TEST(ReportCommand, ReportNameFromTheStoredPathOrTheProject)
 
 class ReportRun : public CommandTest {
 protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        // Choices remembered by an earlier test would stand in for the ones a test sets.
+        QSettings(QStringLiteral("Vantor"), QCoreApplication::applicationName()).remove(QStringLiteral("Report"));
+    }
     void TearDown() override
     {
         for (const auto& f : made)
@@ -186,9 +198,98 @@ TEST_F(ReportRun, WritesTheWorkFolderRunsTheReportProgramAndStartsTheViewer)
     EXPECT_EQ(ViewerArgument(), doc);
 
     const fs::path second = Run({Ok, Report(true, 0), Viewer()});
-    EXPECT_NE(second, folder) << "a new folder each time; the first stays";
-    EXPECT_TRUE(fs::exists(folder));
+    EXPECT_NE(second, folder) << "a new folder each time";
+    EXPECT_FALSE(fs::exists(folder)) << "its viewer has ended";
     EXPECT_EQ(theApp.m_reportPath, (second / "sample.out").string());
+}
+
+// A report's folder goes once its viewer has ended (at the next report, or at exit), never while
+// the viewer still shows it.
+TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
+{
+    const fs::path pidFile = tools.File("viewer-pid");
+    const QString staying = Script("staying-viewer", "echo $$ > '" + pidFile.string() + "'\nexec sleep 60");
+    const fs::path shown = Run({Ok, Report(true, 0), staying});
+    for (int i = 0; i < 300 && testsupport::ReadFileText(pidFile).value_or("").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const pid_t viewer = std::stoi(testsupport::ReadFileText(pidFile).value_or("0"));
+    ASSERT_GT(viewer, 0);
+    theApp.m_reportPath.clear(); // another project's report: its viewer is not asked to close
+    const fs::path failed = Run({Ok, Report(false, 1), Viewer()});
+    EXPECT_TRUE(fs::exists(shown)) << "its viewer still shows it";
+    EXPECT_TRUE(fs::exists(failed));
+
+    theApp.m_reportPath.clear();
+    const fs::path third = Run({Ok, Report(true, 0), Viewer()});
+    EXPECT_TRUE(fs::exists(shown));
+    EXPECT_FALSE(fs::exists(failed)) << "no viewer ever showed it";
+    ::kill(viewer, SIGTERM);
+    for (int i = 0; i < 300 && ::kill(viewer, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ViewerArgument();
+    RemoveClosedReportFolders(); // as at exit
+    EXPECT_FALSE(fs::exists(shown));
+    EXPECT_FALSE(fs::exists(third));
+}
+
+// 中止 in the progress dialog ends a report program that would never end; no viewer starts.
+TEST_F(ReportRun, StopEndsAReportProgramThatHangs)
+{
+    bool stopButton = false;
+    std::function<void()> clickStop = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(w);
+            if (!progress || !progress->isVisible())
+                continue;
+            for (QPushButton* b : progress->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("中止")) {
+                    stopButton = true;
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+        }
+        QTimer::singleShot(20, clickStop);
+    };
+    QTimer::singleShot(50, clickStop);
+    const fs::path folder = Run({Ok, Script("hanging", "exec sleep 60"), Viewer()});
+    EXPECT_TRUE(stopButton);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "計算書の作成を中止しました。");
+    EXPECT_EQ(ViewerArgument(false), "") << "no viewer";
+    EXPECT_FALSE(fs::exists(folder / "Kd4Tmp.out"));
+}
+
+// The choices of the options dialog come back as last chosen, also in a new run of the program
+// (the settings are read afresh) and after a calculation set every part to be printed again.
+TEST_F(ReportRun, OptionsComeBackAsLastChosen)
+{
+    SetStates(1);
+    Run({[](TateOptionData&, QWidget*) {
+             theApp.m_outInput = 1;
+             theApp.m_jibanDetail = 2;
+             theApp.m_tateState = 2;
+             return true;
+         },
+         Report(true, 0), Viewer()});
+    ViewerArgument();
+
+    CKd4Doc().OnNewDocument(); // as after a restart: switches at their defaults
+    SetStates(1);              // a calculation
+    theApp.m_jibanState = 0;   // this time without ground displacement
+    struct Seen {
+        int outInput, jibanDetail, kihon, jiban, tate;
+    };
+    static Seen seen;
+    Run({[](TateOptionData&, QWidget*) {
+             seen = {theApp.m_outInput, theApp.m_jibanDetail, theApp.m_kihonState, theApp.m_jibanState, theApp.m_tateState};
+             return false;
+         },
+         Report(true, 0), Viewer()});
+    EXPECT_EQ(seen.outInput, 1);
+    EXPECT_EQ(seen.jibanDetail, 2);
+    EXPECT_EQ(seen.kihon, 1);
+    EXPECT_EQ(seen.jiban, 0) << "a part not calculated stays unprintable";
+    EXPECT_EQ(seen.tate, 2);
 }
 
 TEST_F(ReportRun, FailuresAreNamedAndNoHalfWrittenReportIsShownAsFinished)
