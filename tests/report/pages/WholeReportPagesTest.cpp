@@ -89,8 +89,7 @@ protected:
         theApp.m_jibanDetail = r.jibanDetail;
         EXPECT_EQ(CalcMain(3), 0);
         EXPECT_TRUE(WriteExchangeFiles(work.Path()));
-        files::CopyMatching(program.Path(), "TateOut*.dat", work.Path());
-        files::CopyMatching(program.Path(), "TateIn*.dat", work.Path());
+        EXPECT_GE(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 1);
         EXPECT_TRUE(StaticFigures::WriteAll(work.Path()));
         out1::danmenCount = theApp.m_danmenCount;
         out1::outInput = 1;
