@@ -90,12 +90,14 @@ void WriteUnitWeights(clsZVOut& zv)
 void WriteAllowableStresses(clsZVOut& zv)
 {
     Title(zv, "許容応力度", 2);
-    const std::string symbol = " σ@_{ca} ＝ ";
+    // The symbols of the stress-check section.
     const std::string unit = " " + out1::unitStress;
-    Line(zv, "コンクリート許容圧縮応力度" + Blanks(4) + symbol + FormatFixed(Inp01.allowConcComp, 0, 1) + unit, 3);
-    Line(zv, "コンクリート許容せん断応力度" + Blanks(2) + symbol + FormatFixed(Inp01.allowConcShear, 0, 2) + unit, 3);
-    Line(zv, "鉄筋許容曲げ引張応力度（常時）" + symbol + FormatFixed(Inp01.allowRebarNormal, 0, 1) + unit, 3);
-    Line(zv, Wide(10) + "（地震時）" + symbol + FormatFixed(Inp01.allowRebarSeismic, 0, 1) + unit, 3);
+    Line(zv, "コンクリート許容圧縮応力度" + Blanks(4) + " σ@_{ca} ＝ " + FormatFixed(Inp01.allowConcComp, 0, 1) + unit, 3);
+    Line(zv, "コンクリート許容せん断応力度" + Blanks(2) + " τ@_{ma} ＝ " + FormatFixed(Inp01.allowConcShear, 0, 2) + unit,
+         3);
+    Line(zv, "鉄筋許容曲げ引張応力度（常時）" + std::string(" σ@_{sa} ＝ ") + FormatFixed(Inp01.allowRebarNormal, 0, 1) + unit,
+         3);
+    Line(zv, Wide(10) + "（地震時）" + " σ@_{sa} ＝ " + FormatFixed(Inp01.allowRebarSeismic, 0, 1) + unit, 3);
 }
 
 void WriteConstants(clsZVOut& zv)

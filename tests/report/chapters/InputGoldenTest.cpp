@@ -253,7 +253,7 @@ TEST_F(ChapterTest, DesignConditionValuesStandInOneColumn)
             continue;
         // The label with its blanks: up to the symbol piece, else up to the end of the first blank run.
         std::size_t cut = std::string::npos;
-        for (const char* piece : {"　n@", "　E@", " ν@", " σ@"})
+        for (const char* piece : {"　n@", "　E@", " ν@", " σ@", " τ@"})
             cut = std::min(cut, t.find(piece));
         if (cut == std::string::npos) {
             auto blank = [&](std::size_t i) { return t[i] == ' ' || t.compare(i, 3, "　") == 0; };
