@@ -5,6 +5,7 @@
 
 #include "report/chapters/ChinkaText.h"
 #include "report/chapters/TateBasisSections.h"
+#include "report/core/SharedLookups.h"
 #include "report/core/out1.h"
 #include "report/figures/Danmenzu.h"
 
@@ -166,47 +167,38 @@ void WriteSokujiMethod(clsZVOut& report)
     report.LineSpaces(1);
     Line(report, "　　　ここに、", 2);
     Line(report, "　　　　　 　Ｅ@_{m}　　：地盤の変化を考慮に入れた換算変形係数" + p, 2);
+    // The layers and depths as the calculation took them: from the foundation level down to the
+    // influence depth, so that the table recomputes to E_m.
+    const std::vector<out1::ModulusLayer> layers = out1::ModulusLayers(Inp02.depthSokuji, 0.0);
+    double total = 0;
+    for (const out1::ModulusLayer& l : layers)
+        total += l.thickness;
+    const double hn = layers.empty() ? out1::influenceDepth : total;
     Line(report, " 　　　　　　Ｂ@_{ }　　：載荷幅 (= " + FF(Inp04.widthB, 1, 3) + " m)", 2);
     Line(report, " 　　　　　　Ｌ@_{ }　　：載荷奥行 (= " + FF(Inp04.depthL, 1, 3) + " m)", 2);
     Line(report,
-         " 　　　　　　ｈ@_{n}　　：影響を調べなければならない深さで、載荷幅の3倍以上とする。 (= " +
-             FF(Inp02.depthSokuji, 1, 3) + " m)",
+         " 　　　　　　ｈ@_{n}　　：影響を調べなければならない深さで、載荷幅の3倍以上とする。 (= " + FF(hn, 1, 3) +
+             " m)",
          2);
     Line(report, " 　　　　　　Ｅ@_{i}　　：細分した第ｉ番目の層の変形係数 " + p, 2);
     Line(report, " 　　　　　　θ@_{ }　　：荷重の分散角度(= 30°)", 2);
     report.LineSpaces(1);
     Line(report, " 　　　　　　床付面深度 ＝ " + FF(Inp02.foundationDepth, 1, 3) + " (m)", 2);
 
-    // The layers down to the influence depth: the last one ends at it.
-    const double h = Inp02.depthSokuji;
-    const int layers = SoilLayers();
-    double t[rpt::kSoilLayers + 1] = {};
-    int n = layers;
-    for (int i = 1; i <= layers; ++i) {
-        const double above = i == 1 ? 0.0 : Inp02.depth[i - 1];
-        if (Inp02.depth[i] > h || UnitKeta::IsNearEqual(Inp02.depth[i], h)) {
-            t[i] = h - above;
-            n = i;
-            break;
-        }
-        t[i] = Inp02.depth[i] - above;
-    }
     ChartArgs layerTable = Table(4, {15, 20, 20, 25});
     layerTable.Switch = C::CHART_TYPE_SEPA_CELL_EX;
     layerTable.Header = 2;
     report.CreateChart(layerTable);
     Row(report, C::BORDER_TYPE_VERT, {"層", "層厚", "深度", "Ｅ@_{i}"});
     Row(report, C::BORDER_TYPE_ALL, {"", m, m, p});
-    const int b = GetBaseLayerIndex();
-    double total = 0;
-    for (int i = b; i <= n; ++i) {
-        const bool reaches = Inp02.depth[i] > h || UnitKeta::IsNearEqual(Inp02.depth[i], h);
+    double depth = 0;
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        depth += layers[k].thickness;
         Row(report, C::BORDER_TYPE_ALL,
-            {Number(i - b + 1), FF(t[i], 2, 3), FF(reaches ? h : Inp02.depth[i], 2, 3), FF(Inp02.eSokuji[i], 5, 2)});
-        total += t[i];
+            {Number(static_cast<int>(k) + 1), FF(layers[k].thickness, 2, 3), FF(depth, 2, 3),
+             FF(Inp02.eSokuji[layers[k].layer], 5, 2)});
     }
-    if (b <= n + 1)
-        Row(report, C::BORDER_TYPE_ALL, {"合計", FF(total, 2, 3), "", ""});
+    Row(report, C::BORDER_TYPE_ALL, {"合計", FF(total, 2, 3), "", ""});
     report.WriteChart({.Leftmargin = 8, .Header = 2, .VSpace = 3, .Section = 3});
     report.LineSpaces(1);
     Line(report, " 　　　　　　Ｅ@_{m}    ＝" + FF(Out01.modulusEm, 1, 3) + " " + p, 2);

@@ -3,6 +3,7 @@
 #include "report/chapters/Out_vertical.h"
 
 #include "report/chapters/TateBasisText.h"
+#include "report/core/SharedLookups.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
 
@@ -39,45 +40,6 @@ double MinBaseSlab()
             if (const int k = SectionOf(s, b))
                 least = std::min(least, Inp07.page[k][2].bottomSlab);
     return least;
-}
-
-struct LayerRow {
-    int layer;
-    double thickness;
-    double depth;
-};
-
-// The layers from the block's bottom down to the influence depth, the way the calculation cuts
-// them: below the layer whose bottom is the foundation level, else from the foundation level in
-// the layer that holds it; the first one less the block's extra slab thickness.
-std::vector<LayerRow> EomLayers(double offset)
-{
-    const int n = std::clamp(Inp02.layerCount, 0, rpt::kSoilLayers);
-    const double hn = Inp02.depthTate;
-    int first = n + 1;
-    double top = Inp02.foundationDepth;
-    for (int i = 1; i <= n; ++i)
-        if (UnitKeta::IsNearEqual(Inp02.depth[i], Inp02.foundationDepth)) {
-            first = i + 1;
-            top = Inp02.depth[i];
-            break;
-        }
-    if (first == n + 1)
-        for (int i = 1; i <= n; ++i)
-            if (Inp02.depth[i] > Inp02.foundationDepth + 1e-10) {
-                first = i;
-                break;
-            }
-    std::vector<LayerRow> rows;
-    for (int i = first; i <= n; ++i) {
-        const bool reaches = Inp02.depth[i] > hn - 1e-10;
-        const double z = reaches ? hn : Inp02.depth[i];
-        const double above = i == first ? top : Inp02.depth[i - 1];
-        rows.push_back({i, z - above - (i == first ? offset : 0.0), z});
-        if (reaches)
-            break;
-    }
-    return rows;
 }
 
 void NoteLine(clsZVOut& zv)
@@ -264,9 +226,11 @@ void WriteEomTable(clsZVOut& report)
                 remaining -= need;
             }
             const SectionPageRecord* page = k > 0 ? &Inp07.page[k][2] : nullptr;
-            const std::vector<LayerRow> rows = EomLayers(page ? page->bottomSlab - tMin : 0.0);
+            // From the block's bottom: the first layer less the block's extra slab thickness.
+            const std::vector<out1::ModulusLayer> rows =
+                out1::ModulusLayers(Inp02.depthTate, page ? page->bottomSlab - tMin : 0.0);
             double h = 0;
-            for (const LayerRow& r : rows)
+            for (const out1::ModulusLayer& r : rows)
                 h += r.thickness;
 
             report.LineSpaces(1);
@@ -281,9 +245,9 @@ void WriteEomTable(clsZVOut& report)
             Row(report, C::BORDER_TYPE_VERT, {"層", "層厚", "深度", "Ｅ@_{i}"});
             Row(report, C::BORDER_TYPE_ALL, {"", out1::unitM, out1::unitM, out1::unitPressure});
             int number = 0;
-            for (const LayerRow& r : rows)
+            for (const out1::ModulusLayer& r : rows)
                 Row(report, C::BORDER_TYPE_ALL,
-                    {std::to_string(++number), FormatFixed(r.thickness, 3, 3), FormatFixed(r.depth, 3, 3),
+                    {std::to_string(++number), FormatFixed(r.thickness, 3, 3), FormatFixed(r.bottom, 3, 3),
                      FormatFixed(Inp02.eTate[r.layer], 6, 2)});
             Row(report, C::BORDER_TYPE_ALL, {"合計", FormatFixed(h, 3, 3), "", ""});
             report.WriteChart({.Leftmargin = 6, .Paging = 1, .Header = 2, .VSpace = 3, .Section = 2});

@@ -5,6 +5,8 @@
 #include "report/core/ReportArg.h"
 #include "report/core/UnitKeta.h"
 
+#include <algorithm>
+
 namespace out1 {
 
 double GetTotalLength(std::span<const double> spanLengths)
@@ -27,6 +29,36 @@ bool AreBlocksAligned(std::span<const SpanBlocks> blocks, std::span<const double
             return false;
     }
     return true;
+}
+
+std::vector<ModulusLayer> ModulusLayers(std::span<const double> depths, double foundation, double depthLimit,
+                                        double offset)
+{
+    const int n = static_cast<int>(depths.size());
+    int first = n;
+    double top = foundation;
+    for (int i = 0; i < n; ++i)
+        if (UnitKeta::IsNearEqual(depths[i], foundation)) {
+            first = i + 1;
+            top = depths[i];
+            break;
+        }
+    if (first == n)
+        for (int i = 0; i < n; ++i)
+            if (depths[i] > foundation + 1e-10) {
+                first = i;
+                break;
+            }
+    std::vector<ModulusLayer> layers;
+    for (int i = first; i < n; ++i) {
+        const bool reaches = depths[i] > depthLimit - 1e-10;
+        const double bottom = reaches ? depthLimit : depths[i];
+        const double above = i == first ? top : depths[i - 1];
+        layers.push_back({i + 1, bottom - above - (i == first ? offset : 0.0), bottom});
+        if (reaches)
+            break;
+    }
+    return layers;
 }
 
 double ToMm(double value)
@@ -123,6 +155,13 @@ double out1::GetTotalLength()
 bool out1::AreBlocksAligned()
 {
     return AreBlocksAligned(AxisBlocks(), SpanLengths());
+}
+
+std::vector<out1::ModulusLayer> out1::ModulusLayers(double depthLimit, double offset)
+{
+    const int n = std::clamp(Inp02.layerCount, 0, rpt::kSoilLayers);
+    return ModulusLayers(std::span<const double>(Inp02.depth + 1, static_cast<std::size_t>(n)),
+                         Inp02.foundationDepth, depthLimit, offset);
 }
 
 std::string Out_Sekkei::GetKeijyoName()

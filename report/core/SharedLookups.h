@@ -20,9 +20,24 @@ bool AreBlocksAligned(std::span<const SpanBlocks> blocks, std::span<const double
 // Metres to millimetres.
 double ToMm(double value);
 
-// The same over the report records: the span lengths of elsInp, the blocks of Inp05.
+// A soil layer as a converted modulus takes it: its number (from 1), the thickness used and its
+// bottom (m below the ground surface), cut at the depth limit.
+struct ModulusLayer {
+    int layer;
+    double thickness;
+    double bottom;
+};
+// The layers from the foundation level down to depthLimit, cut the way the calculation cuts them:
+// below the layer whose bottom is the foundation level, else from the foundation level in the layer
+// that holds it; the first one less `offset`. depths[i] is the bottom of layer i + 1.
+std::vector<ModulusLayer> ModulusLayers(std::span<const double> depths, double foundation, double depthLimit,
+                                        double offset);
+
+// The same over the report records: the span lengths of elsInp, the blocks of Inp05, the layers of
+// Inp02.
 double GetTotalLength();
 bool AreBlocksAligned();
+std::vector<ModulusLayer> ModulusLayers(double depthLimit, double offset);
 } // namespace out1
 
 namespace Out_Sekkei {

@@ -307,28 +307,32 @@ TEST_F(ChinkaChapter, StripTablesBreakPagesByTheirLineBudget)
 
 // The layer table of the converted modulus: the layers from the base level down to the influence
 // depth, the last one cut there.
-TEST_F(ChinkaChapter, LayerTableEndsAtTheInfluenceDepth)
+TEST_F(ChinkaChapter, LayerTableIsTheCalculationsFromTheFoundationLevel)
 {
     struct Case {
         double base, influence;
-        std::vector<std::vector<std::string>> rows; // layer rows and the total
+        std::vector<std::vector<std::string>> rows; // layer rows and the total: depths below the base
+        const char* hn;
     };
     // Layers to 1.5, 6.0 and 9.0 m.
     const Case cases[] = {
-        {1.5, 12.0, {{"1", "4.500", "6.000", "1400.50"}, {"2", "3.000", "9.000", "5600.00"}, {"合計", "7.500", "", ""}}},
-        {1.5, 6.0, {{"1", "4.500", "6.000", "1400.50"}, {"合計", "4.500", "", ""}}},
-        {1.5, 7.25, {{"1", "4.500", "6.000", "1400.50"}, {"2", "1.250", "7.250", "5600.00"}, {"合計", "5.750", "", ""}}},
-        {0.5, 1.0, {{"1", "1.000", "1.000", "2800.00"}, {"合計", "1.000", "", ""}}},       // base index 1
-        {9.0, 3.0, {}},                                                                       // base index 4 > n + 1
-        {6.0, 3.0, {{"合計", "0.000", "", ""}}},                                              // base index n + 1
+        {1.5, 12.0, {{"1", "4.500", "4.500", "1400.50"}, {"2", "3.000", "7.500", "5600.00"}, {"合計", "7.500", "", ""}}, "7.500"},
+        {1.5, 6.0, {{"1", "4.500", "4.500", "1400.50"}, {"合計", "4.500", "", ""}}, "4.500"},
+        {1.5, 7.25, {{"1", "4.500", "4.500", "1400.50"}, {"2", "1.250", "5.750", "5600.00"}, {"合計", "5.750", "", ""}}, "5.750"},
+        // The base inside a layer: that layer from the base down.
+        {0.5, 1.0, {{"1", "0.500", "0.500", "2800.00"}, {"合計", "0.500", "", ""}}, "0.500"},
+        {3.0, 9.0, {{"1", "3.000", "3.000", "1400.50"}, {"2", "3.000", "6.000", "5600.00"}, {"合計", "6.000", "", ""}}, "6.000"},
+        {9.0, 12.0, {{"合計", "0.000", "", ""}}, "3.000"}, // no layer below the base
     };
     for (const Case& c : cases) {
         SetUp();
         FillGround(1, 1);
         Inp02.foundationDepth = c.base;
         Inp02.depthSokuji = c.influence;
+        out1::influenceDepth = c.influence - c.base;
         Out_chinka::WriteSokujiMethod(*zv);
-        const auto rows = Rows(Document(), 0);
+        const std::vector<std::string> doc = Document();
+        const auto rows = Rows(doc, 0);
         ASSERT_GE(rows.size(), 2u);
         std::vector<std::vector<std::string>> body(rows.begin() + 2, rows.end());
         for (auto& r : body) {
@@ -337,6 +341,9 @@ TEST_F(ChinkaChapter, LayerTableEndsAtTheInfluenceDepth)
                 cell.erase(0, cell.find_first_not_of(' '));
         }
         EXPECT_EQ(body, c.rows) << c.base << " " << c.influence;
+        EXPECT_TRUE(Has(doc, " 　　　　　　ｈ@_{n}　　：影響を調べなければならない深さで、載荷幅の3倍以上とする。 (= " +
+                                 std::string(c.hn) + " m)"))
+            << c.base << " " << c.influence;
     }
     // No layers: the total alone.
     SetUp();

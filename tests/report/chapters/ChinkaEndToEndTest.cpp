@@ -2,6 +2,8 @@
 // by the report program's ground-displacement chapter: the printed settlements are the engine's.
 #include "main/app/ExchangeFiles.h"
 #include "main/engine/CalcMain.h"
+#include "main/engine/ConvertedModulus.h"
+#include "platform/text/NumberFormat.h"
 #include "main/engine/TateModel.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
@@ -134,4 +136,62 @@ TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
                                           : head + " ＞ 50.0 mm となり柔支持基礎とする。"));
     for (const char* figure : {"Model.dxf", "SokujiLoad1.dxf", "SokujiChinka.dxf", "SokuhouChinka.dxf", "TotalChinka.dxf"})
         EXPECT_TRUE(fs::is_regular_file(work.File(figure))) << figure;
+}
+
+// The converted-modulus table prints the layers as the calculation took them, from the foundation
+// level down: B, L, the printed thicknesses and moduli give the printed E_m again, and the printed
+// depths and h_n add up those thicknesses.
+TEST_F(ChinkaEndToEnd, ModulusTableRecomputesToThePrintedModulus)
+{
+    const struct {
+        double base;        // foundation level (m below the surface)
+        std::size_t layers; // rows of the table
+        const char* hn;
+    } cases[] = {
+        {1.0, 1, "5.000"},  // the base at a layer's bottom
+        {0.4, 2, "5.600"},  // the base inside the first layer: cut there
+        {2.5, 1, "3.500"},  // inside the clay
+    };
+    for (const auto& c : cases) {
+        samples::GroundProject();
+        g_Soil.soilKind[0] = 1;
+        g_Soil.soilKind[1] = 2;
+        g_Soil.eSokuji[0] = 2800;
+        g_Soil.eSokuji[1] = 1600;
+        g_Soil.foundationDepth = c.base;
+        g_Load.widthB = 10;
+        g_Load.depthL = 40;
+        g_Load.depth2b = 5;
+        ASSERT_EQ(CalcMain(2), 0) << c.base;
+        ASSERT_TRUE(WriteExchangeFiles(work.Path()));
+        out1::jibanState = 1;
+        out1::jibanDetail = 1;
+        out1::workFolder = work.Path();
+        out1::Chapters chapters;
+        chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
+        ASSERT_TRUE(WriteReport(work.File("Kd4Tmp.out"), work.File(kInputExchangeName),
+                                work.File(kResultExchangeName), chapters));
+        out1::jibanState = 0;
+        out1::workFolder.clear();
+        const std::vector<std::string> doc = Document();
+
+        const auto table = Rows(doc, 1);
+        ASSERT_EQ(table.size(), 2 + c.layers + 1) << c.base;
+        std::vector<double> t, e;
+        double depth = 0;
+        for (std::size_t r = 2; r < 2 + c.layers; ++r) {
+            t.push_back(text::ParseDouble(table[r][2]));
+            e.push_back(text::ParseDouble(table[r][4]));
+            depth += t.back();
+            EXPECT_EQ(table[r][3], FormatFixed(depth, 2, 3)) << c.base;
+        }
+        EXPECT_EQ(table.back()[2], FormatFixed(depth, 2, 3)) << c.base;
+        EXPECT_TRUE(Has(doc, " 　　　　　　ｈ@_{n}　　：影響を調べなければならない深さで、載荷幅の3倍以上とする。 (= " +
+                                 std::string(c.hn) + " m)"))
+            << c.base;
+        const double recomputed = ConvertedModulus(static_cast<int>(t.size()), 10, 40, t.data(), e.data());
+        EXPECT_TRUE(Has(doc, " 　　　　　　Ｅ@_{m}    ＝" + FormatFixed(recomputed, 1, 3) + " （kN/m@^{2}）"))
+            << c.base << " " << recomputed;
+        ClearCalcResults();
+    }
 }
