@@ -150,7 +150,9 @@ void CDlg_JibanHeni::FillValues()
                 m_grid->SetCellReadOnly(c, r, &empty);
             continue;
         }
-        gridcols::ReadOnlyNumber(*m_grid, 0, r, QString::number(i + 1));
+        const QString number = QString::number(i + 1);
+        m_grid->SetCellReadOnly(0, r, &number);
+        m_grid->SetCellAlign(0, r, 1);
         gridcols::ReadOnlyNumber(*m_grid, 1, r, QString::fromStdString(text::FormatC("%.3lf", m_kentou.position[i])));
         for (const Col& c : cols) {
             if (c.direct) {

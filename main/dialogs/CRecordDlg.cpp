@@ -7,8 +7,12 @@
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
+#include "platform/ui/StringTable.h"
+
+#include <algorithm>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
@@ -25,6 +29,28 @@ QPushButton* AddButton(QHBoxLayout* row, QWidget* parent, const QString& text, i
     b->setAutoDefault(false);
     row->addWidget(b);
     return b;
+}
+
+// Width of the longest status help of the dialog's controls (every cell of a grid).
+int WidestHelp(const QWidget& dlg)
+{
+    const QFontMetrics fm(dlg.font());
+    int widest = 0;
+    auto measure = [&](const QString& text) { widest = std::max(widest, fm.horizontalAdvance(text)); };
+    for (QWidget* w : dlg.findChildren<QWidget*>()) {
+        if (w->isHidden() || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (const auto* grid = dynamic_cast<const CGrid*>(w)) {
+            for (int r = 0; r < grid->GetRowCount(); ++r)
+                for (int c = 0; c < grid->GetColCount(); ++c)
+                    measure(grid->CellHelpText(c, r));
+        } else if (const auto* help = dynamic_cast<const CStatusHelp*>(w); help && help->GetHelpText()) {
+            measure(*help->GetHelpText());
+        } else if (const int id = ui::ctrlIdOf(w)) {
+            measure(ui::loadString(id));
+        }
+    }
+    return widest;
 }
 
 } // namespace
@@ -92,7 +118,10 @@ void CRecordDlg::FitToContents()
         }
     layout()->invalidate();
     layout()->activate();
-    resize(sizeHint());
+    // The status line has one line: a narrow dialog is widened so that its longest help shows whole.
+    const int help = WidestHelp(*this) + 3 * fontMetrics().averageCharWidth() + 16;
+    setMinimumWidth(std::max(minimumWidth(), help));
+    resize(sizeHint().expandedTo(minimumSize()));
     setMinimumSize(size());
 }
 

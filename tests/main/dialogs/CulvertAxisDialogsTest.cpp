@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QPushButton>
 #include <QImage>
 #include <QPainter>
 
@@ -9,10 +12,13 @@
 #include "main/dialogs/CDlg_Keijyo_Point.h"
 #include "main/dialogs/CDlg_Keijyo_TateBlock.h"
 #include "main/dialogs/CDlg_Keijyo_Tate_Danmen.h"
+#include "main/dialogs/CDlg_Tugite_S.h"
+#include "main/res/StringTable.h"
 #include "main/model/CKd4App.h"
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
+#include "platform/ui/StringTable.h"
 
 namespace {
 
@@ -142,6 +148,34 @@ TEST_F(SectionDrawing, ListsEveryBlockAndDrawsTheChosenPage)
         }
     EXPECT_GT(blue, 200);
     EXPECT_GT(black, 200);
+}
+
+// The status line has one line: a narrow dialog is as wide as its longest help, here that of a
+// button (the program's string table).
+TEST(NarrowDialogs, ShowTheirLongestHelpWhole)
+{
+    ui::setStringTable(res::StringTable());
+    CDlg_Keijyo_TateBlock blocks;
+    blocks.m_blockCount = 1;
+    CDlg_Keijyo_Point spans;
+    CDlg_Tugite_S joints;
+    for (CRecordDlg* d : std::initializer_list<CRecordDlg*>{&blocks, &spans, &joints}) {
+        d->show();
+        QApplication::setActiveWindow(d);
+        for (int id : {1, 2, 1000}) {
+            QPushButton* b = d->Button(id);
+            if (!b)
+                continue;
+            b->setFocus();
+            d->StatusBar().Poll();
+            const QString help = d->StatusBar().Text();
+            ASSERT_FALSE(help.isEmpty()) << id;
+            EXPECT_LT(QFontMetrics(d->StatusBar().font()).horizontalAdvance(help), d->StatusBar().width() - 8)
+                << d->windowTitle().toStdString() << " " << id;
+        }
+        d->close();
+    }
+    ui::setStringTable({});
 }
 
 } // namespace

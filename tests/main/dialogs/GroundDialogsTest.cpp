@@ -377,6 +377,7 @@ TEST_F(ChainDialogs, ResidualIsTheSumRoundedOnceWithoutASign)
     EXPECT_EQ(g.CellText(4, 3), "129.1");
     for (int c : {1, 2, 4})
         EXPECT_EQ(g.GetCellAlign(c, 3), 2) << c;
+    EXPECT_EQ(g.GetCellAlign(0, 3), 1); // the number, as in the other numbered grids
 
     g_Kihon.inputSokuji = 1;
     g_Kihon.inputChinka = 1;
