@@ -27,6 +27,37 @@ void ResetApplicationState()
     theApp.ClearCommandFlags();
 }
 
+std::vector<std::uint8_t> Bytes(const files::FileContents& file)
+{
+    return std::vector<std::uint8_t>(file.data.begin(), file.data.end());
+}
+
+// A project that cannot be read whole may have the backup that a killed save left beside it: the
+// user is told and may open that instead. Fills `staged` and returns true when the user took it;
+// otherwise the message says why the file was not opened.
+bool ReadFromBackup(const std::filesystem::path& path, ProjectReadStatus status, ProjectRecords& staged, int& version)
+{
+    const std::string why = ProjectReadMessage(status) + "\n" + path.string();
+    for (const std::filesystem::path& backup : archive::SaveBackups(path)) {
+        const files::FileContents file = files::ReadRegularFile(backup);
+        auto candidate = NewProjectRecords();
+        int candidateVersion = 0;
+        if (!file || ReadProjectFile(Bytes(file), *candidate, candidateVersion) != ProjectReadStatus::Ok)
+            continue;
+        const msg::Answer answer =
+            msg::Show(why + "\n\n保存の途中で中断されたときのバックアップがあります。\n" + backup.string() +
+                          "\n\nバックアップの内容を開きますか？ (上書き保存すると、このファイルが元に戻ります。)",
+                      {}, msg::Buttons::YesNo, msg::Icon::Question);
+        if (answer != msg::Answer::Yes)
+            return false;
+        staged = *candidate;
+        version = candidateVersion;
+        return true;
+    }
+    Warn(why);
+    return false;
+}
+
 bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b)
 {
     if (a.empty() || b.empty())
@@ -65,12 +96,9 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
     }
     auto staged = NewProjectRecords();
     int version = 0;
-    const ProjectReadStatus status =
-        ReadProjectFile(std::vector<std::uint8_t>(file.data.begin(), file.data.end()), *staged, version);
-    if (status != ProjectReadStatus::Ok) {
-        Warn(ProjectReadMessage(status) + "\n" + path.string());
+    const ProjectReadStatus status = ReadProjectFile(Bytes(file), *staged, version);
+    if (status != ProjectReadStatus::Ok && !ReadFromBackup(path, status, *staged, version))
         return false;
-    }
     std::error_code ec;
     if (staged->reportPath.empty() || !std::filesystem::exists(staged->reportPath, ec))
         staged->reportPath.clear();
@@ -83,7 +111,7 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
         m_innerWater(g_Kihon, g_KeijyoTate, g_KeijyoYoko, *scratch);
     }
     m_pathName = path;
-    m_modified = false;
+    m_modified = status != ProjectReadStatus::Ok; // read from the backup: the file itself is still damaged
     if (version < 24 && g_TateOption.divisionMode == 2 && m_onConvertDivision)
         m_onConvertDivision();
     return true;

@@ -2,12 +2,15 @@
 
 #include "platform/files/ReadFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -104,33 +107,47 @@ int CreateBeside(const fs::path& target, const char* suffix, mode_t mode, fs::pa
     return -1;
 }
 
-// Removes the temporary files of target that saves on this machine left when their process was
-// killed. A file whose process still runs, or that is not a plain file, stays.
-void RemoveStaleTemps(const fs::path& target)
+// The process of a side file of target ("<prefix><pid>.<n><suffix>"), 0 when the name is not one.
+pid_t SideFileProcess(const std::string& prefix, const std::string& name, std::string_view suffix)
+{
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        !name.ends_with(suffix))
+        return 0;
+    const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t dot = rest.find('.');
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 9 && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dot == std::string::npos || !digits(std::string_view(rest).substr(0, dot)) ||
+        !digits(std::string_view(rest).substr(dot + 1)))
+        return 0;
+    return static_cast<pid_t>(std::stol(rest.substr(0, dot)));
+}
+
+// Side files of target that saves on this machine left: those of processes that no longer run, and
+// with ownToo those of this process too (none of its saves is under way). Plain files only.
+std::vector<fs::path> LeftSideFiles(const fs::path& target, std::string_view suffix, bool ownToo)
 {
     const std::string prefix = SideFilePrefix(target);
-    const std::string suffix = ".tmp";
+    std::vector<fs::path> left;
     std::error_code ec;
     for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-            !name.ends_with(suffix))
+        const pid_t pid = SideFileProcess(prefix, it->path().filename().string(), suffix);
+        if (pid <= 0 || (pid == ::getpid() && !ownToo))
             continue;
-        const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-        const std::size_t dot = rest.find('.');
-        const auto digits = [](std::string_view d) {
-            return !d.empty() && d.size() <= 9 && d.find_first_not_of("0123456789") == std::string_view::npos;
-        };
-        if (dot == std::string::npos || !digits(std::string_view(rest).substr(0, dot)) ||
-            !digits(std::string_view(rest).substr(dot + 1)))
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dot)));
-        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+        if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH))
             continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(it->path().c_str());
+            left.push_back(it->path());
     }
+    return left;
+}
+
+void RemoveSideFiles(const std::vector<fs::path>& files)
+{
+    for (const fs::path& f : files)
+        ::unlink(f.c_str());
 }
 
 // The file a save to path writes: path itself, or the last target of its symbolic links.
@@ -160,7 +177,8 @@ void SyncFolder(const fs::path& folder)
 }
 
 // Writes data over the file itself, which keeps its links, owner and group. The old content goes
-// to a backup beside it first; the backup stays only when the old content could not be put back.
+// to a backup beside it first, on disk before the file is touched; the backup goes only once the new
+// content is on disk, or the old content is back. A save killed on the way leaves the backup.
 bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, int& err)
 {
     const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
@@ -177,6 +195,7 @@ bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, 
         if (ok && ::fsync(bfd) != 0) ok = false, err = errno;
         if (::close(bfd) != 0 && ok) ok = false, err = errno;
         if (!ok) ::unlink(backup.c_str());
+        else SyncFolder(FolderOf(target)); // the backup's name is on disk before the file changes
     }
     if (!ok) {
         ::close(fd);
@@ -221,7 +240,7 @@ bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, int& 
         err = errno;
         return false;
     }
-    RemoveStaleTemps(target);
+    RemoveSideFiles(LeftSideFiles(target, ".tmp", false));
     // Another hard link would keep the old content after a rename.
     if (exists && old.st_nlink > 1) return SaveInPlace(data, target, err);
 
@@ -299,6 +318,13 @@ bool Writer::SaveAtomically(const std::filesystem::path& path, int* error) const
 {
     int err = 0;
     const bool ok = SaveData(m_data, path, err);
+    if (ok) {
+        // The file is whole now: backups that earlier saves of it left are no way back any more.
+        fs::path target = path;
+        int ignored = 0;
+        if (FollowLinks(target, ignored))
+            RemoveSideFiles(LeftSideFiles(target, ".bak", true));
+    }
     if (error) *error = ok ? 0 : err;
     return ok;
 }
@@ -367,6 +393,25 @@ bool Reader::String(std::string& s)
     s.assign(reinterpret_cast<const char*>(m_data.data() + m_pos), n);
     m_pos += n;
     return true;
+}
+
+std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path)
+{
+    fs::path target = path;
+    int ignored = 0;
+    if (!FollowLinks(target, ignored))
+        return {};
+    std::vector<fs::path> backups = LeftSideFiles(target, ".bak", true);
+    std::vector<std::pair<fs::file_time_type, fs::path>> dated;
+    for (const fs::path& b : backups) {
+        std::error_code ec;
+        dated.emplace_back(fs::last_write_time(b, ec), b);
+    }
+    std::sort(dated.begin(), dated.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    backups.clear();
+    for (const auto& d : dated)
+        backups.push_back(d.second);
+    return backups;
 }
 
 std::optional<std::vector<std::uint8_t>> Reader::LoadFile(const std::filesystem::path& path)

@@ -32,7 +32,8 @@ public:
     // - A replaced file keeps its mode, owner and group. When the owner or group cannot be kept,
     //   or the file has other hard links, it is written in place after a backup copy beside it,
     //   which is removed once the new content is on disk.
-    // - Temporary files that a killed save of the same file on this machine left are removed.
+    // - Temporary files that a killed save of the same file on this machine left are removed, and
+    //   after a save its backups too (the file is whole again).
     bool SaveAtomically(const std::filesystem::path& path, int* error = nullptr) const;
 
 private:
@@ -63,6 +64,10 @@ private:
     std::size_t m_pos = 0;
     bool m_failed = false;
 };
+
+// Backups of path's old content that saves on this machine left when they were killed while they
+// wrote the file in place, newest first. A file that cannot be read whole may be read from them.
+std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path);
 
 // Why a save failed, for the user (UTF-8): disk full, no permission, read-only file system, ...
 std::string SaveErrorText(int error);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "main/model/CKd4App.h"
 #include "main/model/ProjectFile.h"
@@ -258,6 +260,71 @@ TEST_F(CKd4DocTest, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(testsupport::ReadFileText(target), "old content");
     EXPECT_EQ(testsupport::ListFiles(folder.Path()).size(), 1u);
     EXPECT_TRUE(doc.GetPathName().empty());
+}
+
+// A save in place (the project has a second hard link) that dies part-way leaves the file damaged
+// and its old content in a backup beside it: opening the file says so and offers the backup, whose
+// content comes back as a modified project; the next save makes the file whole and removes the
+// backup.
+TEST_F(CKd4DocTest, ADamagedProjectOffersTheBackupOfTheKilledSave)
+{
+    FillProject();
+    const fs::path path = folder.File("linked.kdd");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const Bytes saved = testsupport::ReadFileBytes(path).value_or(Bytes{});
+    const auto before = CaptureProject();
+    fs::create_hard_link(path, folder.File("second.kdd"));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A longer project (a long report path) written over the old one dies at a file-size
+        // limit between the two sizes, after the backup was written.
+        theApp.m_reportPath = std::string(20000, 'r');
+        const rlimit limit{saved.size() + 1000, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        doc.OnSaveDocument(path);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    ASSERT_NE(testsupport::ReadFileBytes(path), saved) << "the file is damaged";
+    const std::vector<fs::path> backups = archive::SaveBackups(path);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(testsupport::ReadFileBytes(backups[0]), saved);
+
+    doc.OnNewDocument();
+    const auto fresh = CaptureProject();
+    messages.QueueAnswer(msg::Answer::No);
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().buttons, msg::Buttons::YesNo);
+    const std::string& text = messages.Last().text;
+    EXPECT_EQ(text.rfind("ファイルが途中で終わっています。データを読み込みません。\n" + path.string(), 0), 0u) << text;
+    EXPECT_NE(text.find("保存の途中で中断されたときのバックアップがあります。\n" + backups[0].string()), std::string::npos)
+        << text;
+    EXPECT_EQ(ChangedAgainst(*fresh), 0) << "No leaves the project as it was";
+
+    messages.QueueAnswer(msg::Answer::Yes);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(ChangedAgainst(*before), 0);
+    EXPECT_EQ(doc.GetPathName(), path);
+    EXPECT_TRUE(doc.IsModified()) << "the file itself is still damaged";
+
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), saved);
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File("second.kdd")), saved) << "still one file";
+    EXPECT_TRUE(archive::SaveBackups(path).empty());
+    EXPECT_EQ(testsupport::ListFiles(folder.Path()), (std::vector<std::string>{"linked.kdd", "second.kdd"}));
+
+    // Damaged with no backup: the plain refusal.
+    ASSERT_TRUE(testsupport::WriteFile(path, Text(Bytes(saved.begin(), saved.begin() + 1000))));
+    messages.Clear();
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "ファイルが途中で終わっています。データを読み込みません。\n" + path.string());
 }
 
 TEST_F(CKd4DocTest, ReportPathSurvivesOnlyWhereItBelongs)

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <limits>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -334,6 +335,67 @@ TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
     std::vector<std::string> expected{otherHost, running, "p.kdd"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), expected);
+}
+
+// Killed at any moment of a save in place (the file has a second hard link), a save never leaves the
+// file damaged without a whole backup beside it; the next finished save removes what killed saves
+// left. Every other round kills at a random moment; the others die of a file-size limit right in
+// the middle of writing the larger content, which leaves the file damaged for sure.
+TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
+{
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kdd");
+    archive::Writer a, b;
+    const std::string as(1 << 20, 'A'), bs(3 << 19, 'B');
+    a.Bytes(as.data(), as.size());
+    b.Bytes(bs.data(), bs.size());
+    ASSERT_TRUE(a.SaveAtomically(file));
+    fs::create_hard_link(file, tmp.File("link.kdd"));
+
+    int damaged = 0;
+    const int rounds = 24;
+    for (int round = 0; round < rounds; ++round) {
+        const bool limited = round % 2 == 1;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (limited) {
+                const rlimit limit{as.size() + 20000u * round, RLIM_INFINITY}; // below b's size
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                std::signal(SIGXFSZ, SIG_DFL);
+                b.SaveAtomically(file);
+                ::_exit(0);
+            }
+            for (;;) {
+                b.SaveAtomically(file);
+                a.SaveAtomically(file);
+            }
+        }
+        if (!limited) {
+            ::usleep(static_cast<useconds_t>(500 + (round * 1931) % 9000));
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (limited)
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "round " << round;
+        const Bytes now = testsupport::ReadFileBytes(file).value_or(Bytes{});
+        if (now != a.Data() && now != b.Data()) {
+            ++damaged;
+            const std::vector<fs::path> backups = archive::SaveBackups(file);
+            const bool whole = std::any_of(backups.begin(), backups.end(), [&](const fs::path& p) {
+                const Bytes kept = testsupport::ReadFileBytes(p).value_or(Bytes{});
+                return kept == a.Data() || kept == b.Data();
+            });
+            EXPECT_TRUE(whole) << "round " << round << ": damaged, " << backups.size() << " backups";
+        }
+        ASSERT_TRUE(a.SaveAtomically(file));
+        EXPECT_TRUE(archive::SaveBackups(file).empty()) << "a finished save removes the backups left";
+        EXPECT_EQ(testsupport::ListFiles(tmp.Path()), (std::vector<std::string>{"link.kdd", "p.kdd"}));
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(tmp.File("link.kdd")), a.Data()) << "the link still shares the file";
+    EXPECT_GE(damaged, rounds / 2);
+    RecordProperty("damaged", damaged);
 }
 
 } // namespace
