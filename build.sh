@@ -63,7 +63,8 @@ case "${1:-}" in
          configure_and_build build   # the replay builds write the seeds
          cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKD4_FUZZ=ON -DKD4_BUILD_TESTS=OFF
          cmake --build build-fuzz --parallel 2 --target fuzz_all
-         for t in project calc exchange library text report tateout work tables; do
+         for t in project calc exchange library text report tateout work tables \
+                  zelva_document zelva_layout zelva_dxf dxf_roundtrip; do
            corpus=build-fuzz/corpus/$t
            build/fuzz/fuzz_$t --write-seeds "$corpus"
            echo "== fuzz_$t for ${seconds} s"

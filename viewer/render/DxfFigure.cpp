@@ -24,10 +24,12 @@ constexpr long kMaxDrawnShapes = 500000;
 // Coordinates beyond this (millimetres) are no drawing of ours: the painter's arithmetic would
 // overflow.
 constexpr double kMaxCoordinate = 1e9;
+// Extents may reach further (long texts of tall letters); beyond this the painter would overflow.
+constexpr double kMaxExtent = 1e15;
 constexpr double kPenMm = 0.18;
 
 // AutoCAD colour index → colour on white paper (7 is black there; yellow darkened to be read).
-QColor AciColor(int aci)
+QColor AciColor(long aci)
 {
     switch (aci) {
     case 1: return QColor(220, 0, 0);
@@ -104,7 +106,8 @@ public:
     void addLayer(const DL_LayerData& d) override
     {
         const DL_Attributes a = getAttributes();
-        m_layers[d.name] = {AciColor(std::abs(a.getColor())), LineStyle(a.getLinetype())};
+        const int aci = a.getColor(); // negative: the layer is off, still drawn
+        m_layers[d.name] = {AciColor(aci < 0 ? -static_cast<long>(aci) : aci), LineStyle(a.getLinetype())};
     }
     void addBlock(const DL_BlockData& d) override
     {
@@ -451,7 +454,7 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         f->m_error = QStringLiteral("図の要素が多すぎます: ") + QString::fromStdString(file.filename().string());
         return f;
     }
-    const auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; };
+    const auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) <= kMaxExtent; };
     if (!usable(r.left()) || !usable(r.top()) || !usable(r.right()) || !usable(r.bottom())) {
         f->m_error = QStringLiteral("図の座標が範囲外です: ") + QString::fromStdString(file.filename().string());
         return f;
