@@ -26,7 +26,8 @@ namespace {
 constexpr const char* kLabelTexts[10] = {"頂版厚", "側壁厚", "底版厚", "基礎幅", "ハンチ",
                                          "底版厚", "張出部", "竪壁高", "内水位", "中壁厚"};
 // Where each label stands over the 300 x 200 pictures.
-constexpr double kLabelAt[10][2] = {{0.84, 0.16}, {0.01, 0.40}, {0.84, 0.73}, {0.44, 0.93}, {0.74, 0.06},
+// The base slab's label stands right of the footing's end, clear of the outline and its dimension lines.
+constexpr double kLabelAt[10][2] = {{0.84, 0.16}, {0.01, 0.40}, {0.88, 0.85}, {0.44, 0.93}, {0.74, 0.06},
                                     {0.01, 0.84}, {0.01, 0.66}, {0.91, 0.40}, {0.36, 0.52}, {0.44, 0.26}};
 enum Label { kTop, kWall, kBottom, kFooting, kHaunch, kBottom2, kOverhang, kWallHeight, kWater, kMidWall };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "main/dialogs/GridColumns.h"
@@ -116,8 +118,11 @@ void CDlg_Keijyo_YokoSub::Create(int culvertType, bool unitSI)
     }
     for (int r = 0; r < kMaxSections; ++r)
         gridcols::BlankRow(g, kHeaderRows + r, 0, dataCols + 1);
+    // Every column in view (the self-weight page's haunch columns too), as far as the screen allows.
     const QSize fit = g.GetFitSize(10000, 10000);
-    g.setMinimumSize(std::min(fit.width(), 1180), fit.height());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - 40 : fit.width();
+    g.setMinimumSize(std::min(fit.width(), std::max(room, 640)), fit.height());
     connect(m_grid, &CGridStd::listSel, this, &CDlg_Keijyo_YokoSub::OnListChoice);
     connect(m_grid, &CGridStd::enterCell, this, &CDlg_Keijyo_YokoSub::OnEnterCell);
     m_shown = 0;
