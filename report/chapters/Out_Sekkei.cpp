@@ -162,7 +162,7 @@ namespace Out_Sekkei {
 void WriteSekkeiChapter(clsZVOut& report)
 {
     Title(report, "設計条件", 1);
-    report.TextWriteEx("　" + TrimRight(Inp01.title), {}, {}, {}, {}, 9);
+    report.TextWriteEx("　" + UnitKeta::CellText(TrimRight(Inp01.title)), {}, {}, {}, {}, 9);
     WriteStructure(report);
     WriteUnitWeights(report);
     WriteAllowableStresses(report);

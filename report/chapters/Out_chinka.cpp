@@ -115,7 +115,7 @@ void WriteKentouTable(clsZVOut& report)
     report.CreateChart(table);
     Row(report, C::BORDER_TYPE_ALL, {"記号", "名称", "位置(m)"});
     for (int k = 1; k <= Positions(); ++k) {
-        std::string name = tatebasis::CellText(TrimRight(Inp03.posName[k]));
+        std::string name = UnitKeta::CellText(TrimRight(Inp03.posName[k]));
         if (name.empty())
             name = " ";
         Row(report, C::BORDER_TYPE_ALL, {Number(k), name, FF(Inp03.position[k], 3, 3)},
@@ -220,7 +220,7 @@ void WriteSokujiMethod(clsZVOut& report)
     for (int i = 1; i <= StripLoads(); ++i)
         Row(report, C::BORDER_TYPE_ALL,
             {out1::seqLetters[i], FF(Inp04.loadStart[i], 4, 3), FF(Inp04.loadEnd[i], 4, 3),
-             FF(Inp04.loadIntensity[i], 6, 3), TrimRight(Inp04.loadName[i])},
+             FF(Inp04.loadIntensity[i], 6, 3), UnitKeta::CellText(TrimRight(Inp04.loadName[i]))},
             ReportArg{C::ALIGN_H_CENTER, C::ALIGN_H_CENTER, C::ALIGN_H_CENTER, C::ALIGN_H_CENTER, C::ALIGN_H_LEFT});
     report.WriteChart({.Leftmargin = 9, .Header = 2, .VSpace = 3, .Section = 1});
     report.LineSpaces(1);

@@ -57,7 +57,7 @@ std::string CurveText(const CurveRecord* table, int n)
 
 void PositionLines(clsZVOut& zv, int k)
 {
-    Line(zv, "　計算地点　" + UnitKeta::PadToWidth(Number(k), 2) + "：" + TrimRight(Inp03.posName[k]), 3);
+    Line(zv, "　計算地点　" + UnitKeta::PadToWidth(Number(k), 2) + "：" + UnitKeta::CellText(TrimRight(Inp03.posName[k])), 3);
     Line(zv, "　計算位置　　：" + FF(Inp03.position[k], 1, 3) + " (m)", 3);
 }
 

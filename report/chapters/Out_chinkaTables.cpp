@@ -153,7 +153,7 @@ void WritePointTotals(clsZVOut& report, int kind)
     Row(report, C::BORDER_TYPE_ALL, {"", "", out1::unitM, out1::unitMm});
     for (int j = 1; j <= Positions(); ++j)
         Row(report, C::BORDER_TYPE_ALL,
-            {Number(j), TrimRight(Inp03.posName[j]), FF(Inp03.position[j], 3, 3),
+            {Number(j), UnitKeta::CellText(TrimRight(Inp03.posName[j])), FF(Inp03.position[j], 3, 3),
              FF(out1::ToMm(immediate ? Inp03.sokujiChinka[j] : Inp03.sokuhouHeni[j]), 6, 1)},
             ReportArg{C::ALIGN_H_CENTER, C::ALIGN_H_LEFT, C::ALIGN_H_CENTER, C::ALIGN_H_CENTER});
     report.WriteChart({.Leftmargin = 9, .Header = 2, .VSpace = 3, .Section = 1});
@@ -245,7 +245,7 @@ void WriteChinkaSyukei(clsZVOut& report)
         // Judged on the printed value: one that rounds to the allowable value is not below it.
         const bool ok = text::ParseDouble(residual) < Inp01.residualAllow;
         Row(report, C::BORDER_TYPE_ALL,
-            {Number(j), TrimRight(Inp03.posName[j]), FF(Inp03.position[j], 3, 3),
+            {Number(j), UnitKeta::CellText(TrimRight(Inp03.posName[j])), FF(Inp03.position[j], 3, 3),
              FF(out1::ToMm(Inp03.sokujiChinka[j]), 6, 1), FF(out1::ToMm(Inp03.chinka[j]), 6, 1), residual,
              FF(Inp01.residualAllow, 3, 1), ok ? "ＯＫ" : "ＮＧ"},
             ReportArg{C::ALIGN_H_CENTER, C::ALIGN_H_LEFT, C::ALIGN_H_CENTER, C::ALIGN_H_CENTER, C::ALIGN_H_CENTER,

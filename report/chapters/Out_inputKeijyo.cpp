@@ -98,7 +98,7 @@ void WriteSectionShapeTable(clsZVOut& report, int page)
         const SectionPageRecord& p = Inp07.page[i][page];
         const SectionPageRecord& s = Inp07.page[i][SettingPage(page)];
         const int t = p.typeCode;
-        std::vector<ReportArg> cells = {Num(i), tatebasis::CellText(TrimRight(p.name)), GetSectionTypeName(t)};
+        std::vector<ReportArg> cells = {Num(i), UnitKeta::CellText(TrimRight(p.name)), GetSectionTypeName(t)};
         if (s.autoCalc) {
             const bool hasTop = t == 1 || t == 2 || t == 4;
             cells.insert(cells.end(), {kNoValue, M(p.footingWidth), hasTop ? M(p.topSlab) : kNoValue,
@@ -193,7 +193,7 @@ void WriteKeijyoTateSection(clsZVOut& report)
     }
     Line(report, "スパン割り", 2);
     for (int i = 1; i <= AxisSpanCount(); ++i) {
-        Line(report, "スパン" + Num(i) + "：" + TrimRight(Inp05.spanName[i]), 3);
+        Line(report, "スパン" + Num(i) + "：" + UnitKeta::CellText(TrimRight(Inp05.spanName[i])), 3);
         ChartArgs args = Table(8, {12, 23, 23, 23, 23, 23});
         args.Paging = C::PAGE_SEPA;
         args.Header = 0;
@@ -210,7 +210,7 @@ void WriteKeijyoTateSection(clsZVOut& report)
             // The reader keeps block sections within the ten definitions.
             const int section = std::clamp(Inp05.blockSection[i][k] + 1, 1, rpt::kSections);
             numbers.emplace_back(Num(k));
-            names.emplace_back(tatebasis::CellText(TrimRight(Inp07.page[section][1].name)));
+            names.emplace_back(UnitKeta::CellText(TrimRight(Inp07.page[section][1].name)));
             lengths.emplace_back(M(Inp05.blockLength[i][k]));
         }
         Row(report, C::BORDER_TYPE_ALL, std::move(numbers));

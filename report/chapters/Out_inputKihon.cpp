@@ -88,7 +88,7 @@ void WriteKihonConditions(clsZVOut& report)
 {
     Title(report, "条件", 2);
     Title(report, "基本条件", 3);
-    report.TextWriteEx("　" + TrimRight(Inp01.title), {}, {}, {}, {}, 9);
+    report.TextWriteEx("　" + UnitKeta::CellText(TrimRight(Inp01.title)), {}, {}, {}, {}, 9);
     Line(report, "形式設定", 2);
     Line(report, Label("断面構造形式", 15) + Out_Sekkei::GetKeijyoName(Inp01.culvertType), 3);
     Line(report, Label("継手形式", 15) + Out_Sekkei::GetTugiteName(Inp01.jointType), 3);
@@ -147,7 +147,7 @@ void WriteMoridoShape(clsZVOut& report)
     for (int i = 1; i <= layers; ++i) {
         const MoridoLayerRecord& l = Inp06.layer[i];
         Line(report,
-             "盛土" + Num(i) + (l.chinkaFlag ? "（圧密考慮する）" : "（圧密考慮しない）") + "：" + TrimRight(l.layerName),
+             "盛土" + Num(i) + (l.chinkaFlag ? "（圧密考慮する）" : "（圧密考慮しない）") + "：" + UnitKeta::CellText(TrimRight(l.layerName)),
              2);
         Line(report, "単位体積重量 γ ＝ " + FormatFixed(l.unitWeight, 0, 2) + unitWeight, 3);
         if (Inp06.settingMode) {

@@ -70,7 +70,7 @@ void WriteCurveTable(clsZVOut& zv, const CurveRecord (&curves)[rpt::kCurves + 1]
         const CurveRecord& c = curves[i];
         // As the calculation reads it: 2 a spline, every other kind straight lines.
         Line(zv,
-             CurveNo(c.curveId) + "（" + (c.interp == 2 ? "曲線補間" : "直線補間") + "）" + "：" + TrimRight(c.curveName),
+             CurveNo(c.curveId) + "（" + (c.interp == 2 ? "曲線補間" : "直線補間") + "）" + "：" + UnitKeta::CellText(TrimRight(c.curveName)),
              2);
         zv.CreateChart(PagedTable(8, {14, 8, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, 1));
         std::vector<ReportArg> head = {"項目", "単位"};
@@ -196,7 +196,7 @@ void WriteSokujiLoadData(clsZVOut& report)
     for (int i = 1; i <= loads; ++i)
         Row(report, C::BORDER_TYPE_ALL,
             {Num(i), FormatFixed(Inp04.loadStart[i], 3, 3), FormatFixed(Inp04.loadEnd[i], 3, 3),
-             FormatFixed(Inp04.loadIntensity[i], 3, 3), tatebasis::CellText(TrimRight(Inp04.loadName[i]))},
+             FormatFixed(Inp04.loadIntensity[i], 3, 3), UnitKeta::CellText(TrimRight(Inp04.loadName[i]))},
             align);
     report.WriteChart({.Leftmargin = 2, .Section = 3});
     report.LineSpaces(1);

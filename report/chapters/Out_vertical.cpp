@@ -1,6 +1,7 @@
 #include "report/chapters/Out_vertical.h"
 
 #include "report/chapters/TateBasisText.h"
+#include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
 
 namespace Out_vertical {
@@ -196,11 +197,11 @@ std::string GetSpanCaption(int span, int block)
     std::string caption = "スパン " + std::to_string(span) + " - " + std::to_string(block);
     if (span < 1 || span > rpt::kSpans)
         return caption;
-    std::string name = tatebasis::TrimRight(Inp05.spanName[span]);
+    std::string name = UnitKeta::CellText(tatebasis::TrimRight(Inp05.spanName[span]));
     if (!name.empty()) {
         name = "　" + name;
         const int k = tatebasis::SectionOf(span, block);
-        const std::string section = k > 0 ? tatebasis::TrimRight(Inp07.page[k][2].name) : std::string();
+        const std::string section = k > 0 ? UnitKeta::CellText(tatebasis::TrimRight(Inp07.page[k][2].name)) : std::string();
         if (!section.empty())
             name += " ( " + section + " )";
     }

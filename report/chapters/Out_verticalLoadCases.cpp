@@ -54,28 +54,6 @@ int LoadCount(const TateLoadListRecord& list, int span)
 
 } // namespace
 
-namespace tatebasis {
-
-std::string CellText(const std::string& text)
-{
-    std::string out;
-    for (char ch : text) {
-        if (ch == ';')
-            out += "；";
-        else if (ch == '@')
-            out += "＠";
-        else if (ch == '{')
-            out += "｛";
-        else if (ch == '}')
-            out += "｝";
-        else
-            out += ch;
-    }
-    return out;
-}
-
-} // namespace tatebasis
-
 namespace Out_vertical {
 
 void AddBasisSections(TateSections& sections)
@@ -230,7 +208,7 @@ void WriteCaseLoadTable(clsZVOut& report, const TateLoadListRecord& list)
         for (int l = 1; l <= LoadCount(list, s); ++l) {
             const double* v = loads.loadValue[l]; // 1 axial, 2 vertical, 3 moment, 4 start, 5 end, 6 and 7 intensities
             auto value = [](double x) { return FormatFixed(x, 5, 3); };
-            std::vector<std::string> row = {std::to_string(s), CellText(TrimRight(loads.loadName[l])),
+            std::vector<std::string> row = {std::to_string(s), UnitKeta::CellText(TrimRight(loads.loadName[l])),
                                             FormatFixed(offset + v[4], 4, 3), kNoLoad, kNoLoad, kNoLoad, kNoLoad,
                                             kNoLoad, kNoLoad};
             switch (loads.loadType[l]) {

@@ -4,6 +4,7 @@
 
 #include "report/chapters/TateBasisText.h"
 #include "report/core/CommonHari.h"
+#include "report/core/UnitKeta.h"
 #include "report/core/clsZVOut.h"
 #include "report/core/out1.h"
 #include "report/figures/Danmenzu.h"
@@ -40,11 +41,11 @@ std::pair<std::string, std::string> CaseName(int state, int nameIndex, int caseN
     const bool known = nameIndex >= 1 && nameIndex <= rpt::kCases;
     const std::string no = std::to_string(caseNo);
     if (state == 1)
-        return {"常時－ケース" + no, known ? tatebasis::TrimRight(Inp08.caseNameN[nameIndex]) : std::string()};
+        return {"常時－ケース" + no, known ? UnitKeta::CellText(tatebasis::TrimRight(Inp08.caseNameN[nameIndex])) : std::string()};
     if (state == 2) {
         const bool merged = caseNo >= 1 && caseNo <= rpt::kCases && Inp08.caseModeE[caseNo] == 2;
         return {(merged ? "地震時 重ね合わせ－ケース" : "地震時－ケース") + no,
-                known ? tatebasis::TrimRight(Inp08.caseNameE[nameIndex]) : std::string()};
+                known ? UnitKeta::CellText(tatebasis::TrimRight(Inp08.caseNameE[nameIndex])) : std::string()};
     }
     return {};
 }

@@ -149,7 +149,7 @@ void WriteConbineTable(clsZVOut& report)
                 factor = FormatFixed(Inp08.caseFactorE[c], 2, 2);
             }
             report.CreateRowData(C::BORDER_TYPE_ALL, false, {}, align,
-                                 {label, normal ? Inp08.caseNameN[c] : Inp08.caseNameE[c], mark(use[1]), mark(use[2]),
+                                 {label, UnitKeta::CellText(normal ? Inp08.caseNameN[c] : Inp08.caseNameE[c]), mark(use[1]), mark(use[2]),
                                   mark(use[3]), factor});
         }
     report.WriteChart({.Header = 2, .Section = 3});

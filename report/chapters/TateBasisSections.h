@@ -65,10 +65,3 @@ void WriteKvDerivation(clsZVOut& report);
 
 } // namespace EnchokuGoutai
 
-namespace tatebasis {
-
-// A user's text in a table cell: the writer's separators and the markup characters ";", "@", "{"
-// and "}" made full-width so the row keeps its cells and shows the text as typed.
-std::string CellText(const std::string& text);
-
-} // namespace tatebasis

@@ -67,6 +67,19 @@ bool IsInRange(double lo, double x, double hi)
     return x >= lo && x <= hi;
 }
 
+std::string CellText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        if (ch == ';' || ch == '@' || ch == '{' || ch == '}')
+            AppendUtf8(out, 0xFF01 + (static_cast<unsigned char>(ch) - 0x21));
+        else
+            out += ch;
+    }
+    return out;
+}
+
 std::string ToWideChars(std::string_view s)
 {
     std::string out;

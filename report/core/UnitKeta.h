@@ -20,6 +20,10 @@ bool IsNearEqual(double a, double b);
 // x equals lo or hi within the tolerance, or lo <= x <= hi.
 bool IsInRange(double lo, double x, double hi);
 
+// A user's text (a name, a title) in a table cell or a text line: the writer's separator ";" and the
+// markup characters "@", "{" and "}" made full-width, so a row keeps its cells and the text shows
+// as typed. Every user text of the report goes through it.
+std::string CellText(std::string_view text);
 // Printable ASCII and the blank turned into their full-width forms; other characters unchanged.
 std::string ToWideChars(std::string_view s);
 // Number of characters of a UTF-8 text.

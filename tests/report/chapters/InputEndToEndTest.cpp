@@ -142,7 +142,7 @@ TEST_F(InputEndToEnd, PrintedInputEqualsTheStoredProject)
     };
     const KihonData& k = g_Kihon;
     for (const std::string& line : std::vector<std::string>{
-             "　堤防　第1号;樋門@{改}",
+             "　堤防　第1号；樋門＠｛改｝", // the markup characters of a user text show as typed
              "コンクリートの弾性係数　　　　　E@_{k } ＝ " + FormatFixed(k.youngConcrete * 1e-4, 0, 2) + "×10@^{4} (N/mm@^{2})",
              "地盤反力係数（地震時）　　　　 α@_{s } ＝ " + FormatFixed(k.alphaSeismic, 0, 1),
              "剛支持と見なす残留沈下量　" + FormatFixed(k.rigidResidual, 0, 1) + " （mm）",

@@ -15,7 +15,9 @@
 #include "report/chapters/Out_verticalStress.h"
 #include "report/chapters/StaticFigures.h"
 #include "report/chapters/TateBasisSections.h"
+#include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
+#include "platform/text/Cp932.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
@@ -163,3 +165,65 @@ TEST_P(WholeReport, PagesEndWithContentAndFiguresStayInTheBody)
 
 INSTANTIATE_TEST_SUITE_P(References, WholeReport, ::testing::ValuesIn(kReferences),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every user text holds the writer's separator and the markup characters: every chapter keeps each
+// table row at its column count, and every name stands whole in a cell or a line, its ";", "@",
+// "{" and "}" shown full-width.
+TEST_F(WholeReport, UserTextsWithMarkupCharactersKeepEveryRowWhole)
+{
+    std::vector<std::string> names; // UTF-8, as entered
+    auto set = [&](auto& buffer, const std::string& utf8) {
+        ASSERT_TRUE(text::SetText(buffer, text::Cp932(utf8))) << utf8;
+        names.push_back(utf8);
+    };
+    const Reference complete{"usertexts", [&] {
+        samples::CompleteProject();
+        set(g_Kihon.title, "樋門;@{１号}全角ＡＢ");
+        set(g_Morido.layer[0].layerName, "盛土;@{Ｍ}");
+        set(g_LogMv[0].curveName, "曲線;@{Ｃ}");
+        for (int k = 0; k < g_Kentou.posCount; ++k)
+            set(g_Kentou.posName[k], "位置" + std::to_string(k) + ";@{Ｐ}");
+        for (int i = 0; i < g_KeijyoTate.spanCount; ++i) {
+            set(g_KeijyoTate.spanName[i], "径間" + std::to_string(i) + ";@{Ｓ}");
+            set(g_TateLoad.listN[0].span[i].loadName[0], "等分布" + std::to_string(i) + ";@{Ｔ}");
+        }
+        for (SectionPage& page : g_KeijyoYoko.page[0])
+            text::SetText(page.name, text::Cp932("断面;@{Ｄ}"));
+        names.push_back("断面;@{Ｄ}");
+        set(g_TateLoad.nameN[0], "常時;@{Ｎ}");
+        set(g_TateLoad.nameE[0], "地震;@{Ｅ}");
+        g_TateLoad.listE[0] = g_TateLoad.listN[0]; // an earthquake case of the same loads
+        g_TateLoad.includeE[0][0] = 1;
+        g_TateLoad.caseModeE[0] = 1;
+        g_Load.loadCount = 2;
+        for (int i = 0; i < 2; ++i) {
+            g_Load.loadStart[i] = 8.0 * i;
+            g_Load.loadEnd[i] = 8.0 * (i + 1);
+            g_Load.loadIntensity[i] = 54;
+            set(g_Load.loadName[i], "帯荷重" + std::to_string(i) + ";@{Ｑ}");
+        }
+    }, 2};
+    const fs::path file = Write(complete);
+    ASSERT_EQ(g_Load.loadCount, 2);
+    const auto doc = markup::Load(file);
+    ASSERT_TRUE(doc);
+
+    int tables = 0;
+    for (const markup::Block& b : doc->blocks) {
+        EXPECT_TRUE(b.problems.empty()) << "line " << b.line << ": " << b.problems.front();
+        tables += b.kind == markup::BlockKind::Table;
+    }
+    EXPECT_GT(tables, 20);
+    for (const std::string& name : names) {
+        const std::string shown = UnitKeta::CellText(name);
+        ASSERT_NE(shown, name);
+        int found = 0;
+        for (const markup::Block& b : doc->blocks) {
+            for (const markup::Row& row : b.table.rows)
+                for (const markup::Cell& c : row.cells)
+                    found += c.text.find(shown) != std::string::npos;
+            found += b.text.find(shown) != std::string::npos;
+        }
+        EXPECT_GT(found, 0) << name;
+    }
+}
