@@ -393,6 +393,29 @@ TEST_F(ChainDialogs, ResidualIsTheSumRoundedOnceWithoutASign)
     EXPECT_EQ(direct->Grid()->CellText(4, 3), "52.4");
 }
 
+// Before the culvert has spans the sentence judges every check position, as the status pane and
+// the report do.
+TEST_F(ChainDialogs, VerdictBeforeTheCulvertHasSpansTakesEveryPosition)
+{
+    g_TateModel = TateModelData{};
+    g_KeijyoTate = KeijyoTateData{};
+    g_Kihon.rigidResidual = 50;
+    KentouData k{};
+    k.posCount = 3;
+    k.position[1] = 10;
+    k.position[2] = 80;
+    k.chinka[1] = 0.03;
+    for (double far : {0.0501, 0.0499}) {
+        k.sokujiChinka[2] = far;
+        auto dlg = std::make_unique<CDlg_JibanHeni>();
+        dlg->m_kentou = k;
+        dlg->show();
+        EXPECT_TRUE(dlg->Verdict().endsWith(far > 0.05 ? QStringLiteral("柔支持基礎とする。")
+                                                       : QStringLiteral("剛支持基礎とする。")))
+            << far << " " << dlg->Verdict().toStdString();
+    }
+}
+
 TEST_F(ChainDialogs, TimeTableWithoutTimeGroupsHasOnlyTheTotal)
 {
     g_Kentou.posCount = 2;
