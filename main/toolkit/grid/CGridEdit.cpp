@@ -184,6 +184,7 @@ bool CGridEdit::event(QEvent* e)
 
 void CGridEdit::keyPressEvent(QKeyEvent* e)
 {
+    grid->EditUsed();
     if (!e->text().isEmpty())
         typed = 1;
     const Qt::KeyboardModifiers mods = e->modifiers();
@@ -296,6 +297,7 @@ void CGridEdit::contextMenuEvent(QContextMenuEvent* e)
 
 void CGridEdit::mousePressEvent(QMouseEvent* e)
 {
+    grid->EditUsed();
     if (e->button() == Qt::MiddleButton)
         return;   // no selection paste past the format check
     QLineEdit::mousePressEvent(e);

@@ -15,8 +15,9 @@ CGridScrollBar::CGridScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, paren
 }
 
 CGridList::CGridList(CGridStd* owner, const QFont& f, const QString& list, int alignment, int cellKind)
-    // A tool-tip type window is shown without being activated, so the focus stays in the grid.
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+    // A tool-tip type window is shown without being activated, so the focus stays in the grid. It
+    // belongs to the grid's window: a modal dialog lets input through to its own windows only.
+    : QWidget(owner->window(), Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       grid(owner), choices(list.split(u'\n')), align(alignment), kind(cellKind)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);

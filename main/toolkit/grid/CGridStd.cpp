@@ -456,6 +456,15 @@ void CGridStd::ListChosen()
     ListSelNotify(GetListIndex(curCol, curRow), curCol, curRow);
 }
 
+void CGridStd::ListChosenNow()
+{
+    // A key that takes the choice also moves on: the dialog hears of the choice first, so the move
+    // lands on the cells as the choice left them and the next key typed goes where the user sees.
+    const int id = ControlId(), c = curCol, r = curRow;
+    emit listSel(GetListIndex(c, r), c, r);
+    emit listSelId(id, c, r);
+}
+
 void CGridStd::ListSelNotify(int n, int c, int r)
 {
     const int id = ControlId();
@@ -484,8 +493,13 @@ void CGridStd::SetFocusCell(int c, int r)
 {
     const QWidget* f = QApplication::focusWidget();
     const bool bringFocus = f && f != this && f != edit;
+    // The edit takes the cell's text afresh, and keeps it all selected until the user acts, however
+    // the focus comes back (a message box just closed, the window manager activating the dialog).
+    if (edit)
+        edit->shownCol = edit->shownRow = -1;
     SetCurCell(c, r);
     SetSelection(QRect(QPoint(curCol, curRow), QPoint(curCol, curRow)));
+    freshEntry = true;
     if (bringFocus)
         ui::postCall(this, [this] { setFocus(Qt::OtherFocusReason); });
 }
@@ -553,6 +567,8 @@ void CGridStd::EditFocusIn()
 {
     if (dying)
         return;
+    if (freshEntry)
+        edit->selectAll();
     UpdateCell(curCol, curRow);
 }
 

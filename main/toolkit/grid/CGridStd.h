@@ -56,6 +56,8 @@ public:
     void EditFocusOut();
     void ListButtonUp();
     void EditChanged();
+    // The user typed into the edit or clicked it.
+    void EditUsed() { freshEntry = false; }
 
 signals:
     void enterCell(int id, int col, int row);
@@ -105,6 +107,8 @@ private:
     void MoveCurrent(int c, int r);
     void StoreEdit(int c, int r);
     void TakeChoice(const QString& choice);
+    // The list notices at once, not queued: for keys that choose and move on.
+    void ListChosenNow();
     void ScrollIntoView();
     void ScrollTo(int d, int pos);
     void OnScrollAction(int d, int action);
@@ -128,6 +132,7 @@ private:
     int announcedCol = 0, announcedRow = 0;
     bool focusFromEdit = false;
     bool quietFocus = false;   // an internal hand-over of the focus: no enter notice
+    bool freshEntry = false;   // the cell was brought forward: its text stays selected until used
     bool inLayout = false;
     bool dying = false;
 };

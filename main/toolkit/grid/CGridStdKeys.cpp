@@ -136,7 +136,7 @@ void CGridStd::TabKey(bool backward)
 {
     if (list) {
         CloseDropList();
-        ListChosen();
+        ListChosenNow();
     }
     if (mouseState == kClickOff)
         mouseState = kIdle;
@@ -341,7 +341,7 @@ void CGridStd::NavigationKey(int key, Qt::KeyboardModifiers mods)
     }
     if (list) {
         CloseDropList();
-        ListChosen();
+        ListChosenNow();
     } else if (mouseState == kClickOff) {
         mouseState = kIdle;
     }

@@ -257,13 +257,14 @@ TEST_F(GridDialog, ListCellsByKeyboardAndMouse)
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->CellText(3, 1), "Gamma");
     log.clear();
-    Key(Qt::Key_Return);   // keeps the choice, closes, moves on like Tab
+    Key(Qt::Key_Return);   // keeps the choice, closes, tells the dialog, moves on like Tab
     EXPECT_EQ(grid->DropList(), nullptr);
     EXPECT_EQ(grid->CellText(3, 1), "Gamma");
     EXPECT_EQ(Cur(), QPoint(4, 1));
-    EXPECT_EQ(log.mid(0, 2).join(" | ").toStdString(), QStringList({"leave 3,1", "enter 4,1"}).join(" | ").toStdString());
-    EXPECT_TRUE(log.contains("listsel 2 3,1"));
-    EXPECT_TRUE(log.contains(QString("listselid %1").arg(kGridId)));
+    EXPECT_EQ(log.mid(0, 4).join(" | ").toStdString(),
+              QStringList({"listsel 2 3,1", QString("listselid %1").arg(kGridId), "leave 3,1", "enter 4,1"})
+                  .join(" | ")
+                  .toStdString());
 
     // Space steps through the choices.
     grid->SetFocusCell(3, 2);
@@ -413,8 +414,8 @@ TEST_F(GridDialog, NoticesArriveInOrder)
         // A click on another cell, then on a list cell.
         "leave 1,1", "enter 2,2",
         "leave 2,2", "enter 3,2",
-        // Down takes the next choice; Return keeps it and moves on; the list notice is posted.
-        "leave 3,2", "enter 4,2", "leave 4,2", "listsel 1 3,2", QString("listselid %1").arg(kGridId),
+        // Down takes the next choice; Return keeps it, tells the dialog at once and then moves on.
+        "listsel 1 3,2", QString("listselid %1").arg(kGridId), "leave 3,2", "enter 4,2", "leave 4,2",
         // A click cell is made current and pressed by one click.
         "leave 4,2", "enter 2,4", "click 2,4",
         // The button takes the focus; SetFocusCell then moves and brings the focus back.

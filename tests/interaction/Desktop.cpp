@@ -1,0 +1,137 @@
+#include "tests/interaction/Desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace interaction {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs argv in a child that dies with this process; its output goes nowhere. keepFd stays open
+// in the child (the display pipe), every other descriptor is closed on exec anyway.
+pid_t Spawn(std::vector<std::string> args, int keepFd = -1)
+{
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit(1);
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+    }
+    if (keepFd >= 0)
+        fcntl(keepFd, F_SETFD, 0);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// The window manager has taken the screen when the root window names its check window.
+bool ManagerRunning(Display* dpy)
+{
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    return status == Success && type == XA_WINDOW && count == 1;
+}
+
+void Finish(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+}
+
+} // namespace
+
+bool Desktop::Fail(std::string what)
+{
+    error = std::move(what);
+    Stop();
+    return false;
+}
+
+bool Desktop::Start()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return Fail("no pipe");
+    server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-dpi", "96",
+                    "-nolisten", "tcp"},
+                   fds[1]);
+    close(fds[1]);
+    // Xvfb writes the display number once it accepts clients.
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char c = 0;
+        const ssize_t n = read(fds[0], &c, 1);
+        if (n <= 0 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty())
+        return Fail("Xvfb did not start (is the package xvfb installed?)");
+    const std::string display = ":" + number;
+    setenv("DISPLAY", display.c_str(), 1);
+    manager = Spawn({"openbox", "--sm-disable"});
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (!dpy)
+        return Fail("cannot open display " + display);
+    bool running = false;
+    const auto managerDeadline = Clock::now() + std::chrono::seconds(20);
+    while (!(running = ManagerRunning(dpy)) && Clock::now() < managerDeadline) {
+        int status = 0;
+        if (waitpid(manager, &status, WNOHANG) == manager) {
+            manager = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XCloseDisplay(dpy);
+    if (!running)
+        return Fail("openbox did not take the screen (is the package openbox installed?)");
+    return true;
+}
+
+void Desktop::Stop()
+{
+    Finish(manager);
+    Finish(server);
+}
+
+} // namespace interaction

@@ -1,0 +1,29 @@
+#pragma once
+// A private X desktop for the interaction tests: Xvfb on the first free display (it picks the
+// number itself) and openbox managing its windows. DISPLAY points at it while it runs. Both die
+// with the test process even when it crashes.
+#include <string>
+#include <sys/types.h>
+
+namespace interaction {
+
+class Desktop {
+public:
+    Desktop() = default;
+    ~Desktop() { Stop(); }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Starts both and waits (bounded) until the window manager has taken the screen.
+    bool Start();
+    void Stop();
+    const std::string& Error() const { return error; }
+
+private:
+    bool Fail(std::string what);
+    pid_t server = -1;
+    pid_t manager = -1;
+    std::string error;
+};
+
+} // namespace interaction

@@ -1,0 +1,203 @@
+// The grids of the input dialogs under a real X server and window manager: modal dialogs (exec)
+// driven with real mouse presses and keys, message boxes included.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include "main/dialogs/CDlg_Keijyo_Yoko.h"
+#include "main/dialogs/CDlg_Keijyo_YokoSub.h"
+#include "main/dialogs/CDlg_Soil.h"
+#include "platform/ui/CtrlId.h"
+#include "main/model/CKd4App.h"
+#include "main/toolkit/controls/CEnterSpin.h"
+#include "main/toolkit/grid/CGridEdit.h"
+#include "main/toolkit/grid/CGridList.h"
+#include "main/toolkit/grid/CGridStd.h"
+#include "tests/interaction/User.h"
+
+using interaction::RunModal;
+using interaction::User;
+
+namespace {
+
+// Where the keyboard is, for failure messages.
+std::string Where(User& u, CGridStd* g)
+{
+    return u.Gui([g] {
+        int c = -1, r = -1;
+        g->GetCurCell(&c, &r);
+        const QWidget* f = QApplication::focusWidget();
+        const QWidget* a = QApplication::activeWindow();
+        return QString("cell %1,%2 edit %3 focus %4 active %5 text '%6'")
+            .arg(c).arg(r).arg(g->Edit()->isVisible() ? "shown" : "hidden")
+            .arg(f ? QString(f->metaObject()->className()) + " " + f->objectName() : QString("none"))
+            .arg(a ? a->metaObject()->className() : "none").arg(g->Edit()->text()).toStdString();
+    });
+}
+
+// The grid's edit has the keyboard on that cell.
+bool Editing(CGridStd* g, int col, int row)
+{
+    int c = -1, r = -1;
+    g->GetCurCell(&c, &r);
+    return c == col && r == row && g->Edit()->isVisible() && QApplication::focusWidget() == g->Edit();
+}
+
+// ---------------------------------------------------------------- ground: the soil layers
+
+constexpr int R0 = CDlg_Soil::kFirstRow;
+
+struct SoilGrid : ::testing::Test {
+    void SetUp() override
+    {
+        g_Kihon.unitSI = 1;
+        theApp.ResetKihon();
+        theApp.ResetSoil();
+        theApp.m_curveMode = 2;
+        soil = DefaultSoil();
+        soil.layerCount = 2;
+        for (int i = 0; i < 2; ++i) {
+            soil::NewLayer(soil, i, true);
+            soil.eSokuji[i] = 5000;
+            soil.eTate[i] = 20000;
+        }
+        soil.depth[0] = 2.0;
+        soil.depth[1] = 10.0;
+        soil.depthSokuji = soil.depthChinka = soil.depthTate = 10.0;
+    }
+    void TearDown() override { theApp.ResetSoil(); }
+    SoilData soil{};
+};
+
+// 変形係数算出法 of layer 1 becomes "Ｎ値推定", chosen with the mouse in its list or from the keyboard
+// (Alt+Down, Down, Return, which takes the choice and moves on at once); then Tab and "11" typed
+// right away land in N, the cell the choice opened, not in the modulus it closed.
+TEST_F(SoilGrid, ListChoiceThenTypingAtOnce)
+{
+    for (const bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+        CDlg_Soil dlg;
+        dlg.m_soil = soil;
+        CGridStd* g = dlg.Grid();
+        RunModal(dlg, [&](User& u) {
+            ASSERT_TRUE(u.WaitActive(&dlg));
+            if (mouse) {
+                u.Click(u.ListButton(g, soil::kColEMethodS, R0));
+                ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
+                u.Click(u.ListLine(g, 1));
+                EXPECT_TRUE(u.WaitFor([&] { return !g->DropList(); }));
+                u.Key("Tab");
+            } else {
+                u.Click(u.CellCentre(g, soil::kColDepth, R0));
+                ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColDepth, R0); })) << Where(u, g);
+                for (int i = 0; i < 3; ++i)
+                    u.Key("Tab");
+                u.Key("Down", false, true);
+                u.Key("Down");
+                u.Key("Return");
+            }
+            u.Type("11");
+            u.Key("Tab");
+            EXPECT_TRUE(u.WaitFor([&] { return g->CellText(soil::kColNS, R0).trimmed() == "11"; }))
+                << g->CellText(soil::kColNS, R0).toStdString() << " " << Where(u, g);
+            EXPECT_EQ(u.Gui([&] { return g->CellText(soil::kColEMethodS, R0); }), "Ｎ値推定");
+        });
+    }
+}
+
+// ---------------------------------------------------------------- sections: the culvert cross-sections
+
+constexpr int RS = CDlg_Keijyo_YokoSub::kHeaderRows;
+
+struct SectionGrid : ::testing::Test {
+    void SetUp() override
+    {
+        kihon = g_Kihon;
+        g_Kihon.culvertType = 1;   // box
+        theApp.ResetKeijyoYoko();
+    }
+    void TearDown() override { g_Kihon = kihon; }
+    KihonData kihon{};
+};
+
+// Row 1 of the stiffness tab becomes a one-cell box: its type and setting chosen with the mouse
+// from their lists, its dimensions filled in.
+bool OneCellBox(User& u, CDlg_Keijyo_Yoko& d, bool automatic)
+{
+    CGridStd* g = u.Gui([&] {
+        d.CountEdit()->setText("1");
+        d.Page(0)->Grid()->SetCellText(1, RS, QStringLiteral("函体A"));
+        return d.Page(0)->Grid();
+    });
+    // 矩形, then 自動計算 (the dimension cells open) or 直接入力 (the footing is the row's last cell).
+    for (const auto& [col, line] : {std::pair{3, 0}, std::pair{2, automatic ? 0 : 1}}) {
+        u.Click(u.ListButton(g, col, RS));
+        if (!u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }))
+            return false;
+        u.Click(u.ListLine(g, line));
+        if (!u.WaitFor([&] { return !g->DropList(); }))
+            return false;
+    }
+    if (!u.WaitFor([&] { return (g->GetCellKind(9, RS) == kEdit) == automatic; }))
+        return false;
+    u.Gui([&] {
+        const char* values[] = {"3.0", "0.4", "0.5", "0.5", "0.4"}; // footing, top, bottom, overhang, wall
+        for (int c = 5; c <= 9; ++c)
+            g->SetCellText(c, RS, values[c - 5]);
+    });
+    return true;
+}
+
+// A value refused by OK's check is typed again over the cell's text, however the message is closed.
+TEST_F(SectionGrid, RetypingAfterAFailedCheck)
+{
+    const struct {
+        int col;
+        const char* wrong;
+        const char* message;
+        bool automatic;   // 自動計算: Tab stays in the row; 直接入力: Tab leaves the grid from the footing
+        bool byKey;       // the message box closed with Return, else with a click on its OK
+        const char* right;
+        const char* stored;
+    } cases[] = {
+        {5, "0", "基礎幅を範囲内で入力してください。", false, false, "3.5", "3.500"},
+        {5, "0", "基礎幅を範囲内で入力してください。", false, true, "3.5", "3.500"},
+        {9, "1.6", "側壁厚の合計が既に基礎幅を超えています。", true, true, "0.4", "0.400"},
+        {9, "1.6", "側壁厚の合計が既に基礎幅を超えています。", true, false, "0.4", "0.400"},
+        {5, "0", "基礎幅を範囲内で入力してください。", true, false, "3.5", "3.500"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.wrong);
+        CDlg_Keijyo_Yoko dlg;
+        dlg.m_count = 0;
+        CGridStd* g = nullptr;
+        RunModal(dlg, [&](User& u) {
+            ASSERT_TRUE(u.WaitActive(&dlg));
+            g = u.Gui([&] { return dlg.Page(0)->Grid(); });
+            ASSERT_TRUE(OneCellBox(u, dlg, t.automatic)) << Where(u, g);
+            u.Click(u.CellCentre(g, t.col, RS));
+            ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.col, RS); })) << Where(u, g);
+            u.Type(t.wrong);
+            u.Key("Tab");
+            ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, t.col, RS); }));
+            u.Click(u.Centre(dlg.Button(ui::IDOK)));
+            ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
+            ASSERT_TRUE(u.WaitActive(u.MessageBox()));
+            EXPECT_TRUE(u.MessageText().contains(QString::fromUtf8(t.message))) << u.MessageText().toStdString();
+            if (t.byKey)
+                u.Key("Return");
+            else
+                u.Click(u.MessageBoxOk());
+            ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
+            ASSERT_TRUE(u.WaitActive(&dlg));
+            ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.col, RS); })) << Where(u, g);
+            u.Type(t.right);
+            u.Key("Tab");
+            EXPECT_TRUE(u.WaitFor([&] { return g->CellText(t.col, RS).trimmed() == t.stored; }))
+                << g->CellText(t.col, RS).toStdString();
+        });
+    }
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "tests/interaction/User.h"
+
+#include "main/toolkit/grid/CGridList.h"
+#include "main/toolkit/grid/CGridStd.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace interaction {
+
+User::User() : dpy(XOpenDisplay(nullptr))
+{
+    if (!dpy)
+        throw std::runtime_error("no X display");
+}
+
+User::~User()
+{
+    XCloseDisplay(dpy);
+}
+
+QObject* User::Target()
+{
+    return QCoreApplication::instance();
+}
+
+bool User::OnGuiThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+bool User::WaitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        if (Gui(condition))
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void User::Click(const QPoint& global)
+{
+    XTestFakeMotionEvent(dpy, -1, global.x(), global.y(), CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XSync(dpy, False);
+}
+
+void User::Key(const char* keysym, bool shift, bool alt)
+{
+    const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
+    const KeyCode shiftCode = XKeysymToKeycode(dpy, XStringToKeysym("Shift_L"));
+    const KeyCode altCode = XKeysymToKeycode(dpy, XStringToKeysym("Alt_L"));
+    if (shift)
+        XTestFakeKeyEvent(dpy, shiftCode, True, CurrentTime);
+    if (alt)
+        XTestFakeKeyEvent(dpy, altCode, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    if (alt)
+        XTestFakeKeyEvent(dpy, altCode, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(dpy, shiftCode, False, CurrentTime);
+    XSync(dpy, False);
+}
+
+void User::Type(const std::string& text)
+{
+    for (char c : text) {
+        const std::string name = c == '.' ? "period" : c == '-' ? "minus" : std::string(1, c);
+        Key(name.c_str());
+    }
+}
+
+QPoint User::CellCentre(CGridStd* grid, int col, int row)
+{
+    return Gui([=] { return grid->viewport()->mapToGlobal(grid->CellRect(col, row).center()); });
+}
+
+QPoint User::ListButton(CGridStd* grid, int col, int row)
+{
+    return Gui([=] { return grid->viewport()->mapToGlobal(grid->ButtonRect(col, row).center()); });
+}
+
+QPoint User::ListLine(CGridStd* grid, int line)
+{
+    return Gui([=] {
+        const CGridList* list = grid->DropList();
+        if (!list)
+            return QPoint(-1, -1);
+        const QRect area = list->ItemArea();
+        const int y = area.top() + (line - list->TopLine()) * list->LineHeight() + list->LineHeight() / 2;
+        return list->mapToGlobal(QPoint(area.left() + area.width() / 3, y));
+    });
+}
+
+QPoint User::Centre(QWidget* w)
+{
+    return Gui([=] { return w->mapToGlobal(w->rect().center()); });
+}
+
+QWidget* User::MessageBox()
+{
+    return Gui([] { return static_cast<QWidget*>(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); });
+}
+
+QPoint User::MessageBoxOk()
+{
+    return Gui([] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr;
+        return ok ? ok->mapToGlobal(ok->rect().center()) : QPoint(-1, -1);
+    });
+}
+
+QString User::MessageText()
+{
+    return Gui([] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return box ? box->text() : QString();
+    });
+}
+
+bool User::WaitActive(QWidget* window)
+{
+    const auto active = [window] {
+        return window->isVisible() && QApplication::activeWindow() == window && QApplication::focusWidget()
+            && QApplication::focusWidget()->window() == window;
+    };
+    if (WaitFor(active, 2000))
+        return true;
+    // The window manager may keep a new window from taking the focus from the one the user just
+    // worked in: a click on its title bar gives it the focus, as a user would.
+    Click(Gui([window] {
+        const QRect frame = window->frameGeometry(), inner = window->geometry();
+        return QPoint(frame.center().x(), (frame.top() + inner.top()) / 2);
+    }));
+    return WaitFor(active);
+}
+
+int RunModal(QDialog& dialog, const std::function<void(User&)>& script)
+{
+    std::atomic<bool> finished{false};
+    std::thread player([&] {
+        {
+            User user;
+            script(user);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&finished] {
+                while (QWidget* w = QApplication::activeModalWidget()) {
+                    auto* d = qobject_cast<QDialog*>(w);
+                    if (!d)
+                        break;
+                    d->reject();
+                    if (QApplication::activeModalWidget() == w)
+                        break;
+                }
+                finished = true;
+            },
+            Qt::QueuedConnection);
+    });
+    const int result = dialog.exec();
+    while (!finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    player.join();
+    return result;
+}
+
+} // namespace interaction

@@ -1,0 +1,74 @@
+#pragma once
+// A user at the private X desktop: a script on its own thread that presses real mouse buttons and
+// keys through the XTest extension (so they pass the window manager, Qt's modality and the focus
+// rules as a person's would) and looks at the widgets through calls run on the GUI thread. The
+// GUI thread meanwhile runs the dialog modally, message boxes included.
+#include <QDialog>
+#include <QMetaObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+
+class CGridStd;
+class QWidget;
+using Display = struct _XDisplay;
+
+namespace interaction {
+
+class User {
+public:
+    User();
+    ~User();
+    User(const User&) = delete;
+    User& operator=(const User&) = delete;
+
+    // Runs f on the GUI thread and returns its result (directly when called there).
+    template <class F>
+    auto Gui(F&& f)
+    {
+        using R = std::invoke_result_t<F&>;
+        if (OnGuiThread())
+            return f();
+        if constexpr (std::is_void_v<R>) {
+            QMetaObject::invokeMethod(Target(), [&f] { f(); }, Qt::BlockingQueuedConnection);
+        } else {
+            R r{};
+            QMetaObject::invokeMethod(Target(), [&f, &r] { r = f(); }, Qt::BlockingQueuedConnection);
+            return r;
+        }
+    }
+    // Polls the condition on the GUI thread until it holds; false after the time is up.
+    bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000);
+
+    void Click(const QPoint& global);
+    void Key(const char* keysym, bool shift = false, bool alt = false);
+    // Plain characters: digits, letters, '.', '-'.
+    void Type(const std::string& text);
+
+    // Global positions of things to click.
+    QPoint CellCentre(CGridStd* grid, int col, int row);
+    QPoint ListButton(CGridStd* grid, int col, int row);
+    QPoint ListLine(CGridStd* grid, int line);   // the open drop-down list's line
+    QPoint Centre(QWidget* w);
+    // The message box on top, or null.
+    QWidget* MessageBox();
+    QPoint MessageBoxOk();
+    QString MessageText();
+
+    // The window is shown, managed and active, with the keyboard in it.
+    bool WaitActive(QWidget* window);
+
+private:
+    static QObject* Target();
+    static bool OnGuiThread();
+    Display* dpy = nullptr;
+};
+
+// Runs the dialog modally (exec) while the script plays the user on another thread; whatever is
+// still open when the script ends is closed. Returns the dialog's result.
+int RunModal(QDialog& dialog, const std::function<void(User&)>& script);
+
+} // namespace interaction
