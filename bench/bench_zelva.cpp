@@ -1,42 +1,115 @@
-// Pages per second of the report viewer: a report of about 100 pages written by the report
-// writer, read, laid out and written as PDF. "bench_zelva <folder>" keeps the report and the PDF
-// in that folder.
-#include "tests/viewer/render/SampleReport.h"
+// The report viewer on the largest report: the 20-span longitudinal project calculated, handed to
+// the report program as the report command does, and the report read, laid out and written as PDF.
+// "bench_zelva <document>" measures that document instead; "bench_zelva --keep <folder>" leaves
+// the report and its PDF in that folder.
+#include "main/app/ExchangeFiles.h"
+#include "main/engine/CalcMain.h"
+#include "main/model/CKd4App.h"
+#include "platform/files/Folders.h"
+#include "tests/main/engine/LargestProjects.h"
+#include "tests/support/TempProgramFolder.h"
 #include "viewer/render/PageLayout.h"
 
 #include <QGuiApplication>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The 20-span report written into folder by the report program; empty when that failed.
+fs::path WriteLargestReport(const fs::path& folder)
+{
+    testsupport::TempProgramFolder program(true);
+    largest::SetLargestTateProject();
+    if (CalcMain(1) != 0)
+        std::fprintf(stderr, "bench_zelva: the calculation reports a failure\n");
+    theApp.m_kihonState = 1;
+    theApp.m_jibanState = 1;
+    theApp.m_tateState = 1;
+    theApp.m_jibanDetail = 1;
+    theApp.m_outInput = 1;
+    if (!WriteExchangeFiles(folder))
+        return {};
+    files::CopyMatching(program.Path(), "TateIn*.dat", folder);
+    files::CopyMatching(program.Path(), "TateOut*.dat", folder);
+    files::CopyMatching(program.Path() / "CmnDxf", "*.dxf", folder);
+    files::CopyMatching(program.Path(), "*.dxf", folder);
+    const fs::path doc = folder / "Kd4Tmp.out";
+    {
+        std::ofstream list(folder / "Kd4Tmp.tmp", std::ios::binary);
+        for (const char* name : {"Kd4Tmp.out", kInputExchangeName, kResultExchangeName})
+            list << (folder / name).string() << "\r\n";
+        for (int v : {theApp.m_danmenCount, theApp.m_outInput, theApp.m_kihonState, theApp.m_jibanState,
+                      theApp.m_jibanDetail, theApp.m_tateState})
+            list << v << "\r\n";
+    }
+    const std::string command = std::string("'") + KD4OUT_EXE + "' '" + (folder / "Kd4Tmp.tmp").string() + "' >/dev/null";
+    if (std::system(command.c_str()) != 0 || !fs::exists(doc))
+        return {};
+    return doc;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    namespace fs = std::filesystem;
-    const bool keep = argc > 1;
-    const fs::path folder = keep ? fs::path(argv[1]) : fs::temp_directory_path() / "bench_zelva";
+    const bool keep = argc == 3 && std::string(argv[1]) == "--keep";
+    const bool given = argc == 2;
+    testsupport::TempFolder temp("bench_zelva-");
+    const fs::path folder = keep ? fs::path(argv[2]) : temp.Path();
     fs::create_directories(folder);
-    const fs::path doc = sample::WriteReport(folder, 95);
+    const fs::path doc = given ? fs::path(argv[1]) : WriteLargestReport(folder);
+    if (doc.empty()) {
+        std::fprintf(stderr, "bench_zelva: the report program wrote no report\n");
+        return 1;
+    }
     const QString pdf = QString::fromStdString((folder / "report.pdf").string());
 
-    const auto t0 = std::chrono::steady_clock::now();
+    // As the window does: the first page, then the rest.
+    const auto t0 = Clock::now();
+    auto read = markup::Load(doc);
+    if (!read) {
+        std::fprintf(stderr, "bench_zelva: cannot read %s\n", doc.string().c_str());
+        return 1;
+    }
+    render::LayoutJob job(std::move(*read));
+    while (job.ReadyPages() < 1 && !job.Step(std::chrono::milliseconds(5))) {
+    }
+    const auto t1 = Clock::now();
+    const render::ReportLayout shown = job.Finish();
+    const auto t2 = Clock::now();
+
+    // As "zelva --pdf" does.
+    const auto t3 = Clock::now();
     const auto layout = render::ReportLayout::FromFile(doc);
-    const auto t1 = std::chrono::steady_clock::now();
+    const auto t4 = Clock::now();
     const bool ok = layout && layout->WritePdf(pdf);
-    const auto t2 = std::chrono::steady_clock::now();
+    const auto t5 = Clock::now();
     if (!ok) {
         std::fprintf(stderr, "bench_zelva: no PDF\n");
         return 1;
     }
-    const double layoutS = std::chrono::duration<double>(t1 - t0).count();
-    const double pdfS = std::chrono::duration<double>(t2 - t1).count();
     const int pages = layout->PageCount();
-    std::printf("zelva: %d pages, read and layout %.3f s, PDF %.3f s, %.1f pages/s\n", pages, layoutS, pdfS,
-                pages / (layoutS + pdfS));
-    if (!keep)
-        fs::remove_all(folder);
-    return 0;
+    std::printf("zelva: %s: %d pages\n", doc.filename().string().c_str(), pages);
+    std::printf("  window: first page  %.3f s, all pages %.3f s\n", Seconds(t0, t1), Seconds(t0, t2));
+    std::printf("  PDF export          %.3f s (read and layout %.3f s, PDF %.3f s), %.1f pages/s\n", Seconds(t3, t5),
+                Seconds(t3, t4), Seconds(t4, t5), pages / Seconds(t3, t5));
+    return shown.PageCount() == pages ? 0 : 1;
 }

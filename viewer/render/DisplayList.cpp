@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
+#include <tuple>
+
 namespace render {
 
 void DisplayList::Append(const DisplayList& o, QPointF offset, double sx)
@@ -62,13 +65,34 @@ void DisplayList::Paint(QPainter& p) const
                  fit > f.box.width() - 2 && fit > 0 ? std::max(0.2, (f.box.width() - 2) / fit) : 1.0);
     }
     p.setBrush(Qt::NoBrush);
-    for (const Stroke& s : strokes) {
+    // Strokes of one pen in a row go as one path: a table's rules are hundreds of lines.
+    for (std::size_t i = 0; i < strokes.size();) {
+        const Stroke& s = strokes[i];
+        std::size_t j = i + 1;
+        while (j < strokes.size() && strokes[j].width == s.width && strokes[j].color == s.color)
+            ++j;
         p.setPen(QPen(s.color, s.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        p.drawPath(s.path);
+        if (j == i + 1) {
+            p.drawPath(s.path);
+        } else {
+            QPainterPath all;
+            for (std::size_t k = i; k < j; ++k)
+                all.addPath(strokes[k].path);
+            p.drawPath(all);
+        }
+        i = j;
     }
-    for (const TextRun& r : texts) {
-        p.setPen(r.color);
-        DrawText(p, r.at, r.text, r.family, r.em, r.hScale);
+    // Runs of one style together: each style becomes one glyph run.
+    std::vector<const TextRun*> order;
+    order.reserve(texts.size());
+    for (const TextRun& r : texts)
+        order.push_back(&r);
+    auto key = [](const TextRun* r) { return std::tuple(r->hScale, r->em, r->family, r->color.rgba()); };
+    std::stable_sort(order.begin(), order.end(), [&](const TextRun* a, const TextRun* b) { return key(a) < key(b); });
+    {
+        TextPen pen(p);
+        for (const TextRun* r : order)
+            pen.Draw(r->at, r->text, r->family, r->em, r->hScale, r->color);
     }
     p.restore();
 }

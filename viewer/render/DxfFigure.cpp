@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -559,12 +560,52 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
     }
 }
 
+DxfCache::~DxfCache()
+{
+    for (std::thread& t : m_workers)
+        t.join();
+}
+
+void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
+{
+    using Figure = std::shared_ptr<const DxfFigure>;
+    auto jobs = std::make_shared<std::vector<std::pair<std::filesystem::path, std::promise<Figure>>>>();
+    for (const auto& f : files)
+        if (!m_figures.contains(f) && !m_pending.contains(f)) {
+            jobs->emplace_back(f, std::promise<Figure>());
+            m_pending.emplace(f, jobs->back().second.get_future().share());
+        }
+    if (jobs->empty())
+        return;
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    const std::size_t threads = std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), jobs->size()});
+    for (std::size_t i = 0; i < threads; ++i)
+        m_workers.emplace_back([jobs, next] {
+            for (std::size_t j; (j = (*next)++) < jobs->size();) {
+                auto& [file, promise] = (*jobs)[j];
+                try {
+                    promise.set_value(DxfFigure::Load(file));
+                } catch (...) {
+                    promise.set_exception(std::current_exception());
+                }
+            }
+        });
+}
+
 std::shared_ptr<const DxfFigure> DxfCache::Get(const std::filesystem::path& file)
 {
     auto it = m_figures.find(file);
-    if (it == m_figures.end())
-        it = m_figures.emplace(file, DxfFigure::Load(file)).first;
-    return it->second;
+    if (it != m_figures.end())
+        return it->second;
+    std::shared_ptr<const DxfFigure> figure;
+    if (auto p = m_pending.find(file); p != m_pending.end()) {
+        try {
+            figure = p->second.get();
+        } catch (...) {
+        }
+        m_pending.erase(p);
+    }
+    return m_figures.emplace(file, figure ? figure : DxfFigure::Load(file)).first->second;
 }
 
 } // namespace render

@@ -10,9 +10,11 @@
 #include <QTransform>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QPainter;
@@ -70,13 +72,22 @@ private:
     std::map<std::string, Block> m_blocks;
 };
 
-// Drawings read once per file for a whole layout.
+// Drawings read once per file for a whole layout. Files announced by Prefetch are read on worker
+// threads meanwhile, in the order given; Get waits for one still being read.
 class DxfCache {
 public:
+    DxfCache() = default;
+    ~DxfCache();
+    DxfCache(const DxfCache&) = delete;
+    DxfCache& operator=(const DxfCache&) = delete;
+
+    void Prefetch(const std::vector<std::filesystem::path>& files);
     std::shared_ptr<const DxfFigure> Get(const std::filesystem::path& file);
 
 private:
     std::map<std::filesystem::path, std::shared_ptr<const DxfFigure>> m_figures;
+    std::map<std::filesystem::path, std::shared_future<std::shared_ptr<const DxfFigure>>> m_pending;
+    std::vector<std::thread> m_workers;
 };
 
 } // namespace render

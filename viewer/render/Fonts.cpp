@@ -1,8 +1,13 @@
 #include "viewer/render/Fonts.h"
 
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace render {
 
@@ -23,6 +28,19 @@ const QFont& UnitFont(const QString& family)
         f.setHintingPreference(QFont::PreferNoHinting);
         f.setStyleHint(family.contains(QStringLiteral("Mincho")) ? QFont::Serif : QFont::SansSerif);
         it = fonts.emplace(family, f).first;
+    }
+    return it->second;
+}
+
+// The face at one em = `em` painter units; a few sizes serve a whole report.
+const QRawFont& RawFont(const QString& family, double em)
+{
+    static thread_local std::map<std::pair<QString, double>, QRawFont> fonts;
+    auto it = fonts.find({family, em});
+    if (it == fonts.end()) {
+        QRawFont raw = QRawFont::fromFont(UnitFont(family));
+        raw.setPixelSize(em);
+        it = fonts.emplace(std::pair{family, em}, raw).first;
     }
     return it->second;
 }
@@ -64,6 +82,80 @@ void DrawText(QPainter& p, QPointF at, const QString& text, const QString& famil
     p.setFont(UnitFont(family));
     p.drawText(QPointF(0, 0), text);
     p.restore();
+}
+
+TextPen::TextPen(QPainter& p) : m_p(p), m_base(p.worldTransform())
+{
+    const QPaintEngine* engine = p.paintEngine();
+    m_glyphs = engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::Raster);
+}
+
+TextPen::~TextPen()
+{
+    Flush();
+    m_p.setWorldTransform(m_base);
+}
+
+void TextPen::Flush()
+{
+    if (m_indexes.isEmpty())
+        return;
+    m_p.setWorldTransform(QTransform::fromScale(m_stretch, 1) * m_base);
+    m_p.setPen(m_color);
+    QGlyphRun run;
+    run.setRawFont(RawFont(m_family, m_em));
+    run.setGlyphIndexes(m_indexes);
+    run.setPositions(m_positions);
+    m_p.drawGlyphRun(QPointF(0, 0), run);
+    m_indexes.clear();
+    m_positions.clear();
+}
+
+bool TextPen::AddGlyphs(QPointF at, const QString& text, const QString& family, double em, double hScale, QColor color)
+{
+    const QRawFont& raw = RawFont(family, em);
+    if (!raw.isValid())
+        return false;
+    m_chars.resize(text.size());
+    int count = static_cast<int>(m_chars.size());
+    if (!raw.glyphIndexesForChars(text.constData(), static_cast<int>(text.size()), m_chars.data(), &count))
+        return false;
+    const QList<uint> codes = text.toUcs4();
+    if (count != codes.size())
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (m_chars[i] == 0 && codes[i] > 0x20)
+            return false;
+    if (family != m_family || em != m_em || hScale != m_stretch || color != m_color) {
+        Flush();
+        m_family = family;
+        m_em = em;
+        m_stretch = hScale;
+        m_color = color;
+    }
+    // In the stretched frame x is divided by the stretch; each character sits on its cell.
+    double x = at.x() / hScale;
+    for (int i = 0; i < count; ++i) {
+        const uint c = codes[i];
+        if (c != 0x20 && c != 0x3000) {
+            m_indexes.push_back(m_chars[i]);
+            m_positions.push_back(QPointF(x, at.y()));
+        }
+        x += (IsHalfWidth(c) ? 0.5 : 1.0) * em;
+    }
+    return true;
+}
+
+void TextPen::Draw(QPointF at, const QString& text, const QString& family, double em, double hScale, QColor color)
+{
+    if (text.isEmpty() || em <= 0 || hScale <= 0)
+        return;
+    if (m_glyphs && AddGlyphs(at, text, family, em, hScale, color))
+        return;
+    Flush();
+    m_p.setWorldTransform(m_base);
+    m_p.setPen(color);
+    DrawText(m_p, at, text, family, em, hScale);
 }
 
 } // namespace render

@@ -5,9 +5,13 @@
 // aligned with blanks in the document stay aligned on the page whatever the device.
 #include <QFont>
 #include <QPointF>
+#include <QColor>
+#include <QList>
 #include <QString>
+#include <QTransform>
 
 #include <string_view>
+#include <vector>
 
 class QPainter;
 
@@ -26,5 +30,33 @@ double EmWidth(const QString& text);
 // millimetres), stretched horizontally by hScale; each character sits on its fixed-pitch cell.
 void DrawText(QPainter& p, QPointF at, const QString& text, const QString& family, double em,
               double hScale = 1.0, double angleDeg = 0.0);
+
+// Draws many runs in a row, as DrawText does each. On a PDF or an image, runs of one face, size,
+// stretch and colour go to the device as one unshaped glyph run, so a PDF gets a text object per
+// style and not a saved and restored graphics state around each run. A character the face lacks
+// sends its run through DrawText, for the font fallback.
+class TextPen {
+public:
+    explicit TextPen(QPainter& p);
+    ~TextPen();
+    TextPen(const TextPen&) = delete;
+    TextPen& operator=(const TextPen&) = delete;
+    void Draw(QPointF at, const QString& text, const QString& family, double em, double hScale, QColor color);
+
+private:
+    bool AddGlyphs(QPointF at, const QString& text, const QString& family, double em, double hScale, QColor color);
+    void Flush();
+
+    QPainter& m_p;
+    QTransform m_base;
+    bool m_glyphs = false;
+    QString m_family;
+    double m_em = 0;
+    double m_stretch = 1.0;
+    QColor m_color;
+    QList<quint32> m_indexes;
+    QList<QPointF> m_positions;
+    std::vector<quint32> m_chars;
+};
 
 } // namespace render

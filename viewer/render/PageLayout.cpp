@@ -103,9 +103,20 @@ public:
 
     void Run()
     {
-        NewPage();
-        for (const Block& b : m_doc.blocks) {
-            m_block = static_cast<int>(&b - m_doc.blocks.data());
+        Begin();
+        Place(0, m_doc.blocks.size());
+        Footers(pages.size());
+    }
+
+    void Begin() { NewPage(); }
+    std::size_t Footed() const { return m_footed; }
+
+    // Lays out blocks [from, to) at the flow. Pages before the last two are final.
+    void Place(std::size_t from, std::size_t to)
+    {
+        for (std::size_t i = from; i < to; ++i) {
+            const Block& b = m_doc.blocks[i];
+            m_block = static_cast<int>(i);
             switch (b.kind) {
             case BlockKind::Contents:
                 if (!contentsBlock)
@@ -159,7 +170,13 @@ public:
             }
             Problems(b);
         }
-        for (Page& p : pages) {
+    }
+
+    // Page numbers under the pages [footed, upTo).
+    void Footers(std::size_t upTo)
+    {
+        for (; m_footed < upTo && m_footed < pages.size(); ++m_footed) {
+            Page& p = pages[m_footed];
             TextStyle s;
             s.em = 9 * kMmPerPoint;
             Box b = m_inline.Layout({markup::Inline{markup::Inline::Kind::Text,
@@ -177,7 +194,7 @@ public:
             return out;
         PageGeometry g;
         auto fresh = [&] {
-            out.push_back(Page{g, {}, 0});
+            out.push_back(Page{g, {}, 0, {}, {}});
             m_y = g.BodyTop();
         };
         fresh();
@@ -203,6 +220,7 @@ public:
             const double base = m_y + (pitch - s.em) / 2 + 0.88 * s.em;
             out.back().items.Append(text.list, QPointF(x, base), sx);
             out.back().items.Append(number.list, QPointF(numberX, base));
+            out.back().links.push_back({QRectF(x, m_y, g.BodyRight() - x, pitch), e.page});
             const double from = x + text.width * sx + 1.5, to = numberX - 1.5;
             const int line = k.Int("Line", 3, -1, 100);
             if (to > from && line == 1) {
@@ -226,7 +244,7 @@ private:
     void NewPage()
     {
         m_geo = m_nextGeo;
-        pages.push_back(Page{m_geo, {}, static_cast<int>(pages.size()) + 1});
+        pages.push_back(Page{m_geo, {}, static_cast<int>(pages.size()) + 1, {}, {}});
         m_y = m_geo.BodyTop();
     }
 
@@ -486,6 +504,7 @@ private:
     PageGeometry m_geo, m_nextGeo;
     double m_y = 0;
     int m_block = -1;
+    std::size_t m_footed = 0;
     std::array<int, 3> m_counters{};
     std::map<int, std::size_t> m_entryOfBlock; // contents entry of each heading block
 };
@@ -774,36 +793,110 @@ void Flow::Table(const Block& b)
     }
 }
 
+// The figure files the document places, in order, for reading ahead.
+std::vector<std::filesystem::path> FigureFiles(const markup::Document& doc)
+{
+    std::vector<std::filesystem::path> files;
+    for (const Block& b : doc.blocks)
+        if (b.kind == BlockKind::Figure)
+            files.push_back(markup::ResolveFile(doc.folder, b.file));
+    return files;
+}
+
 } // namespace
 
 ReportLayout ReportLayout::Build(const markup::Document& doc)
 {
+    return LayoutJob(doc).Finish();
+}
+
+struct LayoutJob::Impl {
+    markup::Document doc;
+    std::shared_ptr<DxfCache> figures = std::make_shared<DxfCache>();
+    std::optional<Flow> flow;
+    std::size_t next = 0;
+};
+
+LayoutJob::LayoutJob(markup::Document doc) : m(std::make_unique<Impl>())
+{
+    m->doc = std::move(doc);
+    m->figures->Prefetch(FigureFiles(m->doc));
+    m->flow.emplace(m->doc, *m->figures);
+    m->flow->Begin();
+}
+
+LayoutJob::~LayoutJob() = default;
+
+bool LayoutJob::Step(std::chrono::milliseconds budget)
+{
+    const auto end = std::chrono::steady_clock::now() + budget;
+    const std::size_t blocks = m->doc.blocks.size();
+    while (m->next < blocks) {
+        m->flow->Place(m->next, m->next + 1);
+        ++m->next;
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+    }
+    // The last two pages may still take lines back or move them on.
+    const std::size_t pages = m->flow->pages.size();
+    m->flow->Footers(Done() ? pages : pages > 2 ? pages - 2 : 0);
+    return Done();
+}
+
+bool LayoutJob::Done() const
+{
+    return m->next >= m->doc.blocks.size();
+}
+
+double LayoutJob::Progress() const
+{
+    return m->doc.blocks.empty() ? 1.0 : static_cast<double>(m->next) / static_cast<double>(m->doc.blocks.size());
+}
+
+int LayoutJob::ReadyPages() const
+{
+    return static_cast<int>(m->flow->Footed());
+}
+
+const Page& LayoutJob::ReadyPage(int i) const
+{
+    return m->flow->pages.at(static_cast<std::size_t>(i));
+}
+
+ReportLayout LayoutJob::Finish()
+{
+    while (!Step(std::chrono::hours(1))) {
+    }
     ReportLayout out;
-    out.m_figures = std::make_shared<DxfCache>();
-    Flow flow(doc, *out.m_figures);
-    flow.Run();
-    out.m_contents = flow.contents;
-    out.m_pages = flow.ContentsPages();
-    for (Page& p : flow.pages)
+    out.m_figures = m->figures;
+    out.m_contents = m->flow->contents;
+    out.m_pages = m->flow->ContentsPages();
+    out.m_pages.reserve(out.m_pages.size() + m->flow->pages.size());
+    for (Page& p : m->flow->pages)
         out.m_pages.push_back(std::move(p));
+    m->flow->pages.clear();
     return out;
 }
 
 std::optional<ReportLayout> ReportLayout::FromFile(const std::filesystem::path& file, QString* error)
 {
     std::string why;
-    const auto doc = markup::Load(file, &why);
+    auto doc = markup::Load(file, &why);
     if (!doc) {
         if (error)
             *error = QString::fromStdString(why);
         return std::nullopt;
     }
-    return Build(*doc);
+    return LayoutJob(std::move(*doc)).Finish();
 }
 
 void ReportLayout::PaintPage(QPainter& p, int i, const QRectF& target) const
 {
-    const Page& page = PageAt(i);
+    render::PaintPage(p, PageAt(i), target);
+}
+
+void PaintPage(QPainter& p, const Page& page, const QRectF& target)
+{
     const QSizeF size = page.geometry.size;
     p.save();
     p.translate(target.topLeft());
@@ -813,7 +906,7 @@ void ReportLayout::PaintPage(QPainter& p, int i, const QRectF& target) const
     p.restore();
 }
 
-bool ReportLayout::WritePdf(const QString& file, QString* error) const
+bool ReportLayout::WritePdf(const QString& file, QString* error, const QString& title) const
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -822,6 +915,7 @@ bool ReportLayout::WritePdf(const QString& file, QString* error) const
     };
     QPdfWriter writer(file);
     writer.setCreator(QStringLiteral("zelva"));
+    writer.setTitle(title);
     writer.setResolution(600);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     const auto pageSize = [&](int i) { return QPageSize(PageAt(i).geometry.size, QPageSize::Millimeter); };
@@ -845,3 +939,14 @@ bool ReportLayout::WritePdf(const QString& file, QString* error) const
 }
 
 } // namespace render
+
+#include <zlib.h>
+// Qt's PDF engine deflates every page at zlib's default level, which on a report's content
+// streams takes about as long as painting them. The fastest level writes files a little larger in
+// a fraction of the time. This definition takes the place of zlib's for the whole program; only
+// a stream begun at the default level is changed.
+extern "C" int deflateInit_(z_streamp strm, int level, const char* version, int streamSize)
+{
+    return deflateInit2_(strm, level == Z_DEFAULT_COMPRESSION ? Z_BEST_SPEED : level, Z_DEFLATED, MAX_WBITS, 8,
+                         Z_DEFAULT_STRATEGY, version, streamSize);
+}

@@ -30,6 +30,7 @@
 
 #include <QSizeF>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,18 +62,30 @@ struct Placed {
     std::size_t fills = 0, strokes = 0, texts = 0, figures = 0;
 };
 
+// An area of a page that leads to another page: a contents entry.
+struct PageLink {
+    QRectF area;    // millimetres on the page
+    int number = 0; // the printed number of the page it leads to
+};
+
 struct Page {
     PageGeometry geometry;
     DisplayList items;
     int number = 0; // printed page number; 0 on contents pages
     std::vector<Placed> placed; // in the order placed
+    std::vector<PageLink> links;
 };
+
+// Paints a page scaled into `target` (painter units), white paper included.
+void PaintPage(QPainter& p, const Page& page, const QRectF& target);
 
 struct ContentsEntry {
     int level = 1;
     QString text; // with its number
     int page = 0;
 };
+
+class LayoutJob;
 
 class ReportLayout {
 public:
@@ -87,13 +100,39 @@ public:
 
     // Paints page i scaled into `target` (painter units), white paper included.
     void PaintPage(QPainter& p, int i, const QRectF& target) const;
-    // Writes every page to a PDF file; false (with `error`) when the file cannot be written.
-    bool WritePdf(const QString& file, QString* error = nullptr) const;
+    // Writes every page to a PDF file with `title` as the document's title; false (with `error`)
+    // when the file cannot be written.
+    bool WritePdf(const QString& file, QString* error = nullptr, const QString& title = {}) const;
 
 private:
+    friend class LayoutJob;
     std::vector<Page> m_pages;
     std::vector<ContentsEntry> m_contents;
     std::shared_ptr<DxfCache> m_figures;
+};
+
+// Lays a document out a piece at a time, so that a window shows the first pages while the rest is
+// laid out. Finish gives the same layout as ReportLayout::Build. Body pages become ready in order;
+// the contents pages, which need every heading, come with Finish.
+class LayoutJob {
+public:
+    explicit LayoutJob(markup::Document doc);
+    ~LayoutJob();
+    LayoutJob(const LayoutJob&) = delete;
+    LayoutJob& operator=(const LayoutJob&) = delete;
+
+    // Lays out blocks for about `budget`; true once the whole document is laid out.
+    bool Step(std::chrono::milliseconds budget);
+    bool Done() const;
+    double Progress() const; // share of the document's blocks laid out
+    int ReadyPages() const;  // body pages that will not change any more
+    const Page& ReadyPage(int i) const;
+    // Lays out the rest and hands the layout over; the job is spent afterwards.
+    ReportLayout Finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
 };
 
 } // namespace render
