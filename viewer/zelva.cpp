@@ -1,32 +1,72 @@
-// The report viewer: "zelva <document>" shows a report; "zelva --pdf <out.pdf> <document>" writes
-// it as PDF and exits without a window (exit status 1 when it cannot).
+// The report viewer: "zelva [--name <name>] [--folder <folder>] <document>" shows a report, titled
+// with the report's name, and suggests its PDF in the project's folder; "zelva --pdf <out.pdf>
+// [--name <name>] <document>" writes it as PDF and exits without a window (exit status 1 when it
+// cannot).
 #include "platform/ui/QtTranslations.h"
 #include "viewer/app/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
 #include "viewer/render/PageLayout.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 
 #include <clocale>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <memory>
 
 namespace {
 
 int Usage()
 {
-    std::fputs("使い方: zelva <報告書ファイル>\n       zelva --pdf <出力.pdf> <報告書ファイル>\n", stderr);
+    std::fputs("使い方: zelva [--name <計算書名>] [--folder <フォルダ>] <報告書ファイル>\n"
+               "       zelva --pdf <出力.pdf> [--name <計算書名>] <報告書ファイル>\n",
+               stderr);
     return 2;
 }
 
-int WritePdf(const char* pdf, const char* document)
+struct Arguments {
+    QString pdf, document;
+    zelva::ViewerOptions options;
+};
+
+// Options may stand before or after the document; false on anything else.
+bool Parse(int argc, char** argv, Arguments& a)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](QString& to) {
+            if (i + 1 >= argc)
+                return false;
+            to = QString::fromLocal8Bit(argv[++i]);
+            return true;
+        };
+        if (arg == "--pdf") {
+            if (!value(a.pdf))
+                return false;
+        } else if (arg == "--name") {
+            if (!value(a.options.name))
+                return false;
+        } else if (arg == "--folder") {
+            if (!value(a.options.folder))
+                return false;
+        } else if (!arg.empty() && arg[0] != '-' && a.document.isEmpty()) {
+            a.document = QString::fromLocal8Bit(argv[i]);
+        } else {
+            return false;
+        }
+    }
+    return !a.document.isEmpty();
+}
+
+int WritePdf(const Arguments& a)
 {
     QString error;
-    const auto layout = render::ReportLayout::FromFile(document, &error);
-    if (!layout || !layout->WritePdf(QString::fromLocal8Bit(pdf), &error)) {
+    const auto layout = render::ReportLayout::FromFile(a.document.toLocal8Bit().toStdString(), &error);
+    const QString title = a.options.name.isEmpty() ? QFileInfo(a.document).completeBaseName() : a.options.name;
+    if (!layout || !layout->WritePdf(a.pdf, &error, title)) {
         std::fprintf(stderr, "zelva: %s\n", error.toUtf8().constData());
         return 1;
     }
@@ -37,31 +77,29 @@ int WritePdf(const char* pdf, const char* document)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--pdf") == 0) {
+    Arguments args;
+    if (!Parse(argc, argv, args))
+        return Usage();
+    if (!args.pdf.isEmpty()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen"); // no display needed
         QGuiApplication app(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
-        return WritePdf(argv[2], argv[3]);
+        return WritePdf(args);
     }
-    if (argc != 2 || argv[1][0] == '-')
-        return Usage();
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ui::installJapaneseQtTranslations(); // the print and file dialogs in Japanese
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    QString error;
-    auto layout = render::ReportLayout::FromFile(argv[1], &error);
-    if (!layout) {
-        QMessageBox::critical(nullptr, QStringLiteral("zelva"), error);
+    auto doc = markup::Load(args.document.toLocal8Bit().toStdString());
+    if (!doc) {
+        QMessageBox::critical(nullptr, QStringLiteral("zelva"), QStringLiteral("ファイルを読めません: ") + args.document);
         return 1;
     }
-    zelva::ViewerWindow window(std::move(*layout), path);
-    zelva::CloseServer server(path);
+    zelva::ViewerWindow window(std::make_unique<render::LayoutJob>(std::move(*doc)), args.document, args.options);
+    zelva::CloseServer server(args.document);
     QObject::connect(&server, &zelva::CloseServer::closeRequested, &window, &QWidget::close);
     server.Listen();
     window.show();
-    window.FitWidth();
     return app.exec();
 }

@@ -175,8 +175,10 @@ void RememberChoices(const CKd4App& app)
             s.setValue(c.key, app.*c.state == 1);
 }
 
-// Starts the viewer; its process number, 0 when it did not start.
-qint64 StartViewer(const QString& viewer, const fs::path& document)
+// Starts the viewer, titled with the report's name and saving its PDF into the project's folder (the
+// work folder being temporary); its process number, 0 when it did not start.
+qint64 StartViewer(const QString& viewer, const fs::path& document, const std::string& name,
+                   const fs::path& projectFolder)
 {
     const QString doc = QString::fromStdString(document.string());
     if (!files::FileExists(document)) {
@@ -187,8 +189,13 @@ qint64 StartViewer(const QString& viewer, const fs::path& document)
         msg::Show("\"" + U8(viewer) + "\"の位置にZelvaの実行ﾌｧｲﾙが見つかりません。" + kViewerFailed, {}, msg::Buttons::Ok);
         return 0;
     }
+    QStringList args{doc};
+    if (!name.empty())
+        args << QStringLiteral("--name") << QString::fromStdString(name);
+    if (!projectFolder.empty())
+        args << QStringLiteral("--folder") << QString::fromStdString(projectFolder.string());
     qint64 pid = 0;
-    if (!QProcess::startDetached(viewer, {doc}, {}, &pid)) {
+    if (!QProcess::startDetached(viewer, args, {}, &pid)) {
         msg::Show(kViewerFailed, {}, msg::Buttons::Ok, msg::Icon::Error);
         return 0;
     }
@@ -322,6 +329,8 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
         msg::Show("計算書は完全ではありません。" + how + Details(report), "計算書出力", msg::Buttons::Ok,
                   msg::Icon::Warning);
     }
-    MadeFolders().back().viewer = StartViewer(setup.viewer, document);
+    MadeFolders().back().viewer =
+        StartViewer(setup.viewer, document, fs::path(name).stem().string(),
+                    projectPath.empty() ? fs::path() : fs::path(projectPath).parent_path());
     return folder;
 }

@@ -1,20 +1,33 @@
 #include "viewer/app/ViewerWindow.h"
 
+#include "viewer/render/Fonts.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpinBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelva {
 
@@ -22,159 +35,697 @@ namespace {
 
 constexpr double kPixelsPerMm = 96 / 25.4;
 constexpr double kMinZoom = 0.25, kMaxZoom = 6.0;
+constexpr int kGap = 12; // view pixels around each page
+const QString kContents = QStringLiteral("目次");
+
+// The keys once each: a standard key may already be one of the others.
+QList<QKeySequence> Keys(std::initializer_list<QKeySequence> keys)
+{
+    QList<QKeySequence> out;
+    for (const QKeySequence& k : keys)
+        if (!k.isEmpty() && !out.contains(k))
+            out.push_back(k);
+    return out;
+}
+
+QSettings Settings()
+{
+    return QSettings(QStringLiteral("Kd4"), QStringLiteral("zelva"));
+}
 
 } // namespace
 
-PageView::PageView(const render::ReportLayout& layout, QWidget* parent) : QWidget(parent), m_layout(layout)
+// ---- the view ----
+
+PageView::PageView(const PageSource& pages, QWidget* parent) : QWidget(parent), m_pages(pages)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedSize(sizeHint());
-}
-
-QSizeF PageView::PixelSize() const
-{
-    const QSizeF mm = m_layout.PageCount() > 0 ? m_layout.PageAt(m_page).geometry.size : QSizeF(210, 297);
-    return mm * kPixelsPerMm * m_zoom;
-}
-
-QSize PageView::sizeHint() const
-{
-    return PixelSize().toSize() + QSize(24, 24);
-}
-
-void PageView::SetPage(int i)
-{
-    i = std::clamp(i, 0, std::max(0, m_layout.PageCount() - 1));
-    if (i == m_page)
-        return;
-    m_page = i;
-    setFixedSize(sizeHint());
-    update();
-    emit pageChanged(i);
+    setMouseTracking(true);
+    Relayout();
 }
 
 void PageView::SetZoom(double z)
 {
     m_zoom = std::clamp(z, kMinZoom, kMaxZoom);
-    setFixedSize(sizeHint());
+    Relayout();
+}
+
+void PageView::Relayout()
+{
+    const int n = m_pages.PageCount();
+    m_tops.assign(static_cast<std::size_t>(n), 0);
+    int y = kGap, width = 0;
+    for (int i = 0; i < n; ++i) {
+        m_tops[static_cast<std::size_t>(i)] = y;
+        const QSizeF px = m_pages.PageAt(i).geometry.size * kPixelsPerMm * m_zoom;
+        y += static_cast<int>(std::ceil(px.height())) + kGap;
+        width = std::max(width, static_cast<int>(std::ceil(px.width())));
+    }
+    if (n == 0) {
+        const QSizeF a4 = QSizeF(210, 297) * kPixelsPerMm * m_zoom;
+        width = static_cast<int>(a4.width());
+        y += static_cast<int>(a4.height()) + kGap;
+    }
+    setFixedSize(width + 2 * kGap, y);
     update();
 }
 
-void PageView::paintEvent(QPaintEvent*)
+QRect PageView::PageRect(int i) const
 {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(128, 128, 128));
-    if (m_layout.PageCount() == 0)
-        return;
-    const QRectF target(QPointF(12, 12), PixelSize());
-    p.fillRect(target.translated(3, 3), QColor(80, 80, 80));
-    m_layout.PaintPage(p, m_page, target);
+    if (i < 0 || i >= static_cast<int>(m_tops.size()))
+        return {};
+    const QSizeF px = m_pages.PageAt(i).geometry.size * kPixelsPerMm * m_zoom;
+    const int w = static_cast<int>(std::ceil(px.width())), h = static_cast<int>(std::ceil(px.height()));
+    return QRect((width() - w) / 2, m_tops[static_cast<std::size_t>(i)], w, h);
 }
 
-ViewerWindow::ViewerWindow(render::ReportLayout layout, const QString& documentPath, QWidget* parent)
-    : QMainWindow(parent), m_layout(std::move(layout)), m_path(documentPath)
+int PageView::PageAtY(int y) const
 {
-    setWindowTitle(QFileInfo(documentPath).absoluteFilePath() + QStringLiteral(" - zelva"));
-    m_view = new PageView(m_layout);
+    if (m_tops.empty())
+        return -1;
+    const auto it = std::upper_bound(m_tops.begin(), m_tops.end(), y + kGap / 2);
+    return std::max(0, static_cast<int>(it - m_tops.begin()) - 1);
+}
+
+QPointF PageView::ToView(int i, QPointF mm) const
+{
+    const QRect r = PageRect(i);
+    const QSizeF size = m_pages.PageAt(i).geometry.size;
+    return QPointF(r.left() + mm.x() * r.width() / size.width(), r.top() + mm.y() * r.height() / size.height());
+}
+
+void PageView::SetHits(std::vector<FindHit> hits, int current)
+{
+    m_hits = std::move(hits);
+    m_current = current;
+    update();
+}
+
+void PageView::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    p.fillRect(e->rect(), QColor(128, 128, 128));
+    const int first = PageAtY(e->rect().top() - kGap), last = PageAtY(e->rect().bottom() + kGap);
+    if (first < 0)
+        return;
+    for (int i = first; i <= last && i < m_pages.PageCount(); ++i) {
+        const QRect r = PageRect(i);
+        p.fillRect(r.translated(3, 3), QColor(80, 80, 80));
+        render::PaintPage(p, m_pages.PageAt(i), QRectF(r));
+        for (std::size_t h = 0; h < m_hits.size(); ++h) {
+            if (m_hits[h].page != i)
+                continue;
+            const QRectF area(ToView(i, m_hits[h].area.topLeft()), ToView(i, m_hits[h].area.bottomRight()));
+            const bool current = static_cast<int>(h) == m_current;
+            p.fillRect(area.adjusted(-1, -1, 1, 1), current ? QColor(255, 120, 0, 110) : QColor(255, 230, 0, 100));
+            if (current) {
+                p.setPen(QPen(QColor(230, 80, 0), 1.5));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(area.adjusted(-2, -2, 2, 2));
+            }
+        }
+    }
+}
+
+const render::PageLink* PageView::LinkAt(QPoint at) const
+{
+    const int i = PageAtY(at.y());
+    if (i < 0 || i >= m_pages.PageCount() || !PageRect(i).contains(at))
+        return nullptr;
+    const render::Page& page = m_pages.PageAt(i);
+    const QRect r = PageRect(i);
+    const QPointF mm((at.x() - r.left()) * page.geometry.size.width() / r.width(),
+                     (at.y() - r.top()) * page.geometry.size.height() / r.height());
+    for (const render::PageLink& l : page.links)
+        if (l.area.contains(mm))
+            return &l;
+    return nullptr;
+}
+
+void PageView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        if (const render::PageLink* l = LinkAt(e->position().toPoint())) {
+            emit linkActivated(l->number);
+            return;
+        }
+    QWidget::mousePressEvent(e);
+}
+
+void PageView::mouseMoveEvent(QMouseEvent* e)
+{
+    setCursor(LinkAt(e->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(e);
+}
+
+// ---- the window ----
+
+ViewerWindow::ViewerWindow(render::ReportLayout layout, const QString& documentPath, ViewerOptions options,
+                           QWidget* parent)
+    : QMainWindow(parent), m_layout(std::move(layout)), m_path(documentPath), m_options(std::move(options))
+{
+    Setup();
+}
+
+ViewerWindow::ViewerWindow(std::unique_ptr<render::LayoutJob> job, const QString& documentPath, ViewerOptions options,
+                           QWidget* parent)
+    : QMainWindow(parent), m_job(std::move(job)), m_path(documentPath), m_options(std::move(options))
+{
+    // The first page is there before the window shows; the rest follows from the event loop.
+    while (m_job->ReadyPages() < 1 && !m_job->Step(std::chrono::milliseconds(0))) {
+    }
+    if (m_job->Done())
+        m_layout = std::exchange(m_job, nullptr)->Finish();
+    Setup();
+    if (m_job) {
+        m_stepper = new QTimer(this);
+        m_stepper->setInterval(0);
+        connect(m_stepper, &QTimer::timeout, this, &ViewerWindow::LayoutStep);
+        m_stepper->start();
+        m_progress->show();
+    }
+}
+
+ViewerWindow::~ViewerWindow() = default;
+
+int ViewerWindow::PageCount() const
+{
+    return m_layout ? m_layout->PageCount() : m_job->ReadyPages();
+}
+
+const render::Page& ViewerWindow::PageAt(int i) const
+{
+    return m_layout ? m_layout->PageAt(i) : m_job->ReadyPage(i);
+}
+
+QString ViewerWindow::BaseName() const
+{
+    return m_options.name.isEmpty() ? QFileInfo(m_path).completeBaseName() : m_options.name;
+}
+
+void ViewerWindow::Setup()
+{
+    setWindowTitle((m_options.name.isEmpty() ? QFileInfo(m_path).absoluteFilePath() : m_options.name) +
+                   QStringLiteral(" - zelva"));
+    m_view = new PageView(*this);
     m_scroll = new QScrollArea;
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->viewport()->installEventFilter(this);
     setCentralWidget(m_scroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdatePageBox(); });
 
     QToolBar* bar = addToolBar(QStringLiteral("ページ"));
+    bar->setObjectName(QStringLiteral("pages"));
     bar->setMovable(false);
-    auto add = [&](const QString& text, QKeySequence key, void (ViewerWindow::*slot)()) {
+    auto add = [&](const QString& text, std::initializer_list<QKeySequence> keys, void (ViewerWindow::*slot)()) {
         QAction* a = bar->addAction(text, this, slot);
-        if (!key.isEmpty())
-            a->setShortcut(key);
+        a->setShortcuts(Keys(keys));
         return a;
     };
-    add(QStringLiteral("印刷..."), QKeySequence::Print, &ViewerWindow::Print);
-    add(QStringLiteral("PDF 出力..."), QKeySequence(Qt::CTRL | Qt::Key_E), &ViewerWindow::ExportPdf);
+    auto hidden = [&](std::initializer_list<QKeySequence> keys, auto slot) {
+        QAction* a = new QAction(this);
+        a->setShortcuts(Keys(keys));
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        return a;
+    };
+    add(QStringLiteral("印刷..."), {QKeySequence::Print}, &ViewerWindow::Print);
+    add(QStringLiteral("PDF 出力..."), {QKeySequence(Qt::CTRL | Qt::Key_E)}, &ViewerWindow::ExportPdf);
     bar->addSeparator();
-    add(QStringLiteral("前のページ"), QKeySequence(), &ViewerWindow::PreviousPage);
-    m_pageBox = new QSpinBox;
-    m_pageBox->setRange(1, std::max(1, m_layout.PageCount()));
+    add(QStringLiteral("前のページ"), {QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::SHIFT | Qt::Key_Space)},
+        &ViewerWindow::PreviousPage);
+    m_pageBox = new QLineEdit;
+    m_pageBox->setObjectName(QStringLiteral("pageBox"));
+    m_pageBox->setAlignment(Qt::AlignRight);
+    m_pageBox->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("目次 00")) + 16);
+    m_pageBox->setToolTip(QStringLiteral("ページ番号 (目次は「目次 1」)"));
     bar->addWidget(m_pageBox);
-    m_count = new QLabel(QStringLiteral(" / %1 ").arg(m_layout.PageCount()));
+    m_count = new QLabel;
     bar->addWidget(m_count);
-    add(QStringLiteral("次のページ"), QKeySequence(), &ViewerWindow::NextPage);
+    add(QStringLiteral("次のページ"), {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space)},
+        &ViewerWindow::NextPage);
     bar->addSeparator();
-    add(QStringLiteral("縮小"), QKeySequence::ZoomOut, &ViewerWindow::ZoomOut);
-    add(QStringLiteral("拡大"), QKeySequence::ZoomIn, &ViewerWindow::ZoomIn);
-    add(QStringLiteral("幅に合わせる"), QKeySequence(Qt::CTRL | Qt::Key_0), &ViewerWindow::FitWidth);
-    QAction* quit = new QAction(this);
-    quit->setShortcuts({QKeySequence::Close, QKeySequence::Quit});
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-    addAction(quit);
+    add(QStringLiteral("縮小"), {QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &ViewerWindow::ZoomOut);
+    add(QStringLiteral("拡大"),
+        {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        &ViewerWindow::ZoomIn);
+    add(QStringLiteral("幅に合わせる"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, &ViewerWindow::FitWidth);
+    bar->addSeparator();
+    QAction* findAction = bar->addAction(QStringLiteral("検索"));
+    findAction->setShortcut(QKeySequence::Find);
+    hidden({QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)}, &ViewerWindow::FirstPage);
+    hidden({QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)}, &ViewerWindow::LastPage);
+    hidden({QKeySequence::FindNext}, &ViewerWindow::FindNext);
+    hidden({QKeySequence::FindPrevious}, &ViewerWindow::FindPrevious);
+    hidden({QKeySequence::Close, QKeySequence::Quit}, &QWidget::close);
+    connect(m_pageBox, &QLineEdit::returnPressed, this, &ViewerWindow::GoToPageBox);
 
-    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { m_view->SetPage(v - 1); });
-    connect(m_view, &PageView::pageChanged, this, [this](int p) {
-        m_pageBox->blockSignals(true);
-        m_pageBox->setValue(p + 1);
-        m_pageBox->blockSignals(false);
-        m_scroll->verticalScrollBar()->setValue(0);
+    // Find: a bar under the page bar.
+    m_findBar = new QToolBar(QStringLiteral("検索"));
+    m_findBar->setObjectName(QStringLiteral("find"));
+    m_findBar->setMovable(false);
+    addToolBarBreak();
+    addToolBar(m_findBar);
+    m_findBar->addWidget(new QLabel(QStringLiteral("検索: ")));
+    m_find = new QLineEdit;
+    m_find->setObjectName(QStringLiteral("findText"));
+    m_find->setClearButtonEnabled(true);
+    m_find->setMinimumWidth(220);
+    m_findBar->addWidget(m_find);
+    m_findBar->addAction(QStringLiteral("前へ"), this, &ViewerWindow::FindPrevious);
+    m_findBar->addAction(QStringLiteral("次へ"), this, &ViewerWindow::FindNext);
+    m_findStatus = new QLabel;
+    m_findBar->addWidget(m_findStatus);
+    QAction* closeFind = m_findBar->addAction(QStringLiteral("閉じる"));
+    closeFind->setShortcut(Qt::Key_Escape);
+    closeFind->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_findBar->hide();
+    connect(closeFind, &QAction::triggered, this, [this] {
+        m_findBar->hide();
+        m_view->SetHits({}, -1);
+        m_query.clear();
+        m_scroll->setFocus();
     });
-    resize(900, 1000);
+    connect(findAction, &QAction::triggered, this, [this] {
+        m_findBar->show();
+        m_find->setFocus();
+        m_find->selectAll();
+    });
+    connect(m_find, &QLineEdit::returnPressed, this, [this] {
+        Find(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+    });
+
+    // The outline of the headings.
+    auto* dock = new QDockWidget(QStringLiteral("見出し"), this);
+    dock->setObjectName(QStringLiteral("outline"));
+    dock->setFeatures(QDockWidget::DockWidgetClosable);
+    m_outline = new QTreeWidget;
+    m_outline->setHeaderHidden(true);
+    m_outline->setColumnCount(2);
+    m_outline->header()->setStretchLastSection(false);
+    m_outline->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_outline->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    dock->setWidget(m_outline);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    bar->addAction(dock->toggleViewAction());
+    connect(m_outline, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { ShowPrintedPage(item->data(0, Qt::UserRole).toInt()); });
+    connect(m_outline, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { ShowPrintedPage(item->data(0, Qt::UserRole).toInt()); });
+    connect(m_view, &PageView::linkActivated, this, [this](int number) { ShowPrintedPage(number); });
+
+    m_progress = new QProgressBar;
+    m_progress->setRange(0, 100);
+    m_progress->setMaximumWidth(240);
+    m_progress->setFormat(QStringLiteral("ページを組んでいます %p%"));
+    m_progress->hide();
+    statusBar()->addPermanentWidget(m_progress);
+
+    QSettings settings = Settings();
+    if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray()))
+        resize(1000, 1000);
+    restoreState(settings.value(QStringLiteral("state")).toByteArray());
+    m_findBar->hide();
+    m_fitWidth = settings.value(QStringLiteral("fitWidth"), true).toBool();
+    m_view->SetZoom(settings.value(QStringLiteral("zoom"), 1.0).toDouble());
+    BuildOutline();
+    PagesChanged();
+    m_scroll->setFocus();
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* e)
+{
+    QSettings settings = Settings();
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("state"), saveState());
+    settings.setValue(QStringLiteral("zoom"), m_view->Zoom());
+    settings.setValue(QStringLiteral("fitWidth"), m_fitWidth);
+    QMainWindow::closeEvent(e);
+}
+
+// ---- layout in the background ----
+
+void ViewerWindow::LayoutStep()
+{
+    if (!m_job)
+        return;
+    const int before = m_job->ReadyPages();
+    const bool done = m_job->Step(std::chrono::milliseconds(30));
+    m_progress->setValue(static_cast<int>(m_job->Progress() * 100));
+    if (done) {
+        LayoutDoneNow();
+        return;
+    }
+    if (m_job->ReadyPages() != before)
+        PagesChanged();
+}
+
+void ViewerWindow::FinishLayout()
+{
+    if (!m_job)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    while (!m_job->Step(std::chrono::milliseconds(50))) {
+        m_progress->setValue(static_cast<int>(m_job->Progress() * 100));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    QApplication::restoreOverrideCursor();
+    LayoutDoneNow();
+}
+
+void ViewerWindow::LayoutDoneNow()
+{
+    if (m_stepper)
+        m_stepper->stop();
+    // The contents pages come in front: the reader stays on the page in view, or, not having
+    // moved yet, starts at the top.
+    const int page = CurrentPage();
+    const QRect before = m_view->PageRect(page);
+    const int offset = m_scroll->verticalScrollBar()->value() - before.top();
+    m_layout = std::exchange(m_job, nullptr)->Finish();
+    m_progress->hide();
+    PagesChanged();
+    BuildOutline();
+    if (!m_moved) {
+        m_scroll->verticalScrollBar()->setValue(0);
+    } else {
+        const int index = page + ContentsPageCount();
+        m_scroll->verticalScrollBar()->setValue(m_view->PageRect(index).top() + offset);
+    }
+    UpdatePageBox();
+}
+
+void ViewerWindow::PagesChanged()
+{
+    if (m_fitWidth)
+        SetZoom(0, true);
+    else
+        m_view->Relayout();
+    int last = 0;
+    for (int i = PageCount() - 1; i >= 0 && last == 0; --i)
+        last = PageAt(i).number;
+    m_count->setText(m_job ? QStringLiteral(" / %1… ").arg(last) : QStringLiteral(" / %1 ").arg(last));
+    UpdatePageBox();
+}
+
+int ViewerWindow::ContentsPageCount() const
+{
+    int n = 0;
+    while (n < PageCount() && PageAt(n).number == 0)
+        ++n;
+    return n;
+}
+
+void ViewerWindow::BuildOutline()
+{
+    m_outline->clear();
+    if (!m_layout)
+        return;
+    std::vector<QTreeWidgetItem*> parents;
+    for (const render::ContentsEntry& e : m_layout->Contents()) {
+        const std::size_t level = static_cast<std::size_t>(std::clamp(e.level, 1, 3));
+        parents.resize(std::min(parents.size(), level - 1));
+        auto* item = parents.empty() ? new QTreeWidgetItem(m_outline) : new QTreeWidgetItem(parents.back());
+        item->setText(0, e.text);
+        item->setText(1, QString::number(e.page));
+        item->setData(0, Qt::UserRole, e.page);
+        item->setToolTip(0, e.text);
+        while (parents.size() < level)
+            parents.push_back(item);
+    }
+    m_outline->expandToDepth(0);
+}
+
+// ---- turning pages ----
+
+int ViewerWindow::CurrentPage() const
+{
+    const int n = PageCount();
+    if (n == 0)
+        return 0;
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int look = std::min(m_scroll->viewport()->height() * 3 / 10, m_view->PageRect(0).height() / 2);
+    return std::clamp(m_view->PageAtY(top + look), 0, n - 1);
+}
+
+QString ViewerWindow::PageLabel(int index) const
+{
+    if (index < 0 || index >= PageCount())
+        return {};
+    const int number = PageAt(index).number;
+    return number > 0 ? QString::number(number) : kContents + QStringLiteral(" %1").arg(index + 1);
+}
+
+void ViewerWindow::UpdatePageBox()
+{
+    if (!m_pageBox->hasFocus())
+        m_pageBox->setText(PageLabel(CurrentPage()));
+}
+
+void ViewerWindow::GoToPageBox()
+{
+    QString text = m_pageBox->text().trimmed();
+    bool ok = false;
+    if (text.startsWith(kContents)) {
+        const QString rest = text.mid(kContents.size()).trimmed();
+        const int n = rest.isEmpty() ? 1 : rest.toInt(&ok);
+        ok = rest.isEmpty() || ok;
+        FinishLayout();
+        ok = ok && n >= 1 && n <= ContentsPageCount();
+        if (ok)
+            ShowPage(n - 1);
+    } else {
+        const int number = text.toInt(&ok);
+        ok = ok && ShowPrintedPage(number);
+    }
+    m_scroll->setFocus();
+    if (!ok)
+        QApplication::beep();
+    UpdatePageBox();
+}
+
+void ViewerWindow::ShowPage(int index)
+{
+    if (PageCount() == 0)
+        return;
+    index = std::clamp(index, 0, PageCount() - 1);
+    m_moved = true;
+    m_scroll->verticalScrollBar()->setValue(m_view->PageRect(index).top() - kGap / 2);
+    UpdatePageBox();
+}
+
+bool ViewerWindow::ShowPrintedPage(int number)
+{
+    if (number <= 0)
+        return false;
+    auto find = [&] {
+        for (int i = 0; i < PageCount(); ++i)
+            if (PageAt(i).number == number)
+                return i;
+        return -1;
+    };
+    int i = find();
+    if (i < 0 && m_job) {
+        FinishLayout();
+        i = find();
+    }
+    if (i < 0)
+        return false;
+    ShowPage(i);
+    return true;
 }
 
 void ViewerWindow::NextPage()
 {
-    m_view->SetPage(m_view->Page() + 1);
+    ShowPage(CurrentPage() + 1);
 }
 
 void ViewerWindow::PreviousPage()
 {
-    m_view->SetPage(m_view->Page() - 1);
+    // From inside a page, back to its top first.
+    const int page = CurrentPage();
+    const int top = m_view->PageRect(page).top() - kGap / 2;
+    ShowPage(m_scroll->verticalScrollBar()->value() > top + 2 ? page : page - 1);
+}
+
+void ViewerWindow::FirstPage()
+{
+    ShowPage(0);
+}
+
+void ViewerWindow::LastPage()
+{
+    FinishLayout();
+    ShowPage(PageCount() - 1);
+}
+
+// ---- zoom ----
+
+void ViewerWindow::SetZoom(double z, bool fit)
+{
+    m_fitWidth = fit;
+    if (fit) {
+        double widest = 210;
+        for (int i = 0; i < std::min(PageCount(), 50); ++i)
+            widest = std::max(widest, PageAt(i).geometry.size.width());
+        const int room = m_scroll->viewport()->width() - 2 * kGap - 4;
+        z = room / (widest * kPixelsPerMm);
+    }
+    // The page in view stays where it is in the window.
+    const int page = CurrentPage();
+    const QRect before = m_view->PageRect(page);
+    const double into = before.height() > 0
+                            ? static_cast<double>(m_scroll->verticalScrollBar()->value() - before.top()) / before.height()
+                            : 0;
+    m_view->SetZoom(z);
+    const QRect after = m_view->PageRect(page);
+    if (after.isValid())
+        m_scroll->verticalScrollBar()->setValue(after.top() + static_cast<int>(std::lround(into * after.height())));
 }
 
 void ViewerWindow::ZoomIn()
 {
-    m_view->SetZoom(m_view->Zoom() * 1.25);
+    SetZoom(m_view->Zoom() * 1.25, false);
 }
 
 void ViewerWindow::ZoomOut()
 {
-    m_view->SetZoom(m_view->Zoom() / 1.25);
+    SetZoom(m_view->Zoom() / 1.25, false);
 }
 
 void ViewerWindow::FitWidth()
 {
-    if (m_layout.PageCount() == 0)
-        return;
-    const double pageWidth = m_layout.PageAt(m_view->Page()).geometry.size.width() * kPixelsPerMm;
-    m_view->SetZoom((m_scroll->viewport()->width() - 40) / pageWidth);
+    SetZoom(0, true);
 }
 
-void ViewerWindow::keyPressEvent(QKeyEvent* e)
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_PageDown: NextPage(); return;
-    case Qt::Key_PageUp: PreviousPage(); return;
-    case Qt::Key_Home: m_view->SetPage(0); return;
-    case Qt::Key_End: m_view->SetPage(m_layout.PageCount() - 1); return;
-    default: QMainWindow::keyPressEvent(e);
+    if (watched == m_scroll->viewport()) {
+        if (e->type() == QEvent::Resize && m_fitWidth) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_fitWidth)
+                    SetZoom(0, true);
+            });
+        } else if (e->type() == QEvent::Wheel) {
+            auto* w = static_cast<QWheelEvent*>(e);
+            if (w->modifiers() & Qt::ControlModifier) {
+                const int steps = w->angleDelta().y() / 120;
+                if (steps != 0)
+                    SetZoom(m_view->Zoom() * std::pow(1.25, steps), false);
+                return true;
+            }
+            m_moved = true;
+        }
     }
+    return QMainWindow::eventFilter(watched, e);
 }
+
+// ---- find ----
+
+void ViewerWindow::FindNext()
+{
+    Find(true);
+}
+
+void ViewerWindow::FindPrevious()
+{
+    Find(false);
+}
+
+void ViewerWindow::Find(bool forward)
+{
+    const QString query = m_find->text();
+    if (query.isEmpty()) {
+        m_findBar->show();
+        m_find->setFocus();
+        return;
+    }
+    FinishLayout();
+    if (query != m_query) {
+        // Every place on every page; a text run is one line piece of one style.
+        std::vector<FindHit> hits;
+        for (int i = 0; i < PageCount(); ++i)
+            for (const render::TextRun& r : PageAt(i).items.texts)
+                for (qsizetype at = r.text.indexOf(query, 0, Qt::CaseInsensitive); at >= 0;
+                     at = r.text.indexOf(query, at + query.size(), Qt::CaseInsensitive)) {
+                    const double unit = r.em * r.hScale;
+                    const double x = r.at.x() + render::EmWidth(r.text.left(at)) * unit;
+                    const double w = render::EmWidth(r.text.mid(at, query.size())) * unit;
+                    hits.push_back({i, QRectF(x, r.at.y() - 0.88 * r.em, w, r.em)});
+                }
+        std::stable_sort(hits.begin(), hits.end(), [](const FindHit& a, const FindHit& b) {
+            return a.page != b.page ? a.page < b.page
+                                    : std::abs(a.area.top() - b.area.top()) > 0.5 ? a.area.top() < b.area.top()
+                                                                                 : a.area.left() < b.area.left();
+        });
+        m_query = query;
+        m_view->SetHits(std::move(hits), -1);
+    }
+    const auto& hits = m_view->Hits();
+    if (hits.empty()) {
+        m_findStatus->setText(QStringLiteral(" 見つかりません"));
+        QApplication::beep();
+        return;
+    }
+    const int n = static_cast<int>(hits.size());
+    int next = m_view->CurrentHit();
+    if (next < 0) {
+        // The first from the page in view on (or the last before it, backwards).
+        const int page = CurrentPage();
+        next = forward ? 0 : n - 1;
+        if (forward) {
+            for (int i = n - 1; i >= 0; --i)
+                if (hits[static_cast<std::size_t>(i)].page >= page)
+                    next = i;
+        } else {
+            for (int i = 0; i < n; ++i)
+                if (hits[static_cast<std::size_t>(i)].page <= page)
+                    next = i;
+        }
+    } else {
+        next = (next + (forward ? 1 : -1) + n) % n;
+    }
+    ShowHit(next);
+}
+
+void ViewerWindow::ShowHit(int i)
+{
+    const FindHit hit = m_view->Hits()[static_cast<std::size_t>(i)];
+    m_view->SetHits(m_view->Hits(), i);
+    m_findStatus->setText(QStringLiteral(" %1 / %2 件").arg(i + 1).arg(m_view->Hits().size()));
+    // The hit's page at the top of the window, or the hit a third down when it lies lower.
+    const QRect page = m_view->PageRect(hit.page);
+    const int hitY = static_cast<int>(m_view->ToView(hit.page, hit.area.topLeft()).y());
+    const int view = m_scroll->viewport()->height();
+    m_moved = true;
+    m_scroll->verticalScrollBar()->setValue(std::max(page.top() - kGap / 2, hitY - view / 3));
+    const int hitX = static_cast<int>(m_view->ToView(hit.page, hit.area.center()).x());
+    m_scroll->ensureVisible(hitX, hitY, 40, 0);
+    UpdatePageBox();
+}
+
+// ---- printing and export ----
 
 void ViewerWindow::Print()
 {
+    FinishLayout();
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QFileInfo(m_path).fileName());
-    printer.setFromTo(1, m_layout.PageCount());
+    printer.setDocName(BaseName());
+    printer.setFromTo(1, m_layout->PageCount());
     QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, m_layout.PageCount());
+    dialog.setMinMax(1, m_layout->PageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int from = 1, to = m_layout.PageCount();
+    int from = 1, to = m_layout->PageCount();
     if (printer.printRange() == QPrinter::PageRange) {
         from = std::max(1, printer.fromPage());
         to = std::min(to, printer.toPage());
     } else if (printer.printRange() == QPrinter::CurrentPage) {
-        from = to = m_view->Page() + 1;
+        from = to = CurrentPage() + 1;
     }
     QPainter p;
     if (!p.begin(&printer)) {
@@ -184,21 +735,24 @@ void ViewerWindow::Print()
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
-        m_layout.PaintPage(p, i - 1, QRectF(0, 0, printer.width(), printer.height()));
+        m_layout->PaintPage(p, i - 1, QRectF(0, 0, printer.width(), printer.height()));
     }
     p.end();
 }
 
 void ViewerWindow::ExportPdf()
 {
-    const QFileInfo doc(m_path);
+    FinishLayout();
+    const QString folder = m_options.folder.isEmpty() ? QFileInfo(m_path).absolutePath() : m_options.folder;
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 出力"),
-                                                      doc.absolutePath() + "/" + doc.completeBaseName() + ".pdf",
-                                                      QStringLiteral("PDF (*.pdf)"));
+                                                      folder + "/" + BaseName() + ".pdf", QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty())
         return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    if (!m_layout.WritePdf(file, &error))
+    const bool ok = m_layout->WritePdf(file, &error, BaseName());
+    QApplication::restoreOverrideCursor();
+    if (!ok)
         QMessageBox::warning(this, QStringLiteral("zelva"), error);
 }
 

@@ -1,66 +1,152 @@
 #pragma once
-// The viewer's window: one page at a time at a chosen zoom, page navigation, printing and export
-// to PDF.
+// The viewer's window: the report's pages one under another in a scrolled view, turned by the page
+// keys, the wheel and a page box in printed page numbers; zoom, with fit-width following the
+// window; contents entries and an outline of the headings that lead to their pages; find;
+// printing and export to PDF. A document given as a layout job shows its first pages while the
+// rest is laid out.
 #include "viewer/render/PageLayout.h"
 
 #include <QMainWindow>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 class QLabel;
+class QLineEdit;
+class QProgressBar;
 class QScrollArea;
-class QSpinBox;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
 
 namespace zelva {
 
+// What the project hands over with the document.
+struct ViewerOptions {
+    QString name;   // the report's name: title, PDF title and file name; empty: from the document
+    QString folder; // where PDF 出力 suggests the file; empty: the document's folder
+};
+
+// The pages a view shows.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual int PageCount() const = 0;
+    virtual const render::Page& PageAt(int i) const = 0;
+};
+
+// A place found: the page and the found text's area on it (millimetres).
+struct FindHit {
+    int page = 0;
+    QRectF area;
+};
+
+// Every page stacked, centred, with a gap around each; paints only what is exposed.
 class PageView : public QWidget {
     Q_OBJECT
 public:
-    explicit PageView(const render::ReportLayout& layout, QWidget* parent = nullptr);
-    int Page() const { return m_page; }
+    explicit PageView(const PageSource& pages, QWidget* parent = nullptr);
     double Zoom() const { return m_zoom; }
-    void SetPage(int i);
     void SetZoom(double z);
-    QSize sizeHint() const override;
+    // Recomputes the places of the pages (after pages were added or replaced).
+    void Relayout();
+    QRect PageRect(int i) const;
+    int PageAtY(int y) const;
+    // Millimetres on page i to view pixels.
+    QPointF ToView(int i, QPointF mm) const;
+    void SetHits(std::vector<FindHit> hits, int current);
+    const std::vector<FindHit>& Hits() const { return m_hits; }
+    int CurrentHit() const { return m_current; }
 
 signals:
-    void pageChanged(int page);
+    void linkActivated(int printedNumber);
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
 
 private:
-    QSizeF PixelSize() const;
-    const render::ReportLayout& m_layout;
-    int m_page = 0;
-    double m_zoom = 1.0; // 1: the page at its real size on a 96 dpi screen
+    const render::PageLink* LinkAt(QPoint at) const;
+    const PageSource& m_pages;
+    std::vector<int> m_tops; // view y of each page's top
+    double m_zoom = 1.0;     // 1: the page at its real size on a 96 dpi screen
+    std::vector<FindHit> m_hits;
+    int m_current = -1;
 };
 
-class ViewerWindow : public QMainWindow {
+class ViewerWindow : public QMainWindow, public PageSource {
     Q_OBJECT
 public:
-    ViewerWindow(render::ReportLayout layout, const QString& documentPath, QWidget* parent = nullptr);
+    ViewerWindow(render::ReportLayout layout, const QString& documentPath, ViewerOptions options = {},
+                 QWidget* parent = nullptr);
+    ViewerWindow(std::unique_ptr<render::LayoutJob> job, const QString& documentPath, ViewerOptions options = {},
+                 QWidget* parent = nullptr);
+    ~ViewerWindow() override;
+
     PageView* View() const { return m_view; }
+    int PageCount() const override;
+    const render::Page& PageAt(int i) const override;
+    // The page in view: the one at the upper part of the window.
+    int CurrentPage() const;
+    bool LayoutDone() const { return !m_job; }
 
 public slots:
+    void ShowPage(int index);
+    // False when no page has that printed number.
+    bool ShowPrintedPage(int number);
     void NextPage();
     void PreviousPage();
+    void FirstPage();
+    void LastPage();
     void ZoomIn();
     void ZoomOut();
     void FitWidth();
     void Print();
     void ExportPdf();
+    void FindNext();
+    void FindPrevious();
+    // Lays out what is left at once (for printing, export, find and far jumps).
+    void FinishLayout();
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
-    void Refresh();
-    render::ReportLayout m_layout;
+    void Setup();
+    void LayoutStep();
+    void LayoutDoneNow();
+    void SetZoom(double z, bool fit);
+    void PagesChanged();
+    void UpdatePageBox();
+    void GoToPageBox();
+    QString PageLabel(int index) const;
+    int ContentsPageCount() const;
+    void BuildOutline();
+    void Find(bool forward);
+    void ShowHit(int i);
+    QString BaseName() const;
+
+    std::optional<render::ReportLayout> m_layout;
+    std::unique_ptr<render::LayoutJob> m_job;
     QString m_path;
-    PageView* m_view;
-    QScrollArea* m_scroll;
-    QSpinBox* m_pageBox;
-    QLabel* m_count;
+    ViewerOptions m_options;
+    PageView* m_view = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QLineEdit* m_pageBox = nullptr;
+    QLabel* m_count = nullptr;
+    QTreeWidget* m_outline = nullptr;
+    QToolBar* m_findBar = nullptr;
+    QLineEdit* m_find = nullptr;
+    QLabel* m_findStatus = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QTimer* m_stepper = nullptr;
+    bool m_fitWidth = true;
+    bool m_moved = false; // the reader has turned pages (while the layout ran)
+    QString m_query;
 };
 
 } // namespace zelva

@@ -151,11 +151,11 @@ protected:
         body += "echo 'broken figure' >&2\nexit " + std::to_string(code);
         return Script("report", body);
     }
-    QString Viewer() { return Script("viewer", "echo \"$1\" > '" + tools.File("viewer-args").string() + "'"); }
+    QString Viewer() { return Script("viewer", "printf '%s\\n' \"$@\" > '" + tools.File("viewer-args").string() + "'"); }
 
-    // The document the stand-in viewer was started on ("" when it was not started); waits longer
-    // for a viewer that is expected.
-    std::string ViewerArgument(bool expected = true)
+    // The arguments the stand-in viewer was started with, a line each ("" when it was not
+    // started); waits longer for a viewer that is expected.
+    std::string ViewerArguments(bool expected = true)
     {
         for (int i = 0; i < (expected ? 300 : 30) && !fs::exists(tools.File("viewer-args")); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -163,6 +163,12 @@ protected:
         while (!s.empty() && s.back() == '\n')
             s.pop_back();
         return s;
+    }
+    // The document the stand-in viewer was started on.
+    std::string ViewerArgument(bool expected = true)
+    {
+        const std::string all = ViewerArguments(expected);
+        return all.substr(0, all.find('\n'));
     }
 
     fs::path Run(const ReportSetup& setup)
@@ -195,7 +201,7 @@ TEST_F(ReportRun, WritesTheWorkFolderRunsTheReportProgramAndStartsTheViewer)
                   "\r\n2\r\n1\r\n0\r\n0\r\n1\r\n1\r\n");
     for (const char* f : {"Qd7Input.Dat", "Qd7Result.Dat", "TateIn1N.dat", "perm.dxf"})
         EXPECT_TRUE(fs::exists(folder / f)) << f;
-    EXPECT_EQ(ViewerArgument(), doc);
+    EXPECT_EQ(ViewerArguments(), doc + "\n--name\nsample\n--folder\n/home/u") << "the report's name and folder";
 
     const fs::path second = Run({Ok, Report(true, 0), Viewer()});
     EXPECT_NE(second, folder) << "a new folder each time";
