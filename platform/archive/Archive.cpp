@@ -402,6 +402,24 @@ std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path
     if (!FollowLinks(target, ignored))
         return {};
     std::vector<fs::path> backups = LeftSideFiles(target, ".bak", true);
+    // Saves killed on another machine sharing the folder left theirs under their host's name.
+    const std::string own = SideFilePrefix(target);
+    const std::string file = "." + target.filename().string().substr(0, 150) + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, file.size(), file) != 0 || name.compare(0, own.size(), own) == 0 ||
+            !name.ends_with(".bak"))
+            continue;
+        // ".<file>.<host>.<pid>.<n>.bak": the host is what stands between the file and the numbers.
+        const std::size_t n = name.rfind('.', name.size() - 5);
+        const std::size_t pid = n == std::string::npos || n == 0 ? std::string::npos : name.rfind('.', n - 1);
+        struct stat st {};
+        if (pid != std::string::npos && pid > file.size() &&
+            SideFileProcess(name.substr(0, pid + 1), name, ".bak") > 0 && ::lstat(it->path().c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            backups.push_back(it->path());
+    }
     std::vector<std::pair<fs::file_time_type, fs::path>> dated;
     for (const fs::path& b : backups) {
         std::error_code ec;

@@ -65,8 +65,9 @@ private:
     bool m_failed = false;
 };
 
-// Backups of path's old content that saves on this machine left when they were killed while they
-// wrote the file in place, newest first. A file that cannot be read whole may be read from them.
+// Backups of path's old content that saves left when they were killed while they wrote the file in
+// place (on this machine: of processes that no longer run; on others sharing the folder: all),
+// newest first. A file that cannot be read whole may be read from them.
 std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path);
 
 // Why a save failed, for the user (UTF-8): disk full, no permission, read-only file system, ...

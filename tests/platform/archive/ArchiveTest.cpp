@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <limits>
@@ -396,6 +397,38 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
     EXPECT_EQ(testsupport::ReadFileBytes(tmp.File("link.kdd")), a.Data()) << "the link still shares the file";
     EXPECT_GE(damaged, rounds / 2);
     RecordProperty("damaged", damaged);
+}
+
+// The backups a damaged file may be read from: those of ended saves on this machine and all of other
+// machines, newest first; a finished save removes this machine's, not another machine's.
+TEST(Archive, BackupsOfKilledSavesAreFoundNewestFirst)
+{
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kdd");
+    ASSERT_TRUE(testsupport::WriteFile(file, "damaged"));
+    const std::string own = ".p.kdd." + HostName() + ".";
+    const pid_t ended = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::string older = own + std::to_string(ended) + ".0.bak";
+    const std::string elsewhere = ".p.kdd.other.host.77.3.bak";
+    const std::string running = own + std::to_string(::getppid()) + ".0.bak";
+    for (const std::string& name : {older, elsewhere, running, std::string(".p.kdd.host.bak"),
+                                    std::string(".p.kdd2.host.5.1.bak"), own + "9.1.tmp"})
+        ASSERT_TRUE(testsupport::WriteFile(tmp.File(name), name));
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(tmp.File(older), now - std::chrono::hours(2));
+    fs::last_write_time(tmp.File(elsewhere), now - std::chrono::hours(1));
+    EXPECT_EQ(archive::SaveBackups(file), (std::vector<fs::path>{tmp.File(elsewhere), tmp.File(older)}));
+
+    archive::Writer w;
+    w.String("whole");
+    ASSERT_TRUE(w.SaveAtomically(file));
+    EXPECT_EQ(archive::SaveBackups(file), (std::vector<fs::path>{tmp.File(elsewhere)}));
+    EXPECT_TRUE(fs::exists(tmp.File(running))) << "a save under way elsewhere on this machine";
 }
 
 } // namespace
