@@ -270,14 +270,19 @@ bool CDlg_JibanHeni::OnTimeDetail(int i)
     return true;
 }
 
+// Entered values are read from their cells; computed ones keep the engine's values, so the
+// residual shown again after OK is the one shown now.
 void CDlg_JibanHeni::ReadControls()
 {
     const int n = Positions();
     for (int i = 0; i < n; ++i) {
         const int r = kFirstRow + i;
-        m_kentou.sokujiChinka[i] = ShownCell(*m_grid, 2, r) * 0.001;
-        m_kentou.chinka[i] = ShownCell(*m_grid, 3, r) * 0.001;
-        m_kentou.sokuhouHeni[i] = ShownCell(*m_grid, 5, r) * 0.001;
+        if (g_Kihon.inputSokuji == 1)
+            m_kentou.sokujiChinka[i] = ShownCell(*m_grid, 2, r) * 0.001;
+        if (g_Kihon.inputChinka == 1)
+            m_kentou.chinka[i] = ShownCell(*m_grid, 3, r) * 0.001;
+        if (g_Kihon.inputSokuhou == 1)
+            m_kentou.sokuhouHeni[i] = ShownCell(*m_grid, 5, r) * 0.001;
     }
 }
 

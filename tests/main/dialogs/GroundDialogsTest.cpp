@@ -378,6 +378,10 @@ TEST_F(ChainDialogs, ResidualIsTheSumRoundedOnceWithoutASign)
     for (int c : {1, 2, 4})
         EXPECT_EQ(g.GetCellAlign(c, 3), 2) << c;
     EXPECT_EQ(g.GetCellAlign(0, 3), 1); // the number, as in the other numbered grids
+    // OK keeps the computed values themselves: shown again, the residual stays 129.1.
+    ASSERT_TRUE(computed->SaveInput());
+    EXPECT_EQ(computed->m_kentou.sokujiChinka[0], 0.06455);
+    EXPECT_EQ(computed->m_kentou.chinka[0], 0.06455);
 
     g_Kihon.inputSokuji = 1;
     g_Kihon.inputChinka = 1;
