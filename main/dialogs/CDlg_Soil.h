@@ -25,7 +25,7 @@ public:
     static constexpr int kTemplateId = 132;
     static constexpr int kBackCmd = ID_MORIDO; // the embankment
     static constexpr int kNextCmd = ID_KEIJYO_YOKO; // the culvert cross-sections
-    static constexpr int kFirstRow = 3;
+    static constexpr int kFirstRow = soil::kFirstLayerRow;
 
     explicit CDlg_Soil(QWidget* parent = nullptr);
     ~CDlg_Soil() override;

@@ -106,6 +106,40 @@ TEST_F(SoilGrid, ListChoiceThenTypingAtOnce)
     }
 }
 
+// A modulus out of range: OK's message brings the cell forward, and what is typed next replaces it.
+TEST_F(SoilGrid, FailedCheckBringsTheCellForward)
+{
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "closed with Return" : "closed with the mouse");
+        CDlg_Soil dlg;
+        dlg.m_soil = soil;
+        CGridStd* g = dlg.Grid();
+        RunModal(dlg, [&](User& u) {
+            ASSERT_TRUE(u.WaitActive(&dlg));
+            u.Click(u.CellCentre(g, soil::kColES, R0 + 1));
+            ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColES, R0 + 1); })) << Where(u, g);
+            u.Type("0.05");
+            u.Click(u.CellCentre(g, soil::kColDepth, R0));   // leave it elsewhere
+            ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColDepth, R0); })) << Where(u, g);
+            u.Click(u.Centre(dlg.Button(ui::IDOK)));
+            ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
+            ASSERT_TRUE(u.WaitActive(u.MessageBox()));
+            EXPECT_EQ(u.MessageText(), "地盤の変形係数を範囲内で入力してください。");
+            if (byKey)
+                u.Key("Return");
+            else
+                u.Click(u.MessageBoxOk());
+            ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
+            ASSERT_TRUE(u.WaitActive(&dlg));
+            ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColES, R0 + 1); })) << Where(u, g);
+            u.Type("6000");
+            u.Key("Tab");
+            EXPECT_TRUE(u.WaitFor([&] { return g->CellText(soil::kColES, R0 + 1).trimmed() == "6000.00"; }))
+                << Where(u, g);
+        });
+    }
+}
+
 // ---------------------------------------------------------------- sections: the culvert cross-sections
 
 constexpr int RS = CDlg_Keijyo_YokoSub::kHeaderRows;

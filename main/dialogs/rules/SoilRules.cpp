@@ -12,13 +12,6 @@ namespace soil {
 
 namespace {
 
-CheckResult Fail(const char* message)
-{
-    CheckFailure f;
-    f.message = message;
-    return f;
-}
-
 bool Outside(double lo, double x, double hi) { return !IsInRangeTol(lo, x, hi); }
 
 constexpr const char* kNoElogP = "e-logP 線図の登録データがありません。";
@@ -76,44 +69,50 @@ int CurveChoiceOf(const CurveData (&table)[kMaxCurves], int count, int id)
 CheckResult CheckSoil(const SoilData& s, CurveCounts counts, bool timeCalc)
 {
     if (s.layerCount < 1 || s.layerCount > kMaxLayers)
-        return Fail("地層数を設定してください。");
+        return FailAt(IDC_LAYER_COUNT, "地層数を設定してください。");
     for (int i = 0; i < s.layerCount; ++i) {
+        // A layer's failure brings its cell forward.
+        const auto failAt = [row = kFirstLayerRow + i](int col, const char* message) {
+            return CheckResult(FailAtCell(IDC_LAYER_GRID, col, row, message));
+        };
         if (Outside(0.0, s.depth[i], 99.999))
-            return Fail("深度を範囲内で入力してください。");
+            return failAt(kColDepth, "深度を範囲内で入力してください。");
         if (Outside(0.01, s.unitWeightWet[i], 99.99))
-            return Fail("湿潤単位体積重量を範囲内で入力してください。");
+            return failAt(kColWet, "湿潤単位体積重量を範囲内で入力してください。");
         if (Outside(0.01, s.unitWeightSat[i], 99.99))
-            return Fail("飽和単位体積重量を範囲内で入力してください。");
+            return failAt(kColSat, "飽和単位体積重量を範囲内で入力してください。");
         const int methods[] = {s.eMethodSokuji[i], s.eMethodTate[i]};
         const double moduli[] = {s.eSokuji[i], s.eTate[i]};
         const int ns[] = {s.nSokuji[i], s.nTate[i]};
+        const int modulusCols[] = {kColES, kColET};
+        const int nCols[] = {kColNS, kColNT};
         for (int k = 0; k < 2; ++k) {
             if (methods[k] == 1 && Outside(0.1, moduli[k], 999999.99))
-                return Fail("地盤の変形係数を範囲内で入力してください。");
+                return failAt(modulusCols[k], "地盤の変形係数を範囲内で入力してください。");
             if (methods[k] != 1 && Outside(1, ns[k], 99))
-                return Fail("地盤のＮ値を範囲内で入力してください。");
+                return failAt(nCols[k], "地盤のＮ値を範囲内で入力してください。");
         }
         if (i > 0 && !(s.depth[i] > s.depth[i - 1]))
-            return Fail("地層深さ順に並べて設定してください。");
+            return failAt(kColDepth, "地層深さ順に並べて設定してください。");
         const int method = s.chinkaMethod[i];
         if (UsesElogP(method) && (counts.elogp == 0 || s.elogpNo[i] <= 0))
-            return Fail(kNoElogP);
+            return failAt(kColElogP, kNoElogP);
         if (UsesLogMv(method) && (counts.logMv == 0 || s.logMvNo[i] <= 0))
-            return Fail(kNoLogMv);
+            return failAt(kColLogMv, kNoLogMv);
         if (UsesCc(method) && Outside(0.0, s.cc[i], 9.9999))
-            return Fail("圧縮指数Ｃｃを範囲内で入力してください。");
+            return failAt(kColCc, "圧縮指数Ｃｃを範囲内で入力してください。");
         if (Outside(0.0, s.qo[i], 9999.999))
-            return Fail("圧密先行荷重を範囲内で入力してください。");
+            return failAt(kColQo, "圧密先行荷重を範囲内で入力してください。");
         if (UsesTimeColumns(method, timeCalc) && (counts.logCv == 0 || s.logCvNo[i] <= 0))
-            return Fail(kNoLogCv);
+            return failAt(kColLogCv, kNoLogCv);
     }
     const double last = s.depth[s.layerCount - 1];
     if (Outside(0.001, s.depthSokuji, last))
-        return Fail("即時沈下用の影響深度を範囲内で入力してください。");
+        return FailAt(IDC_DEPTH_SOKUJI, "即時沈下用の影響深度を範囲内で入力してください。");
     if (Outside(0.001, s.depthChinka, last))
-        return Fail("圧密沈下用の影響深度を範囲内で入力してください。");
+        return FailAt(IDC_DEPTH_CHINKA, "圧密沈下用の影響深度を範囲内で入力してください。");
     if (Outside(0.001, s.depthTate, last))
-        return Fail("縦方向算出用の影響深度を範囲内で入力してください。");
+        return FailAt(IDC_DEPTH_TATE, "縦方向算出用の影響深度を範囲内で入力してください。");
     return std::nullopt;
 }
 

@@ -44,6 +44,9 @@ enum Col : int {
     kColCount
 };
 
+// Grid row of layer 1 (below three header rows).
+constexpr int kFirstLayerRow = 3;
+
 // A never-filled layer slot (kind 0).
 bool IsNewSlot(const SoilData& s, int i);
 // Layer i becomes a new layer: sand, the unit weights of the unit system, moduli entered, no
@@ -75,7 +78,8 @@ struct CurveCounts {
 };
 
 // The dialog's checks in order, over the record as read from the dialog. A Cc layer needs an
-// e-logP curve as the Δe layer does (its e0 is read from that curve).
+// e-logP curve as the Δe layer does (its e0 is read from that curve). A layer's failure names its
+// cell of the layer grid, the others their control.
 CheckResult CheckSoil(const SoilData& s, CurveCounts counts, bool timeCalc);
 
 } // namespace soil

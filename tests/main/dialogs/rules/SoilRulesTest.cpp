@@ -76,28 +76,50 @@ TEST(SoilRules, ChecksInOrder)
         std::function<void(SoilData&)> edit;
         CurveCounts counts{1, 0, 0};
         bool timeCalc = false;
+        // Where the failure takes the user: the control, and in the layer grid the cell.
+        int focus = IDC_LAYER_GRID;
+        int col = -1;
+        int layer = -1;
     };
+    constexpr int G = IDC_LAYER_GRID;
     const Case cases[] = {
-        {"地層数を設定してください。", [](SoilData& s) { s.layerCount = 0; }},
-        {"地層数を設定してください。", [](SoilData& s) { s.layerCount = 21; }},
-        {"深度を範囲内で入力してください。", [](SoilData& s) { s.depth[1] = 100.0; }},
-        {"湿潤単位体積重量を範囲内で入力してください。", [](SoilData& s) { s.unitWeightWet[0] = 0.0; }},
-        {"飽和単位体積重量を範囲内で入力してください。", [](SoilData& s) { s.unitWeightSat[1] = 100.0; }},
-        {"地盤の変形係数を範囲内で入力してください。", [](SoilData& s) { s.eTate[0] = 0.05; }},
-        {"地盤のＮ値を範囲内で入力してください。", [](SoilData& s) { s.eMethodSokuji[1] = 2; }},
+        {"地層数を設定してください。", [](SoilData& s) { s.layerCount = 0; }, {1, 0, 0}, false, IDC_LAYER_COUNT},
+        {"地層数を設定してください。", [](SoilData& s) { s.layerCount = 21; }, {1, 0, 0}, false, IDC_LAYER_COUNT},
+        {"深度を範囲内で入力してください。", [](SoilData& s) { s.depth[1] = 100.0; }, {1, 0, 0}, false, G, kColDepth, 1},
+        {"湿潤単位体積重量を範囲内で入力してください。", [](SoilData& s) { s.unitWeightWet[0] = 0.0; }, {1, 0, 0}, false,
+         G, kColWet, 0},
+        {"飽和単位体積重量を範囲内で入力してください。", [](SoilData& s) { s.unitWeightSat[1] = 100.0; }, {1, 0, 0},
+         false, G, kColSat, 1},
+        {"地盤の変形係数を範囲内で入力してください。", [](SoilData& s) { s.eTate[0] = 0.05; }, {1, 0, 0}, false, G,
+         kColET, 0},
+        {"地盤の変形係数を範囲内で入力してください。", [](SoilData& s) { s.eSokuji[1] = 0.0; }, {1, 0, 0}, false, G,
+         kColES, 1},
+        {"地盤のＮ値を範囲内で入力してください。", [](SoilData& s) { s.eMethodSokuji[1] = 2; }, {1, 0, 0}, false, G,
+         kColNS, 1},
+        {"地盤のＮ値を範囲内で入力してください。", [](SoilData& s) { s.eMethodTate[0] = 2; }, {1, 0, 0}, false, G,
+         kColNT, 0},
         // Equal depths are refused; the depth message of an earlier layer comes first.
-        {"地層深さ順に並べて設定してください。", [](SoilData& s) { s.depth[1] = 2.0; }},
-        {"深度を範囲内で入力してください。", [](SoilData& s) { s.depth[0] = -1.0, s.depth[1] = 0.5; }},
-        {"e-logP 線図の登録データがありません。", [](SoilData&) {}, {0, 5, 5}},
+        {"地層深さ順に並べて設定してください。", [](SoilData& s) { s.depth[1] = 2.0; }, {1, 0, 0}, false, G,
+         kColDepth, 1},
+        {"深度を範囲内で入力してください。", [](SoilData& s) { s.depth[0] = -1.0, s.depth[1] = 0.5; }, {1, 0, 0}, false,
+         G, kColDepth, 0},
+        {"e-logP 線図の登録データがありません。", [](SoilData&) {}, {0, 5, 5}, false, G, kColElogP, 1},
         // A Cc layer reads e0 from its e-logP curve: refused without one.
-        {"e-logP 線図の登録データがありません。", [](SoilData& s) { s.chinkaMethod[1] = 3; }, {0, 5, 5}},
-        {"圧縮指数Ｃｃを範囲内で入力してください。", [](SoilData& s) { s.chinkaMethod[1] = 3, s.cc[1] = 10.0; }},
-        {"logMv-logP 線図の登録データがありません。", [](SoilData& s) { s.chinkaMethod[1] = 2; }, {1, 0, 0}},
-        {"圧密先行荷重を範囲内で入力してください。", [](SoilData& s) { s.qo[1] = 10000.0; }},
-        {"logCv-logP 線図の登録データがありません。", [](SoilData&) {}, {1, 0, 0}, true},
-        {"即時沈下用の影響深度を範囲内で入力してください。", [](SoilData& s) { s.depthSokuji = 10.5; }},
-        {"圧密沈下用の影響深度を範囲内で入力してください。", [](SoilData& s) { s.depthChinka = 0.0; }},
-        {"縦方向算出用の影響深度を範囲内で入力してください。", [](SoilData& s) { s.depthTate = 11.0; }},
+        {"e-logP 線図の登録データがありません。", [](SoilData& s) { s.chinkaMethod[1] = 3; }, {0, 5, 5}, false, G,
+         kColElogP, 1},
+        {"圧縮指数Ｃｃを範囲内で入力してください。", [](SoilData& s) { s.chinkaMethod[1] = 3, s.cc[1] = 10.0; },
+         {1, 0, 0}, false, G, kColCc, 1},
+        {"logMv-logP 線図の登録データがありません。", [](SoilData& s) { s.chinkaMethod[1] = 2; }, {1, 0, 0}, false, G,
+         kColLogMv, 1},
+        {"圧密先行荷重を範囲内で入力してください。", [](SoilData& s) { s.qo[1] = 10000.0; }, {1, 0, 0}, false, G,
+         kColQo, 1},
+        {"logCv-logP 線図の登録データがありません。", [](SoilData&) {}, {1, 0, 0}, true, G, kColLogCv, 1},
+        {"即時沈下用の影響深度を範囲内で入力してください。", [](SoilData& s) { s.depthSokuji = 10.5; }, {1, 0, 0}, false,
+         IDC_DEPTH_SOKUJI},
+        {"圧密沈下用の影響深度を範囲内で入力してください。", [](SoilData& s) { s.depthChinka = 0.0; }, {1, 0, 0}, false,
+         IDC_DEPTH_CHINKA},
+        {"縦方向算出用の影響深度を範囲内で入力してください。", [](SoilData& s) { s.depthTate = 11.0; }, {1, 0, 0}, false,
+         IDC_DEPTH_TATE},
     };
     for (const Case& c : cases) {
         SoilData s = ValidSoil();
@@ -105,6 +127,9 @@ TEST(SoilRules, ChecksInOrder)
         const CheckResult f = CheckSoil(s, c.counts, c.timeCalc);
         ASSERT_TRUE(f) << c.message;
         EXPECT_EQ(f->message, c.message);
+        EXPECT_EQ(f->focusId, c.focus) << c.message;
+        EXPECT_EQ(f->col, c.col) << c.message;
+        EXPECT_EQ(f->row, c.layer < 0 ? -1 : kFirstLayerRow + c.layer) << c.message;
     }
     // Passing cases: a first layer at depth 0, N from the estimate, clay without a method, the
     // time columns with their curve.
