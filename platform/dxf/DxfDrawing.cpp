@@ -629,3 +629,8 @@ std::unique_ptr<DxfDrawing> NewDrawing()
 Factory SetFactory(Factory f) { return std::exchange(Installed(), std::move(f)); }
 
 } // namespace dxf
+
+double DxfTextWidth(std::string_view text, double height)
+{
+    return EstimatedWidth(text, height);
+}

@@ -35,6 +35,10 @@ struct DxfEntity {
     bool centred = false;           // text centred on points[1] (dimension texts)
 };
 
+// The width a text is given in a drawing (dimension texts are centred by it): ASCII and half-width
+// katakana take 0.6 of the height, every other character all of it.
+double DxfTextWidth(std::string_view text, double height);
+
 class DxfDrawing {
 public:
     DxfDrawing();

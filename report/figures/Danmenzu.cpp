@@ -206,7 +206,7 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
     drawing.SetColor(7);
 }
 
-void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy)
+void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy, double textsDownTo)
 {
     drawing.SetColor(1);
     drawing.SetLineType(16);
@@ -300,7 +300,10 @@ void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy
     drawing.SetLineType(0);
     drawing.SetColor(7);
     if (elsInp.spanCount > 0) {
-        const double offset = Inp02.foundationDepth > 0 ? 3 : 10;
+        // Below the axis labels where the culvert lies among them (a long culvert drawn small): the
+        // text stands its gap and height above the line.
+        const double clear = yBot - (textsDownTo - 0.5 - Jijyu::dimSizeB - drawing.TextHeight());
+        const double offset = std::max(Inp02.foundationDepth > 0 ? 3.0 : 10.0, clear);
         Jijyu::DrawDimension(drawing, x0 - Inp06.offset * sx, yBot, x2, yBot, offset, dispDanmen::FormatMm(total, 0),
                              2);
     }

@@ -6,6 +6,7 @@
 // existing ground; a figure maps it by X = x0 + x * sx, Y = y0 + y * sy.
 #include "platform/dxf/DxfDrawing.h"
 
+#include <limits>
 #include <string>
 
 class clsZVOut;
@@ -33,7 +34,10 @@ bool IsMoridoLayerSet(int i);
 void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy, bool withNames);
 
 // The culvert body in side view with its total-length dimension.
-void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy);
+// textsDownTo: the lowest level of the axis labels drawn already; the length's dimension text
+// stays below it.
+void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
+                 double textsDownTo = std::numeric_limits<double>::infinity());
 
 // True when the block's section (page 1) has type code 1 to 4, the sections with a top slab.
 bool IsClosedBlock(int span, int block);

@@ -7,9 +7,11 @@
 #include "report/figures/EmbankmentSection.h"
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
+#include "report/figures/LabelFit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Danmenzu {
 
@@ -48,21 +50,17 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
     d.DrawLine(0, y0, width, y0);
     text(0, height, "（ｍ）", 2, 4);
     text(width, y0, "（ｍ）", 2, 5);
-    figure::ForGridSteps(e.minX, e.maxX, [&](double v) {
-        const double X = x0 + v * s;
-        d.DrawLine(X, y0, X, y0 + 1);
-        text(X, y0, Jijyu::FormatDecimals(v, 0), 2, 6);
-    });
-    figure::ForGridSteps(e.minY, e.maxY, [&](double v) {
-        const double Y = y0 + v * s;
-        d.DrawLine(0, Y, 1, Y);
-        text(1, Y, Jijyu::FormatDecimals(v, 0), 3, 4);
-    });
+    const double labelsDownTo = figure::DrawGridTicks(d, e, x0, y0, s);
     DrawMorido(d, x0, y0, s, s, true);
 
     d.SetColor(1);
     d.TextHeight(1.5);
     if (soilLayers > 0) {
+        // The captions stand on their layer lines; layers close together take smaller captions.
+        std::vector<figure::Label> captions;
+        for (int i = 1; i <= soilLayers; ++i)
+            captions.push_back({-(y0 - Inp02.depth[i] * s), -4.0 / 3, -1.0 / 3});
+        const double captionHeight = figure::FitLabels(captions, 1.5, 0.1, figure::LabelRoom::shrink).height;
         for (int i = 1; i <= soilLayers; ++i) {
             const double depth = Inp02.depth[i];
             const double Y = y0 - depth * s;
@@ -75,12 +73,12 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
                     UnitKeta::FormatFixed(depth, 1, 3) + " γ＝" + UnitKeta::FormatFixed(Inp02.unitWeightWet[i], 1, 2) +
                     " Ｅ＝" + UnitKeta::FormatFixed(Inp02.eSokuji[i], 1, 2) + ")";
             }
-            Jijyu::DrawTextAligned(d, 10, Y, UnitKeta::ToWideChars(t), 1.5, 1, 4);
+            Jijyu::DrawTextAligned(d, 10, Y, UnitKeta::ToWideChars(t), captionHeight, 1, 4);
         }
         d.DrawWaterMark(8, y0 - Inp02.waterDepth * s, 5, 5);
     }
     d.SetColor(7);
-    DrawHakotai(d, x0, y0, s, s);
+    DrawHakotai(d, x0, y0, s, s, labelsDownTo);
     d.TextHeight(Jijyu::textHeight);
     return figure::Save(d, name);
 }

@@ -6,6 +6,7 @@
 #include "report/core/UnitKeta.h"
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
+#include "report/figures/LabelFit.h"
 #include "report/figures/dispDanmen.h"
 
 #include <algorithm>
@@ -207,13 +208,38 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     }
 
     d.SetColor(7);
+    // The texts of the block and span rows stay readable however many blocks there are: a block
+    // text may take the room below its line (above the span texts); the span names stand below
+    // the span line, so span texts only shrink or thin out.
+    std::vector<double> blockStart, blockEnd, spanStart, spanEnd;
+    std::vector<std::string> blockTexts, spanTexts;
+    double running = 0;
+    for (std::size_t b = 1; b <= n; ++b) {
+        blockStart.push_back(X(b));
+        blockEnd.push_back(X(b + 1));
+        blockTexts.push_back(dispDanmen::FormatMm(v[b].length, 0));
+        if (b == 1 || v[b].span != v[b - 1].span) {
+            spanStart.push_back(X(b));
+            running = 0;
+        }
+        running += v[b].length;
+        if (b == n || v[b + 1].span != v[b].span) {
+            spanEnd.push_back(X(b + 1));
+            spanTexts.push_back(dispDanmen::FormatMm(running, 0));
+        }
+    }
+    const figure::LabelFit blockFit =
+        figure::FitDimensionRow(d, blockStart, blockEnd, blockTexts, figure::LabelRoom::alternate);
+    const figure::LabelFit spanFit = figure::FitDimensionRow(d, spanStart, spanEnd, spanTexts, figure::LabelRoom::thin);
+    std::size_t spanIndex = 0;
     std::size_t k = 1;
     for (int i = 1; i <= std::clamp(Inp05.spanCount, 0, rpt::kSpans); ++i) {
         const std::size_t first = k;
         double spanLength = 0;
         for (; k <= n && v[k].span == i; ++k) {
             const double mid = (X(k) + X(k + 1)) * 0.5;
-            Jijyu::DrawDimension(d, X(k), 25, X(k + 1), 25, 10, dispDanmen::FormatMm(v[k].length, 0), 2);
+            figure::DrawFittedDimension(d, blockFit, k - 1, X(k), X(k + 1), 25, 10,
+                                        dispDanmen::FormatMm(v[k].length, 0));
             if (v[k].marked) {
                 if (v[k].a > 0 && IsClosedBlock(v[k].span, v[k].block))
                     Jijyu::DrawDimension(d, mid, yCeil, mid, v[k].yTop, 1, dispDanmen::FormatMm(v[k].a, 0), 3);
@@ -224,7 +250,11 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
             }
             spanLength += v[k].length;
         }
-        Jijyu::DrawDimension(d, X(first), 25, X(k), 25, 15, dispDanmen::FormatMm(spanLength, 0), 2);
+        if (k > first)
+            figure::DrawFittedDimension(d, spanFit, spanIndex++, X(first), X(k), 25, 15,
+                                        dispDanmen::FormatMm(spanLength, 0));
+        else
+            Jijyu::DrawDimension(d, X(first), 25, X(k), 25, 15, dispDanmen::FormatMm(spanLength, 0), 2);
         const double textHeight = d.TextHeight();
         Jijyu::DrawTextAligned(d, (X(first) + X(k)) * 0.5, 10, figure::TrimRight(Inp05.spanName[i]), textHeight, 2,
                                6);

@@ -6,9 +6,11 @@
 #include "report/core/UnitKeta.h"
 #include "report/figures/Danmenzu.h"
 #include "report/figures/Jijyu.h"
+#include "report/figures/LabelFit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace figure {
 
@@ -58,6 +60,41 @@ void Extremes::WidenToGrid()
     maxY = 2 * (std::floor(maxY / 2) + 1);
 }
 
+double DrawGridTicks(DxfDrawing& d, const Extremes& e, double ox, double oy, double s)
+{
+    const double h = d.TextHeight();
+    std::vector<double> xs, ys;
+    ForGridSteps(e.minX, e.maxX, [&](double x) { xs.push_back(x); });
+    ForGridSteps(e.minY, e.maxY, [&](double y) { ys.push_back(y); });
+    // Labels as DrawTextAligned places them: x labels start half their count of heights left of
+    // the tick, y labels are centred on theirs.
+    std::vector<Label> labels;
+    for (const double x : xs) {
+        const std::string t = Jijyu::FormatDecimals(x, 0);
+        const double half = static_cast<double>(UnitKeta::CharCount(t)) / 2;
+        labels.push_back({ox + x * s, -half, -half + DxfTextWidth(t, 1.0)});
+    }
+    const LabelFit xFit = FitLabels(labels, h, 0.4, LabelRoom::alternate);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double X = ox + xs[i] * s;
+        d.DrawLine(X, oy, X, oy + 1);
+        if (xFit.Shown(i))
+            Jijyu::DrawTextAligned(d, X, xFit.SecondRow(i) ? oy - xFit.height * 4 / 3 : oy,
+                                   Jijyu::FormatDecimals(xs[i], 0), xFit.height, 2, 6);
+    }
+    labels.clear();
+    for (const double y : ys)
+        labels.push_back({oy + y * s, -0.5, 0.5});
+    const LabelFit yFit = FitLabels(labels, h, 0.2, LabelRoom::thin);
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        const double Y = oy + ys[i] * s;
+        d.DrawLine(0, Y, 1, Y);
+        if (yFit.Shown(i))
+            Jijyu::DrawTextAligned(d, 1, Y, Jijyu::FormatDecimals(ys[i], 0), yFit.height, 3, 4);
+    }
+    return oy - xFit.height * (xFit.alternate ? 8.0 / 3 : 4.0 / 3);
+}
+
 SectionPart DrawSectionPart(DxfDrawing& d, double height, double width, double bottomMargin, bool withLoads)
 {
     SectionPart p;
@@ -92,16 +129,7 @@ SectionPart DrawSectionPart(DxfDrawing& d, double height, double width, double b
     d.DrawLine(0, p.oy, width, p.oy);
     text(0, height, "（ｍ）", 2, 4);
     text(width, p.oy, "（ｍ）", 2, 5);
-    ForGridSteps(e.minX, e.maxX, [&](double x) {
-        const double X = p.ox + x * p.s;
-        d.DrawLine(X, p.oy, X, p.oy + 1);
-        text(X, p.oy, Jijyu::FormatDecimals(x, 0), 2, 6);
-    });
-    ForGridSteps(e.minY, e.maxY, [&](double y) {
-        const double Y = p.oy + y * p.s;
-        d.DrawLine(0, Y, 1, Y);
-        text(1, Y, Jijyu::FormatDecimals(y, 0), 3, 4);
-    });
+    const double labelsDownTo = DrawGridTicks(d, e, p.ox, p.oy, p.s);
     Danmenzu::DrawMorido(d, p.ox, p.oy, p.s, p.s, false);
     d.SetColor(1);
     for (int k = 1; k <= positions; ++k) {
@@ -111,7 +139,7 @@ SectionPart DrawSectionPart(DxfDrawing& d, double height, double width, double b
     }
     if (withLoads)
         d.SetColor(7);
-    Danmenzu::DrawHakotai(d, p.ox, p.oy, p.s, p.s);
+    Danmenzu::DrawHakotai(d, p.ox, p.oy, p.s, p.s, labelsDownTo);
     return p;
 }
 

@@ -49,12 +49,25 @@ out1::Chapters AllChapters()
     return chapters;
 }
 
-// Four spans on two section definitions, computed subgrade reaction, steel-bellows joints.
-void FourSpans()
+// Spans on two section definitions, computed subgrade reaction, steel-bellows joints.
+void ComputedSpans(int spans)
 {
-    samples::ComputedTateProject(4);
+    samples::ComputedTateProject(spans);
     theApp.m_danmenCount = 2;
-    CalcTugiteSpring(g_Tugite, 3, g_Kihon.unitSI);
+    CalcTugiteSpring(g_Tugite, spans - 1, g_Kihon.unitSI);
+}
+
+// The longest culvert, 20 spans of 8 m, under an embankment that covers it.
+void TwentySpans()
+{
+    ComputedSpans(20);
+    g_Morido.layerCount = 1;
+    MoridoLayer& l = g_Morido.layer[0];
+    const double xs[] = {0, 6, 162, 168, 0}, ys[] = {0, 4, 4, 0, 0};
+    std::copy(std::begin(xs), std::end(xs), l.x);
+    std::copy(std::begin(ys), std::end(ys), l.y);
+    l.unitWeight = 18;
+    text::SetText(l.layerName, text::Cp932("盛土"));
 }
 
 struct Reference {
@@ -67,7 +80,8 @@ struct Reference {
 // check; the complete sample's ground with 20 check positions and the detailed ground chapter.
 const Reference kReferences[] = {
     {"complete", [] { samples::CompleteProject(); }, 1},
-    {"fourspan", FourSpans, 1},
+    {"fourspan", [] { ComputedSpans(4); }, 1},
+    {"twenty", TwentySpans, 1},
     {"ground",
      [] {
          samples::CompleteProject();

@@ -1,0 +1,77 @@
+#include "report/figures/LabelFit.h"
+
+#include "platform/dxf/DxfDrawing.h"
+#include "report/figures/Jijyu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace figure {
+namespace {
+
+// The largest height at which every two neighbours of one row keep `gap` between them, with every
+// `every`-th text shown and the shown ones dealt out to `rows` rows in turn.
+double LargestHeight(std::span<const Label> labels, double gap, int every, int rows)
+{
+    double h = std::numeric_limits<double>::infinity();
+    const std::size_t stride = static_cast<std::size_t>(every) * static_cast<std::size_t>(rows);
+    for (std::size_t a = 0; a + stride < labels.size(); a += static_cast<std::size_t>(every)) {
+        const Label& l = labels[a];
+        const Label& r = labels[a + stride];
+        const double covered = l.hi - r.lo; // at height 1, beyond the distance of the positions
+        if (covered > 0)
+            h = std::min(h, (r.position - l.position - gap) / covered);
+    }
+    return h;
+}
+
+} // namespace
+
+LabelFit FitLabels(std::span<const Label> labels, double height, double gap, LabelRoom room)
+{
+    const double floor = height * kLabelFloorRatio;
+    const int rowsAllowed = room == LabelRoom::alternate ? 2 : 1;
+    const int n = static_cast<int>(labels.size());
+    for (int every = 1;; every = every == 1 ? 2 : every == 2 ? 5 : every * 2) {
+        for (int rows = 1; rows <= rowsAllowed; ++rows) {
+            const double h = std::min(height, LargestHeight(labels, gap, every, rows));
+            if (h >= height)
+                return {height, rows == 2, every};
+            if (h >= floor) // a neat height: tenths of the figure's height
+                return {std::max(floor, std::floor(h / height * 10) / 10 * height), rows == 2, every};
+        }
+        if (room == LabelRoom::shrink || every >= n)
+            return {floor, false, 1};
+    }
+}
+
+Label CentredLabel(double position, const std::string& text)
+{
+    const double w = DxfTextWidth(text, 1.0);
+    return {position, -w / 2, w / 2};
+}
+
+LabelFit FitDimensionRow(const DxfDrawing& d, std::span<const double> x1, std::span<const double> x2,
+                         const std::vector<std::string>& texts, LabelRoom room)
+{
+    std::vector<Label> labels;
+    for (std::size_t i = 0; i < texts.size() && i < x1.size() && i < x2.size(); ++i)
+        labels.push_back(CentredLabel((x1[i] + x2[i]) / 2, texts[i]));
+    return FitLabels(labels, d.TextHeight(), 0.5, room);
+}
+
+void DrawFittedDimension(DxfDrawing& d, const LabelFit& fit, std::size_t i, double x1, double x2, double y,
+                         double offset, const std::string& text)
+{
+    const double height = d.TextHeight();
+    d.TextHeight(fit.height);
+    const bool below = fit.SecondRow(i);
+    Jijyu::DrawDimension(d, x1, y, x2, y, offset, fit.Shown(i) && !below ? text : std::string(), 2);
+    if (fit.Shown(i) && below) // centred as the drawing centres dimension texts, its top a gap below the line
+        d.DrawText((x1 + x2) / 2 - DxfTextWidth(text, fit.height) / 2, y - offset - Jijyu::dimSizeB - fit.height,
+                   text, fit.height);
+    d.TextHeight(height);
+}
+
+} // namespace figure

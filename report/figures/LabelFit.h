@@ -1,0 +1,58 @@
+#pragma once
+// Texts set side by side along one line: the tick labels of an axis, the texts of a row of
+// dimensions, captions down a column. Where neighbours would overlap they stay readable: first a
+// smaller height, down to a floor; then every other text on a second row (the other side of the
+// line), when the caller has one; only then, where that may be, every n-th text. Where they fit,
+// nothing changes.
+#include "platform/dxf/DxfDrawing.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace figure {
+
+// The floor of a smaller text, as a part of the figure's text height.
+constexpr double kLabelFloorRatio = 0.6;
+
+// One text: its position along the line and the part of the line it covers at height 1, from
+// position + lo to position + hi.
+struct Label {
+    double position;
+    double lo;
+    double hi;
+};
+
+struct LabelFit {
+    double height;          // text height for all texts of the line
+    bool alternate = false; // odd-numbered texts (0-based, in the order given) go to the second row
+    int every = 1;          // only texts whose number is a multiple of it are written
+
+    bool Shown(std::size_t i) const { return i % static_cast<std::size_t>(every) == 0; }
+    // The second row: the odd-numbered among the texts shown.
+    bool SecondRow(std::size_t i) const { return alternate && (i / static_cast<std::size_t>(every)) % 2 == 1; }
+};
+
+// What a line of texts may do beyond a smaller height.
+enum class LabelRoom {
+    shrink,    // all texts stay on the line: at the floor they stay even where they still overlap
+    thin,      // every n-th text may be left out (axis labels)
+    alternate, // a second row, then every n-th text
+};
+
+// labels in increasing position; gap is the least free space between two texts of one row.
+LabelFit FitLabels(std::span<const Label> labels, double height, double gap, LabelRoom room);
+
+// A label of a text centred on its position the way a drawing centres dimension texts.
+Label CentredLabel(double position, const std::string& text);
+
+// The fit of a row of horizontal dimensions' texts (from x1 to x2 each, in order) at the drawing's
+// text height.
+LabelFit FitDimensionRow(const DxfDrawing& d, std::span<const double> x1, std::span<const double> x2,
+                         const std::vector<std::string>& texts, LabelRoom room);
+// Dimension number i of a fitted row: between points at height y, its line `offset` below
+// (Jijyu::DrawDimension mode 2), its text above the line or, on the second row, below it.
+void DrawFittedDimension(DxfDrawing& d, const LabelFit& fit, std::size_t i, double x1, double x2, double y,
+                         double offset, const std::string& text);
+
+} // namespace figure
