@@ -23,6 +23,7 @@
 #include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 #include "viewer/markup/ReportDocument.h"
+#include "viewer/render/DxfFigure.h"
 #include "viewer/render/PageLayout.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,6 @@ struct Reference {
 const Reference kReferences[] = {
     {"complete", [] { samples::CompleteProject(); }, 1},
     {"fourspan", [] { ComputedSpans(4); }, 1},
-    {"twenty", TwentySpans, 1},
     {"ground",
      [] {
          samples::CompleteProject();
@@ -239,5 +239,32 @@ TEST_F(WholeReport, UserTextsWithMarkupCharactersKeepEveryRowWhole)
             found += b.text.find(shown) != std::string::npos;
         }
         EXPECT_GT(found, 0) << name;
+    }
+}
+
+// The figures of the longest culvert (20 spans of 40 blocks under a 168 m embankment): their
+// level texts (dimension values, axis labels, captions) never lie on each other.
+TEST_F(WholeReport, TwentySpanFiguresKeepTheirTextsApart)
+{
+    Write({"twenty", TwentySpans, 1});
+    for (const char* name : {"Sokumenzu.dxf", "Teitai.dxf", "TotalChinka.dxf"}) {
+        const auto figure = render::DxfFigure::Load(work.File(name));
+        ASSERT_TRUE(figure && figure->IsValid()) << name;
+        std::vector<std::pair<QRectF, QString>> boxes;
+        for (const auto& s : figure->Shapes()) {
+            if (s.kind != render::DxfFigure::Shape::Kind::Text || s.angle != 0 || s.text.trimmed().isEmpty())
+                continue;
+            const double w = DxfTextWidth(s.text.toStdString(), s.height);
+            const double left = s.hAlign == 1 ? s.at.x() - w / 2 : s.hAlign == 2 ? s.at.x() - w : s.at.x();
+            // A tenth of the height less on every side: texts that only touch are apart.
+            const double m = s.height / 10;
+            boxes.push_back({QRectF(left + m, s.at.y() + m, w - 2 * m, s.height - 2 * m), s.text});
+        }
+        ASSERT_GT(boxes.size(), 20u) << name;
+        for (std::size_t a = 0; a < boxes.size(); ++a)
+            for (std::size_t b = a + 1; b < boxes.size(); ++b)
+                EXPECT_FALSE(boxes[a].first.intersects(boxes[b].first))
+                    << name << ": \"" << boxes[a].second.toStdString() << "\" on \"" << boxes[b].second.toStdString()
+                    << "\"";
     }
 }
