@@ -135,13 +135,25 @@ TEST_F(AxisDialog, BadInputIsRefusedWithItsMessage)
     EXPECT_EQ(messages.Last().text, "3 スパン目の 1 ブロックの定義断面が無効です。函体断面定義を確認して下さい。");
 }
 
-TEST_F(AxisDialog, APipePageShowsItsDiametersInMillimetres)
+TEST_F(AxisDialog, EachPageShowsTheUnitsOfItsDimensions)
 {
-    // Concrete and steel pipes: the diameters; ductile iron adds its mortar lining.
-    for (int type : {3, 4, 5}) {
+    // Boxes: inner sizes and haunches in m. Concrete and steel pipes: the diameters in mm; ductile
+    // iron adds its mortar lining.
+    struct Page {
+        int type;
+        std::vector<int> ids;
+        const char* unit;
+    };
+    const Page pages[] = {{1, {1011, 1012, 1013, 1014, 1015, 1016}, "m"},
+                          {2, {1011, 1012, 1013, 1015, 1016, 1017, 1018}, "m"},
+                          {3, {1011, 1012}, "mm"},
+                          {4, {1011, 1012}, "mm"},
+                          {5, {1011, 1012, 1013}, "mm"}};
+    for (const Page& page : pages) {
+        const int type = page.type;
         g_Kihon.culvertType = type;
         auto d = Open();
-        for (int id : type == 5 ? std::vector<int>{1011, 1012, 1013} : std::vector<int>{1011, 1012}) {
+        for (int id : page.ids) {
             CEnterNum* e = binding::NumEdit(d->SectionPage(), id);
             ASSERT_NE(e, nullptr) << type << " " << id;
             // The caption on the edit's right, on its row.
@@ -151,7 +163,7 @@ TEST_F(AxisDialog, APipePageShowsItsDiametersInMillimetres)
                     && l->geometry().center().y() == e->geometry().center().y())
                     unit = l;
             ASSERT_NE(unit, nullptr) << type << " " << id;
-            EXPECT_EQ(unit->text(), "mm") << type << " " << id;
+            EXPECT_EQ(unit->text(), page.unit) << type << " " << id;
         }
     }
 }

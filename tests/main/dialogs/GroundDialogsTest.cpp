@@ -194,6 +194,26 @@ TEST_F(MoridoDialog, OnlyARealChangeOfTypeOrSettingResetsTheShapes)
     EXPECT_EQ(dlg->m_morido.moridoType, 3);
 }
 
+// The captions behind the lengths and the status help of the embankment's controls.
+TEST_F(MoridoDialog, LengthsShowTheirUnitAndControlsTheirHelp)
+{
+    auto dlg = std::make_unique<CDlg_Morido>();
+    dlg->m_morido = g_Morido;
+    dlg->show();
+    const auto text = [](QWidget* w) { return qobject_cast<QLabel*>(w)->text(); };
+    EXPECT_EQ(text(ui::dlgItem(dlg.get(), IDC_OFFSET_UNIT)), "m");
+    const auto help = [&](int id) { return dynamic_cast<CStatusHelp*>(ui::dlgItem(dlg.get(), id))->GetHelpText(); };
+    EXPECT_EQ(help(IDC_MODE_FIXED), QStringLiteral("盛土タイプを選択します。"));
+    EXPECT_EQ(help(IDC_MODE_FREE), QStringLiteral("盛土タイプを選択します。"));
+    EXPECT_EQ(help(IDC_OFFSET), QStringLiteral("盛土基準点から左側に函体がある場合は＋、右の場合は－で入力してください。"));
+    EXPECT_TRUE(help(IDC_LOAD_DAYS)->startsWith(QStringLiteral("瞬間載荷の場合は \"0\"日です。 漸増載荷計算用の載荷期間を")));
+
+    auto loads = std::make_unique<CDlg_Load>();
+    loads->show();
+    for (int id : {ground::IDC_WIDTH_B_UNIT, ground::IDC_DEPTH_L_UNIT, ground::IDC_DEPTH_2B_UNIT})
+        EXPECT_EQ(text(ui::dlgItem(loads.get(), id)), "m") << id;
+}
+
 // Every point of a shape and every surcharge cell is in view when the dialog opens.
 TEST_F(MoridoDialog, ShapeDialogsShowTheirWholeGrids)
 {
