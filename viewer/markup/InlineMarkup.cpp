@@ -8,7 +8,8 @@ namespace markup {
 
 namespace {
 
-// Deeper groups are no markup of ours: the form at this depth is shown as it stands, marked once.
+// Deeper groups are no markup of ours: the outermost form holding them is shown as it stands,
+// marked once, at the text's own size.
 constexpr int kMaxDepth = 24;
 
 bool StartsWith(std::string_view s, std::size_t i, std::string_view prefix)
@@ -165,13 +166,8 @@ private:
         auto starts = [&](std::size_t i, std::string_view prefix) {
             return i + prefix.size() <= end && StartsWith(s, i, prefix);
         };
-        // At the deepest level a form that holds more markup is shown as it stands, one mark.
+        // A form holding markup at the deepest level makes the outermost form one marked literal.
         const bool deepest = m_depth >= kMaxDepth;
-        auto literal = [&](std::size_t at, std::size_t next) {
-            flush();
-            out.push_back({Inline::Kind::Bad, std::string(s.substr(at, next - at)), false, {}});
-            return next;
-        };
 
         std::size_t i = from;
         while (i < end) {
@@ -186,12 +182,11 @@ private:
                     bad(start);
                     return out;
                 }
-                if (deepest) {
-                    i = literal(start, g->second);
-                    continue;
-                }
-                node.args.push_back(Run(g->first));
                 i = g->second;
+                if (deepest)
+                    m_tooDeep = true;
+                else
+                    node.args.push_back(Run(g->first));
             } else if (starts(i, "@frac{")) {
                 const auto a = ReadGroup(i + 5, end);
                 const auto b = a ? ReadGroup(a->second, end) : std::nullopt;
@@ -199,14 +194,14 @@ private:
                     bad(start);
                     return out;
                 }
-                if (deepest) {
-                    i = literal(start, b->second);
-                    continue;
-                }
-                node.kind = Inline::Kind::Frac;
-                node.args.push_back(Run(a->first));
-                node.args.push_back(Run(b->first));
                 i = b->second;
+                node.kind = Inline::Kind::Frac;
+                if (deepest) {
+                    m_tooDeep = true;
+                } else {
+                    node.args.push_back(Run(a->first));
+                    node.args.push_back(Run(b->first));
+                }
             } else if (starts(i, "@sum{")) {
                 const auto a = ReadGroup(i + 4, end);
                 const auto b = a ? ReadGroup(a->second, end) : std::nullopt;
@@ -214,42 +209,41 @@ private:
                     bad(start);
                     return out;
                 }
-                if (deepest) {
-                    i = literal(start, b->second);
-                    continue;
-                }
-                const auto [lo, hi] = SplitLimits(a->first);
-                node.kind = Inline::Kind::Sum;
-                node.args.push_back(Run(lo));
-                node.args.push_back(Run(hi));
-                node.args.push_back(Run(b->first));
                 i = b->second;
+                node.kind = Inline::Kind::Sum;
+                if (deepest) {
+                    m_tooDeep = true;
+                } else {
+                    const auto [lo, hi] = SplitLimits(a->first);
+                    node.args.push_back(Run(lo));
+                    node.args.push_back(Run(hi));
+                    node.args.push_back(Run(b->first));
+                }
             } else if (starts(i, "@sqrt{")) {
                 const auto a = ReadGroup(i + 5, end);
                 if (!a) {
                     bad(start);
                     return out;
                 }
-                if (deepest) {
-                    i = literal(start, a->second);
-                    continue;
-                }
-                node.kind = Inline::Kind::Sqrt;
-                node.args.push_back(Run(a->first));
                 i = a->second;
+                node.kind = Inline::Kind::Sqrt;
+                if (deepest)
+                    m_tooDeep = true;
+                else
+                    node.args.push_back(Run(a->first));
             } else if (i + 1 < end && s[i] == '@' && (s[i + 1] == '(' || s[i + 1] == '[' || s[i + 1] == '{')) {
                 const std::size_t close = m_match.Bracket(i + 2, s[i + 1]);
                 if (close == npos || close + 1 >= end) {
                     matched = false; // a lone bracket is shown as the character itself
                     text += s[i + 1];
                     i += 2;
-                } else if (deepest) {
-                    i = literal(start, close + 2);
-                    continue;
                 } else {
                     node.kind = Inline::Kind::Bracket;
                     node.text = std::string(1, s[i + 1]);
-                    node.args.push_back(Run(i + 2, close));
+                    if (deepest)
+                        m_tooDeep = true;
+                    else
+                        node.args.push_back(Run(i + 2, close));
                     i = close + 2;
                 }
             } else if (i + 1 < end && s[i] == '@' && (s[i + 1] == ')' || s[i + 1] == ']' || s[i + 1] == '}')) {
@@ -266,10 +260,8 @@ private:
                     return out;
                 }
                 if (deepest && !StartsWith(s, i, "{@Grap=")) {
-                    i = literal(start, g->second);
-                    continue;
-                }
-                if (!ReadBraced(g->first, node)) {
+                    m_tooDeep = true;
+                } else if (!ReadBraced(g->first, node)) {
                     matched = false; // not a form we know: keep it as text
                     text += s.substr(i, g->second - i);
                 }
@@ -278,6 +270,14 @@ private:
                 matched = false;
                 text += s[i];
                 ++i;
+            }
+            if (m_tooDeep) {
+                if (m_depth > 1)
+                    return out; // the outermost form takes the mark
+                m_tooDeep = false;
+                flush();
+                out.push_back({Inline::Kind::Bad, std::string(s.substr(start, i - start)), false, {}});
+                continue;
             }
             if (matched) {
                 flush();
@@ -327,6 +327,7 @@ private:
     std::string_view m_s;
     Matches m_match;
     int m_depth = 0;
+    bool m_tooDeep = false; // set at the deepest level, cleared by the outermost form
 };
 
 void AppendPlain(const InlineList& list, std::string& out)

@@ -68,7 +68,7 @@ constexpr int kMaxColumns = 1000;
 constexpr long kMaxTableCells = 50000;
 constexpr long kMaxDocumentCells = 400000;
 constexpr int kMaxIncludeDepth = 8;
-constexpr int kMaxIncludes = 200;
+constexpr int kMaxIncludes = 64;
 constexpr std::uintmax_t kMaxDocumentBytes = 64u << 20;
 // Numbers of keys beyond this are no placement or size of a report.
 constexpr double kMaxKeyNumber = 1e6;

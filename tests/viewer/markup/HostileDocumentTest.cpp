@@ -62,7 +62,9 @@ TEST(HostileMarkup, DeepNestingEndsInOneMarkedRunAndShallowMarkupIsKept)
             deepest = std::max(deepest, depth);
         });
         EXPECT_EQ(bad, 1) << open;
-        EXPECT_LT(deepest, 40) << open;
+        EXPECT_EQ(deepest, 0) << open << ": the outermost form is the mark";
+        ASSERT_EQ(tree.size(), 2u) << open;
+        EXPECT_EQ(tree[1].text, Repeat(open, n) + "y" + Repeat(close, n)) << open;
         EXPECT_NE(markup::PlainText(tree).find('y'), std::string::npos) << open << ": the text is kept";
     }
     // Unclosed brackets and groups by the ten thousand read in one pass.
@@ -76,6 +78,11 @@ TEST(HostileMarkup, DeepNestingEndsInOneMarkedRunAndShallowMarkupIsKept)
     int bad = 0;
     Walk(markup::ParseInline(ours), 0, [&](const Inline& node, int) { bad += node.kind == Inline::Kind::Bad; });
     EXPECT_EQ(bad, 0);
+    // Deep, but within the cut: kept as markup.
+    const auto twenty = markup::ParseInline(Repeat("^{", 20) + "y" + Repeat("}", 20));
+    int depth = 0;
+    Walk(twenty, 0, [&](const Inline&, int d) { depth = std::max(depth, d); });
+    EXPECT_EQ(depth, 20);
 }
 
 TEST(HostileDocument, TablesBeyondTheirShareOfCellsAreCutOnceMarked)

@@ -164,11 +164,17 @@ TEST(HostileLayout, DeepMarkupAndHugeTablesEndMarked)
     const QStringList t = Texts(l);
     EXPECT_TRUE(t.contains("後"));
     EXPECT_FALSE(t.filter("表が大きすぎます").isEmpty());
-    int red = 0;
+    // The deep form is one red literal at the text's size, wrapped over the lines it needs.
+    QString red;
     for (int i = 0; i < l.PageCount(); ++i)
         for (const auto& r : l.PageAt(i).items.texts)
-            red += r.color == QColor(200, 0, 0) && r.text.contains("@^{");
-    EXPECT_EQ(red, 1) << "the deep part is shown once, marked";
+            if (r.color == QColor(200, 0, 0) && !r.text.startsWith("※")) {
+                red += r.text;
+                EXPECT_NEAR(r.em, 10 * 25.4 / 72, 1e-9);
+            }
+    EXPECT_TRUE(red.startsWith("@^{@^{")) << red.left(40).toStdString();
+    EXPECT_EQ(red.count("@^{"), n);
+    EXPECT_EQ(red.count("@frac{"), n);
 }
 
 } // namespace
