@@ -69,7 +69,8 @@ constexpr long kMaxTableCells = 50000;
 constexpr long kMaxDocumentCells = 400000;
 constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxIncludes = 64;
-constexpr std::uintmax_t kMaxDocumentBytes = 64u << 20;
+constexpr std::uintmax_t kMaxDocumentBytes = 16u << 20;
+constexpr long kMaxDocumentLines = 200000;
 // Numbers of keys beyond this are no placement or size of a report.
 constexpr double kMaxKeyNumber = 1e6;
 
@@ -487,6 +488,7 @@ struct LoadBudget {
     int includes = 0;
     std::uintmax_t bytes = 0;
     long cells = kMaxDocumentCells;
+    long lines = kMaxDocumentLines;
 };
 
 // A file's bytes when it is a regular file within what the load may still read.
@@ -565,11 +567,29 @@ void ReadSideFile(const fs::path& folder, Block& b, LoadBudget& budget)
     }
 }
 
-void LoadInto(const fs::path& path, const std::string& bytes, Document& doc, LoadBudget& budget, int depth)
+void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadBudget& budget, int depth)
 {
+    // Lines past the document's share are not read at all; the cut is marked where it falls.
+    std::size_t cut = 0;
+    long count = 0;
+    while (cut < bytes.size() && count < budget.lines) {
+        const std::size_t nl = bytes.find('\n', cut);
+        cut = nl == std::string_view::npos ? bytes.size() : nl + 1;
+        ++count;
+    }
+    budget.lines -= count;
+    const bool cutShort = cut < bytes.size();
     std::vector<int> bad;
-    const auto lines = DecodeLines(bytes, &bad);
+    const auto lines = DecodeLines(bytes.substr(0, cut), &bad);
     Document part = LineParser(lines, budget.cells).Run();
+    if (cutShort) {
+        Block b;
+        b.kind = BlockKind::Unknown;
+        b.line = static_cast<int>(lines.size()) + 1;
+        b.text = "…";
+        b.problems.push_back("文書が長すぎます: " + std::to_string(b.line) + " 行目から後を省きます");
+        part.blocks.push_back(std::move(b));
+    }
     for (const int n : bad)
         for (auto& b : part.blocks)
             if (b.line <= n && (&b == &part.blocks.back() || (&b + 1)->line > n)) {

@@ -25,6 +25,8 @@ using markup::BlockKind;
 const QColor kRed(200, 0, 0);
 constexpr double kCellPad = 0.8; // left and right inner space of table cells
 constexpr double kSqueezeLimit = 1.1;
+// Far beyond any report; a document asking for more is cut there, marked.
+constexpr std::size_t kMaxPages = 5000;
 
 struct FontSpec {
     QString family = QStringLiteral("IPAMincho");
@@ -114,8 +116,16 @@ public:
     // Lays out blocks [from, to) at the flow. Pages before the last two are final.
     void Place(std::size_t from, std::size_t to)
     {
-        for (std::size_t i = from; i < to; ++i) {
+        for (std::size_t i = from; i < to && !m_cut; ++i) {
             const Block& b = m_doc.blocks[i];
+            if (pages.size() >= kMaxPages) {
+                m_cut = true;
+                Block cut;
+                cut.line = b.line;
+                cut.problems.push_back("頁が多すぎます: ここから後を省きます");
+                Problems(cut);
+                break;
+            }
             m_block = static_cast<int>(i);
             switch (b.kind) {
             case BlockKind::Contents:
@@ -505,6 +515,7 @@ private:
     double m_y = 0;
     int m_block = -1;
     std::size_t m_footed = 0;
+    bool m_cut = false; // the page limit was reached: nothing more is placed
     std::array<int, 3> m_counters{};
     std::map<int, std::size_t> m_entryOfBlock; // contents entry of each heading block
 };

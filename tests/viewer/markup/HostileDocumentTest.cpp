@@ -213,6 +213,19 @@ TEST_F(SideFiles, IncludesHaveADepthAndATotalAndOnlyARealLoopIsCalledOne)
     EXPECT_EQ(AllProblems(Load("@ADD a.out\r\n")), std::vector<std::string>{"取り込みが循環しています"});
 }
 
+TEST_F(SideFiles, LinesPastTheDocumentsShareAreNotReadAndTheCutIsMarked)
+{
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("more.out"), Repeat("y\r\n", 150000)));
+    const auto d = Load("@ADD more.out\r\n" + Repeat("x\r\n", 100000) + "@ADD more.out\r\n");
+    ASSERT_FALSE(d.blocks.empty());
+    EXPECT_LE(d.blocks.size(), 200002u);
+    // The document's own lines come first; its includes share what is left.
+    EXPECT_EQ(AllProblems(d), (std::vector<std::string>{"文書が長すぎます: 99999 行目から後を省きます",
+                                                        "文書が長すぎます: 1 行目から後を省きます"}));
+    EXPECT_EQ(d.blocks.back().kind, BlockKind::Unknown);
+    EXPECT_EQ(d.blocks[d.blocks.size() - 2].text, "x");
+}
+
 TEST_F(SideFiles, AFileThatIsNoCp932TextIsRefusedWithOneMessage)
 {
     const std::string utf16 = std::string("\xFF\xFE@\0F\0o\0n\0t\0;\0", 14) + std::string("\r\0\n\0", 4);

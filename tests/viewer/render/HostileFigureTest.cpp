@@ -154,6 +154,15 @@ TEST(HostileLayout, NumbersThatAreNoneLeaveTheLinesAfterThemInPlace)
     EXPECT_TRUE(t.contains("a"));
 }
 
+TEST(HostileLayout, PagesPastAnyReportAreCutMarked)
+{
+    const auto l = LayoutOf(Repeat("x\r\n@f;\r\n", 5200) + "後\r\n");
+    EXPECT_EQ(l.PageCount(), 5000);
+    const QStringList last = Texts(l).filter("頁が多すぎます");
+    ASSERT_EQ(last.size(), 1);
+    EXPECT_EQ(last[0], "※ 9999 行目: 頁が多すぎます: ここから後を省きます");
+}
+
 TEST(HostileLayout, DeepMarkupAndHugeTablesEndMarked)
 {
     const int n = 10000;
