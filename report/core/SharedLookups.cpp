@@ -86,7 +86,7 @@ std::string GetTugiteName(int jointType)
 
 std::string FormatDecimals(double value, int decimals)
 {
-    return reportform::DropNegativeZero(text::FormatFixed(value, std::max(decimals, 0)));
+    return text::FormatRounded(value, decimals);
 }
 
 bool HasMortarLining(double mortarThickness)

@@ -51,9 +51,7 @@ void DrawDimension(DxfDrawing& drawing, double x1, double y1, double x2, double 
 
 std::string FormatDecimals(double value, int decimals)
 {
-    if (!std::isfinite(value))
-        value = 0;
-    return reportform::DropNegativeZero(text::FormatFixed(value, decimals < 0 ? 0 : decimals));
+    return text::FormatRounded(value, decimals);
 }
 
 std::string DrawSingleBoxFigure(int span, int block, double footingWidth, double innerWidth, double innerHeight,
