@@ -242,12 +242,13 @@ void WriteChinkaSyukei(clsZVOut& report)
     Row(report, C::BORDER_TYPE_ALL, {"", "", out1::unitM, mm, mm, mm, mm, ""});
     for (int j = 1; j <= Positions(); ++j) {
         const std::string residual = FF(out1::ToMm(Inp03.sokujiChinka[j] + Inp03.chinka[j]), 6, 1);
-        // Judged on the printed value: one that rounds to the allowable value is not below it.
-        const bool ok = text::ParseDouble(residual) < Inp01.residualAllow;
+        // Judged on the printed values: one that rounds to the allowable value is not below it.
+        const std::string allowable = FF(Inp01.residualAllow, 3, 1);
+        const bool ok = text::ParseDouble(residual) < text::ParseDouble(allowable);
         Row(report, C::BORDER_TYPE_ALL,
             {Number(j), UnitKeta::CellText(TrimRight(Inp03.posName[j])), FF(Inp03.position[j], 3, 3),
              FF(out1::ToMm(Inp03.sokujiChinka[j]), 6, 1), FF(out1::ToMm(Inp03.chinka[j]), 6, 1), residual,
-             FF(Inp01.residualAllow, 3, 1), ok ? "ＯＫ" : "ＮＧ"},
+             allowable, ok ? "ＯＫ" : "ＮＧ"},
             ReportArg{C::ALIGN_H_CENTER, C::ALIGN_H_LEFT, C::ALIGN_H_CENTER, C::ALIGN_H_CENTER, C::ALIGN_H_CENTER,
                       C::ALIGN_H_CENTER, C::ALIGN_H_CENTER, C::ALIGN_H_CENTER});
     }

@@ -362,6 +362,7 @@ TEST_F(ChinkaChapter, SummaryJudgesPrintedValues)
         std::string sentence;
         int engineVerdict = -1;       // the result file's verdict line: -1 none, 0 flexible, 1 rigid
         double engineSettlement = 0;  // m, the settlement the verdict judged
+        double allowable = 500;       // mm
     };
     const Case cases[] = {
         // The verdict judged the positions inside the culvert: the sentence prints their largest.
@@ -375,6 +376,8 @@ TEST_F(ChinkaChapter, SummaryJudgesPrintedValues)
         // Rounded once: 499.9496 prints 499.9 and is below the allowable 500.
         {{499.9496, 499.95}, {"ＯＫ", "ＮＧ"}, "最大残留沈下量 500.0 mm ＞ 50.0 mm となり柔支持基礎とする。"},
         {{50.0496}, {"ＯＫ"}, "最大残留沈下量 50.0 mm ≦ 50.0 mm となり剛支持基礎とする。"},
+        // An allowable value of 499.94 prints 499.9: a residual printed so is not below it.
+        {{499.9, 499.84}, {"ＮＧ", "ＯＫ"}, "最大残留沈下量 499.9 mm ＞ 50.0 mm となり柔支持基礎とする。", -1, 0, 499.94},
         {{50.06}, {"ＯＫ"}, "最大残留沈下量 50.1 mm ＞ 50.0 mm となり柔支持基礎とする。"},
         {{-3.5, -0.5}, {"ＯＫ", "ＯＫ"}, "最大残留沈下量 0.0 mm ≦ 50.0 mm となり剛支持基礎とする。"},
         {{}, {}, "最大残留沈下量 0.0 mm ≦ 50.0 mm となり剛支持基礎とする。"},
@@ -382,6 +385,7 @@ TEST_F(ChinkaChapter, SummaryJudgesPrintedValues)
     for (const Case& c : cases) {
         SetUp();
         FillGround(0, static_cast<int>(c.residualMm.size()));
+        Inp01.residualAllow = c.allowable;
         for (std::size_t j = 0; j < c.residualMm.size(); ++j) {
             Inp03.sokujiChinka[j + 1] = c.residualMm[j] / 1000 - 0.01;
             Inp03.chinka[j + 1] = 0.01;
