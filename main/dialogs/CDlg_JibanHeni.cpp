@@ -38,7 +38,7 @@ double ShownCell(const CGridStd& g, int c, int r)
 }
 
 // Metres as the millimetres shown: the value rounded once at 0.1 mm.
-QString MmText(double metres) { return QString::fromStdString(text::FormatFixed(metres * 1000.0, 1)); }
+QString MmText(double metres) { return QString::fromStdString(text::FormatRounded(metres * 1000.0, 1)); }
 
 bool TimeDetailShown() { return g_Morido.timeCalc == 1 && g_Kihon.inputChinka != 1; }
 

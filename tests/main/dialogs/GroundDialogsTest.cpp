@@ -388,6 +388,7 @@ TEST_F(ChainDialogs, ResidualIsTheSumRoundedOnceWithoutASign)
     k.posCount = 2;
     k.position[1] = 10;
     k.sokujiChinka[0] = k.chinka[0] = 0.06455; // 64.55 mm each
+    k.sokujiChinka[1] = 0.06445;               // 64.44999999999999 mm: 64.45 at the report's 15 digits
     auto computed = std::make_unique<CDlg_JibanHeni>();
     computed->m_kentou = k;
     computed->show();
@@ -395,6 +396,7 @@ TEST_F(ChainDialogs, ResidualIsTheSumRoundedOnceWithoutASign)
     EXPECT_EQ(g.CellText(2, 3), "64.6");
     EXPECT_EQ(g.CellText(3, 3), "64.6");
     EXPECT_EQ(g.CellText(4, 3), "129.1");
+    EXPECT_EQ(g.CellText(2, 4), "64.5"); // as the report prints it
     for (int c : {1, 2, 4})
         EXPECT_EQ(g.GetCellAlign(c, 3), 2) << c;
     EXPECT_EQ(g.GetCellAlign(0, 3), 1); // the number, as in the other numbered grids
