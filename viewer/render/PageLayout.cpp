@@ -127,6 +127,12 @@ public:
                 break;
             }
             m_block = static_cast<int>(i);
+            if (b.kind != BlockKind::Blank) {
+                // What follows a figure standing at the flow comes below it, however few blank
+                // lines the chapter kept for it.
+                m_y = std::max(m_y, m_floor);
+                m_floor = 0;
+            }
             switch (b.kind) {
             case BlockKind::Contents:
                 if (!contentsBlock)
@@ -256,6 +262,7 @@ private:
         m_geo = m_nextGeo;
         pages.push_back(Page{m_geo, {}, static_cast<int>(pages.size()) + 1, {}, {}});
         m_y = m_geo.BodyTop();
+        m_floor = 0;
     }
 
     // What a page's lists hold so far: where the next placed piece begins.
@@ -461,8 +468,9 @@ private:
             return;
         }
         // Positioned: at its Top on the page, or at the flow without one. The chapter keeps the
-        // figure's room with its own lines, so the flow stays where it is. A figure beside the
-        // text (far from the left) stands at its place with the lines that run beside it.
+        // figure's room with its own blank lines, so the flow stays where it is (at the flow, the
+        // next line still comes below the figure). A figure beside the text (far from the left)
+        // stands at its place with the lines that run beside it.
         const double left = std::max(0.0, b.keys.Number("Left", 0));
         const double width = std::clamp(b.keys.Number("Width", 100), 1.0, Avail(left));
         const double height = std::clamp(b.keys.Number("Height", 50), 1.0, bodyH);
@@ -492,6 +500,8 @@ private:
             return;
         }
         put(box);
+        if (!atTop)
+            m_floor = fig->IsValid() ? fig->FitInto(box, hAlign, vAlign).bottom() : box.bottom();
     }
 
     void Equation(const Block& b)
@@ -513,6 +523,7 @@ private:
     FontSpec m_body;
     PageGeometry m_geo, m_nextGeo;
     double m_y = 0;
+    double m_floor = 0; // the bottom of a figure at the flow, on the current page
     int m_block = -1;
     std::size_t m_footed = 0;
     bool m_cut = false; // the page limit was reached: nothing more is placed

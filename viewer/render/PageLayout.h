@@ -20,8 +20,9 @@
 // - LeftMargin and the blanks of plain and equation lines are half-width columns of the 10 pt body;
 //   the Width of a figure without a position is centimetres, cut to the text width.
 // - A positioned figure without Top stands at the flow and, as one at a fixed Top, leaves the
-//   flow where it is: the chapter keeps its room with blank lines. A figure without position
-//   (only a Width) moves the flow below it.
+//   flow where it is: the chapter keeps its room with blank lines (the stress-theory figures are
+//   a little taller than theirs, so the next line comes below such a figure in any case). A figure
+//   without position (only a Width) moves the flow below it.
 // - TableBorder and CellBorder are line widths in points, VSpace the cells' inner space above and
 //   below the text in tenths of a millimetre.
 // Headings are numbered 1, 1.1, 1.1.1; the contents pages come first and are not numbered.

@@ -74,22 +74,29 @@ void TwentySpans()
 struct Reference {
     const char* name;
     std::function<void()> project;
-    int jibanDetail;
+    int calc;        // CalcMain's kind: 1 everything, 3 the longitudinal analysis on entered settlements
+    int jibanDetail; // the ground chapter: 1 digest, 2 detail
 };
 
 // The complete sample; a four-span culvert with joints, piles, camber, three cases and the stress
 // check; the complete sample's ground with 20 check positions and the detailed ground chapter.
 const Reference kReferences[] = {
-    {"complete", [] { samples::CompleteProject(); }, 1},
-    {"fourspan", [] { ComputedSpans(4); }, 1},
+    {"complete", [] { samples::CompleteProject(); }, 1, 1},
+    {"fourspan", [] { ComputedSpans(4); }, 3, 1},
     {"ground",
      [] {
          samples::CompleteProject();
          g_Kentou.posCount = 20;
          for (int k = 0; k < 20; ++k)
              g_Kentou.position[k] = 16.0 * k / 19;
+         g_Load.loadCount = 6; // the embankment as six strip loads
+         for (int i = 0; i < 6; ++i) {
+             g_Load.loadStart[i] = 2.0 * i + 2;
+             g_Load.loadEnd[i] = 2.0 * i + 4;
+             g_Load.loadIntensity[i] = 54.0 - 3 * i;
+         }
      },
-     2},
+     1, 2},
 };
 
 class WholeReport : public ::testing::TestWithParam<Reference> {
@@ -103,7 +110,7 @@ protected:
     {
         r.project();
         theApp.m_jibanDetail = r.jibanDetail;
-        EXPECT_EQ(CalcMain(3), 0);
+        EXPECT_EQ(CalcMain(r.calc), 0);
         EXPECT_TRUE(WriteExchangeFiles(work.Path()));
         EXPECT_GE(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 1);
         EXPECT_TRUE(StaticFigures::WriteAll(work.Path()));
@@ -216,7 +223,7 @@ TEST_F(WholeReport, UserTextsWithMarkupCharactersKeepEveryRowWhole)
             g_Load.loadIntensity[i] = 54;
             set(g_Load.loadName[i], "帯荷重" + std::to_string(i) + ";@{Ｑ}");
         }
-    }, 2};
+    }, 3, 2};
     const fs::path file = Write(complete);
     ASSERT_EQ(g_Load.loadCount, 2);
     const auto doc = markup::Load(file);
@@ -246,7 +253,7 @@ TEST_F(WholeReport, UserTextsWithMarkupCharactersKeepEveryRowWhole)
 // level texts (dimension values, axis labels, captions) never lie on each other.
 TEST_F(WholeReport, TwentySpanFiguresKeepTheirTextsApart)
 {
-    Write({"twenty", TwentySpans, 1});
+    Write({"twenty", TwentySpans, 3, 1});
     for (const char* name : {"Sokumenzu.dxf", "Teitai.dxf", "TotalChinka.dxf"}) {
         const auto figure = render::DxfFigure::Load(work.File(name));
         ASSERT_TRUE(figure && figure->IsValid()) << name;
