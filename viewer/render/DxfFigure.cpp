@@ -189,6 +189,22 @@ public:
         s.vAlign = d.hJustification == 4 ? 2 : std::clamp(d.vJustification, 0, 3);
         const bool aligned = d.hJustification != 0 || d.vJustification != 0;
         s.at = aligned ? QPointF(d.apx, d.apy) : QPointF(d.ipx, d.ipy);
+        if (d.hJustification == 3 || d.hJustification == 5) {
+            // Aligned and fit: the baseline runs from the first point to the second; aligned keeps
+            // the proportions, fit only stretches the width.
+            const QPointF run = QPointF(d.apx, d.apy) - QPointF(d.ipx, d.ipy);
+            const double length = std::hypot(run.x(), run.y());
+            const double natural = EmWidth(s.text) * s.height * s.widthFactor;
+            s.at = QPointF(d.ipx, d.ipy);
+            s.vAlign = 0;
+            if (length > 1e-9 && natural > 0) {
+                s.angle = std::atan2(run.y(), run.x()) * 180.0 / std::numbers::pi;
+                if (d.hJustification == 3)
+                    s.height *= length / natural;
+                else
+                    s.widthFactor *= length / natural;
+            }
+        }
         Add(std::move(s));
     }
     void addMText(const DL_MTextData& d) override
@@ -378,13 +394,15 @@ private:
 
 namespace {
 
-// Shape box of a text: its anchor and its extent from the alignment, in drawing units.
+// Shape box of a text: its anchor and its extent from the alignment, in drawing units. The
+// characters stand on the baseline with their whole height, as the drawings' fonts draw them:
+// nothing hangs below it, so a dimension text stays on its side of the dimension line.
 QPolygonF TextCorners(const DxfFigure::Shape& s)
 {
     const double w = EmWidth(s.text) * s.height * s.widthFactor;
     const double h = s.height;
     const double x0 = s.hAlign == 1 ? -w / 2 : s.hAlign == 2 ? -w : 0;
-    const double y0 = s.vAlign == 2 ? -h / 2 : s.vAlign == 3 ? -h : s.vAlign == 1 ? 0 : -0.12 * h;
+    const double y0 = s.vAlign == 2 ? -h / 2 : s.vAlign == 3 ? -h : 0;
     QTransform t;
     t.translate(s.at.x(), s.at.y());
     t.rotate(s.angle);

@@ -58,6 +58,16 @@ void ComputedSpans(int spans)
     CalcTugiteSpring(g_Tugite, spans - 1, g_Kihon.unitSI);
 }
 
+// Four of them with inner water.
+void FourSpans()
+{
+    ComputedSpans(4);
+    g_KeijyoTate.innerWidth = g_KeijyoTate.innerHeight = 2.0;
+    g_KeijyoTate.waterLevelNormal = 0.5; // water-weight figures with their level dimensions
+    g_KeijyoTate.waterLevelSeismic = 1.2;
+    g_TateLoad.listN[0].span[0].loadAuto[0] = 1; // the load basis: self weight and water
+}
+
 // The longest culvert, 20 spans of 8 m, under an embankment that covers it.
 void TwentySpans()
 {
@@ -82,7 +92,7 @@ struct Reference {
 // check; the complete sample's ground with 20 check positions and the detailed ground chapter.
 const Reference kReferences[] = {
     {"complete", [] { samples::CompleteProject(); }, 1, 1},
-    {"fourspan", [] { ComputedSpans(4); }, 3, 1},
+    {"fourspan", FourSpans, 3, 1},
     {"ground",
      [] {
          samples::CompleteProject();

@@ -251,6 +251,52 @@ TEST(DxfFigure, ReadsWhatOurWriterWrites)
     EXPECT_NEAR(used.bottom(), 110, 1e-6) << "aspect kept, placed at the bottom";
 }
 
+// A DXF file of the given entities, in the system code page.
+void WriteDxf(const std::filesystem::path& file, const std::string& entities)
+{
+    ASSERT_TRUE(testsupport::WriteFile(file, text::Cp932("0\nSECTION\n2\nHEADER\n9\n$DWGCODEPAGE\n3\nANSI_932\n0\nENDSEC\n"
+                                                         "0\nSECTION\n2\nENTITIES\n" + entities +
+                                                         "0\nENDSEC\n0\nEOF\n")));
+}
+
+std::string DxfText(double x, double y, double ax, double ay, double h, double angle, const std::string& t, int hj, int vj)
+{
+    auto n = [](double v) { return std::to_string(v); };
+    return "0\nTEXT\n8\n0\n10\n" + n(x) + "\n20\n" + n(y) + "\n30\n0\n40\n" + n(h) + "\n1\n" + t + "\n50\n" + n(angle) +
+           "\n72\n" + std::to_string(hj) + "\n11\n" + n(ax) + "\n21\n" + n(ay) + "\n31\n0\n73\n" + std::to_string(vj) + "\n";
+}
+
+TEST(DxfFigure, TextsStandWhereTheDrawingAnchorsThem)
+{
+    testsupport::TempFolder dir;
+    struct Case {
+        const char* what;
+        std::string entities;
+        QRectF extents; // of the text alone, in drawing units
+    };
+    const Case cases[] = {
+        // A dimension text turned 90° and centred 0.3 left of its line at x 75: all of it stays
+        // on the left, its characters standing on the baseline.
+        {"rotated", DxfText(74.7, 45, 74.7, 50, 3, 90, "500(常)", 1, 0), QRectF(71.7, 44.75, 3, 10.5)},
+        {"above its line", DxfText(45, 30.3, 50, 30.3, 3, 0, "500(常)", 1, 0), QRectF(44.75, 30.3, 10.5, 3)},
+        {"middle", DxfText(0, 0, 50, 20, 2, 0, "ab", 4, 0), QRectF(49, 19, 2, 2)},
+        // Aligned: the baseline runs from the first point to the second, the height follows.
+        {"aligned", DxfText(10, 10, 40, 10, 3, 0, "ABCD", 3, 0), QRectF(10, 10, 30, 15)},
+        // Fit: the same run, the height kept.
+        {"fit", DxfText(10, 10, 40, 10, 3, 0, "ABCD", 5, 0), QRectF(10, 10, 30, 3)},
+    };
+    for (const Case& c : cases) {
+        WriteDxf(dir.File("t.dxf"), c.entities);
+        const auto f = render::DxfFigure::Load(dir.File("t.dxf"));
+        ASSERT_TRUE(f->IsValid()) << c.what << ": " << f->Error().toStdString();
+        const QRectF e = f->Extents();
+        EXPECT_NEAR(e.left(), c.extents.left(), 1e-6) << c.what;
+        EXPECT_NEAR(e.right(), c.extents.right(), 1e-6) << c.what;
+        EXPECT_NEAR(e.top(), c.extents.top(), 1e-6) << c.what;
+        EXPECT_NEAR(e.bottom(), c.extents.bottom(), 1e-6) << c.what;
+    }
+}
+
 TEST(InlineLayout, MathBoxesGrowWithTheirParts)
 {
     render::DxfCache cache;
