@@ -104,12 +104,12 @@ void CDlg_KentouTime::ShowPosition(int i)
         const ChinkaTimeCurve& curve = g < groups ? m_result->curves[g] : m_result->total;
         const int r = 1 + 2 * g;
         for (int k = 0; k < 10; ++k) {
-            const QString days = k < 9 ? QString::fromStdString(text::FormatC("%5.0f", curve.days[i][k]))
+            // Rounded once, as the report rounds the same values.
+            const QString days = k < 9 ? QString::fromStdString(text::FormatRounded(curve.days[i][k], 0))
                                        : QStringLiteral("∞");
-            m_grid->SetCellTextAlign(2 + k, r, days.trimmed(), 2);
+            m_grid->SetCellTextAlign(2 + k, r, days, 2);
             m_grid->SetCellTextAlign(2 + k, r + 1,
-                                     QString::fromStdString(text::FormatC("%7.1f", curve.settle[i][k] * 1000.0)).trimmed(),
-                                     2);
+                                     QString::fromStdString(text::FormatRounded(curve.settle[i][k] * 1000.0, 1)), 2);
         }
     }
 }
