@@ -14,6 +14,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <memory>
 
@@ -70,7 +71,9 @@ int WritePdf(const Arguments& a)
         std::fprintf(stderr, "zelva: %s\n", error.toUtf8().constData());
         return 1;
     }
-    return 0;
+    // Done: the layout of a large report is not taken apart piece by piece on the way out.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 } // namespace

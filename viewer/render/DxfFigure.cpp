@@ -543,15 +543,26 @@ QRectF DxfFigure::Paint(QPainter& p, const QRectF& box, int hAlign, int vAlign) 
 void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, long& budget) const
 {
     const double scale = std::sqrt(std::fabs(t.determinant()));
+    // Paths of one style in a row are drawn as one: a result diagram is thousands of short lines.
+    QPainterPath run;
+    Style runStyle;
+    auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        p.setPen(QPen(runStyle.color, kPenMm, runStyle.line, Qt::FlatCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(t.map(run));
+        run.clear();
+    };
     for (const Shape& s : shapes) {
         if (--budget < 0)
-            return;
+            break;
+        if (s.kind != Shape::Kind::Path || s.style.color != runStyle.color || s.style.line != runStyle.line)
+            flush();
         switch (s.kind) {
         case Shape::Kind::Path: {
-            QPen pen(s.style.color, kPenMm, s.style.line, Qt::FlatCap, Qt::MiterJoin);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(t.map(s.path));
+            runStyle = s.style;
+            run.addPath(s.path);
             break;
         }
         case Shape::Kind::Text: {
@@ -576,6 +587,7 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
         }
         }
     }
+    flush();
 }
 
 DxfCache::~DxfCache()
