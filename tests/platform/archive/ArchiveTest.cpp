@@ -347,7 +347,7 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
     TempFolder tmp;
     const fs::path file = tmp.File("p.kdd");
     archive::Writer a, b;
-    const std::string as(1 << 20, 'A'), bs(3 << 19, 'B');
+    const std::string as(1 << 18, 'A'), bs(3 << 17, 'B');
     a.Bytes(as.data(), as.size());
     b.Bytes(bs.data(), bs.size());
     ASSERT_TRUE(a.SaveAtomically(file));
@@ -361,7 +361,7 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
         ASSERT_GE(child, 0);
         if (child == 0) {
             if (limited) {
-                const rlimit limit{as.size() + 20000u * round, RLIM_INFINITY}; // below b's size
+                const rlimit limit{as.size() + 5000u * round, RLIM_INFINITY}; // below b's size
                 ::setrlimit(RLIMIT_FSIZE, &limit);
                 std::signal(SIGXFSZ, SIG_DFL);
                 b.SaveAtomically(file);
