@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include <signal.h>
 
 #include "main/app/CDlgZelva.h"
 #include "main/app/CommandHost.h"
@@ -116,22 +115,10 @@ std::vector<MadeFolder>& MadeFolders()
     return folders;
 }
 
-bool ProcessRuns(qint64 pid)
-{
-    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0)
-        return false;
-    // An ended process whose parent has not collected it yet is no viewer.
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close = line.rfind(')');
-    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
-}
-
 // Gives a viewer that was asked to close a moment to end.
 void WaitForEnd(qint64 pid)
 {
-    for (int i = 0; i < 100 && ProcessRuns(pid); ++i)
+    for (int i = 0; i < 100 && files::ProcessRuns(pid); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
@@ -246,7 +233,7 @@ void CopyReportFiles(const fs::path& folder)
 void RemoveClosedReportFolders()
 {
     std::erase_if(MadeFolders(), [](const MadeFolder& made) {
-        if (made.viewer < 0 || ProcessRuns(made.viewer))
+        if (made.viewer < 0 || files::ProcessRuns(made.viewer))
             return false;
         std::error_code ec;
         fs::remove_all(made.folder, ec);

@@ -1,5 +1,6 @@
 #include "platform/archive/Archive.h"
 
+#include "platform/files/Folders.h"
 #include "platform/files/ReadFile.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ std::vector<fs::path> LeftSideFiles(const fs::path& target, std::string_view suf
         const pid_t pid = SideFileProcess(prefix, it->path().filename().string(), suffix);
         if (pid <= 0 || (pid == ::getpid() && !ownToo))
             continue;
-        if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH))
+        if (pid != ::getpid() && files::ProcessRuns(pid))
             continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -96,7 +97,7 @@ bool IsStaleWorkFolder(const fs::path& folder)
     if (dash == 0 || dash == std::string::npos || name.find_first_not_of("0123456789") != dash)
         return false;
     const long pid = std::strtol(name.c_str(), nullptr, 10);
-    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+    if (pid <= 0 || pid == ::getpid() || ProcessRuns(pid))
         return false;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
@@ -236,6 +237,20 @@ std::string MakePrivateFolder(const fs::path& folder)
     if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
         return std::strerror(errno);
     return {};
+}
+
+bool ProcessRuns(long pid)
+{
+    if (pid <= 0 || static_cast<pid_t>(pid) != pid)
+        return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    // "<pid> (<name>) <state> ...": Z is an ended process not yet collected.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
 }
 
 fs::path ExecutableFolder()

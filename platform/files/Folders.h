@@ -45,6 +45,9 @@ fs::path WorkFolder();
 // Removes this process's work folder and everything in it (at exit).
 void RemoveWorkFolder();
 
+// True while the process runs; one that has ended but is not yet collected by its parent does not.
+bool ProcessRuns(long pid);
+
 // Folder of the running executable (/proc/self/exe); the report program and viewer lie there.
 fs::path ExecutableFolder();
 

@@ -244,6 +244,30 @@ TEST(WorkFolder, PrivatePerProcessAndLeftoversOfEndedProcessesGo)
     files::RemoveWorkFolder();
 }
 
+// A program that was killed has ended even before its parent collects it: its work folder goes.
+TEST(WorkFolder, AnEndedProcessNotYetCollectedNoLongerRuns)
+{
+    testsupport::TempProgramFolder program;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    for (int i = 0; i < 500; ++i) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+            break; // ended, still to be collected
+        ::usleep(2000);
+    }
+    EXPECT_FALSE(files::ProcessRuns(child));
+    EXPECT_TRUE(files::ProcessRuns(::getpid()));
+    EXPECT_FALSE(files::ProcessRuns(0));
+    const fs::path left = program.File("work") / (std::to_string(child) + "-zzz999");
+    ASSERT_TRUE(fs::create_directories(left));
+    files::WorkFolder();
+    EXPECT_FALSE(fs::exists(left));
+    files::RemoveWorkFolder();
+    ::waitpid(child, nullptr, 0);
+}
+
 TEST(WorkFolder, APrivateFolderIsCheckedBeforeUse)
 {
     TempFolder tmp;
