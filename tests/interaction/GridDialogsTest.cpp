@@ -8,9 +8,11 @@
 #include "main/dialogs/CDlg_Keijyo_Yoko.h"
 #include "main/dialogs/CDlg_Keijyo_YokoSub.h"
 #include "main/dialogs/CDlg_Soil.h"
+#include "main/dialogs/CDlg_Tate_Load.h"
 #include "platform/ui/CtrlId.h"
 #include "main/model/CKd4App.h"
 #include "main/toolkit/controls/CEnterSpin.h"
+#include "main/toolkit/controls/CPropertySheetTab.h"
 #include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
@@ -232,6 +234,97 @@ TEST_F(SectionGrid, RetypingAfterAFailedCheck)
                 << g->CellText(t.col, RS).toStdString();
         });
     }
+}
+
+// ---------------------------------------------------------------- longitudinal: the single load cases
+
+constexpr int RL = 3;   // grid row of the first load
+
+struct LoadGrid : ::testing::Test {
+    void SetUp() override
+    {
+        kihon = g_Kihon;
+        model = g_TateModel;
+        load = g_TateLoad;
+        g_Kihon = DefaultKihon(true);
+        g_TateLoad = DefaultTateLoad();
+        g_TateModel = TateModelData{};
+        g_TateModel.spanCount = 2;
+        g_TateModel.spanLength[0] = 10.0;
+        g_TateModel.spanLength[1] = 12.0;
+    }
+    void TearDown() override
+    {
+        g_Kihon = kihon;
+        g_TateModel = model;
+        g_TateLoad = load;
+    }
+    KihonData kihon{};
+    TateModelData model{};
+    TateLoadData load{};
+};
+
+// Two loads of span 1 entered with the mouse and the keyboard alone: the kind from its list by
+// mouse, then Tab and Return through the cells; OK's message for the zero axial force brings that
+// cell forward, the value typed replaces it, and OK then stores both loads.
+TEST_F(LoadGrid, KindByMouseTabAndReturnChainsAndARefusedValue)
+{
+    CDlg_Tate_Load dlg;
+    CDlg_Tate_LoadSub1* page = dlg.Page(1);
+    CGridStd* g = page->Grid();
+    const int result = RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        u.Gui([&] {
+            dlg.Tabs()->setCurrentIndex(1);
+            page->SelectSpan(0);
+            page->Count()->SetInt(2);
+        });
+        u.Click(u.ListButton(g, 1, RL));
+        ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
+        u.Click(u.ListLine(g, 1));
+        ASSERT_TRUE(u.WaitFor([&] { return !g->DropList() && g->CellText(1, RL) == "鉛直力"; })) << Where(u, g);
+        // Each key moves to the next enterable cell, over the ones 鉛直力 does not use; Return acts
+        // as Tab. The row's last cell leads to the next row's kind.
+        const struct {
+            const char* typed;
+            const char* key;
+            int col, row;   // where the key leads
+        } steps[] = {
+            {"", "Tab", 2, RL},  {"5", "Return", 6, RL}, {"3.5", "Tab", 7, RL},
+            {"", "Return", 1, RL + 1}, {"", "Tab", 2, RL + 1}, {"4", "Tab", 6, RL + 1},
+        };
+        for (const auto& step : steps) {
+            u.Type(step.typed);
+            u.Key(step.key);
+            ASSERT_TRUE(u.WaitFor([&] {
+                int c = -1, r = -1;
+                g->GetCurCell(&c, &r);
+                return c == step.col && r == step.row;
+            })) << step.key << " to " << step.col << "," << step.row << ": " << Where(u, g);
+        }
+        u.Click(u.Centre(dlg.Button(ui::IDOK)));
+        ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
+        ASSERT_TRUE(u.WaitActive(u.MessageBox()));
+        EXPECT_EQ(u.MessageText(), "1 スパン目の軸力の値を設定してください。");
+        u.Click(u.MessageBoxOk());
+        ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, 6, RL + 1); })) << Where(u, g);
+        u.Type("2");
+        u.Key("Tab");
+        ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, 6, RL + 1); })) << Where(u, g);
+        u.Click(u.Centre(dlg.Button(ui::IDOK)));
+        EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    const TateLoadSpan& s = dlg.m_tateLoad.listN[1].span[0];
+    EXPECT_EQ(dlg.m_tateLoad.listN[1].loadCount[0], 2);
+    EXPECT_EQ(s.loadType[0], 2);
+    EXPECT_DOUBLE_EQ(s.loadValue[3][0], 5.0);
+    EXPECT_DOUBLE_EQ(s.loadValue[1][0], 3.5);
+    EXPECT_EQ(s.loadType[1], 1);
+    EXPECT_DOUBLE_EQ(s.loadValue[3][1], 4.0);
+    EXPECT_DOUBLE_EQ(s.loadValue[0][1], 2.0);
 }
 
 } // namespace
