@@ -7,7 +7,10 @@
 
 #include "main/dialogs/CDlg_Keijyo_Yoko.h"
 #include "main/dialogs/CDlg_Keijyo_YokoSub.h"
+#include "main/dialogs/CDlgYaitaInp.h"
 #include "main/dialogs/CDlg_Soil.h"
+#include "main/dialogs/CDlg_Yaita.h"
+#include "main/dialogs/rules/PileRules.h"
 #include "main/dialogs/CDlg_Tate_Load.h"
 #include "platform/ui/CtrlId.h"
 #include "main/model/CKd4App.h"
@@ -240,7 +243,7 @@ TEST_F(SectionGrid, RetypingAfterAFailedCheck)
 
 constexpr int RL = 3;   // grid row of the first load
 
-struct LoadGrid : ::testing::Test {
+struct LongitudinalGrid : ::testing::Test {
     void SetUp() override
     {
         kihon = g_Kihon;
@@ -267,7 +270,7 @@ struct LoadGrid : ::testing::Test {
 // Two loads of span 1 entered with the mouse and the keyboard alone: the kind from its list by
 // mouse, then Tab and Return through the cells; OK's message for the zero axial force brings that
 // cell forward, the value typed replaces it, and OK then stores both loads.
-TEST_F(LoadGrid, KindByMouseTabAndReturnChainsAndARefusedValue)
+TEST_F(LongitudinalGrid, KindByMouseTabAndReturnChainsAndARefusedValue)
 {
     CDlg_Tate_Load dlg;
     CDlg_Tate_LoadSub1* page = dlg.Page(1);
@@ -325,6 +328,29 @@ TEST_F(LoadGrid, KindByMouseTabAndReturnChainsAndARefusedValue)
     EXPECT_EQ(s.loadType[1], 1);
     EXPECT_DOUBLE_EQ(s.loadValue[3][1], 4.0);
     EXPECT_DOUBLE_EQ(s.loadValue[0][1], 2.0);
+}
+
+// ---------------------------------------------------------------- a modal dialog over a modal dialog
+
+// The pile springs' helper dialog runs over the pile dialog: its list takes a choice by mouse too.
+TEST_F(LongitudinalGrid, ListInADialogOverAnotherDialog)
+{
+    CDlg_Yaita dlg;
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        u.Gui([&] { dlg.Count()->SetInt(1); });
+        u.Click(u.Centre(ui::dlgItem(&dlg, CDlg_Yaita::IDC_CALC_KV)));
+        CDlgYaitaInp* inner = nullptr;
+        ASSERT_TRUE(u.WaitFor([&] { return (inner = qobject_cast<CDlgYaitaInp*>(QApplication::activeModalWidget())); }));
+        ASSERT_TRUE(u.WaitActive(inner));
+        CGridStd* g = inner->Grid();
+        const int col = 10, row = pile::kFirstRow;
+        u.Click(u.ListButton(g, col, row));
+        ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
+        u.Click(u.ListLine(g, 1));
+        EXPECT_TRUE(u.WaitFor([&] { return !g->DropList() && g->CellText(col, row) == "する"; }))
+            << g->CellText(col, row).toStdString();
+    });
 }
 
 } // namespace
