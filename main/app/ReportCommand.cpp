@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-
 #include "main/app/CDlgZelva.h"
 #include "main/app/CommandHost.h"
 #include "main/app/ExchangeFiles.h"
