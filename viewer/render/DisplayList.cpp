@@ -13,9 +13,6 @@ namespace render {
 void DisplayList::Append(const DisplayList& o, QPointF offset, double sx)
 {
     const QTransform t(sx, 0, 0, 1, offset.x(), offset.y());
-    fills.reserve(fills.size() + o.fills.size());
-    strokes.reserve(strokes.size() + o.strokes.size());
-    texts.reserve(texts.size() + o.texts.size());
     for (const Fill& f : o.fills)
         fills.push_back({t.mapRect(f.rect), f.color});
     for (const Stroke& s : o.strokes)

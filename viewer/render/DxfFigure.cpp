@@ -596,27 +596,37 @@ DxfCache::~DxfCache()
         t.join();
 }
 
+struct DxfCache::Job {
+    std::filesystem::path file;
+    std::promise<std::shared_ptr<const DxfFigure>> promise;
+    std::atomic<bool> claimed{false}; // a worker or the caller of Get reads it
+};
+
 void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
 {
-    using Figure = std::shared_ptr<const DxfFigure>;
-    auto jobs = std::make_shared<std::vector<std::pair<std::filesystem::path, std::promise<Figure>>>>();
+    auto jobs = std::make_shared<std::vector<std::unique_ptr<Job>>>();
     for (const auto& f : files)
         if (!m_figures.contains(f) && !m_pending.contains(f)) {
-            jobs->emplace_back(f, std::promise<Figure>());
-            m_pending.emplace(f, jobs->back().second.get_future().share());
+            auto job = std::make_unique<Job>();
+            job->file = f;
+            m_pending.emplace(f, Pending{job->promise.get_future(), job.get()});
+            jobs->push_back(std::move(job));
         }
     if (jobs->empty())
         return;
+    m_jobs.push_back(jobs);
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     const std::size_t threads = std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), jobs->size()});
     for (std::size_t i = 0; i < threads; ++i)
         m_workers.emplace_back([jobs, next] {
             for (std::size_t j; (j = (*next)++) < jobs->size();) {
-                auto& [file, promise] = (*jobs)[j];
+                Job& job = *(*jobs)[j];
+                if (job.claimed.exchange(true))
+                    continue;
                 try {
-                    promise.set_value(DxfFigure::Load(file));
+                    job.promise.set_value(DxfFigure::Load(job.file));
                 } catch (...) {
-                    promise.set_exception(std::current_exception());
+                    job.promise.set_exception(std::current_exception());
                 }
             }
         });
@@ -629,9 +639,14 @@ std::shared_ptr<const DxfFigure> DxfCache::Get(const std::filesystem::path& file
         return it->second;
     std::shared_ptr<const DxfFigure> figure;
     if (auto p = m_pending.find(file); p != m_pending.end()) {
-        try {
-            figure = p->second.get();
-        } catch (...) {
+        // Not begun by a worker yet: read here rather than wait for one.
+        if (!p->second.job->claimed.exchange(true)) {
+            figure = DxfFigure::Load(file);
+        } else {
+            try {
+                figure = p->second.result.get();
+            } catch (...) {
+            }
         }
         m_pending.erase(p);
     }

@@ -73,7 +73,8 @@ private:
 };
 
 // Drawings read once per file for a whole layout. Files announced by Prefetch are read on worker
-// threads meanwhile, in the order given; Get waits for one still being read.
+// threads meanwhile, in the order given; Get waits for one being read, and reads one no worker
+// has begun itself.
 class DxfCache {
 public:
     DxfCache() = default;
@@ -85,8 +86,14 @@ public:
     std::shared_ptr<const DxfFigure> Get(const std::filesystem::path& file);
 
 private:
+    struct Job;
+    struct Pending {
+        std::future<std::shared_ptr<const DxfFigure>> result;
+        Job* job;
+    };
     std::map<std::filesystem::path, std::shared_ptr<const DxfFigure>> m_figures;
-    std::map<std::filesystem::path, std::shared_future<std::shared_ptr<const DxfFigure>>> m_pending;
+    std::map<std::filesystem::path, Pending> m_pending;
+    std::vector<std::shared_ptr<std::vector<std::unique_ptr<Job>>>> m_jobs;
     std::vector<std::thread> m_workers;
 };
 
