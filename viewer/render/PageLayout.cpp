@@ -49,6 +49,9 @@ double LineHeight(const Box& b, const FontSpec& f)
     return b.Height() <= 1.5 * em ? std::max(LinePitch(f), b.Height()) : b.Height() + f.leading * kLeadingMm + 0.4;
 }
 
+// How far a figure at a fixed Top may reach into the line above it: the leading under its characters.
+constexpr double kLeadingReach = 0.3;
+
 // Lines that go with what follows them when that starts a new page: at most this many.
 constexpr int kCarriedLines = 6;
 
@@ -455,7 +458,7 @@ private:
             // By width only: the figure takes its room in the flow.
             const double margin = Margin(b.keys);
             const double avail = Avail(margin);
-            double w = std::min(std::max(b.keys.Number("Width", 100), 1.0) * 10, avail);
+            double w = std::min(std::max(b.keys.Number("Width", 100), 1.0) * kFigureWidthUnitMm, avail);
             double h = w * aspect;
             if (h > bodyH) {
                 w *= bodyH / h;
@@ -488,7 +491,7 @@ private:
             put(box);
             return;
         }
-        if (box.top() < m_y)
+        if (box.top() < m_y - kLeadingReach)
             box.moveTop(m_y); // the lines ran past its place: right under them
         if (box.bottom() > m_geo.BodyBottom() + 1e-6) {
             // Not on this page: to the next one with its caption, right under it; the lines that

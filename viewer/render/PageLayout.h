@@ -17,8 +17,11 @@
 //   the body pitch and about 225 mm with their headings and tables; 67 body lines fit.
 // - The body is 178 mm wide (left margin 20, right 12): a line of 50 full-width characters, the
 //   longest the chapters write, just fits.
-// - LeftMargin and the blanks of plain and equation lines are half-width columns of the 10 pt body;
-//   the Width of a figure without a position is centimetres, cut to the text width.
+// - LeftMargin and the blanks of plain and equation lines are half-width columns of the 10 pt body.
+// - The Width of a figure without a position counts half centimetres, cut to the text width: the
+//   chapters put two section figures of Width 11 (55 mm) with their element tables and sums on a
+//   page, three water-weight figures with their captions and values (14 lines each), and two
+//   consolidation curves of Width 21 (105 mm, "two figures a page").
 // - A positioned figure without Top stands at the flow and, as one at a fixed Top, leaves the
 //   flow where it is: the chapter keeps its room with blank lines (the stress-theory figures are
 //   a little taller than theirs, so the next line comes below such a figure in any case). A figure
@@ -41,6 +44,7 @@ class QPainter;
 namespace render {
 
 constexpr double kColumnMm = 10 * 25.4 / 72.0 / 2; // one half-width column of the body font
+constexpr double kFigureWidthUnitMm = 5;
 
 // Extra line spacing per unit of ExternalLeading, millimetres.
 constexpr double kLeadingMm = 1.0 / 16;

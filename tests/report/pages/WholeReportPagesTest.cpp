@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -142,7 +143,7 @@ protected:
 
 } // namespace
 
-TEST_P(WholeReport, PagesEndWithContentAndFiguresStayInTheBody)
+TEST_P(WholeReport, PagesAreLaidOutAsTheChaptersPlanThem)
 {
     const Reference& r = GetParam();
     const fs::path file = Write(r);
@@ -150,47 +151,71 @@ TEST_P(WholeReport, PagesEndWithContentAndFiguresStayInTheBody)
     ASSERT_TRUE(doc);
     const render::ReportLayout layout = render::ReportLayout::Build(*doc);
     ASSERT_GT(layout.PageCount(), 5);
-    // What a placed block is in the document, and the block right after it.
-    auto kind = [&](int block) { return doc->blocks[static_cast<std::size_t>(block)].kind; };
-    auto next = [&](int block) {
-        const std::size_t i = static_cast<std::size_t>(block) + 1;
-        return i < doc->blocks.size() ? doc->blocks[i].kind : markup::BlockKind::PageBreak;
+    const auto& blocks = doc->blocks;
+    auto block = [&](int b) -> const markup::Block& { return blocks[static_cast<std::size_t>(b)]; };
+    // The block right after b; whether the document breaks the page right before b.
+    auto next = [&](int b) {
+        const std::size_t i = static_cast<std::size_t>(b) + 1;
+        return i < blocks.size() ? blocks[i].kind : markup::BlockKind::PageBreak;
     };
-    int figures = 0;
+    auto breaksBefore = [&](int b) {
+        while (--b >= 0 && block(b).kind == markup::BlockKind::Blank) {
+        }
+        return b < 0 || block(b).kind == markup::BlockKind::PageBreak || block(b).kind == markup::BlockKind::Contents;
+    };
+    int figures = 0, atTheirTop = 0;
     for (int i = 0; i < layout.PageCount(); ++i) {
         const render::Page& page = layout.PageAt(i);
-        if (page.number == 0)
+        if (page.number == 0 || page.placed.empty())
             continue;
         const std::string where = std::string(r.name) + " page " + std::to_string(page.number);
-        const QRectF body(page.geometry.BodyLeft(), page.geometry.BodyTop(),
-                          page.geometry.BodyRight() - page.geometry.BodyLeft(),
-                          page.geometry.BodyBottom() - page.geometry.BodyTop());
-        bool onlyFigures = true;
+        const render::PageGeometry& g = page.geometry;
+        const QRectF body(g.BodyLeft(), g.BodyTop(), g.BodyRight() - g.BodyLeft(), g.BodyBottom() - g.BodyTop());
+        int onPage = 0, lines = 0, tables = 0;
+        double lastLineBottom = g.BodyTop();
         const Placed* last = nullptr;
         for (const Placed& p : page.placed) {
             if (p.kind == Placed::Kind::Blank)
                 continue;
             if (p.kind == Placed::Kind::Figure) {
-                ++figures;
+                ++onPage;
                 EXPECT_TRUE(body.adjusted(-0.01, -0.01, 0.01, 0.01).contains(p.box)) << where;
+                // A figure at a fixed Top stands there, under the lines the chapter wrote above it,
+                // or right under them where they run past it (the plan view at Top 75 under the
+                // twenty lines of the outline page).
+                const markup::Keys& k = block(p.block).keys;
+                if (k.Has("Top") && !k.IsRelative("Top")) {
+                    const double top = g.BodyTop() + k.Number("Top", 0);
+                    if (std::fabs(p.box.top() - top) < 0.01)
+                        ++atTheirTop;
+                    else
+                        EXPECT_TRUE(p.box.top() > top && std::fabs(p.box.top() - lastLineBottom) < 0.01)
+                            << where << " " << block(p.block).file << " at " << p.box.top() - g.BodyTop();
+                }
             } else {
-                onlyFigures = false;
+                (p.kind == Placed::Kind::Table ? tables : lines) += 1;
             }
+            if (p.kind != Placed::Kind::Figure)
+                lastLineBottom = p.box.bottom();
             if (!last || p.box.bottom() >= last->box.bottom() - 1e-6)
                 last = &p;
         }
-        EXPECT_FALSE(onlyFigures && !page.placed.empty()) << where << ": a figure alone";
+        figures += onPage;
+        // A page the document does not begin that holds only figures (and their captions) holds
+        // what was pushed off the page before.
+        EXPECT_FALSE(onPage > 0 && tables == 0 && lines <= 2 && !breaksBefore(page.placed.front().block))
+            << where << ": a figure pushed alone onto a page";
         if (!last || i + 1 == layout.PageCount())
             continue;
-        EXPECT_NE(kind(last->block), markup::BlockKind::Title) << where << ": ends with a heading";
-        if (kind(last->block) == markup::BlockKind::Text) {
+        EXPECT_NE(block(last->block).kind, markup::BlockKind::Title) << where << ": ends with a heading";
+        if (block(last->block).kind == markup::BlockKind::Text) {
             const auto after = next(last->block);
             EXPECT_TRUE(after != markup::BlockKind::Figure && after != markup::BlockKind::Table)
-                << where << ": ends with the caption of what follows: "
-                << doc->blocks[static_cast<std::size_t>(last->block)].text;
+                << where << ": ends with the caption of what follows: " << block(last->block).text;
         }
     }
     EXPECT_GT(figures, 5);
+    EXPECT_GT(atTheirTop, 10);
     std::printf("%s: %d pages\n", r.name, layout.PageCount());
 }
 
