@@ -44,8 +44,8 @@ fs::path WriteLargestReport(const fs::path& folder)
     theApp.m_outInput = 1;
     if (!WriteExchangeFiles(folder))
         return {};
-    files::CopyMatching(program.Path(), "TateIn*.dat", folder);
-    files::CopyMatching(program.Path(), "TateOut*.dat", folder);
+    files::CopyMatching(files::WorkFolder(), "TateIn*.dat", folder);
+    files::CopyMatching(files::WorkFolder(), "TateOut*.dat", folder);
     files::CopyMatching(program.Path() / "CmnDxf", "*.dxf", folder);
     files::CopyMatching(program.Path(), "*.dxf", folder);
     const fs::path doc = folder / "Kd4Tmp.out";
@@ -58,9 +58,9 @@ fs::path WriteLargestReport(const fs::path& folder)
             list << v << "\r\n";
     }
     const std::string command = std::string("'") + KD4OUT_EXE + "' '" + (folder / "Kd4Tmp.tmp").string() + "' >/dev/null";
-    if (std::system(command.c_str()) != 0 || !fs::exists(doc))
-        return {};
-    return doc;
+    const bool written = std::system(command.c_str()) == 0 && fs::exists(doc);
+    files::RemoveWorkFolder();
+    return written ? doc : fs::path();
 }
 
 } // namespace
