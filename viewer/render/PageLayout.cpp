@@ -52,7 +52,8 @@ double LineHeight(const Box& b, const FontSpec& f)
 // How far a figure at a fixed Top may reach into the line above it: the leading under its characters.
 constexpr double kLeadingReach = 0.3;
 
-// Lines that go with what follows them when that starts a new page: at most this many.
+// The lines right above what starts a new page that go along with it (its caption or lead-in): at
+// most this many.
 constexpr int kCarriedLines = 6;
 
 FontSpec FontOf(const markup::Keys& k, FontSpec f)
@@ -304,24 +305,25 @@ private:
     void NewPageCarrying(Carry carry)
     {
         std::vector<Placed>& placed = pages.back().placed;
+        auto is = [&](std::size_t i, Placed::Kind k) { return placed[i].kind == k && placed[i].box.bottom() <= m_y + 1e-6; };
         std::size_t from = placed.size();
-        int lines = 0;
-        while (from > 0) {
-            const Placed& p = placed[from - 1];
-            if (p.kind == Placed::Kind::Heading || (p.kind == Placed::Kind::Text && carry == Carry::Lines)) {
-                if (p.box.bottom() > m_y + 1e-6 || ++lines > kCarriedLines)
-                    break;
-                --from;
-                continue;
-            }
-            if (p.kind != Placed::Kind::Blank)
+        bool headings = true;
+        if (carry == Carry::Lines) {
+            // The text lines right above; of a longer paragraph only its last line.
+            std::size_t i = from;
+            while (i > 0 && is(i - 1, Placed::Kind::Text))
+                --i;
+            headings = from - i <= static_cast<std::size_t>(kCarriedLines);
+            from = headings ? i : from - std::min<std::size_t>(1, from - i);
+        }
+        while (headings && from > 0) {
+            // The headings above, with the blank lines under them.
+            std::size_t i = from;
+            while (i > 0 && is(i - 1, Placed::Kind::Blank))
+                --i;
+            if (i == 0 || !is(i - 1, Placed::Kind::Heading))
                 break;
-            std::size_t above = from - 1; // blank lines under a heading go with it
-            while (above > 0 && placed[above - 1].kind == Placed::Kind::Blank)
-                --above;
-            if (above == 0 || placed[above - 1].kind != Placed::Kind::Heading)
-                break;
-            from = above;
+            from = i - 1;
         }
         while (from < placed.size() && placed[from].kind == Placed::Kind::Blank)
             ++from;

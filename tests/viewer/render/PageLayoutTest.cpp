@@ -361,6 +361,95 @@ TEST(PageLayout, FiguresAtAFixedTopStandAtTheirPlaceUnderTheirCaptions)
     EXPECT_LT(second.items.figures.at(0).box.top() - second.geometry.BodyTop(), 5);
 }
 
+// The first text run of a page that reads `text`; null when none does.
+const render::TextRun* RunOf(const render::Page& p, const QString& text)
+{
+    for (const auto& t : p.items.texts)
+        if (t.text == text)
+            return &t;
+    return nullptr;
+}
+
+TEST(PageLayout, HeadingsAndCaptionsGoToThePageOfWhatFollows)
+{
+    // 64 of the page's 67 lines are taken; what follows does not fit below them.
+    const std::string fill = Lines("fill", 64);
+    const std::string table = Table(5, "Paging=0;");
+    struct Case {
+        const char* what;
+        std::string doc;
+        QStringList carried; // the lines that open the second page, in order
+    };
+    const Case cases[] = {
+        {"a heading and the lead-in lines of a table",
+         fill + "@Title;Section=2;Text=節;\r\n@Font;Text=lead1\r\n@Font;Text=lead2\r\n" + table,
+         {"1.1 節", "lead1", "lead2", "見出し"}},
+        {"a heading with the blank line under it",
+         fill + "@Title;Section=2;Text=節;\r\n\r\n" + table, {"1.1 節", "見出し"}},
+        {"the caption of a figure placed by width",
+         fill + "@Font;Text=caption\r\n@Grap=f.dxf;LeftMargin=0;Width=20.0;Align=left;Valign=top;NextPos=0\r\n",
+         {"caption"}},
+        {"the caption of a figure at the flow",
+         fill + "@Font;Text=caption\r\n@Grap=f.dxf;Left=10;Height=40;Width=100;Align=left;Valign=top;NextPos=0\r\n",
+         {"caption"}},
+        {"up to six lines right above", Lines("fill", 58) + "\r\n" + Lines("lead", 6) + table,
+         {"lead0", "lead1", "lead2", "lead3", "lead4", "lead5", "見出し"}},
+        {"of a longer paragraph only its last line",
+         Lines("fill", 50) + Lines("para", 14) + "@Grap=f.dxf;LeftMargin=0;Width=20.0;Align=left;Valign=top;NextPos=0\r\n",
+         {"para13"}},
+    };
+    for (const Case& c : cases) {
+        const auto l = LayoutOf(c.doc);
+        ASSERT_EQ(l.PageCount(), 2) << c.what;
+        const QStringList first = TextsOf(l.PageAt(0)), second = TextsOf(l.PageAt(1));
+        EXPECT_EQ(second.mid(0, c.carried.size()), c.carried) << c.what;
+        for (const QString& t : c.carried)
+            EXPECT_FALSE(first.contains(t)) << c.what << ": " << t.toStdString();
+        const QString end = first.value(first.size() - 2); // above the page number
+        EXPECT_TRUE(end.startsWith("fill") || end.startsWith("para")) << c.what << ": " << end.toStdString();
+        EXPECT_LT(l.PageAt(1).items.texts.front().at.y(), l.PageAt(1).geometry.BodyTop() + 4) << c.what;
+    }
+    // A heading carried along keeps its page in the contents.
+    const auto l = LayoutOf("@Contents_Begin;\r\n@Head=目次;\r\n@Contents_End;\r\n" + cases[0].doc);
+    ASSERT_EQ(l.Contents().size(), 1u);
+    EXPECT_EQ(l.Contents()[0].page, 2);
+}
+
+TEST(PageLayout, FiguresBesideTheTextAndAtTheFlowKeepTheirPlace)
+{
+    // A joint drawing at Top 40, Left 80 beside the legend that runs down from the page's top.
+    {
+        const auto l = LayoutOf(Lines("legend", 20) +
+                                "@Grap=j.dxf;Top=40.0;Left=80.0;Height=55.0;Width=100.0;Align=left;Valign=top;NextPos=0\r\n"
+                                "\r\n@Font;Text=after\r\n");
+        ASSERT_EQ(l.PageCount(), 1);
+        const auto& page = l.PageAt(0);
+        ASSERT_EQ(page.items.figures.size(), 1u);
+        const QRectF box = page.items.figures[0].box;
+        EXPECT_NEAR(box.top(), page.geometry.BodyTop() + 40, 1e-9);
+        EXPECT_NEAR(box.left(), page.geometry.BodyLeft() + 80, 1e-9);
+        EXPECT_LE(box.right(), page.geometry.BodyRight() + 1e-9);
+        const double pitch = 10 * 25.4 / 72 + 6.0 / 16;
+        EXPECT_NEAR(RunOf(page, "after")->at.y(), RunOf(page, "legend19")->at.y() + 2 * pitch, 1e-6)
+            << "the lines go on under the legend, beside the drawing";
+    }
+    // A figure at the flow without Top, and the blank lines the chapter keeps for it: the line
+    // after them comes below the figure, and no lower when the blank lines are fewer.
+    for (const int blanks : {20, 30}) {
+        std::string doc = "@Font;Text=above\r\n@Grap=m.dxf;Left=10.0;Height=100.0;Width=150.0;Align=left;Valign=top;NextPos=0\r\n";
+        for (int i = 0; i < blanks; ++i)
+            doc += "\r\n";
+        const auto l = LayoutOf(doc + "@Font;Text=caption\r\n");
+        ASSERT_EQ(l.PageCount(), 1) << blanks;
+        const auto& page = l.PageAt(0);
+        const QRectF box = page.items.figures.at(0).box;
+        const double pitch = 10 * 25.4 / 72 + 6.0 / 16;
+        const double captionTop = std::max(box.bottom(), box.top() + blanks * pitch);
+        EXPECT_NEAR(RunOf(page, "caption")->at.y(), captionTop + (pitch - 10 * 25.4 / 72) / 2 + 0.88 * 10 * 25.4 / 72, 1e-6)
+            << blanks;
+    }
+}
+
 TEST(PdfOutput, WritesEveryPageAndReportsFailure)
 {
     testsupport::TempFolder dir;
