@@ -94,9 +94,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ui::installJapaneseQtTranslations(); // the print and file dialogs in Japanese
-    auto doc = markup::Load(args.document.toLocal8Bit().toStdString());
+    std::string why;
+    auto doc = markup::Load(args.document.toLocal8Bit().toStdString(), &why);
     if (!doc) {
-        QMessageBox::critical(nullptr, QStringLiteral("zelva"), QStringLiteral("ファイルを読めません: ") + args.document);
+        QMessageBox::critical(nullptr, QStringLiteral("zelva"), QString::fromStdString(why));
         return 1;
     }
     zelva::ViewerWindow window(std::make_unique<render::LayoutJob>(std::move(*doc)), args.document, args.options);

@@ -346,6 +346,10 @@ TEST(ZelvaProgram, PdfModeWritesThePdfAndFailsVisibly)
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(err.contains("PDF")) << err.toStdString();
     EXPECT_EQ(run({"--pdf", pdf, QString::fromStdString(dir.File("missing.out").string())}).first, 1);
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("u.out"), std::string("\xFF\xFE@\0F\0\r\0\n\0", 10)));
+    const auto [refused, why] = run({"--pdf", pdf, QString::fromStdString(dir.File("u.out").string())});
+    EXPECT_EQ(refused, 1);
+    EXPECT_TRUE(why.contains(QStringLiteral("CP932 のテキストではないため表示しません"))) << why.toStdString();
     EXPECT_EQ(run({}).first, 2);
     EXPECT_EQ(run({doc, "--name"}).first, 2);
     EXPECT_EQ(run({doc, "--colour", "x"}).first, 2);
