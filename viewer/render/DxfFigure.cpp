@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <numbers>
 
@@ -419,6 +420,31 @@ QTransform InsertTransform(const DxfFigure::Shape& s, QPointF base)
     return t;
 }
 
+// The DXF reader makes room for as many points as the file announces (polyline vertices, spline
+// knots and points, leader vertices) before it reads one: a count beyond any drawing is refused.
+constexpr long long kMaxAnnouncedCount = 1000000;
+constexpr std::uintmax_t kMaxDxfBytes = 32u << 20;
+
+bool AnnouncesTooMuch(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string code, value;
+    auto trimmed = [](const std::string& s) {
+        const std::size_t a = s.find_first_not_of(" \t\r");
+        const std::size_t b = s.find_last_not_of(" \t\r");
+        return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+    };
+    while (std::getline(in, code) && std::getline(in, value)) {
+        const std::string c = trimmed(code);
+        if (c != "72" && c != "73" && c != "74" && c != "76" && c != "90")
+            continue;
+        const long long n = std::strtoll(trimmed(value).c_str(), nullptr, 10);
+        if (n > kMaxAnnouncedCount)
+            return true;
+    }
+    return false;
+}
+
 bool LooksLikeDxf(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -447,6 +473,14 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
     }
     if (!LooksLikeDxf(file)) {
         f->m_error = QStringLiteral("DXF ではありません: ") + QString::fromStdString(file.filename().string());
+        return f;
+    }
+    if (std::filesystem::file_size(file, ec) > kMaxDxfBytes || ec) {
+        f->m_error = QStringLiteral("図のファイルが大きすぎます: ") + QString::fromStdString(file.filename().string());
+        return f;
+    }
+    if (AnnouncesTooMuch(file)) {
+        f->m_error = QStringLiteral("図の要素が多すぎます: ") + QString::fromStdString(file.filename().string());
         return f;
     }
     DxfReader reader(*f);

@@ -98,6 +98,9 @@ TEST(HostileFigure, BlocksInsertingThemselvesHaveATotalAndAreMarked)
     const auto storm = LoadText(dir, Entities(Insert("B"), Block("B", kLine + Repeat(Insert("B", "1"), 10))));
     EXPECT_FALSE(storm->IsValid());
     EXPECT_EQ(storm->Error().toStdString(), "図の要素が多すぎます: f.dxf");
+    // A polyline announcing a hundred million vertices is refused before room is made for them.
+    const auto announced = LoadText(dir, Entities("0\nLWPOLYLINE\n8\n0\n90\n100000000\n70\n0\n10\n0\n20\n0\n10\n5\n20\n5\n"));
+    EXPECT_EQ(announced->Error().toStdString(), "図の要素が多すぎます: f.dxf");
     // A block inserted a few hundred times, as a figure of ours might, is drawn.
     const auto fine = LoadText(dir, Entities(Repeat(Insert("C", "5"), 300), Block("C", kLine)));
     ASSERT_TRUE(fine->IsValid()) << fine->Error().toStdString();
