@@ -91,7 +91,6 @@ TEST_F(SoilGrid, ListChoiceThenTypingAtOnce)
                 u.Click(u.ListButton(g, soil::kColEMethodS, R0));
                 ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
                 u.Click(u.ListLine(g, 1));
-                EXPECT_TRUE(u.WaitFor([&] { return !g->DropList(); }));
                 u.Key("Tab");
             } else {
                 u.Click(u.CellCentre(g, soil::kColDepth, R0));

@@ -458,8 +458,9 @@ void CGridStd::ListChosen()
 
 void CGridStd::ListChosenNow()
 {
-    // A key that takes the choice also moves on: the dialog hears of the choice first, so the move
-    // lands on the cells as the choice left them and the next key typed goes where the user sees.
+    // The user may move on at once (a key that takes the choice moves on itself; a click on a line
+    // may come with the keys typed after it): the dialog hears of the choice first, so the move
+    // lands on the cells as the choice left them and the next key goes where the user sees.
     const int id = ControlId(), c = curCol, r = curRow;
     emit listSel(GetListIndex(c, r), c, r);
     emit listSelId(id, c, r);

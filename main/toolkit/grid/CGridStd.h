@@ -107,7 +107,7 @@ private:
     void MoveCurrent(int c, int r);
     void StoreEdit(int c, int r);
     void TakeChoice(const QString& choice);
-    // The list notices at once, not queued: for keys that choose and move on.
+    // The list notices at once, not queued: for the choices a user may move on from at once.
     void ListChosenNow();
     void ScrollIntoView();
     void ScrollTo(int d, int pos);

@@ -199,7 +199,7 @@ void CGridStd::Release(const QPoint& pos)
         if (list && list->GetSelText(choice))
             TakeChoice(choice);
         CloseDropList();
-        ListChosen();
+        ListChosenNow();
         return;
     }
     case kClickHeld:
