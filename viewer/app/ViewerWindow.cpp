@@ -399,8 +399,9 @@ void ViewerWindow::LayoutDoneNow()
 {
     if (m_stepper)
         m_stepper->stop();
-    // The contents pages come in front: the reader stays on the page in view, or, not having
-    // moved yet, starts at the top.
+    // The contents pages come in front: the reader stays on the page in view, or, still at the
+    // top, starts at the contents.
+    const bool atTop = m_scroll->verticalScrollBar()->value() <= kGap;
     const int page = CurrentPage();
     const QRect before = m_view->PageRect(page);
     const int offset = m_scroll->verticalScrollBar()->value() - before.top();
@@ -408,7 +409,7 @@ void ViewerWindow::LayoutDoneNow()
     m_progress->hide();
     PagesChanged();
     BuildOutline();
-    if (!m_moved) {
+    if (atTop) {
         m_scroll->verticalScrollBar()->setValue(0);
     } else {
         const int index = page + ContentsPageCount();
@@ -511,7 +512,6 @@ void ViewerWindow::ShowPage(int index)
     if (PageCount() == 0)
         return;
     index = std::clamp(index, 0, PageCount() - 1);
-    m_moved = true;
     m_scroll->verticalScrollBar()->setValue(m_view->PageRect(index).top() - kGap / 2);
     UpdatePageBox();
 }
@@ -616,7 +616,6 @@ bool ViewerWindow::eventFilter(QObject* watched, QEvent* e)
                     SetZoom(m_view->Zoom() * std::pow(1.25, steps), false);
                 return true;
             }
-            m_moved = true;
         }
     }
     return QMainWindow::eventFilter(watched, e);
@@ -699,7 +698,6 @@ void ViewerWindow::ShowHit(int i)
     const QRect page = m_view->PageRect(hit.page);
     const int hitY = static_cast<int>(m_view->ToView(hit.page, hit.area.topLeft()).y());
     const int view = m_scroll->viewport()->height();
-    m_moved = true;
     m_scroll->verticalScrollBar()->setValue(std::max(page.top() - kGap / 2, hitY - view / 3));
     const int hitX = static_cast<int>(m_view->ToView(hit.page, hit.area.center()).x());
     m_scroll->ensureVisible(hitX, hitY, 40, 0);

@@ -145,7 +145,6 @@ private:
     QProgressBar* m_progress = nullptr;
     QTimer* m_stepper = nullptr;
     bool m_fitWidth = true;
-    bool m_moved = false; // the reader has turned pages (while the layout ran)
     QString m_query;
 };
 
