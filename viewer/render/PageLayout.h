@@ -4,13 +4,17 @@
 // The page is the one the chapters plan with; every number below comes from what they write.
 // - A4 portrait unless "@Page;" says else.
 // - Figure positions and sizes (Top, Left, Height, Width of the positioned form) and table column
-//   widths are millimetres from the body's top left. The widest placed figures reach 170 mm
-//   (the embankment, Left 0) and the joint drawings beside their legend end at Left 80 + 100.
+//   widths are millimetres from the body's top left. The widest figures across the page reach
+//   170 mm (the embankment, Left 0); the joint drawings beside their legend (Left 80 to 100) are
+//   cut to the body, their drawing keeping its proportions.
 // - A line is as tall as its font plus its ExternalLeading, which counts sixteenths of a
 //   millimetre: the body (10 pt, 6) is 3.53 + 0.375 = 3.9 mm. The chapters keep the room of a
 //   figure at a fixed Top with blank lines, and space such figures by what their lines take: the
 //   result diagrams 39 mm apart with ten body lines (caption and nine blanks) between their Tops,
-//   the design-model figures 36 mm apart with nine. At 3.9 mm every caption ends above its figure.
+//   the design-model figures 36 mm apart with nine. At 3.9 mm their captions end above their
+//   figures (a figure may reach 0.3 mm into the leading of the line above). Where a chapter's lines
+//   run past a Top all the same (the plan view at Top 75 under the twenty lines of the outline
+//   page), the figure stands right under them.
 // - The body is 262 mm tall (top margin 15, bottom 20, the page number below it): the chapters'
 //   lowest fixed figures end at 260 mm (the embankment at Top 150, 110 tall) and 253 mm (the
 //   seventh design-model figure), and the pages they count hold 55 lines, which takes 215 mm at
@@ -28,6 +32,9 @@
 //   without position (only a Width) moves the flow below it.
 // - TableBorder and CellBorder are line widths in points, VSpace the cells' inner space above and
 //   below the text in tenths of a millimetre.
+// - A heading or a caption never ends a page: when what follows it goes to the next page, the
+//   headings at the page's foot and the lines right above (a caption, a lead-in of up to six lines;
+//   of a longer paragraph its last line) go along.
 // Headings are numbered 1, 1.1, 1.1.1; the contents pages come first and are not numbered.
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DisplayList.h"
