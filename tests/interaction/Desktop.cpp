@@ -55,8 +55,8 @@ bool ManagerRunning(Display* dpy)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &after, &data);
+    const int status = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                          &count, &after, &data);
     if (data)
         XFree(data);
     return status == Success && type == XA_WINDOW && count == 1;

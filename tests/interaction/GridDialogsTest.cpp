@@ -5,20 +5,20 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include "main/dialogs/CDlgYaitaInp.h"
 #include "main/dialogs/CDlg_Keijyo_Yoko.h"
 #include "main/dialogs/CDlg_Keijyo_YokoSub.h"
-#include "main/dialogs/CDlgYaitaInp.h"
 #include "main/dialogs/CDlg_Soil.h"
+#include "main/dialogs/CDlg_Tate_Load.h"
 #include "main/dialogs/CDlg_Yaita.h"
 #include "main/dialogs/rules/PileRules.h"
-#include "main/dialogs/CDlg_Tate_Load.h"
-#include "platform/ui/CtrlId.h"
 #include "main/model/CKd4App.h"
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/controls/CPropertySheetTab.h"
 #include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
+#include "platform/ui/CtrlId.h"
 #include "tests/interaction/User.h"
 
 using interaction::RunModal;
@@ -35,9 +35,13 @@ std::string Where(User& u, CGridStd* g)
         const QWidget* f = QApplication::focusWidget();
         const QWidget* a = QApplication::activeWindow();
         return QString("cell %1,%2 edit %3 focus %4 active %5 text '%6'")
-            .arg(c).arg(r).arg(g->Edit()->isVisible() ? "shown" : "hidden")
+            .arg(c)
+            .arg(r)
+            .arg(g->Edit()->isVisible() ? "shown" : "hidden")
             .arg(f ? QString(f->metaObject()->className()) + " " + f->objectName() : QString("none"))
-            .arg(a ? a->metaObject()->className() : "none").arg(g->Edit()->text()).toStdString();
+            .arg(a ? a->metaObject()->className() : "none")
+            .arg(g->Edit()->text())
+            .toStdString();
     });
 }
 
@@ -123,7 +127,7 @@ TEST_F(SoilGrid, FailedCheckBringsTheCellForward)
             u.Click(u.CellCentre(g, soil::kColES, R0 + 1));
             ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColES, R0 + 1); })) << Where(u, g);
             u.Type("0.05");
-            u.Click(u.CellCentre(g, soil::kColDepth, R0));   // leave it elsewhere
+            u.Click(u.CellCentre(g, soil::kColDepth, R0)); // leave it elsewhere
             ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColDepth, R0); })) << Where(u, g);
             u.Click(u.Centre(dlg.Button(ui::IDOK)));
             ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
@@ -152,7 +156,7 @@ struct SectionGrid : ::testing::Test {
     void SetUp() override
     {
         kihon = g_Kihon;
-        g_Kihon.culvertType = 1;   // box
+        g_Kihon.culvertType = 1; // box
         theApp.ResetKeijyoYoko();
     }
     void TearDown() override { g_Kihon = kihon; }
@@ -194,8 +198,8 @@ TEST_F(SectionGrid, RetypingAfterAFailedCheck)
         int col;
         const char* wrong;
         const char* message;
-        bool automatic;   // 自動計算: Tab stays in the row; 直接入力: Tab leaves the grid from the footing
-        bool byKey;       // the message box closed with Return, else with a click on its OK
+        bool automatic; // 自動計算: Tab stays in the row; 直接入力: Tab leaves the grid from the footing
+        bool byKey; // the message box closed with Return, else with a click on its OK
         const char* right;
         const char* stored;
     } cases[] = {
@@ -238,9 +242,32 @@ TEST_F(SectionGrid, RetypingAfterAFailedCheck)
     }
 }
 
+// A failure on another tab shows that tab and brings its cell forward, ready to be typed over.
+TEST_F(SectionGrid, FailureOnAnotherTab)
+{
+    CDlg_Keijyo_Yoko dlg;
+    dlg.m_count = 0;
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        ASSERT_TRUE(OneCellBox(u, dlg, true));
+        CGridStd* g = u.Gui([&] { return dlg.Page(1)->Grid(); });
+        u.Click(u.Centre(dlg.Button(ui::IDOK)));
+        ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
+        ASSERT_TRUE(u.WaitActive(u.MessageBox()));
+        EXPECT_TRUE(u.MessageText().contains("Eom 算出用 基礎幅")) << u.MessageText().toStdString();
+        u.Key("Return");
+        ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        ASSERT_TRUE(u.WaitFor([&] { return dlg.Tabs()->currentIndex() == 1 && Editing(g, 3, RS); })) << Where(u, g);
+        u.Type("2.5");
+        u.Key("Tab");
+        EXPECT_TRUE(u.WaitFor([&] { return g->CellText(3, RS).trimmed() == "2.500"; })) << Where(u, g);
+    });
+}
+
 // ---------------------------------------------------------------- longitudinal: the single load cases
 
-constexpr int RL = 3;   // grid row of the first load
+constexpr int RL = 3; // grid row of the first load
 
 struct LongitudinalGrid : ::testing::Test {
     void SetUp() override
@@ -271,62 +298,69 @@ struct LongitudinalGrid : ::testing::Test {
 // cell forward, the value typed replaces it, and OK then stores both loads.
 TEST_F(LongitudinalGrid, KindByMouseTabAndReturnChainsAndARefusedValue)
 {
-    CDlg_Tate_Load dlg;
-    CDlg_Tate_LoadSub1* page = dlg.Page(1);
-    CGridStd* g = page->Grid();
-    const int result = RunModal(dlg, [&](User& u) {
-        ASSERT_TRUE(u.WaitActive(&dlg));
-        u.Gui([&] {
-            dlg.Tabs()->setCurrentIndex(1);
-            page->SelectSpan(0);
-            page->Count()->SetInt(2);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "closed with Return" : "closed with the mouse");
+        CDlg_Tate_Load dlg;
+        CDlg_Tate_LoadSub1* page = dlg.Page(1);
+        CGridStd* g = page->Grid();
+        const int result = RunModal(dlg, [&](User& u) {
+            ASSERT_TRUE(u.WaitActive(&dlg));
+            u.Gui([&] {
+                dlg.Tabs()->setCurrentIndex(1);
+                page->SelectSpan(0);
+                page->Count()->SetInt(2);
+            });
+            u.Click(u.ListButton(g, 1, RL));
+            ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
+            u.Click(u.ListLine(g, 1));
+            ASSERT_TRUE(u.WaitFor([&] { return !g->DropList() && g->CellText(1, RL) == "鉛直力"; })) << Where(u, g);
+            // Each key moves to the next enterable cell, over the ones 鉛直力 does not use; Return acts
+            // as Tab. The row's last cell leads to the next row's kind.
+            const struct {
+                const char* typed;
+                const char* key;
+                int col, row; // where the key leads
+            } steps[] = {
+                {"", "Tab", 2, RL},        {"5", "Return", 6, RL}, {"3.5", "Tab", 7, RL},
+                {"", "Return", 1, RL + 1}, {"", "Tab", 2, RL + 1}, {"4", "Tab", 6, RL + 1},
+            };
+            for (const auto& step : steps) {
+                u.Type(step.typed);
+                u.Key(step.key);
+                ASSERT_TRUE(u.WaitFor([&] {
+                    int c = -1, r = -1;
+                    g->GetCurCell(&c, &r);
+                    return c == step.col && r == step.row;
+                })) << step.key
+                    << " to " << step.col << "," << step.row << ": " << Where(u, g);
+            }
+            u.Click(u.Centre(dlg.Button(ui::IDOK)));
+            ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
+            ASSERT_TRUE(u.WaitActive(u.MessageBox()));
+            EXPECT_EQ(u.MessageText(), "1 スパン目の軸力の値を設定してください。");
+            if (byKey)
+                u.Key("Return");
+            else
+                u.Click(u.MessageBoxOk());
+            ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
+            ASSERT_TRUE(u.WaitActive(&dlg));
+            ASSERT_TRUE(u.WaitFor([&] { return Editing(g, 6, RL + 1); })) << Where(u, g);
+            u.Type("2");
+            u.Key("Tab");
+            ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, 6, RL + 1); })) << Where(u, g);
+            u.Click(u.Centre(dlg.Button(ui::IDOK)));
+            EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
         });
-        u.Click(u.ListButton(g, 1, RL));
-        ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
-        u.Click(u.ListLine(g, 1));
-        ASSERT_TRUE(u.WaitFor([&] { return !g->DropList() && g->CellText(1, RL) == "鉛直力"; })) << Where(u, g);
-        // Each key moves to the next enterable cell, over the ones 鉛直力 does not use; Return acts
-        // as Tab. The row's last cell leads to the next row's kind.
-        const struct {
-            const char* typed;
-            const char* key;
-            int col, row;   // where the key leads
-        } steps[] = {
-            {"", "Tab", 2, RL},  {"5", "Return", 6, RL}, {"3.5", "Tab", 7, RL},
-            {"", "Return", 1, RL + 1}, {"", "Tab", 2, RL + 1}, {"4", "Tab", 6, RL + 1},
-        };
-        for (const auto& step : steps) {
-            u.Type(step.typed);
-            u.Key(step.key);
-            ASSERT_TRUE(u.WaitFor([&] {
-                int c = -1, r = -1;
-                g->GetCurCell(&c, &r);
-                return c == step.col && r == step.row;
-            })) << step.key << " to " << step.col << "," << step.row << ": " << Where(u, g);
-        }
-        u.Click(u.Centre(dlg.Button(ui::IDOK)));
-        ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
-        ASSERT_TRUE(u.WaitActive(u.MessageBox()));
-        EXPECT_EQ(u.MessageText(), "1 スパン目の軸力の値を設定してください。");
-        u.Click(u.MessageBoxOk());
-        ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
-        ASSERT_TRUE(u.WaitActive(&dlg));
-        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, 6, RL + 1); })) << Where(u, g);
-        u.Type("2");
-        u.Key("Tab");
-        ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, 6, RL + 1); })) << Where(u, g);
-        u.Click(u.Centre(dlg.Button(ui::IDOK)));
-        EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
-    });
-    EXPECT_EQ(result, QDialog::Accepted);
-    const TateLoadSpan& s = dlg.m_tateLoad.listN[1].span[0];
-    EXPECT_EQ(dlg.m_tateLoad.listN[1].loadCount[0], 2);
-    EXPECT_EQ(s.loadType[0], 2);
-    EXPECT_DOUBLE_EQ(s.loadValue[3][0], 5.0);
-    EXPECT_DOUBLE_EQ(s.loadValue[1][0], 3.5);
-    EXPECT_EQ(s.loadType[1], 1);
-    EXPECT_DOUBLE_EQ(s.loadValue[3][1], 4.0);
-    EXPECT_DOUBLE_EQ(s.loadValue[0][1], 2.0);
+        EXPECT_EQ(result, QDialog::Accepted);
+        const TateLoadSpan& s = dlg.m_tateLoad.listN[1].span[0];
+        EXPECT_EQ(dlg.m_tateLoad.listN[1].loadCount[0], 2);
+        EXPECT_EQ(s.loadType[0], 2);
+        EXPECT_DOUBLE_EQ(s.loadValue[3][0], 5.0);
+        EXPECT_DOUBLE_EQ(s.loadValue[1][0], 3.5);
+        EXPECT_EQ(s.loadType[1], 1);
+        EXPECT_DOUBLE_EQ(s.loadValue[3][1], 4.0);
+        EXPECT_DOUBLE_EQ(s.loadValue[0][1], 2.0);
+    }
 }
 
 // ---------------------------------------------------------------- a modal dialog over a modal dialog
@@ -340,7 +374,8 @@ TEST_F(LongitudinalGrid, ListInADialogOverAnotherDialog)
         u.Gui([&] { dlg.Count()->SetInt(1); });
         u.Click(u.Centre(ui::dlgItem(&dlg, CDlg_Yaita::IDC_CALC_KV)));
         CDlgYaitaInp* inner = nullptr;
-        ASSERT_TRUE(u.WaitFor([&] { return (inner = qobject_cast<CDlgYaitaInp*>(QApplication::activeModalWidget())); }));
+        ASSERT_TRUE(
+            u.WaitFor([&] { return (inner = qobject_cast<CDlgYaitaInp*>(QApplication::activeModalWidget())); }));
         ASSERT_TRUE(u.WaitActive(inner));
         CGridStd* g = inner->Grid();
         const int col = 10, row = pile::kFirstRow;

@@ -12,10 +12,7 @@
 
 // Qt's session-bus client on the X platform leaves one buffer of libdbus behind at exit; it is no
 // leak of the program's.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 int main(int argc, char** argv)
 {

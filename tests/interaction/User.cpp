@@ -19,26 +19,18 @@
 
 namespace interaction {
 
-User::User() : dpy(XOpenDisplay(nullptr))
+User::User()
+    : dpy(XOpenDisplay(nullptr))
 {
     if (!dpy)
         throw std::runtime_error("no X display");
 }
 
-User::~User()
-{
-    XCloseDisplay(dpy);
-}
+User::~User() { XCloseDisplay(dpy); }
 
-QObject* User::Target()
-{
-    return QCoreApplication::instance();
-}
+QObject* User::Target() { return QCoreApplication::instance(); }
 
-bool User::OnGuiThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+bool User::OnGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 bool User::WaitFor(const std::function<bool()>& condition, int milliseconds)
 {
@@ -138,8 +130,8 @@ QString User::MessageText()
 bool User::WaitActive(QWidget* window)
 {
     const auto active = [window] {
-        return window->isVisible() && QApplication::activeWindow() == window && QApplication::focusWidget()
-            && QApplication::focusWidget()->window() == window;
+        return window->isVisible() && QApplication::activeWindow() == window && QApplication::focusWidget() &&
+               QApplication::focusWidget()->window() == window;
     };
     if (WaitFor(active, 2000))
         return true;

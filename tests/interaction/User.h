@@ -33,10 +33,12 @@ public:
         if (OnGuiThread())
             return f();
         if constexpr (std::is_void_v<R>) {
-            QMetaObject::invokeMethod(Target(), [&f] { f(); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                Target(), [&f] { f(); }, Qt::BlockingQueuedConnection);
         } else {
             R r{};
-            QMetaObject::invokeMethod(Target(), [&f, &r] { r = f(); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                Target(), [&f, &r] { r = f(); }, Qt::BlockingQueuedConnection);
             return r;
         }
     }
@@ -51,7 +53,7 @@ public:
     // Global positions of things to click.
     QPoint CellCentre(CGridStd* grid, int col, int row);
     QPoint ListButton(CGridStd* grid, int col, int row);
-    QPoint ListLine(CGridStd* grid, int line);   // the open drop-down list's line
+    QPoint ListLine(CGridStd* grid, int line); // the open drop-down list's line
     QPoint Centre(QWidget* w);
     // The message box on top, or null.
     QWidget* MessageBox();
