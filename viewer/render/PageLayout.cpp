@@ -159,7 +159,7 @@ public:
             case BlockKind::Blank: {
                 const double pitch = LinePitch(m_body);
                 if (m_y + pitch > m_geo.BodyBottom() + 1e-6) {
-                    NewPage();
+                    NewPageCarrying(Carry::Headings);
                 } else {
                     Record(Placed::Kind::Blank, QRectF(m_geo.BodyLeft(), m_y, 0, pitch), Mark());
                     m_y += pitch;

@@ -386,6 +386,8 @@ TEST(PageLayout, HeadingsAndCaptionsGoToThePageOfWhatFollows)
          {"1.1 節", "lead1", "lead2", "見出し"}},
         {"a heading with the blank line under it",
          fill + "@Title;Section=2;Text=節;\r\n\r\n" + table, {"1.1 節", "見出し"}},
+        {"a heading whose blank lines run past the page's end",
+         fill + "@Title;Section=2;Text=節;\r\n\r\n\r\n\r\n@Font;Text=text\r\n", {"1.1 節", "text"}},
         {"the caption of a figure placed by width",
          fill + "@Font;Text=caption\r\n@Grap=f.dxf;LeftMargin=0;Width=20.0;Align=left;Valign=top;NextPos=0\r\n",
          {"caption"}},
