@@ -98,18 +98,21 @@ int main(int argc, char** argv)
 
     // As "zelva --pdf" does.
     const auto t3 = Clock::now();
-    const auto layout = render::ReportLayout::FromFile(doc);
+    auto again = markup::Load(doc);
+    const bool ok = again && render::WritePdfWhileLayingOut(std::move(*again), pdf);
     const auto t4 = Clock::now();
-    const bool ok = layout && layout->WritePdf(pdf);
-    const auto t5 = Clock::now();
     if (!ok) {
         std::fprintf(stderr, "bench_zelva: no PDF\n");
         return 1;
     }
-    const int pages = layout->PageCount();
+    // And as PDF 出力 of a window whose layout is done.
+    const auto t5 = Clock::now();
+    const bool shownOk = shown.WritePdf(pdf);
+    const auto t6 = Clock::now();
+    const int pages = shown.PageCount();
     std::printf("zelva: %s: %d pages\n", doc.filename().string().c_str(), pages);
     std::printf("  window: first page  %.3f s, all pages %.3f s\n", Seconds(t0, t1), Seconds(t0, t2));
-    std::printf("  PDF export          %.3f s (read and layout %.3f s, PDF %.3f s), %.1f pages/s\n", Seconds(t3, t5),
-                Seconds(t3, t4), Seconds(t4, t5), pages / Seconds(t3, t5));
-    return shown.PageCount() == pages ? 0 : 1;
+    std::printf("  zelva --pdf         %.3f s, %.1f pages/s\n", Seconds(t3, t4), pages / Seconds(t3, t4));
+    std::printf("  PDF 出力 (laid out)  %.3f s\n", Seconds(t5, t6));
+    return shownOk ? 0 : 1;
 }

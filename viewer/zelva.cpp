@@ -64,10 +64,11 @@ bool Parse(int argc, char** argv, Arguments& a)
 
 int WritePdf(const Arguments& a)
 {
-    QString error;
-    const auto layout = render::ReportLayout::FromFile(a.document.toLocal8Bit().toStdString(), &error);
+    std::string why;
+    auto doc = markup::Load(a.document.toLocal8Bit().toStdString(), &why);
+    QString error = QString::fromStdString(why);
     const QString title = a.options.name.isEmpty() ? QFileInfo(a.document).completeBaseName() : a.options.name;
-    if (!layout || !layout->WritePdf(a.pdf, &error, title)) {
+    if (!doc || !render::WritePdfWhileLayingOut(std::move(*doc), a.pdf, &error, title)) {
         std::fprintf(stderr, "zelva: %s\n", error.toUtf8().constData());
         return 1;
     }

@@ -139,6 +139,9 @@ public:
     double Progress() const; // share of the document's blocks laid out
     int ReadyPages() const;  // body pages that will not change any more
     const Page& ReadyPage(int i) const;
+    // Hands over the ready body pages not handed over yet; they stay empty in the job and in the
+    // layout Finish gives.
+    std::vector<Page> TakeReadyPages();
     // Lays out the rest and hands the layout over; the job is spent afterwards.
     ReportLayout Finish();
 
@@ -146,5 +149,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m;
 };
+
+// Lays a document out and writes it as PDF at once, faster than Build and WritePdf one after the
+// other: body pages go into the file while the rest is laid out on another thread, the contents
+// pages last, and those are then moved to the front of the file. False (with `error`) when the
+// file cannot be written.
+bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* error = nullptr,
+                            const QString& title = {});
 
 } // namespace render

@@ -479,4 +479,36 @@ TEST(PdfOutput, WritesEveryPageAndReportsFailure)
     }
 }
 
+// The PDF written while the layout runs on another thread holds the pages of Build and WritePdf,
+// in their order: the contents (written last) first.
+TEST(PdfOutput, WrittenWhileLaidOutItHoldsTheSamePagesInTheirOrder)
+{
+    testsupport::TempFolder dir;
+    const auto doc = sample::WriteReport(dir.Path(), 12);
+    const QString whole = QString::fromStdString(dir.File("whole.pdf").string());
+    const QString streamed = QString::fromStdString(dir.File("streamed.pdf").string());
+    const auto read = markup::Load(doc);
+    ASSERT_TRUE(read);
+    const auto layout = render::ReportLayout::Build(*read);
+    ASSERT_EQ(layout.PageAt(0).number, 0) << "the sample has contents";
+    ASSERT_TRUE(layout.WritePdf(whole));
+    QString error;
+    ASSERT_TRUE(render::WritePdfWhileLayingOut(*read, streamed, &error, QStringLiteral("標題"))) << error.toStdString();
+    EXPECT_FALSE(render::WritePdfWhileLayingOut(*read, QString::fromStdString(dir.File("no/such.pdf").string()), &error));
+
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext not installed";
+    auto text = [&](const QString& pdf) {
+        QProcess p;
+        p.start(pdftotext, {pdf, "-"});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString expected = text(whole);
+    EXPECT_EQ(expected.count(QChar('\f')), layout.PageCount());
+    EXPECT_TRUE(expected.startsWith(QStringLiteral("目")));
+    EXPECT_EQ(text(streamed), expected);
+}
+
 } // namespace
