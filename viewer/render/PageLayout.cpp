@@ -1067,15 +1067,20 @@ bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* 
     });
     PdfOut out(file, title);
     bool ok = true;
+    // Pages are taken over in batches and freed together at the end, not one by one into the
+    // other thread's heap.
+    std::vector<std::deque<Page>> painted;
     for (;;) {
         std::unique_lock g(lock);
         changed.wait(g, [&] { return !ready.empty() || finished || failed; });
         if (ready.empty())
             break;
-        Page page = std::move(ready.front());
-        ready.pop_front();
+        std::deque<Page> batch;
+        batch.swap(ready);
         g.unlock();
-        ok = ok && out.Add(page);
+        for (const Page& page : batch)
+            ok = ok && out.Add(page);
+        painted.push_back(std::move(batch));
     }
     layout.join();
     if (failed || !finished)
