@@ -1088,8 +1088,13 @@ bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* 
     int contents = 0;
     for (; contents < finished->PageCount() && finished->PageAt(contents).number == 0; ++contents)
         ok = ok && out.Add(finished->PageAt(contents));
-    ok = out.End() && ok && MoveLastPagesToFront(file, out.Pages() == contents ? 0 : contents);
-    return ok || Fail(error, file);
+    if (!(out.End() && ok))
+        return Fail(error, file);
+    if (MoveLastPagesToFront(file, out.Pages() == contents ? 0 : contents))
+        return true;
+    // The page list is not in the form the move knows (a Qt that writes it differently): the file
+    // is written again, in order, from the finished layout.
+    return finished->WritePdf(file, error, title);
 }
 
 } // namespace render

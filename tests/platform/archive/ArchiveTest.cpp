@@ -378,8 +378,9 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (limited)
+        if (limited) {
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "round " << round;
+        }
         const Bytes now = testsupport::ReadFileBytes(file).value_or(Bytes{});
         if (now != a.Data() && now != b.Data()) {
             ++damaged;

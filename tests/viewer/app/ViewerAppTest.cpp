@@ -248,7 +248,7 @@ TEST(ViewerWindow, TheFirstPageIsShownWhileTheRestIsLaidOut)
     zelva::ViewerWindow moved(
         std::make_unique<render::LayoutJob>(markup::Parse(markup::DecodeLines(text::Cp932(Chapters())))), "r.out");
     moved.show();
-    QTest::qWaitFor([&] { return moved.PageCount() >= 3; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moved.PageCount() >= 3; }));
     moved.NextPage();
     moved.NextPage();
     const int printed = moved.PageAt(moved.CurrentPage()).number;

@@ -117,8 +117,9 @@ TEST(RowOps, DeleteAsksAndRefusesTheLastRow)
         EXPECT_EQ(tb.Used(), (std::vector<int>{1}));
         ASSERT_EQ(rec.Count(), answer == msg::Answer::Yes ? 2u : 1u);
         EXPECT_EQ(rec.Messages()[0].text, rows::kDeleteQuestion);
-        if (answer == msg::Answer::Yes)
+        if (answer == msg::Answer::Yes) {
             EXPECT_EQ(rec.Last().text, rows::kNoDelete);
+        }
     }
 }
 
