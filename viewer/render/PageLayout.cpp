@@ -296,24 +296,48 @@ private:
 
     // What goes along to a new page with the next piece: the headings at the page's foot (with the
     // blank lines under them), and with `lines` also the text lines right above the piece (its
-    // caption or lead-in), at most kCarriedLines of them.
-    enum class Carry { Headings, Lines };
+    // caption or lead-in), at most kCarriedLines of them. A figure also takes along the table it
+    // follows, with that table's notes and lead-in, when they fit on the new page together: a
+    // figure never stands alone on the page its caption starts.
+    enum class Carry { Headings, Lines, Figure };
 
     // Moves to a new page unless h fits below, or the page has nothing yet; the lines that go with
     // the next piece come along to the new page's top.
     void Fit(double h, Carry carry = Carry::Headings)
     {
         if (m_y + h > m_geo.BodyBottom() + 1e-6 && m_y > m_geo.BodyTop() + 1e-6)
-            NewPageCarrying(carry);
+            NewPageCarrying(carry, h);
     }
 
-    void NewPageCarrying(Carry carry)
+    // Where the table piece right above `from` begins, with the text lines right above it (its
+    // lead-in), when the notes under it and its blank lines are all that lie between; else `from`.
+    std::size_t TableAbove(std::size_t from) const
+    {
+        const std::vector<Placed>& placed = pages.back().placed;
+        auto kind = [&](std::size_t i) { return placed[i].kind; };
+        std::size_t i = from;
+        int notes = 0;
+        while (i > 0 && (kind(i - 1) == Placed::Kind::Blank || kind(i - 1) == Placed::Kind::Text) && notes <= kCarriedLines)
+            notes += kind(--i) == Placed::Kind::Text;
+        if (i == 0 || kind(i - 1) != Placed::Kind::Table || notes > kCarriedLines)
+            return from;
+        std::size_t t = i - 1; // its header is a piece of its own
+        while (t > 0 && kind(t - 1) == Placed::Kind::Table && placed[t - 1].block == placed[t].block)
+            --t;
+        const std::size_t table = t;
+        for (int lead = 0; t > 0 && kind(t - 1) == Placed::Kind::Text && lead < kCarriedLines; ++lead)
+            --t;
+        return t > 0 && kind(t - 1) == Placed::Kind::Text ? table : t;
+    }
+
+    // `next` is the height of the piece that starts the new page.
+    void NewPageCarrying(Carry carry, double next = 0)
     {
         std::vector<Placed>& placed = pages.back().placed;
         auto is = [&](std::size_t i, Placed::Kind k) { return placed[i].kind == k && placed[i].box.bottom() <= m_y + 1e-6; };
         std::size_t from = placed.size();
         bool headings = true;
-        if (carry == Carry::Lines) {
+        if (carry != Carry::Headings) {
             // The text lines right above; of a longer paragraph only its last line.
             std::size_t i = from;
             while (i > 0 && is(i - 1, Placed::Kind::Text))
@@ -321,17 +345,28 @@ private:
             headings = from - i <= static_cast<std::size_t>(kCarriedLines);
             from = headings ? i : from - std::min<std::size_t>(1, from - i);
         }
-        while (headings && from > 0) {
-            // The headings above, with the blank lines under them.
-            std::size_t i = from;
-            while (i > 0 && is(i - 1, Placed::Kind::Blank))
-                --i;
-            if (i == 0 || !is(i - 1, Placed::Kind::Heading))
-                break;
-            from = i - 1;
+        // With the headings above (and the blank lines under them), without blank lines on top.
+        auto withHeadings = [&](std::size_t from) {
+            while (headings && from > 0) {
+                std::size_t i = from;
+                while (i > 0 && is(i - 1, Placed::Kind::Blank))
+                    --i;
+                if (i == 0 || !is(i - 1, Placed::Kind::Heading))
+                    break;
+                from = i - 1;
+            }
+            while (from < placed.size() && placed[from].kind == Placed::Kind::Blank)
+                ++from;
+            return from;
+        };
+        std::size_t lines = from;
+        from = withHeadings(lines);
+        if (carry == Carry::Figure && headings) {
+            const std::size_t t = withHeadings(TableAbove(lines));
+            if (t < from && placed[t].box.top() > m_geo.BodyTop() + 1e-6 &&
+                m_y - placed[t].box.top() + next <= m_geo.BodyBottom() - m_geo.BodyTop() + 1e-6)
+                from = t;
         }
-        while (from < placed.size() && placed[from].kind == Placed::Kind::Blank)
-            ++from;
         if (from == 0 || from == placed.size() || placed[from].box.top() <= m_geo.BodyTop() + 1e-6) {
             NewPage();
             return;
@@ -471,7 +506,7 @@ private:
                 w *= bodyH / h;
                 h = bodyH;
             }
-            Fit(h, Carry::Lines);
+            Fit(h, Carry::Figure);
             const double x = m_geo.BodyLeft() + margin + (hAlign == 1 ? (avail - w) / 2 : hAlign == 2 ? avail - w : 0);
             put(QRectF(x, m_y, w, h));
             m_y += h;
@@ -503,7 +538,7 @@ private:
         if (box.bottom() > m_geo.BodyBottom() + 1e-6) {
             // Not on this page: to the next one with its caption, right under it; the lines that
             // follow then go below it.
-            Fit(height, Carry::Lines);
+            Fit(height, Carry::Figure);
             box.moveTop(m_y);
             put(box);
             m_y = box.bottom();

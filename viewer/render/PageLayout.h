@@ -34,7 +34,9 @@
 //   below the text in tenths of a millimetre.
 // - A heading or a caption never ends a page: when what follows it goes to the next page, the
 //   headings at the page's foot and the lines right above (a caption, a lead-in of up to six lines;
-//   of a longer paragraph its last line) go along.
+//   of a longer paragraph its last line) go along. A figure that goes to the next page also takes
+//   along the table it follows (with the table's notes and lead-in) when both fit there: the
+//   result tables of twenty spans fill a page, and the figure after them would stand alone.
 // Headings are numbered 1, 1.1, 1.1.1; the contents pages come first and are not numbered.
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DisplayList.h"

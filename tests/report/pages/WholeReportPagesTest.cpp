@@ -143,10 +143,9 @@ protected:
 
 } // namespace
 
-TEST_P(WholeReport, PagesAreLaidOutAsTheChaptersPlanThem)
+// Lays the document out and checks every page of it.
+static void ExpectPagesAsPlanned(const fs::path& file, const char* name)
 {
-    const Reference& r = GetParam();
-    const fs::path file = Write(r);
     const auto doc = markup::Load(file);
     ASSERT_TRUE(doc);
     const render::ReportLayout layout = render::ReportLayout::Build(*doc);
@@ -168,7 +167,7 @@ TEST_P(WholeReport, PagesAreLaidOutAsTheChaptersPlanThem)
         const render::Page& page = layout.PageAt(i);
         if (page.number == 0 || page.placed.empty())
             continue;
-        const std::string where = std::string(r.name) + " page " + std::to_string(page.number);
+        const std::string where = std::string(name) + " page " + std::to_string(page.number);
         const render::PageGeometry& g = page.geometry;
         const QRectF body(g.BodyLeft(), g.BodyTop(), g.BodyRight() - g.BodyLeft(), g.BodyBottom() - g.BodyTop());
         int onPage = 0, lines = 0, tables = 0;
@@ -216,7 +215,13 @@ TEST_P(WholeReport, PagesAreLaidOutAsTheChaptersPlanThem)
     }
     EXPECT_GT(figures, 5);
     EXPECT_GT(atTheirTop, 10);
-    std::printf("%s: %d pages\n", r.name, layout.PageCount());
+    std::printf("%s: %d pages\n", name, layout.PageCount());
+}
+
+TEST_P(WholeReport, PagesAreLaidOutAsTheChaptersPlanThem)
+{
+    const Reference& r = GetParam();
+    ExpectPagesAsPlanned(Write(r), r.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(References, WholeReport, ::testing::ValuesIn(kReferences),
@@ -284,11 +289,13 @@ TEST_F(WholeReport, UserTextsWithMarkupCharactersKeepEveryRowWhole)
     }
 }
 
-// The figures of the longest culvert (20 spans of 40 blocks under a 168 m embankment): their
-// level texts (dimension values, axis labels, captions) never lie on each other.
-TEST_F(WholeReport, TwentySpanFiguresKeepTheirTextsApart)
+// The longest culvert (20 spans of 40 blocks under a 168 m embankment): its pages are planned as
+// the others (its result tables fill a page, the relative-settlement figure after them takes the
+// second table along), and the level texts of its figures (dimension values, axis labels,
+// captions) never lie on each other.
+TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
 {
-    Write({"twenty", TwentySpans, 3, 1});
+    ExpectPagesAsPlanned(Write({"twenty", TwentySpans, 3, 1}), "twenty");
     for (const char* name : {"Sokumenzu.dxf", "Teitai.dxf", "TotalChinka.dxf"}) {
         const auto figure = render::DxfFigure::Load(work.File(name));
         ASSERT_TRUE(figure && figure->IsValid()) << name;

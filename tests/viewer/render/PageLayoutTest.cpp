@@ -399,6 +399,11 @@ TEST(PageLayout, HeadingsAndCaptionsGoToThePageOfWhatFollows)
         {"of a longer paragraph only its last line",
          Lines("fill", 50) + Lines("para", 14) + "@Grap=f.dxf;LeftMargin=0;Width=20.0;Align=left;Valign=top;NextPos=0\r\n",
          {"para13"}},
+        // 40 mm of figure under 61 lines: it would stand alone with its caption.
+        {"the table a figure follows, with the table's lead-in and notes",
+         Lines("fill", 49) + "\r\n@Font;Text=lead\r\n" + table + "@Font;Text=note\r\n\r\n@Font;Text=caption\r\n" +
+             "@Grap=f.dxf;LeftMargin=0;Width=20.0;Align=left;Valign=top;NextPos=0\r\n",
+         {"lead", "見出し", "右", "左", "中", "右下", "r0", "x", "y"}},
     };
     for (const Case& c : cases) {
         const auto l = LayoutOf(c.doc);
@@ -410,6 +415,14 @@ TEST(PageLayout, HeadingsAndCaptionsGoToThePageOfWhatFollows)
         const QString end = first.value(first.size() - 2); // above the page number
         EXPECT_TRUE(end.startsWith("fill") || end.startsWith("para")) << c.what << ": " << end.toStdString();
         EXPECT_LT(l.PageAt(1).items.texts.front().at.y(), l.PageAt(1).geometry.BodyTop() + 4) << c.what;
+    }
+    {
+        // A table too tall to go along with the figure stays; the caption goes alone.
+        const auto l = LayoutOf(Lines("fill", 3) + Table(56, "Paging=0;") + "@Font;Text=caption\r\n" +
+                                "@Grap=f.dxf;LeftMargin=0;Width=20.0;Align=left;Valign=top;NextPos=0\r\n");
+        ASSERT_EQ(l.PageCount(), 2);
+        EXPECT_TRUE(TextsOf(l.PageAt(0)).contains("r55"));
+        EXPECT_EQ(TextsOf(l.PageAt(1)).value(0), "caption");
     }
     // A heading carried along keeps its page in the contents.
     const auto l = LayoutOf("@Contents_Begin;\r\n@Head=目次;\r\n@Contents_End;\r\n" + cases[0].doc);
