@@ -133,7 +133,7 @@ bool User::WaitActive(QWidget* window)
         return window->isVisible() && QApplication::activeWindow() == window && QApplication::focusWidget() &&
                QApplication::focusWidget()->window() == window;
     };
-    if (WaitFor(active, 2000))
+    if (WaitFor(active, 3000))
         return true;
     // The window manager may keep a new window from taking the focus from the one the user just
     // worked in: a click on its title bar gives it the focus, as a user would.

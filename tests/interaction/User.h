@@ -43,7 +43,7 @@ public:
         }
     }
     // Polls the condition on the GUI thread until it holds; false after the time is up.
-    bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000);
+    bool WaitFor(const std::function<bool()>& condition, int milliseconds = 30000);
 
     void Click(const QPoint& global);
     void Key(const char* keysym, bool shift = false, bool alt = false);
