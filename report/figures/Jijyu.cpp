@@ -156,12 +156,15 @@ void DrawSingleBoxSection(DxfDrawing& d, double footingWidth, double innerWidth,
     const bool seismicZero = zero(waterLevelSeismic * F.scale);
     const bool shapes = figureMode != 3;
     dim({uL, 0}, {uR, 0}, 8, mm(innerWidth), 2);
+    auto level = [&](double value, double offset, const std::string& text) {
+        figure::LevelDimension(d, F, {fw, f}, {fw, f + value}, offset, text);
+    };
     if (levelsEqual && !normalZero)
-        dim({fw, f}, {fw, f + waterLevelNormal}, 15, mm(waterLevelNormal), 3);
+        level(waterLevelNormal, 15, mm(waterLevelNormal));
     if (!levelsEqual && !normalZero)
-        dim({fw, f}, {fw, f + waterLevelNormal}, 15, mm(waterLevelNormal) + "(常)", 3);
+        level(waterLevelNormal, 15, mm(waterLevelNormal) + "(常)");
     if (!levelsEqual && !seismicZero)
-        dim({fw, f}, {fw, f + waterLevelSeismic}, 22, mm(waterLevelSeismic) + "(地震)", 3);
+        level(waterLevelSeismic, 22, mm(waterLevelSeismic) + "(地震)");
     if (shapes) {
         dim({projection, 0}, {uL, 0}, 8, mm(sideWall), 2);
         dim({uR, 0}, {fw - projection, 0}, 8, mm(sideWall), 2);

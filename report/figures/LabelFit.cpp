@@ -52,6 +52,12 @@ Label CentredLabel(double position, const std::string& text)
     return {position, -w / 2, w / 2};
 }
 
+LabelFit FitDimensionText(double from, double to, const std::string& text, double height)
+{
+    const Label labels[] = {{from, 0, 0}, CentredLabel((from + to) / 2, text), {to, 0, 0}};
+    return FitLabels(labels, height, 0.5, LabelRoom::shrink);
+}
+
 LabelFit FitDimensionRow(const DxfDrawing& d, std::span<const double> x1, std::span<const double> x2,
                          const std::vector<std::string>& texts, LabelRoom room)
 {

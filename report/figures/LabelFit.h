@@ -46,6 +46,10 @@ LabelFit FitLabels(std::span<const Label> labels, double height, double gap, Lab
 // A label of a text centred on its position the way a drawing centres dimension texts.
 Label CentredLabel(double position, const std::string& text);
 
+// The fit of one dimension's text, centred between the dimension's ends (from < to along its line),
+// at `height`: the ends are its neighbours.
+LabelFit FitDimensionText(double from, double to, const std::string& text, double height);
+
 // The fit of a row of horizontal dimensions' texts (from x1 to x2 each, in order) at the drawing's
 // text height.
 LabelFit FitDimensionRow(const DxfDrawing& d, std::span<const double> x1, std::span<const double> x2,

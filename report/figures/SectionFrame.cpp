@@ -2,6 +2,7 @@
 
 #include "report/core/UnitKeta.h"
 #include "report/figures/Jijyu.h"
+#include "report/figures/LabelFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,17 @@ void EdgeDimension(DxfDrawing& d, const SectionFrame& f, UV outer, UV inner, dou
     const double baseline = std::min(f.Y(outer.v), f.Y(inner.v)) - std::fabs(offset) + std::fabs(Jijyu::dimSizeB);
     const double gap = h / 3;
     d.DrawText(xOuter < xInner ? xOuter - gap - width : xOuter + gap, baseline, text, h);
+}
+
+void LevelDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, double offset, const std::string& text)
+{
+    const double y1 = f.Y(from.v), y2 = f.Y(to.v);
+    const double height = d.TextHeight();
+    const double fitted = FitDimensionText(std::min(y1, y2), std::max(y1, y2), text, height).height;
+    if (fitted < height)
+        d.TextHeight(fitted);
+    SectionDimension(d, f, from, to, offset, text, 3);
+    d.TextHeight(height);
 }
 
 void SectionLine(DxfDrawing& d, const SectionFrame& f, UV a, UV b)

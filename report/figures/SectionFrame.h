@@ -29,6 +29,10 @@ void SectionDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, doub
 // text is wider than the measured length, the text stands beyond the outer extension line instead,
 // clear of the neighbouring dimension's text.
 void EdgeDimension(DxfDrawing& d, const SectionFrame& f, UV outer, UV inner, double offset, std::string_view text);
+// A vertical dimension between two section points (a water level): a text longer than the
+// dimension is set smaller, down to the floor of texts set side by side, so that it stays between
+// the dimension's ends; one that fits is drawn at the drawing's text height.
+void LevelDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, double offset, const std::string& text);
 void SectionLine(DxfDrawing& d, const SectionFrame& f, UV a, UV b);
 // A part label centred on a section point, at the drawing's text height.
 void SectionLabel(DxfDrawing& d, const SectionFrame& f, UV at, std::string_view label);

@@ -34,6 +34,7 @@ struct Pen {
     {
         figure::SectionDimension(d, f, a, b, offset, text, mode);
     }
+    void Level(UV a, UV b, double offset, const std::string& text) const { figure::LevelDimension(d, f, a, b, offset, text); }
     void Label(UV at, std::string_view text) const { figure::SectionLabel(d, f, at, text); }
     void WaterMark(UV at) const { d.DrawWaterMark(f.X(at.u), f.Y(at.v), 5, 5); }
 };
@@ -115,11 +116,11 @@ std::string DrawDoubleBoxFigure(int span, int block, double innerWidth1, double 
     pen.Dim({uL, 0}, {uR, 0}, 8, Mm(innerWidth1), 2);
     pen.Dim({vL, 0}, {vR, 0}, 8, Mm(innerWidth2), 2);
     if (levelsEqual && !Zero(waterLevelNormal))
-        pen.Dim({fw, f + waterLevelNormal}, {fw, f}, 15, Mm(waterLevelNormal), 3);
+        pen.Level({fw, f + waterLevelNormal}, {fw, f}, 15, Mm(waterLevelNormal));
     if (!levelsEqual && !Zero(waterLevelNormal))
-        pen.Dim({fw, f + waterLevelNormal}, {fw, f}, 15, Mm(waterLevelNormal) + "(常)", 3);
+        pen.Level({fw, f + waterLevelNormal}, {fw, f}, 15, Mm(waterLevelNormal) + "(常)");
     if (!levelsEqual && !Zero(waterLevelSeismic))
-        pen.Dim({fw, f + waterLevelSeismic}, {fw, f}, 22, Mm(waterLevelSeismic) + "(地震)", 3);
+        pen.Level({fw, f + waterLevelSeismic}, {fw, f}, 22, Mm(waterLevelSeismic) + "(地震)");
     if (shapes) {
         pen.Dim({projection, 0}, {uL, 0}, 8, Mm(sideWall), 2);
         pen.Dim({uR, 0}, {vL, 0}, 8, Mm(middleWall), 2);
@@ -356,7 +357,7 @@ std::string DrawPipeFigure(int span, int block, double outerDiameter, double inn
             pen.WaterMark({uB, vB + N});
             pen.Line({uB - hN, vB + N}, {uB + hN, vB + N});
             if (!IsNearEqual(N, w) && !Zero(N))
-                pen.Dim({pr, vB}, {pr, vB + N}, 15, Mm(N), 3);
+                pen.Level({pr, vB}, {pr, vB + N}, 15, Mm(N));
         } else {
             const double xSum = F.X(pl) + F.X(pr);
             d.DrawWaterMark(0.45 * xSum, F.Y(vB + N), 5, 5);
@@ -364,9 +365,9 @@ std::string DrawPipeFigure(int span, int block, double outerDiameter, double inn
             pen.Line({uB - hN, vB + N}, {uB + hN, vB + N});
             pen.Line({uB - hS, vB + S}, {uB + hS, vB + S});
             if (!Zero(N))
-                pen.Dim({pr, vB}, {pr, vB + N}, 15, Mm(N) + "(常時)", 3);
+                pen.Level({pr, vB}, {pr, vB + N}, 15, Mm(N) + "(常時)");
             if (!Zero(S))
-                pen.Dim({pr, vB}, {pr, vB + S}, 22, Mm(S) + "(地震時)", 3);
+                pen.Level({pr, vB}, {pr, vB + S}, 22, Mm(S) + "(地震時)");
         }
     }
     return figure::Save(d, name);
