@@ -53,6 +53,23 @@ bool Editing(CGridStd* g, int col, int row)
     return c == col && r == row && g->Edit()->isVisible() && QApplication::focusWidget() == g->Edit();
 }
 
+// OK is refused: the message is read, closed with Return or with the mouse, and the dialog is
+// in front again.
+template <class Dialog>
+void RefusedOk(User& u, Dialog& dlg, bool byKey, QString* message)
+{
+    u.Click(u.Centre(dlg.Button(ui::IDOK)));
+    ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
+    ASSERT_TRUE(u.WaitActive(u.MessageBox()));
+    *message = u.MessageText();
+    if (byKey)
+        u.Key("Return");
+    else
+        u.Click(u.MessageBoxOk());
+    ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
+    ASSERT_TRUE(u.WaitActive(&dlg));
+}
+
 // ---------------------------------------------------------------- ground: the soil layers
 
 constexpr int R0 = CDlg_Soil::kFirstRow;
@@ -129,16 +146,9 @@ TEST_F(SoilGrid, FailedCheckBringsTheCellForward)
             u.Type("0.05");
             u.Click(u.CellCentre(g, soil::kColDepth, R0)); // leave it elsewhere
             ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColDepth, R0); })) << Where(u, g);
-            u.Click(u.Centre(dlg.Button(ui::IDOK)));
-            ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
-            ASSERT_TRUE(u.WaitActive(u.MessageBox()));
-            EXPECT_EQ(u.MessageText(), "地盤の変形係数を範囲内で入力してください。");
-            if (byKey)
-                u.Key("Return");
-            else
-                u.Click(u.MessageBoxOk());
-            ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
-            ASSERT_TRUE(u.WaitActive(&dlg));
+            QString message;
+            ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, byKey, &message));
+            EXPECT_EQ(message, "地盤の変形係数を範囲内で入力してください。");
             ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColES, R0 + 1); })) << Where(u, g);
             u.Type("6000");
             u.Key("Tab");
@@ -223,16 +233,9 @@ TEST_F(SectionGrid, RetypingAfterAFailedCheck)
             u.Type(t.wrong);
             u.Key("Tab");
             ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, t.col, RS); }));
-            u.Click(u.Centre(dlg.Button(ui::IDOK)));
-            ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
-            ASSERT_TRUE(u.WaitActive(u.MessageBox()));
-            EXPECT_TRUE(u.MessageText().contains(QString::fromUtf8(t.message))) << u.MessageText().toStdString();
-            if (t.byKey)
-                u.Key("Return");
-            else
-                u.Click(u.MessageBoxOk());
-            ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
-            ASSERT_TRUE(u.WaitActive(&dlg));
+            QString message;
+            ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, t.byKey, &message));
+            EXPECT_TRUE(message.contains(QString::fromUtf8(t.message))) << message.toStdString();
             ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.col, RS); })) << Where(u, g);
             u.Type(t.right);
             u.Key("Tab");
@@ -251,13 +254,9 @@ TEST_F(SectionGrid, FailureOnAnotherTab)
         ASSERT_TRUE(u.WaitActive(&dlg));
         ASSERT_TRUE(OneCellBox(u, dlg, true));
         CGridStd* g = u.Gui([&] { return dlg.Page(1)->Grid(); });
-        u.Click(u.Centre(dlg.Button(ui::IDOK)));
-        ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
-        ASSERT_TRUE(u.WaitActive(u.MessageBox()));
-        EXPECT_TRUE(u.MessageText().contains("Eom 算出用 基礎幅")) << u.MessageText().toStdString();
-        u.Key("Return");
-        ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
-        ASSERT_TRUE(u.WaitActive(&dlg));
+        QString message;
+        ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, true, &message));
+        EXPECT_TRUE(message.contains("Eom 算出用 基礎幅")) << message.toStdString();
         ASSERT_TRUE(u.WaitFor([&] { return dlg.Tabs()->currentIndex() == 1 && Editing(g, 3, RS); })) << Where(u, g);
         u.Type("2.5");
         u.Key("Tab");
@@ -334,16 +333,9 @@ TEST_F(LongitudinalGrid, KindByMouseTabAndReturnChainsAndARefusedValue)
                 })) << step.key
                     << " to " << step.col << "," << step.row << ": " << Where(u, g);
             }
-            u.Click(u.Centre(dlg.Button(ui::IDOK)));
-            ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
-            ASSERT_TRUE(u.WaitActive(u.MessageBox()));
-            EXPECT_EQ(u.MessageText(), "1 スパン目の軸力の値を設定してください。");
-            if (byKey)
-                u.Key("Return");
-            else
-                u.Click(u.MessageBoxOk());
-            ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
-            ASSERT_TRUE(u.WaitActive(&dlg));
+            QString message;
+            ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, byKey, &message));
+            EXPECT_EQ(message, "1 スパン目の軸力の値を設定してください。");
             ASSERT_TRUE(u.WaitFor([&] { return Editing(g, 6, RL + 1); })) << Where(u, g);
             u.Type("2");
             u.Key("Tab");
