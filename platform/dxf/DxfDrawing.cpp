@@ -317,6 +317,11 @@ void DxfDrawing::DrawText(double x, double y, std::string_view text, double heig
     AddText({x, y}, text, height, 0, false, {});
 }
 
+void DxfDrawing::DrawUprightText(double x, double y, std::string_view text, double height)
+{
+    AddText({x, y - EstimatedWidth(text, height) / 2}, text, height, 90, true, {x, y});
+}
+
 void DxfDrawing::DrawDimension(double x1, double y1, double x2, double y2, double offset,
                                std::string_view text, int angle)
 {

@@ -59,6 +59,9 @@ public:
     virtual void DrawCircle(double x, double y, double r);
     // (x, y) is the left end of the baseline.
     virtual void DrawText(double x, double y, std::string_view text, double height);
+    // A text reading upward, centred on (x, y) along its length, its baseline at x: as a vertical
+    // dimension sets its text.
+    virtual void DrawUprightText(double x, double y, std::string_view text, double height);
     // Linear dimension measured horizontally (angle 0) or vertically (90). A positive offset puts
     // the dimension line above (left of) the points, a negative one below (right of) them.
     virtual void DrawDimension(double x1, double y1, double x2, double y2, double offset,

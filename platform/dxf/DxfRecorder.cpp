@@ -75,6 +75,12 @@ void DxfRecorder::DrawText(double x, double y, std::string_view text, double hei
     DxfDrawing::DrawText(x, y, text, height);
 }
 
+void DxfRecorder::DrawUprightText(double x, double y, std::string_view text, double height)
+{
+    Add("DrawUprightText", {x, y, height}, std::string(text));
+    DxfDrawing::DrawUprightText(x, y, text, height);
+}
+
 void DxfRecorder::DrawDimension(double x1, double y1, double x2, double y2, double offset,
                                 std::string_view text, int angle)
 {

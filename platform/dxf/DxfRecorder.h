@@ -39,6 +39,7 @@ public:
     void DrawArc(double x, double y, double r, double startAngle, double endAngle) override;
     void DrawCircle(double x, double y, double r) override;
     void DrawText(double x, double y, std::string_view text, double height) override;
+    void DrawUprightText(double x, double y, std::string_view text, double height) override;
     void DrawDimension(double x1, double y1, double x2, double y2, double offset, std::string_view text,
                        int angle = 0) override;
     using DxfDrawing::DimOffsetA;

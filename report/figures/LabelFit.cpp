@@ -55,7 +55,7 @@ Label CentredLabel(double position, const std::string& text)
 LabelFit FitDimensionText(double from, double to, const std::string& text, double height)
 {
     const Label labels[] = {{from, 0, 0}, CentredLabel((from + to) / 2, text), {to, 0, 0}};
-    return FitLabels(labels, height, 0.5, LabelRoom::shrink);
+    return FitLabels(labels, height, kDimensionTextGap, LabelRoom::shrink);
 }
 
 LabelFit FitDimensionRow(const DxfDrawing& d, std::span<const double> x1, std::span<const double> x2,
@@ -64,7 +64,7 @@ LabelFit FitDimensionRow(const DxfDrawing& d, std::span<const double> x1, std::s
     std::vector<Label> labels;
     for (std::size_t i = 0; i < texts.size() && i < x1.size() && i < x2.size(); ++i)
         labels.push_back(CentredLabel((x1[i] + x2[i]) / 2, texts[i]));
-    return FitLabels(labels, d.TextHeight(), 0.5, room);
+    return FitLabels(labels, d.TextHeight(), kDimensionTextGap, room);
 }
 
 void DrawFittedDimension(DxfDrawing& d, const LabelFit& fit, std::size_t i, double x1, double x2, double y,

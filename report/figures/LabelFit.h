@@ -46,6 +46,9 @@ LabelFit FitLabels(std::span<const Label> labels, double height, double gap, Lab
 // A label of a text centred on its position the way a drawing centres dimension texts.
 Label CentredLabel(double position, const std::string& text);
 
+// The least free space between a dimension's text and its ends or its neighbours' texts.
+constexpr double kDimensionTextGap = 0.5;
+
 // The fit of one dimension's text, centred between the dimension's ends (from < to along its line),
 // at `height`: the ends are its neighbours.
 LabelFit FitDimensionText(double from, double to, const std::string& text, double height);

@@ -38,13 +38,21 @@ void EdgeDimension(DxfDrawing& d, const SectionFrame& f, UV outer, UV inner, dou
 
 void LevelDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, double offset, const std::string& text)
 {
-    const double y1 = f.Y(from.v), y2 = f.Y(to.v);
+    const double lo = std::min(f.Y(from.v), f.Y(to.v)), hi = std::max(f.Y(from.v), f.Y(to.v));
     const double height = d.TextHeight();
-    const double fitted = FitDimensionText(std::min(y1, y2), std::max(y1, y2), text, height).height;
-    if (fitted < height)
-        d.TextHeight(fitted);
-    SectionDimension(d, f, from, to, offset, text, 3);
-    d.TextHeight(height);
+    const double fitted = FitDimensionText(lo, hi, text, height).height;
+    if (DxfTextWidth(text, fitted) + 2 * kDimensionTextGap <= hi - lo + 1e-9) {
+        if (fitted < height)
+            d.TextHeight(fitted);
+        SectionDimension(d, f, from, to, offset, text, 3);
+        d.TextHeight(height);
+        return;
+    }
+    // Too short even for the smallest text: the text at full height under the lower end, where the
+    // level dimensions have the room to themselves.
+    SectionDimension(d, f, from, to, offset, "", 3);
+    const double x = std::max(f.X(from.u), f.X(to.u)) + std::fabs(offset) - std::fabs(Jijyu::dimSizeB);
+    d.DrawUprightText(x, lo - height / 3 - DxfTextWidth(text, height) / 2, text, height);
 }
 
 void SectionLine(DxfDrawing& d, const SectionFrame& f, UV a, UV b)

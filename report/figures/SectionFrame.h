@@ -31,7 +31,8 @@ void SectionDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, doub
 void EdgeDimension(DxfDrawing& d, const SectionFrame& f, UV outer, UV inner, double offset, std::string_view text);
 // A vertical dimension between two section points (a water level): a text longer than the
 // dimension is set smaller, down to the floor of texts set side by side, so that it stays between
-// the dimension's ends; one that fits is drawn at the drawing's text height.
+// the dimension's ends; one too long even then stands under the lower end at full height; one
+// that fits is drawn at the drawing's text height.
 void LevelDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, double offset, const std::string& text);
 void SectionLine(DxfDrawing& d, const SectionFrame& f, UV a, UV b);
 // A part label centred on a section point, at the drawing's text height.

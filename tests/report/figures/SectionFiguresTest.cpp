@@ -213,26 +213,30 @@ TEST_F(SectionFigureTest, NarrowProjectionTextsStandOutsideTheFooting)
 }
 
 // A water level's text longer than its dimension is set smaller, down to the floor, and stays
-// between the dimension's ends; one that fits keeps the drawing's text height.
-TEST_F(SectionFigureTest, WaterLevelTextsStayBetweenTheirDimensionsEnds)
+// between the dimension's ends; one too long even at the floor stands at full height under the
+// lower end; one that fits keeps the drawing's text height.
+TEST_F(SectionFigureTest, WaterLevelTextsStayClearOfTheirDimensionsEnds)
 {
+    enum class Set { fits, smaller, below };
     struct Case {
         const char* what;
         std::function<std::string()> draw;
         const char* text;
-        bool smaller;
+        Set set;
     };
     // Box sections at 40 / 2.4 a metre (0.5 m is 8.3 on the sheet), the bare pipe at 40 (its levels
     // from the inner invert, 0.1 above the outer one).
     const Case cases[] = {
-        {"single, normal", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.8); }, "500(常)", true},
-        {"single, earthquake", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.8); }, "800(地震)", true},
-        {"single, long enough", [] { return SingleBox(3, 0.3, 3.0, 1.5, 1.7); }, "1500(常)", false},
-        {"single, equal levels", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.5); }, "500", false},
-        {"double, normal", [] { return DoubleBox(3, 0.3, 5.2, 0.5, 0.8); }, "500(常)", true},
-        {"double, long enough", [] { return DoubleBox(3, 0.3, 5.2, 1.5, 1.7); }, "1700(地震)", false},
-        {"bare pipe, normal", [] { return BarePipe(7, 0.4, 0.7); }, "300(常時)", true},
-        {"bare pipe, long enough", [] { return BarePipe(7, 0.4, 0.7); }, "600(地震時)", false},
+        {"single, normal", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.8); }, "500(常)", Set::smaller},
+        {"single, earthquake", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.8); }, "800(地震)", Set::smaller},
+        {"single, long enough", [] { return SingleBox(3, 0.3, 3.0, 1.5, 1.7); }, "1500(常)", Set::fits},
+        {"single, equal levels", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.5); }, "500", Set::fits},
+        {"single, too short", [] { return SingleBox(3, 0.3, 3.0, 0.3, 0.8); }, "300(常)", Set::below},
+        {"double, normal", [] { return DoubleBox(3, 0.3, 5.2, 0.5, 0.8); }, "500(常)", Set::smaller},
+        {"double, long enough", [] { return DoubleBox(3, 0.3, 5.2, 1.5, 1.7); }, "1700(地震)", Set::fits},
+        {"bare pipe, normal", [] { return BarePipe(7, 0.4, 0.7); }, "300(常時)", Set::smaller},
+        {"bare pipe, long enough", [] { return BarePipe(7, 0.4, 0.7); }, "600(地震時)", Set::fits},
+        {"bare pipe, too short", [] { return BarePipe(7, 0.3, 0.7); }, "200(常時)", Set::below},
     };
     for (const Case& c : cases) {
         c.draw();
@@ -244,17 +248,24 @@ TEST_F(SectionFigureTest, WaterLevelTextsStayBetweenTheirDimensionsEnds)
                 continue;
             if (e.text == c.text)
                 text = &e;
-            if (e.text != c.text)
+            else
                 full = std::max(full, e.height); // the other dimensions keep the drawing's height
         }
         ASSERT_TRUE(text && full > 0) << c.what;
-        EXPECT_EQ(text->height < full, c.smaller) << c.what;
+        EXPECT_EQ(text->rotation, 90) << c.what;
+        EXPECT_EQ(text->height < full, c.set == Set::smaller) << c.what;
         EXPECT_GE(text->height, 0.6 * full - 1e-9) << c.what;
         const auto dims = log.Calls("DrawDimension");
-        const auto dim = std::find_if(dims.begin(), dims.end(), [&](const DxfCall& d) { return d.text == c.text; });
+        const auto dim = std::find_if(dims.begin(), dims.end(), [&](const DxfCall& d) {
+            return d.text == (c.set == Set::below ? "" : c.text) && d.args[5] == 90;
+        });
         ASSERT_NE(dim, dims.end()) << c.what;
         const double lo = std::min(dim->args[1], dim->args[3]), hi = std::max(dim->args[1], dim->args[3]);
         const double half = DxfTextWidth(c.text, text->height) / 2, centre = text->points.at(1).y;
+        if (c.set == Set::below) {
+            EXPECT_NEAR(centre + half, lo - full / 3, 1e-9) << c.what;
+            continue;
+        }
         EXPECT_GE(centre - half, lo) << c.what;
         EXPECT_LE(centre + half, hi) << c.what;
     }
@@ -346,7 +357,7 @@ TEST_F(FigureTest, EveryCallersFigureIsAValidDrawing)
         EXPECT_EQ(r.nonFinite, 0);
         std::vector<std::string> drawn;
         for (const DxfCall& c : log.calls) {
-            if ((c.op == "DrawText" || c.op == "DrawDimension") && !c.text.empty())
+            if ((c.op == "DrawText" || c.op == "DrawUprightText" || c.op == "DrawDimension") && !c.text.empty())
                 drawn.push_back(c.text);
         }
         EXPECT_EQ(r.texts, drawn);
