@@ -20,6 +20,7 @@
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/interaction/User.h"
+#include "tests/support/RecordGuard.h"
 
 using interaction::RunModal;
 using interaction::User;
@@ -92,7 +93,7 @@ struct SoilGrid : ::testing::Test {
         soil.depth[1] = 10.0;
         soil.depthSokuji = soil.depthChinka = soil.depthTate = 10.0;
     }
-    void TearDown() override { theApp.ResetSoil(); }
+    testsupport::RecordGuard records;
     SoilData soil{};
 };
 
@@ -165,12 +166,10 @@ constexpr int RS = CDlg_Keijyo_YokoSub::kHeaderRows;
 struct SectionGrid : ::testing::Test {
     void SetUp() override
     {
-        kihon = g_Kihon;
         g_Kihon.culvertType = 1; // box
         theApp.ResetKeijyoYoko();
     }
-    void TearDown() override { g_Kihon = kihon; }
-    KihonData kihon{};
+    testsupport::RecordGuard records;
 };
 
 // Row 1 of the stiffness tab becomes a one-cell box: its type and setting chosen with the mouse
@@ -271,9 +270,6 @@ constexpr int RL = 3; // grid row of the first load
 struct LongitudinalGrid : ::testing::Test {
     void SetUp() override
     {
-        kihon = g_Kihon;
-        model = g_TateModel;
-        load = g_TateLoad;
         g_Kihon = DefaultKihon(true);
         g_TateLoad = DefaultTateLoad();
         g_TateModel = TateModelData{};
@@ -281,15 +277,7 @@ struct LongitudinalGrid : ::testing::Test {
         g_TateModel.spanLength[0] = 10.0;
         g_TateModel.spanLength[1] = 12.0;
     }
-    void TearDown() override
-    {
-        g_Kihon = kihon;
-        g_TateModel = model;
-        g_TateLoad = load;
-    }
-    KihonData kihon{};
-    TateModelData model{};
-    TateLoadData load{};
+    testsupport::RecordGuard records;
 };
 
 // Two loads of span 1 entered with the mouse and the keyboard alone: the kind from its list by
