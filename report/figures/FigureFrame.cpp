@@ -1,7 +1,7 @@
 #include "report/figures/FigureFrame.h"
 
 #include "platform/messages/MessageService.h"
-#include "report/core/Jijyu.h"
+#include "report/core/FigureSettings.h"
 #include "report/core/out1.h"
 
 namespace figure {

@@ -1,8 +1,8 @@
 #pragma once
 // Shared figure primitives (aligned texts, dimension lines, decimal texts) and the single-box
-// cross-section figure. The figure settings themselves live in report/core/Jijyu.h.
+// cross-section figure. The figure settings themselves live in report/core/FigureSettings.h.
 #include "platform/dxf/DxfDrawing.h"
-#include "report/core/Jijyu.h"
+#include "report/core/FigureSettings.h"
 
 #include <string>
 #include <string_view>

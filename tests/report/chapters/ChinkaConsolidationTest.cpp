@@ -1,7 +1,7 @@
 #include "report/chapters/Out_chinka.h"
 
 #include "platform/dxf/DxfRecorder.h"
-#include "report/core/Jijyu.h"
+#include "report/core/FigureSettings.h"
 #include "tests/report/chapters/ChapterFixture.h"
 #include "tests/support/EzdxfCheck.h"
 

@@ -1,6 +1,6 @@
 #include "report/chapters/TateBasisSections.h"
 
-#include "report/core/Jijyu.h"
+#include "report/core/FigureSettings.h"
 #include "report/core/UnitKeta.h"
 #include "tests/report/chapters/BasisSketch.h"
 

@@ -4,7 +4,7 @@
 #include "platform/text/NumberFormat.h"
 #include "report/chapters/Out_verticalResult.h"
 #include "report/core/CommonHari.h"
-#include "report/core/Jijyu.h"
+#include "report/core/FigureSettings.h"
 #include "tests/report/chapters/ChapterFixture.h"
 
 

@@ -1,5 +1,5 @@
 #include "report/chapters/TateBasisSections.h"
-#include "report/core/Jijyu.h"
+#include "report/core/FigureSettings.h"
 
 #include "tests/report/chapters/BasisSketch.h"
 

@@ -3,7 +3,7 @@
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 #include "report/core/ExchangeRecords.h"
-#include "report/core/Jijyu.h"
+#include "report/core/FigureSettings.h"
 #include "report/core/SharedLookups.h"
 #include "report/core/clsZVOut.h"
 #include "tests/report/core/WriterFixture.h"

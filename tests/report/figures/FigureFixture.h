@@ -4,7 +4,7 @@
 #include "platform/dxf/DxfRecorder.h"
 #include "platform/messages/MessageService.h"
 #include "report/core/ExchangeRecords.h"
-#include "report/core/Jijyu.h"
+#include "report/core/FigureSettings.h"
 #include "report/core/out1.h"
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FileHelpers.h"

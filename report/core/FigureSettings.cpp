@@ -1,4 +1,4 @@
-#include "report/core/Jijyu.h"
+#include "report/core/FigureSettings.h"
 
 namespace Jijyu {
 
