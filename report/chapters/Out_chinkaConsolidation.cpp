@@ -11,7 +11,6 @@ using namespace chinkatext;
 
 namespace {
 
-constexpr int kPageLines = 55;
 constexpr const char* kNone = "---";
 
 // Headings and text lines of the consolidation results.
@@ -310,12 +309,12 @@ void WriteChinkaResults(clsZVOut& report)
     }
     report.NewPage();
     Heading(report, "圧密沈下量の計算結果");
-    int remaining = kPageLines - 1;
+    int remaining = clsZVOut::PAGE_LINES - 1;
     const int block = 2 * CalcLayers() + 11;
     for (int k = 1; k <= Positions(); ++k) {
         if (remaining - block < 0) {
             report.NewPage();
-            remaining = kPageLines - block;
+            remaining = clsZVOut::PAGE_LINES - block;
         } else {
             remaining -= block;
         }

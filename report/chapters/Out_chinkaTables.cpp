@@ -12,8 +12,6 @@ using namespace chinkatext;
 
 namespace {
 
-constexpr int kPageLines = 55;
-
 // The layout of one kind of per-load table.
 struct StripTable {
     const char* title;
@@ -44,7 +42,7 @@ void WriteStripTables(clsZVOut& zv, const StripTable& t, const Inp03Record& posi
     int lines = 1;
     for (int i = 1; i <= count; ++i) {
         const int block = rows + t.blockLines;
-        if (lines + block > kPageLines) {
+        if (lines + block > clsZVOut::PAGE_LINES) {
             if (i != 1)
                 zv.NewPage();
             lines = block;

@@ -89,7 +89,8 @@ void WriteCurveTable(clsZVOut& zv, const CurveRecord (&curves)[rpt::kCurves + 1]
     }
 }
 
-std::string Mm(double metres)
+// A settlement (m) in millimetres with one decimal, six wide.
+std::string SettlementMm(double metres)
 {
     return FormatFixed(out1::ToMm(metres), 6, 1);
 }
@@ -212,9 +213,10 @@ void WriteJibanHeniTable(clsZVOut& report)
         const int positions = std::clamp(Inp03.posCount, 0, rpt::kPositions);
         for (int i = 1; i <= positions; ++i)
             Row(report, C::BORDER_TYPE_ALL,
-                {Num(i), FormatFixed(Inp03.position[i], 3, 3), Inp01.inputSokuji ? Mm(Inp03.sokujiChinka[i]) : kNoValue,
-                 Inp01.inputChinka ? Mm(Inp03.chinka[i]) : kNoValue,
-                 Inp01.inputSokuhou ? Mm(Inp03.sokuhouHeni[i]) : kNoValue});
+                {Num(i), FormatFixed(Inp03.position[i], 3, 3),
+                 Inp01.inputSokuji ? SettlementMm(Inp03.sokujiChinka[i]) : kNoValue,
+                 Inp01.inputChinka ? SettlementMm(Inp03.chinka[i]) : kNoValue,
+                 Inp01.inputSokuhou ? SettlementMm(Inp03.sokuhouHeni[i]) : kNoValue});
         report.WriteChart({.Leftmargin = 2, .Section = 3});
     }
     report.NewPage();

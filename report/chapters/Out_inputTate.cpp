@@ -15,6 +15,7 @@
 
 using namespace inputtext;
 using C = clsConstZVOut;
+using Out_vertical::FormatSectionMm;
 using UnitKeta::FormatFixed;
 
 namespace {
@@ -22,11 +23,6 @@ namespace {
 std::string BarText(int diameter, int count)
 {
     return Out_vertical::FormatBarText(diameter, count);
-}
-
-std::string Mm(double metres)
-{
-    return FormatFixed(metres * 1000, 5, 0);
 }
 
 std::string Cover(double mm)
@@ -179,13 +175,14 @@ void WriteKukeiSection(clsZVOut& report)
     for (int i = 1; i <= tatebasis::SpanCount(); ++i) {
         const KukeiSpanRecord& k = mInp13.span[i];
         // The span label, B and H stand over both rows of the span.
-        report.ADDRowData({"スパン" + Num(i), "頂版", Mm(k.width), Mm(k.height), Mm(k.topWidth), Mm(k.topThick),
+        report.ADDRowData({"スパン" + Num(i), "頂版", FormatSectionMm(k.width), FormatSectionMm(k.height),
+                           FormatSectionMm(k.topWidth), FormatSectionMm(k.topThick),
                            BarText(k.topBar1Dia, k.topBar1Count), Cover(k.topBar1Cover),
                            BarText(k.topBar2Dia, k.topBar2Count), SecondCover(k.topBar2Cover)},
                           C::BORDER_TYPE_VERT, false, false, {}, ReportArg(centred), {2, 1, 2, 2, 1, 1, 1, 1, 1, 1},
                           ReportArg(std::vector<ReportArg>(10, ReportArg(C::ALIGN_V_CENTER))));
         report.CreateRowData(C::BORDER_TYPE_ALL, false, {}, ReportArg(centred),
-                             {"", "底版", "", "", Mm(k.bottomWidth), Mm(k.bottomThick),
+                             {"", "底版", "", "", FormatSectionMm(k.bottomWidth), FormatSectionMm(k.bottomThick),
                               BarText(k.bottomBar1Dia, k.bottomBar1Count), Cover(k.bottomBar1Cover),
                               BarText(k.bottomBar2Dia, k.bottomBar2Count), SecondCover(k.bottomBar2Cover)});
     }

@@ -20,20 +20,9 @@ using UnitKeta::FormatFixed;
 
 namespace {
 
-constexpr int kPageLines = 55;
 constexpr int kNeutralLines = 3;
 
 enum Column { kArea = 1, kHeight = 2, kFirstMoment = 3, kSecondMoment = 4, kOwnInertia = 5 };
-
-int AxisSpans()
-{
-    return std::clamp(Inp05.spanCount, 0, rpt::kSpans);
-}
-
-int AxisBlocks(int s)
-{
-    return std::clamp(Inp05.blockCount[s], 0, rpt::kBlocks);
-}
 
 // The result file carries a block's Out05 entry only for the spans and blocks of the subgrade
 // reaction list; any other block has no computed properties.
@@ -67,14 +56,9 @@ std::optional<Shape> StiffnessShape(int typeCode)
 }
 
 // Inner diameter of a pipe as the stiffness takes it: a lined ductile pipe counts to the lining's outside.
-bool LinedDuctile()
-{
-    return Inp01.culvertType == 5 && Out_Sekkei::HasMortarLining();
-}
-
 double PipeInnerDiameter()
 {
-    return LinedDuctile() ? Inp05.innerDiameter + 2 * Inp05.mortarThickness : Inp05.innerDiameter;
+    return Out_Sekkei::IsLinedDuctile() ? Inp05.innerDiameter + 2 * Inp05.mortarThickness : Inp05.innerDiameter;
 }
 
 std::string DrawStiffnessFigure(int s, int b, const SectionPageRecord& p1)
@@ -96,7 +80,7 @@ std::string DrawStiffnessFigure(int s, int b, const SectionPageRecord& p1)
                                                p1.overhangSlab, 0, 0, 0, 0, 0, 0, 1);
     case 3:
         return dispDanmen::DrawPipeFigure(s, b, Inp05.outerDiameter, PipeInnerDiameter(), 0, 0, 0, 0, 0, 0, 0, 0,
-                                          LinedDuctile() ? 4 : 1);
+                                          Out_Sekkei::IsLinedDuctile() ? 4 : 1);
     case 4:
         return dispDanmen::DrawPipeFigure(s, b, Inp05.outerDiameter, Inp05.innerDiameter, p1.footingWidth, p1.sideWall,
                                           p1.topSlab, p1.bottomSlab, p1.overhangSlab, p1.haunch, 0, 0, 1);
@@ -194,7 +178,7 @@ void WriteSectionProperties(clsZVOut& report)
             const int need = neutral || !computed ? kNeutralLines : shape->lines;
             if (left - need < 0) {
                 report.NewPage();
-                left = kPageLines - need;
+                left = clsZVOut::PAGE_LINES - need;
             } else {
                 left -= need;
             }
@@ -265,7 +249,7 @@ void WriteKvDerivation(clsZVOut& report)
 {
     const std::string unitK = " " + out1::unitWeightEq;
     const std::string factor = FormatFixed(UnitKeta::SafeDivide(Inp01.alphaSeismic, Inp01.alphaNormal), 1, 2);
-    int counter = kPageLines;
+    int counter = clsZVOut::PAGE_LINES;
     for (int s = 1; s <= AxisSpans(); ++s)
         for (int b = 1; b <= AxisBlocks(s); ++b) {
             const int k = SectionOf(s, b);
@@ -273,7 +257,7 @@ void WriteKvDerivation(clsZVOut& report)
             const int need = neutral ? kNeutralLines : 19;
             if (counter - need < 0) {
                 report.NewPage();
-                counter = kPageLines - need;
+                counter = clsZVOut::PAGE_LINES - need;
             } else {
                 counter -= need;
             }

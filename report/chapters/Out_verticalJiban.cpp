@@ -15,8 +15,6 @@ using UnitKeta::FormatFixed;
 
 namespace {
 
-constexpr int kPageLines = 55;
-
 // Rows of every table of this file: centred cells, no spans, no paging group.
 void Row(clsZVOut& zv, int borderType, std::vector<ReportArg> cells)
 {
@@ -152,7 +150,7 @@ void WriteJibanReacList(clsZVOut& report, int& linesUsed)
         WriteJibanReacTable(report, true);
         report.LineSpaces(1);
     }
-    if (linesUsed + 2 + 2 * (n + 3) > kPageLines)
+    if (linesUsed + 2 + 2 * (n + 3) > clsZVOut::PAGE_LINES)
         report.NewPage();
     if (!Inp01.inputTateVal) {
         WriteJibanReacCalcTable(report, false);
@@ -214,14 +212,14 @@ void WriteEomTable(clsZVOut& report)
 {
     const double tMin = MinBaseSlab();
     const int layerCount = std::clamp(Inp02.layerCount, 0, rpt::kSoilLayers);
-    int remaining = kPageLines;
+    int remaining = clsZVOut::PAGE_LINES;
     for (int s = 1; s <= SpanCount(); ++s) {
         for (int b = 1; b <= BlockCount(s); ++b) {
             const int k = SectionOf(s, b);
             const int need = layerCount + 10;
             if (remaining - need < 0) {
                 report.NewPage();
-                remaining = kPageLines - need;
+                remaining = clsZVOut::PAGE_LINES - need;
             } else {
                 remaining -= need;
             }

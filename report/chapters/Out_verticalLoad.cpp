@@ -20,21 +20,10 @@ using UnitKeta::IsNearEqual;
 
 namespace {
 
-constexpr int kPageLines = 55;
 constexpr int kFirstPageLines = 52;
 constexpr int kNeutralLines = 3;
 constexpr int kFigureEntryLines = 14;
 constexpr double kPi = 3.14159265358979;
-
-int AxisSpans()
-{
-    return std::clamp(Inp05.spanCount, 0, rpt::kSpans);
-}
-
-int AxisBlocks(int s)
-{
-    return std::clamp(Inp05.blockCount[s], 0, rpt::kBlocks);
-}
 
 std::string F3(double v)
 {
@@ -81,11 +70,6 @@ Haunches InnerHaunches(const SectionPageRecord& p4)
     return {Inp05.topHaunchWidth, Inp05.topHaunchHeight, Inp05.bottomHaunchWidth, Inp05.bottomHaunchHeight};
 }
 
-bool LinedDuctile()
-{
-    return Inp01.culvertType == 5 && Out_Sekkei::HasMortarLining();
-}
-
 // Unit weight of the pipe material.
 double PipeUnitWeight()
 {
@@ -105,7 +89,7 @@ double LiningDiameter()
 double PipeWeight()
 {
     const double D = Inp05.outerDiameter, d = Inp05.innerDiameter;
-    if (!LinedDuctile())
+    if (!Out_Sekkei::IsLinedDuctile())
         return (D * D - d * d) * kPi * 0.25 * PipeUnitWeight();
     const double Dl = LiningDiameter();
     return (D * D - Dl * Dl) * kPi * 0.25 * PipeUnitWeight() + (Dl * Dl - d * d) * kPi * 0.25 * Inp01.unitWeightMortar;
@@ -115,7 +99,7 @@ std::string PipeFormula()
 {
     const std::string G = ")×" + F3(PipeUnitWeight());
     const std::string D = F3(Inp05.outerDiameter), d = F3(Inp05.innerDiameter);
-    if (!LinedDuctile())
+    if (!Out_Sekkei::IsLinedDuctile())
         return "　Ｗ＝ (π×(" + D + "@^{2}－" + d + "@^{2})×0.25" + G;
     const std::string Dl = F3(LiningDiameter());
     return "　Ｗ＝ π×0.25×{(" + D + "@^{2}-" + Dl + "@^{2}" + G + " + (" + Dl + "@^{2} - " + d + "@^{2})×" +
@@ -135,7 +119,8 @@ std::string SelfWeightFigure(int s, int b, const SectionPageRecord& p, const Hau
                                                p.footingWidth, p.sideWall, p.midWall, p.topSlab, p.bottomSlab,
                                                p.overhangSlab, 0, 0, h.topWidth, h.topHeight, h.bottomWidth,
                                                h.bottomHeight, 2);
-    case 3: return dispDanmen::DrawPipeFigure(s, b, D, d, 0, 0, 0, 0, 0, 0, 0, 0, LinedDuctile() ? 5 : 2);
+    case 3:
+        return dispDanmen::DrawPipeFigure(s, b, D, d, 0, 0, 0, 0, 0, 0, 0, 0, Out_Sekkei::IsLinedDuctile() ? 5 : 2);
     case 4:
         return dispDanmen::DrawPipeFigure(s, b, D, d, p.footingWidth, p.sideWall, p.topSlab, p.bottomSlab,
                                           p.overhangSlab, p.haunch, 0, 0, 2);
@@ -264,7 +249,7 @@ int WriteSelfWeight(clsZVOut& report)
             const bool known = p4 && p4->typeCode >= 1 && p4->typeCode <= 8;
             const bool computed = p3 && p3->autoCalc;
             const int need = computed && known ? kFigureEntryLines : kNeutralLines;
-            Budget(report, left, need, kPageLines - need);
+            Budget(report, left, need, clsZVOut::PAGE_LINES - need);
             Text(report, Out_vertical_sub::GetSpanCaption(s, b));
             if (!p3 || (computed && !known)) {
                 NeutralLine(report);
@@ -296,7 +281,7 @@ void WriteWaterWeight(clsZVOut& report)
             const bool known = p4->typeCode >= 1 && p4->typeCode <= 8;
             const bool neutral = !known || !HasWaterResult(s, b);
             const int need = neutral ? kNeutralLines : kFigureEntryLines;
-            Budget(report, left, need, kPageLines - need);
+            Budget(report, left, need, clsZVOut::PAGE_LINES - need);
             Text(report, Out_vertical_sub::GetSpanCaption(s, b));
             if (neutral) {
                 NeutralLine(report);

@@ -15,7 +15,6 @@ using UnitKeta::FormatFixed;
 
 namespace {
 
-constexpr int kPageLines = 55;
 constexpr const char* kNoLoad = "--------";
 
 std::vector<ReportArg> Cells(std::vector<std::string> texts)
@@ -92,7 +91,7 @@ void WriteYaitaSection(clsZVOut& report)
     Title(report, "バネ定数", 3);
     Line(report, "　　常時", 2);
     WriteYaitaSpringTable(report, Inp10.normal);
-    if (kPageLines - (PileCount() + 6) < 0)
+    if (clsZVOut::PAGE_LINES - (PileCount() + 6) < 0)
         report.NewPage();
     Line(report, "　　地震時", 2);
     WriteYaitaSpringTable(report, Inp10.seismic);

@@ -23,11 +23,6 @@ namespace Out_vertical {
 
 namespace {
 
-bool HasSection(int s)
-{
-    return s >= 1 && s <= rpt::kSpans && !IsNearEqual(mInp13.span[s].width, 0);
-}
-
 bool TeeDecidesPerCase()
 {
     return OPTTATE.axialMode == 2 || OPTTATE.axialMode == 4;
@@ -44,11 +39,6 @@ const TateResultRecord* ConditionSource()
             return &Out06.result[kVariantE][c];
     }
     return nullptr;
-}
-
-std::string Mm(double metres)
-{
-    return FormatFixed(metres * 1000, 5, 0);
 }
 
 } // namespace
@@ -94,8 +84,9 @@ void WriteStressConditions(clsZVOut& writer, int firstVariant, int side)
                 axis = "全断面圧縮";
             method = !r ? kNoValue : r->method[side] == 1 ? "矩形断面" : "Ｔ形断面";
         }
-        writer.ADDRowData({"スパン" + std::to_string(s), Mm(sec.width), Mm(sec.height), result(CheckValue::effDepth, 0),
-                           Mm(bo), Mm(t), bars1, result(CheckValue::steelArea, 1), axis, method},
+        writer.ADDRowData({"スパン" + std::to_string(s), FormatSectionMm(sec.width), FormatSectionMm(sec.height),
+                           result(CheckValue::effDepth, 0), FormatSectionMm(bo), FormatSectionMm(t), bars1,
+                           result(CheckValue::steelArea, 1), axis, method},
                           C::BORDER_TYPE_VERT, false, {}, {}, centred, {2, 2, 2, 2, 2, 2, 0, 2, 2, 2});
         writer.CreateRowData(C::BORDER_TYPE_ALL, {}, {}, centred, {"", "", "", "", "", "", bars2, "", "", ""});
     }

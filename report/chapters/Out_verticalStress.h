@@ -46,8 +46,13 @@ double ValueOf(const TateSpanRecord& entry, CheckValue value, int side);
 
 // "D13× 5本", or "----" without bars.
 std::string FormatBarText(int diameter, int count);
+// A dimension of a stress-check section (m) in whole millimetres, five wide ("  800").
+std::string FormatSectionMm(double metres);
 // "常時ケース1" / "地震時ケース2", "----" for state 0.
 std::string FormatCaseLabel(int state, int caseNo);
+
+// Span s has a section for the stress check (its width in mInp13 is not 0).
+bool HasSection(int s);
 
 // The whole section (only when some span has a stress-check section).
 void WriteStressSection(clsZVOut& writer);

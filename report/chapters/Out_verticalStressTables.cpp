@@ -28,10 +28,14 @@ std::string Underlined(const std::string& text)
     return "{@Underline=single;" + text + "}";
 }
 
+} // namespace
+
 bool HasSection(int s)
 {
     return s >= 1 && s <= rpt::kSpans && !IsNearEqual(mInp13.span[s].width, 0);
 }
+
+namespace {
 
 // The entry of case column k when the column takes part and the side was calculated.
 const TateSpanRecord* CheckedEntry(int variant, int k, int span, int side, const StressCaseFlags& caseFlags)
@@ -99,6 +103,11 @@ std::string FormatBarText(int diameter, int count)
     if (count == 0)
         return kNoValue;
     return "D" + FormatFixed(diameter, 2, 0) + "×" + FormatFixed(count, 2, 0) + "本";
+}
+
+std::string FormatSectionMm(double metres)
+{
+    return FormatFixed(metres * 1000, 5, 0);
 }
 
 std::string FormatCaseLabel(int state, int caseNo)

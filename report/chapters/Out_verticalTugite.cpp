@@ -15,8 +15,6 @@ using UnitKeta::FormatFixed;
 
 namespace {
 
-constexpr int kPageLines = 55;
-
 enum JointType { kSteelBellows = 1, kRubberBellows = 2, kCollar = 3, kFlexible = 4, kPreRubber = 5, kDuctile = 6 };
 
 // The joint type the springs were computed and the joint input was read for.
@@ -112,7 +110,7 @@ void WriteTugiteSection(clsZVOut& report)
         case kDuctile: lines = WriteDuctileFormula(report); break;
         default: break;
         }
-        if (kPageLines - lines - (SpanCount() + 3) < 0)
+        if (clsZVOut::PAGE_LINES - lines - (SpanCount() + 3) < 0)
             report.NewPage();
         else
             report.LineSpaces(1);

@@ -47,12 +47,22 @@ inline int BlockCount(int s)
     return s >= 1 && s <= rpt::kSpans ? std::clamp(Inp09.blockCount[s], 0, rpt::kBlocks) : 0;
 }
 
+// Spans and blocks of span s (from 1) of the axis definition (Inp05), within the tables.
+inline int AxisSpans()
+{
+    return std::clamp(Inp05.spanCount, 0, rpt::kSpans);
+}
+
+inline int AxisBlocks(int s)
+{
+    return s >= 1 && s <= rpt::kSpans ? std::clamp(Inp05.blockCount[s], 0, rpt::kBlocks) : 0;
+}
+
 // The section (1 .. 10) of block b of span s in the axis definition; 0 when the span has no such
 // block or the block names no defined section.
 inline int SectionOf(int s, int b)
 {
-    if (s < 1 || s > std::clamp(Inp05.spanCount, 0, rpt::kSpans) || b < 1 ||
-        b > std::clamp(Inp05.blockCount[s], 0, rpt::kBlocks))
+    if (s < 1 || s > AxisSpans() || b < 1 || b > AxisBlocks(s))
         return 0;
     const int k = Inp05.blockSection[s][b] + 1;
     return k >= 1 && k <= rpt::kSections ? k : 0;

@@ -179,6 +179,11 @@ bool Out_Sekkei::HasMortarLining()
     return HasMortarLining(Inp05.mortarThickness);
 }
 
+bool Out_Sekkei::IsLinedDuctile()
+{
+    return Inp01.culvertType == 5 && HasMortarLining();
+}
+
 double Vertical_chart2::GetYieldDisp(int span, double x)
 {
     const std::vector<SpanBlocks> blocks = AxisBlocks();

@@ -55,6 +55,8 @@ bool HasMortarLining(double mortarThickness);
 std::string GetKeijyoName();
 std::string GetTugiteName();
 bool HasMortarLining();
+// A ductile-iron pipe (culvert type 5) with a mortar lining.
+bool IsLinedDuctile();
 } // namespace Out_Sekkei
 
 namespace Vertical_chart2 {

@@ -21,6 +21,9 @@ public:
     static constexpr const char* FONT_MINCHO = "ＭＳ 明朝";
     static constexpr const char* FONT_GOTHIC = "ＭＳ ゴシック";
     static constexpr int DEFAULT_ROW_BUFF = 300;
+    // Body lines the chapters count on one page before they turn it: what the viewer's page
+    // holds with the chapters' headings and tables (see viewer/render/PageLayout.h).
+    static constexpr int PAGE_LINES = 55;
 
     clsZVOut() = default;
     ~clsZVOut();

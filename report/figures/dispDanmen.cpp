@@ -23,7 +23,8 @@ namespace {
 
 bool Zero(double v) { return IsNearEqual(v, 0); }
 
-std::string Mm(double v) { return FormatMm(v, 0); }
+// A dimension's text: the length (m) in whole millimetres.
+std::string DimensionText(double metres) { return FormatMm(metres, 0); }
 
 // Every drawing call goes through the section frame.
 struct Pen {
@@ -113,31 +114,31 @@ std::string DrawDoubleBoxFigure(int span, int block, double innerWidth1, double 
     d.SetColor(7);
     const bool levelsEqual = IsNearEqual(waterLevelNormal, waterLevelSeismic);
     const bool shapes = figureMode != 3;
-    pen.Dim({uL, 0}, {uR, 0}, 8, Mm(innerWidth1), 2);
-    pen.Dim({vL, 0}, {vR, 0}, 8, Mm(innerWidth2), 2);
+    pen.Dim({uL, 0}, {uR, 0}, 8, DimensionText(innerWidth1), 2);
+    pen.Dim({vL, 0}, {vR, 0}, 8, DimensionText(innerWidth2), 2);
     if (levelsEqual && !Zero(waterLevelNormal))
-        pen.Level({fw, f + waterLevelNormal}, {fw, f}, 15, Mm(waterLevelNormal));
+        pen.Level({fw, f + waterLevelNormal}, {fw, f}, 15, DimensionText(waterLevelNormal));
     if (!levelsEqual && !Zero(waterLevelNormal))
-        pen.Level({fw, f + waterLevelNormal}, {fw, f}, 15, Mm(waterLevelNormal) + "(常)");
+        pen.Level({fw, f + waterLevelNormal}, {fw, f}, 15, DimensionText(waterLevelNormal) + "(常)");
     if (!levelsEqual && !Zero(waterLevelSeismic))
-        pen.Level({fw, f + waterLevelSeismic}, {fw, f}, 22, Mm(waterLevelSeismic) + "(地震)");
+        pen.Level({fw, f + waterLevelSeismic}, {fw, f}, 22, DimensionText(waterLevelSeismic) + "(地震)");
     if (shapes) {
-        pen.Dim({projection, 0}, {uL, 0}, 8, Mm(sideWall), 2);
-        pen.Dim({uR, 0}, {vL, 0}, 8, Mm(middleWall), 2);
-        pen.Dim({vR, 0}, {fw - projection, 0}, 8, Mm(sideWall), 2);
+        pen.Dim({projection, 0}, {uL, 0}, 8, DimensionText(sideWall), 2);
+        pen.Dim({uR, 0}, {vL, 0}, 8, DimensionText(middleWall), 2);
+        pen.Dim({vR, 0}, {fw - projection, 0}, 8, DimensionText(sideWall), 2);
         if (projection > 1e-9) {
-            figure::EdgeDimension(d, F, {0, 0}, {projection, 0}, 8, Mm(projection));
-            figure::EdgeDimension(d, F, {fw, 0}, {fw - projection, 0}, 8, Mm(projection));
-            pen.Dim(O5, O6, 8, Mm(boxWidth), 1);
+            figure::EdgeDimension(d, F, {0, 0}, {projection, 0}, 8, DimensionText(projection));
+            figure::EdgeDimension(d, F, {fw, 0}, {fw - projection, 0}, 8, DimensionText(projection));
+            pen.Dim(O5, O6, 8, DimensionText(boxWidth), 1);
         }
         if (footingWider && !IsNearEqual(projectionThickness, bottomSlab))
-            pen.Dim(O2, O3, 8, Mm(projectionThickness), 3);
-        pen.Dim(O2, {fw, f}, 15, Mm(bottomSlab), 3);
-        pen.Dim({fw, c}, {fw, f}, 15, Mm(innerHeight), 3);
+            pen.Dim(O2, O3, 8, DimensionText(projectionThickness), 3);
+        pen.Dim(O2, {fw, f}, 15, DimensionText(bottomSlab), 3);
+        pen.Dim({fw, c}, {fw, f}, 15, DimensionText(innerHeight), 3);
         if (closed)
-            pen.Dim(O5, {fw - projection, c}, projection * F.scale + 15, Mm(topSlab), 3);
-        pen.Dim(O1, O2, 15, Mm(fw), 2);
-        pen.Dim(O2, O5, 22, Mm(H), 3);
+            pen.Dim(O5, {fw - projection, c}, projection * F.scale + 15, DimensionText(topSlab), 3);
+        pen.Dim(O1, O2, 15, DimensionText(fw), 2);
+        pen.Dim(O2, O5, 22, DimensionText(H), 3);
     }
 
     const double wallV = (C[1].v + C[8].v) / 2;
@@ -211,12 +212,12 @@ std::string DrawDoubleBoxFigure(int span, int block, double innerWidth1, double 
 
     // Haunch dimensions, measured in the drawing.
     if (!Zero(thw)) {
-        pen.Dim(C[8], C[7], std::fabs(F.Y(C[8].v) - F.Y(C[1].v)) * 0.3, Mm(thw), 2);
-        pen.Dim(C[7], C[8], std::fabs(F.X(C[7].u) - F.X(C[6].u)) * 0.3, Mm(thh), 3);
+        pen.Dim(C[8], C[7], std::fabs(F.Y(C[8].v) - F.Y(C[1].v)) * 0.3, DimensionText(thw), 2);
+        pen.Dim(C[7], C[8], std::fabs(F.X(C[7].u) - F.X(C[6].u)) * 0.3, DimensionText(thh), 3);
     }
     if (!Zero(bhw)) {
-        pen.Dim(D[4], D[3], std::fabs(F.Y(D[5].v) - F.Y(D[4].v)) * 0.3, Mm(bhw), 1);
-        pen.Dim(D[3], D[4], std::fabs(F.X(D[3].u) - F.X(D[2].u)) * 0.3, Mm(bhh), 4);
+        pen.Dim(D[4], D[3], std::fabs(F.Y(D[5].v) - F.Y(D[4].v)) * 0.3, DimensionText(bhw), 1);
+        pen.Dim(D[3], D[4], std::fabs(F.X(D[3].u) - F.X(D[2].u)) * 0.3, DimensionText(bhh), 4);
     }
     return figure::Save(d, name);
 }
@@ -251,9 +252,9 @@ std::string DrawPipeFigure(int span, int block, double outerDiameter, double inn
         d.DrawCircle(F.X(D / 2), F.Y(D / 2), D * 0.5 * F.scale);
         d.DrawCircle(F.X(D / 2), F.Y(D / 2), dIn * 0.5 * F.scale);
         d.SetColor(7);
-        pen.Dim({wall, 0}, {D - wall, 0}, 8, Mm(dIn), 2);
+        pen.Dim({wall, 0}, {D - wall, 0}, 8, DimensionText(dIn), 2);
         if (!water)
-            pen.Dim({0, 0}, {D, 0}, 15, Mm(D), 2);
+            pen.Dim({0, 0}, {D, 0}, 15, DimensionText(D), 2);
         if (figureMode == 4 || figureMode == 5) {
             const double height = d.TextHeight();
             Jijyu::DrawTextAligned(d, F.X(D), F.Y(0), "モルタル厚:" + FormatMm(Inp05.mortarThickness, 1) + "(mm)",
@@ -296,26 +297,26 @@ std::string DrawPipeFigure(int span, int block, double outerDiameter, double inn
             pen.Line(E[i], E[i % 10 + 1]);
         d.DrawCircle(F.X(centre.u), F.Y(centre.v), D * 0.5 * F.scale);
         d.SetColor(7);
-        pen.Dim({pl, centre.v}, {pr, centre.v}, D * 0.25 * F.scale, "φ" + Mm(D), 2);
+        pen.Dim({pl, centre.v}, {pr, centre.v}, D * 0.25 * F.scale, "φ" + DimensionText(D), 2);
         const bool footingWider = !IsNearEqual(encasementWidth, fw);
         if (!water) {
-            pen.Dim({pl, 0}, {pr, 0}, 8, Mm(D), 2);
-            pen.Dim({fw, pb}, {fw, pt}, 15, Mm(D), 3);
-            pen.Dim({projection, 0}, {pl, 0}, 8, Mm(sideWall), 2);
-            pen.Dim({pr, 0}, {fw - projection, 0}, 8, Mm(sideWall), 2);
+            pen.Dim({pl, 0}, {pr, 0}, 8, DimensionText(D), 2);
+            pen.Dim({fw, pb}, {fw, pt}, 15, DimensionText(D), 3);
+            pen.Dim({projection, 0}, {pl, 0}, 8, DimensionText(sideWall), 2);
+            pen.Dim({pr, 0}, {fw - projection, 0}, 8, DimensionText(sideWall), 2);
             if (projection > 1e-9) {
-                figure::EdgeDimension(d, F, E[1], {projection, 0}, 8, Mm(projection));
-                figure::EdgeDimension(d, F, E[2], {fw - projection, 0}, 8, Mm(projection));
-                pen.Dim({projection, H}, {fw - projection, H}, 8, Mm(encasementWidth), 1);
+                figure::EdgeDimension(d, F, E[1], {projection, 0}, 8, DimensionText(projection));
+                figure::EdgeDimension(d, F, E[2], {fw - projection, 0}, 8, DimensionText(projection));
+                pen.Dim({projection, H}, {fw - projection, H}, 8, DimensionText(encasementWidth), 1);
             }
             if (footingWider && !IsNearEqual(projectionThickness, bottomSlab))
-                pen.Dim(E[2], E[3], 8, Mm(projectionThickness), 3);
-            pen.Dim(E[2], {fw, pb}, 15, Mm(bottomSlab), 3);
-            pen.Dim({fw - projection, H}, {fw - projection, pt}, projection * F.scale + 15, Mm(topSlab), 3);
-            pen.Dim(E[1], E[2], 15, Mm(fw), 2);
-            pen.Dim(E[2], E[6], 22, Mm(H), 3);
+                pen.Dim(E[2], E[3], 8, DimensionText(projectionThickness), 3);
+            pen.Dim(E[2], {fw, pb}, 15, DimensionText(bottomSlab), 3);
+            pen.Dim({fw - projection, H}, {fw - projection, pt}, projection * F.scale + 15, DimensionText(topSlab), 3);
+            pen.Dim(E[1], E[2], 15, DimensionText(fw), 2);
+            pen.Dim(E[2], E[6], 22, DimensionText(H), 3);
             if (!Zero(k))
-                pen.Dim(E[8], E[7], 8, Mm(k), 4);
+                pen.Dim(E[8], E[7], 8, DimensionText(k), 4);
         }
         if (figureMode == 1) {
             d.SetLineType(16);
@@ -357,7 +358,7 @@ std::string DrawPipeFigure(int span, int block, double outerDiameter, double inn
             pen.WaterMark({uB, vB + N});
             pen.Line({uB - hN, vB + N}, {uB + hN, vB + N});
             if (!IsNearEqual(N, w) && !Zero(N))
-                pen.Level({pr, vB}, {pr, vB + N}, 15, Mm(N));
+                pen.Level({pr, vB}, {pr, vB + N}, 15, DimensionText(N));
         } else {
             const double xSum = F.X(pl) + F.X(pr);
             d.DrawWaterMark(0.45 * xSum, F.Y(vB + N), 5, 5);
@@ -365,9 +366,9 @@ std::string DrawPipeFigure(int span, int block, double outerDiameter, double inn
             pen.Line({uB - hN, vB + N}, {uB + hN, vB + N});
             pen.Line({uB - hS, vB + S}, {uB + hS, vB + S});
             if (!Zero(N))
-                pen.Level({pr, vB}, {pr, vB + N}, 15, Mm(N) + "(常時)");
+                pen.Level({pr, vB}, {pr, vB + N}, 15, DimensionText(N) + "(常時)");
             if (!Zero(S))
-                pen.Level({pr, vB}, {pr, vB + S}, 22, Mm(S) + "(地震時)");
+                pen.Level({pr, vB}, {pr, vB + S}, 22, DimensionText(S) + "(地震時)");
         }
     }
     return figure::Save(d, name);
