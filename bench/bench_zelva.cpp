@@ -9,6 +9,7 @@
 #include "tests/main/engine/LargestProjects.h"
 #include "tests/support/TempProgramFolder.h"
 #include "viewer/render/PageLayout.h"
+#include "viewer/render/PdfExport.h"
 
 #include <QGuiApplication>
 
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
     }
     // And as PDF 出力 of a window whose layout is done.
     const auto t5 = Clock::now();
-    const bool shownOk = shown.WritePdf(pdf);
+    const bool shownOk = render::WritePdf(shown, pdf);
     const auto t6 = Clock::now();
     const int pages = shown.PageCount();
     std::printf("zelva: %s: %d pages\n", doc.filename().string().c_str(), pages);

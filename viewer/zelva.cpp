@@ -3,9 +3,10 @@
 // [--name <name>] <document>" writes it as PDF and exits without a window (exit status 1 when it
 // cannot).
 #include "platform/ui/QtTranslations.h"
-#include "viewer/app/CloseHandshake.h"
+#include "viewer/close/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
 #include "viewer/render/PageLayout.h"
+#include "viewer/render/PdfExport.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -19,7 +19,7 @@
 #include "main/model/CKd4App.h"
 #include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
-#include "viewer/app/CloseHandshake.h"
+#include "viewer/close/CloseHandshake.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,7 @@
 #include "viewer/app/ViewerWindow.h"
 
 #include "viewer/render/Fonts.h"
+#include "viewer/render/PdfExport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -748,7 +749,7 @@ void ViewerWindow::ExportPdf()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = m_layout->WritePdf(file, &error, BaseName());
+    const bool ok = render::WritePdf(*m_layout, file, &error, BaseName());
     QApplication::restoreOverrideCursor();
     if (!ok)
         QMessageBox::warning(this, QStringLiteral("zelva"), error);

@@ -4,21 +4,13 @@
 #include "viewer/render/Fonts.h"
 #include "viewer/render/InlineLayout.h"
 
-#include <QFileInfo>
-#include <QPageSize>
 #include <QPainter>
-#include <QFile>
-#include <QPdfWriter>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace render {
 
@@ -982,165 +974,4 @@ void PaintPage(QPainter& p, const Page& page, const QRectF& target)
     p.restore();
 }
 
-namespace {
-
-// A PDF written a page at a time.
-class PdfOut {
-public:
-    PdfOut(const QString& file, const QString& title) : m_file(file), m_writer(file)
-    {
-        m_writer.setCreator(QStringLiteral("zelva"));
-        m_writer.setTitle(title);
-        m_writer.setResolution(600);
-        m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    }
-
-    bool Add(const Page& page)
-    {
-        m_writer.setPageSize(QPageSize(page.geometry.size, QPageSize::Millimeter));
-        if (!m_painter.isActive()) {
-            if (m_pages > 0 || !m_painter.begin(&m_writer))
-                return false;
-        } else if (!m_writer.newPage()) {
-            return false;
-        }
-        ++m_pages;
-        PaintPage(m_painter, page, QRectF(0, 0, m_writer.width(), m_writer.height()));
-        return true;
-    }
-
-    bool End() { return m_painter.isActive() && m_painter.end() && QFileInfo(m_file).size() > 0; }
-    int Pages() const { return m_pages; }
-
-private:
-    QString m_file;
-    QPdfWriter m_writer;
-    QPainter m_painter;
-    int m_pages = 0;
-};
-
-bool Fail(QString* error, const QString& file)
-{
-    if (error)
-        *error = QStringLiteral("PDF を書き込めません: ") + file;
-    return false;
-}
-
-// Moves the last `count` pages of a PDF that this program wrote to its front. Only the page tree's
-// list of pages changes, its length kept, so every offset in the file stays right.
-bool MoveLastPagesToFront(const QString& file, int count)
-{
-    if (count <= 0)
-        return true;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    QByteArray data = f.readAll();
-    const QByteArray head = "/Type /Pages\n/Kids \n[\n";
-    const qsizetype from = data.lastIndexOf(head);
-    if (from < 0 || data.indexOf(head, from + 1) >= 0)
-        return false;
-    const qsizetype begin = from + head.size();
-    const qsizetype end = data.indexOf("]", begin);
-    if (end < 0)
-        return false;
-    QList<QByteArray> refs = data.mid(begin, end - begin).split('\n');
-    if (!refs.isEmpty() && refs.back().isEmpty())
-        refs.pop_back();
-    if (refs.size() < count)
-        return false;
-    QByteArray kids;
-    for (qsizetype i = refs.size() - count; i < refs.size(); ++i)
-        kids += refs[i] + '\n';
-    for (qsizetype i = 0; i < refs.size() - count; ++i)
-        kids += refs[i] + '\n';
-    if (kids.size() != end - begin)
-        return false;
-    data.replace(begin, kids.size(), kids);
-    return f.seek(0) && f.write(data) == data.size() && f.flush();
-}
-
-} // namespace
-
-bool ReportLayout::WritePdf(const QString& file, QString* error, const QString& title) const
-{
-    PdfOut out(file, title);
-    for (const Page& page : m_pages)
-        if (!out.Add(page))
-            return Fail(error, file);
-    return out.End() || Fail(error, file);
-}
-
-bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* error, const QString& title)
-{
-    // The layout runs on a thread of its own and hands its finished body pages over; they go into
-    // the file as they come, the contents pages (which need every heading's page) last.
-    std::mutex lock;
-    std::condition_variable changed;
-    std::deque<Page> ready;
-    std::optional<ReportLayout> finished;
-    bool failed = false;
-    auto job = std::make_unique<LayoutJob>(std::move(doc));
-    std::thread layout([&] {
-        try {
-            bool done = false;
-            while (!done) {
-                done = job->Step(std::chrono::milliseconds(2));
-                std::vector<Page> pages = job->TakeReadyPages();
-                std::lock_guard g(lock);
-                for (Page& p : pages)
-                    ready.push_back(std::move(p));
-                if (done)
-                    finished = job->Finish();
-                changed.notify_one();
-            }
-        } catch (...) {
-            std::lock_guard g(lock);
-            failed = true;
-            changed.notify_one();
-        }
-    });
-    PdfOut out(file, title);
-    bool ok = true;
-    // Pages are taken over in batches and freed together at the end, not one by one into the
-    // other thread's heap.
-    std::vector<std::deque<Page>> painted;
-    for (;;) {
-        std::unique_lock g(lock);
-        changed.wait(g, [&] { return !ready.empty() || finished || failed; });
-        if (ready.empty())
-            break;
-        std::deque<Page> batch;
-        batch.swap(ready);
-        g.unlock();
-        for (const Page& page : batch)
-            ok = ok && out.Add(page);
-        painted.push_back(std::move(batch));
-    }
-    layout.join();
-    if (failed || !finished)
-        return Fail(error, file);
-    int contents = 0;
-    for (; contents < finished->PageCount() && finished->PageAt(contents).number == 0; ++contents)
-        ok = ok && out.Add(finished->PageAt(contents));
-    if (!(out.End() && ok))
-        return Fail(error, file);
-    if (MoveLastPagesToFront(file, out.Pages() == contents ? 0 : contents))
-        return true;
-    // The page list is not in the form the move knows (a Qt that writes it differently): the file
-    // is written again, in order, from the finished layout.
-    return finished->WritePdf(file, error, title);
-}
-
 } // namespace render
-
-#include <zlib.h>
-// Qt's PDF engine deflates every page at zlib's default level, which on a report's content
-// streams takes about as long as painting them. The fastest level writes files a little larger in
-// a fraction of the time. This definition takes the place of zlib's for the whole program; only
-// a stream begun at the default level is changed.
-extern "C" int deflateInit_(z_streamp strm, int level, const char* version, int streamSize)
-{
-    return deflateInit2_(strm, level == Z_DEFAULT_COMPRESSION ? Z_BEST_SPEED : level, Z_DEFLATED, MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY, version, streamSize);
-}

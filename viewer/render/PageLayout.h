@@ -114,9 +114,6 @@ public:
 
     // Paints page i scaled into `target` (painter units), white paper included.
     void PaintPage(QPainter& p, int i, const QRectF& target) const;
-    // Writes every page to a PDF file with `title` as the document's title; false (with `error`)
-    // when the file cannot be written.
-    bool WritePdf(const QString& file, QString* error = nullptr, const QString& title = {}) const;
 
 private:
     friend class LayoutJob;
@@ -151,12 +148,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m;
 };
-
-// Lays a document out and writes it as PDF at once, faster than Build and WritePdf one after the
-// other: body pages go into the file while the rest is laid out on another thread, the contents
-// pages last, and those are then moved to the front of the file. False (with `error`) when the
-// file cannot be written.
-bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* error = nullptr,
-                            const QString& title = {});
 
 } // namespace render

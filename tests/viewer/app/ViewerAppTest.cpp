@@ -1,7 +1,7 @@
 // The viewer program: its window, the close handshake and the PDF mode without a display.
 #include "platform/text/Cp932.h"
 #include "tests/support/FileHelpers.h"
-#include "viewer/app/CloseHandshake.h"
+#include "viewer/close/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
 #include "viewer/markup/ReportDocument.h"
 

@@ -10,10 +10,7 @@
 #include "viewer/render/InlineLayout.h"
 #include "viewer/render/PageLayout.h"
 
-#include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -463,65 +460,6 @@ TEST(PageLayout, FiguresBesideTheTextAndAtTheFlowKeepTheirPlace)
         EXPECT_NEAR(RunOf(page, "caption")->at.y(), captionTop + (pitch - 10 * 25.4 / 72) / 2 + 0.88 * 10 * 25.4 / 72, 1e-6)
             << blanks;
     }
-}
-
-TEST(PdfOutput, WritesEveryPageAndReportsFailure)
-{
-    testsupport::TempFolder dir;
-    const auto l = LayoutOf(Lines("line", 80));
-    const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
-    QString error;
-    ASSERT_TRUE(l.WritePdf(pdf, &error)) << error.toStdString();
-    EXPECT_FALSE(l.WritePdf(QString::fromStdString(dir.File("no/such/out.pdf").string()), &error));
-    EXPECT_FALSE(error.isEmpty());
-
-    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm not installed";
-    QProcess p;
-    p.start(pdftoppm, {"-png", "-r", "50", pdf, QString::fromStdString(dir.File("pg").string())});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    for (const char* name : {"pg-1.png", "pg-2.png"}) {
-        QImage img(QString::fromStdString(dir.File(name).string()));
-        ASSERT_FALSE(img.isNull()) << name;
-        int dark = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                dark += qGray(img.pixel(x, y)) < 200;
-        EXPECT_GT(dark, 50) << name << " is blank";
-    }
-}
-
-// The PDF written while the layout runs on another thread holds the pages of Build and WritePdf,
-// in their order: the contents (written last) first.
-TEST(PdfOutput, WrittenWhileLaidOutItHoldsTheSamePagesInTheirOrder)
-{
-    testsupport::TempFolder dir;
-    const auto doc = sample::WriteReport(dir.Path(), 12);
-    const QString whole = QString::fromStdString(dir.File("whole.pdf").string());
-    const QString streamed = QString::fromStdString(dir.File("streamed.pdf").string());
-    const auto read = markup::Load(doc);
-    ASSERT_TRUE(read);
-    const auto layout = render::ReportLayout::Build(*read);
-    ASSERT_EQ(layout.PageAt(0).number, 0) << "the sample has contents";
-    ASSERT_TRUE(layout.WritePdf(whole));
-    QString error;
-    ASSERT_TRUE(render::WritePdfWhileLayingOut(*read, streamed, &error, QStringLiteral("標題"))) << error.toStdString();
-    EXPECT_FALSE(render::WritePdfWhileLayingOut(*read, QString::fromStdString(dir.File("no/such.pdf").string()), &error));
-
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext not installed";
-    auto text = [&](const QString& pdf) {
-        QProcess p;
-        p.start(pdftotext, {pdf, "-"});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
-    const QString expected = text(whole);
-    EXPECT_EQ(expected.count(QChar('\f')), layout.PageCount());
-    EXPECT_TRUE(expected.startsWith(QStringLiteral("目")));
-    EXPECT_EQ(text(streamed), expected);
 }
 
 } // namespace

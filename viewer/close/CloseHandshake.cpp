@@ -1,4 +1,4 @@
-#include "viewer/app/CloseHandshake.h"
+#include "viewer/close/CloseHandshake.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

@@ -1,0 +1,22 @@
+#pragma once
+// Reports written as PDF files, one PDF page for each laid-out page.
+#include "viewer/markup/ReportDocument.h"
+
+#include <QString>
+
+namespace render {
+
+class ReportLayout;
+
+// Writes every page of a layout to a PDF file with `title` as the document's title; false (with
+// `error`) when the file cannot be written.
+bool WritePdf(const ReportLayout& layout, const QString& file, QString* error = nullptr, const QString& title = {});
+
+// Lays a document out and writes it as PDF at once, faster than a layout and WritePdf one after the
+// other: body pages go into the file while the rest is laid out on another thread, the contents
+// pages last, and those are then moved to the front of the file. False (with `error`) when the
+// file cannot be written.
+bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* error = nullptr,
+                            const QString& title = {});
+
+} // namespace render
