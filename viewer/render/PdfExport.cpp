@@ -60,8 +60,12 @@ bool Fail(QString* error, const QString& file)
     return false;
 }
 
-// Moves the last `count` pages of a PDF that this program wrote to its front. Only the page tree's
-// list of pages changes, its length kept, so every offset in the file stays right.
+} // namespace
+
+namespace detail {
+
+// Only the page tree's list of pages changes, its length kept, so every offset in the file stays
+// right.
 bool MoveLastPagesToFront(const QString& file, int count)
 {
     if (count <= 0)
@@ -71,8 +75,8 @@ bool MoveLastPagesToFront(const QString& file, int count)
         return false;
     QByteArray data = f.readAll();
     const QByteArray head = "/Type /Pages\n/Kids \n[\n";
-    const qsizetype from = data.lastIndexOf(head);
-    if (from < 0 || data.indexOf(head, from + 1) >= 0)
+    const qsizetype from = data.indexOf(head);
+    if (from < 0 || data.lastIndexOf(head) != from)
         return false;
     const qsizetype begin = from + head.size();
     const qsizetype end = data.indexOf("]", begin);
@@ -94,7 +98,7 @@ bool MoveLastPagesToFront(const QString& file, int count)
     return f.seek(0) && f.write(data) == data.size() && f.flush();
 }
 
-} // namespace
+} // namespace detail
 
 bool WritePdf(const ReportLayout& layout, const QString& file, QString* error, const QString& title)
 {
@@ -105,7 +109,10 @@ bool WritePdf(const ReportLayout& layout, const QString& file, QString* error, c
     return out.End() || Fail(error, file);
 }
 
-bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* error, const QString& title)
+namespace detail {
+
+bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* error, const QString& title,
+                            bool (*moveToFront)(const QString& file, int count))
 {
     // The layout runs on a thread of its own and hands its finished body pages over; they go into
     // the file as they come, the contents pages (which need every heading's page) last.
@@ -159,11 +166,30 @@ bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* 
         ok = ok && out.Add(finished->PageAt(contents));
     if (!(out.End() && ok))
         return Fail(error, file);
-    if (MoveLastPagesToFront(file, out.Pages() == contents ? 0 : contents))
+    if (out.Pages() == contents || moveToFront(file, contents))
         return true;
     // The page list is not in the form the move knows (a Qt that writes it differently): the file
-    // is written again, in order, from the finished layout.
-    return WritePdf(*finished, file, error, title);
+    // is written again in order, the contents from the finished layout and then the body pages
+    // painted above, which the layout handed over and holds only empty.
+    PdfOut again(file, title);
+    int next = 0;
+    for (; next < contents; ++next)
+        ok = ok && again.Add(finished->PageAt(next));
+    for (const std::deque<Page>& batch : painted)
+        for (const Page& page : batch) {
+            ok = ok && again.Add(page);
+            ++next;
+        }
+    for (; next < finished->PageCount(); ++next)
+        ok = ok && again.Add(finished->PageAt(next));
+    return (again.End() && ok) || Fail(error, file);
+}
+
+} // namespace detail
+
+bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* error, const QString& title)
+{
+    return detail::WritePdfWhileLayingOut(std::move(doc), file, error, title, detail::MoveLastPagesToFront);
 }
 
 } // namespace render

@@ -19,4 +19,17 @@ bool WritePdf(const ReportLayout& layout, const QString& file, QString* error = 
 bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* error = nullptr,
                             const QString& title = {});
 
+namespace detail {
+
+// Moves the last `count` pages of a PDF that this program wrote to its front; false, the file left
+// as it is, when its page list is not in the one form this knows.
+bool MoveLastPagesToFront(const QString& file, int count);
+
+// WritePdfWhileLayingOut with the step that moves the contents pages to the front given; when it
+// fails, the file is written again in order.
+bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* error, const QString& title,
+                            bool (*moveToFront)(const QString& file, int count));
+
+} // namespace detail
+
 } // namespace render

@@ -45,14 +45,16 @@ TEST(PdfOutput, WritesEveryPageAndReportsFailure)
     }
 }
 
-// The PDF written while the layout runs on another thread holds the pages of Build and WritePdf,
-// in their order: the contents (written last) first.
+// The PDF written while the layout runs on another thread holds the pages of a layout written
+// whole, in their order: the contents (written last) first. So does the file written again in
+// order when the contents cannot be moved to the front.
 TEST(PdfOutput, WrittenWhileLaidOutItHoldsTheSamePagesInTheirOrder)
 {
     testsupport::TempFolder dir;
     const auto doc = sample::WriteReport(dir.Path(), 12);
     const QString whole = QString::fromStdString(dir.File("whole.pdf").string());
     const QString streamed = QString::fromStdString(dir.File("streamed.pdf").string());
+    const QString rewritten = QString::fromStdString(dir.File("rewritten.pdf").string());
     const auto read = markup::Load(doc);
     ASSERT_TRUE(read);
     const auto layout = render::ReportLayout::Build(*read);
@@ -61,6 +63,8 @@ TEST(PdfOutput, WrittenWhileLaidOutItHoldsTheSamePagesInTheirOrder)
     QString error;
     ASSERT_TRUE(render::WritePdfWhileLayingOut(*read, streamed, &error, QStringLiteral("標題"))) << error.toStdString();
     EXPECT_FALSE(render::WritePdfWhileLayingOut(*read, QString::fromStdString(dir.File("no/such.pdf").string()), &error));
+    const auto refuse = +[](const QString&, int) { return false; };
+    ASSERT_TRUE(render::detail::WritePdfWhileLayingOut(*read, rewritten, &error, {}, refuse)) << error.toStdString();
 
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty())
@@ -74,7 +78,34 @@ TEST(PdfOutput, WrittenWhileLaidOutItHoldsTheSamePagesInTheirOrder)
     const QString expected = text(whole);
     EXPECT_EQ(expected.count(QChar('\f')), layout.PageCount());
     EXPECT_TRUE(expected.startsWith(QStringLiteral("目")));
-    EXPECT_EQ(text(streamed), expected);
+    for (const QString& pdf : {streamed, rewritten})
+        EXPECT_EQ(text(pdf).toStdString(), expected.toStdString()) << pdf.toStdString();
+}
+
+// The move of the contents pages to the front changes the one page list of the file and refuses,
+// leaving the file as it is, any other.
+TEST(PdfOutput, ContentsMoveToTheFrontOfTheOnePageListOnly)
+{
+    testsupport::TempFolder dir;
+    const std::string tree = "/Type /Pages\n/Kids \n[\n";
+    const struct {
+        std::string file;
+        int count;
+        std::string moved; // empty: refused
+    } cases[] = {
+        {"<<\n" + tree + "3 0 R\n7 0 R\n11 0 R\n]\n>>\n", 1, "<<\n" + tree + "11 0 R\n3 0 R\n7 0 R\n]\n>>\n"},
+        {"<<\n" + tree + "3 0 R\n7 0 R\n11 0 R\n]\n>>\n", 2, "<<\n" + tree + "7 0 R\n11 0 R\n3 0 R\n]\n>>\n"},
+        {"<<\n" + tree + "3 0 R\n7 0 R\n]\n>>\n", 3, ""},
+        {"<<\n/Type /Pages\n/Kids [3 0 R 7 0 R]\n>>\n", 1, ""},
+        {"<<\n" + tree + "3 0 R\n7 0 R\n]\n>>\n<<\n" + tree + "11 0 R\n13 0 R\n]\n>>\n", 1, ""},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir.File("tree.pdf");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.file));
+        EXPECT_EQ(render::detail::MoveLastPagesToFront(QString::fromStdString(path.string()), c.count), !c.moved.empty())
+            << c.file;
+        EXPECT_EQ(testsupport::ReadFileText(path), c.moved.empty() ? c.file : c.moved) << c.file;
+    }
 }
 
 } // namespace
