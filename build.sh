@@ -3,6 +3,8 @@
 #   ./build.sh run    install what the programs need, build the programs only, start Kd4
 #   ./build.sh test   install what is missing, build everything, run every test
 #   ./build.sh asan   the tests again in an AddressSanitizer + UBSan build (CI runs it too)
+#   ./build.sh tsan   the viewer's tests (its layout thread and figure readers) in a
+#                     ThreadSanitizer build
 #   ./build.sh bench  build and run the benchmarks
 #   ./build.sh fuzz [seconds]  each fuzz target under libFuzzer for that long (default 600), on
 #                     corpora seeded by the programs' own writers (build-fuzz/corpus/<target>)
@@ -58,9 +60,15 @@ case "${1:-}" in
   bench) install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
          configure_and_build build -DKD4_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Release
          for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done ;;
-  fuzz)  PACKAGES+=(clang libclang-rt-14-dev); install_missing
+  tsan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
+         cmake -S . -B build-tsan -G Ninja -DKD4_BUILD_TESTS=ON -DKD4_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+         cmake --build build-tsan --parallel "$(nproc)" --target test_viewer_render test_viewer_app
+         for t in test_viewer_render test_viewer_app; do
+           QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "build-tsan/tests/$t"
+         done ;;
+  fuzz)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" clang libclang-rt-14-dev
          seconds=${2:-600}
-         configure_and_build build   # the replay builds write the seeds
+         configure_and_build build -DKD4_BUILD_TESTS=ON   # the replay builds write the seeds
          cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKD4_FUZZ=ON -DKD4_BUILD_TESTS=OFF
          cmake --build build-fuzz --parallel 2 --target fuzz_all
          for t in project calc exchange library text report tateout work tables \
@@ -71,5 +79,5 @@ case "${1:-}" in
            build-fuzz/fuzz/fuzz_$t "$corpus" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
              -print_final_stats=1 -artifact_prefix="build-fuzz/$t-" 2>&1 | tee "build-fuzz/$t.log" | tail -n 12
          done ;;
-  *) echo "usage: $0 run|test|asan|bench|fuzz [seconds]" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|asan|tsan|bench|fuzz [seconds]" >&2; exit 2 ;;
 esac
