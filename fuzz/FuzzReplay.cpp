@@ -25,10 +25,17 @@ std::string ReadAll(const fs::path& p)
 
 } // namespace
 
+__attribute__((weak)) std::vector<std::string> FuzzLargeSeeds()
+{
+    return {};
+}
+
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> seeds = FuzzSeeds();
+    std::vector<std::string> seeds = FuzzSeeds();
     if (argc == 3 && std::string_view(argv[1]) == "--write-seeds") {
+        for (std::string& s : FuzzLargeSeeds())
+            seeds.push_back(std::move(s));
         fs::create_directories(argv[2]);
         for (std::size_t i = 0; i < seeds.size(); ++i)
             std::ofstream(fs::path(argv[2]) / ("seed-" + std::to_string(i)), std::ios::binary) << seeds[i];

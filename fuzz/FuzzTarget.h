@@ -14,6 +14,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 std::vector<std::string> FuzzSeeds();
+// Seeds too large to run with every test run (megabytes of hostile documents and figures): written
+// for a fuzzing run only. None unless a target has some.
+std::vector<std::string> FuzzLargeSeeds();
 
 namespace fuzz {
 

@@ -1,5 +1,6 @@
 // The viewer's document reader: lines, blocks, tables with their spans, inline markup, and the
 // file reader with its includes and side files. Every table is whole afterwards.
+#include "fuzz/HostileInputs.h"
 #include "fuzz/FuzzTarget.h"
 
 #include "platform/messages/MessageService.h"
@@ -96,4 +97,9 @@ std::vector<std::string> FuzzSeeds()
     std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return {written, "@Chart_Begin;Header=nan;\r\nColumn=2;1;x;Switch=4;\r\n0;a@2/3;b;\r\n4,1,3;{@Grap=a;}@/2;\r\n",
             "@Grap=x.dxf;Top=+1;Height=nan;Width=1e300\r\n@ADD ../x\r\n@Title;Section=9e99;Text=^{@frac{a}{b}"};
+}
+
+std::vector<std::string> FuzzLargeSeeds()
+{
+    return hostile::Documents();
 }

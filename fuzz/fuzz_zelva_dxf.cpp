@@ -1,4 +1,5 @@
 // The viewer's DXF reader: any file read, measured and painted; a figure that reads is finite.
+#include "fuzz/HostileInputs.h"
 #include "fuzz/ViewerFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -24,4 +25,9 @@ std::vector<std::string> FuzzSeeds()
         "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n0.5\n0\nVERTEX\n8\n0\n10\n5\n20\n5\n0\nSEQEND\n"
         "0\nENDSEC\n0\nEOF\n";
     return {fuzz::ReadAll(file), blocks};
+}
+
+std::vector<std::string> FuzzLargeSeeds()
+{
+    return hostile::Figures();
 }

@@ -1,5 +1,6 @@
 // The viewer's layout and painting: a document (beside the sample figures) laid out on pages and
 // every page painted into a recording device. Everything placed has a finite place.
+#include "fuzz/HostileInputs.h"
 #include "fuzz/ViewerFuzz.h"
 
 #include "platform/messages/MessageService.h"
@@ -52,4 +53,9 @@ std::vector<std::string> FuzzSeeds()
                         "Valign=top;NextPos=0\r\n@Chart_Begin;Top=+5;LeftMargin=2;Paging=3;Header=1;VSpace=3;Caption=表@r;"
                         "CaptionPos=bottom;SplitLine=1;\r\nColumn=2;15;60;Switch=4;\r\n0;記号@c;名称@e;\r\n"
                         "2;{@Grap=cell.dxf;}@/2;ｘ@^{2}@n@sqrt{y};@&\r\n0;;@frac{1}{2};\r\n@Chart_End;\r\n")};
+}
+
+std::vector<std::string> FuzzLargeSeeds()
+{
+    return hostile::Documents();
 }

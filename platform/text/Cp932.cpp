@@ -49,9 +49,13 @@ public:
             const std::size_t skip = onError(std::string_view(src, srcLeft), replacement);
             if (skip == 0)
                 return std::nullopt;
-            out.replace(used, 0, replacement);
+            // Written into the free room after the output, never inserted before it: a line of
+            // bad bytes by the million stays linear.
+            const std::size_t need = used + replacement.size() + srcLeft * 3 + 4;
+            if (out.size() < need)
+                out.resize(std::max(need, out.size() * 2));
+            std::copy(replacement.begin(), replacement.end(), out.begin() + static_cast<std::ptrdiff_t>(used));
             used += replacement.size();
-            out.resize(std::max(out.size(), used + srcLeft * 3 + 4));
             src += skip;
             srcLeft -= skip;
             iconv(cd_, nullptr, nullptr, nullptr, nullptr);

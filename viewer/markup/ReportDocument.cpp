@@ -66,11 +66,14 @@ namespace {
 // any report of ours, small enough to end in seconds.
 constexpr int kMaxColumns = 1000;
 constexpr long kMaxTableCells = 50000;
-constexpr long kMaxDocumentCells = 400000;
+constexpr long kMaxDocumentCells = 1500000;
 constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxIncludes = 64;
 constexpr std::uintmax_t kMaxDocumentBytes = 16u << 20;
 constexpr long kMaxDocumentLines = 200000;
+// Our longest lines (table rows of twenty spans) hold about a kilobyte; a line of many megabytes
+// of line breaks or figures would take gigabytes as markup before any page limit is met.
+constexpr std::size_t kMaxLineBytes = 1u << 20;
 // Numbers of keys beyond this are no placement or size of a report.
 constexpr double kMaxKeyNumber = 1e6;
 
@@ -88,6 +91,16 @@ bool IsNumberKey(std::string_view name)
         if (k == name)
             return true;
     return false;
+}
+
+// True for a value that reads as a number (with a leading "+" for a relative one).
+bool IsNumber(std::string_view v)
+{
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    double d = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    return !v.empty() && end == v.data() + v.size() && ec != std::errc::invalid_argument;
 }
 
 // True for a value that reads as a number but is no finite one of a sensible size.
@@ -120,36 +133,72 @@ std::optional<double> ToDouble(std::string_view s)
     return d;
 }
 
-// "A=1;B=2;" (and, when textLast, "Text=" running to the end of the line). Keys not in `known`
-// are kept but reported.
+// Splits at ';' outside braces, in one pass; the piece after the last ';' comes too.
+std::vector<std::string_view> SplitViews(std::string_view s)
+{
+    std::vector<std::string_view> out;
+    int depth = 0;
+    std::size_t from = 0;
+    for (std::size_t j = 0; j < s.size(); ++j) {
+        const bool escaped = j > 0 && s[j - 1] == '@'; // "@{" "@}" are brackets
+        if (s[j] == '{' && !escaped)
+            ++depth;
+        else if (s[j] == '}' && !escaped && depth > 0)
+            --depth;
+        else if (s[j] == ';' && depth == 0) {
+            out.push_back(s.substr(from, j - from));
+            from = j + 1;
+        }
+    }
+    out.push_back(s.substr(from));
+    return out;
+}
+
+// A piece of the line quoted in a problem: enough to find it, never the whole of a huge line.
+std::string Quote(std::string_view s)
+{
+    constexpr std::size_t kQuoted = 60;
+    if (s.size() <= kQuoted)
+        return std::string(s);
+    std::size_t cut = kQuoted;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(s.substr(0, cut)) + "…";
+}
+
+// "A=1;B=2;" (and, when textLast, "Text=" running to the end of the line), split once. Keys not
+// in `known` are kept but reported; a number key whose value is no number is reported and left
+// out, so the default it then takes is marked (an empty one, as our writer leaves an unset
+// NextPos, takes it silently).
 Keys ReadKeys(std::string_view rest, const std::vector<std::string_view>& known, Block& b,
               bool textLast = false)
 {
     Keys keys;
-    while (!rest.empty()) {
-        if (textLast && StartsWith(rest, "Text=")) {
-            keys.items.emplace_back("Text", std::string(rest.substr(5)));
+    for (const std::string_view piece : SplitViews(rest)) {
+        if (textLast && StartsWith(piece, "Text=")) {
+            keys.items.emplace_back("Text", std::string(rest.substr(static_cast<std::size_t>(piece.data() - rest.data()) + 5)));
             return keys;
         }
-        const auto pieces = SplitTopLevel(rest);
-        const std::string_view piece = pieces.front();
-        rest.remove_prefix(std::min(rest.size(), piece.size() + 1));
         if (piece.empty())
             continue;
         const std::size_t eq = piece.find('=');
         if (eq == std::string_view::npos) {
             // A text value (a caption, say) that itself holds ';'.
             if (!keys.items.empty())
-                keys.items.back().second += ";" + std::string(piece);
+                keys.items.back().second.append(";").append(piece);
             else
-                b.problems.push_back("読めない指定: " + std::string(piece));
+                b.problems.push_back("読めない指定: " + Quote(piece));
             continue;
         }
         std::string name(piece.substr(0, eq));
         if (std::find(known.begin(), known.end(), name) == known.end())
-            b.problems.push_back("不明なキー: " + std::string(piece));
+            b.problems.push_back("不明なキー: " + Quote(piece));
         if (IsNumberKey(name) && OutOfRange(piece.substr(eq + 1))) {
-            b.problems.push_back("数値が範囲外です: " + std::string(piece));
+            b.problems.push_back("数値が範囲外です: " + Quote(piece));
+            continue;
+        }
+        if (IsNumberKey(name) && eq + 1 < piece.size() && !IsNumber(piece.substr(eq + 1))) {
+            b.problems.push_back("数値ではありません: " + Quote(piece));
             continue;
         }
         keys.items.emplace_back(std::move(name), std::string(piece.substr(eq + 1)));
@@ -157,6 +206,19 @@ Keys ReadKeys(std::string_view rest, const std::vector<std::string_view>& known,
     if (textLast)
         b.problems.push_back("Text= がありません");
     return keys;
+}
+
+// A block's problems, each shown as a line of its own: a line of a hundred thousand unknown keys
+// gives the first few, their count and the last few (where a cut is told).
+void BoundProblems(Block& b)
+{
+    constexpr std::size_t kHead = 10, kTail = 9;
+    auto& p = b.problems;
+    if (p.size() <= kHead + kTail + 1)
+        return;
+    const std::size_t more = p.size() - kHead - kTail;
+    p[kHead] = "ほかに " + std::to_string(more) + " 件の問題があります";
+    p.erase(p.begin() + static_cast<std::ptrdiff_t>(kHead + 1), p.end() - static_cast<std::ptrdiff_t>(kTail));
 }
 
 const std::vector<std::string_view> kFontKeys = {
@@ -189,7 +251,7 @@ void ReadColumnLine(std::string_view line, Block& b)
     std::size_t i = 0;
     if (pieces.empty() || !StartsWith(pieces[0], "Column=") || !ToInt(pieces[0].substr(7)) ||
         *ToInt(pieces[0].substr(7)) < 0 || *ToInt(pieces[0].substr(7)) > kMaxColumns) {
-        b.problems.push_back("列の指定が読めません: " + std::string(line));
+        b.problems.push_back("列の指定が読めません: " + Quote(line));
         return;
     }
     t.columns = *ToInt(pieces[0].substr(7));
@@ -198,7 +260,7 @@ void ReadColumnLine(std::string_view line, Block& b)
         if (w && !(std::fabs(*w) <= kMaxKeyNumber))
             w.reset();
         if (!w)
-            b.problems.push_back("列幅が読めません: " + pieces[i]);
+            b.problems.push_back("列幅が読めません: " + Quote(pieces[i]));
         t.widths.push_back(w.value_or(0));
     }
     if (static_cast<int>(t.widths.size()) < t.columns)
@@ -226,9 +288,9 @@ void ReadRow(std::string_view line, Block& b)
     if (tail == "@&")
         row.groupEnd = true;
     else if (!tail.empty())
-        b.problems.push_back("行末が読めません: " + tail);
+        b.problems.push_back("行末が読めません: " + Quote(tail));
     if (pieces.empty()) {
-        b.problems.push_back("行が読めません: " + std::string(line));
+        b.problems.push_back("行が読めません: " + Quote(line));
         return;
     }
     // "type" or "type,n,n,...": an entry may be empty.
@@ -242,7 +304,7 @@ void ReadRow(std::string_view line, Block& b)
     }
     const auto type = ToInt(entries.front());
     if (!type || *type < 0 || *type > 4)
-        b.problems.push_back("罫線の種類が読めません: " + pieces.front());
+        b.problems.push_back("罫線の種類が読めません: " + Quote(pieces.front()));
     row.borderType = type && *type >= 0 && *type <= 4 ? *type : 0;
     for (std::size_t e = 1; e < entries.size(); ++e) {
         if (entries[e].empty())
@@ -250,7 +312,7 @@ void ReadRow(std::string_view line, Block& b)
         if (const auto n = ToInt(entries[e]); n && *n >= 0)
             row.hiddenBorders.push_back(*n);
         else
-            b.problems.push_back("罫線番号が読めません: " + std::string(entries[e]));
+            b.problems.push_back("罫線番号が読めません: " + Quote(entries[e]));
     }
     for (std::size_t c = 1; c < pieces.size(); ++c) {
         Cell cell;
@@ -317,15 +379,34 @@ public:
     Document Run()
     {
         Document doc;
-        while (m_i < m_lines.size())
+        while (m_i < m_lines.size()) {
+            const std::size_t first = m_i;
             doc.blocks.push_back(Next());
+            for (std::size_t i = first; i < m_i; ++i)
+                if (m_lines[i].size() > kMaxLineBytes)
+                    doc.blocks.back().problems.push_back(std::to_string(i + 1) + " 行目が長すぎます: " +
+                                                         std::to_string(Line(i).size()) + " バイトから後を省きます");
+            BoundProblems(doc.blocks.back());
+        }
         return doc;
     }
 
 private:
+    // A line as read: no longer than a line may be, cut between characters.
+    std::string_view Line(std::size_t i) const
+    {
+        std::string_view l = m_lines[i];
+        if (l.size() <= kMaxLineBytes)
+            return l;
+        std::size_t cut = kMaxLineBytes;
+        while (cut > 0 && (static_cast<unsigned char>(l[cut]) & 0xC0) == 0x80)
+            --cut;
+        return l.substr(0, cut);
+    }
+
     Block Next()
     {
-        const std::string_view line = m_lines[m_i];
+        const std::string_view line = Line(m_i);
         Block b;
         b.line = static_cast<int>(m_i) + 1;
         ++m_i;
@@ -383,7 +464,7 @@ private:
         b.keys = ReadKeys(rest, kContentsKeys, b);
         b.sections.resize(3);
         for (; m_i < m_lines.size(); ++m_i) {
-            const std::string_view l = m_lines[m_i];
+            const std::string_view l = Line(m_i);
             if (l == "@Contents_End;") {
                 ++m_i;
                 return;
@@ -420,7 +501,7 @@ private:
         long cells = 0;
         bool cut = false;
         for (; m_i < m_lines.size(); ++m_i) {
-            const std::string_view l = m_lines[m_i];
+            const std::string_view l = Line(m_i);
             if (l == "@Chart_End;") {
                 ++m_i;
                 MarkCovered(b.table);
@@ -440,9 +521,10 @@ private:
                                        ? b.table.columns
                                        : std::min<long>(kMaxColumns, static_cast<long>(std::count(l.begin(), l.end(), ';')));
                 if (!cut && (cells + width > kMaxTableCells || width > m_cells)) {
+                    // Which limit it was: the table's own, or what the whole document may hold.
                     cut = true;
-                    b.problems.push_back("表が大きすぎます: " + std::to_string(b.table.rows.size() + 1) +
-                                         " 行目から後を省きます");
+                    b.problems.push_back((width > m_cells ? "文書の表のセルが多すぎます: この表の " : "表が大きすぎます: ") +
+                                         std::to_string(b.table.rows.size() + 1) + " 行目から後を省きます");
                 }
                 if (cut)
                     continue;
@@ -458,14 +540,14 @@ private:
     void ReadLinesUntil(std::string_view end, Block& b)
     {
         for (; m_i < m_lines.size(); ++m_i) {
-            const std::string& l = m_lines[m_i];
+            const std::string_view l = Line(m_i);
             if (l == end) {
                 ++m_i;
                 return;
             }
             if (IsDirective(l))
                 break;
-            b.lines.push_back(l);
+            b.lines.emplace_back(l);
         }
         b.problems.push_back(std::string(end) + " がありません");
     }
@@ -515,8 +597,28 @@ std::optional<std::string> ReadBytes(const fs::path& p, LoadBudget& budget, bool
     return bytes;
 }
 
+// Whether the bytes are UTF-8 with characters past ASCII.
+bool IsWideUtf8(std::string_view bytes)
+{
+    bool wide = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        const int follow = u < 0x80 ? 0 : u >= 0xC2 && u <= 0xDF ? 1 : u >= 0xE0 && u <= 0xEF ? 2 : u >= 0xF0 && u <= 0xF4 ? 3 : -1;
+        if (follow < 0 || bytes.size() - i <= static_cast<std::size_t>(follow))
+            return false;
+        for (int k = 1; k <= follow; ++k)
+            if ((static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80)
+                return false;
+        wide = wide || follow > 0;
+        i += static_cast<std::size_t>(follow) + 1;
+    }
+    return wide;
+}
+
 // CP932 text has no NUL and few control characters; UTF-16 (with or without its mark) and binary
-// files have them in numbers.
+// files have them in numbers. UTF-8 text of Japanese pairs up as CP932 in part, giving mojibake
+// on every line: text that reads as UTF-8 but not as CP932 is refused, and so is text of more than
+// a few lines that do not read; a CP932 document with a few damaged lines is shown, marked.
 bool IsCp932Text(std::string_view bytes)
 {
     if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF") || StartsWith(bytes, "\xEF\xBB\xBF"))
@@ -529,7 +631,19 @@ bool IsCp932Text(std::string_view bytes)
         if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A)
             ++controls;
     }
-    return controls < 8 || controls * 50 < bytes.size();
+    if (controls >= 8 && controls * 50 >= bytes.size())
+        return false;
+    std::size_t lines = 0, bad = 0;
+    for (std::size_t from = 0; from <= bytes.size(); ++lines) {
+        std::size_t nl = bytes.find('\n', from);
+        if (nl == std::string_view::npos)
+            nl = bytes.size();
+        bad += !text::ToUtf8(bytes.substr(from, nl - from)).has_value();
+        from = nl + 1;
+    }
+    if (bad > 0 && IsWideUtf8(bytes))
+        return false;
+    return bad <= 8 || bad * 50 <= lines;
 }
 
 // A table whose cell texts stand in a side file (one line per row, cells joined by ','): the
@@ -590,12 +704,16 @@ void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadB
         b.problems.push_back("文書が長すぎます: " + std::to_string(b.line) + " 行目から後を省きます");
         part.blocks.push_back(std::move(b));
     }
-    for (const int n : bad)
-        for (auto& b : part.blocks)
-            if (b.line <= n && (&b == &part.blocks.back() || (&b + 1)->line > n)) {
-                b.problems.push_back(std::to_string(n) + " 行目の文字が読めません");
-                break;
-            }
+    // Both in line order: each bad line goes to the block it stands in, in one walk.
+    std::size_t at = 0;
+    for (const int n : bad) {
+        while (at + 1 < part.blocks.size() && part.blocks[at + 1].line <= n)
+            ++at;
+        if (at < part.blocks.size())
+            part.blocks[at].problems.push_back(std::to_string(n) + " 行目の文字が読めません");
+    }
+    for (auto& b : part.blocks)
+        BoundProblems(b);
     for (auto& b : part.blocks) {
         if (b.kind == BlockKind::Table)
             ReadSideFile(path.parent_path(), b, budget);
@@ -649,22 +767,8 @@ void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadB
 
 std::vector<std::string> SplitTopLevel(std::string_view s)
 {
-    std::vector<std::string> out;
-    int depth = 0;
-    std::size_t from = 0;
-    for (std::size_t j = 0; j < s.size(); ++j) {
-        const bool escaped = j > 0 && s[j - 1] == '@'; // "@{" "@}" are brackets
-        if (s[j] == '{' && !escaped)
-            ++depth;
-        else if (s[j] == '}' && !escaped && depth > 0)
-            --depth;
-        else if (s[j] == ';' && depth == 0) {
-            out.emplace_back(s.substr(from, j - from));
-            from = j + 1;
-        }
-    }
-    out.emplace_back(s.substr(from));
-    return out;
+    const auto views = SplitViews(s);
+    return {views.begin(), views.end()};
 }
 
 bool SplitCellSuffix(std::string_view raw, Cell& cell)
@@ -759,16 +863,16 @@ std::optional<Document> Load(const fs::path& path, std::string* error)
     return doc;
 }
 
-std::optional<fs::path> ResolveSideFile(const fs::path& folder, std::string_view name)
+namespace {
+
+// The file itself (not a link leading elsewhere) stands in the folder; a missing one passes, for
+// its reader to say so.
+std::optional<fs::path> Inside(const fs::path& folder, const fs::path& p)
 {
-    if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
-        return std::nullopt;
-    const fs::path p = ResolveFile(folder, name);
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(p, ec);
     if (ec || !fs::exists(st))
-        return p; // missing: the caller says so
+        return p;
     if (!fs::is_regular_file(p, ec))
         return std::nullopt;
     const fs::path inside = fs::canonical(p, ec);
@@ -777,17 +881,31 @@ std::optional<fs::path> ResolveSideFile(const fs::path& folder, std::string_view
     return p;
 }
 
+} // namespace
+
+std::optional<fs::path> ResolveSideFile(const fs::path& folder, std::string_view name)
+{
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+        return std::nullopt;
+    return Inside(folder, ResolveFile(folder, name));
+}
+
+std::optional<fs::path> ResolveFigure(const fs::path& folder, std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    return Inside(folder, ResolveFile(folder, name));
+}
+
 fs::path ResolveFile(const fs::path& folder, std::string_view name)
 {
     std::string n(name);
     // Names written on another system may carry a folder with backslashes: the file lies beside us.
-    if (const std::size_t cut = n.find_last_of("\\/"); cut != std::string::npos) {
-        const fs::path asGiven(n);
-        std::error_code ec;
-        if (asGiven.is_absolute() && fs::is_regular_file(asGiven, ec))
-            return asGiven;
+    if (const std::size_t cut = n.find_last_of("\\/"); cut != std::string::npos)
         n = n.substr(cut + 1);
-    }
+    if (n.empty() || n == "." || n == "..")
+        return folder / "?";
     const fs::path direct = folder / n;
     std::error_code ec;
     if (fs::exists(direct, ec))

@@ -111,6 +111,11 @@ std::vector<std::string> SplitTopLevel(std::string_view s);
 // Splits a cell's placement suffix off its end; false (cell untouched) when it has none.
 bool SplitCellSuffix(std::string_view raw, Cell& cell);
 
+// A figure named in a document: the file of that name in the document's own folder (a folder the
+// name carries, as written on another system, is dropped); nullopt for an absolute name, or a
+// file or link leading out of the folder.
+std::optional<std::filesystem::path> ResolveFigure(const std::filesystem::path& folder, std::string_view name);
+
 // Resolves a figure or include name beside the document, case-insensitively as a fallback.
 std::filesystem::path ResolveFile(const std::filesystem::path& folder, std::string_view name);
 

@@ -16,7 +16,7 @@ void DisplayList::Append(const DisplayList& o, QPointF offset, double sx)
     for (const Fill& f : o.fills)
         fills.push_back({t.mapRect(f.rect), f.color});
     for (const Stroke& s : o.strokes)
-        strokes.push_back({t.map(s.path), s.width, s.color});
+        strokes.push_back({t.map(s.path), s.width, s.color, s.dotted});
     for (const TextRun& r : o.texts) {
         TextRun c = r;
         c.at = t.map(r.at);
@@ -46,19 +46,23 @@ void DisplayList::Paint(QPainter& p) const
     for (const Fill& f : fills)
         p.fillRect(f.rect, f.color);
     for (const FigurePlace& f : figures) {
-        if (f.figure && f.figure->IsValid()) {
-            f.figure->Paint(p, f.box, f.hAlign, f.vAlign);
-            continue;
-        }
-        // Marked in place: a red frame crossed out, with the file's name and the reason.
         const QColor red(200, 0, 0);
-        p.setPen(QPen(red, 0.3));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(f.box);
-        p.drawLine(f.box.topLeft(), f.box.bottomRight());
-        p.drawLine(f.box.topRight(), f.box.bottomLeft());
+        const bool valid = f.figure && f.figure->IsValid();
+        if (valid) {
+            f.figure->Paint(p, f.box, f.hAlign, f.vAlign);
+            if (f.figure->Notice().isEmpty())
+                continue;
+        } else {
+            // Marked in place: a red frame crossed out, with the file's name and the reason.
+            p.setPen(QPen(red, 0.3));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(f.box);
+            p.drawLine(f.box.topLeft(), f.box.bottomRight());
+            p.drawLine(f.box.topRight(), f.box.bottomLeft());
+        }
+        // A figure drawn in part says so at its top.
         p.setPen(red);
-        const QString why = f.figure ? f.figure->Error() : QStringLiteral("図を読めません: ") + f.name;
+        const QString why = valid ? f.figure->Notice() : f.figure ? f.figure->Error() : QStringLiteral("図を読めません: ") + f.name;
         const double em = std::min(3.0, f.box.height() / 2);
         const double fit = EmWidth(why) * em;
         DrawText(p, f.box.topLeft() + QPointF(1, em + 0.5), why, QStringLiteral("IPAGothic"), em,
@@ -69,9 +73,12 @@ void DisplayList::Paint(QPainter& p) const
     for (std::size_t i = 0; i < strokes.size();) {
         const Stroke& s = strokes[i];
         std::size_t j = i + 1;
-        while (j < strokes.size() && strokes[j].width == s.width && strokes[j].color == s.color)
+        while (j < strokes.size() && strokes[j].width == s.width && strokes[j].color == s.color && strokes[j].dotted == s.dotted)
             ++j;
-        p.setPen(QPen(s.color, s.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        QPen pen(s.color, s.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        if (s.dotted)
+            pen.setDashPattern({1, 3});
+        p.setPen(pen);
         if (j == i + 1) {
             p.drawPath(s.path);
         } else {

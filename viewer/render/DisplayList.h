@@ -29,6 +29,7 @@ struct Stroke {
     QPainterPath path;
     double width = 0.2;
     QColor color = Qt::black;
+    bool dotted = false; // square dots a width long, three widths apart (a contents entry's leader)
 };
 
 struct Fill {

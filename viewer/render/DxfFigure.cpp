@@ -1,6 +1,7 @@
 #include "viewer/render/DxfFigure.h"
 
 #include "platform/text/Cp932.h"
+#include "viewer/markup/ReportDocument.h"
 #include "viewer/render/Fonts.h"
 
 #include <dxflib/dl_creationadapter.h>
@@ -14,15 +15,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 
 namespace render {
 
 namespace {
 
 constexpr int kMaxInsertDepth = 8;
-// Shapes drawn for one figure, those of inserted blocks counted each time: a block that inserts
-// itself a few times at every level would otherwise ask for hundreds of millions.
-constexpr long kMaxDrawnShapes = 500000;
+constexpr long kMaxPoints = DxfFigure::kMaxPoints;
+// What a text costs of that budget: its box.
+constexpr long kTextPoints = 4;
 // Coordinates beyond this (millimetres) are no drawing of ours: the painter's arithmetic would
 // overflow.
 constexpr double kMaxCoordinate = 1e9;
@@ -160,7 +162,7 @@ public:
     }
     void addVertex(const DL_VertexData& d) override
     {
-        if (!m_polyOpen || !Fits({d.x, d.y}))
+        if (!m_polyOpen || !Fits({d.x, d.y}) || !Room(1))
             return;
         const QPointF pt(d.x, d.y);
         if (m_polyFirst) {
@@ -177,7 +179,11 @@ public:
     void addText(const DL_TextData& d) override
     {
         FinishPolyline();
-        if (!Fits({d.ipx, d.ipy, d.apx, d.apy, d.height}))
+        // Programs that write a left-aligned text leave its alignment point out: the text stands
+        // at its insertion point.
+        const bool hasAlignment = std::isfinite(d.apx) && std::isfinite(d.apy);
+        const double apx = hasAlignment ? d.apx : d.ipx, apy = hasAlignment ? d.apy : d.ipy;
+        if (!Fits({d.ipx, d.ipy, apx, apy, d.height}))
             return;
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Text;
@@ -189,11 +195,11 @@ public:
         s.hAlign = d.hJustification == 1 || d.hJustification == 4 ? 1 : d.hJustification == 2 ? 2 : 0;
         s.vAlign = d.hJustification == 4 ? 2 : std::clamp(d.vJustification, 0, 3);
         const bool aligned = d.hJustification != 0 || d.vJustification != 0;
-        s.at = aligned ? QPointF(d.apx, d.apy) : QPointF(d.ipx, d.ipy);
+        s.at = aligned ? QPointF(apx, apy) : QPointF(d.ipx, d.ipy);
         if (d.hJustification == 3 || d.hJustification == 5) {
             // Aligned and fit: the baseline runs from the first point to the second; aligned keeps
             // the proportions, fit only stretches the width.
-            const QPointF run = QPointF(d.apx, d.apy) - QPointF(d.ipx, d.ipy);
+            const QPointF run = QPointF(apx, apy) - QPointF(d.ipx, d.ipy);
             const double length = std::hypot(run.x(), run.y());
             const double natural = EmWidth(s.text) * s.height * s.widthFactor;
             s.at = QPointF(d.ipx, d.ipy);
@@ -261,6 +267,8 @@ public:
     void Finish() { FinishPolyline(); }
     // An entity was left out for a coordinate or size beyond any drawing.
     bool OutOfRange() const { return m_outOfRange; }
+    // Entities were left out: the figure holds as many points as it may.
+    bool Cut() const { return m_cut; }
 
 private:
     bool Fits(std::initializer_list<double> values)
@@ -291,8 +299,21 @@ private:
         return s;
     }
 
+    // Whether `points` more fit in the figure's budget, beside the polyline being read; the cut
+    // is marked when they do not.
+    bool Room(long points)
+    {
+        if (m_points + (m_polyOpen ? m_poly.elementCount() : 0) + points <= kMaxPoints)
+            return true;
+        m_cut = true;
+        return false;
+    }
     void Add(DxfFigure::Shape s)
     {
+        const long points = s.kind == DxfFigure::Shape::Kind::Path ? s.path.elementCount() : kTextPoints;
+        if (!Room(points))
+            return;
+        m_points += points;
         (m_block ? m_block->shapes : m_f.m_model).push_back(std::move(s));
     }
     void AddPath(const QPainterPath& p, const DxfFigure::Style* style = nullptr)
@@ -320,6 +341,8 @@ private:
         const double a0 = std::atan2(from.y() - centre.y(), from.x() - centre.x());
         const double r = std::hypot(from.x() - centre.x(), from.y() - centre.y());
         const int steps = std::clamp(static_cast<int>(std::fabs(theta) * 12), 2, 96);
+        if (!Room(steps))
+            return;
         for (int i = 1; i <= steps; ++i) {
             const double t = a0 + theta * i / steps;
             m_poly.lineTo(centre + QPointF(std::cos(t), std::sin(t)) * r);
@@ -329,13 +352,11 @@ private:
     {
         if (!m_polyOpen)
             return;
-        m_polyOpen = false;
-        if (m_polyFirst)
-            return;
-        if (m_polyClosed && m_poly.elementCount() > 1) {
+        if (!m_polyFirst && m_polyClosed && m_poly.elementCount() > 1)
             AddBulge(m_prevVertex, m_poly.elementAt(0), m_prevBulge);
-        }
-        AddPath(m_poly, &m_polyStyle);
+        m_polyOpen = false;
+        if (!m_polyFirst)
+            AddPath(m_poly, &m_polyStyle);
     }
     void AddDimension(const DL_DimensionData& d, QPointF p1, QPointF p2, QPointF dir)
     {
@@ -391,6 +412,8 @@ private:
     double m_prevBulge = 0;
     DxfFigure::Style m_polyStyle;
     bool m_outOfRange = false;
+    bool m_cut = false;
+    long m_points = 0; // of the shapes kept so far
 };
 
 namespace {
@@ -408,6 +431,38 @@ QPolygonF TextCorners(const DxfFigure::Shape& s)
     t.translate(s.at.x(), s.at.y());
     t.rotate(s.angle);
     return t.map(QPolygonF(QRectF(x0, y0, w, h)));
+}
+
+// Draws a path a few thousand points at a time: the PDF writer takes time growing with the square
+// of one path's length, a minute for the two million points a figure may hold.
+void DrawInPieces(QPainter& p, const QPainterPath& path)
+{
+    constexpr int kPiece = 4000;
+    const int n = path.elementCount();
+    if (n <= kPiece) {
+        p.drawPath(path);
+        return;
+    }
+    QPainterPath piece;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            piece.moveTo(e);
+        } else if (e.isLineTo()) {
+            piece.lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < n) {
+            piece.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        }
+        if (piece.elementCount() >= kPiece) {
+            p.drawPath(piece);
+            const QPointF last = piece.currentPosition();
+            piece = QPainterPath();
+            piece.moveTo(last);
+        }
+    }
+    if (piece.elementCount() > 1)
+        p.drawPath(piece);
 }
 
 QTransform InsertTransform(const DxfFigure::Shape& s, QPointF base)
@@ -447,9 +502,15 @@ bool AnnouncesTooMuch(const std::filesystem::path& file)
 
 bool LooksLikeDxf(const std::filesystem::path& file)
 {
+    // Its first two lines, from the first bytes only: a file of gigabytes without a line break
+    // is no DXF either.
     std::ifstream in(file, std::ios::binary);
+    std::string head(256, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    std::istringstream lines(head);
     std::string first, second;
-    if (!std::getline(in, first) || !std::getline(in, second))
+    if (!std::getline(lines, first) || !std::getline(lines, second))
         return false;
     auto trim = [](std::string s) {
         while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t'))
@@ -462,6 +523,13 @@ bool LooksLikeDxf(const std::filesystem::path& file)
 }
 
 } // namespace
+
+std::shared_ptr<const DxfFigure> DxfFigure::Refused(const QString& error)
+{
+    auto f = std::make_shared<DxfFigure>();
+    f->m_error = error;
+    return f;
+}
 
 std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& file)
 {
@@ -501,12 +569,13 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         return f;
     }
     QRectF r;
-    long budget = kMaxDrawnShapes;
-    f->Grow(r, f->m_model, QTransform(), 0, budget);
-    if (budget < 0) {
-        f->m_error = QStringLiteral("図の要素が多すぎます: ") + QString::fromStdString(file.filename().string());
-        return f;
-    }
+    Walk walk;
+    f->Grow(r, f->m_model, QTransform(), 0, walk);
+    // What is left out is drawn no more than measured: the figure says so where it stands.
+    if (reader.Cut() || walk.points < 0)
+        f->m_notice = QStringLiteral("図の要素が多すぎます（一部を省きます）: ") + QString::fromStdString(file.filename().string());
+    else if (walk.tooDeep)
+        f->m_notice = QStringLiteral("図のブロックの入れ子が深すぎます（一部を省きます）: ") + QString::fromStdString(file.filename().string());
     const auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) <= kMaxExtent; };
     if (!usable(r.left()) || !usable(r.top()) || !usable(r.right()) || !usable(r.bottom())) {
         f->m_error = QStringLiteral("図の座標が範囲外です: ") + QString::fromStdString(file.filename().string());
@@ -518,11 +587,16 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
     return f;
 }
 
-void DxfFigure::Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth, long& budget) const
+long DxfFigure::Cost(const Shape& s)
+{
+    return s.kind == Shape::Kind::Path ? std::max(1, s.path.elementCount()) : s.kind == Shape::Kind::Text ? kTextPoints : 1;
+}
+
+void DxfFigure::Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const
 {
     auto add = [&r](const QRectF& b) { r = r.isNull() ? b : r.united(b); };
     for (const Shape& s : shapes) {
-        if (--budget < 0)
+        if ((walk.points -= Cost(s)) < 0)
             return;
         switch (s.kind) {
         case Shape::Kind::Path:
@@ -534,8 +608,9 @@ void DxfFigure::Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransfo
             break;
         case Shape::Kind::Insert: {
             const auto b = m_blocks.find(s.text.toStdString());
+            walk.tooDeep = walk.tooDeep || (b != m_blocks.end() && depth >= kMaxInsertDepth);
             if (b != m_blocks.end() && depth < kMaxInsertDepth)
-                Grow(r, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1, budget);
+                Grow(r, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1, walk);
             break;
         }
         }
@@ -568,13 +643,13 @@ QRectF DxfFigure::Paint(QPainter& p, const QRectF& box, int hAlign, int vAlign) 
     t.scale(s, -s);
     t.translate(-e.left(), -e.top());
     p.save();
-    long budget = kMaxDrawnShapes;
-    PaintShapes(p, m_model, t, 0, budget);
+    Walk walk;
+    PaintShapes(p, m_model, t, 0, walk);
     p.restore();
     return used;
 }
 
-void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, long& budget) const
+void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const
 {
     const double scale = std::sqrt(std::fabs(t.determinant()));
     // Paths of one style in a row are drawn as one: a result diagram is thousands of short lines.
@@ -585,11 +660,11 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
             return;
         p.setPen(QPen(runStyle.color, kPenMm, runStyle.line, Qt::FlatCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(t.map(run));
+        DrawInPieces(p, t.map(run));
         run.clear();
     };
     for (const Shape& s : shapes) {
-        if (--budget < 0)
+        if ((walk.points -= Cost(s)) < 0)
             break;
         if (s.kind != Shape::Kind::Path || s.style.color != runStyle.color || s.style.line != runStyle.line)
             flush();
@@ -616,7 +691,7 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
         case Shape::Kind::Insert: {
             const auto b = m_blocks.find(s.text.toStdString());
             if (b != m_blocks.end() && depth < kMaxInsertDepth)
-                PaintShapes(p, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1, budget);
+                PaintShapes(p, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1, walk);
             break;
         }
         }
@@ -664,6 +739,20 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
                 }
             }
         });
+}
+
+std::shared_ptr<const DxfFigure> DxfCache::GetBeside(const std::filesystem::path& folder, std::string_view name)
+{
+    // Looked up once per name: a document may place one figure a million times.
+    auto& known = m_beside[{folder, std::string(name)}];
+    if (!known) {
+        if (const auto file = markup::ResolveFigure(folder, name))
+            known = Get(*file);
+        else
+            known = DxfFigure::Refused(QStringLiteral("図は文書と同じフォルダーのものだけを読みます: ") +
+                                       QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+    }
+    return known;
 }
 
 std::shared_ptr<const DxfFigure> DxfCache::Get(const std::filesystem::path& file)

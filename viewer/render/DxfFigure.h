@@ -45,11 +45,22 @@ public:
         std::vector<Shape> shapes;
     };
 
+    // Points one figure may hold, and points it may expand to when drawn, those of inserted
+    // blocks counted each time (a shape costs at least one): arcs and bulges become many points,
+    // and a block inserted a thousand times at three levels would otherwise ask for billions.
+    // Our largest figures hold a few ten thousand.
+    static constexpr long kMaxPoints = 2000000;
+
     // Reads the file; on failure IsValid() is false and Error() says why.
     static std::shared_ptr<const DxfFigure> Load(const std::filesystem::path& file);
 
     bool IsValid() const { return m_error.isEmpty(); }
     const QString& Error() const { return m_error; }
+    // What a valid figure leaves out (a drawing past the points a figure may hold or expand to,
+    // blocks nested too deep), to be shown with it; empty when it is drawn whole.
+    const QString& Notice() const { return m_notice; }
+    // A figure that is not read at all, shown by `error` alone.
+    static std::shared_ptr<const DxfFigure> Refused(const QString& error);
     // The drawing's extents in drawing units (y up); empty for an invalid or empty drawing.
     QRectF Extents() const { return m_extents; }
     const std::vector<Shape>& Shapes() const { return m_model; }
@@ -62,11 +73,18 @@ public:
 
 private:
     friend class DxfReader;
-    // `budget`: shapes that may still be visited, inserted ones counted each time.
-    void PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, long& budget) const;
-    void Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth, long& budget) const;
+    // One walk through the drawing: the points it may still visit (those of inserted blocks
+    // counted each time), and whether it met blocks nested past the depth it follows.
+    struct Walk {
+        long points = kMaxPoints;
+        bool tooDeep = false;
+    };
+    static long Cost(const Shape& s);
+    void PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const;
+    void Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const;
 
     QString m_error;
+    QString m_notice;
     QRectF m_extents;
     std::vector<Shape> m_model;
     std::map<std::string, Block> m_blocks;
@@ -84,6 +102,10 @@ public:
 
     void Prefetch(const std::vector<std::filesystem::path>& files);
     std::shared_ptr<const DxfFigure> Get(const std::filesystem::path& file);
+    // The figure a document names: only a file in the document's own folder (a name written with
+    // another system's folders is looked up there by its last part); anything else is refused,
+    // marked.
+    std::shared_ptr<const DxfFigure> GetBeside(const std::filesystem::path& folder, std::string_view name);
 
 private:
     struct Job;
@@ -92,6 +114,7 @@ private:
         Job* job;
     };
     std::map<std::filesystem::path, std::shared_ptr<const DxfFigure>> m_figures;
+    std::map<std::pair<std::filesystem::path, std::string>, std::shared_ptr<const DxfFigure>> m_beside;
     std::map<std::filesystem::path, Pending> m_pending;
     std::vector<std::shared_ptr<std::vector<std::unique_ptr<Job>>>> m_jobs;
     std::vector<std::thread> m_workers;

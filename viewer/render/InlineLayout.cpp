@@ -245,7 +245,7 @@ Box InlineLayout::Node(const markup::Inline& n, const TextStyle& style)
         return b;
     }
     case Kind::Figure: {
-        auto fig = m_figures.Get(markup::ResolveFile(m_folder, n.text));
+        auto fig = m_figures.GetBeside(m_folder, n.text);
         const QRectF e = fig->Extents();
         double h = fig->IsValid() && e.width() > 0 ? m_figureWidth * e.height() / e.width() : m_figureWidth * 0.5;
         h = std::clamp(h, 5.0, 120.0);

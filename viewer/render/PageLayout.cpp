@@ -22,8 +22,11 @@ using markup::BlockKind;
 const QColor kRed(200, 0, 0);
 constexpr double kCellPad = 0.8; // left and right inner space of table cells
 constexpr double kSqueezeLimit = 1.1;
-// Far beyond any report; a document asking for more is cut there, marked.
+// Far beyond any report; a document asking for more is cut there, marked. The contents pages
+// count too.
 constexpr std::size_t kMaxPages = 5000;
+// Thrown where a block would begin a page past the limit: the block ends there.
+struct PagesSpent {};
 
 struct FontSpec {
     QString family = QStringLiteral("IPAMincho");
@@ -119,14 +122,25 @@ public:
     {
         for (std::size_t i = from; i < to && !m_cut; ++i) {
             const Block& b = m_doc.blocks[i];
-            if (pages.size() >= kMaxPages) {
+            try {
+                PlaceBlock(b, i);
+            } catch (const PagesSpent&) {
+                // Inside a block (a line of a hundred thousand line breaks, say) as between them.
                 m_cut = true;
+                m_marks.clear();
                 Block cut;
                 cut.line = b.line;
                 cut.problems.push_back("頁が多すぎます: ここから後を省きます");
                 Problems(cut);
-                break;
             }
+        }
+    }
+
+    void PlaceBlock(const Block& b, std::size_t i)
+    {
+        {
+            if (pages.size() >= kMaxPages)
+                throw PagesSpent{};
             m_block = static_cast<int>(i);
             if (b.kind != BlockKind::Blank) {
                 // What follows a figure standing at the flow comes below it, however few blank
@@ -210,6 +224,7 @@ public:
         if (!contentsBlock)
             return out;
         PageGeometry g;
+        const std::size_t allowed = pages.size() < kMaxPages ? kMaxPages - pages.size() : 1;
         auto fresh = [&] {
             out.push_back(Page{g, {}, 0, {}, {}});
             m_y = g.BodyTop();
@@ -225,8 +240,20 @@ public:
             const markup::Keys& k = lvl < contentsBlock->sections.size() ? contentsBlock->sections[lvl] : markup::Keys{};
             const FontSpec f = FontOf(k, {QStringLiteral("IPAGothic"), lvl == 0 ? 11.0 : 10.0, 6, 1, false});
             const double pitch = LinePitch(f) * 1.3;
-            if (m_y + pitch > g.BodyBottom())
+            if (m_y + pitch > g.BodyBottom()) {
+                if (out.size() >= allowed) {
+                    // The contents pages share the document's pages: the entries past them are
+                    // left out, marked at the last one's foot.
+                    TextStyle red = StyleOf({QStringLiteral("IPAGothic"), 8, 2, 1, false});
+                    red.color = kRed;
+                    const Box mark = m_inline.Layout({markup::Inline{markup::Inline::Kind::Text,
+                                                                     "※ 頁が多すぎます: 目次のここから後を省きます", false, {}}},
+                                                     red);
+                    out.back().items.Append(mark.list, QPointF(g.BodyLeft(), g.BodyBottom() + mark.ascent));
+                    break;
+                }
                 fresh();
+            }
             const TextStyle s = StyleOf(f);
             const double x = g.BodyLeft() + static_cast<double>(lvl) * 2 * s.em;
             const Box number = m_inline.Layout({markup::Inline{markup::Inline::Kind::Text, std::to_string(e.page), false, {}}}, s);
@@ -242,13 +269,12 @@ public:
             const int line = k.Int("Line", 3, -1, 100);
             if (to > from && line == 1) {
                 out.back().items.AddLine({from, base - 0.3 * s.em}, {to, base - 0.3 * s.em}, 0.15);
-            } else if (to > from && line != 0) {
+            } else if (to > from + 0.3 && line != 0) {
+                // One dotted line, not a path of its dots: contents of many pages stay small.
                 QPainterPath dots;
-                for (double d = from; d + 0.3 < to; d += 1.2) {
-                    dots.moveTo(d, base - 0.1);
-                    dots.lineTo(d + 0.3, base - 0.1);
-                }
-                out.back().items.strokes.push_back({dots, 0.3, Qt::black});
+                dots.moveTo(from, base - 0.1);
+                dots.lineTo(from + std::floor((to - from - 0.3) / 1.2) * 1.2 + 0.3, base - 0.1);
+                out.back().items.strokes.push_back({dots, 0.3, Qt::black, true});
             }
             m_y += pitch;
         }
@@ -260,6 +286,10 @@ private:
 
     void NewPage()
     {
+        // Past the limit only the mark of the cut itself, at the foot of the last page, may still
+        // need a page.
+        if (pages.size() >= kMaxPages && !m_cut)
+            throw PagesSpent{};
         m_geo = m_nextGeo;
         pages.push_back(Page{m_geo, {}, static_cast<int>(pages.size()) + 1, {}, {}});
         m_y = m_geo.BodyTop();
@@ -397,6 +427,16 @@ private:
 
     double Avail(double margin) const { return std::max(10.0, m_geo.BodyRight() - m_geo.BodyLeft() - margin); }
 
+    // A place beyond the page's body (Left=1e6) would put a table or figure where no page shows
+    // it: it comes to the body's edge, marked.
+    double OnPage(const Block& b, std::string_view key, double value, double room)
+    {
+        if (value <= room + 1e-6)
+            return value;
+        m_marks.push_back("頁の外の位置です: " + std::string(key) + "=" + b.keys.Text(key) + " (頁の端に置きます)");
+        return std::max(0.0, room);
+    }
+
     // Places one line box `pitch` tall at the flow, aligned in the text width from `x`, squeezed if
     // too wide.
     void PlaceLine(const Box& b, double x, double pitch, int align, Placed::Kind kind = Placed::Kind::Text)
@@ -426,14 +466,18 @@ private:
             PlaceLine(line, x, LineHeight(line, f), align, kind);
     }
 
+    // What reading the block met, and what laying it out met, in red under it.
     void Problems(const Block& b)
     {
-        if (b.problems.empty())
+        std::vector<std::string> marks = std::move(m_marks);
+        m_marks.clear();
+        if (b.problems.empty() && marks.empty())
             return;
         FontSpec f{QStringLiteral("IPAGothic"), 8, 2, 1, false};
         TextStyle s = StyleOf(f);
         s.color = kRed;
-        for (const auto& p : b.problems) {
+        marks.insert(marks.begin(), b.problems.begin(), b.problems.end());
+        for (const auto& p : marks) {
             const std::string text = "※ " + std::to_string(b.line) + " 行目: " + p;
             for (const Box& line : m_inline.Lines({markup::Inline{markup::Inline::Kind::Text, text, false, {}}}, s, Avail(0)))
                 PlaceLine(line, m_geo.BodyLeft(), LineHeight(line, f), 0);
@@ -476,7 +520,7 @@ private:
 
     void Figure(const Block& b)
     {
-        auto fig = m_figures.Get(markup::ResolveFile(m_doc.folder, b.file));
+        auto fig = m_figures.GetBeside(m_doc.folder, b.file);
         const QRectF e = fig->Extents();
         const double aspect = fig->IsValid() && e.width() > 0 && std::isfinite(e.height() / e.width()) ? e.height() / e.width() : 0.4;
         const int hAlign = AlignOf(b.keys.Text("Align"));
@@ -508,16 +552,16 @@ private:
         // figure's room with its own blank lines, so the flow stays where it is (at the flow, the
         // next line still comes below the figure). A figure beside the text (far from the left)
         // stands at its place with the lines that run beside it.
-        const double left = std::max(0.0, b.keys.Number("Left", 0));
+        const double left = OnPage(b, "Left", std::max(0.0, b.keys.Number("Left", 0)), Avail(0) - 10);
         const double width = std::clamp(b.keys.Number("Width", 100), 1.0, Avail(left));
         const double height = std::clamp(b.keys.Number("Height", 50), 1.0, bodyH);
         const bool atTop = b.keys.Has("Top") && !b.keys.IsRelative("Top");
         const bool beside = atTop && left >= (m_geo.BodyRight() - m_geo.BodyLeft()) / 4;
         double top = m_y;
         if (atTop)
-            top = m_geo.BodyTop() + std::max(0.0, b.keys.Number("Top", 0));
+            top = m_geo.BodyTop() + OnPage(b, "Top", std::max(0.0, b.keys.Number("Top", 0)), bodyH);
         else if (b.keys.Has("Top"))
-            top = m_y + std::max(0.0, b.keys.Number("Top", 0));
+            top = m_y + OnPage(b, "Top", std::max(0.0, b.keys.Number("Top", 0)), bodyH);
         QRectF box(m_geo.BodyLeft() + left, top, width, height);
         if (beside) {
             if (box.bottom() > m_geo.BodyBottom())
@@ -564,6 +608,7 @@ private:
     int m_block = -1;
     std::size_t m_footed = 0;
     bool m_cut = false; // the page limit was reached: nothing more is placed
+    std::vector<std::string> m_marks; // what laying out the block met, shown with its problems
     std::array<int, 3> m_counters{};
     std::map<int, std::size_t> m_entryOfBlock; // contents entry of each heading block
 };
@@ -595,7 +640,7 @@ void Flow::Table(const Block& b)
     const bool splitLine = b.keys.Text("SplitLine") == "1";
 
     // Columns, squeezed into the text width when they are wider.
-    double x0 = m_geo.BodyLeft() + Margin(b.keys) + std::max(0.0, b.keys.Number("Left", 0));
+    double x0 = m_geo.BodyLeft() + Margin(b.keys) + OnPage(b, "Left", std::max(0.0, b.keys.Number("Left", 0)), Avail(Margin(b.keys)) - 10);
     const double avail = std::max(10.0, m_geo.BodyRight() - x0);
     double total = 0;
     for (double w : t.widths)
@@ -723,7 +768,7 @@ void Flow::Table(const Block& b)
 
     // Position.
     if (b.keys.Has("Top")) {
-        const double top = b.keys.Number("Top", 0);
+        const double top = OnPage(b, "Top", b.keys.Number("Top", 0), bodyH);
         if (b.keys.IsRelative("Top")) {
             m_y += std::max(0.0, top);
         } else if (m_geo.BodyTop() + top >= m_y) {
@@ -858,7 +903,8 @@ std::vector<std::filesystem::path> FigureFiles(const markup::Document& doc)
     std::vector<std::filesystem::path> files;
     for (const Block& b : doc.blocks)
         if (b.kind == BlockKind::Figure)
-            files.push_back(markup::ResolveFile(doc.folder, b.file));
+            if (auto file = markup::ResolveFigure(doc.folder, b.file))
+                files.push_back(std::move(*file));
     return files;
 }
 

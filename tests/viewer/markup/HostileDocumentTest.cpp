@@ -1,7 +1,9 @@
 // Documents made to hurt the reader: deep markup, huge tables, include storms, numbers out of
 // range, side files from elsewhere, files that are no CP932 text. Each ends quickly, marked where
 // it stands, with the rest of the document kept.
+#include "fuzz/HostileInputs.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
 #include "viewer/markup/InlineMarkup.h"
 #include "viewer/markup/ReportDocument.h"
@@ -98,20 +100,61 @@ TEST(HostileDocument, TablesBeyondTheirShareOfCellsAreCutOnceMarked)
     EXPECT_TRUE(Mentions(t.problems, "表が大きすぎます"));
     EXPECT_EQ(d.blocks[1].text, "後の行");
 
-    // Many tables share the document's cells; a row of a million cells is cut too.
+    // Many tables share the document's cells, and the mark says it is the document's limit.
     std::string many;
-    for (int i = 0; i < 12; ++i)
-        many += "@Chart_Begin;\r\nColumn=1000;" + Repeat("1;", 1000) + "Switch=4;\r\n" + Repeat("0;\r\n", 45) + "@Chart_End;\r\n";
+    for (int i = 0; i < 40; ++i)
+        many += "@Chart_Begin;\r\nColumn=1000;" + Repeat("1;", 1000) + "Switch=4;\r\n" + Repeat("0;\r\n", 40) + "@Chart_End;\r\n";
     const auto m = markup::Parse(markup::DecodeLines(many));
-    ASSERT_EQ(m.blocks.size(), 12u);
+    ASSERT_EQ(m.blocks.size(), 40u);
     long cells = 0;
     for (const auto& b : m.blocks)
         cells += static_cast<long>(b.table.rows.size()) * b.table.columns;
-    EXPECT_LE(cells, 400000);
-    EXPECT_TRUE(Mentions(m.blocks[11].problems, "表が大きすぎます"));
+    EXPECT_LE(cells, 1500000);
+    EXPECT_EQ(m.blocks[37].problems.back(), "文書の表のセルが多すぎます: この表の 21 行目から後を省きます");
+    EXPECT_FALSE(Mentions(m.blocks[36].problems, "多すぎます"));
+
+    // Ten times the tables of our largest report (409 tables, 102,918 cells, 430 the most in one)
+    // are read whole.
+    const std::string table = "@Chart_Begin;\r\nColumn=10;" + Repeat("10;", 10) + "Switch=4;\r\n" +
+                              Repeat("0;" + Repeat("1.234;", 10) + "\r\n", 25) + "@Chart_End;\r\n";
+    const auto tenfold = markup::Parse(markup::DecodeLines(Repeat(table, 4100)));
+    ASSERT_EQ(tenfold.blocks.size(), 4100u);
+    EXPECT_TRUE(AllProblems(tenfold).empty());
+    EXPECT_EQ(tenfold.blocks.back().table.rows.size(), 25u);
     const auto wide = markup::Parse(markup::DecodeLines("@Chart_Begin;\r\n0;" + Repeat("a;", 1000000) + "\r\n@Chart_End;\r\n"));
     EXPECT_EQ(wide.blocks.at(0).table.columns, 1000);
     EXPECT_TRUE(Mentions(wide.blocks[0].problems, "1 行目のセルが多すぎます"));
+}
+
+TEST(HostileDocument, KeyListsOfEveryDirectiveAreReadInOnePass)
+{
+    testsupport::ExpectBounded([] {
+        const std::string unknown = Repeat("A=1;", 100000), known = Repeat("Align=l;", 50000);
+        const std::string lines[] = {"@Font;" + unknown + "Text=本文", "@Title;" + unknown + "Text=見出し;",
+                                     "@Font;" + known + "Text=本文", "@Page;" + unknown, "@Grap=f.dxf;" + unknown,
+                                     "@Chart_Begin;" + unknown + "\r\nColumn=1;10;Switch=4;\r\n0;a;\r\n@Chart_End;",
+                                     "@equation_Begin;" + unknown + "\r\nx\r\n@equation_End;",
+                                     "@Text_Begin;" + unknown + "\r\nx\r\n@Text_End;",
+                                     "@Contents_Begin;" + unknown + "\r\n@Section1;" + unknown + "\r\n@Contents_End;"};
+        for (const std::string& line : lines) {
+            const std::string head = line.substr(0, line.find(';') + 1);
+            const auto d = markup::Parse(markup::DecodeLines(text::Cp932(line + "\r\n後\r\n")));
+            ASSERT_EQ(d.blocks.size(), 2u) << head;
+            const auto& b = d.blocks[0];
+            if (line.find("Align=l") != std::string::npos) {
+                EXPECT_TRUE(b.problems.empty()) << head;
+            } else {
+                // A hundred thousand unknown keys: the first ones and their count.
+                EXPECT_LE(b.problems.size(), 20u) << head;
+                EXPECT_TRUE(Mentions(b.problems, "不明なキー: A=1")) << head;
+                EXPECT_TRUE(Mentions(b.problems, "件の問題があります")) << head;
+            }
+            if (head == "@Font;" || head == "@Title;") {
+                EXPECT_TRUE(b.text == "本文" || b.text == "見出し") << head;
+            }
+            EXPECT_EQ(d.blocks[1].text, "後") << head;
+        }
+    });
 }
 
 TEST(HostileDocument, NumbersOutOfRangeAreRefusedWhereTheyStand)
@@ -137,6 +180,18 @@ TEST(HostileDocument, NumbersOutOfRangeAreRefusedWhereTheyStand)
     EXPECT_FALSE(d.blocks[3].sections[0].Has("Line"));
     EXPECT_TRUE(Mentions(d.blocks[4].problems, "FontSize=1e400"));
     EXPECT_EQ(d.blocks[4].text, "本文");
+
+    // A value of a number key that is no number takes the default, marked.
+    const auto n = markup::Parse(markup::DecodeLines(
+        "@Grap=a.dxf;Top=0x10;Left=+5;Height=;Width=12abc;Align=left;Valign=top;NextPos=0\r\n"
+        "@Chart_Begin;Top=1,5;Caption=a;b;\r\nColumn=1;10;Switch=4;\r\n0;a;\r\n@Chart_End;\r\n"));
+    ASSERT_EQ(n.blocks.size(), 2u);
+    EXPECT_FALSE(n.blocks[0].keys.Has("Top"));
+    EXPECT_EQ(n.blocks[0].keys.Number("Left"), 5.0);
+    EXPECT_EQ(n.blocks[0].problems, (std::vector<std::string>{"数値ではありません: Top=0x10", "数値ではありません: Width=12abc"}))
+        << "an empty value is no value";
+    EXPECT_EQ(n.blocks[1].problems, std::vector<std::string>{"数値ではありません: Top=1,5"});
+    EXPECT_EQ(n.blocks[1].keys.Text("Caption"), "a;b");
 
     // Whatever a key holds, its int is cut before it is made.
     struct Case {
@@ -235,12 +290,34 @@ TEST_F(SideFiles, AFileThatIsNoCp932TextIsRefusedWithOneMessage)
     std::string utf16NoMark;
     for (const char c : std::string_view("@Font;Text=abc\r\n"))
         utf16NoMark += std::string{c, '\0'};
-    for (const auto& [name, bytes] : {std::pair{"utf16", utf16}, {"binary", binary}, {"utf16-bare", utf16NoMark}}) {
+    // Japanese in UTF-8 pairs up as CP932 in part; lone lead bytes by the line.
+    const std::string utf8 = hostile::Utf8Japanese();
+    const std::string lead = hostile::LeadBytes();
+    for (const auto& [name, bytes] : {std::pair{"utf16", utf16}, {"binary", binary}, {"utf16-bare", utf16NoMark},
+                                      {"utf-8", utf8}, {"lead bytes", lead}}) {
         ASSERT_TRUE(testsupport::WriteFile(doc, bytes));
-        std::string error;
-        EXPECT_FALSE(markup::Load(doc, &error)) << name;
-        EXPECT_EQ(error, "CP932 のテキストではないため表示しません: " + doc.string()) << name;
+        testsupport::ExpectBounded([&, name = name] {
+            std::string error;
+            EXPECT_FALSE(markup::Load(doc, &error)) << name;
+            EXPECT_EQ(error, "CP932 のテキストではないため表示しません: " + doc.string()) << name;
+        });
     }
+    // A CP932 document with a few damaged lines, one of them megabytes of bytes that do not read,
+    // among a hundred thousand lines: shown, each damaged line marked in its block.
+    ASSERT_TRUE(testsupport::WriteFile(doc, text::Cp932(Repeat("本文\r\n", 50000)) + std::string(2000000, '\x80') + "\r\n" +
+                                                text::Cp932(Repeat("本文\r\n", 50000)) + "\x81\r\n" +
+                                                text::Cp932("@Text_Begin;\r\n") + "\xFF\r\n" + text::Cp932("@Text_End;\r\n")));
+    testsupport::ExpectBounded([&] {
+        std::string error;
+        const auto shown = markup::Load(doc, &error);
+        ASSERT_TRUE(shown) << error;
+        ASSERT_EQ(shown->blocks.size(), 100003u);
+        EXPECT_EQ(shown->blocks[50000].problems, (std::vector<std::string>{"50001 行目が長すぎます: 1048575 バイトから後を省きます",
+                                                                          "50001 行目の文字が読めません"}));
+        EXPECT_EQ(shown->blocks[100001].problems, std::vector<std::string>{"100002 行目の文字が読めません"});
+        EXPECT_EQ(shown->blocks[100002].problems, std::vector<std::string>{"100004 行目の文字が読めません"});
+        EXPECT_EQ(AllProblems(*shown).size(), 4u);
+    });
     // Included, it is one marked line; a few stray bytes in real text are no reason to refuse.
     ASSERT_TRUE(testsupport::WriteFile(dir.File("u.out"), utf16));
     const auto d = Load("前\r\n@ADD u.out\r\n後\x01\r\n");

@@ -1,19 +1,24 @@
 // Figures and documents made to hurt the layout: arcs of enormous angles, blocks that insert
 // themselves, coordinates past any page, numbers that are none, markup nested by the thousand.
 // Each ends quickly, marked where it stands, and what follows stays.
+#include "fuzz/HostileInputs.h"
 #include "platform/dxf/DxfDrawing.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/RecordingPaintDevice.h"
+#include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DxfFigure.h"
 #include "viewer/render/PageLayout.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <unistd.h>
 
 namespace {
 
@@ -96,8 +101,8 @@ TEST(HostileFigure, BlocksInsertingThemselvesHaveATotalAndAreMarked)
     testsupport::TempFolder dir;
     // Ten inserts of itself at each of eight levels: a hundred million lines when drawn in full.
     const auto storm = LoadText(dir, Entities(Insert("B"), Block("B", kLine + Repeat(Insert("B", "1"), 10))));
-    EXPECT_FALSE(storm->IsValid());
-    EXPECT_EQ(storm->Error().toStdString(), "図の要素が多すぎます: f.dxf");
+    ASSERT_TRUE(storm->IsValid());
+    EXPECT_EQ(storm->Notice().toStdString(), "図の要素が多すぎます（一部を省きます）: f.dxf");
     // A polyline announcing a hundred million vertices is refused before room is made for them.
     const auto announced = LoadText(dir, Entities("0\nLWPOLYLINE\n8\n0\n90\n100000000\n70\n0\n10\n0\n20\n0\n10\n5\n20\n5\n"));
     EXPECT_EQ(announced->Error().toStdString(), "図の要素が多すぎます: f.dxf");
@@ -105,6 +110,74 @@ TEST(HostileFigure, BlocksInsertingThemselvesHaveATotalAndAreMarked)
     const auto fine = LoadText(dir, Entities(Repeat(Insert("C", "5"), 300), Block("C", kLine)));
     ASSERT_TRUE(fine->IsValid()) << fine->Error().toStdString();
     EXPECT_GE(PaintedPaths(*fine), 300);
+}
+
+// Paints into a small image, as a window would.
+void PaintSmall(const render::DxfFigure& f)
+{
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    f.Paint(p, QRectF(0, 0, 300, 300));
+}
+
+TEST(HostileFigure, ThePointsAFigureExpandsToHaveOneBudgetMarkedWhenSpent)
+{
+    testsupport::TempFolder dir;
+    struct Case {
+        const char* name;
+        std::string dxf;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"999,999 bulged vertices", hostile::BulgedPolyline(), "図の要素が多すぎます（一部を省きます）: f.dxf"},
+        {"a 100,000-vertex block inserted 1,000 times", hostile::NestedInserts(), "図の要素が多すぎます（一部を省きます）: f.dxf"},
+        {"blocks nested 1,001 deep", hostile::DeepBlocks(1001), "図のブロックの入れ子が深すぎます（一部を省きます）: f.dxf"},
+        {"blocks nested 8 deep", hostile::DeepBlocks(8), ""},
+        {"10,000 bulged vertices", hostile::Dxf(hostile::Lwpolyline(10000, true)), ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), c.dxf));
+        testsupport::ExpectBounded([&] {
+            const auto f = render::DxfFigure::Load(dir.File("f.dxf"));
+            ASSERT_TRUE(f->IsValid()) << c.name << ": " << f->Error().toStdString();
+            EXPECT_EQ(f->Notice().toStdString(), c.notice) << c.name;
+            EXPECT_GT(f->Extents().width(), 0) << c.name << ": what fits is drawn";
+            PaintSmall(*f);
+        });
+    }
+}
+
+TEST(HostileFigure, OnlyTheFirstBytesOfAFileAreReadToTellADxf)
+{
+    testsupport::TempFolder dir;
+    // Eight gigabytes without a line break, taking no room on the disk.
+    const std::filesystem::path sparse = dir.File("big.dxf");
+    ASSERT_TRUE(testsupport::WriteFile(sparse, "0"));
+    ASSERT_EQ(::truncate(sparse.c_str(), off_t{8} << 30), 0);
+    testsupport::ExpectBounded([&] {
+        const long before = testsupport::PeakKilobytes();
+        const auto f = render::DxfFigure::Load(sparse);
+        EXPECT_EQ(f->Error().toStdString(), "DXF ではありません: big.dxf");
+        EXPECT_LT(testsupport::PeakKilobytes() - before, 64 * 1024) << "KB read for the sniff";
+    });
+}
+
+TEST(HostileFigure, ATextWithoutAlignmentPointStandsAtItsInsertionPoint)
+{
+    testsupport::TempFolder dir;
+    const auto f = LoadText(dir, hostile::PlainText());
+    ASSERT_TRUE(f->IsValid()) << f->Error().toStdString();
+    EXPECT_TRUE(f->Notice().isEmpty());
+    const render::DxfFigure::Shape* text = nullptr;
+    for (const auto& s : f->Shapes())
+        if (s.kind == render::DxfFigure::Shape::Kind::Text)
+            text = &s;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "ABC");
+    EXPECT_EQ(text->at, QPointF(20, 30));
+    EXPECT_EQ(text->hAlign, 0);
+    EXPECT_EQ(text->vAlign, 0);
 }
 
 TEST(HostileFigure, CoordinatesBeyondAnyPageAreMarked)
@@ -164,6 +237,83 @@ TEST(HostileLayout, PagesPastAnyReportAreCutMarked)
     const QStringList last = Texts(l).filter("頁が多すぎます");
     ASSERT_EQ(last.size(), 1);
     EXPECT_EQ(last[0], "※ 9999 行目: 頁が多すぎます: ここから後を省きます");
+}
+
+// The texts of every page that begin with `prefix`.
+QStringList TextsStarting(const render::ReportLayout& l, const QString& prefix)
+{
+    QStringList out;
+    for (int i = 0; i < l.PageCount(); ++i)
+        for (const auto& t : l.PageAt(i).items.texts)
+            if (t.text.startsWith(prefix))
+                out << t.text;
+    return out;
+}
+
+TEST(HostileLayout, ThePageLimitHoldsInsideOneBlockAndForTheContents)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), Entities(kLine)));
+    struct Case {
+        const char* name;
+        std::string doc;
+        const char* mark;
+    };
+    const Case cases[] = {
+        {"16 MB of line breaks in one line", hostile::LineBreaks(), "※ 1 行目: 頁が多すぎます: ここから後を省きます"},
+        {"a text block of 8 million line breaks", hostile::LineBreakBlock(), "※ 1 行目: 頁が多すぎます: ここから後を省きます"},
+        {"200,000 headings", hostile::Headings(), "※ 頁が多すぎます: 目次のここから後を省きます"},
+        {"15.8 MB of figures in lines", hostile::InlineFigures(), "※ "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("doc.out"), c.doc));
+        testsupport::ExpectBounded([&] {
+            std::string error;
+            const auto doc = markup::Load(dir.File("doc.out"), &error);
+            ASSERT_TRUE(doc) << error;
+            const auto l = render::ReportLayout::Build(*doc);
+            EXPECT_LE(l.PageCount(), 5001) << c.name;
+            EXPECT_FALSE(TextsStarting(l, c.mark).isEmpty()) << c.name;
+        });
+    }
+}
+
+TEST(HostileLayout, FiguresOutsideTheDocumentsFolderAreRefusedMarked)
+{
+    testsupport::TempFolder dir, elsewhere;
+    ASSERT_TRUE(testsupport::WriteFile(elsewhere.File("out.dxf"), Entities(kLine)));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("in.dxf"), Entities(kLine)));
+    std::filesystem::create_symlink(elsewhere.File("out.dxf"), dir.File("link.dxf"));
+    const std::string abs = elsewhere.File("out.dxf").string();
+    const auto l = LayoutOf("@Grap=" + abs + ";Width=20\r\n@Grap=link.dxf;Width=20\r\n@Font;Text={@Grap=" + abs +
+                                ";}\r\n@Grap=..\\sub\\in.dxf;Width=20\r\n",
+                            dir.Path());
+    std::vector<std::string> errors;
+    for (int i = 0; i < l.PageCount(); ++i)
+        for (const auto& f : l.PageAt(i).items.figures)
+            errors.push_back(f.figure->Error().toStdString());
+    EXPECT_EQ(errors, (std::vector<std::string>{"図は文書と同じフォルダーのものだけを読みます: " + abs,
+                                                "図は文書と同じフォルダーのものだけを読みます: link.dxf",
+                                                "図は文書と同じフォルダーのものだけを読みます: " + abs, ""}))
+        << "a name with another system's folders is read by its last part, beside the document";
+}
+
+TEST(HostileLayout, TablesAndFiguresPlacedOffThePageComeToItsEdgeMarked)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), Entities(kLine)));
+    const auto l = LayoutOf(hostile::OffPage(), dir.Path());
+    ASSERT_GE(l.PageCount(), 1);
+    const render::Page& p = l.PageAt(0);
+    ASSERT_EQ(p.items.figures.size(), 2u);
+    EXPECT_LE(p.items.figures[0].box.right(), p.geometry.BodyRight() + 1e-6);
+    EXPECT_EQ(TextsStarting(l, "※ 1 行目: 頁の外の位置です: Left=1e6").size(), 1);
+    EXPECT_EQ(TextsStarting(l, "※ 2 行目: 頁の外の位置です: Left=1e6").size(), 1);
+    EXPECT_EQ(TextsStarting(l, "※ 6 行目: 数値ではありません: Top=0x10").size(), 1);
+    bool cell = false;
+    for (const auto& t : p.items.texts)
+        cell = cell || (t.text == "a" && t.at.x() < p.geometry.BodyRight());
+    EXPECT_TRUE(cell) << "the table's cell is on the page";
 }
 
 TEST(HostileLayout, DeepMarkupAndHugeTablesEndMarked)

@@ -1,0 +1,127 @@
+#pragma once
+// Documents and figures far larger than a fuzzing run grows its inputs, each of a kind that once
+// hung the viewer, crashed it or took gigabytes: the tests read them under a memory limit, and
+// `./build.sh fuzz` starts from them too. ASCII and UTF-8 only, so no converter is needed.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hostile {
+
+inline std::string Repeat(std::string_view s, std::size_t n)
+{
+    std::string out;
+    out.reserve(s.size() * n);
+    for (std::size_t i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// ---- documents ----
+
+// One line of a hundred thousand keys (400 KB).
+inline std::string KeyList() { return "@Font;" + Repeat("A=1;", 100000) + "Text=x\r\n"; }
+
+// 199,990 lines of a lone CP932 lead byte.
+inline std::string LeadBytes() { return Repeat("\x81\r\n", 199990); }
+
+// A thousand lines of Japanese in UTF-8.
+inline std::string Utf8Japanese() { return Repeat("@Font;FontSize=10;Text=地盤変位量の計算結果を示す。\r\n", 1000); }
+
+// One line of 16 MB of line breaks.
+inline std::string LineBreaks() { return "@Font;Text=" + Repeat("@n", (8u << 20) - 16) + "\r\n"; }
+
+// One text block of 250 lines, each 64 KB of line breaks: pages by the hundred thousand.
+inline std::string LineBreakBlock() { return "@Text_Begin;\r\n" + Repeat(Repeat("@n", 32000) + "\r\n", 250) + "@Text_End;\r\n"; }
+
+// 200,000 headings with a contents page that lists them.
+inline std::string Headings()
+{
+    return "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n" + Repeat("@Title;Section=1;Text=Heading\r\n", 200000);
+}
+
+// 15.8 MB of figures inside text lines (the figure "f.dxf" beside the document).
+inline std::string InlineFigures() { return Repeat("@Font;Text=" + Repeat("{@Grap=f.dxf;}", 60) + "\r\n", 18800); }
+
+// A figure and a table placed far off the page, and a position that is no number.
+inline std::string OffPage()
+{
+    return "@Grap=f.dxf;Left=1e6;Height=40;Width=40\r\n"
+           "@Chart_Begin;Left=1e6;\r\nColumn=1;20;Switch=4;\r\n0;a;\r\n@Chart_End;\r\n"
+           "@Grap=f.dxf;Top=0x10;Left=0;Height=40;Width=40\r\n";
+}
+
+// ---- figures ----
+
+inline std::string Dxf(const std::string& entities, const std::string& blocks = {})
+{
+    std::string s;
+    if (!blocks.empty())
+        s += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
+    return s + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+// An LWPOLYLINE of `vertices` vertices, each with a bulge (999,999: 26.8 MB).
+inline std::string Lwpolyline(std::size_t vertices, bool bulges)
+{
+    std::string s = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(vertices) + "\n70\n0\n";
+    s.reserve(vertices * 28);
+    for (std::size_t i = 0; i < vertices; ++i) {
+        s += "10\n" + std::to_string(i % 1000) + "\n20\n" + std::to_string(i / 1000) + "\n";
+        if (bulges)
+            s += "42\n1\n";
+    }
+    return s;
+}
+
+inline std::string BulgedPolyline() { return Dxf(Lwpolyline(999999, true)); }
+
+inline std::string Block(const std::string& name, const std::string& body)
+{
+    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n" + body + "0\nENDBLK\n8\n0\n";
+}
+
+inline std::string Insert(const std::string& name, int x = 0)
+{
+    return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n" + std::to_string(x) + "\n20\n0\n30\n0\n";
+}
+
+// A block of one 100,000-vertex polyline, inserted ten times by a block inserted ten times by a
+// block inserted ten times: 1,000 copies from 1.7 MB.
+inline std::string NestedInserts()
+{
+    std::string b = Insert("A"), c = Insert("B"), top;
+    for (int i = 1; i < 10; ++i)
+        b += Insert("A", i), c += Insert("B", i);
+    for (int i = 0; i < 10; ++i)
+        top += Insert("C", i);
+    return Dxf(top, Block("A", Lwpolyline(100000, false)) + Block("B", b) + Block("C", c));
+}
+
+// Blocks nested `levels` deep, each a line and an insert of the next.
+inline std::string DeepBlocks(int levels)
+{
+    const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n";
+    std::string blocks;
+    for (int i = 0; i < levels; ++i)
+        blocks += Block("L" + std::to_string(i), line + (i + 1 < levels ? Insert("L" + std::to_string(i + 1), 1) : ""));
+    return Dxf(Insert("L0"), blocks);
+}
+
+// A TEXT as other programs write a left-aligned one: no alignment point (codes 11 and 21).
+inline std::string PlainText()
+{
+    return Dxf("0\nTEXT\n8\n0\n10\n20\n20\n30\n30\n0\n40\n5\n1\nABC\n"
+               "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n");
+}
+
+// Documents and figures for the fuzz targets' first corpus.
+inline std::vector<std::string> Documents()
+{
+    return {KeyList(), LeadBytes(), Utf8Japanese(), LineBreaks(), LineBreakBlock(), Headings(), InlineFigures(), OffPage()};
+}
+
+inline std::vector<std::string> Figures() { return {BulgedPolyline(), NestedInserts(), DeepBlocks(1001), PlainText()}; }
+
+} // namespace hostile

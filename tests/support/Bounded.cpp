@@ -1,0 +1,117 @@
+#include "tests/support/Bounded.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+
+void Limit(std::size_t addressBytes, int cpuSeconds)
+{
+    if (AddressLimitWorks()) {
+        const rlimit as{addressBytes, addressBytes};
+        ::setrlimit(RLIMIT_AS, &as);
+    }
+    const rlimit cpu{static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds) + 5};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+}
+
+ChildEnd Wait(pid_t child)
+{
+    ChildEnd end;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return end;
+    end.exited = WIFEXITED(status);
+    end.code = end.exited ? WEXITSTATUS(status) : -1;
+    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return end;
+}
+
+} // namespace
+
+std::string ChildEnd::Describe() const
+{
+    if (exited)
+        return "exit " + std::to_string(code);
+    return signal ? std::string("signal ") + ::strsignal(signal) : "not started";
+}
+
+bool AddressLimitWorks()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
+ChildEnd RunLimited(const std::function<int()>& f, std::size_t addressBytes, int cpuSeconds)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Limit(addressBytes, cpuSeconds);
+        ::_exit(f());
+    }
+    return Wait(child);
+}
+
+void ExpectBounded(const std::function<void()>& checks, std::size_t addressBytes, int cpuSeconds)
+{
+    std::fflush(stdout);
+    const ChildEnd end = RunLimited(
+        [&] {
+            // Only what fails here counts: the test may have failed before the fork.
+            const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+            const int before = result.total_part_count();
+            checks();
+            std::fflush(stdout);
+            for (int i = before; i < result.total_part_count(); ++i)
+                if (result.GetTestPartResult(i).failed())
+                    return 1;
+            return 0;
+        },
+        addressBytes, cpuSeconds);
+    EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
+}
+
+long PeakKilobytes()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+ChildEnd RunProgramLimited(const std::vector<std::string>& argv, std::size_t addressBytes, int cpuSeconds)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Limit(addressBytes, cpuSeconds);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    return Wait(child);
+}
+
+} // namespace testsupport
