@@ -8,6 +8,7 @@
 #include "main/app/CommandHost.h"
 #include "main/app/CommandRules.h"
 #include "main/app/InputCommands.h"
+#include "main/dialogs/rules/JointRules.h"
 #include "main/engine/JointSpringAuto.h"
 #include "main/engine/SpanChange.h"
 #include "main/engine/TateLoadAuto.h"
@@ -24,6 +25,7 @@ constexpr const char* kSummary = "縦方向計算用データの自動作成処�
 constexpr const char* kLoadsLine = "\n[自重] [水重] [積雪荷重]を自動作成しました。";
 constexpr const char* kTateValLine = "\n[地盤反力係数]を自動作成しました。";
 constexpr const char* kJointsLine = "\n[継手部バネ定数]を自動作成しました。";
+constexpr const char* kJointsKeptLine = "\n[継手部バネ定数]の入力値を保持しました：";
 constexpr const char* kJointsMissing = "函体継手部のバネ定数を設定してください。\n\n"
                                        "メニュー[条件]-[継手部補助入力]ウィンドウから各データを設定してください。\n\n"
                                        "バネ定数に関しては自動計算されます。";
@@ -44,13 +46,19 @@ bool Refuse(CommandHost& host, const char* text, int command)
 int ModelSpans() { return ModelSpans(g_TateModel); }
 int AxisSpans() { return AxisSpans(g_KeijyoTate); }
 
-// The joint springs; false when the ductile-iron table gave none (the user has been told).
-bool MakeJointSprings()
+// The joint springs; false when the ductile-iron table gave none (the user has been told). `kept`
+// gets the summary's line naming the joints that kept springs the engineer entered.
+bool MakeJointSprings(std::string& kept)
 {
     const JointSpringResult r = MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(), g_Tugite);
     if (!r.message.empty())
         Tell(r.message);
     ClearCommandFlag(ID_CONNECT);
+    if (!r.keptJoints.empty()) {
+        kept = kJointsKeptLine;
+        for (std::size_t i = 0; i < r.keptJoints.size(); ++i)
+            kept += (i == 0 ? "" : "、") + joints::JointLabel(r.keptJoints[i]);
+    }
     return r.made;
 }
 
@@ -90,7 +98,8 @@ void OnTateAuto(CommandHost& host)
                     g_TateValResult);
         ClearCommandFlag(ID_TATE_VAL);
     }
-    if (g_Kihon.inputTugite == 0 && !MakeJointSprings())
+    std::string kept;
+    if (g_Kihon.inputTugite == 0 && !MakeJointSprings(kept))
         joints = false; // the summary claims no springs that were not made
     host.SetModified();
 
@@ -101,7 +110,7 @@ void OnTateAuto(CommandHost& host)
         summary += kTateValLine;
     if (joints)
         summary += kJointsLine;
-    Tell(summary);
+    Tell(summary + kept);
 }
 
 void InstallSpanFollowUps()

@@ -33,12 +33,13 @@ JointSpringResult TakeDuctileTableSprings(const KihonData& kihon, const KeijyoTa
 {
     CData_Daku table;
     if (!table.Load())
-        return {false, {}};
+        return {false, {}, {}};
     double kf = 0.0, ks = 0.0, km = 0.0;
     if (!table.Lookup(kihon.dakuDiameter, &kf, &ks, &km))
         return {false, text::FormatC("ダクタイル鋳鉄管継手の表に呼び径 %d がありません。\n"
                                      "継手部のバネ定数は作成されませんでした。",
-                                     static_cast<int>(kihon.dakuDiameter))};
+                                     static_cast<int>(kihon.dakuDiameter)),
+                {}};
     const int joints = std::min(modelSpans, AxisSpans(axis)) - 1;
     for (int j = 0; j < joints; ++j) {
         const int last = std::min<int>(axis.blockCount[j], kMaxBlocks) - 1;
@@ -91,6 +92,23 @@ JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData&
 {
     if (kihon.jointType == joint::kDuctile && kihon.dakuInputMode == 0)
         return TakeDuctileTableSprings(kihon, axis, sections, modelSpans, tugite);
-    CalcTugiteSpring(tugite, std::max(modelSpans - 1, 0), kihon.unitSI);
-    return {};
+    double before[joint::kBendAngle][kMaxJoints];
+    for (int row = 0; row < joint::kBendAngle; ++row)
+        std::copy_n(tugite.spring[row], kMaxJoints, before[row]);
+    const int joints = std::max(modelSpans - 1, 0);
+    CalcTugiteSpring(tugite, joints, kihon.unitSI);
+    JointSpringResult result;
+    for (int j = 0; j < kMaxJoints; ++j) {
+        bool kept = false;
+        for (int row = 0; row < joint::kBendAngle; ++row) {
+            if (!joint::SpringEntered(row, tugite.jointType, kihon.inputTugite == 1, kihon.dakuInputMode) ||
+                IsZeroTol(before[row][j]))
+                continue;
+            tugite.spring[row][j] = before[row][j];
+            kept = true;
+        }
+        if (kept && j < joints)
+            result.keptJoints.push_back(j);
+    }
+    return result;
 }

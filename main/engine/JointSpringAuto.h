@@ -3,6 +3,7 @@
 // are computed, which joint still lacks its auxiliary input, and the springs themselves (by the
 // joint formulas, or from the ductile-iron table for the joints between two pipe sections).
 #include <string>
+#include <vector>
 
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
@@ -20,8 +21,11 @@ int FirstJointWithoutInput(const KihonData& kihon, const TugiteData& tugite, int
 struct JointSpringResult {
     bool made = true;
     std::string message; // UTF-8, empty when made or when the table's reader has told the user
+    std::vector<int> keptJoints; // joints (from 0) that kept springs the engineer entered
 };
 
-// Fills the springs of the joints between modelSpans spans into tugite.spring.
+// Fills the computed springs of the joints between modelSpans spans into tugite.spring. A spring
+// the engineer enters (joint::SpringEntered) keeps its value; only one left at 0, as nothing
+// entered, takes the computed value (a collar joint's rigid shear).
 JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData& axis, const KeijyoYokoData& sections,
                                    int modelSpans, TugiteData& tugite);

@@ -25,6 +25,22 @@ constexpr bool HasSpringInput(int type)
 {
     return type == kSteelBellows || type == kRubberBellows || type == kPrestrainedRubber || type == kDuctile;
 }
+
+// Rows of TugiteData::spring.
+enum SpringRow : int { kAxial = 0, kShear = 1, kBending = 2, kBendAngle = 3 };
+
+// Whether the engineer enters spring row `row` of a joint (the joint-spring dialog edits it and the
+// automatic creation keeps it): the bend angle always; the three springs when they are entered
+// directly or the joint type has no input of its own; with the older ductile method the axial and
+// bending springs. The other springs are computed.
+constexpr bool SpringEntered(int row, int jointType, bool inputTugite, int dakuInputMode)
+{
+    if (row == kBendAngle || inputTugite || !HasSpringInput(jointType))
+        return true;
+    if (jointType == kDuctile && dakuInputMode == 1)
+        return row == kAxial || row == kBending;
+    return false;
+}
 } // namespace joint
 
 namespace sectionpage {

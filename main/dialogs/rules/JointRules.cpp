@@ -152,15 +152,6 @@ CheckResult CheckAuxInput(const TugiteData& t, int joints)
     return std::nullopt;
 }
 
-bool SpringEntered(int row, int jointType, bool inputTugite, int dakuInputMode)
-{
-    if (row == kBendAngle || inputTugite || !joint::HasSpringInput(jointType))
-        return true;
-    if (jointType == joint::kDuctile && dakuInputMode == 1)
-        return row == kAxial || row == kBending;
-    return false;
-}
-
 CheckResult CheckSprings(const TugiteData& t, int joints)
 {
     static const char* const kMessages[kSpringRows] = {

@@ -9,6 +9,7 @@
 #include "main/dialogs/rules/CheckFailure.h"
 #include "main/dialogs/rules/UnitText.h"
 #include "main/model/CulvertRecords.h"
+#include "main/model/DomainCodes.h"
 
 namespace joints {
 
@@ -44,15 +45,11 @@ void SetAuxValue(const AuxField& f, TugiteData& t, int j, double v);
 // joint and its col the field (both from 0).
 CheckResult CheckAuxInput(const TugiteData& t, int joints);
 
-// Rows of TugiteData::spring.
-enum SpringRow : int { kAxial = 0, kShear = 1, kBending = 2, kBendAngle = 3 };
+// Rows of TugiteData::spring, and which of them the user enters (shared with the automatic creation).
+using joint::SpringRow, joint::kAxial, joint::kShear, joint::kBending, joint::kBendAngle;
+using joint::SpringEntered;
 inline constexpr double kSpringMax = 9999999999.9;
 inline constexpr double kBendAngleLimit = 30.0;
-
-// Whether the user enters spring row `row` of a joint: the bend angle always; the three springs
-// when they are entered directly or the joint type has no input of its own; with the older
-// ductile method the axial and bending springs.
-bool SpringEntered(int row, int jointType, bool inputTugite, int dakuInputMode);
 
 // Joint by joint, K_F, K_S, K_M and the bend angle, entered or not. Row: the joint, col: the
 // spring row.

@@ -10,6 +10,7 @@
 #include "main/engine/TateLoadAuto.h"
 #include "main/engine/TateVal.h"
 #include "main/model/CommandIds.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/ResultRecords.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/main/engine/SampleSections.h"
@@ -211,6 +212,57 @@ TEST_F(TateAutoCommandTest, DuctileJointsTakeTheTableSprings)
     EXPECT_EQ(g_Tugite.spring[2][0], 30.0);
     EXPECT_EQ(g_Tugite.spring[1][1], 7.0);
     EXPECT_TRUE(host.modified);
+}
+
+// Springs the joint-spring dialog lets the engineer enter survive the automatic creation, which
+// computes only the others; an entered spring left at 0 takes the computed value (the collar's
+// rigid shear). The summary names the joints that kept entered springs.
+TEST_F(TateAutoCommandTest, EnteredJointSpringsAreKept)
+{
+    const struct {
+        int type;
+        int dakuMode;
+        bool kept[3]; // K_F, K_S, K_M
+    } cases[] = {
+        {joint::kNotChosen, 0, {true, true, true}},   {joint::kCollar, 0, {true, true, true}},
+        {joint::kFlexible, 0, {true, true, true}},    {joint::kDuctile, 1, {true, false, true}},
+        {joint::kSteelBellows, 0, {false, false, false}}, {joint::kRubberBellows, 0, {false, false, false}},
+        {joint::kPrestrainedRubber, 0, {false, false, false}},
+    };
+    const double entered[3] = {200000, 500000, 30000};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        SetUp();
+        host = {};
+        MakeSampleProject(3);
+        g_Kihon.inputTateVal = 1;
+        g_Kihon.jointType = g_Tugite.jointType = c.type;
+        g_Kihon.dakuInputMode = c.dakuMode;
+        for (int j = 0; j < 2; ++j) {
+            g_Tugite.rubber[j] = {1.2, 2};
+            g_Tugite.prestrained[j] = {0.8, 0.2, 0.6, 0.1, 5000, 800, 0.3, 0.05};
+            g_Tugite.ductile[j] = {0.6, 0.01, 160000, 0.012};
+        }
+        for (int row = 0; row < 3; ++row) {
+            g_Tugite.spring[row][0] = entered[row]; // joint 1～2 entered, 2～3 left at 0
+            g_Tugite.spring[row][1] = 0;
+        }
+        g_Tugite.spring[3][0] = 1.5;
+        TugiteData computed = g_Tugite;
+        CalcTugiteSpring(computed, 2, g_Kihon.unitSI);
+
+        OnTateAuto(host);
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(g_Tugite.spring[row][0], c.kept[row] ? entered[row] : computed.spring[row][0]) << row;
+            EXPECT_EQ(g_Tugite.spring[row][1], computed.spring[row][1]) << row;
+        }
+        EXPECT_EQ(g_Tugite.spring[3][0], 1.5);
+        const bool anyKept = c.kept[0] || c.kept[1] || c.kept[2];
+        const std::string keptLine = anyKept ? "\n[継手部バネ定数]の入力値を保持しました：1～2" : "";
+        ASSERT_GE(messages.Count(), 1u);
+        const std::string& summary = messages.Last().text;
+        EXPECT_TRUE(summary.ends_with(anyKept ? keptLine : std::string("しました。"))) << summary;
+    }
 }
 
 // Registered with the dispatcher, the command runs by its id and the span-setting command carries
