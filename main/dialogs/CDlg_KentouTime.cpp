@@ -103,10 +103,13 @@ void CDlg_KentouTime::ShowPosition(int i)
     for (int g = 0; g <= groups; ++g) {
         const ChinkaTimeCurve& curve = g < groups ? m_result->curves[g] : m_result->total;
         const int r = 1 + 2 * g;
+        // Without settlement no degree of consolidation, and so no day, is defined.
+        const bool settles = curve.settle[i][kDegreeSteps - 1] > 0.0;
         for (int k = 0; k < 10; ++k) {
             // Rounded once, as the report rounds the same values.
-            const QString days = k < 9 ? QString::fromStdString(text::FormatRounded(curve.days[i][k], 0))
-                                       : QStringLiteral("∞");
+            const QString days = k == 9    ? QStringLiteral("∞")
+                               : settles ? QString::fromStdString(text::FormatRounded(curve.days[i][k], 0))
+                                         : QStringLiteral("－");
             m_grid->SetCellTextAlign(2 + k, r, days, 2);
             m_grid->SetCellTextAlign(2 + k, r + 1,
                                      QString::fromStdString(text::FormatRounded(curve.settle[i][k] * 1000.0, 1)), 2);

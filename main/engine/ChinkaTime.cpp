@@ -87,11 +87,12 @@ int SampleInterval(const PositionCurves& curves, double from, double to, double 
     return n;
 }
 
-// Index of the first interval whose settlements strictly enclose the target, or -1.
-int Enclosing(const Sample* samples, int n, double target)
+// Index of the first sample that reaches the target, or -1. A sample equal to the target reaches
+// it: a curve that meets a level exactly on a sample has no interval strictly around it.
+int FirstReaching(const Sample* samples, int n, double target)
 {
-    for (int i = 0; i + 1 < n; ++i) {
-        if (samples[i].settle < target && samples[i + 1].settle > target)
+    for (int i = 0; i < n; ++i) {
+        if (samples[i].settle >= target)
             return i;
     }
     return -1;
@@ -99,17 +100,20 @@ int Enclosing(const Sample* samples, int n, double target)
 
 double DayOfTotal(const PositionCurves& curves, const Sample* coarse, int nCoarse, double target)
 {
-    const int c = Enclosing(coarse, nCoarse, target);
+    const int c = FirstReaching(coarse, nCoarse, target);
     if (c < 0)
         return 0.0;
-    const double a = coarse[c].t, b = coarse[c + 1].t;
+    if (c == 0)
+        return coarse[0].t; // reached on the first day searched
+    const double a = coarse[c - 1].t, b = coarse[c].t;
     Sample fine[kFineSamples];
     const int nFine = SampleInterval(curves, a, b, DivideSafe(b - a, 49.0), kFineSamples, fine);
-    const int f = Enclosing(fine, nFine, target);
-    if (f < 0)
-        return 0.0;
-    const double end = fine[f + 1].t + 1.0;
-    double t = fine[f].t;
+    // The fine samples repeat the interval's ends: the start stays below the target, the end reaches it.
+    int f = FirstReaching(fine, nFine, target);
+    if (f < 1)
+        f = nFine - 1;
+    const double end = fine[f].t + 1.0;
+    double t = fine[f - 1].t;
     // Whole days over the fine interval, but no further than the horizon of DaysToSettlement.
     for (int step = 0; t < end && step < kMaxDaySteps; ++step, t += 1.0) {
         if (curves.At(t) >= target)
@@ -170,6 +174,12 @@ double GroupTimes(const ChinkaTimeGroup& g, int drainage, int s, double t0, Chin
         stot += g.S[s][m];
     }
     curve.Heq[s] = heq;
+    // Without settlement no degree of consolidation is defined (U = St / Sc): no times.
+    if (!(stot > 0.0)) {
+        std::fill_n(curve.days[s], kDegreeSteps, 0.0);
+        std::fill_n(curve.settle[s], kDegreeSteps, 0.0);
+        return 0.0;
+    }
     const double D = drainage == 1 ? heq / 2.0 : heq;
     for (int i = 0; i < kDegreeSteps; ++i) {
         curve.days[s][i] = FiniteOrZero(DivideSafe(D * TerzaghiTv[i] * D, cvL));
@@ -185,21 +195,25 @@ double GroupTimes(const ChinkaTimeGroup& g, int drainage, int s, double t0, Chin
     return stot;
 }
 
-void TotalDays(ChinkaTimeResult& r, int s)
+} // namespace
+
+void CalcTotalDays(ChinkaTimeResult& r, int s)
 {
+    if (s < 0 || s >= kMaxKentouPositions)
+        return;
+    std::fill_n(r.total.days[s], kDegreeSteps, 0.0);
+    if (!(r.total.settle[s][kDegreeSteps - 1] > 0.0))
+        return; // no settlement, no degree of consolidation
+    const PositionCurves curves(r, s);
     double tmax = 0.0;
-    for (int g = 0; g < r.groupCount; ++g)
+    for (int g = 0; g < curves.groups; ++g)
         tmax = std::max(tmax, r.curves[g].days[s][kDegreeSteps - 1]);
     tmax += kTailDays;
-    const PositionCurves curves(r, s);
     Sample coarse[kCoarseSamples];
     const int nCoarse = SampleInterval(curves, 1.0, tmax, tmax / 29.0, kCoarseSamples, coarse);
     for (int i = 0; i < kDegreeSteps - 1; ++i)
         r.total.days[s][i] = DayOfTotal(curves, coarse, nCoarse, r.total.settle[s][i]);
-    r.total.days[s][kDegreeSteps - 1] = 0.0;
 }
-
-} // namespace
 
 double DegreeOfConsolidation(const double* times, double t, int mode)
 {
@@ -259,6 +273,6 @@ void CalcChinkaTime(const KihonData& kihon, const SoilData& soil, const MoridoDa
         result.total.settle[s][kDegreeSteps - 1] = total;
         for (int i = 0; i < kDegreeSteps - 1; ++i)
             result.total.settle[s][i] = (i + 1) * total * 0.1;
-        TotalDays(result, s);
+        CalcTotalDays(result, s);
     }
 }

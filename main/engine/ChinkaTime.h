@@ -14,6 +14,10 @@ void CalcChinkaTime(const KihonData& kihon, const SoilData& soil, const MoridoDa
                     const CurveData (&logCv)[kMaxCurves], const KentouData& kentou, const ChinkaResult& chinka,
                     ChinkaTimeResult& result);
 
+// Days at which the total settlement of position s, the groups' curves summed, reaches 10 % .. 90 %
+// of its final value (total.settle); all 0 for a position without settlement.
+void CalcTotalDays(ChinkaTimeResult& result, int s);
+
 // Degree of consolidation at time t from the times of 10 % .. 100 %: mode 0 a natural spline with a
 // tail (1 outside its points), mode 1 straight lines (1 beyond the last time).
 double DegreeOfConsolidation(const double* times, double t, int mode);

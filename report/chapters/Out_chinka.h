@@ -42,6 +42,9 @@ void WriteConvLayerTable(clsZVOut& report, int pos);
 void WriteChinkaTimeTable(clsZVOut& report, int pos);
 // "A" .. "Z" for converted layers 1 .. 26, else "".
 std::string GetLayerLetter(int n);
+// Whether the curve has settlement at check position pos: without it no degree of consolidation,
+// and so no day, is defined.
+bool HasTimeSettlement(const ChinkaTimeStepsRecord& steps, int pos);
 
 // The curves of ELOGP, and of LOGMVLOGP or LOGCVLOGP, whose flag (1 .. count) is set, on
 // logarithmic pressure axes: "elogp.dxf", and the named file.

@@ -337,6 +337,11 @@ std::string GetLayerLetter(int n)
     return n >= 1 && n <= 26 ? std::string(1, static_cast<char>('A' + n - 1)) : std::string();
 }
 
+bool HasTimeSettlement(const ChinkaTimeStepsRecord& steps, int pos)
+{
+    return pos >= 0 && pos <= rpt::kPositions && steps.settlement[pos][rpt::kDegreeSteps] > 0;
+}
+
 void WriteConvLayerTable(clsZVOut& report, int pos)
 {
     report.CreateChart(SeparateCells(6, {14, 14, 14, 14, 14, 14}));
@@ -377,8 +382,9 @@ void WriteChinkaTimeTable(clsZVOut& report, int pos)
     Row(report, C::BORDER_TYPE_ALL, {"層No", "圧密度(％)", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"});
     auto rows = [&](const std::string& label, const ChinkaTimeStepsRecord& s) {
         std::vector<ReportArg> days = {label, "日数　(日)"}, settle = {"", "沈下量(mm)"};
+        const bool settles = HasTimeSettlement(s, pos);
         for (int u = 1; u <= 9; ++u)
-            days.push_back(FF(s.days[pos][u], 5, 0));
+            days.push_back(settles ? FF(s.days[pos][u], 5, 0) : "－");
         days.push_back("----");
         for (int u = 1; u <= 10; ++u)
             settle.push_back(FF(s.settlement[pos][u] * 1000, 5, 1));

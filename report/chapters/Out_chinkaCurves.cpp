@@ -455,7 +455,10 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
     maxSettle = std::max(maxSettle, Out07.totalSteps.settlement[k][10] * 1000);
     for (int i = 1; i <= groups; ++i)
         maxDays = std::max(maxDays, Out07.groupSteps[i].days[k][9]);
-    maxSettle = maxSettle > 0 ? 50 * std::ceil(maxSettle / 50) : 0;
+    // The embankment line reaches its height within the axis.
+    maxDays = std::max(maxDays, Inp06.loadDays);
+    // Without settlement the scale keeps its first step, so its labels stay apart.
+    maxSettle = maxSettle > 0 ? 50 * std::ceil(maxSettle / 50) : 50;
     // The axis reaches at least one step beyond the slowest 90 % point.
     const double step = maxDays >= 100 ? 50 : 10;
     maxDays = step * std::ceil((maxDays + step) / step);
@@ -487,8 +490,10 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
     d->SetLineType(16);
     for (int i = 1; i <= groups; ++i) {
         const ChinkaTimeStepsRecord& s = Out07.groupSteps[i];
+        // A layer without settlement has no degree points: its line lies on the time axis.
+        const int points = HasTimeSettlement(s, k) ? 9 : 0;
         double px = 20, py = 50;
-        for (int u = 1; u <= 9; ++u) {
+        for (int u = 1; u <= points; ++u) {
             const double x = X(s.days[k][u]), y = Y(s.settlement[k][u] * 1000);
             d->DrawLine(px, py, x, y);
             DrawTriangleMark(*d, x, y, 1);
@@ -499,13 +504,16 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
                                             s.settlement[k][10], maxDays);
         const double xe = X(maxDays), ye = Y(se * 1000);
         d->DrawLine(px, py, xe, ye);
-        zukei::DrawTextAnchored(*d, xe, ye, GetLayerLetter(i), 2, 2, 1);
+        // On the time axis its letter would cover the axis label "(日)".
+        if (points > 0)
+            zukei::DrawTextAnchored(*d, xe, ye, GetLayerLetter(i), 2, 2, 1);
     }
     d->SetColor(1);
     d->SetLineType(0);
     const ChinkaTimeStepsRecord& t = Out07.totalSteps;
+    const int points = HasTimeSettlement(t, k) ? 9 : 0;
     double px = 20, py = 50;
-    for (int u = 1; u <= 9; ++u) {
+    for (int u = 1; u <= points; ++u) {
         const double x = X(t.days[k][u]), y = Y(t.settlement[k][u] * 1000);
         d->DrawLine(px, py, x, y);
         DrawSquareMark(*d, x, y, 1);
@@ -515,7 +523,8 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
     const double final = t.settlement[k][10] * 1000;
     const double ex = X(maxDays), ey = Y(final) + 0.2;
     d->DrawLine(px, py, ex, ey);
-    zukei::DrawTextAnchored(*d, ex, ey, "全", 2, 2, 1);
+    if (points > 0)
+        zukei::DrawTextAnchored(*d, ex, ey, "全", 2, 2, 1);
     d->SetColor(7);
     d->SetLineType(16);
     d->DrawLine(20, Y(final), width - 15, Y(final));

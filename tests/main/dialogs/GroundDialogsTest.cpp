@@ -465,8 +465,10 @@ TEST_F(ChainDialogs, TimeTableWithoutTimeGroupsHasOnlyTheTotal)
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->GetHelpText(), QStringLiteral(" ウィンドウを閉じます。[Enter] [ Space ] key"));
     EXPECT_TRUE(dlg->Button(2)->isHidden());
+    // A position without settlement has no degree of consolidation, so no days.
     dlg->PositionList()->setCurrentIndex(0);
-    EXPECT_EQ(g->CellText(2, 1), "0");
+    EXPECT_EQ(g->CellText(2, 1), QStringLiteral("－"));
+    EXPECT_EQ(g->CellText(11, 2), "0.0");
 }
 
 } // namespace

@@ -158,6 +158,57 @@ TEST_F(ChinkaTimeTest, RepeatedDaysDoNotPoisonTheTotals)
     EXPECT_TRUE(AllFinite(*result));
 }
 
+// A layer or position without settlement has no degree of consolidation: no days, whether the
+// load comes at once or over a loading period, while the layer with settlement keeps its own.
+TEST_F(ChinkaTimeTest, LayersAndPositionsWithoutSettlementHaveNoDays)
+{
+    AddLayer(2, 1, 1, 2.0, 0.0);
+    AddLayer(1, 1, 1, 1.0, 0.0);
+    AddLayer(2, 1, 1, 2.0, 0.2);
+    for (const double loadDays : {0.0, 90.0}) {
+        SCOPED_TRACE(loadDays);
+        g_Morido.loadDays = loadDays;
+        chinka->blocks[2].S[0] = 0.2;
+        CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
+        ASSERT_EQ(result->groupCount, 2);
+        for (int i = 0; i < kDegreeSteps; ++i) {
+            EXPECT_EQ(result->curves[0].days[0][i], 0) << i;
+            EXPECT_EQ(result->curves[0].settle[0][i], 0) << i;
+            EXPECT_GT(result->curves[1].days[0][i], 0) << i;
+        }
+        for (int i = 0; i + 1 < kDegreeSteps; ++i)
+            EXPECT_NEAR(result->total.days[0][i], result->curves[1].days[0][i], 1.0) << i;
+
+        chinka->blocks[2].S[0] = 0.0;
+        CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
+        for (const ChinkaTimeCurve* c : {&result->curves[0], &result->curves[1], &result->total})
+            for (int i = 0; i < kDegreeSteps; ++i)
+                EXPECT_EQ(c->days[0][i], 0) << i;
+    }
+}
+
+// The total's days of one group are the group's own days. Its times of 13, 45 .. 1265 days fall
+// on samples of the search (every 4 days from day 1 up to 1684 + 4000 days), where the total
+// meets each level exactly; a group that consolidates within a day reaches every level on day 1.
+TEST(ChinkaTotalDays, LevelsMetOnASampleOrBeforeTheFirstDay)
+{
+    const double onSamples[kDegreeSteps] = {13, 45, 105, 189, 293, 429, 601, 845, 1265, 1684};
+    const double withinADay[kDegreeSteps] = {0.01, 0.04, 0.09, 0.16, 0.25, 0.36, 0.49, 0.64, 0.81, 0.95};
+    for (const double* days : {onSamples, withinADay}) {
+        auto r = std::make_unique<ChinkaTimeResult>();
+        r->groupCount = 1;
+        for (int i = 0; i < kDegreeSteps; ++i) {
+            r->curves[0].days[0][i] = days[i];
+            r->curves[0].settle[0][i] = (i + 1) * 1.0 * 0.1;
+            r->total.settle[0][i] = (i + 1) * 1.0 * 0.1;
+        }
+        CalcTotalDays(*r, 0);
+        for (int i = 0; i + 1 < kDegreeSteps; ++i)
+            EXPECT_EQ(r->total.days[0][i], days == onSamples ? days[i] : 1.0) << i;
+        EXPECT_EQ(r->total.days[0][9], 0);
+    }
+}
+
 TEST(DegreeOfConsolidation, StraightLinesAndSplineThroughTheTimes)
 {
     double times[kDegreeSteps];

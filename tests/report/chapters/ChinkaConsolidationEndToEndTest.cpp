@@ -4,6 +4,7 @@
 #include "main/engine/CalcMain.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
+#include "platform/dxf/DxfRecorder.h"
 #include "report/chapters/Out_chinka.h"
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/ConditionTestSupport.h"
@@ -19,19 +20,6 @@ namespace {
 using UnitKeta::FormatFixed;
 namespace fs = std::filesystem;
 
-class ChinkaConsolidationEndToEnd : public ChapterTest {
-protected:
-    // The results computed here do not outlive the test.
-    ~ChinkaConsolidationEndToEnd() override
-    {
-        ClearCalcResults();
-        ZeroRecord(g_ChinkaTimeResult);
-    }
-    testsupport::RecordGuard guard;
-    testsupport::TempProgramFolder program;
-    testsupport::TempFolder work{"Kd4 work "};
-};
-
 // Curve `slot` of a table: number id, kind, pressures and values.
 void Curve(CurveData (&table)[kMaxCurves], int slot, int id, int interp, std::vector<double> p, std::vector<double> v)
 {
@@ -44,72 +32,95 @@ void Curve(CurveData (&table)[kMaxCurves], int slot, int id, int interp, std::ve
     }
 }
 
+class ChinkaConsolidationEndToEnd : public ChapterTest {
+protected:
+    // The results computed here do not outlive the test.
+    ~ChinkaConsolidationEndToEnd() override
+    {
+        ClearCalcResults();
+        ZeroRecord(g_ChinkaTimeResult);
+    }
+    testsupport::RecordGuard guard;
+    testsupport::TempProgramFolder program;
+    testsupport::TempFolder work{"Kd4 work "};
+
+    // Sand to the base level at 1 m, then clay by the Δe method to 4 m (groundwater at 2 m splits
+    // it), the Mv method to 6 m and the Cc method to 8 m; an embankment 3 m high; a time calculation.
+    static void MakeProject()
+    {
+        g_Kihon = DefaultKihon(true);
+        g_Soil = DefaultSoil();
+        g_Kentou = DefaultKentou();
+        g_Load = DefaultLoad();
+        g_Morido = DefaultMorido();
+        for (auto* table : {&g_ElogP, &g_LogMv, &g_LogCv})
+            for (CurveData& c : *table)
+                c = DefaultCurve();
+        Curve(g_ElogP, 0, 1, 2, {10, 20, 50, 100, 200, 500}, {1.6, 1.5, 1.35, 1.2, 1.05, 0.8});
+        Curve(g_LogMv, 0, 2, 1, {10, 100, 1000}, {0.002, 0.001, 0.0004});
+        Curve(g_LogCv, 0, 3, 2, {10, 40, 160, 640}, {0.05, 0.03, 0.02, 0.012});
+        g_Soil.layerCount = 4;
+        const double depth[] = {1, 4, 6, 8};
+        const int method[] = {0, 1, 2, 3};
+        for (int i = 0; i < 4; ++i) {
+            g_Soil.depth[i] = depth[i];
+            g_Soil.soilKind[i] = i == 0 ? 1 : 2;
+            g_Soil.unitWeightWet[i] = 18;
+            g_Soil.unitWeightSat[i] = 19;
+            g_Soil.eSokuji[i] = 2000;
+            g_Soil.chinkaMethod[i] = method[i];
+            g_Soil.elogpNo[i] = 1;
+            g_Soil.logMvNo[i] = 2;
+            g_Soil.logCvNo[i] = 3;
+            g_Soil.drainage[i] = i == 3 ? 2 : 1;
+            g_Soil.cc[i] = 0.45;
+        }
+        g_Soil.foundationDepth = 1;
+        g_Soil.depthSokuji = 8;
+        g_Soil.depthChinka = 8;
+        g_Soil.waterDepth = 2;
+        g_Soil.ePMethod = 1;
+        g_Soil.mvCvPMethod = 1;
+        conditiontest::SetTrapezoidEmbankment(g_Morido, {0, 2, 8, 10}, {0, 3, 3, 0}, 18);
+        g_Morido.timeCalc = 1;
+        g_Morido.loadDays = 30;
+        g_Kentou.posCount = 2;
+        g_Kentou.position[0] = 3;
+        g_Kentou.position[1] = 5;
+        g_Load.widthB = 10;
+        g_Load.depthL = 40;
+        g_Load.depth2b = 5;
+    }
+
+    // The report of the ground chapter from the calculation, through the exchange files.
+    std::vector<std::string> GroundReport()
+    {
+        EXPECT_TRUE(WriteExchangeFiles(work.Path()));
+        out1::jibanState = 1;
+        out1::jibanDetail = 1;
+        out1::workFolder = work.Path();
+        const fs::path report = work.File("Kd4Tmp.out");
+        out1::Chapters chapters;
+        chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
+        EXPECT_TRUE(WriteReport(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
+        out1::jibanState = 0;
+        out1::workFolder.clear();
+        return Document();
+    }
+};
+
 } // namespace
 
 TEST_F(ChinkaConsolidationEndToEnd, PrintedConsolidationAndTimeAreTheCalculation)
 {
-    // Sand to the base level at 1 m, then clay by the Δe method to 4 m (groundwater at 2 m splits
-    // it), the Mv method to 6 m and the Cc method to 8 m; an embankment 3 m high; a time calculation.
-    g_Kihon = DefaultKihon(true);
-    g_Soil = DefaultSoil();
-    g_Kentou = DefaultKentou();
-    g_Load = DefaultLoad();
-    g_Morido = DefaultMorido();
-    for (auto* table : {&g_ElogP, &g_LogMv, &g_LogCv})
-        for (CurveData& c : *table)
-            c = DefaultCurve();
-    Curve(g_ElogP, 0, 1, 2, {10, 20, 50, 100, 200, 500}, {1.6, 1.5, 1.35, 1.2, 1.05, 0.8});
-    Curve(g_LogMv, 0, 2, 1, {10, 100, 1000}, {0.002, 0.001, 0.0004});
-    Curve(g_LogCv, 0, 3, 2, {10, 40, 160, 640}, {0.05, 0.03, 0.02, 0.012});
-    g_Soil.layerCount = 4;
-    const double depth[] = {1, 4, 6, 8};
-    const int method[] = {0, 1, 2, 3};
-    for (int i = 0; i < 4; ++i) {
-        g_Soil.depth[i] = depth[i];
-        g_Soil.soilKind[i] = i == 0 ? 1 : 2;
-        g_Soil.unitWeightWet[i] = 18;
-        g_Soil.unitWeightSat[i] = 19;
-        g_Soil.eSokuji[i] = 2000;
-        g_Soil.chinkaMethod[i] = method[i];
-        g_Soil.elogpNo[i] = 1;
-        g_Soil.logMvNo[i] = 2;
-        g_Soil.logCvNo[i] = 3;
-        g_Soil.drainage[i] = i == 3 ? 2 : 1;
-        g_Soil.cc[i] = 0.45;
-    }
-    g_Soil.foundationDepth = 1;
-    g_Soil.depthSokuji = 8;
-    g_Soil.depthChinka = 8;
-    g_Soil.waterDepth = 2;
-    g_Soil.ePMethod = 1;
-    g_Soil.mvCvPMethod = 1;
-    conditiontest::SetTrapezoidEmbankment(g_Morido, {0, 2, 8, 10}, {0, 3, 3, 0}, 18);
-    g_Morido.timeCalc = 1;
-    g_Morido.loadDays = 30;
-    g_Kentou.posCount = 2;
-    g_Kentou.position[0] = 3;
-    g_Kentou.position[1] = 5;
-    g_Load.widthB = 10;
-    g_Load.depthL = 40;
-    g_Load.depth2b = 5;
+    MakeProject();
     ASSERT_EQ(CalcMain(2), 0);
     const ChinkaResult& r = g_ChinkaResult;
     const ChinkaTimeResult& t = g_ChinkaTimeResult;
     ASSERT_GE(r.count, 4);
     ASSERT_GT(t.groupCount, 0);
     ASSERT_GT(g_Kentou.chinka[0], 0);
-    ASSERT_TRUE(WriteExchangeFiles(work.Path()));
-
-    out1::jibanState = 1;
-    out1::jibanDetail = 1;
-    out1::workFolder = work.Path();
-    const fs::path report = work.File("Kd4Tmp.out");
-    out1::Chapters chapters;
-    chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
-    ASSERT_TRUE(WriteReport(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
-    out1::jibanState = 0;
-    out1::workFolder.clear();
-    const std::vector<std::string> doc = Document();
+    const std::vector<std::string> doc = GroundReport();
     EXPECT_EQ(rec.Count(), 0u);
 
     // The stress and parameter tables of each position, then the time tables.
@@ -200,5 +211,63 @@ TEST_F(ChinkaConsolidationEndToEnd, PrintedConsolidationAndTimeAreTheCalculation
         EXPECT_TRUE(results[i].loaded) << results[i].error;
         EXPECT_EQ(results[i].auditErrors, 0);
         EXPECT_EQ(results[i].nonFinite, 0);
+    }
+}
+
+// A check position beyond the embankment's toe on overconsolidated clay has no consolidation
+// settlement: with the load at once or over a loading period, its days read "－" in every row of
+// its table, and its settlement–time figure keeps an axis over the loading period and a settlement
+// scale with a range.
+TEST_F(ChinkaConsolidationEndToEnd, APositionWithoutSettlementPrintsNoDays)
+{
+    MakeProject();
+    for (int i = 1; i < 4; ++i)
+        g_Soil.qo[i] = 20;
+    g_Kentou.position[1] = 40;
+    for (const double loadDays : {0.0, 90.0}) {
+        SCOPED_TRACE(loadDays);
+        g_Morido.loadDays = loadDays;
+        ASSERT_EQ(CalcMain(2), 0);
+        ASSERT_GT(g_Kentou.chinka[0], 0);
+        ASSERT_EQ(g_Kentou.chinka[1], 0);
+        DxfRecording recording(true);
+        const std::vector<std::string> doc = GroundReport();
+        std::vector<std::vector<std::vector<std::string>>> days;
+        for (int n = 0;; ++n) {
+            const auto rows = Rows(doc, n);
+            if (rows.empty())
+                break;
+            if (rows[0].size() > 2 && rows[0][2] == "圧密度(％)")
+                days.push_back(rows);
+        }
+        ASSERT_EQ(days.size(), 2u);
+        const int groups = g_ChinkaTimeResult.groupCount;
+        ASSERT_GT(groups, 0);
+        ASSERT_EQ(days[1].size(), 1u + 2 * (groups + 1));
+        for (int g = 0; g <= groups; ++g) {
+            for (int u = 0; u < 9; ++u) {
+                EXPECT_NE(days[0][1 + 2 * g][3 + u], "－") << g << " " << u;
+                EXPECT_EQ(days[1][1 + 2 * g][3 + u], "－") << g << " " << u;
+            }
+        }
+        // The figure of position 2: its time axis ends one step beyond the loading period (at
+        // least 10 days), its settlement labels 0 .. 50 stand apart, and every line stays inside.
+        const DxfLog* figure = nullptr;
+        for (const auto& d : recording.Drawings())
+            if (d->savedAs.filename() == "atumitu2.dxf")
+                figure = d.get();
+        ASSERT_NE(figure, nullptr);
+        const DxfLog& log = *figure;
+        std::vector<std::string> texts;
+        for (const DxfCall& t : log.Calls("DrawText"))
+            texts.push_back(t.text);
+        ASSERT_GE(texts.size(), 14u);
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.begin() + 7),
+                  (std::vector<std::string>{"0", "10", "20", "30", "40", "50"}));
+        EXPECT_EQ(texts[13], loadDays > 0 ? "100" : "10");
+        for (const DxfCall& line : log.Calls("DrawLine")) {
+            EXPECT_GE(std::min(line.args[0], line.args[2]), 0);
+            EXPECT_LE(std::max(line.args[0], line.args[2]), 160 - 15);
+        }
     }
 }

@@ -265,6 +265,44 @@ TEST_F(ChinkaConsolidation, TablesPerPositionAndTimeResults)
     EXPECT_TRUE(Document().empty());
 }
 
+// A layer or position without settlement has no degree of consolidation: its days read "－"
+// in every row, the layers' and the total's alike, beside the days of a layer that settles.
+TEST_F(ChinkaConsolidation, TimeTableWithoutSettlementHasNoDays)
+{
+    // Position 1: layer A without settlement beside B; position 2: nothing settles. The days of the
+    // layers without settlement are those an older calculation left (1, then 0).
+    Inp03.posCount = 2;
+    Out07.groupCount = 2;
+    for (int k = 1; k <= 2; ++k)
+        for (int u = 1; u <= 10; ++u) {
+            Out07.groupSteps[1].days[k][u] = u == 1 ? 1 : 0;
+            Out07.groupSteps[2].days[k][u] = k == 1 ? 10.0 * u : 37.0 * u;
+            Out07.groupSteps[2].settlement[k][u] = k == 1 ? 0.002 * u : 0;
+            Out07.totalSteps.days[k][u] = k == 1 ? 10.0 * u : 0;
+            Out07.totalSteps.settlement[k][u] = Out07.groupSteps[2].settlement[k][u];
+        }
+    auto daysRow = [&](int pos, const std::string& label) {
+        Out_chinka::WriteChinkaTimeTable(*zv, pos);
+        for (const std::string& line : Document())
+            if (line.find(";" + label + "@c;日数") != std::string::npos)
+                return line;
+        return std::string();
+    };
+    std::string none;
+    for (int u = 1; u <= 9; ++u)
+        none += "－@c;";
+    const std::string some = "   10@c;   20@c;   30@c;";
+    const struct {
+        int pos;
+        const char* label;
+        const std::string& days;
+    } rows[] = {{1, "A", none}, {1, "B", some}, {1, "全", some}, {2, "A", none}, {2, "B", none}, {2, "全", none}};
+    for (const auto& r : rows) {
+        const std::string line = daysRow(r.pos, r.label);
+        EXPECT_NE(line.find(r.days), std::string::npos) << r.pos << " " << r.label << ": " << line;
+    }
+}
+
 TEST(ChinkaCurves, AxisFunctionsAndSpline)
 {
     const std::pair<double, int> exponents[] = {{0, -5}, {1e-5, -5}, {1e-6, -5}, {1, 0}, {1000, 3}, {1000.5, 4}, {0.5, 0}};
@@ -399,24 +437,29 @@ TEST_F(ChinkaConsolidation, CurveFiguresEndWhateverThePressures)
     EXPECT_EQ(recording.Last().savedAs.filename(), "logmvlogp.dxf");
 }
 
-// The settlement–time axes: whole 50 mm above the largest settlement, the time one step beyond the
-// slowest 90 % point.
+// The settlement–time axes: whole 50 mm above the largest settlement (the first step without
+// settlement), the time one step beyond the slowest 90 % point and the loading period; every line
+// stays inside the figure.
 TEST_F(ChinkaConsolidation, SettlementTimeAxes)
 {
     DxfRecording recording;
     struct Case {
         int groups;
-        double days90, finalMm;
+        double days90, finalMm, loadDays;
         std::vector<std::string> timeLabels, settleLabels;
     };
+    const std::vector<std::string> noSettlement = {"0", "10", "20", "30", "40", "50"};
     const Case cases[] = {
-        {1, 95, 123.4, {"22", "44", "66", "88", "110"}, {"0", "30", "60", "90", "120", "150"}},
-        {2, 100, 50, {"30", "60", "90", "120", "150"}, {"0", "10", "20", "30", "40", "50"}},
-        {0, 0, 0, {"2", "4", "6", "8", "10"}, {"0", "0", "0", "0", "0", "0"}},
+        {1, 95, 123.4, 0, {"22", "44", "66", "88", "110"}, {"0", "30", "60", "90", "120", "150"}},
+        {2, 100, 50, 30, {"30", "60", "90", "120", "150"}, {"0", "10", "20", "30", "40", "50"}},
+        {0, 0, 0, 0, {"2", "4", "6", "8", "10"}, noSettlement},
+        {2, 0, 0, 90, {"20", "40", "60", "80", "100"}, noSettlement},
+        {1, 10, 80, 180, {"50", "100", "150", "200", "250"}, {"0", "20", "40", "60", "80", "100"}},
     };
     for (const Case& c : cases) {
         SetUp();
         recording.Clear();
+        Inp06.loadDays = c.loadDays;
         Inp03.posCount = 3;
         Out07.groupCount = c.groups;
         for (int g = 1; g <= c.groups; ++g)
@@ -435,5 +478,17 @@ TEST_F(ChinkaConsolidation, SettlementTimeAxes)
         EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.begin() + 7), c.settleLabels) << c.days90;
         EXPECT_EQ(std::vector<std::string>(texts.begin() + 9, texts.begin() + 14), c.timeLabels) << c.days90;
         EXPECT_EQ(log.savedAs, dir.File("atumitu3.dxf"));
+        for (const DxfCall& line : log.Calls("DrawLine")) {
+            for (int e = 0; e < 4; e += 2) {
+                EXPECT_GE(line.args[e], 0) << c.loadDays;
+                EXPECT_LE(line.args[e], 160 - 15) << c.loadDays;
+            }
+        }
+        // Without settlement no degree points: no markers, only the lines along the time axis, and
+        // no curve letters over the axis label.
+        if (c.finalMm == 0) {
+            EXPECT_EQ(log.Calls("DrawLine").size(), 2 + 6 + 5 + 2 + c.groups + 2u);
+            EXPECT_EQ(texts.size(), 1 + 6 + 2 + 5 + 1 + 1u);
+        }
     }
 }
