@@ -64,8 +64,10 @@ public:
     void Add(double v)
     {
         Sep();
-        // "nan" or "inf" would stop the reader; a non-finite result carries no information anyway.
-        m_out += std::isfinite(v) ? text::FormatC("%f", v) : "0.000000";
+        // The shortest text that reads back as the same double (at most 17 digits): the report
+        // rounds the engine's value once, at the digit it prints. "nan" or "inf" would stop the
+        // reader; a non-finite result carries no information anyway.
+        m_out += std::isfinite(v) ? text::FormatC("%.17g", v) : "0";
     }
     // An int the report program would refuse spoils the whole file: Save writes nothing then.
     void Add(std::int32_t v)
@@ -638,8 +640,7 @@ bool WriteResultExchange(const std::filesystem::path& path)
     WriteJointRows(w, exchange::kOut11, g_JointResultB);
     // The support verdict of the calculation and the settlement it judged, in full, so the report
     // states what the engine decided and why.
-    const std::string largest = text::FormatC("%.17g", LargestSupportSettlement());
-    w.Line(Flag{IsRigidSupport()}, std::string_view(largest));
+    w.Line(Flag{IsRigidSupport()}, LargestSupportSettlement());
     return w.Save(path);
 }
 

@@ -93,18 +93,18 @@ TEST_F(ExchangeFiles, NewSiProjectHasTheGoldenShape)
                          "/Ver",
                          "1.00",
                          "/Inp01",
-                         ",24.500000,9.800000,3.430000,77.000000,70.100000,21.100000",
-                         "200000.000000,23500.000000,200000.000000,157000.000000",
-                         "0.300000,0.300000,0.280000",
-                         "1.000000,2.000000,0.333000",
-                         "0.000000,0,0,500.000000,1.000000,50.000000",
+                         ",24.5,9.8,3.43,77,70.1,21.1",
+                         "200000,23500,200000,157000",
+                         "0.3,0.3,0.28",
+                         "1,2,0.333",
+                         "0,0,0,500,1,50",
                          "#TRUE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#TRUE#",
-                         "8.000000,160.000000,200.000000,0.390000,15.000000,50.000000,0,50.000000,-1,0,0,0",
+                         "8,160,200,0.39,15,50,0,50,-1,0,0,0",
                      }));
-    EXPECT_EQ(out, (std::vector<std::string>{"/Ver", "1.00", "/Out01", "0.000000", "/Out02", "/Out03", "0", "/Out04",
+    EXPECT_EQ(out, (std::vector<std::string>{"/Ver", "1.00", "/Out01", "0", "/Out02", "/Out03", "0", "/Out04",
                                              "/Out05", "/Out08", "/Out06", "/Out07", "0", "/Out10", "/Out11",
                                              "#TRUE#,0"}));
-    EXPECT_EQ(Section(in, "/Inp02"), (std::vector<std::string>{"0", "0.000000,0.000000,1", "0.000000,0.000000,0.000000,1"}));
+    EXPECT_EQ(Section(in, "/Inp02"), (std::vector<std::string>{"0", "0,0,1", "0,0,0,1"}));
     EXPECT_EQ(Section(in, "/OPTTATE").size(), 3u);
 }
 
@@ -120,7 +120,7 @@ TEST_F(ExchangeFiles, ValuesAreWrittenSafely)
     g_Soil.layerCount = 99;                                        // a damaged count stays in bounds
 
     const std::vector<std::string> in = Input();
-    EXPECT_EQ(text::ToUtf8(in[3]).value_or("?"), "堤防，樋門  ①,0.000000,0.000000,0.000000,77.000000,70.100000,21.100000");
+    EXPECT_EQ(text::ToUtf8(in[3]).value_or("?"), "堤防，樋門  ①,0,1e-07,0,77,70.1,21.1");
     EXPECT_EQ(in[8].substr(0, 8), "#FALSE#,");
     EXPECT_EQ(Section(in, "/Inp04").at(2).substr(0, 21), std::string(20, 'A') + ",");
     EXPECT_EQ(Section(in, "/Inp02").at(0), "21");
@@ -133,14 +133,14 @@ TEST_F(ExchangeFiles, JointSectionFollowsTheJointTypeAndSpans)
         int spans;
         std::vector<std::string> lines;
     };
-    const std::string springs = "1.000000,2.000000,3.000000,0.500000";
+    const std::string springs = "1,2,3,0.5";
     const std::vector<Case> cases = {
-        {1, 2, {"1", "4,210.000000,0.800000,0.006000,0.050000,0.040000,0.300000", springs}},
-        {2, 2, {"2", "4,800.000000", springs}},
+        {1, 2, {"1", "4,210,0.8,0.006,0.05,0.04,0.3", springs}},
+        {2, 2, {"2", "4,800", springs}},
         {3, 3, {"3", springs, springs}},
         {4, 2, {"4", springs}},
-        {5, 2, {"5", "0.100000,0.200000,0.300000,0.400000,5.000000,6.000000,0.700000,0.080000", springs}},
-        {6, 2, {"6", "700.000000,0.150000,160000.000000,0.020000", springs}},
+        {5, 2, {"5", "0.1,0.2,0.3,0.4,5,6,0.7,0.08", springs}},
+        {6, 2, {"6", "700,0.15,160000,0.02", springs}},
         {3, 1, {"3"}},
         {3, 0, {"3"}},
     };
@@ -240,13 +240,13 @@ TEST_F(ExchangeFiles, MissingFolderFails)
 
 // ---- Round trip: main program records -> exchange files -> report records ----
 
-// Distinct values for every field: doubles that need all six decimals, small ints, flags 0/1/2.
+// Distinct values for every field: doubles that need all 17 digits, small ints, flags 0/1/2.
 class Filler {
 public:
     double D()
     {
         ++m_n;
-        return m_n * 0.015625 * (m_n % 3 ? 1 : -1) + 0.000001 * (m_n % 7);
+        return (m_n * 0.015625 + (m_n % 7) / 3.0) * (m_n % 3 ? 1 : -1);
     }
     std::int32_t I() { return static_cast<std::int32_t>(++m_n % 700); }
     unsigned char F() { return static_cast<unsigned char>(++m_n % 3); }
@@ -471,12 +471,6 @@ void FillFull(bool unitSI, int axisSpans, int modelSpans)
                 f.Fill(r.intValue), f.Fill(r.value);
 }
 
-// What the report must read for a value written by the main program.
-double AsWritten(double v)
-{
-    return text::ParseDouble(text::FormatC("%f", v));
-}
-
 template <std::size_t N>
 std::string AsWritten(const char (&buf)[N], int length)
 {
@@ -501,7 +495,8 @@ protected:
 };
 
 // Checks usable as expressions (several on a line, joined by commas).
-void CheckD(double rep, double main, const char* what) { EXPECT_EQ(rep, AsWritten(main)) << what; }
+// The report reads back the very double the main program holds.
+void CheckD(double rep, double main, const char* what) { EXPECT_EQ(rep, main) << what; }
 void CheckI(int rep, int main, const char* what) { EXPECT_EQ(rep, main) << what; }
 void CheckB(bool rep, unsigned char main, const char* what) { EXPECT_EQ(rep, main == 1) << what; }
 void CheckT(const std::string& rep, const std::string& expected, const char* what) { EXPECT_EQ(rep, expected) << what; }
@@ -737,18 +732,18 @@ TEST(RoundTripJoints, InputOfEveryJointTypeArrives)
                 EXPECT_D(Inp11.spring[j][k], g_Tugite.spring[k - 1][m]);
             const SteelBellowsRecord& b = Inp11.steelBellows[j];
             const SteelBellowsInput& mb = g_Tugite.bellows[m];
-            EXPECT_EQ(b.youngModulus == AsWritten(mb.modulus), type == 1);
+            EXPECT_EQ(b.youngModulus == mb.modulus, type == 1);
             if (type == 1) {
                 EXPECT_I(b.corrugationCount, mb.convolutions), EXPECT_D(b.meanDiameter, mb.meanDiameter);
                 EXPECT_D(b.plateThickness, mb.plateThickness), EXPECT_D(b.corrugationPitch, mb.pitch);
                 EXPECT_D(b.corrugationHeight, mb.height), EXPECT_D(b.effectiveLength, mb.effectiveLength);
             }
-            EXPECT_EQ(Inp11.rubberBellows[j].nominalDiameter == AsWritten(g_Tugite.rubber[m].nominalDiameter), type == 2);
+            EXPECT_EQ(Inp11.rubberBellows[j].nominalDiameter == g_Tugite.rubber[m].nominalDiameter, type == 2);
             if (type == 2)
                 EXPECT_I(Inp11.rubberBellows[j].corrugationCount, g_Tugite.rubber[m].convolutions);
             const PrestrainedRecord& p = Inp11.prestrained[j];
             const PrestrainedRubberInput& mp = g_Tugite.prestrained[m];
-            EXPECT_EQ(p.dimA == AsWritten(mp.a), type == 5);
+            EXPECT_EQ(p.dimA == mp.a, type == 5);
             if (type == 5) {
                 EXPECT_D(p.dimAo, mp.ao), EXPECT_D(p.dimB, mp.b), EXPECT_D(p.dimBo, mp.bo);
                 EXPECT_D(p.deformationModulus, mp.modulus), EXPECT_D(p.shearModulus, mp.shearModulus);
@@ -756,7 +751,7 @@ TEST(RoundTripJoints, InputOfEveryJointTypeArrives)
             }
             const DuctileRecord& d = Inp11.ductile[j];
             const DuctileJointInput& md = g_Tugite.ductile[m];
-            EXPECT_EQ(d.nominalDiameter == AsWritten(md.nominalDiameter), type == 6);
+            EXPECT_EQ(d.nominalDiameter == md.nominalDiameter, type == 6);
             if (type == 6) {
                 EXPECT_D(d.xDimension, md.xDimension), EXPECT_D(d.youngModulus, md.modulus);
                 EXPECT_D(d.wallThicknessSum, md.wallThickness);

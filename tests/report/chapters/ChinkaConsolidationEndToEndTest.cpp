@@ -158,16 +158,16 @@ TEST_F(ChinkaConsolidationEndToEnd, PrintedConsolidationAndTimeAreTheCalculation
             ASSERT_LT(m, 4) << s[2];
             if (k == 0)
                 methods.push_back(m);
-            EXPECT_EQ(s[3], FormatFixed(Carried(r.thick[i]), 3, 3));
-            EXPECT_EQ(s[4], m == 0 ? "---" : FormatFixed(Carried(b.P0[k]), 5, 3));
-            EXPECT_EQ(s[6], m == 0 ? "---" : FormatFixed(Carried(b.deltaP[k]), 5, 3));
-            EXPECT_EQ(s[7], FormatFixed(Carried(b.S[k]) * 1000, 5, 2)) << k << " " << i;
-            EXPECT_EQ(p[2], m == 1 || m == 3 ? FormatFixed(Carried(b.e0[k]), 2, 3) : "---");
-            EXPECT_EQ(p[3], m == 1 ? FormatFixed(Carried(b.e1[k]), 2, 3) : "---");
-            EXPECT_EQ(p[4], m == 2 ? FormatFixed(Carried(b.mv[k]), 2, 6) : "---");
+            EXPECT_EQ(s[3], FormatFixed(r.thick[i], 3, 3));
+            EXPECT_EQ(s[4], m == 0 ? "---" : FormatFixed(b.P0[k], 5, 3));
+            EXPECT_EQ(s[6], m == 0 ? "---" : FormatFixed(b.deltaP[k], 5, 3));
+            EXPECT_EQ(s[7], FormatFixed(b.S[k] * 1000, 5, 2)) << k << " " << i;
+            EXPECT_EQ(p[2], m == 1 || m == 3 ? FormatFixed(b.e0[k], 2, 3) : "---");
+            EXPECT_EQ(p[3], m == 1 ? FormatFixed(b.e1[k], 2, 3) : "---");
+            EXPECT_EQ(p[4], m == 2 ? FormatFixed(b.mv[k], 2, 6) : "---");
             EXPECT_EQ(p[5], m == 3 ? FormatFixed(0.45, 1, 4) : "---");
         }
-        EXPECT_EQ(stress[k].back()[7], FormatFixed(Carried(g_Kentou.chinka[k]) * 1000, 5, 2));
+        EXPECT_EQ(stress[k].back()[7], FormatFixed(g_Kentou.chinka[k] * 1000, 5, 2));
 
         // Converted layers: member rows and H'; days and settlements per degree of consolidation.
         std::size_t row = 3;
@@ -176,24 +176,24 @@ TEST_F(ChinkaConsolidationEndToEnd, PrintedConsolidationAndTimeAreTheCalculation
             for (int j = 0; j < m.count; ++j, ++row) {
                 ASSERT_LT(row, conv[k].size());
                 const auto& c = conv[k][row];
-                EXPECT_EQ(c[2], FormatFixed(Carried(m.H[k][j]), 3, 3));
-                EXPECT_EQ(c[3], FormatFixed(Carried(m.P[k][j]), 6, 3));
-                EXPECT_EQ(c[4], FormatFixed(Carried(m.cv[k][j]), 2, 6));
-                EXPECT_EQ(c[5], FormatFixed(Carried(m.S[k][j]) * 1000, 5, 1));
+                EXPECT_EQ(c[2], FormatFixed(m.H[k][j], 3, 3));
+                EXPECT_EQ(c[3], FormatFixed(m.P[k][j], 6, 3));
+                EXPECT_EQ(c[4], FormatFixed(m.cv[k][j], 2, 6));
+                EXPECT_EQ(c[5], FormatFixed(m.S[k][j] * 1000, 5, 1));
                 if (j > 0 && j == m.count - 1) {
-                    EXPECT_EQ(c[6], "(" + FormatFixed(Carried(t.curves[g].Heq[k]), 3, 3) + ")");
+                    EXPECT_EQ(c[6], "(" + FormatFixed(t.curves[g].Heq[k], 3, 3) + ")");
                 }
             }
             const auto& d = days[k][1 + 2 * g];
             const auto& s = days[k][2 + 2 * g];
             for (int u = 0; u < 9; ++u)
-                EXPECT_EQ(d[3 + u], FormatFixed(Carried(t.curves[g].days[k][u]), 5, 0)) << g << " " << u;
+                EXPECT_EQ(d[3 + u], FormatFixed(t.curves[g].days[k][u], 5, 0)) << g << " " << u;
             EXPECT_EQ(d[12], "----");
             for (int u = 0; u < 10; ++u)
-                EXPECT_EQ(s[3 + u], FormatFixed(Carried(t.curves[g].settle[k][u]) * 1000, 5, 1));
+                EXPECT_EQ(s[3 + u], FormatFixed(t.curves[g].settle[k][u] * 1000, 5, 1));
         }
         EXPECT_EQ(row, conv[k].size());
-        EXPECT_EQ(days[k].back()[12], FormatFixed(Carried(t.total.settle[k][9]) * 1000, 5, 1));
+        EXPECT_EQ(days[k].back()[12], FormatFixed(t.total.settle[k][9] * 1000, 5, 1));
     }
     // Every method appears, and each calculation layer shows its soil layer's.
     EXPECT_NE(std::find(methods.begin(), methods.end(), 1), methods.end());

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 std::string Mm(double metres, int width, int decimals)
 {
-    return FormatFixed(Carried(metres) * 1000, width, decimals);
+    return FormatFixed(metres * 1000, width, decimals);
 }
 
 class ChinkaEndToEnd : public ChapterTest {
@@ -34,6 +34,34 @@ protected:
         ClearCalcResults();
         ZeroRecord(g_ChinkaTimeResult);
     }
+    // The exchange files of the project and the ground-displacement chapter written from them;
+    // detail 2 adds the formula terms.
+    std::vector<std::string> ChinkaReport(int detail)
+    {
+        EXPECT_TRUE(WriteExchangeFiles(work.Path()));
+        out1::jibanState = 1;
+        out1::jibanDetail = detail;
+        out1::workFolder = work.Path();
+        out1::Chapters chapters;
+        chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
+        EXPECT_TRUE(WriteReport(work.File("Kd4Tmp.out"), work.File(kInputExchangeName),
+                                work.File(kResultExchangeName), chapters));
+        out1::jibanState = 0;
+        out1::workFolder.clear();
+        return Document();
+    }
+    // The tables of a document in order.
+    std::vector<std::vector<std::vector<std::string>>> Tables(const std::vector<std::string>& doc)
+    {
+        std::vector<std::vector<std::vector<std::string>>> tables;
+        for (int t = 0;; ++t) {
+            auto rows = Rows(doc, t);
+            if (rows.empty())
+                return tables;
+            tables.push_back(rows);
+        }
+    }
+
     testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
@@ -66,28 +94,11 @@ TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
     g_TateModel.spanCount = 1;
     g_TateModel.spanLength[0] = 4;
     g_Morido.offset = 0;
-    ASSERT_TRUE(WriteExchangeFiles(work.Path()));
-
-    out1::jibanState = 1;
-    out1::jibanDetail = 2; // the detail tables, with the formula terms
-    out1::workFolder = work.Path();
-    const fs::path report = work.File("Kd4Tmp.out");
-    out1::Chapters chapters;
-    chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
-    ASSERT_TRUE(WriteReport(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
-    out1::jibanState = 0;
-    out1::workFolder.clear();
-    const std::vector<std::string> doc = Document();
+    const std::vector<std::string> doc = ChinkaReport(2);
     EXPECT_EQ(rec.Count(), 0u);
 
     // The tables in the order the chapter writes them.
-    std::vector<std::vector<std::vector<std::string>>> tables;
-    for (int t = 0;; ++t) {
-        auto rows = Rows(doc, t);
-        if (rows.empty())
-            break;
-        tables.push_back(rows);
-    }
+    const auto tables = Tables(doc);
     // Check positions, layers, loads, one per strip load, totals of both kinds, the soil layers and
     // two consolidation tables per position, summary.
     ASSERT_EQ(tables.size(), 3u + loads + 1 + loads + 1 + 1 + 2 * 4 + 1);
@@ -96,7 +107,7 @@ TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
     const auto& sokuhouTotals = tables[4 + 2 * loads];
     const auto& summary = tables.back();
 
-    EXPECT_TRUE(Has(doc, " 　　　　　　Ｅ@_{m}    ＝" + FormatFixed(Carried(g_SokujiChinkaResult.E0), 1, 3) + " （kN/m@^{2}）"));
+    EXPECT_TRUE(Has(doc, " 　　　　　　Ｅ@_{m}    ＝" + FormatFixed(g_SokujiChinkaResult.E0, 1, 3) + " （kN/m@^{2}）"));
     ASSERT_EQ(layers.size(), 2u + 1 + 1); // the clay layer below the base level and the total
     EXPECT_EQ(layers[2][2], FormatFixed(5, 2, 3));
     for (int i = 0; i < loads; ++i) {
@@ -106,10 +117,10 @@ TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
         for (int j = 0; j < 4; ++j) {
             const auto& row = rows[3 + j];
             EXPECT_EQ(row[2], FormatFixed(g_Kentou.position[j], 3, 3));
-            EXPECT_EQ(row[3], FormatFixed(Carried(g_SokujiChinkaResult.rows[i].distance[j]), 3, 3));
+            EXPECT_EQ(row[3], FormatFixed(g_SokujiChinkaResult.rows[i].distance[j], 3, 3));
             const double* terms[] = {t.t1, t.t2, t.t3, t.t4, t.t5, t.t6};
             for (int k = 0; k < 6; ++k)
-                EXPECT_EQ(row[4 + k], FormatFixed(Carried(terms[k][j]), 3, 4)) << i << " " << j << " " << k;
+                EXPECT_EQ(row[4 + k], FormatFixed(terms[k][j], 3, 4)) << i << " " << j << " " << k;
             EXPECT_EQ(row[10], Mm(g_SokujiChinkaResult.rows[i].value[j], 6, 1)) << i << " " << j;
         }
     }
@@ -119,7 +130,7 @@ TEST_F(ChinkaEndToEnd, PrintedSettlementsAreTheCalculation)
         EXPECT_EQ(sokuhouTotals[2 + j][4], Mm(g_Kentou.sokuhouHeni[j], 6, 1));
         EXPECT_EQ(summary[2 + j][4], Mm(g_Kentou.sokujiChinka[j], 6, 1));
         EXPECT_EQ(summary[2 + j][5], Mm(g_Kentou.chinka[j], 6, 1));
-        const double residual = Carried(g_Kentou.sokujiChinka[j]) + Carried(g_Kentou.chinka[j]);
+        const double residual = g_Kentou.sokujiChinka[j] + g_Kentou.chinka[j];
         EXPECT_EQ(summary[2 + j][6], FormatFixed(residual * 1000, 6, 1));
         EXPECT_EQ(summary[2 + j][8], residual * 1000 < 500 ? "ＯＫ" : "ＮＧ");
         largest = std::max(largest, residual * 1000);
@@ -163,17 +174,7 @@ TEST_F(ChinkaEndToEnd, ModulusTableRecomputesToThePrintedModulus)
         g_Load.depthL = 40;
         g_Load.depth2b = 5;
         ASSERT_EQ(CalcMain(2), 0) << c.base;
-        ASSERT_TRUE(WriteExchangeFiles(work.Path()));
-        out1::jibanState = 1;
-        out1::jibanDetail = 1;
-        out1::workFolder = work.Path();
-        out1::Chapters chapters;
-        chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
-        ASSERT_TRUE(WriteReport(work.File("Kd4Tmp.out"), work.File(kInputExchangeName),
-                                work.File(kResultExchangeName), chapters));
-        out1::jibanState = 0;
-        out1::workFolder.clear();
-        const std::vector<std::string> doc = Document();
+        const std::vector<std::string> doc = ChinkaReport(1);
 
         const auto table = Rows(doc, 1);
         ASSERT_EQ(table.size(), 2 + c.layers + 1) << c.base;
@@ -194,4 +195,32 @@ TEST_F(ChinkaEndToEnd, ModulusTableRecomputesToThePrintedModulus)
             << c.base << " " << recomputed;
         ClearCalcResults();
     }
+}
+
+// The exchange files carry the engine's doubles, so the report rounds each settlement once: a
+// residual of 330.549672 mm prints 330.5 and passes an allowance of 330.6 (through six decimals of
+// metres it came as 0.063652 + 0.266898 and printed 330.6, ＮＧ); a lateral displacement of
+// -33.0498 mm prints -33.0.
+TEST_F(ChinkaEndToEnd, SettlementsAreRoundedOnceAtThePrintedDigit)
+{
+    samples::GroundProject();
+    g_Kentou.posCount = 1;
+    g_Load.widthB = 10; // strip loads, so the lateral displacement is printed
+    g_Load.depthL = 40;
+    g_Load.depth2b = 5;
+    ASSERT_EQ(CalcMain(2), 0);
+    const int loads = g_Load.loadCount;
+    ASSERT_GT(loads, 0);
+    g_Kentou.sokujiChinka[0] = 0.0636517;
+    g_Kentou.chinka[0] = 0.266897972;
+    g_Kentou.sokuhouHeni[0] = -0.0330498;
+    g_Kihon.residualAllow = 330.6;
+    const auto tables = Tables(ChinkaReport(1));
+    const auto& summary = tables.back();
+    ASSERT_EQ(summary.size(), 3u);
+    EXPECT_EQ(summary[2][6], FormatFixed(330.5, 6, 1));
+    EXPECT_EQ(summary[2][7], FormatFixed(330.6, 3, 1));
+    EXPECT_EQ(summary[2][8], "ＯＫ");
+    ASSERT_EQ(tables.size(), 4u + 2 * loads + 2);
+    EXPECT_EQ(tables[4 + 2 * loads][2][4], FormatFixed(-33.0, 6, 1));
 }

@@ -229,8 +229,8 @@ TEST_F(InputEndToEnd, AxisIndexesOutOfRangeAreRefused)
         std::string from, to;
     };
     const Case cases[] = {
-        {"block section 10", "\r\n1,4.000000\r\n", "\r\n10,4.000000\r\n"},
-        {"block section -1", "\r\n0,4.000000\r\n", "\r\n-1,4.000000\r\n"},
+        {"block section 10", "\r\n1,4\r\n", "\r\n10,4\r\n"},
+        {"block section -1", "\r\n0,4\r\n", "\r\n-1,4\r\n"},
         {"21 spans", "/Inp05\r\n3\r\n", "/Inp05\r\n21\r\n"},
     };
     for (const Case& c : cases) {
