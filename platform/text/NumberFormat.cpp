@@ -388,6 +388,21 @@ std::string FormatRounded(double x, int decimals)
     return x < 0 && !zero ? "-" + body : body;
 }
 
+double Difference(double a, double b)
+{
+    const double d = a - b;
+    const double larger = std::max(std::fabs(a), std::fabs(b));
+    if (!std::isfinite(d) || d == 0)
+        return 0.0;
+    // The 15th significant digit of the larger operand is the last one the difference can hold;
+    // rounding there (once, on the difference's own decimal form) drops the binary noise.
+    const int decimals = 14 - ShortestDecimal(larger).exp;
+    if (decimals < 0)
+        return d;
+    const double v = ParseDouble(FixedBody(ShortestDecimal(std::fabs(d)), decimals, false));
+    return v == 0 ? 0.0 : d < 0 ? -v : v;
+}
+
 double ParseDouble(std::string_view s, std::size_t* consumed)
 {
     if (consumed)

@@ -24,6 +24,11 @@ double RoundHalfUp(double x, int decimals);
 // RoundHalfUp's value as text with exactly `decimals` decimals, never "-0.0".
 std::string FormatRounded(double x, int decimals);
 
+// a - b as the difference of their 15-digit decimal forms, for a difference that is printed: the
+// binary subtraction brings back digits the operands never had (157.65 - 160 gives
+// -2.3499999999999943, which would print -2.3 where -2.35 prints -2.4). Non-finite gives 0.
+double Difference(double a, double b);
+
 // atof-like: skips leading blanks, reads the longest numeric prefix in the C locale
 // ("12.5abc" -> 12.5, "abc" -> 0). consumed (if given) receives the bytes read including blanks,
 // 0 when no number was found. Never reads past s.

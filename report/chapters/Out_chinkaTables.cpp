@@ -52,7 +52,7 @@ void WriteStripTables(clsZVOut& zv, const StripTable& t, const Inp03Record& posi
         zv.LineSpaces(1);
         Line(zv, "分布荷重" + out1::seqLetters[i], 3);
         Line(zv, t.depthLine + FF(out1::influenceDepth, 1, 3) + out1::unitM, 3);
-        Line(zv, "　　載荷幅@_{ }　2ａ＝" + FF(loads.loadEnd[i] - loads.loadStart[i], 1, 3) + out1::unitM, 3);
+        Line(zv, "　　載荷幅@_{ }　2ａ＝" + FF(text::Difference(loads.loadEnd[i], loads.loadStart[i]), 1, 3) + out1::unitM, 3);
         Line(zv, "　　荷重　@_{ }　 ｑ＝" + FF(loads.loadIntensity[i], 1, 3) + out1::unitPressure, 3);
         ChartArgs chart = Table(t.columns, t.widths);
         chart.Switch = C::CHART_TYPE_SEPA_CELL_EX;

@@ -71,7 +71,7 @@ double GroupValue(const TateOutSpan& s, int group, int k)
     case 1: return s.groundVertDisp[k];
     case 2: return s.boxAxialDisp[k];
     case 3: return s.boxVertDisp[k];
-    case 4: return s.boxVertDisp[k] - s.groundVertDisp[k];
+    case 4: return text::Difference(s.boxVertDisp[k], s.groundVertDisp[k]);
     case 5: return s.axialForce[k];
     case 6: return s.shearForce[k];
     case 7: return s.moment[k];

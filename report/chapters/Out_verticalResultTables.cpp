@@ -97,7 +97,7 @@ void WriteSpanResultTables(clsZVOut& zv, int fileIndex)
                  out1::unitMoment, out1::unitLineLoad});
         Row(zv, {"", "地盤", "函体", "地盤", "函体", "相対", "許容", "判定", "", "", "", ""});
         for (int k = 1; k <= n; ++k) {
-            const double d = span->boxVertDisp[k] - span->groundVertDisp[k];
+            const double d = text::Difference(span->boxVertDisp[k], span->groundVertDisp[k]);
             const double r = text::ParseDouble(FormatFixed(d, 8, 1));
             // Judged on the printed values of both columns.
             const double allow =

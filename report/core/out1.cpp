@@ -127,7 +127,7 @@ void DeriveValues()
     for (int i = 1; i <= elsInp.spanCount; ++i)
         if (!UnitKeta::IsNearEqual(mInp13.span[i].width, 0))
             hasKukeiSection = true;
-    influenceDepth = Inp02.depthSokuji - Inp02.foundationDepth;
+    influenceDepth = text::Difference(Inp02.depthSokuji, Inp02.foundationDepth);
 }
 
 void ChooseUnitTexts(bool unitSI)

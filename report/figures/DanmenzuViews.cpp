@@ -1,6 +1,7 @@
 // Side and plan views of the culvert body.
 #include "report/figures/Danmenzu.h"
 
+#include "platform/text/NumberFormat.h"
 #include "report/core/CalcCommon.h"
 #include "report/core/ExchangeRecords.h"
 #include "report/core/UnitKeta.h"
@@ -202,7 +203,7 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
         d.SetLineType(0);
         d.SetColor(7);
         if (pos - prevPos > 0)
-            Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, dispDanmen::FormatMm(pos - prevPos, 0), 2);
+            Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, dispDanmen::FormatMm(text::Difference(pos, prevPos), 0), 2);
         prevX = x;
         prevPos = pos;
     }

@@ -125,6 +125,26 @@ TEST(RoundHalfUp, RoundsOnceAtThePrintedDigit)
     EXPECT_FALSE(std::signbit(text::RoundHalfUp(-0.04, 1)));
 }
 
+TEST(Difference, IsTheDecimalDifferenceOfTheOperands)
+{
+    // a, b, decimals, the printed difference.
+    const struct {
+        double a, b;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {157.650, 160.000, 1, "-2.4"}, // binary -2.3499999999999943
+        {145.957, 136.007, 1, "10.0"}, // binary 9.949999999999989
+        {157.655, 160.0, 2, "-2.35"},  {12.35, 12.0, 1, "0.4"},  {100.005, 100.0, 2, "0.01"},
+        {0.1 + 0.2, 0.3, 17, "0.00000000000000000"},               // equal at 15 digits
+        {-33.0498, 0.0, 1, "-33.0"},   {2.5, -2.5, 0, "5"},       {1e20, 1.0, 0, "100000000000000000000"},
+        {std::nan(""), 1.0, 1, "0.0"}, {INFINITY, INFINITY, 1, "0.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::FormatRounded(text::Difference(c.a, c.b), c.decimals), c.text) << c.a << " - " << c.b;
+    EXPECT_FALSE(std::signbit(text::Difference(-1.0, -1.0)));
+}
+
 TEST(ParseDouble, ReadsTheLongestNumericPrefix)
 {
     const ParseCase cases[] = {

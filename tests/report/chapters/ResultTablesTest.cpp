@@ -142,6 +142,34 @@ TEST_F(ResultTest, SpanTablesMarkExtremesAndJudgeRelativeSettlement)
     EXPECT_EQ(edges[4][8], "OK");
 }
 
+TEST_F(ResultTest, RelativeSettlementIsTheDecimalDifferenceRoundedOnce)
+{
+    // Culvert minus ground of the 3-decimal columns: in binary 157.650 - 159.000 is
+    // -1.34999…94, 145.957 - 136.007 is 9.94999…89 and 150.000 - 150.345 is -0.34499…886; their
+    // decimal halves round away from zero, in the columns and in the extremes.
+    Spans({10, 6});
+    Inp01.relativeAllowMm = 50;
+    WriteOut(4, OutText({{0, 0, 0,
+                          {Row{1, 0, 0, 159.000, 157.650, 0, 0, 0, 0}, Row{2, 0, 0, 136.007, 145.957, 0, 0, 0, 0},
+                           Row{3, 0, 0, 160.000, 157.655, 0, 0, 0, 0}}},
+                         {0, 0, 0, {Row{0, 0, 0, 150.345, 150.000, 0, 0, 0, 0}}}}));
+    Vertical_chart2::ReadTateOutFiles();
+    Vertical_chart2::WriteSpanResultTables(*zv, 4);
+    Out_vertical::WriteForceSummaryTable(*zv, 4);
+    const std::vector<std::string> doc = Document();
+    const auto rows = Rows(doc, 0);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[3][6], "  -1.4");
+    EXPECT_EQ(rows[4][6], "  10.0");
+    EXPECT_EQ(rows[5][6], "  -2.3");
+    const auto summary = Rows(doc, 2);
+    ASSERT_EQ(summary.size(), 6u);
+    EXPECT_EQ(summary[3][10], "  -2.35");
+    EXPECT_EQ(summary[3][11], "   9.95");
+    EXPECT_EQ(summary[4][10], "  -0.35");
+    EXPECT_EQ(summary[5][10], "{@Underline=single;  -2.35}");
+}
+
 TEST_F(ResultTest, JointTableShowsBothSidesOfEveryJoint)
 {
     Spans({8, 8, 8});
