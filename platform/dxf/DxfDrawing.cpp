@@ -63,12 +63,19 @@ private:
 };
 
 // UTF-8 -> CP932 for a TEXT entity: characters CP932 lacks become '?', control characters blanks.
+// Every text prints as drawn: "%%" starts a control code in DXF texts ("%%p" is ±, "%%123" a
+// character code), so in a text holding "%%" each '%' is written as "%%%", the code of '%'.
 std::string DxfTextBytes(std::string_view utf8)
 {
-    std::string clean(utf8);
-    for (char& c : clean) {
+    std::string clean;
+    const bool codes = utf8.find("%%") != std::string_view::npos;
+    for (const char c : utf8) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = ' ';
+            clean += ' ';
+        else if (c == '%' && codes)
+            clean += "%%%";
+        else
+            clean += c;
     }
     if (auto whole = text::ToCp932(clean))
         return *whole;

@@ -63,17 +63,31 @@ Qt::PenStyle LineStyle(const std::string& name)
     return Qt::SolidLine;
 }
 
-// "%%d" and friends of DXF texts; "%%u"/"%%o" (under/overline switches) are dropped.
+// The control codes of DXF texts, read from the left: "%%%" is '%', "%%d", "%%p" and "%%c" the
+// degree, plus-minus and diameter signs, "%%u"/"%%o" (under/overline switches) are dropped; any
+// other "%%" stays as written.
 QString DxfText(const std::string& raw)
 {
-    QString s = QString::fromStdString(text::ToUtf8Lossy(raw));
-    s.replace(QStringLiteral("%%d"), QStringLiteral("°"), Qt::CaseInsensitive);
-    s.replace(QStringLiteral("%%p"), QStringLiteral("±"), Qt::CaseInsensitive);
-    s.replace(QStringLiteral("%%c"), QStringLiteral("φ"), Qt::CaseInsensitive);
-    s.replace(QStringLiteral("%%u"), QString(), Qt::CaseInsensitive);
-    s.replace(QStringLiteral("%%o"), QString(), Qt::CaseInsensitive);
-    s.replace(QStringLiteral("%%%"), QStringLiteral("%"));
-    return s;
+    const QString s = QString::fromStdString(text::ToUtf8Lossy(raw));
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] != u'%' || i + 2 >= s.size() || s[i + 1] != u'%') {
+            out += s[i];
+            continue;
+        }
+        switch (s[i + 2].toLower().unicode()) {
+        case u'%': out += u'%'; break;
+        case u'd': out += QStringLiteral("°"); break;
+        case u'p': out += QStringLiteral("±"); break;
+        case u'c': out += QStringLiteral("φ"); break;
+        case u'u':
+        case u'o': break;
+        default: out += s[i]; continue;
+        }
+        i += 2;
+    }
+    return out;
 }
 
 // An angle in degrees brought into [0, 360).

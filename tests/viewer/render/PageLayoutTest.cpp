@@ -6,6 +6,7 @@
 #include "platform/ui/RecordingPaintDevice.h"
 #include "tests/support/FileHelpers.h"
 #include "viewer/markup/ReportDocument.h"
+#include "viewer/render/DxfFigure.h"
 #include "viewer/render/Fonts.h"
 #include "viewer/render/InlineLayout.h"
 #include "viewer/render/PageLayout.h"
@@ -261,6 +262,35 @@ std::string DxfText(double x, double y, double ax, double ay, double h, double a
     auto n = [](double v) { return std::to_string(v); };
     return "0\nTEXT\n8\n0\n10\n" + n(x) + "\n20\n" + n(y) + "\n30\n0\n40\n" + n(h) + "\n1\n" + t + "\n50\n" + n(angle) +
            "\n72\n" + std::to_string(hj) + "\n11\n" + n(ax) + "\n21\n" + n(ay) + "\n31\n0\n73\n" + std::to_string(vj) + "\n";
+}
+
+// Texts that look like DXF control codes come back from our writer as drawn; the codes of other
+// writers still give their signs.
+TEST(DxfFigure, TextsPrintAsDrawnAndCodesOfOtherWritersAsSigns)
+{
+    testsupport::TempFolder dir;
+    const std::vector<std::string> drawn = {"第1径間%%p", "%%d%%c%%u%%o%%123", "%%%", "50%", "a%%%%b", "%%", "%"};
+    DxfDrawing d;
+    d.SetExtent(0, 0);
+    d.SetExtent(100, 100);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        d.DrawText(0, 10.0 * static_cast<double>(i), drawn[i], 3);
+    ASSERT_TRUE(d.SaveDxf(dir.File("ours.dxf")));
+    auto texts = [](const render::DxfFigure& f) {
+        std::vector<std::string> out;
+        for (const auto& s : f.Shapes())
+            if (s.kind == render::DxfFigure::Shape::Kind::Text)
+                out.push_back(s.text.toStdString());
+        return out;
+    };
+    const auto ours = render::DxfFigure::Load(dir.File("ours.dxf"));
+    ASSERT_TRUE(ours->IsValid());
+    EXPECT_EQ(texts(*ours), drawn);
+
+    WriteDxf(dir.File("other.dxf"), DxfText(0, 0, 0, 0, 3, 0, "%%c500 %%p0.5%%D %%uA%%U 10%%% %%%%c %%x", 0, 0));
+    const auto other = render::DxfFigure::Load(dir.File("other.dxf"));
+    ASSERT_TRUE(other->IsValid());
+    EXPECT_EQ(texts(*other), std::vector<std::string>{"φ500 ±0.5° A 10% %%c %%x"});
 }
 
 TEST(DxfFigure, TextsStandWhereTheDrawingAnchorsThem)
