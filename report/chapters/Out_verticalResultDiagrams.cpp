@@ -132,7 +132,11 @@ std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue
     const double y0 = kBottom + std::fabs(upward ? lo : hi) * vScale;
     Jijyu::DrawTextAligned(d, kLeft, H, upward ? "＋" : "－", kSignHeight, 2, 5);
     Jijyu::DrawTextAligned(d, kLeft, 0, upward ? "－" : "＋", kSignHeight, 1, 5);
-    Jijyu::DrawTextAligned(d, kLeft, y0, UnitKeta::FormatFixedWide(0, 1, 0), kSignHeight, 3, 5);
+    // The zero's label is centred on its line unless it would lie on a sign: then it stands on the
+    // line's far side from that sign.
+    const double gap = kSignHeight / 3;
+    const int zeroAlign = y0 - kSignHeight / 2 < kSignHeight + gap ? 1 : y0 + kSignHeight / 2 > H - kSignHeight - gap ? 2 : 3;
+    Jijyu::DrawTextAligned(d, kLeft, y0, UnitKeta::FormatFixedWide(0, 1, 0), kSignHeight, zeroAlign, 5);
     d.DrawLine(kLeft, y0, W, y0);
 
     // Settlements, displacements, S and M are drawn positive downwards.

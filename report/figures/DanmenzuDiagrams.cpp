@@ -396,14 +396,17 @@ std::string DrawSoutaiChinka(clsZVOut& /*report*/, int n, double height, double 
     }
 
     d.SetColor(3);
+    // The legends stand by their lines inside the graph, on the side away from zero, clear of the
+    // axis labels left of the graph and of the zero line.
     const double left = p.ox - Inp06.offset * p.s;
+    const double legendAt = std::max(left, 10.0);
     const double yv = y0 - Inp01.relativeAllowMm * q;
-    Text(d, left, yv, "許容空洞量", 3, 5);
+    Text(d, legendAt, yv, "許容空洞量", 2, 4);
     d.DrawLine(left, yv, p.ox + (out1::GetTotalLength() - Inp06.offset) * p.s, yv);
 
     double g = Vertical_chart2::GetYieldDisp(yield, 1, 0);
     double xs = -Inp06.offset;
-    Text(d, left, y0 + g * q, "降伏変位量", 3, 5);
+    Text(d, legendAt, y0 + g * q, "降伏変位量", 1, 4);
     c = Inp06.offset;
     double total = 0;
     for (int i = 1; i <= spans; ++i) {

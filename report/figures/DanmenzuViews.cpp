@@ -234,6 +234,8 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     const figure::LabelFit spanFit = figure::FitDimensionRow(d, spanStart, spanEnd, spanTexts, figure::LabelRoom::thin);
     std::size_t spanIndex = 0;
     std::size_t k = 1;
+    std::vector<double> nameAt;
+    std::vector<std::string> names;
     for (int i = 1; i <= std::clamp(Inp05.spanCount, 0, rpt::kSpans); ++i) {
         const std::size_t first = k;
         double spanLength = 0;
@@ -256,10 +258,11 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
                                         dispDanmen::FormatMm(spanLength, 0));
         else
             Jijyu::DrawDimension(d, X(first), 25, X(k), 25, 15, dispDanmen::FormatMm(spanLength, 0), 2);
-        const double textHeight = d.TextHeight();
-        Jijyu::DrawTextAligned(d, (X(first) + X(k)) * 0.5, 10, figure::TrimRight(Inp05.spanName[i]), textHeight, 2,
-                               6);
+        nameAt.push_back((X(first) + X(k)) * 0.5);
+        names.push_back(figure::TrimRight(Inp05.spanName[i]));
     }
+    // The span names under the span row: smaller, then every other one a line lower.
+    figure::DrawTextRowBelow(d, nameAt, names, 10, figure::LabelRoom::alternate);
     Jijyu::DrawDimension(d, X(1), height - 10, X(n + 1), height - 10, 5, dispDanmen::FormatMm(total, 0), 1);
     Jijyu::DrawDimension(d, X(n + 1), yCeil, X(n + 1), yFloor, 15, dispDanmen::FormatMm(h, 0), 3);
     return figure::Save(d, name);

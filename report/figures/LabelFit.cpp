@@ -52,6 +52,22 @@ Label CentredLabel(double position, const std::string& text)
     return {position, -w / 2, w / 2};
 }
 
+void DrawTextRowBelow(DxfDrawing& d, std::span<const double> positions, const std::vector<std::string>& texts,
+                      double y, LabelRoom room)
+{
+    std::vector<Label> labels;
+    for (std::size_t i = 0; i < texts.size() && i < positions.size(); ++i)
+        labels.push_back(CentredLabel(positions[i], texts[i]));
+    const LabelFit fit = FitLabels(labels, d.TextHeight(), kDimensionTextGap, room);
+    const double h = fit.height;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (!fit.Shown(i) || texts[i].empty())
+            continue;
+        const double top = y - h / 3 - (fit.SecondRow(i) ? h * 4 / 3 : 0);
+        d.DrawText(positions[i] - DxfTextWidth(texts[i], h) / 2, top - h, texts[i], h);
+    }
+}
+
 LabelFit FitDimensionText(double from, double to, const std::string& text, double height)
 {
     const Label labels[] = {{from, 0, 0}, CentredLabel((from + to) / 2, text), {to, 0, 0}};

@@ -46,6 +46,12 @@ LabelFit FitLabels(std::span<const Label> labels, double height, double gap, Lab
 // A label of a text centred on its position the way a drawing centres dimension texts.
 Label CentredLabel(double position, const std::string& text);
 
+// A row of texts centred on their positions (in increasing order), their tops a third of the
+// height below y as DrawTextAligned sets texts under a line: neighbours fitted as above, the
+// second row a line further down.
+void DrawTextRowBelow(DxfDrawing& d, std::span<const double> positions, const std::vector<std::string>& texts,
+                      double y, LabelRoom room);
+
 // The least free space between a dimension's text and its ends or its neighbours' texts.
 constexpr double kDimensionTextGap = 0.5;
 

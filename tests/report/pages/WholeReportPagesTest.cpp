@@ -289,31 +289,50 @@ TEST_F(WholeReport, UserTextsWithMarkupCharactersKeepEveryRowWhole)
     }
 }
 
-// The longest culvert (20 spans of 40 blocks under a 168 m embankment): its pages are planned as
-// the others (its result tables fill a page, the relative-settlement figure after them takes the
-// second table along), and the level texts of its figures (dimension values, axis labels,
-// captions) never lie on each other.
+// The box a text of a figure covers, turned with it: estimated widths, a tenth of the height less
+// on every side, so texts that only touch are apart.
+static QPolygonF TextBox(const render::DxfFigure::Shape& s)
+{
+    const double w = DxfTextWidth(s.text.toStdString(), s.height) * s.widthFactor;
+    const double left = s.hAlign == 1 ? -w / 2 : s.hAlign == 2 ? -w : 0;
+    const double bottom = s.vAlign == 2 ? -s.height / 2 : s.vAlign == 3 ? -s.height : 0;
+    const double m = s.height / 10;
+    QTransform t;
+    t.translate(s.at.x(), s.at.y());
+    t.rotate(s.angle);
+    return t.map(QPolygonF(QRectF(left + m, bottom + m, w - 2 * m, s.height - 2 * m)));
+}
+
+// The longest culvert (20 spans of 40 blocks under a 168 m embankment, spans named 第1径間 …
+// 第20径間): its pages are planned as the others (its result tables fill a page, the
+// relative-settlement figure after them takes the second table along), and no two texts of any of
+// its figures (dimension values, names, axis labels, legends, captions, turned or not) lie on each
+// other.
 TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
 {
-    ExpectPagesAsPlanned(Write({"twenty", TwentySpans, 3, 1}), "twenty");
-    for (const char* name : {"Sokumenzu.dxf", "Teitai.dxf", "TotalChinka.dxf"}) {
-        const auto figure = render::DxfFigure::Load(work.File(name));
+    const Reference twenty{"twenty", [] {
+        TwentySpans();
+        for (int i = 0; i < g_KeijyoTate.spanCount; ++i)
+            text::SetText(g_KeijyoTate.spanName[i], text::Cp932("第" + std::to_string(i + 1) + "径間"));
+    }, 3, 1};
+    ExpectPagesAsPlanned(Write(twenty), "twenty");
+    int figures = 0;
+    for (const auto& entry : fs::directory_iterator(work.Path())) {
+        if (entry.path().extension() != ".dxf")
+            continue;
+        const std::string name = entry.path().filename().string();
+        const auto figure = render::DxfFigure::Load(entry.path());
         ASSERT_TRUE(figure && figure->IsValid()) << name;
-        std::vector<std::pair<QRectF, QString>> boxes;
-        for (const auto& s : figure->Shapes()) {
-            if (s.kind != render::DxfFigure::Shape::Kind::Text || s.angle != 0 || s.text.trimmed().isEmpty())
-                continue;
-            const double w = DxfTextWidth(s.text.toStdString(), s.height);
-            const double left = s.hAlign == 1 ? s.at.x() - w / 2 : s.hAlign == 2 ? s.at.x() - w : s.at.x();
-            // A tenth of the height less on every side: texts that only touch are apart.
-            const double m = s.height / 10;
-            boxes.push_back({QRectF(left + m, s.at.y() + m, w - 2 * m, s.height - 2 * m), s.text});
-        }
-        ASSERT_GT(boxes.size(), 20u) << name;
+        ++figures;
+        std::vector<std::pair<QPolygonF, QString>> boxes;
+        for (const auto& s : figure->Shapes())
+            if (s.kind == render::DxfFigure::Shape::Kind::Text && !s.text.trimmed().isEmpty())
+                boxes.push_back({TextBox(s), s.text});
         for (std::size_t a = 0; a < boxes.size(); ++a)
             for (std::size_t b = a + 1; b < boxes.size(); ++b)
                 EXPECT_FALSE(boxes[a].first.intersects(boxes[b].first))
                     << name << ": \"" << boxes[a].second.toStdString() << "\" on \"" << boxes[b].second.toStdString()
                     << "\"";
     }
+    EXPECT_GT(figures, 20);
 }
