@@ -20,6 +20,8 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
+#include <QStyle>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -167,7 +169,7 @@ void PageView::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
         if (const render::PageLink* l = LinkAt(e->position().toPoint())) {
-            emit linkActivated(l->number);
+            emit linkActivated(l->number, l->top);
             return;
         }
     QWidget::mousePressEvent(e);
@@ -255,8 +257,7 @@ void ViewerWindow::Setup()
     add(QStringLiteral("印刷..."), {QKeySequence::Print}, &ViewerWindow::Print);
     add(QStringLiteral("PDF 出力..."), {QKeySequence(Qt::CTRL | Qt::Key_E)}, &ViewerWindow::ExportPdf);
     bar->addSeparator();
-    add(QStringLiteral("前のページ"), {QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::SHIFT | Qt::Key_Space)},
-        &ViewerWindow::PreviousPage);
+    add(QStringLiteral("前のページ"), {}, &ViewerWindow::PreviousPage);
     m_pageBox = new QLineEdit;
     m_pageBox->setObjectName(QStringLiteral("pageBox"));
     m_pageBox->setAlignment(Qt::AlignRight);
@@ -265,8 +266,7 @@ void ViewerWindow::Setup()
     bar->addWidget(m_pageBox);
     m_count = new QLabel;
     bar->addWidget(m_count);
-    add(QStringLiteral("次のページ"), {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space)},
-        &ViewerWindow::NextPage);
+    add(QStringLiteral("次のページ"), {}, &ViewerWindow::NextPage);
     bar->addSeparator();
     add(QStringLiteral("縮小"), {QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &ViewerWindow::ZoomOut);
     add(QStringLiteral("拡大"),
@@ -276,6 +276,8 @@ void ViewerWindow::Setup()
     bar->addSeparator();
     QAction* findAction = bar->addAction(QStringLiteral("検索"));
     findAction->setShortcut(QKeySequence::Find);
+    hidden({QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space)}, &ViewerWindow::ScreenDown);
+    hidden({QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::SHIFT | Qt::Key_Space)}, &ViewerWindow::ScreenUp);
     hidden({QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)}, &ViewerWindow::FirstPage);
     hidden({QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)}, &ViewerWindow::LastPage);
     hidden({QKeySequence::FindNext}, &ViewerWindow::FindNext);
@@ -331,11 +333,12 @@ void ViewerWindow::Setup()
     dock->setWidget(m_outline);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     bar->addAction(dock->toggleViewAction());
-    connect(m_outline, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { ShowPrintedPage(item->data(0, Qt::UserRole).toInt()); });
-    connect(m_outline, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { ShowPrintedPage(item->data(0, Qt::UserRole).toInt()); });
-    connect(m_view, &PageView::linkActivated, this, [this](int number) { ShowPrintedPage(number); });
+    auto toHeading = [this](QTreeWidgetItem* item) {
+        ShowPrintedPage(item->data(0, Qt::UserRole).toInt(), item->data(0, Qt::UserRole + 1).toDouble());
+    };
+    connect(m_outline, &QTreeWidget::itemActivated, this, toHeading);
+    connect(m_outline, &QTreeWidget::itemClicked, this, toHeading);
+    connect(m_view, &PageView::linkActivated, this, [this](int number, double top) { ShowPrintedPage(number, top); });
 
     m_progress = new QProgressBar;
     m_progress->setRange(0, 100);
@@ -345,8 +348,13 @@ void ViewerWindow::Setup()
     statusBar()->addPermanentWidget(m_progress);
 
     QSettings settings = Settings();
-    if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray()))
-        resize(1000, 1000);
+    if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray())) {
+        // The first time: as tall as the screen allows, a page and the outline wide.
+        const QRect screen = (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                               : QRect(0, 0, 1000, 1000));
+        const int h = screen.height() * 9 / 10, w = std::min(screen.width() * 9 / 10, h * 5 / 4);
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(w, h), screen));
+    }
     restoreState(settings.value(QStringLiteral("state")).toByteArray());
     m_findBar->hide();
     m_fitWidth = settings.value(QStringLiteral("fitWidth"), true).toBool();
@@ -400,9 +408,7 @@ void ViewerWindow::LayoutDoneNow()
 {
     if (m_stepper)
         m_stepper->stop();
-    // The contents pages come in front: the reader stays on the page in view, or, still at the
-    // top, starts at the contents.
-    const bool atTop = m_scroll->verticalScrollBar()->value() <= kGap;
+    // The contents pages come in front; the reader stays where they are on the page in view.
     const int page = CurrentPage();
     const QRect before = m_view->PageRect(page);
     const int offset = m_scroll->verticalScrollBar()->value() - before.top();
@@ -410,12 +416,7 @@ void ViewerWindow::LayoutDoneNow()
     m_progress->hide();
     PagesChanged();
     BuildOutline();
-    if (atTop) {
-        m_scroll->verticalScrollBar()->setValue(0);
-    } else {
-        const int index = page + ContentsPageCount();
-        m_scroll->verticalScrollBar()->setValue(m_view->PageRect(index).top() + offset);
-    }
+    m_scroll->verticalScrollBar()->setValue(m_view->PageRect(page + ContentsPageCount()).top() + offset);
     UpdatePageBox();
 }
 
@@ -453,6 +454,7 @@ void ViewerWindow::BuildOutline()
         item->setText(0, e.text);
         item->setText(1, QString::number(e.page));
         item->setData(0, Qt::UserRole, e.page);
+        item->setData(0, Qt::UserRole + 1, e.top);
         item->setToolTip(0, e.text);
         while (parents.size() < level)
             parents.push_back(item);
@@ -517,7 +519,7 @@ void ViewerWindow::ShowPage(int index)
     UpdatePageBox();
 }
 
-bool ViewerWindow::ShowPrintedPage(int number)
+bool ViewerWindow::ShowPrintedPage(int number, double top)
 {
     if (number <= 0)
         return false;
@@ -534,8 +536,33 @@ bool ViewerWindow::ShowPrintedPage(int number)
     }
     if (i < 0)
         return false;
-    ShowPage(i);
+    if (top >= 0)
+        ScrollTo(static_cast<int>(std::floor(m_view->ToView(i, QPointF(0, top)).y())));
+    else
+        ShowPage(i);
     return true;
+}
+
+void ViewerWindow::ScrollTo(int y)
+{
+    m_scroll->verticalScrollBar()->setValue(y);
+    UpdatePageBox();
+}
+
+int ViewerWindow::LinePixels() const
+{
+    constexpr double kBodyLineMm = 3.9;
+    return std::max(1, static_cast<int>(std::ceil(kBodyLineMm * kPixelsPerMm * m_view->Zoom())));
+}
+
+void ViewerWindow::ScreenDown()
+{
+    ScrollTo(m_scroll->verticalScrollBar()->value() + std::max(1, m_scroll->viewport()->height() - LinePixels()));
+}
+
+void ViewerWindow::ScreenUp()
+{
+    ScrollTo(m_scroll->verticalScrollBar()->value() - std::max(1, m_scroll->viewport()->height() - LinePixels()));
 }
 
 void ViewerWindow::NextPage()
@@ -644,17 +671,37 @@ void ViewerWindow::Find(bool forward)
     }
     FinishLayout();
     if (query != m_query) {
-        // Every place on every page; a text run is one line piece of one style.
+        // Every place on every page, in the text and in the texts of the figures; a text run is
+        // one line piece of one style.
         std::vector<FindHit> hits;
-        for (int i = 0; i < PageCount(); ++i)
-            for (const render::TextRun& r : PageAt(i).items.texts)
-                for (qsizetype at = r.text.indexOf(query, 0, Qt::CaseInsensitive); at >= 0;
-                     at = r.text.indexOf(query, at + query.size(), Qt::CaseInsensitive)) {
+        auto each = [&](const QString& text, auto&& found) {
+            for (qsizetype at = text.indexOf(query, 0, Qt::CaseInsensitive); at >= 0;
+                 at = text.indexOf(query, at + query.size(), Qt::CaseInsensitive))
+                found(render::EmWidth(text.left(at)), render::EmWidth(text.left(at + query.size())));
+        };
+        for (int i = 0; i < PageCount(); ++i) {
+            const render::DisplayList& items = PageAt(i).items;
+            for (const render::TextRun& r : items.texts)
+                each(r.text, [&](double from, double to) {
                     const double unit = r.em * r.hScale;
-                    const double x = r.at.x() + render::EmWidth(r.text.left(at)) * unit;
-                    const double w = render::EmWidth(r.text.mid(at, query.size())) * unit;
-                    hits.push_back({i, QRectF(x, r.at.y() - 0.88 * r.em, w, r.em)});
+                    hits.push_back({i, QRectF(r.at.x() + from * unit, r.at.y() - 0.88 * r.em, (to - from) * unit, r.em)});
+                });
+            for (const render::FigurePlace& f : items.figures) {
+                if (!f.figure)
+                    continue;
+                for (const render::DxfFigure::PlacedText& t : f.figure->Texts(f.box, f.hAlign, f.vAlign)) {
+                    const double all = render::EmWidth(t.text);
+                    if (all <= 0 || t.corners.size() < 4)
+                        continue;
+                    // The part of the text's box between the found characters' ends, turned as the text is.
+                    const QPointF b0 = t.corners[0], along = t.corners[1] - b0, up = t.corners[3] - b0;
+                    each(t.text, [&](double from, double to) {
+                        const QPointF a = b0 + along * (from / all), b = b0 + along * (to / all);
+                        hits.push_back({i, QPolygonF({a, b, b + up, a + up}).boundingRect()});
+                    });
                 }
+            }
+        }
         std::stable_sort(hits.begin(), hits.end(), [](const FindHit& a, const FindHit& b) {
             return a.page != b.page ? a.page < b.page
                                     : std::abs(a.area.top() - b.area.top()) > 0.5 ? a.area.top() < b.area.top()
@@ -707,44 +754,78 @@ void ViewerWindow::ShowHit(int i)
 
 // ---- printing and export ----
 
+std::vector<int> ViewerWindow::PagesInRange(int from, int to) const
+{
+    std::vector<int> out;
+    int first = 0; // the first printed number
+    for (int i = 0; i < PageCount() && first == 0; ++i)
+        first = PageAt(i).number;
+    for (int i = 0; i < PageCount(); ++i) {
+        const int number = PageAt(i).number;
+        if (number == 0 ? from <= first : number >= from && number <= to)
+            out.push_back(i);
+    }
+    return out;
+}
+
+QString ViewerWindow::SuggestedPdf() const
+{
+    const QString folder = m_options.folder.isEmpty() ? QFileInfo(m_path).absolutePath() : m_options.folder;
+    return folder + "/" + BaseName() + ".pdf";
+}
+
 void ViewerWindow::Print()
 {
     FinishLayout();
+    int last = 1;
+    for (int i = 0; i < PageCount(); ++i)
+        last = std::max(last, PageAt(i).number);
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(BaseName());
-    printer.setFromTo(1, m_layout->PageCount());
+    printer.setOutputFileName(SuggestedPdf()); // printing to a file; a printer chosen drops it
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setFromTo(1, last);
     QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, m_layout->PageCount());
+    // The page numbers are the printed ones, as in the page box.
+    dialog.setMinMax(1, last);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int from = 1, to = m_layout->PageCount();
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = std::max(1, printer.fromPage());
-        to = std::min(to, printer.toPage());
-    } else if (printer.printRange() == QPrinter::CurrentPage) {
-        from = to = CurrentPage() + 1;
-    }
-    QPainter p;
-    if (!p.begin(&printer)) {
+    if (!PrintTo(printer))
         QMessageBox::warning(this, QStringLiteral("zelva"), QStringLiteral("印刷を始められません。"));
-        return;
-    }
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
+}
+
+bool ViewerWindow::PrintTo(QPrinter& printer)
+{
+    FinishLayout();
+    std::vector<int> pages;
+    if (printer.printRange() == QPrinter::PageRange)
+        pages = PagesInRange(printer.fromPage(), printer.toPage());
+    else if (printer.printRange() == QPrinter::CurrentPage)
+        pages = {CurrentPage()};
+    else
+        for (int i = 0; i < PageCount(); ++i)
+            pages.push_back(i);
+    if (pages.empty())
+        return true;
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        if (k > 0)
             printer.newPage();
-        m_layout->PaintPage(p, i - 1, QRectF(0, 0, printer.width(), printer.height()));
+        m_layout->PaintPage(p, pages[k], QRectF(0, 0, printer.width(), printer.height()));
     }
-    p.end();
+    return p.end();
 }
 
 void ViewerWindow::ExportPdf()
 {
     FinishLayout();
-    const QString folder = m_options.folder.isEmpty() ? QFileInfo(m_path).absolutePath() : m_options.folder;
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 出力"),
-                                                      folder + "/" + BaseName() + ".pdf", QStringLiteral("PDF (*.pdf)"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 出力"), SuggestedPdf(),
+                                                      QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

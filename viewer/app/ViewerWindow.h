@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QPrinter;
 class QLineEdit;
 class QProgressBar;
 class QScrollArea;
@@ -61,7 +62,8 @@ public:
     int CurrentHit() const { return m_current; }
 
 signals:
-    void linkActivated(int printedNumber);
+    // A contents entry: the printed number of its page and its heading's top there (millimetres).
+    void linkActivated(int printedNumber, double top);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -92,13 +94,22 @@ public:
     // The page in view: the one at the upper part of the window.
     int CurrentPage() const;
     bool LayoutDone() const { return !m_job; }
+    // The pages printed for a range of printed page numbers: those numbered from..to, and the
+    // contents pages in front when the range starts at the first numbered page.
+    std::vector<int> PagesInRange(int from, int to) const;
+    // Where PDF 出力 and printing to a file suggest the file: the report's name in its folder.
+    QString SuggestedPdf() const;
 
 public slots:
     void ShowPage(int index);
-    // False when no page has that printed number.
-    bool ShowPrintedPage(int number);
+    // False when no page has that printed number. With `top` (millimetres on the page) that place
+    // comes to the top of the view, else the page's top.
+    bool ShowPrintedPage(int number, double top = -1);
     void NextPage();
     void PreviousPage();
+    // One screenful on or back, less a line, so that reading on shows every line.
+    void ScreenDown();
+    void ScreenUp();
     void FirstPage();
     void LastPage();
     void ZoomIn();
@@ -106,6 +117,9 @@ public slots:
     void FitWidth();
     void Print();
     void ExportPdf();
+    // Prints the range the printer holds: all, the page in view, or from and to in printed page
+    // numbers. False when the printer cannot be started.
+    bool PrintTo(QPrinter& printer);
     void FindNext();
     void FindPrevious();
     // Lays out what is left at once (for printing, export, find and far jumps).
@@ -129,6 +143,8 @@ private:
     void Find(bool forward);
     void ShowHit(int i);
     QString BaseName() const;
+    int LinePixels() const;
+    void ScrollTo(int y);
 
     std::optional<render::ReportLayout> m_layout;
     std::unique_ptr<render::LayoutJob> m_job;

@@ -94,9 +94,9 @@ bool CloseServer::Listen()
     const QString name = Name();
     if (name.isEmpty())
         return false;
-    if (m_server->listen(name))
-        return true;
-    RequestClose(m_path, 1000); // an older viewer of the same report gives way
+    // An older viewer of the same report gives way first: listening puts a new socket in the
+    // name's place, which would leave the older viewer running where nobody reaches it.
+    RequestClose(m_path, 1000);
     QLocalServer::removeServer(name);
     return m_server->listen(name);
 }
@@ -113,6 +113,10 @@ void CloseServer::OnConnection()
             }
             const QByteArray line = s->readLine().trimmed();
             const bool mine = line.startsWith("CLOSE ") && Canonical(QString::fromUtf8(line.mid(6))) == m_path;
+            // The name is given up before the answer: a viewer that takes it over on that answer
+            // must not lose its socket when this one ends.
+            if (mine)
+                m_server->close();
             s->write(mine ? "OK\n" : "NO\n");
             s->flush();
             if (mine)

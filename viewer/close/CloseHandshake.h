@@ -26,8 +26,9 @@ class CloseServer : public QObject {
     Q_OBJECT
 public:
     explicit CloseServer(QString documentPath, QObject* parent = nullptr);
-    // Starts listening; a viewer already showing this report is asked to close first, a stale
-    // socket is removed. False when the socket cannot be opened (the viewer still runs).
+    // Starts listening; a viewer already showing this report is asked to close first, so that at
+    // most one viewer shows a report; a stale socket is removed. False when the socket cannot be
+    // opened (the viewer still runs).
     bool Listen();
     QString Name() const;
 

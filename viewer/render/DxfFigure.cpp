@@ -650,17 +650,48 @@ QRectF DxfFigure::Paint(QPainter& p, const QRectF& box, int hAlign, int vAlign) 
     const QRectF used = FitInto(box, hAlign, vAlign);
     if (!IsValid())
         return used;
+    p.save();
+    Walk walk;
+    PaintShapes(p, m_model, ToPage(used), 0, walk);
+    p.restore();
+    return used;
+}
+
+QTransform DxfFigure::ToPage(const QRectF& used) const
+{
     const QRectF e = m_extents;
     const double s = e.width() > 0 ? used.width() / e.width() : e.height() > 0 ? used.height() / e.height() : 1;
-    QTransform t; // drawing (y up) → page (y down)
+    QTransform t;
     t.translate(used.left(), used.bottom());
     t.scale(s, -s);
     t.translate(-e.left(), -e.top());
-    p.save();
+    return t;
+}
+
+std::vector<DxfFigure::PlacedText> DxfFigure::Texts(const QRectF& box, int hAlign, int vAlign) const
+{
+    std::vector<PlacedText> out;
+    if (!IsValid())
+        return out;
     Walk walk;
-    PaintShapes(p, m_model, t, 0, walk);
-    p.restore();
-    return used;
+    CollectTexts(out, m_model, ToPage(FitInto(box, hAlign, vAlign)), 0, walk);
+    return out;
+}
+
+void DxfFigure::CollectTexts(std::vector<PlacedText>& out, const std::vector<Shape>& shapes, const QTransform& t,
+                             int depth, Walk& walk) const
+{
+    for (const Shape& s : shapes) {
+        if ((walk.points -= Cost(s)) < 0)
+            return;
+        if (s.kind == Shape::Kind::Text && !s.text.isEmpty()) {
+            out.push_back({s.text, t.map(TextCorners(s))});
+        } else if (s.kind == Shape::Kind::Insert) {
+            const auto b = m_blocks.find(s.text.toStdString());
+            if (b != m_blocks.end() && depth < kMaxInsertDepth)
+                CollectTexts(out, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1, walk);
+        }
+    }
 }
 
 void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
@@ -71,6 +72,15 @@ public:
     // The rectangle Paint would use.
     QRectF FitInto(const QRectF& box, int hAlign = 0, int vAlign = 0) const;
 
+    // A text of the drawing where Paint puts it: its corners in page units, from the start of its
+    // baseline along it, then the top from its end back.
+    struct PlacedText {
+        QString text;
+        QPolygonF corners;
+    };
+    // Every text Paint draws into `box`, those of inserted blocks included, in drawing order.
+    std::vector<PlacedText> Texts(const QRectF& box, int hAlign = 0, int vAlign = 0) const;
+
 private:
     friend class DxfReader;
     // One walk through the drawing: the points it may still visit (those of inserted blocks
@@ -82,6 +92,10 @@ private:
     static long Cost(const Shape& s);
     void PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const;
     void Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const;
+    void CollectTexts(std::vector<PlacedText>& out, const std::vector<Shape>& shapes, const QTransform& t, int depth,
+                      Walk& walk) const;
+    // Drawing units (y up) to page units (y down) for the rectangle FitInto gave.
+    QTransform ToPage(const QRectF& used) const;
 
     QString m_error;
     QString m_notice;

@@ -264,7 +264,7 @@ public:
             const double base = m_y + (pitch - s.em) / 2 + 0.88 * s.em;
             out.back().items.Append(text.list, QPointF(x, base), sx);
             out.back().items.Append(number.list, QPointF(numberX, base));
-            out.back().links.push_back({QRectF(x, m_y, g.BodyRight() - x, pitch), e.page});
+            out.back().links.push_back({QRectF(x, m_y, g.BodyRight() - x, pitch), e.page, e.top});
             const double from = x + text.width * sx + 1.5, to = numberX - 1.5;
             const int line = k.Int("Line", 3, -1, 100);
             if (to > from && line == 1) {
@@ -411,6 +411,7 @@ private:
         NewPage();
         const double dy = m_geo.BodyTop() - cut.box.top();
         pages.back().items.Append(moved, QPointF(0, dy));
+        int carriedHeading = -1;
         for (Placed p : carried) {
             p.box.translate(0, dy);
             p.fills -= cut.fills;
@@ -418,8 +419,11 @@ private:
             p.texts -= cut.texts;
             p.figures -= cut.figures;
             if (p.kind == Placed::Kind::Heading)
-                if (const auto e = m_entryOfBlock.find(p.block); e != m_entryOfBlock.end())
+                if (const auto e = m_entryOfBlock.find(p.block); e != m_entryOfBlock.end() && p.block != carriedHeading) {
                     contents[e->second].page = pages.back().number;
+                    contents[e->second].top = p.box.top();
+                    carriedHeading = p.block; // a heading of several lines begins at its first
+                }
             pages.back().placed.push_back(p);
         }
         m_y = m_geo.BodyTop() + rest;
@@ -514,7 +518,7 @@ private:
         const double margin = std::clamp(b.keys.Number("LeftMargin", 0), 0.0, 400.0) * kColumnMm;
         Fit(LinePitch(f) + LinePitch(m_body)); // a heading never ends a page
         m_entryOfBlock[m_block] = contents.size();
-        contents.push_back({level, QString::fromStdString(text), pages.back().number});
+        contents.push_back({level, QString::fromStdString(text), pages.back().number, m_y});
         TextLines(markup::ParseInline(text), f, margin, AlignOf(b.keys.Text("Align")), Placed::Kind::Heading);
     }
 
@@ -778,9 +782,19 @@ void Flow::Table(const Block& b)
             m_y = m_geo.BodyTop() + std::max(0.0, top);
         }
     }
+    // A table is broken only between rows, with at least two data rows on either side of a break;
+    // a short table stays whole.
+    constexpr int kRowsAtBreak = 2, kShortTable = 4;
+    auto rowsOf = [&](std::size_t from, std::size_t to) { // data rows of units [from, to)
+        return from >= to ? 0 : unitEnd[to - 1] - (from == 0 ? header : unitEnd[from - 1] + 1) + 1;
+    };
     const double all = captionH + height(0, rows - 1);
-    const double first = unitEnd.empty() ? 0 : height(header, unitEnd.front());
-    Fit(paging == 1 && all <= bodyH ? all : (captionBelow ? 0 : captionH) + headerH + first, Carry::Lines);
+    std::size_t lead = 0; // the units the first page of the table takes at least
+    while (lead < unitEnd.size() && rowsOf(0, lead) < kRowsAtBreak)
+        ++lead;
+    const double first = lead == 0 ? 0 : height(header, unitEnd[lead - 1]);
+    const bool whole = (paging == 1 || rows - header <= kShortTable) && all <= bodyH;
+    Fit(whole ? all : (captionBelow ? 0 : captionH) + headerH + first, Carry::Lines);
     if (!captionBelow)
         placeCaption();
 
@@ -873,8 +887,22 @@ void Flow::Table(const Block& b)
             used += h;
             ++v;
         }
+        // The break leaves two data rows on the next page; when that leaves fewer than two here,
+        // the piece starts on the next page (unless nothing stands above it there either).
+        if (v < unitEnd.size()) {
+            std::size_t w = v;
+            while (w > u && rowsOf(w, unitEnd.size()) < kRowsAtBreak)
+                --w;
+            if (w > u && rowsOf(u, w) >= kRowsAtBreak)
+                v = w;
+            else if (m_y > m_geo.BodyTop() + 1e-6)
+                v = u;
+        }
         if (v == u) {
-            NewPage();
+            if (u == 0)
+                NewPageCarrying(Carry::Lines, headerH + first);
+            else
+                NewPage();
             continue;
         }
         const int to = unitEnd[v - 1];

@@ -80,6 +80,7 @@ struct Placed {
 struct PageLink {
     QRectF area;    // millimetres on the page
     int number = 0; // the printed number of the page it leads to
+    double top = 0; // where on that page its heading begins, millimetres
 };
 
 struct Page {
@@ -97,6 +98,7 @@ struct ContentsEntry {
     int level = 1;
     QString text; // with its number
     int page = 0;
+    double top = 0; // the heading's top on its page, millimetres
 };
 
 class LayoutJob;

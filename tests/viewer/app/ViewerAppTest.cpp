@@ -9,6 +9,12 @@
 #include <QSignalSpy>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <QTest>
@@ -76,25 +82,65 @@ struct Shown {
     }
 };
 
-TEST(ViewerWindow, PageKeysAndTheWheelGoAcrossPages)
+// Where a text run lies in the view (view pixels, top and bottom).
+std::pair<double, double> RunInView(const zelva::PageView& v, int page, const render::TextRun& r)
+{
+    return {v.ToView(page, QPointF(r.at.x(), r.at.y() - 0.88 * r.em)).y(), v.ToView(page, QPointF(r.at.x(), r.at.y() + 0.12 * r.em)).y()};
+}
+
+TEST(ViewerWindow, PageKeysReadOnAScreenfulAtATimeAndHomeAndEndGoToPageTops)
 {
     Shown s;
     auto& w = s.w;
     ASSERT_EQ(w.PageCount(), 62);
     ASSERT_EQ(IndexOf(w, 1), 2) << "two contents pages come first";
     EXPECT_EQ(w.CurrentPage(), 0);
+    QScrollBar* bar = w.findChild<QScrollArea*>()->verticalScrollBar();
+    const int view = w.findChild<QScrollArea*>()->viewport()->height();
+    const int page = IndexOf(w, 7);
+    w.ZoomIn();
+    w.ZoomIn();
+    ASSERT_TRUE(w.ShowPrintedPage(7));
+    const QRect rect = w.View()->PageRect(page);
+    ASSERT_GT(rect.height(), view + view / 4) << "a page taller than the view";
+
+    // Every line of the page is whole in some view on the way down; the views overlap by a line.
+    const auto& runs = w.PageAt(page).items.texts;
+    std::vector<bool> seen(runs.size(), false);
+    auto look = [&] {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const auto [top, bottom] = RunInView(*w.View(), page, runs[i]);
+            seen[i] = seen[i] || (top >= bar->value() && bottom <= bar->value() + view);
+        }
+    };
+    look();
+    for (int press = 0; bar->value() + view < rect.bottom(); ++press) {
+        ASSERT_LT(press, 10);
+        const int before = bar->value();
+        QTest::keyClick(&w, press % 2 ? Qt::Key_Space : Qt::Key_PageDown);
+        const int step = bar->value() - before;
+        EXPECT_GT(step, view * 9 / 10) << "about a screenful";
+        EXPECT_LE(step, view - w.View()->Zoom() * 3.9 * 96 / 25.4) << "less a line";
+        look();
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0) << "no line skipped";
+    const int down = bar->value();
     QTest::keyClick(&w, Qt::Key_PageDown);
-    EXPECT_EQ(w.CurrentPage(), 1);
-    QTest::keyClick(&w, Qt::Key_Space);
-    EXPECT_EQ(w.CurrentPage(), 2);
     QTest::keyClick(&w, Qt::Key_PageUp);
-    EXPECT_EQ(w.CurrentPage(), 1);
+    EXPECT_EQ(bar->value(), down) << "PageUp goes back the same way";
+    QTest::keyClick(&w, Qt::Key_PageDown);
+    QTest::keyClick(&w, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(bar->value(), down);
+
     QTest::keyClick(&w, Qt::Key_End);
     EXPECT_EQ(w.CurrentPage(), 61);
+    EXPECT_LE(bar->value(), w.View()->PageRect(61).top()) << "the last page from its top";
+    QTest::keyClick(&w, Qt::Key_PageDown);
     QTest::keyClick(&w, Qt::Key_PageDown);
     EXPECT_EQ(w.CurrentPage(), 61) << "stays on the last page";
     QTest::keyClick(&w, Qt::Key_Home);
     EXPECT_EQ(w.CurrentPage(), 0);
+    EXPECT_LE(bar->value(), w.View()->PageRect(0).top());
 
     s.Wheel(-40);
     EXPECT_GE(w.CurrentPage(), 2) << "the wheel scrolls on through the pages";
@@ -102,11 +148,11 @@ TEST(ViewerWindow, PageKeysAndTheWheelGoAcrossPages)
     EXPECT_EQ(w.CurrentPage(), 0);
 
     const double zoom = w.View()->Zoom();
-    s.Wheel(2, Qt::ControlModifier);
-    EXPECT_NEAR(w.View()->Zoom(), zoom * 1.25 * 1.25, 1e-9) << "Ctrl+wheel zooms";
+    s.Wheel(-2, Qt::ControlModifier);
+    EXPECT_NEAR(w.View()->Zoom(), zoom / 1.25 / 1.25, 1e-9) << "Ctrl+wheel zooms";
     EXPECT_EQ(w.CurrentPage(), 0) << "and does not scroll";
     QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_NEAR(w.View()->Zoom(), zoom * 1.25, 1e-9);
+    EXPECT_NEAR(w.View()->Zoom(), zoom / 1.25 / 1.25 / 1.25, 1e-9);
 }
 
 TEST(ViewerWindow, FitWidthFollowsTheWindowAndTheZoomIsRemembered)
@@ -142,8 +188,19 @@ TEST(ViewerWindow, ContentsEntriesAndTheOutlineLeadToTheirPages)
     ASSERT_GE(contents.links.size(), 30u);
     const render::PageLink& link = contents.links[24]; // 章 25
     EXPECT_EQ(link.number, 25);
+    QScrollBar* bar = w.findChild<QScrollArea*>()->verticalScrollBar();
+    // The heading itself at the top of the view.
+    auto headingAtTop = [&](int page, const QString& heading) {
+        for (const render::TextRun& r : w.PageAt(page).items.texts)
+            if (r.text == heading) {
+                const auto [top, bottom] = RunInView(*w.View(), page, r);
+                return top >= bar->value() && top - bar->value() < 0.4 * (bottom - top);
+            }
+        return false;
+    };
     QTest::mouseClick(w.View(), Qt::LeftButton, {}, w.View()->ToView(0, link.area.center()).toPoint());
     EXPECT_EQ(w.CurrentPage(), IndexOf(w, 25));
+    EXPECT_TRUE(headingAtTop(IndexOf(w, 25), "25. 章 25"));
     QTest::mouseClick(w.View(), Qt::LeftButton, {}, w.View()->ToView(0, QPointF(5, 5)).toPoint());
     EXPECT_EQ(w.CurrentPage(), IndexOf(w, 25)) << "elsewhere a click leads nowhere";
 
@@ -156,6 +213,35 @@ TEST(ViewerWindow, ContentsEntriesAndTheOutlineLeadToTheirPages)
     outline->scrollToItem(item);
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(item).center());
     EXPECT_EQ(w.CurrentPage(), IndexOf(w, 52));
+    EXPECT_TRUE(headingAtTop(IndexOf(w, 52), "52. 章 52"));
+
+    // Headings in the middle of their pages.
+    std::string doc = "@Contents_Begin;\r\n@Head=目次;\r\n@Contents_End;\r\n";
+    for (int c = 1; c <= 6; ++c) {
+        doc += "@Title;Section=1;Text=章 " + std::to_string(c) + ";\r\n";
+        for (int i = 0; i < 45; ++i)
+            doc += "行\r\n";
+        doc += "@Title;Section=2;Text=節 " + std::to_string(c) + ";\r\n本文\r\n";
+    }
+    zelva::ViewerWindow mid(render::ReportLayout::Build(markup::Parse(markup::DecodeLines(text::Cp932(doc)))), "m.out");
+    mid.resize(900, 700);
+    mid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mid));
+    QTest::qWait(20);
+    bar = mid.findChild<QScrollArea*>()->verticalScrollBar();
+    const render::PageLink& sub = mid.PageAt(0).links.at(5); // 節 3
+    QTest::mouseClick(mid.View(), Qt::LeftButton, {}, mid.View()->ToView(0, sub.area.center()).toPoint());
+    const int page = mid.CurrentPage();
+    EXPECT_EQ(mid.PageAt(page).number, sub.number);
+    bool found = false;
+    for (const render::TextRun& r : mid.PageAt(page).items.texts)
+        if (r.text == "3.1 節 3") {
+            found = true;
+            const auto [top, bottom] = RunInView(*mid.View(), page, r);
+            EXPECT_GE(top, bar->value());
+            EXPECT_LT(top - bar->value(), 0.4 * (bottom - top)) << "the heading at the top, not its page";
+        }
+    EXPECT_TRUE(found);
 }
 
 TEST(ViewerWindow, FindShowsTheHitAcrossPagesInJapanese)
@@ -193,6 +279,112 @@ TEST(ViewerWindow, FindShowsTheHitAcrossPagesInJapanese)
     QTest::keyClick(find, Qt::Key_Return);
     EXPECT_TRUE(w.View()->Hits().empty());
     EXPECT_EQ(w.CurrentPage(), IndexOf(w, 45)) << "nothing found, nothing moves";
+}
+
+TEST(ViewerWindow, FindSearchesTheTextsOfFiguresToo)
+{
+    testsupport::TempFolder dir;
+    // A drawing with two labels, one of them turned upright.
+    ASSERT_TRUE(testsupport::WriteFile(
+        dir.File("s.dxf"), text::Cp932("0\nSECTION\n2\nHEADER\n9\n$DWGCODEPAGE\n3\nANSI_932\n0\nENDSEC\n"
+                                       "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n160\n21\n100\n"
+                                       "0\nTEXT\n8\n0\n10\n20\n20\n80\n30\n0\n40\n6\n1\n沈下量図\n50\n0\n72\n0\n11\n20\n21\n80\n31\n0\n73\n0\n"
+                                       "0\nTEXT\n8\n0\n10\n140\n20\n10\n30\n0\n40\n5\n1\n最終沈下量(cm)\n50\n90\n72\n0\n11\n140\n21\n10\n31\n0\n73\n0\n"
+                                       "0\nENDSEC\n0\nEOF\n")));
+    markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(
+        "@Title;Section=1;Text=沈下量;\r\n本文の沈下量\r\n"
+        "@Grap=s.dxf;LeftMargin=0;Width=30.0;Align=left;Valign=top;NextPos=0\r\n")));
+    doc.folder = dir.Path();
+    zelva::ViewerWindow w(render::ReportLayout::Build(doc), "f.out");
+    w.resize(900, 900);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.PageAt(0).items.figures.size(), 1u);
+    const QRectF figure = w.PageAt(0).items.figures[0].box;
+    ASSERT_TRUE(w.PageAt(0).items.figures[0].figure->IsValid()) << w.PageAt(0).items.figures[0].figure->Error().toStdString();
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    auto* find = w.findChild<QLineEdit*>("findText");
+    find->setText(QStringLiteral("沈下量"));
+    QTest::keyClick(find, Qt::Key_Return);
+    const std::vector<zelva::FindHit> hits = w.View()->Hits();
+    ASSERT_EQ(hits.size(), 4u) << "the heading, the line and both labels";
+    int inFigure = 0;
+    for (const zelva::FindHit& h : hits)
+        if (figure.adjusted(-1, -1, 1, 1).contains(h.area)) {
+            ++inFigure;
+            EXPECT_GT(h.area.width(), 0.5);
+            EXPECT_GT(h.area.height(), 0.5);
+        }
+    EXPECT_EQ(inFigure, 2);
+    // The upright label's hit is taller than wide, and marked where it stands.
+    const auto upright = std::find_if(hits.begin(), hits.end(), [](const zelva::FindHit& h) { return h.area.height() > 2 * h.area.width(); });
+    ASSERT_NE(upright, hits.end());
+    for (int press = 0; press < 4 && w.View()->CurrentHit() != upright - hits.begin(); ++press)
+        QTest::keyClick(&w, Qt::Key_F3);
+    ASSERT_EQ(w.View()->CurrentHit(), upright - hits.begin());
+    QWidget* viewport = w.View()->parentWidget();
+    const QPoint at = w.View()->mapTo(viewport, w.View()->ToView(0, upright->area.center()).toPoint());
+    ASSERT_TRUE(viewport->rect().contains(at));
+    const QColor mark = viewport->grab().toImage().pixelColor(at);
+    EXPECT_GT(mark.red(), mark.blue() + 60) << "marked";
+}
+
+TEST(ViewerWindow, ThePrintRangeIsInPrintedPageNumbers)
+{
+    Shown s;
+    auto& w = s.w;
+    auto numbers = [&](const std::vector<int>& pages) {
+        std::vector<int> out;
+        for (int i : pages)
+            out.push_back(w.PageAt(i).number);
+        return out;
+    };
+    EXPECT_EQ(numbers(w.PagesInRange(40, 41)), (std::vector<int>{40, 41}));
+    EXPECT_EQ(numbers(w.PagesInRange(1, 2)), (std::vector<int>{0, 0, 1, 2})) << "with the contents in front";
+    EXPECT_EQ(numbers(w.PagesInRange(59, 99)), (std::vector<int>{59, 60}));
+
+    testsupport::TempFolder dir;
+    const QString pdf = QString::fromStdString(dir.File("range.pdf").string());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setFullPage(true);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(40, 41);
+    ASSERT_TRUE(w.PrintTo(printer));
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains("- 40 -") && printed.contains("- 41 -")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("- 38 -") || printed.contains("- 39 -") || printed.contains("- 42 -"));
+    EXPECT_EQ(printed.count(QChar('\f')), 2) << "two pages";
+
+    // Printing to a file suggests the report's name in its project folder, as PDF 出力 does.
+    zelva::ViewerWindow named(ChapterLayout(), "/tmp/QVX-1/Kd4Tmp.out", {"樋門 A 計算書", "/home/u/projects"});
+    EXPECT_EQ(named.SuggestedPdf(), "/home/u/projects/樋門 A 計算書.pdf");
+    EXPECT_EQ(zelva::ViewerWindow(ChapterLayout(), "/tmp/QVX-1/Kd4Tmp.out").SuggestedPdf(), "/tmp/QVX-1/Kd4Tmp.pdf");
+    QString offered;
+    QTimer::singleShot(300, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            if (auto* file = dialog->findChild<QLineEdit*>("filename"))
+                offered = file->text();
+            dialog->close();
+        }
+    });
+    named.Print();
+    EXPECT_EQ(offered, "/home/u/projects/樋門 A 計算書.pdf");
+}
+
+TEST(ViewerWindow, TheFirstWindowFitsTheScreen)
+{
+    QSettings("Kd4", "zelva").remove("geometry");
+    zelva::ViewerWindow w(ChapterLayout(), "x.out");
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w.frameGeometry())) << w.frameGeometry().height() << " in " << screen.height();
+    EXPECT_GT(w.height(), screen.height() / 2);
 }
 
 TEST(ViewerWindow, ThePageBoxTakesPrintedNumbers)
@@ -239,7 +431,9 @@ TEST(ViewerWindow, TheFirstPageIsShownWhileTheRestIsLaidOut)
     w.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, 20000));
     EXPECT_EQ(w.PageCount(), 62);
-    EXPECT_EQ(w.CurrentPage(), 0) << "not having moved, the reader starts at the contents";
+    EXPECT_EQ(w.PageAt(w.CurrentPage()).number, 1) << "the first page shown stays in view";
+    EXPECT_EQ(w.findChild<QScrollArea*>()->verticalScrollBar()->value(), w.View()->PageRect(2).top() - 12)
+        << "where it was, under the gap above it";
     EXPECT_EQ(w.PageAt(0).number, 0);
     auto* outline = w.findChild<QTreeWidget*>();
     EXPECT_EQ(outline->topLevelItemCount(), 60);
@@ -254,6 +448,39 @@ TEST(ViewerWindow, TheFirstPageIsShownWhileTheRestIsLaidOut)
     const int printed = moved.PageAt(moved.CurrentPage()).number;
     ASSERT_TRUE(QTest::qWaitFor([&] { return moved.LayoutDone(); }, 20000));
     EXPECT_EQ(moved.PageAt(moved.CurrentPage()).number, printed);
+}
+
+// At most one viewer shows a report: a second one makes the first leave, and a close request
+// then reaches the second.
+TEST(CloseHandshake, ASecondViewerOfTheReportMakesTheFirstLeave)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("Kd4Tmp.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    const QString doc = QString::fromStdString(dir.File("Kd4Tmp.out").string());
+    auto start = [&](QProcess& p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZELVA_EXE), {doc});
+        ASSERT_TRUE(p.waitForStarted());
+    };
+    auto listening = [&] { return QTest::qWaitFor([&] { return QFileInfo::exists(zelva::ServerName(doc)); }, 10000); };
+    QProcess first, second;
+    start(first);
+    ASSERT_TRUE(listening());
+    start(second);
+    EXPECT_TRUE(first.waitForFinished(10000)) << "the first viewer gives way";
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(second.state(), QProcess::Running);
+    ASSERT_TRUE(listening()) << "the second keeps the name after the first has ended";
+    QTest::qWait(300);
+    ASSERT_TRUE(listening());
+    EXPECT_TRUE(zelva::RequestClose(doc)) << "the close request reaches the viewer left";
+    EXPECT_TRUE(second.waitForFinished(10000));
+    if (second.state() != QProcess::NotRunning)
+        second.kill();
+    if (first.state() != QProcess::NotRunning)
+        first.kill();
 }
 
 TEST(CloseHandshake, TheViewerOfTheNamedReportClosesOthersStay)

@@ -140,6 +140,43 @@ TEST(PageLayout, TablesRepeatTheirHeaderKeepTogetherAndKeepGroups)
     }
 }
 
+// A table breaks only between rows, leaving two data rows or more on either side; a table of up
+// to four data rows is not broken; a heading and a table's header with fewer than two rows under
+// them never end a page.
+TEST(PageLayout, TablesBreakWithTwoRowsOnEitherSide)
+{
+    const std::string heading = "@Title;Section=1;Text=節;\r\n";
+    struct Case {
+        const char* what;
+        std::string doc;
+        std::vector<int> rows; // data rows on each page
+    };
+    // A page holds 67 lines; the table's header takes two.
+    const Case cases[] = {
+        {"fits below the lines", Lines("fill", 60) + Table(5, "Paging=0;"), {5}},
+        {"three rows are not split 2|1", Lines("fill", 63) + Table(3, "Paging=0;"), {0, 3}},
+        {"nor four rows 3|1", Lines("fill", 62) + Table(4, "Paging=0;"), {0, 4}},
+        {"five rows 3|2", Lines("fill", 62) + Table(5, "Paging=0;"), {3, 2}},
+        {"five rows not 4|1", Lines("fill", 61) + Table(5, "Paging=0;"), {3, 2}},
+        {"a header and one row at the page's foot go along", Lines("fill", 64) + Table(10, "Paging=0;"), {0, 10}},
+        {"two rows may stay", Lines("fill", 63) + Table(10, "Paging=0;"), {2, 8}},
+        {"the last row is not carried alone", Table(66, "Paging=0;"), {64, 2}},
+        {"a heading with the header and one row", Lines("fill", 63) + heading + Table(10, "Paging=0;"), {0, 10}},
+        {"a group of one row does not stand alone", Lines("fill", 55) + Table(11, "Paging=3;", true), {5, 6}},
+    };
+    for (const Case& c : cases) {
+        const auto l = LayoutOf(c.doc);
+        std::vector<int> rows;
+        for (int i = 0; i < l.PageCount(); ++i)
+            rows.push_back(static_cast<int>(TextsOf(l.PageAt(i)).filter(QRegularExpression("^r\\d")).size()));
+        EXPECT_EQ(rows, c.rows) << c.what;
+        if (c.doc.find(heading) != std::string::npos) {
+            EXPECT_FALSE(TextsOf(l.PageAt(0)).contains("1. 節")) << c.what << ": the heading goes along";
+            EXPECT_EQ(TextsOf(l.PageAt(1)).value(0), "1. 節") << c.what;
+        }
+    }
+}
+
 // Strokes of a page as segments.
 std::vector<QLineF> Segments(const render::Page& p)
 {
@@ -455,6 +492,12 @@ TEST(PageLayout, HeadingsAndCaptionsGoToThePageOfWhatFollows)
     const auto l = LayoutOf("@Contents_Begin;\r\n@Head=目次;\r\n@Contents_End;\r\n" + cases[0].doc);
     ASSERT_EQ(l.Contents().size(), 1u);
     EXPECT_EQ(l.Contents()[0].page, 2);
+    EXPECT_NEAR(l.Contents()[0].top, l.PageAt(2).geometry.BodyTop(), 1e-6) << "and its place on the page";
+    EXPECT_NEAR(l.PageAt(0).links.at(0).top, l.PageAt(2).geometry.BodyTop(), 1e-6);
+    const auto placed = LayoutOf("@Contents_Begin;\r\n@Head=目次;\r\n@Contents_End;\r\n" + Lines("fill", 10) +
+                                 "@Title;Section=2;Text=節;\r\n");
+    ASSERT_EQ(placed.Contents().size(), 1u);
+    EXPECT_NEAR(placed.Contents()[0].top, placed.PageAt(1).geometry.BodyTop() + 10 * (10 * 25.4 / 72 + 6.0 / 16), 0.01);
 }
 
 TEST(PageLayout, FiguresBesideTheTextAndAtTheFlowKeepTheirPlace)
