@@ -22,7 +22,7 @@ void CheckPlaces(const render::Page& page)
         if (!fuzz::Finite(f.rect))
             std::abort();
     for (const auto& s : page.items.strokes)
-        if (!fuzz::Finite(s.path.controlPointRect()) || !std::isfinite(s.width))
+        if (!fuzz::Finite(s.Path().controlPointRect()) || !std::isfinite(s.width))
             std::abort();
 }
 

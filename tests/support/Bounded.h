@@ -16,8 +16,8 @@ struct ChildEnd {
     std::string Describe() const;
 };
 
-// False under AddressSanitizer, which reserves far more address space than any limit: the child
-// then runs under the CPU-time limit alone.
+// False under the address and thread sanitizers, which reserve far more address space than any
+// limit: the child then runs under the CPU-time limit alone.
 bool AddressLimitWorks();
 
 // Runs f in a forked child; what f returns is the child's exit status.

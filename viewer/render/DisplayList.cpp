@@ -16,7 +16,7 @@ void DisplayList::Append(const DisplayList& o, QPointF offset, double sx)
     for (const Fill& f : o.fills)
         fills.push_back({t.mapRect(f.rect), f.color});
     for (const Stroke& s : o.strokes)
-        strokes.push_back({t.map(s.path), s.width, s.color, s.dotted});
+        strokes.push_back({s.path.isEmpty() ? QPainterPath() : t.map(s.path), s.width, s.color, s.dotted, t.map(s.line)});
     for (const TextRun& r : o.texts) {
         TextRun c = r;
         c.at = t.map(r.at);
@@ -32,10 +32,17 @@ void DisplayList::Append(const DisplayList& o, QPointF offset, double sx)
 
 void DisplayList::AddLine(QPointF a, QPointF b, double width, QColor color)
 {
-    QPainterPath path;
-    path.moveTo(a);
-    path.lineTo(b);
-    strokes.push_back({path, width, color});
+    strokes.push_back({QPainterPath(), width, color, false, QLineF(a, b)});
+}
+
+QPainterPath Stroke::Path() const
+{
+    if (!path.isEmpty())
+        return path;
+    QPainterPath p;
+    p.moveTo(line.p1());
+    p.lineTo(line.p2());
+    return p;
 }
 
 void DisplayList::Paint(QPainter& p) const
@@ -80,11 +87,17 @@ void DisplayList::Paint(QPainter& p) const
             pen.setDashPattern({1, 3});
         p.setPen(pen);
         if (j == i + 1) {
-            p.drawPath(s.path);
+            p.drawPath(s.Path());
         } else {
             QPainterPath all;
-            for (std::size_t k = i; k < j; ++k)
-                all.addPath(strokes[k].path);
+            for (std::size_t k = i; k < j; ++k) {
+                if (!strokes[k].path.isEmpty()) {
+                    all.addPath(strokes[k].path);
+                } else {
+                    all.moveTo(strokes[k].line.p1());
+                    all.lineTo(strokes[k].line.p2());
+                }
+            }
             p.drawPath(all);
         }
         i = j;

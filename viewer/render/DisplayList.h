@@ -4,6 +4,7 @@
 #include "viewer/render/DxfFigure.h"
 
 #include <QColor>
+#include <QLineF>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -30,6 +31,12 @@ struct Stroke {
     double width = 0.2;
     QColor color = Qt::black;
     bool dotted = false; // square dots a width long, three widths apart (a contents entry's leader)
+    // A straight line is kept as its ends, with no path: a page of tables has thousands of rules,
+    // and a path of two points takes several times the room.
+    QLineF line{};
+
+    // What is drawn: the path, or the line.
+    QPainterPath Path() const;
 };
 
 struct Fill {

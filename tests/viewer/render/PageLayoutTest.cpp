@@ -181,10 +181,12 @@ TEST(PageLayout, TablesBreakWithTwoRowsOnEitherSide)
 std::vector<QLineF> Segments(const render::Page& p)
 {
     std::vector<QLineF> out;
-    for (const auto& s : p.items.strokes)
-        for (int i = 1; i < s.path.elementCount(); ++i)
-            if (s.path.elementAt(i).isLineTo())
-                out.emplace_back(QPointF(s.path.elementAt(i - 1)), QPointF(s.path.elementAt(i)));
+    for (const auto& s : p.items.strokes) {
+        const QPainterPath path = s.Path();
+        for (int i = 1; i < path.elementCount(); ++i)
+            if (path.elementAt(i).isLineTo())
+                out.emplace_back(QPointF(path.elementAt(i - 1)), QPointF(path.elementAt(i)));
+    }
     return out;
 }
 
