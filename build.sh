@@ -63,9 +63,17 @@ case "${1:-}" in
   tsan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
          cmake -S . -B build-tsan -G Ninja -DKD4_BUILD_TESTS=ON -DKD4_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
          cmake --build build-tsan --parallel "$(nproc)" --target test_viewer_render test_viewer_app
+         # One process per test, as ctest runs them: this compiler's sanitizer loses track of locks
+         # in a process after it has forked (the PDF tests start pdftotext).
+         export QT_QPA_PLATFORM=offscreen
+         export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp"
          for t in test_viewer_render test_viewer_app; do
-           QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "build-tsan/tests/$t"
-         done ;;
+           for name in $("build-tsan/tests/$t" --gtest_list_tests | awk '/^[^ ]/ {s = $1} /^  / {print s $1}'); do
+             "build-tsan/tests/$t" --gtest_filter="$name" > "build-tsan/$name.log" 2>&1 ||
+               { tail -n 60 "build-tsan/$name.log"; echo "tsan: $name failed (log: build-tsan/$name.log)" >&2; exit 1; }
+           done
+         done
+         echo "tsan: the viewer's tests pass without a race" ;;
   fuzz)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" clang libclang-rt-14-dev
          seconds=${2:-600}
          configure_and_build build -DKD4_BUILD_TESTS=ON   # the replay builds write the seeds
