@@ -1,6 +1,5 @@
 #include "main/toolkit/grid/CGridEdit.h"
 
-#include "main/toolkit/grid/CGridStd.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 
@@ -37,7 +36,7 @@ QString CGridEdit::AsStored(const QString& entered) const
     return letter == u's' ? QString::fromStdString(text::AsReadBack(entered.toStdString())) : entered;
 }
 
-CGridEdit::CGridEdit(CGridStd* owner, QWidget* parent) : QLineEdit(parent), grid(owner)
+CGridEdit::CGridEdit(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
     setTextMargins(0, 0, 0, 0);
@@ -140,33 +139,35 @@ bool CGridEdit::TypeCharacter(const QString& ch)
 {
     if (HasControlChar(ch))
         return true;
+    const auto refuse = [this] {
+        emit refused();
+        return true;
+    };
     if (ch.size() != 1)   // a character beyond the basic plane: never a digit, rarely in CP932
-        return letter != u's' || !FitsLimit(GetTextAfterTyping(ch));
+        return (letter != u's' || !FitsLimit(GetTextAfterTyping(ch))) && refuse();
     const QChar c = ch[0];
     if (c == u'-' && letter != u's' && format.startsWith(u'+'))
-        return true;   // "+" formats take no negative number, not even into an empty edit
+        return refuse();   // "+" formats take no negative number, not even into an empty edit
     if (c == u'-' && letter != u's' && !text().isEmpty()) {
-        if (format.startsWith(u'+'))
-            return true;
         const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
         if (text().startsWith(u'-') && !(selStart == 0 && hasSelectedText()))
-            return true;
+            return refuse();
         // A minus typed anywhere makes the number negative.
         const QString left = text().left(selStart);
         const QString right = text().mid(selStart + (hasSelectedText() ? selectedText().size() : 0));
         const QString candidate = u'-' + left + right;
-        if (limit == 0 || limit >= candidate.size()) {
-            setText(candidate);
-            setModified(true);
-            setCursorPosition(selStart + 1);
-        }
+        if (limit != 0 && limit < candidate.size())
+            return refuse();
+        setText(candidate);
+        setModified(true);
+        setCursorPosition(selStart + 1);
         return true;
     }
     if (letter == u'd' && !(c >= u'0' && c <= u'9') && c != u'-')
-        return true;
+        return refuse();
     if (letter == u'f' && !IsAcceptableText(GetTextAfterTyping(ch)))
-        return true;
-    return !FitsLimit(GetTextAfterTyping(ch));   // false: default handling inserts it
+        return refuse();
+    return !FitsLimit(GetTextAfterTyping(ch)) && refuse();   // false: default handling inserts it
 }
 
 bool CGridEdit::event(QEvent* e)
@@ -184,9 +185,9 @@ bool CGridEdit::event(QEvent* e)
 
 void CGridEdit::keyPressEvent(QKeyEvent* e)
 {
-    grid->EditUsed();
+    emit used();
     if (!e->text().isEmpty())
-        typed = 1;
+        emit typing();
     const Qt::KeyboardModifiers mods = e->modifiers();
     const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier;
     switch (e->key()) {
@@ -199,19 +200,19 @@ void CGridEdit::keyPressEvent(QKeyEvent* e)
     case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down:
-        grid->HandleKey(e);
+        emit gridKey(e);
         return;
     case Qt::Key_Home:
     case Qt::Key_End:
         if (ctrl) {
-            grid->HandleKey(e);
+            emit gridKey(e);
             return;
         }
         break;
     case Qt::Key_Left:
     case Qt::Key_Right: {
         if (ctrl) {
-            grid->HandleKey(e);
+            emit gridKey(e);
             return;
         }
         if (shift)
@@ -220,11 +221,11 @@ void CGridEdit::keyPressEvent(QKeyEvent* e)
         const bool sel = hasSelectedText();
         QLineEdit::keyPressEvent(e);
         if (pos == cursorPosition() && sel == hasSelectedText())
-            grid->HandleKey(e);   // already at that end of the text: on to the next cell
+            emit gridKey(e);   // already at that end of the text: on to the next cell
         return;
     }
     case Qt::Key_Delete:
-        grid->DeleteOverBlock();
+        emit deletePressed();
         break;
     default:
         break;
@@ -254,11 +255,13 @@ void CGridEdit::inputMethodEvent(QInputMethodEvent* e)
     // Committed text obeys the same limit as typed text.
     const QString commit = AsStored(e->commitString());
     if (!commit.isEmpty() && (letter != u's' || !IsAcceptableText(GetTextAfterTyping(commit)))) {
+        emit refused();
         QInputMethodEvent rest(e->preeditString(), e->attributes());
         QLineEdit::inputMethodEvent(&rest);
         return;
     }
-    typed = commit.isEmpty() ? typed : 1;
+    if (!commit.isEmpty())
+        emit typing();
     if (commit != e->commitString()) {
         QInputMethodEvent stored(e->preeditString(), e->attributes());
         stored.setCommitString(commit, e->replacementStart(), e->replacementLength());
@@ -274,14 +277,14 @@ void CGridEdit::focusInEvent(QFocusEvent* e)
     raise();
     show();
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
-    grid->EditFocusIn();
+    emit focusGained();
 }
 
 void CGridEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
     if (e->reason() != Qt::PopupFocusReason)
-        grid->EditFocusOut();
+        emit focusLost();
 }
 
 void CGridEdit::contextMenuEvent(QContextMenuEvent* e)
@@ -297,7 +300,6 @@ void CGridEdit::contextMenuEvent(QContextMenuEvent* e)
 
 void CGridEdit::mousePressEvent(QMouseEvent* e)
 {
-    grid->EditUsed();
     if (e->button() == Qt::MiddleButton)
         return;   // no selection paste past the format check
     QLineEdit::mousePressEvent(e);

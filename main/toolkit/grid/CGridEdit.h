@@ -1,14 +1,13 @@
 #pragma once
-// In-cell edit of the grid: filters what is typed or pasted by the cell's format, hands the
-// navigation keys to the grid and switches the input method off for numbers.
+// In-cell edit of the grid: filters what is typed or pasted by the cell's format, passes the
+// navigation keys on to the grid and switches the input method off for numbers. It knows no grid:
+// what happens to it goes out as signals.
 #include <QLineEdit>
-
-class CGridStd;
 
 class CGridEdit : public QLineEdit {
     Q_OBJECT
 public:
-    CGridEdit(CGridStd* grid, QWidget* parent);
+    explicit CGridEdit(QWidget* parent);
 
     // Stores the format and derives the character limit and the value type letter from it.
     void SetFormat(const QString& format);
@@ -25,9 +24,20 @@ public:
     // Replaces the selection with the clipboard text when the result is acceptable.
     void PasteChecked();
 
-    int typed = 0;           // a character reached the edit since the grid last looked
-    int shownCol = -1;       // the cell whose text the edit holds
-    int shownRow = -1;
+signals:
+    // A key that moves between cells or acts on the grid; it is the grid's to handle.
+    void gridKey(QKeyEvent* e);
+    // Delete, before the edit acts on it.
+    void deletePressed();
+    // A character reached the edit.
+    void typing();
+    // A key reached the edit.
+    void used();
+    // A typed character the cell's format cannot take.
+    void refused();
+    void focusGained();
+    // The focus left, to anything but a popup of the edit's own.
+    void focusLost();
 
 protected:
     bool event(QEvent* e) override;
@@ -45,7 +55,6 @@ private:
     // Typed, committed or pasted text as a text cell keeps it (one-way characters mapped).
     QString AsStored(const QString& entered) const;
 
-    CGridStd* grid;
     QString format;
     QChar letter = u's';
     int limit = 0;

@@ -1,6 +1,6 @@
 #include "main/toolkit/grid/CGridList.h"
 
-#include "main/toolkit/grid/CGridStd.h"
+#include "main/toolkit/grid/CGrid.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,11 +14,10 @@ CGridScrollBar::CGridScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, paren
     setFocusPolicy(Qt::NoFocus);
 }
 
-CGridList::CGridList(CGridStd* owner, const QFont& f, const QString& list, int alignment, int cellKind)
+CGridList::CGridList(QWidget* owner, const QFont& f, const QString& list, int alignment, int cellKind)
     // A tool-tip type window is shown without being activated, so the focus stays in the grid. It
     // belongs to the grid's window: a modal dialog lets input through to its own windows only.
-    : QWidget(owner->window(), Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
-      grid(owner), choices(list.split(u'\n')), align(alignment), kind(cellKind)
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), choices(list.split(u'\n')), align(alignment), kind(cellKind)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -204,5 +203,5 @@ void CGridList::mouseMoveEvent(QMouseEvent* e)
 void CGridList::mouseReleaseEvent(QMouseEvent*)
 {
     // The grid takes the chosen (or pressed) line, closes the list and tells the dialog.
-    grid->ListButtonUp();
+    emit released();
 }

@@ -1,13 +1,11 @@
 #pragma once
 // Drop-down list of a list cell: a borderless top-level window just below the cell that never
 // takes the keyboard focus (the grid or its edit keeps it); the grid drives it from the keyboard
-// and forwards the mouse while it holds the button.
+// and forwards the mouse while it holds the button. The release of the button is signalled.
 #include <QFont>
 #include <QScrollBar>
 #include <QStringList>
 #include <QWidget>
-
-class CGridStd;
 
 // Vertical scroll bar of a list with more choices than lines.
 class CGridScrollBar : public QScrollBar {
@@ -19,7 +17,8 @@ public:
 class CGridList : public QWidget {
     Q_OBJECT
 public:
-    CGridList(CGridStd* grid, const QFont& font, const QString& choices, int align, int kind);
+    // owner: the window the list belongs to.
+    CGridList(QWidget* owner, const QFont& font, const QString& choices, int align, int kind);
 
     // Shows the list at a global position (the cell's left edge, 3 px below it), as wide as the
     // cell; the height is the drop height cut to whole lines plus the border.
@@ -44,6 +43,9 @@ public:
     QScrollBar* Bar() const { return bar; }
     QRect ItemArea() const;
 
+signals:
+    void released();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -54,7 +56,6 @@ private:
     void ScrollTo(int top);
     QRect LineRect(int line) const;
 
-    CGridStd* grid;
     QStringList choices;
     int align;
     int kind;

@@ -1,6 +1,7 @@
 #include "main/toolkit/grid/CGridStd.h"
 
 #include "main/toolkit/grid/CGridEdit.h"
+#include "main/toolkit/grid/CGridEditor.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "platform/ui/CtrlId.h"
 #include "platform/ui/WindowMessages.h"
@@ -12,19 +13,6 @@
 #include <QStyle>
 
 #include <algorithm>
-
-namespace {
-
-Qt::Alignment EditAlignment(int align)
-{
-    if (align == 1 || align == 3)
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    if (align == 2 || align == 4)
-        return Qt::AlignRight | Qt::AlignVCenter;
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-} // namespace
 
 CGridStd::CGridStd(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -54,15 +42,22 @@ CGridStd::CGridStd(QWidget* parent) : QAbstractScrollArea(parent)
 
 CGridStd::~CGridStd()
 {
-    if (list) {
-        qApp->removeEventFilter(this);
-        delete list;
-        list = nullptr;
-    }
-    // The edit may hold the focus; its focus-out must not reach a grid half torn down.
-    dying = true;
-    delete edit;
-    edit = nullptr;
+    editor.reset();
+}
+
+CGridEdit* CGridStd::Edit() const
+{
+    return editor ? editor->Edit() : nullptr;
+}
+
+CGridList* CGridStd::DropList() const
+{
+    return editor ? editor->List() : nullptr;
+}
+
+int CGridStd::MouseState() const
+{
+    return editor ? editor->State() : CGridEditor::kIdle;
 }
 
 // ---------------------------------------------------------------- creation
@@ -99,9 +94,10 @@ int CGridStd::Create(const QRect& rect, QWidget* parent, int id, int cols, int r
     InitCells(cols, rows, fixedCols, fixedRows, fontHeight);
     announcedCol = GetFixedCols();
     announcedRow = GetFixedRows();
-    edit = new CGridEdit(this, viewport());
-    edit->setFont(font());
-    connect(edit, &QLineEdit::textEdited, this, &CGridStd::EditChanged);
+    editor = std::make_unique<CGridEditor>(*this);
+    connect(editor->Edit(), &CGridEdit::gridKey, this, &CGridStd::HandleKey);
+    connect(editor->Edit(), &CGridEdit::deletePressed, this, &CGridStd::DeleteOverBlock);
+    connect(editor.get(), &CGridEditor::listReleased, this, [this] { Release(QPoint(-1, -1)); });
     setGeometry(rect);
     RecalcLayout();
     if (parent && parent->isVisible())
@@ -147,7 +143,8 @@ void CGridStd::RecalcLayout()
     }
     UpdateVisible(0, client.width());
     UpdateVisible(1, client.height());
-    PlaceEdit();
+    if (editor)
+        editor->Place();
     viewport()->update();
     inLayout = false;
 }
@@ -164,7 +161,8 @@ void CGridStd::scrollContentsBy(int, int)
     SetFirstScroll(1, verticalScrollBar()->value());
     UpdateVisible(0, viewport()->width());
     UpdateVisible(1, viewport()->height());
-    PlaceEdit();
+    if (editor)
+        editor->Place();
     viewport()->update();
 }
 
@@ -260,167 +258,51 @@ void CGridStd::UpdateCell(int c, int r)
 
 void CGridStd::CellChanged(int c, int r)
 {
-    if (edit)
+    if (editor)
         UpdateCell(c, r);
 }
 
 void CGridStd::AllChanged()
 {
-    if (edit && redraw)
+    if (editor && redraw)
         viewport()->update();
 }
 
 void CGridStd::LayoutChanged()
 {
-    if (edit)
+    if (editor)
         RecalcLayout();
 }
 
 void CGridStd::SelectionChanged(const QRect&)
 {
-    if (edit)
+    if (editor)
         viewport()->update();
 }
 
 std::optional<QString> CGridStd::EditText(int c, int r) const
 {
-    if (edit && edit->shownCol == c && edit->shownRow == r)
-        return edit->text();
-    return std::nullopt;
+    return editor ? editor->TextOf(c, r) : std::nullopt;
 }
 
 void CGridStd::EditTextSet(const QString& text)
 {
-    if (edit && edit->shownCol == curCol && edit->shownRow == curRow) {
-        edit->setText(text);
-        edit->selectAll();
-    }
+    if (editor)
+        editor->SetCurrentText(text);
 }
 
 void CGridStd::CurFormatChanged()
 {
-    if (edit)
-        edit->SetFormat(At(curCol, curRow).format);
+    if (editor)
+        editor->SetFormat(At(curCol, curRow).format);
 }
 
 void CGridStd::CurAlignChanged()
 {
-    if (!edit)
+    if (!editor)
         return;
-    edit->shownCol = edit->shownRow = -1;
-    PlaceEdit();
-}
-
-void CGridStd::StoreEdit(int c, int r)
-{
-    if (edit && IsEditCell(c, r) && edit->isModified() && edit->shownCol == c && edit->shownRow == r)
-        SetCellValueText(c, r, edit->text());
-}
-
-void CGridStd::PlaceEdit()
-{
-    if (!edit || !HasCells())
-        return;
-    const auto hideEdit = [this] {
-        if (edit->hasFocus()) {
-            // Keep the keyboard in the grid: hiding a focused child would move the focus on.
-            focusFromEdit = true;
-            quietFocus = true;
-            setFocus(Qt::OtherFocusReason);
-            quietFocus = false;
-        }
-        edit->hide();
-    };
-    if (!IsEditCell(curCol, curRow)) {
-        hideEdit();
-        edit->shownCol = curCol;
-        edit->shownRow = curRow;
-        return;
-    }
-    if (!IsCellVisible(curCol, curRow)) {
-        if (edit->shownCol >= 0)
-            hideEdit();
-        return;
-    }
-    const GridCell& cell = At(curCol, curRow);
-    const QRect r = CellRectAnywhere(curCol, curRow, false);
-    const int shrink = std::max(0, (r.height() - fontHeight) / 2);
-    const int m = cell.kind == kEditList ? 0 : barExtent;
-    int left = r.left(), right = r.left() + r.width();
-    switch (cell.align) {
-    case 0: left += 3; right -= 1; break;
-    case 1: left += 1; right -= 1; break;
-    case 2: left += 1; right -= 2; break;
-    case 3: left += 1; right -= m + 1; break;
-    default: left += 1; right -= m + 2; break;
-    }
-    if (cell.kind == kEditList)
-        right -= barExtent;
-    if (edit->shownCol != curCol || edit->shownRow != curRow) {
-        edit->setText(cell.text);
-        edit->selectAll();
-        edit->SetFormat(cell.format);
-        edit->setAlignment(EditAlignment(cell.align));
-    }
-    edit->setGeometry(left, r.top() + shrink, std::max(1, right - left), std::max(1, r.height() - 2 * shrink));
-    edit->shownCol = curCol;
-    edit->shownRow = curRow;
-    if (HasFocus()) {
-        edit->show();
-        edit->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void CGridStd::OpenDropList(int c, int r)
-{
-    const GridCell* cell = Cell(c, r);
-    // A list cell without a valid list has nothing to show.
-    if (!cell || list || cell->list < 1 || cell->list > GetListCount())
-        return;
-    const QRect rect = CellRect(c, r);
-    list = new CGridList(this, font(), lists[std::size_t(cell->list) - 1].choices, cell->align, cell->kind);
-    list->Open(viewport()->mapToGlobal(QPoint(rect.left(), rect.bottom() + 1 + 3)), rect.width(),
-               ListDropHeight(cell->list), barExtent);
-    qApp->installEventFilter(this);
-    QString text = cell->kind == kEditList ? edit->text() : CellText(c, r);
-    if (list->SelectPrefix(text, true) && cell->kind == kEditList) {
-        edit->setText(text);
-        edit->selectAll();
-    }
-}
-
-void CGridStd::CloseDropList()
-{
-    if (list) {
-        qApp->removeEventFilter(this);
-        list->hide();
-        list->deleteLater();   // may be closing from inside its own handler
-        list = nullptr;
-    }
-    mouseState = kIdle;
-}
-
-void CGridStd::TakeChoice(const QString& choice)
-{
-    if (At(curCol, curRow).kind == kEditList) {
-        edit->setText(choice);
-        edit->selectAll();
-        edit->setModified(true);
-    } else {
-        SetCellText(curCol, curRow, choice);
-    }
-}
-
-void CGridStd::EditChanged()
-{
-    // Typing into an edit-with-list cell while its list is open scrolls the list to the first
-    // choice that begins with the text, choosing none.
-    if (list && edit->typed == 1) {
-        QString text = edit->text();
-        list->SelectPrefix(text, false);
-        list->SetCurSel(-1);
-    }
-    edit->typed = 0;
+    editor->Forget();
+    editor->Place();
 }
 
 int CGridStd::InvalidateCell(int c, int r)
@@ -432,22 +314,17 @@ int CGridStd::InvalidateCell(int c, int r)
     return 1;
 }
 
-void CGridStd::ListButtonUp()
-{
-    Release(QPoint(-1, -1));
-}
-
 // ---------------------------------------------------------------- typed behaviour and notices
 
 void CGridStd::CurCellChanged()
 {
-    if (!edit)
+    if (!editor)
         return;
     emit leaveCell(ControlId(), announcedCol, announcedRow);
     emit enterCell(ControlId(), curCol, curRow);
     announcedCol = curCol;
     announcedRow = curRow;
-    PlaceEdit();
+    editor->Place();
     ScrollIntoView();
 }
 
@@ -480,27 +357,27 @@ std::optional<QString> CGridStd::GetHelpText() const
 
 bool CGridStd::HasFocus() const
 {
-    const QWidget* f = QApplication::focusWidget();
-    return selectable && f && (f == this || f == edit);
+    return selectable && IsFocusInside();
 }
 
 bool CGridStd::IsFocusInside() const
 {
     const QWidget* f = QApplication::focusWidget();
-    return f && (f == this || f == edit);
+    return f && (f == this || f == Edit());
 }
 
 void CGridStd::SetFocusCell(int c, int r)
 {
     const QWidget* f = QApplication::focusWidget();
-    const bool bringFocus = f && f != this && f != edit;
+    const bool bringFocus = f && f != this && f != Edit();
     // The edit takes the cell's text afresh, and keeps it all selected until the user acts, however
     // the focus comes back (a message box just closed, the window manager activating the dialog).
-    if (edit)
-        edit->shownCol = edit->shownRow = -1;
+    if (editor)
+        editor->Forget();
     SetCurCell(c, r);
     SetSelection(QRect(QPoint(curCol, curRow), QPoint(curCol, curRow)));
-    freshEntry = true;
+    if (editor)
+        editor->BringForward();
     if (bringFocus)
         ui::postCall(this, [this] { setFocus(Qt::OtherFocusReason); });
 }
@@ -509,6 +386,7 @@ void CGridStd::DeleteOverBlock()
 {
     if (!IsEditCell(curCol, curRow) || selection.width() * selection.height() <= 1)
         return;
+    const CGridEdit* edit = editor->Edit();
     if (!edit->text().isEmpty() && edit->selectedText() != edit->text())
         return;
     for (int c = selection.left(); c <= selection.right(); ++c)
@@ -524,15 +402,14 @@ void CGridStd::focusInEvent(QFocusEvent* e)
     QAbstractScrollArea::focusInEvent(e);
     if (!HasCells() || e->reason() == Qt::PopupFocusReason)
         return;
-    if (list)
-        CloseDropList();
-    const bool fromEdit = focusFromEdit;
-    focusFromEdit = false;
+    if (editor->List())
+        editor->CloseList();
+    const bool fromEdit = editor->TakeFocusFromEdit();
     const bool tab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
     const bool search = tab || At(curCol, curRow).kind == kReadOnly;
     int ec = 0, er = 0;
     const bool found = search && FindEntryCell(e->reason() == Qt::BacktabFocusReason, ec, er);
-    if (!quietFocus)
+    if (!editor->IsQuietFocus())
         emit enterCell(ControlId(), curCol, curRow);
     if (fromEdit || (search && !found))
         return;
@@ -542,7 +419,7 @@ void CGridStd::focusInEvent(QFocusEvent* e)
     }
     UpdateCell(curCol, curRow);
     if (IsCellVisible(curCol, curRow))
-        PlaceEdit();
+        editor->Place();
 }
 
 void CGridStd::focusOutEvent(QFocusEvent* e)
@@ -555,50 +432,24 @@ void CGridStd::focusOutEvent(QFocusEvent* e)
     const bool teardown = e->reason() == Qt::OtherFocusReason && !QApplication::focusWidget();
     if (!teardown)
         emit leaveCell(ControlId(), announcedCol, announcedRow);
-    if (mouseState == kListOpen)
-        CloseDropList();
-    if (mouseState == kClickHeld || mouseState == kClickOff)
-        mouseState = kIdle;
-    if (QApplication::focusWidget() != edit)
-        edit->hide();
+    if (editor->State() == CGridEditor::kListOpen)
+        editor->CloseList();
+    if (editor->State() == CGridEditor::kClickHeld || editor->State() == CGridEditor::kClickOff)
+        editor->SetState(CGridEditor::kIdle);
+    if (QApplication::focusWidget() != Edit())
+        Edit()->hide();
     viewport()->update();
 }
 
-void CGridStd::EditFocusIn()
+void CGridStd::EditLeft()
 {
-    if (dying)
-        return;
-    if (freshEntry)
-        edit->selectAll();
-    UpdateCell(curCol, curRow);
-}
-
-void CGridStd::EditFocusOut()
-{
-    if (dying)
-        return;
-    QWidget* next = QApplication::focusWidget();
-    edit->hide();
-    UpdateCell(curCol, curRow);
-    if (next == this) {
-        focusFromEdit = true;
-        return;
-    }
-    if (mouseState >= kListButtonHeld && mouseState <= kListButtonOff) {
-        CloseDropList();
-        ListChosen();
-    } else if (mouseState >= kClickHeld) {
-        mouseState = kIdle;
-    } else {
-        StoreEdit(curCol, curRow);
-    }
     // Leaving from the edit is leaving the grid.
     ui::postCall(this, [this] {
         if (IsFocusInside())
             return;
         emit leaveCell(ControlId(), announcedCol, announcedRow);
-        if (mouseState == kListOpen)
-            CloseDropList();
+        if (editor->State() == CGridEditor::kListOpen)
+            editor->CloseList();
         viewport()->update();
     });
 }
@@ -613,12 +464,13 @@ void CGridStd::changeEvent(QEvent* e)
 bool CGridStd::eventFilter(QObject* watched, QEvent* e)
 {
     // While the list is open a press anywhere outside it and outside the grid closes it.
+    const CGridList* list = DropList();
     if (list && e->type() == QEvent::MouseButtonPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w != list && !list->isAncestorOf(w) && w != viewport() && w != this && !isAncestorOf(w))
-            CloseDropList();
+            editor->CloseList();
     } else if (list && e->type() == QEvent::ApplicationDeactivate) {
-        CloseDropList();
+        editor->CloseList();
     }
     return QAbstractScrollArea::eventFilter(watched, e);
 }

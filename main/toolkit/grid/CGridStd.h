@@ -1,23 +1,23 @@
 #pragma once
-// The grid control of the input dialogs: the cell model of CGrid shown in a scroll area, with the
-// in-cell edit, the drop-down list, spreadsheet keys and mouse, status help for the current cell
-// and notifications to the owning dialog. Notices that the dialogs used to receive as sent
+// The grid control of the input dialogs: the cell model of CGrid shown in a scroll area, with its
+// cell editing (CGridEditor: the in-cell edit and the drop-down list), spreadsheet keys and mouse,
+// status help for the current cell and notifications to the owning dialog. Notices that the dialogs used to receive as sent
 // messages are direct signals; the posted ones (list choice, click cell) are queued.
 #include "main/toolkit/grid/CGrid.h"
 #include "main/toolkit/controls/CStatusHelp.h"
 
 #include <QAbstractScrollArea>
 
+#include <memory>
+
 class CGridEdit;
+class CGridEditor;
 class CGridList;
 class QKeyEvent;
 
 class CGridStd : public QAbstractScrollArea, public CGrid, public CStatusHelp {
     Q_OBJECT
 public:
-    // Mouse and list states.
-    enum { kIdle = 0, kListButtonHeld = 1, kListOpen = 2, kListButtonOff = 3, kClickHeld = 4, kClickOff = 5 };
-
     explicit CGridStd(QWidget* parent = nullptr);
     ~CGridStd() override;
 
@@ -34,12 +34,10 @@ public:
     bool HasFocus() const;
     std::optional<QString> GetHelpText() const override;
 
-    void PlaceEdit();
-    void OpenDropList(int c, int r);
-    void CloseDropList();
-    CGridEdit* Edit() const { return edit; }
-    CGridList* DropList() const { return list; }
-    int MouseState() const { return mouseState; }
+    CGridEdit* Edit() const;
+    CGridList* DropList() const;
+    // The press state of the list button and click cells (CGridEditor's).
+    int MouseState() const;
     // Cell rectangle in viewport coordinates (the owner's, lines excluded).
     QRect CellRect(int c, int r) const;
     // The list button strip of a kind 1 or 2 cell.
@@ -48,16 +46,6 @@ public:
     // Repaints one cell; 0 for a cell outside the grid, covered, or beyond the painted band.
     int InvalidateCell(int c, int r);
     int RedrawCell(int c, int r) { return InvalidateCell(c, r); }
-
-    // Entry points for the edit and the list.
-    void HandleKey(QKeyEvent* e);
-    void DeleteOverBlock();
-    void EditFocusIn();
-    void EditFocusOut();
-    void ListButtonUp();
-    void EditChanged();
-    // The user typed into the edit or clicked it.
-    void EditUsed() { freshEntry = false; }
 
 signals:
     void enterCell(int id, int col, int row);
@@ -97,6 +85,12 @@ protected:
     void EditTextSet(const QString& text) override;
 
 private:
+    friend class CGridEditor;
+
+    void HandleKey(QKeyEvent* e);
+    void DeleteOverBlock();
+    // The focus left the edit for something outside the grid.
+    void EditLeft();
     void CreateFonts(const QWidget* parent);
     void NavigationKey(int key, Qt::KeyboardModifiers mods);
     bool CtrlKey(int key, int& c, int& r) const;
@@ -105,8 +99,6 @@ private:
     void EscapeKey();
     void OtherChar(QKeyEvent* e);
     void MoveCurrent(int c, int r);
-    void StoreEdit(int c, int r);
-    void TakeChoice(const QString& choice);
     // The list notices at once, not queued: for the choices a user may move on from at once.
     void ListChosenNow();
     void ScrollIntoView();
@@ -123,16 +115,10 @@ private:
     void DrawFocus(QPainter& p);
     void UpdateCell(int c, int r);
 
-    CGridEdit* edit = nullptr;
-    CGridList* list = nullptr;
+    std::unique_ptr<CGridEditor> editor;   // from Create on
     QFont smallFont;
-    int mouseState = kIdle;
-    bool dragging = false;
+    bool dragging = false;                 // a press selecting cells is held
     QPoint pressPoint{0x7FFF, 0};
-    int announcedCol = 0, announcedRow = 0;
-    bool focusFromEdit = false;
-    bool quietFocus = false;   // an internal hand-over of the focus: no enter notice
-    bool freshEntry = false;   // the cell was brought forward: its text stays selected until used
+    int announcedCol = 0, announcedRow = 0;   // the cell the dialog last heard of
     bool inLayout = false;
-    bool dying = false;
 };

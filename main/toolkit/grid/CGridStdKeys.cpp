@@ -2,6 +2,7 @@
 #include "main/toolkit/grid/CGridStd.h"
 
 #include "main/toolkit/grid/CGridEdit.h"
+#include "main/toolkit/grid/CGridEditor.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/FocusMove.h"
@@ -56,10 +57,10 @@ void CGridStd::HandleKey(QKeyEvent* e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Return takes an open list's choice and then acts as Tab.
-        if (list && list->GetCurSel() >= 0) {
+        if (DropList() && DropList()->GetCurSel() >= 0) {
             QString choice;
-            list->GetSelText(choice);
-            TakeChoice(choice);
+            DropList()->GetSelText(choice);
+            editor->TakeChoice(choice);
         }
         TabKey(shift);
         return;
@@ -106,26 +107,26 @@ void CGridStd::OtherChar(QKeyEvent* e)
     ScrollIntoView();
     if (!IsEditCell(curCol, curRow))
         return;
-    PlaceEdit();
-    if (edit->isVisible() && edit->hasFocus()) {
+    editor->Place();
+    if (Edit()->isVisible() && Edit()->hasFocus()) {
         QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text());
-        QCoreApplication::sendEvent(edit, &copy);
+        QCoreApplication::sendEvent(Edit(), &copy);
     }
 }
 
 void CGridStd::EscapeKey()
 {
-    if (list) {
+    if (DropList()) {
         if (At(curCol, curRow).kind == kEditList)
-            SetCellText(curCol, curRow, edit->text());
+            SetCellText(curCol, curRow, Edit()->text());
         else
             UpdateCell(curCol, curRow);
-        CloseDropList();
+        editor->CloseList();
         ListChosen();
         return;
     }
-    if (mouseState == kClickOff) {
-        mouseState = kIdle;
+    if (editor->State() == CGridEditor::kClickOff) {
+        editor->SetState(CGridEditor::kIdle);
         return;
     }
     // Escape with nothing open cancels the dialog.
@@ -134,15 +135,15 @@ void CGridStd::EscapeKey()
 
 void CGridStd::TabKey(bool backward)
 {
-    if (list) {
-        CloseDropList();
+    if (DropList()) {
+        editor->CloseList();
         ListChosenNow();
     }
-    if (mouseState == kClickOff)
-        mouseState = kIdle;
-    if (IsEditCell(curCol, curRow) && edit->isModified()) {
-        StoreEdit(curCol, curRow);
-        edit->selectAll();
+    if (editor->State() == CGridEditor::kClickOff)
+        editor->SetState(CGridEditor::kIdle);
+    if (IsEditCell(curCol, curRow) && Edit()->isModified()) {
+        editor->Store(curCol, curRow);
+        Edit()->selectAll();
     }
     int c = 0, r = 0;
     if (!TabTarget(backward, c, r)) {
@@ -160,12 +161,12 @@ void CGridStd::AltUpDown()
     const int kind = At(curCol, curRow).kind;
     if (!IsListKind(kind))
         return;
-    if (mouseState == kIdle) {
-        OpenDropList(curCol, curRow);
-        if (list)
-            mouseState = kListOpen;
-    } else if (mouseState == kListOpen) {
-        CloseDropList();
+    if (editor->State() == CGridEditor::kIdle) {
+        editor->OpenList(curCol, curRow);
+        if (DropList())
+            editor->SetState(CGridEditor::kListOpen);
+    } else if (editor->State() == CGridEditor::kListOpen) {
+        editor->CloseList();
         ListChosen();
     }
     if (kind == kList)
@@ -244,34 +245,34 @@ void CGridStd::NavigationKey(int key, Qt::KeyboardModifiers mods)
         return;
     const int oc = curCol, orow = curRow;
     int c = curCol, r = curRow;
-    const int mod = mouseState == kListOpen
+    const int mod = editor->State() == CGridEditor::kListOpen
         ? 0 : ((mods & Qt::ShiftModifier) ? 1 : 0) + ((mods & Qt::ControlModifier) ? 2 : 0);
     if (mod == 2) {
         CtrlKey(key, c, r);
     } else if (mod != 0) {
         // Shift with a navigation key moves nothing.
-    } else if (list && key != Qt::Key_Left && key != Qt::Key_Right
+    } else if (DropList() && key != Qt::Key_Left && key != Qt::Key_Right
                && !((key == Qt::Key_Home || key == Qt::Key_End) && At(c, r).kind == kEditList)) {
-        const int n = list->GetCurSel();
+        const int n = DropList()->GetCurSel();
         bool take = false;
         switch (key) {
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            list->PageRequest(key == Qt::Key_PageUp);
+            DropList()->PageRequest(key == Qt::Key_PageUp);
             take = true;
             break;
         case Qt::Key_Home:
         case Qt::Key_End:
-            take = list->SetCurSel(key == Qt::Key_Home ? 0 : list->Count() - 1);
+            take = DropList()->SetCurSel(key == Qt::Key_Home ? 0 : DropList()->Count() - 1);
             break;
         case Qt::Key_Up:
         case Qt::Key_Down:
             if (n >= 0) {
-                take = list->SetCurSel(key == Qt::Key_Up ? std::max(n - 1, 0) : n + 1);
+                take = DropList()->SetCurSel(key == Qt::Key_Up ? std::max(n - 1, 0) : n + 1);
             } else {
-                QString text = At(c, r).kind == kEditList ? edit->text() : CellText(c, r);
-                if (!list->SelectPrefix(text, true))
-                    list->SetCurSel(0);
+                QString text = At(c, r).kind == kEditList ? Edit()->text() : CellText(c, r);
+                if (!DropList()->SelectPrefix(text, true))
+                    DropList()->SetCurSel(0);
                 take = true;
             }
             break;
@@ -279,18 +280,18 @@ void CGridStd::NavigationKey(int key, Qt::KeyboardModifiers mods)
             break;
         }
         QString choice;
-        if (take && list->GetSelText(choice))
-            TakeChoice(choice);
-        list->EnsureSelVisible();
+        if (take && DropList()->GetSelText(choice))
+            editor->TakeChoice(choice);
+        DropList()->EnsureSelVisible();
         return;
     } else {
         const int fc = ax[0].fixed, fr = ax[1].fixed, nc = ax[0].count, nr = ax[1].count;
         switch (key) {
         case Qt::Key_Left:
         case Qt::Key_Right:
-            if (hasFocus() && IsEditCell(c, r) && edit->isVisible()) {
+            if (hasFocus() && IsEditCell(c, r) && Edit()->isVisible()) {
                 QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
-                QCoreApplication::sendEvent(edit, &k);
+                QCoreApplication::sendEvent(Edit(), &k);
                 return;
             }
             c = NextCell(c, r, key == Qt::Key_Left ? GridDir::Left : GridDir::Right);
@@ -335,21 +336,21 @@ void CGridStd::NavigationKey(int key, Qt::KeyboardModifiers mods)
         }
     }
     if (c == oc && r == orow) {
-        if (IsCellVisible(c, r) && IsEditCell(c, r) && !edit->isVisible() && HasFocus())
-            PlaceEdit();
+        if (IsCellVisible(c, r) && IsEditCell(c, r) && !Edit()->isVisible() && HasFocus())
+            editor->Place();
         return;
     }
-    if (list) {
-        CloseDropList();
+    if (DropList()) {
+        editor->CloseList();
         ListChosenNow();
-    } else if (mouseState == kClickOff) {
-        mouseState = kIdle;
+    } else if (editor->State() == CGridEditor::kClickOff) {
+        editor->SetState(CGridEditor::kIdle);
     }
     selMode = kSelCells;
     MoveCurrent(c, r);
     SetSelection(QRect(QPoint(c, r), QPoint(c, r)));
     if (key == Qt::Key_Right && IsEditCell(c, r))
-        edit->setSelection(int(edit->text().size()), -int(edit->text().size()));
+        Edit()->setSelection(int(Edit()->text().size()), -int(Edit()->text().size()));
 }
 
 void CGridStd::MoveCurrent(int c, int r)
@@ -357,7 +358,7 @@ void CGridStd::MoveCurrent(int c, int r)
     const int oc = curCol, orow = curRow;
     if (c == oc && r == orow)
         return;
-    StoreEdit(oc, orow);
+    editor->Store(oc, orow);
     curCol = c;
     curRow = r;
     UpdateCell(oc, orow);

@@ -2,6 +2,7 @@
 #include "main/toolkit/grid/CGridStd.h"
 
 #include "main/toolkit/grid/CGridEdit.h"
+#include "main/toolkit/grid/CGridEditor.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "platform/ui/WindowMessages.h"
 
@@ -28,7 +29,7 @@ void CGridStd::mouseDoubleClickEvent(QMouseEvent* e)
     const QPoint pos = e->position().toPoint();
     const int kind = At(curCol, curRow).kind;
     if ((IsListKind(kind) && InListButton(curCol, curRow, pos)) || (kind == kClick && CellRect(curCol, curRow).contains(pos))
-        || mouseState == kListOpen) {
+        || editor->State() == CGridEditor::kListOpen) {
         Press(pos, e->modifiers());
         return;
     }
@@ -42,22 +43,22 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
         return;
     if (!IsFocusInside())
         setFocus(Qt::MouseFocusReason);
-    if (mouseState == kListOpen) {
-        CloseDropList();
+    if (editor->State() == CGridEditor::kListOpen) {
+        editor->CloseList();
         if (At(curCol, curRow).kind == kList) {
             UpdateCell(curCol, curRow);
             return;
         }
         if (InListButton(curCol, curRow, pos) || !viewport()->rect().contains(pos))
             return;
-    } else if (mouseState == kListButtonHeld || mouseState == kListButtonOff) {
+    } else if (editor->State() == CGridEditor::kListButtonHeld || editor->State() == CGridEditor::kListButtonOff) {
         if (InListButton(curCol, curRow, pos)) {
-            mouseState = kListOpen;
+            editor->SetState(CGridEditor::kListOpen);
             ui::postCall(this, [this, pos, mods] { Press(pos, mods); });
         }
         return;
-    } else if (mouseState == kClickOff) {
-        mouseState = kIdle;
+    } else if (editor->State() == CGridEditor::kClickOff) {
+        editor->SetState(CGridEditor::kIdle);
         return;
     }
     const int oc = curCol, orow = curRow;
@@ -79,14 +80,14 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
             repress = true;
             dragging = true;
         } else if (cell.kind == kClick) {
-            mouseState = kClickHeld;
+            editor->SetState(CGridEditor::kClickHeld);
             UpdateCell(c, r);
         } else {
-            if (cell.kind == kEditList && edit->shownCol == c && edit->shownRow == r)
-                SetCellText(c, r, edit->text());
-            OpenDropList(c, r);
-            if (list)
-                mouseState = kListButtonHeld;
+            if (const auto text = editor->TextOf(c, r); text && cell.kind == kEditList)
+                SetCellText(c, r, *text);
+            editor->OpenList(c, r);
+            if (DropList())
+                editor->SetState(CGridEditor::kListButtonHeld);
             UpdateCell(c, r);
         }
     } else {
@@ -98,7 +99,7 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
     selMode = pick->mode;
     const bool moved = pick->col != oc || pick->row != orow;
     if (moved) {
-        StoreEdit(oc, orow);
+        editor->Store(oc, orow);
         curCol = pick->col;
         curRow = pick->row;
     }
@@ -124,32 +125,32 @@ void CGridStd::mouseMoveEvent(QMouseEvent* e)
     }
     const QPoint global = viewport()->mapToGlobal(pos);
     const bool left = e->buttons() & Qt::LeftButton;
-    switch (mouseState) {
-    case kListButtonHeld:
+    switch (editor->State()) {
+    case CGridEditor::kListButtonHeld:
         if (!InListButton(curCol, curRow, pos)) {
-            mouseState = kListButtonOff;
+            editor->SetState(CGridEditor::kListButtonOff);
             UpdateCell(curCol, curRow);
         }
         return;
-    case kListButtonOff:
+    case CGridEditor::kListButtonOff:
         if (InListButton(curCol, curRow, pos)) {
-            mouseState = kListButtonHeld;
+            editor->SetState(CGridEditor::kListButtonHeld);
             UpdateCell(curCol, curRow);
-        } else if (list && list->geometry().contains(global)) {
-            mouseState = kListOpen;
-            const QPoint lp = list->mapFromGlobal(global);
-            list->PressAt(QPoint(-1, lp.y()));
-            list->MoveAt(lp, true);
+        } else if (DropList() && DropList()->geometry().contains(global)) {
+            editor->SetState(CGridEditor::kListOpen);
+            const QPoint lp = DropList()->mapFromGlobal(global);
+            DropList()->PressAt(QPoint(-1, lp.y()));
+            DropList()->MoveAt(lp, true);
         }
         return;
-    case kListOpen:
-        if (list && list->geometry().contains(global))
-            list->MoveAt(list->mapFromGlobal(global), left);
+    case CGridEditor::kListOpen:
+        if (DropList() && DropList()->geometry().contains(global))
+            DropList()->MoveAt(DropList()->mapFromGlobal(global), left);
         return;
-    case kClickHeld:
-    case kClickOff:
+    case CGridEditor::kClickHeld:
+    case CGridEditor::kClickOff:
         if (left) {
-            mouseState = CellRect(curCol, curRow).contains(pos) ? kClickHeld : kClickOff;
+            editor->SetState(CellRect(curCol, curRow).contains(pos) ? CGridEditor::kClickHeld : CGridEditor::kClickOff);
             UpdateCell(curCol, curRow);
         }
         return;
@@ -188,24 +189,24 @@ void CGridStd::mouseMoveEvent(QMouseEvent* e)
 void CGridStd::Release(const QPoint& pos)
 {
     dragging = false;
-    switch (mouseState) {
-    case kListButtonHeld:
-    case kListButtonOff:
-        mouseState = kListOpen;   // the list stays open after a click on its button
+    switch (editor->State()) {
+    case CGridEditor::kListButtonHeld:
+    case CGridEditor::kListButtonOff:
+        editor->SetState(CGridEditor::kListOpen);   // the list stays open after a click on its button
         UpdateCell(curCol, curRow);
         return;
-    case kListOpen: {
+    case CGridEditor::kListOpen: {
         QString choice;
-        if (list && list->GetSelText(choice))
-            TakeChoice(choice);
-        CloseDropList();
+        if (DropList() && DropList()->GetSelText(choice))
+            editor->TakeChoice(choice);
+        editor->CloseList();
         ListChosenNow();
         return;
     }
-    case kClickHeld:
-    case kClickOff: {
+    case CGridEditor::kClickHeld:
+    case CGridEditor::kClickOff: {
         UpdateCell(curCol, curRow);
-        mouseState = kIdle;
+        editor->SetState(CGridEditor::kIdle);
         if (CellRect(curCol, curRow).contains(pos)) {
             const int id = ControlId(), c = curCol, r = curRow;
             ui::postCall(this, [this, id, c, r] { emit clickCell(id, c, r); });

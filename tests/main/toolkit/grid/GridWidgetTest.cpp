@@ -1,5 +1,6 @@
 // The grid as the user drives it: keys, mouse, in-cell edit, drop-down list and the notices.
 #include "main/toolkit/grid/CGridEdit.h"
+#include "main/toolkit/grid/CGridEditor.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "main/toolkit/controls/CTimerStatus.h"
@@ -280,7 +281,7 @@ TEST_F(GridDialog, ListCellsByKeyboardAndMouse)
     QApplication::processEvents();
     EXPECT_EQ(Cur(), QPoint(3, 3));
     ASSERT_NE(grid->DropList(), nullptr);
-    EXPECT_EQ(grid->MouseState(), CGridStd::kListOpen);
+    EXPECT_EQ(grid->MouseState(), CGridEditor::kListOpen);
     CGridList* list = grid->DropList();
     log.clear();
     const QPoint line2(10, 1 + 2 * list->LineHeight() + list->LineHeight() / 2);
