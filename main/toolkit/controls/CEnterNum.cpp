@@ -1,5 +1,6 @@
 #include "main/toolkit/controls/CEnterNum.h"
 
+#include "main/toolkit/controls/CTimerStatus.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/CtrlId.h"
@@ -230,30 +231,38 @@ void CEnterNum::TypeChar(QChar c)
     bool atLimit = false;
     int allow = CalcTextLimit(c, minusPos, &atLimit);
     if (allow < 0)
-        return;
+        return Refuse();
     const int selStart = ui::editSpan(this).start;
     if (minusPos >= 0) {
         if (selStart == 0 && !hasSelectedText())
-            return;
+            return Refuse();
         if (c == u'-' && selStart != 0)
-            return;
+            return Refuse();
         if (!atLimit)
             ++allow;
     }
     if (c == u'-') {
         if (!(dblMin < 0 || intMin < 0))
-            return;
+            return Refuse();
         ++allow;
     }
     const bool passes = IsDigit(c) || (c == u'.' && decimals > 0) || (c == u'-' && selStart == 0);
     if (!passes)
-        return;
+        return Refuse();
     // The allowance limits insertions only; a longer text already shown is left as it is.
     if (text().size() - selectedText().size() + 1 > allow)
-        return;
+        return Refuse();
     insert(QString(c));
     valueText = text();
     UpdateColors();
+}
+
+void CEnterNum::Refuse()
+{
+    QString rule = GetHelpText().value_or(QString());
+    if (rule.isEmpty())
+        rule = ui::loadString(ui::ctrlIdOf(this));
+    CTimerStatus::ShowRefusal(this, rule);
 }
 
 bool CEnterNum::IsNumberText(const QString& t) const

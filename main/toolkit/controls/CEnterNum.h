@@ -94,6 +94,8 @@ private:
     QString FormatValue(double value) const;
     QString FormatValue(int value) const;
     void TypeChar(QChar c);
+    // A typed character the field cannot take.
+    void Refuse();
     void Paste();
     bool IsNumberText(const QString& t) const;
     void UpdateColors();

@@ -71,6 +71,17 @@ void CTimerStatus::ShowText(const QString& text)
     pane->setText(text);
 }
 
+void CTimerStatus::ShowRefusal(QWidget* field, const QString& rule)
+{
+    QApplication::beep();
+    for (QWidget* w = field; w; w = w->parentWidget()) {
+        if (auto* bar = w->findChild<CTimerStatus*>(QString(), Qt::FindDirectChildrenOnly)) {
+            bar->ShowText(QStringLiteral("入力できない文字です。") + rule.trimmed());
+            return;
+        }
+    }
+}
+
 void CTimerStatus::Poll()
 {
     QWidget* focus = QApplication::focusWidget();

@@ -24,6 +24,10 @@ public:
     // The text shown in the pane.
     QString Text() const { return pane->text(); }
 
+    // A key the field refused: a beep, and the field's rule (its range or format) in the status
+    // line of the field's dialog, where it stays until the focus moves on.
+    static void ShowRefusal(QWidget* field, const QString& rule);
+
 private:
     void ShowText(const QString& text);
 

@@ -1010,6 +1010,29 @@ QString CGrid::CellHelpText(int c, int r) const
     }
 }
 
+QString CGrid::CellRuleText(int c, int r) const
+{
+    if (QString help = CellHelpText(c, r); !help.isEmpty())
+        return help;
+    if (!IsValidCell(c, r))
+        return {};
+    const QString& fmt = At(c, r).format;
+    const QString body = fmt.startsWith(u'+') ? fmt.mid(1) : fmt;
+    const int width = Atoi(body);
+    const QString sign = fmt.startsWith(u'+') ? QStringLiteral("0 以上の") : QString();
+    switch (ValueTypeOf(fmt)) {
+    case kTypeInt:
+        return QStringLiteral(" %1整数を %2 文字以内で入力してください。").arg(sign).arg(width);
+    case kTypeReal: {
+        const qsizetype f = fmt.indexOf(u'f');
+        const int dec = (f > 0 && fmt[f - 1].isDigit()) ? fmt[f - 1].digitValue() : 0;
+        return QStringLiteral(" %1数値を小数以下 %2 桁、%3 文字以内で入力してください。").arg(sign).arg(dec).arg(width);
+    }
+    default:
+        return QStringLiteral(" 最大半角%1 文字以内で入力してください。").arg(width);
+    }
+}
+
 void CGrid::OnCellAction(int c, int r)
 {
     if (!IsValidCell(c, r))

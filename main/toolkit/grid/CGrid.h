@@ -187,6 +187,8 @@ public:
     // value fails the range check.
     bool IsOutOfRange(int c, int r) const;
     QString CellHelpText(int c, int r) const;
+    // What a cell takes, for a key it refused: its help, else what its format allows.
+    QString CellRuleText(int c, int r) const;
     // Next choice of a list or toggle cell (double-click, Space).
     virtual void OnCellAction(int c, int r);
     // Column of the next cell for Tab in the row (dir Left or Right), -1 when none.

@@ -200,6 +200,7 @@ void CGridEdit::keyPressEvent(QKeyEvent* e)
     case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down:
+    case Qt::Key_F2:
         emit gridKey(e);
         return;
     case Qt::Key_Home:

@@ -3,6 +3,7 @@
 #include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
+#include "main/toolkit/controls/CTimerStatus.h"
 #include "platform/ui/WindowMessages.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ CGridEditor::CGridEditor(CGridStd& owner) : grid(owner), edit(new CGridEdit(owne
     connect(edit, &CGridEdit::used, this, [this] { fresh = false; });
     connect(edit, &CGridEdit::focusGained, this, &CGridEditor::FocusIn);
     connect(edit, &CGridEdit::focusLost, this, &CGridEditor::FocusOut);
+    connect(edit, &CGridEdit::refused, this,
+            [this] { CTimerStatus::ShowRefusal(edit, grid.CellRuleText(grid.curCol, grid.curRow)); });
 }
 
 CGridEditor::~CGridEditor()
@@ -132,6 +135,7 @@ void CGridEditor::Place()
     if (shownCol != c || shownRow != r) {
         edit->setText(cell.text);
         edit->selectAll();
+        fresh = true;
         edit->SetFormat(cell.format);
         edit->setAlignment(EditAlignment(cell.align));
     }
@@ -147,16 +151,53 @@ void CGridEditor::Place()
 
 void CGridEditor::ClickedInto()
 {
+    if (TextOf(grid.curCol, grid.curRow))
+        edit->selectAll();
     fresh = false;
 }
 
-void CGridEditor::PlaceCaret(std::optional<QPoint>)
+void CGridEditor::PlaceCaret(std::optional<QPoint> pos)
 {
+    fresh = false;
+    if (pos) {
+        edit->setCursorPosition(edit->cursorPositionAt(*pos));
+    } else {
+        edit->deselect();
+        edit->end(false);
+    }
 }
 
 bool CGridEditor::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == edit && e->type() == QEvent::MouseButtonPress)
+    // The first click into a cell's text selects all of it, so typing replaces the value; a
+    // second click (or a double-click) puts the caret where it points.
+    if (watched != edit)
+        return QObject::eventFilter(watched, e);
+    const auto* m = static_cast<QMouseEvent*>(e);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (m->button() != Qt::LeftButton || !fresh)
+            break;
+        ClickedInto();
+        swallowing = true;
+        return true;
+    case QEvent::MouseMove:
+        return swallowing;
+    case QEvent::MouseButtonRelease:
+        if (!swallowing)
+            break;
+        swallowing = false;
+        return true;
+    case QEvent::MouseButtonDblClick:
+        if (m->button() != Qt::LeftButton)
+            break;
+        swallowing = false;
+        PlaceCaret(m->position().toPoint());
+        return true;
+    default:
+        break;
+    }
+    if (e->type() == QEvent::MouseButtonPress)
         fresh = false;
     return QObject::eventFilter(watched, e);
 }

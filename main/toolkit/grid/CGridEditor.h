@@ -41,7 +41,7 @@ public:
     void BringForward() { fresh = true; }
     // A click went into the current cell: its whole text is selected; the next click places the caret.
     void ClickedInto();
-    // The caret goes into the text for editing (F2, a double-click at pos in the edit).
+    // The caret goes into the text for editing: at the end (F2), or at pos in the edit (a double-click).
     void PlaceCaret(std::optional<QPoint> pos = std::nullopt);
     // The focus moves from the edit to the grid without a notice to the dialog.
     void HandFocusToGrid();

@@ -67,6 +67,13 @@ void CGridStd::HandleKey(QKeyEvent* e)
     case Qt::Key_Escape:
         EscapeKey();
         return;
+    case Qt::Key_F2:
+        // Editing inside the text: the caret at its end.
+        if (IsEditCell(curCol, curRow) && IsCellVisible(curCol, curRow)) {
+            editor->Place();
+            editor->PlaceCaret();
+        }
+        return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Home:

@@ -28,13 +28,18 @@ void CGridStd::mouseDoubleClickEvent(QMouseEvent* e)
         return;
     const QPoint pos = e->position().toPoint();
     const int kind = At(curCol, curRow).kind;
-    if ((IsListKind(kind) && InListButton(curCol, curRow, pos)) || (kind == kClick && CellRect(curCol, curRow).contains(pos))
+    const bool onCurrent = CellRect(curCol, curRow).contains(pos);
+    if ((IsListKind(kind) && InListButton(curCol, curRow, pos)) || (kind == kClick && onCurrent)
         || editor->State() == CGridEditor::kListOpen) {
         Press(pos, e->modifiers());
         return;
     }
-    if (kind == kToggle && CellRect(curCol, curRow).contains(pos))
+    if (kind == kToggle && onCurrent)
         OnCellAction(curCol, curRow);
+    else if (IsEditCell(curCol, curRow) && onCurrent && Edit()->isVisible())
+        editor->PlaceCaret(Edit()->mapFrom(viewport(), pos));
+    else if (!onCurrent)
+        Press(pos, e->modifiers());   // a quick second press elsewhere is a click there
 }
 
 void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
@@ -110,6 +115,8 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
         UpdateCell(oc, orow);
         CurCellChanged();
     }
+    if (data && !shift && IsEditCell(c, r) && !(cell.kind == kEditList && InListButton(c, r, pos)))
+        editor->ClickedInto();
     if (repress) {
         Release(pos);
         Press(pos, mods);

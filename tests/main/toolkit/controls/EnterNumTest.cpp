@@ -1,5 +1,6 @@
 #include "main/toolkit/controls/CEnterButton.h"
 #include "main/toolkit/controls/CEnterNum.h"
+#include "main/toolkit/controls/CTimerStatus.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
 #include "ToolkitTestSupport.h"
@@ -96,6 +97,23 @@ TEST(EnterNum, IntegerWidthsAndSecondPointOverSelection)
     d.num->setSelection(1, 2); // ".5" selected: a point may replace the point
     tktest::Type(".");
     EXPECT_EQ(d.num->text(), "1.0");
+}
+
+// A key the field refuses is not dropped without a sign: the status line names the range.
+TEST(EnterNum, RefusedKeyShowsTheRangeInTheStatusLine)
+{
+    NumDialog d;
+    CTimerStatus status;
+    status.Create(&d.dlg);
+    d.num->SetUpDouble(0, "%6.3lf", 0.001, 99.999, QStringLiteral("載荷奥行き L "));
+    ASSERT_TRUE(d.Show());
+    status.Poll();
+    const QString help = status.Text();
+    tktest::Type("10");
+    EXPECT_EQ(status.Text(), help); // taken keys leave the line alone
+    tktest::Type("0");
+    EXPECT_EQ(d.num->text(), "10");
+    EXPECT_EQ(status.Text(), QStringLiteral("入力できない文字です。載荷奥行き L  0.001～99.999の範囲で入力してください。"));
 }
 
 TEST(EnterNum, HelpSentencePrintsTheRangeThroughTheFormat)

@@ -150,6 +150,76 @@ TEST_F(GridDialog, ArrowsTabAndEnterMoveLikeASpreadsheet)
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
+// A first click into a cell's text, the current cell's too, selects all of it; a second click, a
+// double-click or F2 puts the caret into it.
+TEST_F(GridDialog, ClickSelectsTheWholeTextAndF2PlacesTheCaret)
+{
+    CGridEdit* edit = grid->Edit();
+    const auto clickEdit = [&](int x, bool twice) {
+        const QPoint at(x, edit->height() / 2);
+        if (twice)
+            QTest::mouseDClick(edit, Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    };
+    grid->setFocus();
+    grid->SetCurCell(1, 2);   // reached by the keyboard
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    edit->setCursorPosition(1);   // whatever the keys left
+    clickEdit(edit->width() / 2, false);
+    EXPECT_EQ(edit->selectedText(), "2.000");
+    clickEdit(edit->width() - 2, false);
+    EXPECT_FALSE(edit->hasSelectedText());
+    EXPECT_EQ(edit->cursorPosition(), 5);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    Key(Qt::Key_F2);
+    EXPECT_FALSE(edit->hasSelectedText());
+    EXPECT_EQ(edit->cursorPosition(), 5);
+    Click(2, 2);
+    Click(1, 2);
+    EXPECT_EQ(edit->selectedText(), "2.000");
+
+    Click(1, 3);   // another cell: the whole text, then the caret
+    EXPECT_EQ(edit->selectedText(), "3.000");
+    clickEdit(2, true);
+    EXPECT_FALSE(edit->hasSelectedText());
+    Type("1");
+    EXPECT_EQ(edit->text(), "13.000");
+}
+
+// A key a cell refuses beeps and puts the cell's range, or without one what its format takes,
+// into the status line.
+TEST_F(GridDialog, RefusedKeyShowsTheRuleInTheStatusLine)
+{
+    CTimerStatus status;
+    status.Create(&dlg);
+    const struct {
+        int col, row;
+        const char* typed;
+        const char* kept;
+        const char* status;
+    } cases[] = {
+        {1, 1, "1234567", "123456", "入力できない文字です。0.000 ～ 10.000 までの範囲で入力してください。"},
+        {1, 2, "1.2345", "1.234", "入力できない文字です。0.000 ～ 10.000 までの範囲で入力してください。"},
+        {2, 1, "12a", "12", "入力できない文字です。0 ～ 99 までの範囲で入力してください。"},
+        {4, 1, "abcdefghi", "abcdefgh", "入力できない文字です。最大半角8 文字以内で入力してください。"},
+    };
+    for (const auto& c : cases) {
+        grid->setFocus();
+        grid->SetFocusCell(c.col, c.row);
+        QApplication::processEvents();
+        status.Poll();
+        Type(QString::fromLatin1(c.typed).chopped(1));
+        EXPECT_FALSE(status.Text().startsWith("入力できない")) << c.typed;
+        Type(QString::fromLatin1(c.typed).right(1));
+        EXPECT_EQ(grid->Edit()->text(), c.kept);
+        EXPECT_EQ(status.Text(), QString::fromUtf8(c.status)) << c.typed;
+    }
+}
+
 TEST_F(GridDialog, TypingIntoCellsFollowsTheFormat)
 {
     struct Case { int col; const char* typed; const char* edit; const char* stored; };
