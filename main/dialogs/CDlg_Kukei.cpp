@@ -17,10 +17,11 @@
 
 namespace {
 
-constexpr int kHeaderRows = 3;
-constexpr int kCols = 12;
+using kukei::BarCol;
+using kukei::kHeaderRows;
+using kukei::TopRow;
 
-int TopRow(int s) { return kHeaderRows + 2 * s; }
+constexpr int kCols = 12;
 
 // A header cell over rows r1…r2 and columns c1…c2.
 void Header(CGridStd& g, int c1, int r1, int c2, int r2, const char* text)
@@ -127,7 +128,7 @@ bool CDlg_Kukei::OnInitDialog()
         for (int side = 0; side < 2; ++side)
             for (int layer = 0; layer < 2; ++layer) {
                 const KukeiBar& b = *layers[side][layer];
-                const int row = top + side, col = 6 + 3 * layer;
+                const int row = top + side, col = BarCol(layer);
                 g.SetListCell(col, row, kukei::BarIndex(b.diameter), m_barList, kList, 1);
                 Number(g, col + 1, row, b.count, "2d");
                 Number(g, col + 2, row, b.cover, "3.0f");
@@ -150,11 +151,11 @@ void CDlg_Kukei::ShowSizes()
         const KukeiSection& c = m_kukei.section[s];
         const double joined[3] = {c.memberWidth, c.memberHeight, c.webWidth1};
         for (int k = 0; k < 3; ++k) {
-            Number(g, 2 + k, top, joined[k], "6.3f");
-            g.JoinCells(2 + k, top, 2 + k, bottom);
+            Number(g, kukei::kColWidth + k, top, joined[k], "6.3f");
+            g.JoinCells(kukei::kColWidth + k, top, kukei::kColWidth + k, bottom);
         }
-        Number(g, 5, top, c.flangeThickness1, "6.3f");
-        Number(g, 5, bottom, c.flangeThickness2, "6.3f");
+        Number(g, kukei::kColFlange, top, c.flangeThickness1, "6.3f");
+        Number(g, kukei::kColFlange, bottom, c.flangeThickness2, "6.3f");
     }
     g.update();
 }
@@ -177,17 +178,17 @@ void CDlg_Kukei::ReadControls()
     for (int s = 0; s < m_spans; ++s) {
         const int top = TopRow(s), bottom = top + 1;
         KukeiSection& c = m_kukei.section[s];
-        c.memberWidth = g.GetCellDouble(2, top);
-        c.memberHeight = g.GetCellDouble(3, top);
-        c.webWidth1 = g.GetCellDouble(4, top);
+        c.memberWidth = g.GetCellDouble(kukei::kColWidth, top);
+        c.memberHeight = g.GetCellDouble(kukei::kColHeight, top);
+        c.webWidth1 = g.GetCellDouble(kukei::kColWeb, top);
         c.webWidth2 = c.webWidth1;
-        c.flangeThickness1 = g.GetCellDouble(5, top);
-        c.flangeThickness2 = g.GetCellDouble(5, bottom);
+        c.flangeThickness1 = g.GetCellDouble(kukei::kColFlange, top);
+        c.flangeThickness2 = g.GetCellDouble(kukei::kColFlange, bottom);
         KukeiBar* layers[2][2] = {{&c.barTop1, &c.barTop2}, {&c.barBottom1, &c.barBottom2}};
         for (int side = 0; side < 2; ++side)
             for (int layer = 0; layer < 2; ++layer) {
                 KukeiBar& b = *layers[side][layer];
-                const int row = top + side, col = 6 + 3 * layer;
+                const int row = top + side, col = BarCol(layer);
                 b.diameter = kukei::BarDiameter(std::max(0, g.GetListIndex(col, row)));
                 b.count = int(g.GetCellDouble(col + 1, row));
                 b.cover = g.GetCellDouble(col + 2, row);
@@ -197,5 +198,5 @@ void CDlg_Kukei::ReadControls()
 
 CheckResult CDlg_Kukei::CheckInput()
 {
-    return kukei::CheckKukei(m_kukei, m_spans);
+    return kukei::CheckKukei(m_kukei, m_spans, IDC_GRID);
 }

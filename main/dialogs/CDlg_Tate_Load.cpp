@@ -206,6 +206,7 @@ void CDlg_Tate_LoadSub1::KindCells(int i, int kind)
     const int r = kFirstRow + i;
     const TateLoadSpan& s = m_list.span[m_span];
     const int edit = m_editable ? kEdit : kReadOnly;
+    m_rowKind[i] = kind;
     auto empty = [&](int c) {
         g.SetCellType(c, r, kReadOnly, 0);
         g.SetCellText(c, r, QString());
@@ -308,6 +309,9 @@ void CDlg_Tate_LoadSub1::CountChanged()
 void CDlg_Tate_LoadSub1::KindChosen(int index, int col, int row)
 {
     if (col != kKindCol || row < kFirstRow || row - kFirstRow >= m_rows || index < 0)
+        return;
+    // The kind the row already has, chosen again, keeps what was typed in the row.
+    if (m_rowKind[row - kFirstRow] == index + 1)
         return;
     KindCells(row - kFirstRow, index + 1);
 }

@@ -66,6 +66,7 @@ private:
     int m_kindList = 0;
     int m_span = -1;                 // shown span
     int m_rows = 0;                  // active grid rows
+    int m_rowKind[kMaxSpanLoads] = {}; // the kind each row's cells are laid out for
     double m_offsets[kMaxSpans] = {}; // start of each span as positions are shown
     bool m_quiet = false;
 };

@@ -50,6 +50,8 @@ void BlankRow(CGridStd& g, int row, int firstCol, int colCount)
 void NumberCell(CGridStd& g, int col, int row, int n)
 {
     const rows::Rgb c = rows::RowColor(n);
+    // The row's number is shown, never typed over.
+    g.SetCellType(col, row, kReadOnly, 0);
     g.SetCellTextAlign(col, row, QString::number(n), 1);
     g.SetCellColor(col, row, QColor(c.r, c.g, c.b));
 }

@@ -7,6 +7,8 @@
 
 #include "main/dialogs/CDlgYaitaInp.h"
 #include "main/dialogs/CDlg_Keijyo_Yoko.h"
+#include "main/dialogs/CDlg_Kukei.h"
+#include "main/dialogs/CDlg_Morido.h"
 #include "main/dialogs/CDlg_Keijyo_YokoSub.h"
 #include "main/dialogs/CDlg_Soil.h"
 #include "main/dialogs/CDlg_Tate_Load.h"
@@ -35,13 +37,15 @@ std::string Where(User& u, CGridStd* g)
         g->GetCurCell(&c, &r);
         const QWidget* f = QApplication::focusWidget();
         const QWidget* a = QApplication::activeWindow();
-        return QString("cell %1,%2 edit %3 focus %4 active %5 text '%6'")
+        return QString("cell %1,%2 edit %3 focus %4 active %5 text '%6' selected '%7' caret %8")
             .arg(c)
             .arg(r)
             .arg(g->Edit()->isVisible() ? "shown" : "hidden")
             .arg(f ? QString(f->metaObject()->className()) + " " + f->objectName() : QString("none"))
             .arg(a ? a->metaObject()->className() : "none")
             .arg(g->Edit()->text())
+            .arg(g->Edit()->selectedText())
+            .arg(g->Edit()->cursorPosition())
             .toStdString();
     });
 }
@@ -69,6 +73,54 @@ void RefusedOk(User& u, Dialog& dlg, bool byKey, QString* message)
         u.Click(u.MessageBoxOk());
     ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
     ASSERT_TRUE(u.WaitActive(&dlg));
+}
+
+// A number cell of a grid: a click into it, on the cell the grid is on or on another one, selects
+// its whole text, so what is typed replaces the value; a key its format cannot take beeps and the
+// status line says so and what the cell takes.
+struct Cell {
+    int col, row;
+};
+struct Typing {
+    Cell a, b;              // two number cells
+    const char* typed;      // typed into each of them
+    const char* stored;     // the cell's text after Tab
+    const char* past;       // typed into a: its last key is one too many
+    const char* kept;       // what a holds then
+    const char* rule;       // what the status line says the cell takes
+};
+
+void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
+{
+    const auto typedInto = [&](Cell c) {
+        u.Type(t.typed);
+        u.Key("Tab");
+        EXPECT_TRUE(u.WaitFor([&] { return g->CellText(c.col, c.row).trimmed() == t.stored; }))
+            << g->CellText(c.col, c.row).toStdString() << " " << Where(u, g);
+    };
+    SCOPED_TRACE("another cell");
+    u.Click(u.CellCentre(g, t.b.col, t.b.row));
+    ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.b.col, t.b.row); })) << Where(u, g);
+    typedInto(t.b);
+    {
+        SCOPED_TRACE("the current cell");
+        u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); });
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row); })) << Where(u, g);
+        u.Click(u.CellCentre(g, t.a.col, t.a.row));
+        ASSERT_TRUE(u.WaitFor([&] { return g->Edit()->selectedText() == g->Edit()->text(); })) << Where(u, g);
+        typedInto(t.a);
+    }
+    SCOPED_TRACE("past the digits");
+    u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); }); // by the keyboard: the text is selected
+    ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row) && g->Edit()->hasSelectedText(); }))
+        << Where(u, g);
+    u.Type(t.past);
+    // The keys taken show first; the last one, refused, leaves its sign in the status line.
+    EXPECT_TRUE(u.WaitFor([&] { return g->Edit()->text() == t.kept; })) << Where(u, g);
+    EXPECT_TRUE(u.WaitFor([&] {
+        return dlg.StatusBar().Text().startsWith("入力できない文字です。")
+            && dlg.StatusBar().Text().contains(t.rule);
+    })) << dlg.StatusBar().Text().toStdString();
 }
 
 // ---------------------------------------------------------------- ground: the soil layers
@@ -157,6 +209,20 @@ TEST_F(SoilGrid, FailedCheckBringsTheCellForward)
                 << Where(u, g);
         });
     }
+}
+
+// Depths of layers 1 and 2.
+TEST_F(SoilGrid, TypingIntoCells)
+{
+    CDlg_Soil dlg;
+    dlg.m_soil = soil;
+    CGridStd* g = dlg.Grid();
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        TypingIntoCells(u, dlg, g,
+                        {{soil::kColDepth, R0}, {soil::kColDepth, R0 + 1}, "36", "36.000", "12345678", "1234567",
+                         "小数以下 3 桁、7 文字以内"});
+    });
 }
 
 // ---------------------------------------------------------------- sections: the culvert cross-sections
@@ -263,6 +329,19 @@ TEST_F(SectionGrid, FailureOnAnotherTab)
     });
 }
 
+// The footing and the top slab of row 1.
+TEST_F(SectionGrid, TypingIntoCells)
+{
+    CDlg_Keijyo_Yoko dlg;
+    dlg.m_count = 0;
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        CGridStd* g = u.Gui([&] { return dlg.Page(0)->Grid(); });
+        ASSERT_TRUE(OneCellBox(u, dlg, true)) << Where(u, g);
+        TypingIntoCells(u, dlg, g, {{5, RS}, {6, RS}, "3.6", "3.600", "1234567", "123456", "小数以下 3 桁、6 文字以内"});
+    });
+}
+
 // ---------------------------------------------------------------- longitudinal: the single load cases
 
 constexpr int RL = 3; // grid row of the first load
@@ -280,6 +359,17 @@ struct LongitudinalGrid : ::testing::Test {
     testsupport::RecordGuard records;
 };
 
+// The page of case 1 on span 1, with count loads (-1: as they are).
+void ShowSpanOne(User& u, CDlg_Tate_Load& dlg, int count)
+{
+    u.Gui([&] {
+        dlg.Tabs()->setCurrentIndex(1);
+        dlg.Page(1)->SelectSpan(0);
+        if (count >= 0)
+            dlg.Page(1)->Count()->SetInt(count);
+    });
+}
+
 // Two loads of span 1 entered with the mouse and the keyboard alone: the kind from its list by
 // mouse, then Tab and Return through the cells; OK's message for the zero axial force brings that
 // cell forward, the value typed replaces it, and OK then stores both loads.
@@ -288,15 +378,10 @@ TEST_F(LongitudinalGrid, KindByMouseTabAndReturnChainsAndARefusedValue)
     for (const bool byKey : {false, true}) {
         SCOPED_TRACE(byKey ? "closed with Return" : "closed with the mouse");
         CDlg_Tate_Load dlg;
-        CDlg_Tate_LoadSub1* page = dlg.Page(1);
-        CGridStd* g = page->Grid();
+        CGridStd* g = dlg.Page(1)->Grid();
         const int result = RunModal(dlg, [&](User& u) {
             ASSERT_TRUE(u.WaitActive(&dlg));
-            u.Gui([&] {
-                dlg.Tabs()->setCurrentIndex(1);
-                page->SelectSpan(0);
-                page->Count()->SetInt(2);
-            });
+            ShowSpanOne(u, dlg, 2);
             u.Click(u.ListButton(g, 1, RL));
             ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
             u.Click(u.ListLine(g, 1));
@@ -341,6 +426,106 @@ TEST_F(LongitudinalGrid, KindByMouseTabAndReturnChainsAndARefusedValue)
         EXPECT_DOUBLE_EQ(s.loadValue[3][1], 4.0);
         EXPECT_DOUBLE_EQ(s.loadValue[0][1], 2.0);
     }
+}
+
+// The position and the axial force of load 1 of span 1.
+TEST_F(LongitudinalGrid, TypingIntoCells)
+{
+    CDlg_Tate_Load dlg;
+    CGridStd* g = dlg.Page(1)->Grid();
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        ShowSpanOne(u, dlg, 1);
+        TypingIntoCells(u, dlg, g, {{2, RL}, {6, RL}, "3.5", "3.500", "1234567", "123456", "小数以下 3 桁、6 文字以内"});
+    });
+}
+
+// The kind a load already has, chosen again from its list, keeps the value typed in the row.
+TEST_F(LongitudinalGrid, SameKindAgainKeepsTheTypedValue)
+{
+    CDlg_Tate_Load dlg;
+    dlg.m_tateLoad = g_TateLoad;
+    dlg.m_tateLoad.listN[1].loadCount[0] = 1;
+    dlg.m_tateLoad.listN[1].span[0].loadType[0] = 1;
+    dlg.m_tateLoad.listN[1].span[0].loadValue[0][0] = 7.0;
+    CGridStd* g = dlg.Page(1)->Grid();
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        ShowSpanOne(u, dlg, -1);
+        u.Click(u.CellCentre(g, 6, RL));
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, 6, RL); })) << Where(u, g);
+        u.Type("9");
+        u.Click(u.ListButton(g, 1, RL));
+        ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
+        u.Click(u.ListLine(g, 0)); // 軸力, the kind it has
+        ASSERT_TRUE(u.WaitFor([&] { return !g->DropList(); })) << Where(u, g);
+        u.Click(u.CellCentre(g, 6, RL));
+        EXPECT_TRUE(u.WaitFor([&] { return g->CellText(6, RL).trimmed() == "9.000"; }))
+            << g->CellText(6, RL).toStdString();
+        u.Click(u.Centre(dlg.Button(ui::IDOK)));
+        EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
+    });
+    EXPECT_DOUBLE_EQ(dlg.m_tateLoad.listN[1].span[0].loadValue[0][0], 9.0);
+}
+
+// ---------------------------------------------------------------- the embankment layers
+
+// Tab from the layer count skips the layers' numbers: the keys go into the unit weight.
+TEST(EmbankmentGrid, TabSkipsTheRowNumbers)
+{
+    testsupport::RecordGuard records;
+    theApp.ResetMorido();
+    CDlg_Morido dlg;
+    dlg.m_morido = g_Morido;
+    dlg.m_morido.layerCount = 1;
+    dlg.m_morido.layer[0].unitWeight = 19;
+    CGridStd* g = dlg.Grid();
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        QWidget* count = u.Gui([&] { return ui::dlgItem(&dlg, morido::IDC_LAYER_COUNT); });
+        u.Click(u.Centre(count));
+        ASSERT_TRUE(u.WaitFor([&] { return QApplication::focusWidget() == count; }));
+        u.Key("Tab");
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, 1, 2); })) << Where(u, g);
+        u.Type("18");
+        u.Key("Tab");
+        EXPECT_TRUE(u.WaitFor([&] { return g->CellText(1, 2).trimmed() == "18.00"; })) << Where(u, g);
+        EXPECT_EQ(u.Gui([&] { return g->CellText(0, 2).trimmed(); }), "1");
+    });
+}
+
+// ---------------------------------------------------------------- the stress-check sections
+
+// A value out of range: OK's message brings its cell forward with its text selected.
+TEST(StressSectionGrid, FailedCheckBringsTheCellForward)
+{
+    testsupport::RecordGuard records;
+    g_TateModel = TateModelData{};
+    g_TateModel.spanCount = 1;
+    CDlg_Kukei dlg;
+    KukeiSection& c = dlg.m_kukei.section[0];
+    c.memberWidth = 1.0;
+    c.memberHeight = 1.0;
+    c.webWidth1 = c.webWidth2 = 0.5;
+    c.flangeThickness1 = 0.3;
+    c.flangeThickness2 = 0; // out of range
+    c.barTop1 = c.barBottom1 = {16, 5, 50};
+    CGridStd* g = dlg.Grid();
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        QString message;
+        ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, false, &message));
+        EXPECT_EQ(message, "スパン 1 の 底版フランジ厚を範囲内で設定してください。");
+        ASSERT_TRUE(u.WaitFor([&] {
+            return Editing(g, 5, 4) && g->Edit()->selectedText() == g->Edit()->text();
+        })) << Where(u, g);
+        u.Type("0.4");
+        u.Key("Tab");
+        EXPECT_TRUE(u.WaitFor([&] { return g->CellText(5, 4).trimmed() == "0.400"; })) << Where(u, g);
+        u.Click(u.Centre(dlg.Button(ui::IDOK)));
+        EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
+    });
+    EXPECT_DOUBLE_EQ(dlg.m_kukei.section[0].flangeThickness2, 0.4);
 }
 
 // ---------------------------------------------------------------- a modal dialog over a modal dialog

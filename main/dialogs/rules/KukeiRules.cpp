@@ -34,64 +34,65 @@ std::string SpanMessage(int s, const char* item)
     return buf;
 }
 
-CheckResult Fail(std::string message)
-{
-    return FailAt(0, std::move(message));
-}
-
 bool CountOk(int n) { return n >= 1 && n <= 99; }
 bool CoverOk(double c) { return IsInRangeTol(1, c, 999) != 0; }
 bool SizeOk(double v) { return IsInRangeTol(0.001, v, 99.999) != 0; }
 
-// The second layer of one slab: its cover when it has bars, its bars when it has a cover.
-CheckResult CheckSecondLayer(const KukeiBar& first, const KukeiBar& second, int s, const char* slab)
+// The second layer of one slab (side 0 top, 1 bottom): its cover when it has bars, its bars when
+// it has a cover.
+CheckResult CheckSecondLayer(const KukeiBar& first, const KukeiBar& second, int s, int side, int gridId)
 {
-    const std::string top = slab;
+    const std::string slab = side == 0 ? "頂版" : "底版";
+    const int row = TopRow(s) + side, count = BarCol(1) + 1, cover = BarCol(1) + 2;
     if (second.count > 0) {
         if (!CoverOk(second.cover))
-            return Fail(SpanMessage(s, (top + "の２段目鉄筋かぶり").c_str()));
+            return FailAtCell(gridId, cover, row, SpanMessage(s, (slab + "の２段目鉄筋かぶり").c_str()));
         if (IsGreaterTol(first.cover, second.cover)) {
             char buf[256];
             std::snprintf(buf, sizeof buf, "スパン %d の %sの鉄筋かぶりを１段目かぶり≦２段目かぶりで設定してください。",
-                          s + 1, slab);
-            return Fail(buf);
+                          s + 1, slab.c_str());
+            return FailAtCell(gridId, cover, row, buf);
         }
     }
     if (second.cover > 0.9 && !CountOk(second.count))
-        return Fail(SpanMessage(s, (top + "の２段目鉄筋本数").c_str()));
+        return FailAtCell(gridId, count, row, SpanMessage(s, (slab + "の２段目鉄筋本数").c_str()));
     return std::nullopt;
 }
 
 } // namespace
 
-CheckResult CheckKukei(const KukeiData& k, int spanCount)
+CheckResult CheckKukei(const KukeiData& k, int spanCount, int gridId)
 {
     const int spans = std::clamp(spanCount, 0, kMaxSpans);
     for (int s = 0; s < spans; ++s) {
         const KukeiSection& c = k.section[s];
         if (IsZeroTol(c.memberWidth))
             continue;
+        const int top = TopRow(s), bottom = top + 1;
+        const auto fail = [&](int col, int row, const char* item) {
+            return FailAtCell(gridId, col, row, SpanMessage(s, item));
+        };
         if (!SizeOk(c.memberWidth))
-            return Fail(SpanMessage(s, "部材幅"));
+            return fail(kColWidth, top, "部材幅");
         if (!SizeOk(c.memberHeight))
-            return Fail(SpanMessage(s, "部材高"));
+            return fail(kColHeight, top, "部材高");
         if (!SizeOk(c.webWidth1))
-            return Fail(SpanMessage(s, "頂版フランジ幅"));
+            return fail(kColWeb, top, "頂版フランジ幅");
         if (!SizeOk(c.flangeThickness1))
-            return Fail(SpanMessage(s, "頂版フランジ厚"));
+            return fail(kColFlange, top, "頂版フランジ厚");
         if (!SizeOk(c.flangeThickness2))
-            return Fail(SpanMessage(s, "底版フランジ厚"));
+            return fail(kColFlange, bottom, "底版フランジ厚");
         if (!CountOk(c.barTop1.count))
-            return Fail(SpanMessage(s, "頂版の１段目鉄筋本数"));
+            return fail(BarCol(0) + 1, top, "頂版の１段目鉄筋本数");
         if (!CoverOk(c.barTop1.cover))
-            return Fail(SpanMessage(s, "頂版の１段目鉄筋かぶり"));
+            return fail(BarCol(0) + 2, top, "頂版の１段目鉄筋かぶり");
         if (!CountOk(c.barBottom1.count))
-            return Fail(SpanMessage(s, "底版の１段目鉄筋本数"));
+            return fail(BarCol(0) + 1, bottom, "底版の１段目鉄筋本数");
         if (!CoverOk(c.barBottom1.cover))
-            return Fail(SpanMessage(s, "底版の１段目鉄筋かぶり"));
-        if (auto f = CheckSecondLayer(c.barTop1, c.barTop2, s, "頂版"))
+            return fail(BarCol(0) + 2, bottom, "底版の１段目鉄筋かぶり");
+        if (auto f = CheckSecondLayer(c.barTop1, c.barTop2, s, 0, gridId))
             return f;
-        if (auto f = CheckSecondLayer(c.barBottom1, c.barBottom2, s, "底版"))
+        if (auto f = CheckSecondLayer(c.barBottom1, c.barBottom2, s, 1, gridId))
             return f;
     }
     return std::nullopt;

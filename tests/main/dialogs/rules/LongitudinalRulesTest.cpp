@@ -26,48 +26,55 @@ KukeiSection ValidSection()
     return c;
 }
 
-std::string KukeiMessage(const KukeiSection& c, int span = 0)
+CheckResult KukeiCheck(const KukeiSection& c, int span)
 {
     KukeiData k{};
     for (auto& s : k.section)
         s = ValidSection();
     k.section[span] = c;
-    const auto f = kukei::CheckKukei(k, span + 1);
-    return f ? f->message : std::string();
+    return kukei::CheckKukei(k, span + 1, 7);
 }
 
 TEST(KukeiRules, ChecksEachItemInOrderAndSkipsZeroWidth)
 {
+    // Span 2 takes grid rows 5 (top slab) and 6 (bottom slab); the failure names the value's cell.
     struct Case {
         void (*edit)(KukeiSection&);
         const char* message;
+        int col, row;
     };
     const Case cases[] = {
-        {[](KukeiSection&) {}, ""},
-        {[](KukeiSection& c) { c = KukeiSection{}; }, ""}, // width 0: not checked at all
-        {[](KukeiSection& c) { c.memberWidth = 100; }, "スパン 2 の 部材幅を範囲内で設定してください。"},
-        {[](KukeiSection& c) { c.memberHeight = 0; }, "スパン 2 の 部材高を範囲内で設定してください。"},
-        {[](KukeiSection& c) { c.webWidth1 = 0; }, "スパン 2 の 頂版フランジ幅を範囲内で設定してください。"},
-        {[](KukeiSection& c) { c.flangeThickness1 = 0; }, "スパン 2 の 頂版フランジ厚を範囲内で設定してください。"},
-        {[](KukeiSection& c) { c.flangeThickness2 = 0; }, "スパン 2 の 底版フランジ厚を範囲内で設定してください。"},
-        {[](KukeiSection& c) { c.barTop1.count = 0; }, "スパン 2 の 頂版の１段目鉄筋本数を範囲内で設定してください。"},
-        {[](KukeiSection& c) { c.barTop1.cover = 1000; }, "スパン 2 の 頂版の１段目鉄筋かぶりを範囲内で設定してください。"},
-        {[](KukeiSection& c) { c.barBottom1.count = 100; }, "スパン 2 の 底版の１段目鉄筋本数を範囲内で設定してください。"},
-        {[](KukeiSection& c) { c.barBottom1.cover = 0; }, "スパン 2 の 底版の１段目鉄筋かぶりを範囲内で設定してください。"},
+        {[](KukeiSection&) {}, "", -1, -1},
+        {[](KukeiSection& c) { c = KukeiSection{}; }, "", -1, -1}, // width 0: not checked at all
+        {[](KukeiSection& c) { c.memberWidth = 100; }, "スパン 2 の 部材幅を範囲内で設定してください。", 2, 5},
+        {[](KukeiSection& c) { c.memberHeight = 0; }, "スパン 2 の 部材高を範囲内で設定してください。", 3, 5},
+        {[](KukeiSection& c) { c.webWidth1 = 0; }, "スパン 2 の 頂版フランジ幅を範囲内で設定してください。", 4, 5},
+        {[](KukeiSection& c) { c.flangeThickness1 = 0; }, "スパン 2 の 頂版フランジ厚を範囲内で設定してください。", 5, 5},
+        {[](KukeiSection& c) { c.flangeThickness2 = 0; }, "スパン 2 の 底版フランジ厚を範囲内で設定してください。", 5, 6},
+        {[](KukeiSection& c) { c.barTop1.count = 0; }, "スパン 2 の 頂版の１段目鉄筋本数を範囲内で設定してください。", 7, 5},
+        {[](KukeiSection& c) { c.barTop1.cover = 1000; }, "スパン 2 の 頂版の１段目鉄筋かぶりを範囲内で設定してください。", 8, 5},
+        {[](KukeiSection& c) { c.barBottom1.count = 100; }, "スパン 2 の 底版の１段目鉄筋本数を範囲内で設定してください。", 7, 6},
+        {[](KukeiSection& c) { c.barBottom1.cover = 0; }, "スパン 2 の 底版の１段目鉄筋かぶりを範囲内で設定してください。", 8, 6},
         // Second layers: count 0 with cover 0 passes; count 0 with a cover, or a count without one, fail.
-        {[](KukeiSection& c) { c.barTop2 = {13, 0, 1.0}; }, "スパン 2 の 頂版の２段目鉄筋本数を範囲内で設定してください。"},
-        {[](KukeiSection& c) { c.barTop2 = {13, 2, 0}; }, "スパン 2 の 頂版の２段目鉄筋かぶりを範囲内で設定してください。"},
+        {[](KukeiSection& c) { c.barTop2 = {13, 0, 1.0}; }, "スパン 2 の 頂版の２段目鉄筋本数を範囲内で設定してください。", 10, 5},
+        {[](KukeiSection& c) { c.barTop2 = {13, 2, 0}; }, "スパン 2 の 頂版の２段目鉄筋かぶりを範囲内で設定してください。", 11, 5},
         {[](KukeiSection& c) { c.barTop2 = {13, 2, 50}; },
-         "スパン 2 の 頂版の鉄筋かぶりを１段目かぶり≦２段目かぶりで設定してください。"},
-        {[](KukeiSection& c) { c.barTop2 = {13, 2, 60}; }, ""}, // equal covers
+         "スパン 2 の 頂版の鉄筋かぶりを１段目かぶり≦２段目かぶりで設定してください。", 11, 5},
+        {[](KukeiSection& c) { c.barTop2 = {13, 2, 60}; }, "", -1, -1}, // equal covers
         {[](KukeiSection& c) { c.barBottom2 = {13, 2, 50}; },
-         "スパン 2 の 底版の鉄筋かぶりを１段目かぶり≦２段目かぶりで設定してください。"},
-        {[](KukeiSection& c) { c.barBottom2 = {13, 0, 5}; }, "スパン 2 の 底版の２段目鉄筋本数を範囲内で設定してください。"},
+         "スパン 2 の 底版の鉄筋かぶりを１段目かぶり≦２段目かぶりで設定してください。", 11, 6},
+        {[](KukeiSection& c) { c.barBottom2 = {13, 0, 5}; }, "スパン 2 の 底版の２段目鉄筋本数を範囲内で設定してください。", 10, 6},
     };
     for (const Case& c : cases) {
         KukeiSection s = ValidSection();
         c.edit(s);
-        EXPECT_EQ(KukeiMessage(s, 1), c.message);
+        const CheckResult f = KukeiCheck(s, 1);
+        EXPECT_EQ(f ? f->message : std::string(), c.message);
+        if (f) {
+            EXPECT_EQ(f->focusId, 7) << c.message;
+            EXPECT_EQ(f->col, c.col) << c.message;
+            EXPECT_EQ(f->row, c.row) << c.message;
+        }
     }
 }
 
@@ -77,8 +84,8 @@ TEST(KukeiRules, SpansBeyondTheModelAreNotChecked)
     k.section[0] = ValidSection();
     k.section[1] = ValidSection();
     k.section[1].memberHeight = -1;
-    EXPECT_FALSE(kukei::CheckKukei(k, 1));
-    EXPECT_TRUE(kukei::CheckKukei(k, 2));
+    EXPECT_FALSE(kukei::CheckKukei(k, 1, 7));
+    EXPECT_TRUE(kukei::CheckKukei(k, 2, 7));
 }
 
 TEST(KukeiRules, BarListMapsTheSixSizes)
