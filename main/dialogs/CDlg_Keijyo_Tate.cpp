@@ -198,6 +198,14 @@ bool CDlg_Keijyo_Tate::OnInitDialog()
             ReadControls();
             Redraw();
         });
+    // The page's fields are made after the water levels beside them: Tab goes from the page's last
+    // field on to the water levels, not past them.
+    QWidget* previous = binding::NumEdit(m_page, PageFields().back().id);
+    for (const F& f : WaterFields()) {
+        QWidget* water = binding::NumEdit(this, f.id);
+        QWidget::setTabOrder(previous, water);
+        previous = water;
+    }
 
     CGridStd& g = *m_grid;
     const int unit = gridcols::CharUnit(g.font());
