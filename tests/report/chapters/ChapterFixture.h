@@ -38,14 +38,6 @@ inline std::vector<std::string> Golden(const std::string& name, const std::vecto
     return lines;
 }
 
-// The value as the exchange file carries it (six decimals).
-inline double Carried(double v)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", v);
-    return std::strtod(text, nullptr);
-}
-
 class ChapterTest : public ::testing::Test {
 public:
     // The text of a text, heading or raw line ("" for an empty line); equations and tables keep
