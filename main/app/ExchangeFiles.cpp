@@ -110,7 +110,8 @@ public:
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
         if (!f)
             return false;
-        const bool written = std::fwrite(m_out.data(), 1, m_out.size(), f.get()) == m_out.size();
+        const std::string text = m_out + std::string(exchange::kEnd) + "\r\n";
+        const bool written = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
         return std::fclose(f.release()) == 0 && written;
     }
 

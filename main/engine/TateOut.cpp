@@ -23,7 +23,12 @@ struct SpanRows {
     std::vector<Row> rows;
 };
 
-// The spans of a file, or nullopt when it cannot be read or a value is missing or unreadable.
+// Every TateOut file, the solver's and the merged one, ends with this line: a file without it was
+// cut.
+constexpr const char* kEndLine = "fin";
+
+// The spans of a file, or nullopt when it cannot be read, a value is missing or unreadable, or the
+// end line is missing.
 std::optional<std::vector<SpanRows>> ParseFile(const std::string& path, int& status)
 {
     std::optional<std::string> content = workfile::ReadText(path);
@@ -49,6 +54,8 @@ std::optional<std::vector<SpanRows>> ParseFile(const std::string& path, int& sta
             }
         }
     }
+    if (!in.Word(kEndLine))
+        return std::nullopt;
     status = 0;
     return spans;
 }
@@ -83,7 +90,7 @@ std::optional<std::string> MergedText(const std::vector<SpanRows>& normal, const
                                  (*a)[6] + b[6], (*a)[7] + b[7], (*a)[8] + b[8]);
         }
     }
-    return out;
+    return out + kEndLine + "\n";
 }
 
 void ReduceSpan(const SpanRows& span, TateSpanResult& entry, int axialMode)

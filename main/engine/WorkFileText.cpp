@@ -1,5 +1,6 @@
 #include "main/engine/WorkFileText.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,18 +19,21 @@ std::optional<std::string> ReadText(const std::string& path)
     return std::move(file.data);
 }
 
-bool WriteText(const std::string& path, std::string_view text)
+bool WriteText(const std::string& path, std::string_view text, int* error)
 {
     bool ok = false;
+    errno = 0;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        ok = static_cast<bool>(out);
+        if (out) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.flush();
+            ok = static_cast<bool>(out);
+        }
     }
     if (!ok) {
+        if (error)
+            *error = errno != 0 ? errno : EIO;
         std::error_code ec;
         std::filesystem::remove(path, ec);
     }
@@ -61,6 +65,11 @@ bool NumberReader::Double(double& v)
     std::size_t used = 0;
     v = text::ParseDouble(token, &used);
     return !token.empty() && used == token.size() && std::isfinite(v);
+}
+
+bool NumberReader::Word(std::string_view word)
+{
+    return NextToken() == word;
 }
 
 } // namespace workfile

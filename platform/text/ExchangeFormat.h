@@ -28,6 +28,8 @@ constexpr std::string_view kVersionTag = "/Ver";
 constexpr std::string_view kVersion = "1.00";
 constexpr std::string_view kTrue = "#TRUE#";
 constexpr std::string_view kFalse = "#FALSE#";
+// The last line of both files: a file without it was cut.
+constexpr std::string_view kEnd = "/End";
 
 // Sections of the input file, in the order written.
 constexpr std::string_view kInp01 = "/Inp01";

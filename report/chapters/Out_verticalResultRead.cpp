@@ -23,22 +23,41 @@ class Fields {
 public:
     explicit Fields(std::string_view text) : m_rest(text) {}
 
-    // The next field as a finite number; false at the end or on a field that is no number.
+    // The next field as a finite number; false at the end or on a field that is no number. A
+    // number that the file ends in, with no line end after it, may be cut: it is refused too.
     bool Next(double& value)
     {
+        bool atEnd = false;
+        const std::string_view field = Take(atEnd);
+        std::size_t used = 0;
+        value = text::ParseDouble(field, &used);
+        return !field.empty() && !atEnd && used == field.size() && std::isfinite(value);
+    }
+
+    // True when the next field is word.
+    bool Word(std::string_view word)
+    {
+        bool atEnd = false;
+        return Take(atEnd) == word;
+    }
+
+private:
+    std::string_view Take(bool& atEnd)
+    {
         const std::size_t start = m_rest.find_first_not_of(kSeparators);
-        if (start == std::string_view::npos)
-            return false;
+        if (start == std::string_view::npos) {
+            m_rest = {};
+            atEnd = true;
+            return {};
+        }
         m_rest.remove_prefix(start);
         const std::size_t end = std::min(m_rest.find_first_of(kSeparators), m_rest.size());
         const std::string_view field = m_rest.substr(0, end);
         m_rest.remove_prefix(end);
-        std::size_t used = 0;
-        value = text::ParseDouble(field, &used);
-        return used == field.size() && std::isfinite(value);
+        atEnd = m_rest.empty();
+        return field;
     }
 
-private:
     static constexpr const char* kSeparators = " \t\r\n,";
     std::string_view m_rest;
 };
@@ -109,9 +128,12 @@ void Resize(TateOutSpan& s, int points)
         a->assign(static_cast<std::size_t>(points) + 1, 0.0);
 }
 
-// Reads the spans of file f; false when the file ended early or held a bad field (the spans read
-// so far are kept, a span cut short keeps its complete points).
-bool ReadSpans(std::string_view text, int f, int spans)
+constexpr const char* kBadNumbers = "数値が不足しているか正しくありません。";
+
+// Reads the spans of file f and the "fin" line that ends every result file; the fault, or nullptr
+// when the file is whole (the spans read so far are kept, a span cut short keeps its complete
+// points).
+const char* ReadSpans(std::string_view text, int f, int spans)
 {
     Fields fields(text);
     for (int s = 1; s <= spans; ++s) {
@@ -119,9 +141,9 @@ bool ReadSpans(std::string_view text, int f, int spans)
         double head[4];
         for (double& h : head)
             if (!fields.Next(h))
-                return false;
+                return kBadNumbers;
         if (head[0] < 0 || head[0] > kMaxSpanPoints || head[0] != std::floor(head[0]))
-            return false;
+            return kBadNumbers;
         const int count = static_cast<int>(head[0]);
         span.jointOpening = head[1];
         span.jointStep = head[2];
@@ -132,7 +154,7 @@ bool ReadSpans(std::string_view text, int f, int spans)
             for (double& field : v)
                 if (!fields.Next(field)) {
                     span.pointCount = k - 1; // the complete points stay
-                    return false;
+                    return kBadNumbers;
                 }
             span.x[k] = v[0];
             span.groundAxialDisp[k] = v[1];
@@ -145,7 +167,7 @@ bool ReadSpans(std::string_view text, int f, int spans)
             span.reaction[k] = v[8];
         }
     }
-    return true;
+    return fields.Word("fin") ? nullptr : "ファイルの終わりを示す行 \"fin\" がありません（ファイルが途中で切れています）。";
 }
 
 void SpanExtremes(int f, int spans)
@@ -212,8 +234,8 @@ bool ReadTateOutFiles()
         const files::FileContents file = files::ReadRegularFile(path);
         if (!file) {
             Warn(path, files::ReadErrorText(file.error));
-        } else if (!ReadSpans(file.data, f, spans)) {
-            Warn(path, "数値が不足しているか正しくありません。");
+        } else if (const char* fault = ReadSpans(file.data, f, spans)) {
+            Warn(path, fault);
         }
         SpanExtremes(f, spans);
         FileExtremes(f, spans);

@@ -629,14 +629,20 @@ constexpr SectionReader kResultSections[] = {
     {exchange::kOut10, ReadOut10}, {exchange::kOut11, ReadOut11},
 };
 
-// Reads the file whole; the version line must come first. Lines that are not tags are skipped.
+// Reads the file whole; the version line must come first and the end line last. Lines that are not
+// tags are skipped.
 template <std::size_t N>
 void ReadSections(std::string_view data, const SectionReader (&sections)[N])
 {
     Reader r(data);
     std::string_view line;
     bool versionRead = false;
-    while (r.NextLine(line)) {
+    bool ended = false;
+    while (!ended && r.NextLine(line)) {
+        if (line == exchange::kEnd) {
+            ended = true;
+            continue;
+        }
         if (line == exchange::kVersionTag) {
             r.Section(exchange::kVersionTag);
             const std::string_view version = r.Field();
@@ -657,6 +663,8 @@ void ReadSections(std::string_view data, const SectionReader (&sections)[N])
     }
     if (!versionRead)
         r.Fail("バージョン行 \"/Ver\" がありません。");
+    if (!ended)
+        r.Fail("ファイルの終わりを示す行 \"/End\" がありません（ファイルが途中で切れています）。");
 }
 
 bool ReadFile(const std::filesystem::path& path, void (*read)(std::string_view))

@@ -8,8 +8,8 @@
 namespace FileRead {
 
 // False, after a message naming the file, the section and the fault, when the file is missing,
-// has no version "1.00", ends inside a section, holds a value that does not convert or a count
-// outside its record's bounds. The records of the file are emptied first.
+// has no version "1.00", ends inside a section or before its end line "/End", holds a value that
+// does not convert or a count outside its record's bounds. The records of the file are emptied first.
 bool ReadInputFile(const std::filesystem::path& path);
 bool ReadResultFile(const std::filesystem::path& path);
 

@@ -86,8 +86,9 @@ TEST_F(ExchangeFiles, NewSiProjectHasTheGoldenShape)
     if (!commaLocale)
         std::puts("note: de_DE.UTF-8 is not installed; ran in the C locale");
 
-    EXPECT_EQ(in.size(), 1091u);
-    EXPECT_EQ(out.size(), 16u);
+    EXPECT_EQ(in.size(), 1092u);
+    EXPECT_EQ(out.size(), 17u);
+    EXPECT_EQ(in.back(), "/End");
     const std::vector<std::string> inp01(in.begin(), in.begin() + 10);
     EXPECT_EQ(inp01, (std::vector<std::string>{
                          "/Ver",
@@ -103,7 +104,7 @@ TEST_F(ExchangeFiles, NewSiProjectHasTheGoldenShape)
                      }));
     EXPECT_EQ(out, (std::vector<std::string>{"/Ver", "1.00", "/Out01", "0", "/Out02", "/Out03", "0", "/Out04",
                                              "/Out05", "/Out08", "/Out06", "/Out07", "0", "/Out10", "/Out11",
-                                             "#TRUE#,0"}));
+                                             "#TRUE#,0", "/End"}));
     EXPECT_EQ(Section(in, "/Inp02"), (std::vector<std::string>{"0", "0,0,1", "0,0,0,1"}));
     EXPECT_EQ(Section(in, "/OPTTATE").size(), 3u);
 }
@@ -214,10 +215,11 @@ TEST_F(ExchangeFiles, ReportStatesTheSupportTheEngineDecided)
         ASSERT_TRUE(WriteExchangeFiles(dir.Path()));
         const std::filesystem::path result = dir.File(kResultExchangeName);
         std::string text = testsupport::ReadFileText(result).value_or("");
-        const std::string last = Lines(text).back();
+        const std::vector<std::string> lines = Lines(text);
+        const std::string last = lines[lines.size() - 2]; // before the end line
         EXPECT_EQ(last.substr(0, last.find(',')), c.dropLine ? "#FALSE#" : c.last) << c.limit;
         if (c.dropLine)
-            text.resize(text.rfind("#FALSE#"));
+            text.replace(text.rfind("#FALSE#"), std::string::npos, "/End\r\n");
         testsupport::WriteFile(result, text);
         ASSERT_TRUE(FileRead::ReadInputFile(dir.File(kInputExchangeName)));
         ASSERT_TRUE(FileRead::ReadResultFile(result));

@@ -61,7 +61,7 @@ TEST_F(TateOutTest, MergeAddsTheNormalResultAndKeepsTheIncrementAsBackup)
     EXPECT_DOUBLE_EQ(merged[1].rows[1][5], -100.0);
     EXPECT_DOUBLE_EQ(merged[0].rows[2][7], 16.0);
     const auto text = testsupport::ReadFileText(quake);
-    EXPECT_EQ(text->find("fin"), std::string::npos);
+    EXPECT_EQ(text->substr(text->size() - 4), "fin\n"); // the merged file is ended as the solver's
     EXPECT_NE(text->find("     1.500      2.000      4.000"), std::string::npos);
 
     // A zero increment reproduces the normal values, now with three decimals.
@@ -72,7 +72,7 @@ TEST_F(TateOutTest, MergeAddsTheNormalResultAndKeepsTheIncrementAsBackup)
             zero += text::FormatC("%10.4f %10.3f %10.3f %10.3f %10.3f %10.2f %10.2f %10.2f %10.2f\n", x, 0., 0., 0.,
                                   0., 0., 0., 0., 0.);
     }
-    testsupport::WriteFile(quake, zero);
+    testsupport::WriteFile(quake, zero + "fin\n");
     ASSERT_EQ(MergeTateOut(normal.string(), quake.string()), 0);
     const auto same = ReadOut(quake, 2);
     EXPECT_DOUBLE_EQ(same[0].rows[1][6], -9.0);
@@ -159,4 +159,28 @@ TEST_F(TateOutTest, ReaderRefusesShortOrBrokenFilesAndLeavesTheRecord)
     }
     TateResultData result{};
     EXPECT_EQ(ReadTateOut(m_folder.File("none.dat").string(), result, g_TateOption), kTateOutOpenFailed);
+}
+
+TEST_F(TateOutTest, AFileCutAnywhereInItsLastTwoLinesIsRefusedByReaderAndMerge)
+{
+    const std::string full = NormalFile();
+    const std::size_t lastRow = full.rfind(Row(3.0, 5.0, -1.0, -6.0));
+    // Only the final line end may go: "fin" itself is the sign of a whole file.
+    for (std::size_t cut = lastRow; cut + 1 < full.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const std::string content = full.substr(0, cut);
+        testsupport::WriteFile(quake, content);
+        TateResultData result{};
+        EXPECT_EQ(ReadTateOut(quake.string(), result, g_TateOption), kTateOutMalformed);
+        EXPECT_EQ(MergeTateOut(normal.string(), quake.string()), kTateOutMalformed);
+        EXPECT_EQ(testsupport::ReadFileText(quake), content);
+        testsupport::WriteFile(quake, full);
+        testsupport::WriteFile(normal, content);
+        EXPECT_EQ(MergeTateOut(normal.string(), quake.string()), kTateOutMalformed);
+        EXPECT_EQ(testsupport::ReadFileText(quake), full);
+        testsupport::WriteFile(normal, full);
+    }
+    testsupport::WriteFile(quake, full.substr(0, full.size() - 1));
+    TateResultData result{};
+    EXPECT_EQ(ReadTateOut(quake.string(), result, g_TateOption), 0);
 }

@@ -37,7 +37,8 @@ protected:
             elsInp.spanLength[i + 1] = lengths[i];
     }
 
-    // The solver's layout: head "%5d %10.6lf %10.6lf %10.6lf", rows of fixed decimals, "fin".
+    // The solver's layout: head "%5d %10.6lf %10.6lf %10.6lf", rows of fixed decimals (merged: three
+    // decimals throughout), "fin".
     static std::string OutText(const std::vector<OutSpanRows>& spans, bool merged = false)
     {
         std::string t;
@@ -52,7 +53,7 @@ protected:
                 t += "\n";
             }
         }
-        return merged ? t : t + "fin\n";
+        return t + "fin\n";
     }
 
     void WriteOut(int file, const std::string& content)

@@ -58,7 +58,7 @@ TEST_F(ResultTest, ReaderKeepsPointsAndExtremesPerSpanAndFile)
     EXPECT_EQ(CommonHari::fileExtremes[4].momentMax, 0);
 
     // A second call reads the same; a file rewritten by the superposition (three decimals
-    // throughout, no "fin", here with commas) reads alike.
+    // throughout, here with commas) reads alike.
     const TateOutExtremes before = f;
     ASSERT_TRUE(Vertical_chart2::ReadTateOutFiles());
     EXPECT_EQ(CommonHari::fileExtremes[5].momentMaxX, before.momentMaxX);
@@ -124,4 +124,31 @@ TEST_F(ResultTest, ReaderKeepsWhatIsSoundOfDamagedFiles)
     EXPECT_TRUE(Vertical_chart2::ReadTateOutFiles());
     EXPECT_EQ(CommonHari::tateOut.size(), 1u);
     EXPECT_EQ(CommonHari::fileExtremes[7].momentMax, 0);
+}
+
+TEST_F(ResultTest, AFileCutAnywhereInItsLastTwoLinesIsNamedAndNoCutValueIsKept)
+{
+    Spans({10, 12, 8});
+    std::vector<OutSpanRows> spans = ThreeSpans();
+    spans[2].rows.back() = Row{8, 0, 0, 0, 0, 0, 0, 2, 361.40};
+    const std::string sound = OutText(spans);
+    const std::size_t finLine = sound.size() - 4;
+    const std::size_t lastRow = sound.rfind('\n', finLine - 2) + 1;
+    for (std::size_t cut = lastRow; cut + 1 < sound.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        rec.Clear();
+        WriteOut(7, sound.substr(0, cut));
+        EXPECT_TRUE(Vertical_chart2::ReadTateOutFiles());
+        EXPECT_EQ(rec.Count(), 1u); // named in a message, and the run counts as incomplete
+        EXPECT_EQ(CommonHari::partlyRead, 1);
+        // The last point stays only when its line is whole; a number the file ends in may be cut.
+        const TateOutSpan& last = CommonHari::tateOut[3][7];
+        ASSERT_EQ(last.pointCount, cut >= finLine ? 3 : 2);
+        EXPECT_EQ(CommonHari::spanExtremes[3][7].reactionMax, cut >= finLine ? 361.40 : 0);
+    }
+    rec.Clear();
+    WriteOut(7, sound.substr(0, sound.size() - 1)); // "fin" without its line end is whole
+    Vertical_chart2::ReadTateOutFiles();
+    EXPECT_EQ(rec.Count(), 0u);
+    EXPECT_EQ(CommonHari::partlyRead, 0);
 }

@@ -112,9 +112,15 @@ TEST_F(FileReadTest, MalformedFilesAreRefusedWithTheirSection)
     }
 }
 
-TEST_F(FileReadTest, SupportVerdictIsAnOptionalLastLine)
+// The result file with `verdict` as its last line before the end line.
+std::string WithVerdict(const std::string& verdict)
 {
     const std::string result = Fixture("Qd7Result.Dat");
+    return result.substr(0, result.rfind("/End")) + verdict + "/End\r\n";
+}
+
+TEST_F(FileReadTest, SupportVerdictIsAnOptionalLastLine)
+{
     const struct {
         std::string added;
         bool has;
@@ -133,7 +139,7 @@ TEST_F(FileReadTest, SupportVerdictIsAnOptionalLastLine)
     for (const auto& c : cases) {
         Out11.hasSupportVerdict = !c.has; // left over from an earlier file
         Out11.hasSupportSettlement = !c.hasSettlement;
-        ASSERT_TRUE(ReadResult(result + c.added)) << c.added;
+        ASSERT_TRUE(ReadResult(WithVerdict(c.added))) << c.added;
         EXPECT_EQ(Out11.hasSupportVerdict, c.has) << c.added;
         EXPECT_EQ(Out11.rigidSupport, c.rigid) << c.added;
         EXPECT_EQ(Out11.hasSupportSettlement, c.hasSettlement) << c.added;
@@ -153,7 +159,7 @@ TEST_F(FileReadTest, FieldsAreReadByOrderNotByLine)
                              "/Inp03\n2\n0.5\n   name one,1.0\n2.0,3.0,4.0,"
                              "０１２３４５６７８９０１２３４５６７８９０１２３４５６７８９０１２３４５６７８９０１２３４５６７８９EXTRA,"
                              "5,6,7,8\n"
-                             "/Inp04\r\n0\r\n1,2,3,4\r\n";
+                             "/Inp04\r\n0\r\n1,2,3,4\r\n/End\r\n";
     ASSERT_TRUE(ReadInput(text::Cp932(file))) << (rec.Count() ? rec.Last().text : "");
     EXPECT_EQ(Inp03.posCount, 2);
     EXPECT_EQ(Inp03.spareValue, 0.5);
@@ -164,6 +170,26 @@ TEST_F(FileReadTest, FieldsAreReadByOrderNotByLine)
     EXPECT_EQ(Inp03.sokuhouHeni[2], 8.0);
     EXPECT_EQ(Inp04.depthL, 3.0);
     EXPECT_EQ(Inp01.title, "");
+}
+
+
+// Both files end with "/End": a file cut anywhere in its last two lines is refused, also when the
+// cut leaves a shorter number that reads (361.40 cut to 36).
+TEST_F(FileReadTest, AFileCutAnywhereInItsLastTwoLinesIsRefused)
+{
+    const std::string result = WithVerdict("#FALSE#,361.40\r\n");
+    ASSERT_TRUE(ReadResult(result));
+    EXPECT_EQ(Out11.supportSettlement, 361.40);
+    const std::size_t lastTwo = result.rfind("#FALSE#");
+    for (std::size_t cut = lastTwo; cut + 2 < result.size(); ++cut) {
+        rec.Clear();
+        EXPECT_FALSE(ReadResult(result.substr(0, cut))) << cut;
+        ASSERT_EQ(rec.Count(), 1u) << cut;
+        EXPECT_NE(rec.Last().text.find("/End"), std::string::npos) << rec.Last().text;
+    }
+    const std::string input = Fixture("Qd7Input.Dat");
+    for (std::size_t cut = input.rfind('\n', input.size() - 8) + 1; cut + 2 < input.size(); ++cut)
+        EXPECT_FALSE(ReadInput(input.substr(0, cut))) << cut;
 }
 
 } // namespace
