@@ -19,10 +19,13 @@ int main(int argc, char** argv)
     ui::setStringTable(res::StringTable());
     SetProgramVersion(KD4_VERSION);
     // The program folder is created and seeded with the shipped files on the first start.
-    if (const std::string problem = StartProcess(); !problem.empty()) {
+    std::string warning;
+    if (const std::string problem = StartProcess(&warning); !problem.empty()) {
         msg::Show(problem, kApplicationTitle, msg::Buttons::Ok, msg::Icon::Error);
         return 1;
     }
+    if (!warning.empty())
+        msg::Show(warning, kApplicationTitle, msg::Buttons::Ok, msg::Icon::Warning);
 
     int status = 1;
     if (const auto frame = InitInstance(QCoreApplication::arguments()))

@@ -2,6 +2,7 @@
 // with the report's name, and suggests its PDF in the project's folder; "zelva --pdf <out.pdf>
 // [--name <name>] <document>" writes it as PDF and exits without a window (exit status 1 when it
 // cannot).
+#include "platform/files/ReportFolders.h"
 #include "platform/ui/QtTranslations.h"
 #include "viewer/close/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
@@ -14,10 +15,13 @@
 #include <QMessageBox>
 
 #include <clocale>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +110,13 @@ int main(int argc, char** argv)
     zelva::CloseServer server(args.document);
     QObject::connect(&server, &zelva::CloseServer::closeRequested, &window, &QWidget::close);
     server.Listen();
+    // A report folder of the main program: this viewer is one of its users while it runs, and
+    // removes the folder on leaving when the main program has ended before it.
+    const std::filesystem::path folder = std::filesystem::absolute(args.document.toLocal8Bit().toStdString()).parent_path();
+    const bool user = files::JoinReportFolder(folder, ::getpid(), false);
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    if (user)
+        files::LeaveReportFolder(folder, ::getpid());
+    return status;
 }

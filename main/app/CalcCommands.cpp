@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "main/app/CommandHost.h"
 #include "main/app/CommandRules.h"
@@ -18,6 +20,7 @@
 #include "main/model/DomainCodes.h"
 #include "main/model/ProgramFolder.h"
 #include "main/model/ResultRecords.h"
+#include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/NumberFormat.h"
 
@@ -133,17 +136,27 @@ int SetCalcStates(int kind)
 
 std::string FailedCombinationText()
 {
-    std::string lines;
+    // Cases that failed for the same reason are named together, the reason once after them.
+    std::vector<std::pair<std::string, std::string>> groups; // reason, cases
     for (int state = 0; state < 2; ++state) {
         for (int c = 0; c < kLoadCombinations; ++c) {
             for (int v = 0; v < 2; ++v) {
                 if (g_TateCaseStatus[state][c][v] == 0)
                     continue;
-                lines += text::FormatC("組合せケース %d %s%s\n", c + 1, state == 0 ? "常時" : "地震時",
-                                       v == 1 ? "（キャンバー考慮）" : "");
+                const std::string line = text::FormatC("組合せケース %d %s%s\n", c + 1, state == 0 ? "常時" : "地震時",
+                                                       v == 1 ? "（キャンバー考慮）" : "");
+                const std::string& reason = g_TateCaseFailure[state][c][v];
+                auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == reason; });
+                if (group == groups.end())
+                    groups.push_back({reason, line});
+                else
+                    group->second += line;
             }
         }
     }
+    std::string lines;
+    for (const auto& [reason, cases] : groups)
+        lines += cases + (reason.empty() ? "" : "  " + reason + "\n");
     return lines;
 }
 
@@ -152,6 +165,10 @@ void RunCalcCommand(int kind, CommandHost& host)
     if (!PrepareCalc(kind, host))
         return;
     ZeroRecord(g_TateCaseStatus);
+    for (auto& state : g_TateCaseFailure)
+        for (auto& combination : state)
+            for (std::string& failure : combination)
+                failure.clear();
     {
         const WaitCursor wait;
         if (QWidget* w = host.Window())
@@ -161,9 +178,11 @@ void RunCalcCommand(int kind, CommandHost& host)
     ClearCommandFlag(OwnCommand(kind));
     SetCalcStates(kind);
     const std::string failed = FailedCombinationText();
-    if (!failed.empty())
-        msg::Show("次の組合せケースは縦方向の計算ができませんでした。\n\n" + failed, {},
+    if (!failed.empty()) {
+        const std::string folder = files::WorkFolderProblem();
+        msg::Show("次の組合せケースは縦方向の計算ができませんでした。\n\n" + failed + (folder.empty() ? "" : "\n" + folder), {},
                   msg::Buttons::Ok, msg::Icon::Warning);
+    }
 }
 
 void OnCalcAll(CommandHost& host) { RunCalcCommand(1, host); }

@@ -12,6 +12,11 @@
 #include "main/model/CommandIds.h"
 #include "main/res/AppResources.h"
 #include "platform/files/Folders.h"
+#include "platform/files/ReportFolders.h"
+
+const char* const kNoWorkFolderAdvice =
+    "\n\n計算はできません（入力と保存はできます）。書き込めるフォルダを HOME または XDG_DATA_HOME に"
+    "指定して起動し直してください。";
 
 void InitApplicationIdentity()
 {
@@ -21,19 +26,21 @@ void InitApplicationIdentity()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/icons/kd4.svg")));
 }
 
-std::string StartProcess()
+std::string StartProcess(std::string* warning)
 {
     std::signal(SIGXFSZ, SIG_IGN);
     if (std::string problem = files::ProgramFolderProblem(); !problem.empty())
         return problem;
-    files::WorkFolder();
+    files::RemoveLeftReportFolders();
+    if (std::string problem = files::WorkFolderProblem(); !problem.empty() && warning)
+        *warning = problem + kNoWorkFolderAdvice;
     return {};
 }
 
 void EndProcess()
 {
     files::RemoveWorkFolder();
-    RemoveClosedReportFolders();
+    LeaveReportFolders();
 }
 
 QString RecentFileFolder(const QString& entry)

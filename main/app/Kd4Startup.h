@@ -17,10 +17,15 @@ void InitApplicationIdentity();
 // Set-up of the process before any window; "" when it may go on, else the message that stops it.
 // A write beyond the file-size limit fails with EFBIG (a save says so) instead of killing the
 // program; the program folder must be safe to use; this program's work folder is made, and the
-// ones of programs that no longer run are removed.
-std::string StartProcess();
+// ones of programs that no longer run are removed, as are report folders whose users all ended. When the work folder cannot be made the program
+// goes on without calculations: warning gets the message naming the folder and why.
+std::string StartProcess(std::string* warning = nullptr);
 
-// At exit: removes this program's work folder and the report folders whose viewer has closed.
+// The end of that warning: what still works and what to do.
+extern const char* const kNoWorkFolderAdvice;
+
+// At exit: removes this program's work folder and leaves its report folders (those whose viewer has
+// closed go).
 void EndProcess();
 
 // Runs the start-up; returns the shown main window. A project named on the command line

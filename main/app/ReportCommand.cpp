@@ -13,11 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "main/app/CDlgZelva.h"
 #include "main/app/CommandHost.h"
 #include "main/app/ExchangeFiles.h"
 #include "main/model/CKd4App.h"
 #include "platform/files/Folders.h"
+#include "platform/files/ReportFolders.h"
 #include "platform/messages/MessageService.h"
 #include "viewer/close/CloseHandshake.h"
 
@@ -102,7 +105,8 @@ RunEnd RunReportProgram(QProcess& p, const QString& program, const fs::path& fol
 }
 
 // The report folders this program made, each with the process number of the viewer started on it
-// (0 when none was). A folder goes once its viewer has ended, never while it still shows it.
+// (0 when none was). This program and the viewer are the folder's users: it goes once both have
+// left it, whichever leaves last.
 struct MadeFolder {
     fs::path folder;
     qint64 viewer = 0;
@@ -234,10 +238,16 @@ void RemoveClosedReportFolders()
     std::erase_if(MadeFolders(), [](const MadeFolder& made) {
         if (made.viewer < 0 || files::ProcessRuns(made.viewer))
             return false;
-        std::error_code ec;
-        fs::remove_all(made.folder, ec);
+        files::LeaveReportFolder(made.folder, ::getpid());
         return true;
     });
+}
+
+void LeaveReportFolders()
+{
+    for (const MadeFolder& made : MadeFolders())
+        files::LeaveReportFolder(made.folder, ::getpid());
+    MadeFolders().clear();
 }
 
 std::string ReportName(const std::string& reportPath, const std::string& projectPath)
@@ -255,12 +265,19 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
 {
     CKd4App& app = theApp;
     TateOptionData work = g_TateOption;
+    // 入力データ and the longitudinal options are project data: a change made here is one to save.
+    const int outInput = app.m_outInput;
     ApplyRememberedChoices(app);
-    if (!setup.options(work, nullptr))
+    if (!setup.options(work, nullptr)) {
+        app.m_outInput = outInput;
         return {};
+    }
     RememberChoices(app);
-    if (app.IsTateOptionChanged(work, g_TateOption))
+    const bool optionsChanged = app.IsTateOptionChanged(work, g_TateOption) != 0;
+    if (optionsChanged)
         g_TateOption = work;
+    if (optionsChanged || app.m_outInput != outInput)
+        host.SetModified();
 
     const std::string name = ReportName(app.m_reportPath, projectPath);
     const fs::path folder = files::MakeTempWorkFolder("QVX-");
@@ -280,6 +297,7 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
     }
     RemoveClosedReportFolders();
     MadeFolders().push_back({folder, 0});
+    files::JoinReportFolder(folder, ::getpid());
 
     if (!WriteExchangeFiles(folder)) {
         msg::Show(kTempFailed, {}, msg::Buttons::Ok);
@@ -315,8 +333,10 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
         msg::Show("計算書は完全ではありません。" + how + Details(report), "計算書出力", msg::Buttons::Ok,
                   msg::Icon::Warning);
     }
-    MadeFolders().back().viewer =
-        StartViewer(setup.viewer, document, fs::path(name).stem().string(),
-                    projectPath.empty() ? fs::path() : fs::path(projectPath).parent_path());
+    const qint64 viewer = StartViewer(setup.viewer, document, fs::path(name).stem().string(),
+                                      projectPath.empty() ? fs::path() : fs::path(projectPath).parent_path());
+    MadeFolders().back().viewer = viewer;
+    if (viewer > 0)
+        files::JoinReportFolder(folder, static_cast<long>(viewer));
     return folder;
 }

@@ -43,8 +43,12 @@ struct ReportSetup {
 };
 
 // Removes the report work folders of this program whose viewer has ended (or that no viewer showed);
-// a folder whose viewer still runs stays. The command does it before each report; also at exit.
+// a folder whose viewer still runs stays. The command does it before each report.
 void RemoveClosedReportFolders();
+
+// At exit: this program leaves every report folder it made; a folder whose viewer still shows it
+// stays, and the viewer removes it when it ends.
+void LeaveReportFolders();
 
 // Runs the command. Returns the work folder it made (empty when none was made).
 std::filesystem::path OnReport(CommandHost& host, const std::string& projectPath, const ReportSetup& setup = {});

@@ -9,9 +9,11 @@
 #include "main/engine/TateSolver.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ProgramFolder.h"
+#include "platform/files/ReadFile.h"
 #include "platform/text/NumberFormat.h"
 
 int g_TateCaseStatus[2][kLoadCombinations][2];
+std::string g_TateCaseFailure[2][kLoadCombinations][2];
 
 namespace {
 
@@ -28,9 +30,15 @@ TateResultData& ResultOf(int combination, bool normal, bool camber)
     return camber ? g_TateResultEC[combination] : g_TateResultE[combination];
 }
 
-// One case; returns its status (0 also when the case is not run). The old files of the case go
-// first, also for a variant that is not run, so no stale result survives.
-int RunCase(int combination, bool normal, bool camber, bool run)
+std::string NotWritten(const std::string& path, int error)
+{
+    return path + " に書き込めません。" + files::WriteErrorText(error);
+}
+
+// One case; returns its status (0 also when the case is not run), with why in failure when a work
+// file failed. The old files of the case go first, also for a variant that is not run, so no stale
+// result survives.
+int RunCase(int combination, bool normal, bool camber, bool run, std::string& failure)
 {
     const std::string input = MakeWorkFilePath(TateWorkFileName("TateIn", combination + 1, normal, camber));
     const std::string output = MakeWorkFilePath(TateWorkFileName("TateOut", combination + 1, normal, camber));
@@ -45,10 +53,17 @@ int RunCase(int combination, bool normal, bool camber, bool run)
     // Camber acts only through the ground displacement: with rigid support there is nothing to add.
     if (camber && model->vertDispCount == 0)
         return 0;
-    WriteTateIn(input, *model, g_TateOption);
+    int error = 0;
+    if (WriteTateIn(input, *model, g_TateOption, &error) != 0) {
+        failure = NotWritten(input, error);
+        return kTateWorkFileFailed;
+    }
     // A superposition pairs its rows with the normal file's: regular division points only.
-    if (const int status = SolveTate(input, output, mode == 2 ? 0 : g_TateOption.maxMinMode))
+    if (const int status = SolveTate(input, output, mode == 2 ? 0 : g_TateOption.maxMinMode, &error)) {
+        if (status == kTateOutWriteFailed)
+            failure = NotWritten(output, error);
         return status;
+    }
     if (!normal && mode == 2) {
         const std::string normalOutput =
             MakeWorkFilePath(TateWorkFileName("TateOut", combination + 1, true, camber));
@@ -62,7 +77,10 @@ int RunCase(int combination, bool normal, bool camber, bool run)
             return kTateMergeFailed;
         }
     }
-    ReadTateOut(output, ResultOf(combination, normal, camber), g_TateOption);
+    if (ReadTateOut(output, ResultOf(combination, normal, camber), g_TateOption) != 0) {
+        failure = output + " を最後まで読めません。";
+        return kTateWorkFileFailed;
+    }
     return 0;
 }
 
@@ -82,7 +100,9 @@ int CalcTate()
         for (int c = 0; c < kLoadCombinations; ++c) {
             for (int v = 0; v < 2; ++v) {
                 int& status = g_TateCaseStatus[normal ? 0 : 1][c][v];
-                status = RunCase(c, normal, v == 1, v < variants);
+                std::string& failure = g_TateCaseFailure[normal ? 0 : 1][c][v];
+                failure.clear();
+                status = RunCase(c, normal, v == 1, v < variants, failure);
                 if (status != 0)
                     ++failed;
             }

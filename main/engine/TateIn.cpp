@@ -147,7 +147,7 @@ int ReadPiles(workfile::NumberReader& in, TateSolverModel& m)
 
 } // namespace
 
-int WriteTateIn(const std::string& path, const TateModelData& model, const TateOptionData& option)
+int WriteTateIn(const std::string& path, const TateModelData& model, const TateOptionData& option, int* error)
 {
     const int n = Bounded(model.spanCount, kMaxSpans);
     std::string out;
@@ -187,7 +187,7 @@ int WriteTateIn(const std::string& path, const TateModelData& model, const TateO
     for (int p = 0; p < piles; ++p)
         out += text::FormatC("%d %f %f %f %f\n", model.pileSpan[p], model.pilePos[p], model.pileKh[p],
                              model.pileKv[p], model.pileKr[p]);
-    return workfile::WriteText(path, out) ? 0 : 1;
+    return workfile::WriteText(path, out, error) ? 0 : 1;
 }
 
 int ReadTateIn(const std::string& path, TateSolverModel& m)

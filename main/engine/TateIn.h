@@ -64,8 +64,9 @@ struct TateSolverModel {
 };
 
 // Writes the model with the division and force-point settings of option. Returns 0, or 1 when the
-// file cannot be written.
-int WriteTateIn(const std::string& path, const TateModelData& model, const TateOptionData& option);
+// file cannot be written (its errno in *error when given).
+int WriteTateIn(const std::string& path, const TateModelData& model, const TateOptionData& option,
+                int* error = nullptr);
 
 // Zeroes and fills model from the file and derives every span's output points. Returns 0 or a
 // TateInStatus.

@@ -481,7 +481,7 @@ std::string OutputText(const TateSolverModel& m, const Solution& sol)
 
 } // namespace
 
-int SolveTate(const std::string& inputPath, const std::string& outputPath, int maxMinMode)
+int SolveTate(const std::string& inputPath, const std::string& outputPath, int maxMinMode, int* writeError)
 {
     auto model = std::make_unique<TateSolverModel>();
     TateSolverModel& m = *model;
@@ -497,5 +497,5 @@ int SolveTate(const std::string& inputPath, const std::string& outputPath, int m
         return status;
     if (maxMinMode == 1)
         AddExtremePoints(m, sol);
-    return workfile::WriteText(outputPath, OutputText(m, sol)) ? 0 : kTateOutWriteFailed;
+    return workfile::WriteText(outputPath, OutputText(m, sol), writeError) ? 0 : kTateOutWriteFailed;
 }

@@ -1,6 +1,8 @@
 #include "main/model/CKd4Doc.h"
 
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "platform/archive/Archive.h"
 #include "platform/files/ReadFile.h"
 #include "platform/messages/MessageService.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,30 +36,61 @@ std::vector<std::uint8_t> Bytes(const files::FileContents& file)
     return std::vector<std::uint8_t>(file.data.begin(), file.data.end());
 }
 
-// A project that cannot be read whole may have the backup that a killed save left beside it: the
-// user is told and may open that instead. Fills `staged` and returns true when the user took it;
-// otherwise the message says why the file was not opened.
-bool ReadFromBackup(const std::filesystem::path& path, ProjectReadStatus status, ProjectRecords& staged, int& version)
+// The time a file was last written, as the user reads it ("2026/12/15 06:20:31").
+std::string WrittenAt(const std::filesystem::path& path)
 {
-    const std::string why = ProjectReadMessage(status) + "\n" + path.string();
+    struct stat st {};
+    std::tm t {};
+    char text[32] = "不明";
+    if (::stat(path.c_str(), &st) == 0 && ::localtime_r(&st.st_mtime, &t))
+        std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &t);
+    return text;
+}
+
+// The newest backup that a killed save of path left and that reads as a project.
+struct Backup {
+    std::filesystem::path path;
+    std::unique_ptr<ProjectRecords> records;
+    int version = 0;
+};
+
+std::optional<Backup> ReadableBackup(const std::filesystem::path& path)
+{
     for (const std::filesystem::path& backup : archive::SaveBackups(path)) {
         const files::FileContents file = files::ReadRegularFile(backup);
-        auto candidate = NewProjectRecords();
-        int candidateVersion = 0;
-        if (!file || ReadProjectFile(Bytes(file), *candidate, candidateVersion) != ProjectReadStatus::Ok)
-            continue;
-        const msg::Answer answer =
-            msg::Show(why + "\n\n保存の途中で中断されたときのバックアップがあります。\n" + backup.string() +
-                          "\n\nバックアップの内容を開きますか？ (上書き保存すると、このファイルが元に戻ります。)",
-                      {}, msg::Buttons::YesNo, msg::Icon::Question);
-        if (answer != msg::Answer::Yes)
-            return false;
-        staged = *candidate;
-        version = candidateVersion;
-        return true;
+        Backup b{backup, NewProjectRecords()};
+        if (file && ReadProjectFile(Bytes(file), *b.records, b.version) == ProjectReadStatus::Ok)
+            return b;
     }
-    Warn(why);
-    return false;
+    return std::nullopt;
+}
+
+enum class Pick { File, Backup, Neither };
+
+// A killed save left the backup: the file may be damaged even when it reads (written in place, old
+// and new content mixed at equal size). The user picks, seeing both times.
+Pick OfferBackup(const std::filesystem::path& path, ProjectReadStatus status, const std::filesystem::path& backup)
+{
+    const std::string backupLine = "\n保存の途中で中断されたときのバックアップがあります。\n" + backup.string() + "\n（" +
+                                   WrittenAt(backup) + " 更新、中断された保存の前の内容）";
+    if (status != ProjectReadStatus::Ok) {
+        const msg::Answer answer =
+            msg::Show(ProjectReadMessage(status) + "\n" + path.string() + "\n（" + WrittenAt(path) + " 更新）\n" +
+                          backupLine + "\n\nバックアップの内容を開きますか？ (上書き保存すると、このファイルが元に戻ります。)",
+                      {}, msg::Buttons::YesNo, msg::Icon::Question);
+        return answer == msg::Answer::Yes ? Pick::Backup : Pick::Neither;
+    }
+    const msg::Answer answer = msg::Show(
+        "このファイルの保存は途中で中断されています。ファイルは読み込めますが、保存前と保存後の内容が"
+        "混ざっているおそれがあります。\n" +
+            path.string() + "\n（" + WrittenAt(path) + " 更新）\n" + backupLine +
+            "\n\nバックアップの内容を開きますか？\n"
+            "はい: バックアップを開きます (上書き保存すると、このファイルがバックアップの内容になります。)\n"
+            "いいえ: ファイルをそのまま開きます。\n"
+            "キャンセル: 開きません。\n"
+            "バックアップは、次にこのファイルを上書き保存したときに削除されます。",
+        {}, msg::Buttons::YesNoCancel, msg::Icon::Warning);
+    return answer == msg::Answer::Yes ? Pick::Backup : answer == msg::Answer::No ? Pick::File : Pick::Neither;
 }
 
 bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b)
@@ -83,6 +118,7 @@ bool CKd4Doc::OnNewDocument()
     theApp.ResetInputRecords();
     ResetApplicationState();
     m_pathName.clear();
+    m_offeredBackup.clear();
     m_modified = false;
     return true;
 }
@@ -97,8 +133,18 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
     auto staged = NewProjectRecords();
     int version = 0;
     const ProjectReadStatus status = ReadProjectFile(Bytes(file), *staged, version);
-    if (status != ProjectReadStatus::Ok && !ReadFromBackup(path, status, *staged, version))
+    std::optional<Backup> backup = ReadableBackup(path);
+    const Pick pick = backup ? OfferBackup(path, status, backup->path)
+                             : status == ProjectReadStatus::Ok ? Pick::File : Pick::Neither;
+    if (pick == Pick::Neither) {
+        if (!backup)
+            Warn(ProjectReadMessage(status) + "\n" + path.string());
         return false;
+    }
+    if (pick == Pick::Backup) {
+        staged = std::move(backup->records);
+        version = backup->version;
+    }
     std::error_code ec;
     if (staged->reportPath.empty() || !std::filesystem::exists(staged->reportPath, ec))
         staged->reportPath.clear();
@@ -111,7 +157,8 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
         m_innerWater(g_Kihon, g_KeijyoTate, g_KeijyoYoko, *scratch);
     }
     m_pathName = path;
-    m_modified = status != ProjectReadStatus::Ok; // read from the backup: the file itself is still damaged
+    m_offeredBackup = backup ? backup->path : std::filesystem::path();
+    m_modified = pick == Pick::Backup; // the file itself still holds what the killed save left
     if (version < 24 && g_TateOption.divisionMode == 2 && m_onConvertDivision)
         m_onConvertDivision();
     return true;
@@ -130,6 +177,11 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
         return false;
     }
     theApp.m_reportPath = records->reportPath;
+    if (!m_offeredBackup.empty() && SamePath(path, m_pathName)) {
+        std::error_code ec; // the file is whole again: the backup the user was offered is no way back now
+        std::filesystem::remove(m_offeredBackup, ec);
+    }
+    m_offeredBackup.clear();
     m_pathName = path;
     m_modified = false;
     return true;

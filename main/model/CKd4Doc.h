@@ -20,11 +20,15 @@ public:
 
     // Loads a project file. A file that cannot be read, is not a project file, has an unknown
     // format or is damaged is refused with a message, and the project in memory stays as it was.
+    // A backup that a killed save left beside the file means the file may be damaged even when it
+    // reads (old and new content mixed): the user chooses between the file and the backup, shown
+    // with their times.
     bool OnOpenDocument(const std::filesystem::path& path);
 
     // Saves the project in the current format. The report path is forgotten when the file goes to
     // another path than the document's. The file is replaced only by a complete new one; on
-    // failure a message is shown and the previous file stays as it was.
+    // failure a message is shown and the previous file stays as it was. The backup offered when the
+    // file was opened goes once the file is saved again; no other backup is removed.
     bool OnSaveDocument(const std::filesystem::path& path);
 
     const std::filesystem::path& GetPathName() const { return m_pathName; }
@@ -36,6 +40,7 @@ public:
     {
         m_pathName.clear();
         m_modified = false;
+        m_offeredBackup.clear();
     }
 
     // Called once after loading a file older than format 24 that divides the spans by interval:
@@ -45,6 +50,7 @@ public:
 
 private:
     std::filesystem::path m_pathName;
+    std::filesystem::path m_offeredBackup; // of the file at m_pathName, offered when it was opened
     bool m_modified = false;
     std::function<void()> m_onConvertDivision;
     InnerWaterBuilder m_innerWater;

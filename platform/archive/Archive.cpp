@@ -319,13 +319,6 @@ bool Writer::SaveAtomically(const std::filesystem::path& path, int* error) const
 {
     int err = 0;
     const bool ok = SaveData(m_data, path, err);
-    if (ok) {
-        // The file is whole now: backups that earlier saves of it left are no way back any more.
-        fs::path target = path;
-        int ignored = 0;
-        if (FollowLinks(target, ignored))
-            RemoveSideFiles(LeftSideFiles(target, ".bak", true));
-    }
     if (error) *error = ok ? 0 : err;
     return ok;
 }
@@ -442,22 +435,7 @@ std::optional<std::vector<std::uint8_t>> Reader::LoadFile(const std::filesystem:
 
 std::string SaveErrorText(int error)
 {
-    switch (error) {
-    case 0: return "";
-    case ENOSPC:
-    case EDQUOT: return "ディスクの空き容量が足りません。";
-    case EACCES:
-    case EPERM: return "書き込みの権限がありません。";
-    case EROFS: return "読み取り専用のファイルシステムです。";
-    case ENOENT:
-    case ENOTDIR: return "保存先のフォルダがありません。";
-    case EISDIR: return "同じ名前のフォルダがあります。";
-    case ELOOP: return "シンボリックリンクが循環しています。";
-    case ENAMETOOLONG: return "ファイル名が長すぎます。";
-    case EIO: return "ディスクの読み書きに失敗しました。";
-    case EFBIG: return "ファイルが大きすぎます。";
-    default: return "システムエラー " + std::to_string(error) + " (" + std::strerror(error) + ")";
-    }
+    return files::WriteErrorText(error);
 }
 
 } // namespace archive

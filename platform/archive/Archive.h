@@ -32,8 +32,9 @@ public:
     // - A replaced file keeps its mode, owner and group. When the owner or group cannot be kept,
     //   or the file has other hard links, it is written in place after a backup copy beside it,
     //   which is removed once the new content is on disk.
-    // - Temporary files that a killed save of the same file on this machine left are removed, and
-    //   after a save its backups too (the file is whole again).
+    // - Temporary files that a killed save of the same file on this machine left are removed. Its
+    //   backups stay: the file beside one may be damaged though it reads, and only the user, who
+    //   is offered the backup, can tell (SaveBackups).
     bool SaveAtomically(const std::filesystem::path& path, int* error = nullptr) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/files/Folders.h"
 
+#include "platform/files/ReadFile.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
@@ -26,6 +28,7 @@ namespace {
 std::mutex g_mutex;
 std::optional<fs::path> g_programFolder;
 std::string g_programFolderProblem;
+std::string g_workFolderProblem;
 
 // This process's work folder, the program folder it lies in, and the folder's descriptor that holds
 // the lock on it.
@@ -74,8 +77,7 @@ fs::path ResolveProgramFolder()
         if (std::string why = MakePrivateFolder(folder); !why.empty()) {
             g_programFolderProblem = "プログラムフォルダを使えません。\n" + folder.string() + "\n" + why +
                                      "\nホームフォルダ (HOME) を設定してから起動してください。";
-            std::string templ = (SharedTempFolder() / ("Kd4-" + std::to_string(getuid()) + "-")).string() + "XXXXXX";
-            folder = ::mkdtemp(templ.data()) ? fs::path(templ) : fs::path();
+            folder.clear(); // the program does not start: nothing is made in its place
         }
     } else {
         std::error_code ec;
@@ -134,6 +136,22 @@ bool IsDirectory(const fs::path& p)
     return fs::is_directory(p, ec);
 }
 
+// Why `folder` could not be made (error: the errno of the attempt), naming the nearest folder on
+// its path that is there: the one the user has to mend.
+std::string FolderProblemText(const fs::path& folder, int error)
+{
+    fs::path there = folder;
+    std::error_code ec;
+    while (there.has_relative_path() && !fs::exists(there, ec))
+        there = there.parent_path();
+    std::string why;
+    if (there != folder && !IsDirectory(there))
+        why = there.string() + " はフォルダではありません。";
+    else
+        why = there.string() + ": " + WriteErrorText(error != 0 ? error : EIO);
+    return "計算の作業フォルダを作れません。\n" + folder.string() + "\n" + why;
+}
+
 char FoldAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -172,21 +190,38 @@ fs::path WorkFolder()
     if (g_work.pid == ::getpid() && g_work.under == program && !g_work.folder.empty())
         return g_work.folder;
     ForgetWorkFolder();
+    g_workFolderProblem.clear();
+    if (program.empty())
+        return {};
     const fs::path base = program / kWorkFolder;
     std::error_code ec;
     fs::create_directories(base, ec);
+    const int makeError = ec ? ec.value() : 0;
     RemoveStaleWorkFolders(base);
     std::string templ = (base / (std::to_string(::getpid()) + "-XXXXXX")).string();
-    if (!::mkdtemp(templ.data()))
+    if (!::mkdtemp(templ.data())) {
+        g_workFolderProblem = FolderProblemText(base, makeError != 0 ? makeError : errno);
         return {};
+    }
     const int fd = ::open(templ.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        g_workFolderProblem = FolderProblemText(templ, errno);
         if (fd >= 0) ::close(fd);
         fs::remove_all(templ, ec);
         return {};
     }
     g_work = {templ, program, ::getpid(), fd};
     return g_work.folder;
+}
+
+std::string WorkFolderProblem()
+{
+    if (!WorkFolder().empty())
+        return {};
+    std::lock_guard lock(g_mutex);
+    if (!g_workFolderProblem.empty())
+        return g_workFolderProblem;
+    return g_programFolderProblem.empty() ? "作業フォルダを作れません。" : g_programFolderProblem;
 }
 
 void RemoveWorkFolder()

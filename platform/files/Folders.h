@@ -12,14 +12,13 @@ namespace files {
 
 namespace fs = std::filesystem;
 
-// The program folder (created when missing). Empty only when a refused one (below) could not be
-// replaced either.
+// The program folder (created when missing). Empty when it is refused (below).
 fs::path ProgramFolder();
 
 // Why the default program folder must not be used, else "". Without a home folder it lies in the
 // shared temporary folder, where another user could have made it first: it must be a folder (not
-// a link) of this user that nobody else can write. ProgramFolder() then gives a fresh private folder
-// of this run instead.
+// a link) of this user that nobody else can write. The program does not start then, and nothing
+// is made in its place.
 std::string ProgramFolderProblem();
 
 // Makes `folder` (mode 0700) when it is missing; "" when it is a folder of this user that nobody
@@ -41,6 +40,10 @@ void ResetProgramFolder();
 // never read each other's results. Making it removes the folders of processes that no longer run.
 // A forked child gets a folder of its own. Empty path when it cannot be made.
 fs::path WorkFolder();
+
+// "" when WorkFolder() can be made, else a message naming the folder that cannot be made and why
+// (the nearest folder of its path that is there, and what keeps it from being written).
+std::string WorkFolderProblem();
 
 // Removes this process's work folder and everything in it (at exit).
 void RemoveWorkFolder();

@@ -1,6 +1,8 @@
 #include "platform/files/ReadFile.h"
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,6 +86,26 @@ std::string ReadErrorText(ReadError error)
     case ReadError::Failed: return "ファイルを読み込めません。";
     }
     return "ファイルを読み込めません。";
+}
+
+std::string WriteErrorText(int error)
+{
+    switch (error) {
+    case 0: return "";
+    case ENOSPC:
+    case EDQUOT: return "ディスクの空き容量が足りません。";
+    case EACCES:
+    case EPERM: return "書き込みの権限がありません。";
+    case EROFS: return "読み取り専用のファイルシステムです。";
+    case ENOENT:
+    case ENOTDIR: return "保存先のフォルダがありません。";
+    case EISDIR: return "同じ名前のフォルダがあります。";
+    case ELOOP: return "シンボリックリンクが循環しています。";
+    case ENAMETOOLONG: return "ファイル名が長すぎます。";
+    case EIO: return "ディスクの読み書きに失敗しました。";
+    case EFBIG: return "ファイルが大きすぎます。";
+    default: return "システムエラー " + std::to_string(error) + " (" + std::strerror(error) + ")";
+    }
 }
 
 } // namespace files

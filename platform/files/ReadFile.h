@@ -30,4 +30,8 @@ FileContents ReadRegularFile(const std::filesystem::path& path);
 // A short sentence for a message box ("フォルダです。" …); empty for ReadError::None.
 std::string ReadErrorText(ReadError error);
 
+// A short sentence for an errno of a failed write or a folder that cannot be made
+// ("書き込みの権限がありません。" …); empty for 0.
+std::string WriteErrorText(int error);
+
 } // namespace files

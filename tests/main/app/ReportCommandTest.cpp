@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <signal.h>
@@ -28,6 +29,7 @@
 #include "platform/ui/CtrlId.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/support/FileHelpers.h"
+#include "viewer/close/CloseHandshake.h"
 
 using namespace cmdtest;
 namespace fs = std::filesystem;
@@ -238,6 +240,41 @@ TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
     EXPECT_FALSE(fs::exists(third));
 }
 
+// With the real viewer: the report's folder goes with the last of the main program and its viewer,
+// whichever ends first.
+TEST_F(ReportRun, AReportFolderGoesWithTheLastOfProgramAndViewer)
+{
+    const auto eventually = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 300; ++i) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    for (const bool programFirst : {false, true}) {
+        SCOPED_TRACE(programFirst ? "main program first" : "viewer first");
+        theApp.m_reportPath.clear();
+        const fs::path folder = Run({Ok, Report(true, 0), QStringLiteral(ZELVA_EXE)});
+        ASSERT_TRUE(fs::exists(folder / "Kd4Tmp.out"));
+        if (programFirst) {
+            LeaveReportFolders(); // as at exit
+            EXPECT_TRUE(fs::exists(folder)) << "its viewer still shows it";
+        }
+        const QString doc = QString::fromStdString((folder / "Kd4Tmp.out").string());
+        ASSERT_TRUE(eventually([&] { return zelva::RequestClose(doc, 200); })) << "the viewer closes when asked";
+        if (!programFirst) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(fs::exists(folder)) << "the main program still runs";
+            EXPECT_TRUE(eventually([&] {
+                RemoveClosedReportFolders(); // as at the next report or at exit
+                return !fs::exists(folder);
+            }));
+        }
+        EXPECT_TRUE(eventually([&] { return !fs::exists(folder); }));
+    }
+}
+
 // 中止 in the progress dialog ends a report program that would never end; no viewer starts.
 TEST_F(ReportRun, StopEndsAReportProgramThatHangs)
 {
@@ -296,6 +333,56 @@ TEST_F(ReportRun, OptionsComeBackAsLastChosen)
     EXPECT_EQ(seen.kihon, 1);
     EXPECT_EQ(seen.jiban, 0) << "a part not calculated stays unprintable";
     EXPECT_EQ(seen.tate, 2);
+}
+
+// The dialog's project data (入力データ and the longitudinal output options) mark the project
+// changed as the options command does, so closing asks to save them; a cancelled dialog or a run
+// without a change leaves the project as it was.
+TEST_F(ReportRun, ProjectDataChangedInTheDialogMarkTheProjectChanged)
+{
+    struct Case {
+        const char* what;
+        bool (*options)(TateOptionData&, QWidget*);
+        bool modified;
+    };
+    const Case cases[] = {
+        {"nothing changed", Ok, false},
+        {"最大・最小値の数値表示 off",
+         [](TateOptionData& o, QWidget*) {
+             o.maxMinValues = 0;
+             return true;
+         },
+         true},
+        {"キャンバー有りのみ出力",
+         [](TateOptionData& o, QWidget*) {
+             o.camberOutMode = 1;
+             return true;
+         },
+         true},
+        {"入力データ on",
+         [](TateOptionData&, QWidget*) {
+             theApp.m_outInput = 1;
+             return true;
+         },
+         true},
+        {"changed, then cancelled",
+         [](TateOptionData& o, QWidget*) {
+             o.maxMinValues = 0;
+             theApp.m_outInput = 1;
+             return false;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        QSettings(QStringLiteral("Vantor"), QCoreApplication::applicationName()).remove(QStringLiteral("Report"));
+        g_TateOption.maxMinValues = 1;
+        g_TateOption.camberOutMode = 0;
+        theApp.m_outInput = 0;
+        host.modified = false;
+        Run({c.options, Report(true, 0), Viewer()});
+        EXPECT_EQ(host.modified, c.modified) << c.what;
+        EXPECT_EQ(theApp.m_outInput == 1, c.modified && std::string(c.what) == "入力データ on") << c.what;
+    }
 }
 
 TEST_F(ReportRun, FailuresAreNamedAndNoHalfWrittenReportIsShownAsFinished)

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +53,72 @@ TEST(StartProcess, ASaveBeyondTheFileSizeLimitFailsWithItsMessageAndTheProgramGo
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(testsupport::ReadFileText(project), "old content");
+}
+
+// Runs body in a child process with HOME and XDG_DATA_HOME as given (nullptr: unset) and the
+// program folder resolved afresh; the child's exit status (0 when body returns true).
+template <class Body>
+int InChild(const char* home, const char* tmp, Body body, uid_t uid = 0)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        home ? ::setenv("HOME", home, 1) : ::unsetenv("HOME");
+        ::unsetenv("XDG_DATA_HOME");
+        if (tmp)
+            ::setenv("TMPDIR", tmp, 1);
+        if (uid != 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0))
+            ::_exit(9);
+        files::ResetProgramFolder();
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A home folder that cannot hold the program folder does not stop the program, but it is named at
+// start with what is wrong with it, and again when a calculation cannot write its work files.
+TEST(StartProcess, AHomeThatCannotHoldTheWorkFolderIsNamedAtStart)
+{
+    testsupport::TempFolder tmp;
+    const fs::path home = tmp.File("home");
+    ASSERT_TRUE(testsupport::WriteFile(home, "a file, not a folder"));
+    const fs::path seenFile = tmp.File("warning");
+    EXPECT_EQ(InChild(home.c_str(), nullptr,
+                      [&] {
+                          std::string warning;
+                          return StartProcess(&warning).empty() && testsupport::WriteFile(seenFile, warning);
+                      }),
+              0);
+    const std::string seen = testsupport::ReadFileText(seenFile).value_or("");
+    EXPECT_NE(seen.find("計算の作業フォルダを作れません。\n" + (home / ".local/share/Kd4/work").string() + "\n" +
+                        home.string() + " はフォルダではありません。"),
+              std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find("計算はできません"), std::string::npos) << seen;
+}
+
+// Without a home folder the program folder lies in the temporary folder; when that one is not
+// safe the program refuses to start and leaves nothing behind there.
+TEST(StartProcess, ARefusedStartLeavesNoFolder)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs a user without a home folder: run as root to switch to one";
+    constexpr uid_t kNobodyKnown = 47113;
+    if (::getpwuid(kNobodyKnown))
+        GTEST_SKIP() << "user " << kNobodyKnown << " has a home folder here";
+    testsupport::TempFolder tmp;
+    fs::permissions(tmp.Path(), fs::perms::all | fs::perms::sticky_bit);
+    const fs::path theirs = tmp.File("Kd4-" + std::to_string(kNobodyKnown));
+    fs::create_directory(theirs); // made first by another user (here root)
+    EXPECT_EQ(InChild(nullptr, tmp.Path().c_str(),
+                      [] { return !StartProcess().empty() && files::ProgramFolder().empty(); }, kNobodyKnown),
+              0);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(tmp.Path()))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{theirs.filename().string()});
 }
 
 } // namespace

@@ -162,6 +162,28 @@ TEST_F(CalcTateTest, FailedCasesAreReportedAndLeaveNoResult)
     EXPECT_EQ(g_TateResultN[0].span[0].moment[1], 0.0);
 }
 
+// A case whose work file cannot be written names the file and the reason; a result file that
+// cannot be read back whole fails its case instead of leaving the case's results unset.
+TEST_F(CalcTateTest, AWorkFileThatCannotBeWrittenOrReadIsNamedWithTheReason)
+{
+    const testsupport::fs::path work = files::WorkFolder();
+    testsupport::fs::remove_all(work);
+    ASSERT_TRUE(testsupport::WriteFile(work, "a file where the folder was"));
+    EXPECT_EQ(CalcTate(), 12);
+    EXPECT_EQ(g_TateCaseStatus[0][0][0], kTateWorkFileFailed);
+    EXPECT_EQ(g_TateCaseFailure[0][0][0],
+              (work / "TateIn1N.dat").generic_string() + " に書き込めません。保存先のフォルダがありません。");
+    EXPECT_EQ(g_TateCaseFailure[1][2][0],
+              (work / "TateIn3E.dat").generic_string() + " に書き込めません。保存先のフォルダがありません。");
+    testsupport::fs::remove(work);
+    testsupport::fs::create_directory(work);
+    EXPECT_EQ(CalcTate(), 0);
+    for (const auto& state : g_TateCaseFailure)
+        for (const auto& combination : state)
+            for (const std::string& failure : combination)
+                EXPECT_EQ(failure, "");
+}
+
 namespace {
 
 std::map<std::string, std::string> FolderContent(const testsupport::fs::path& folder)

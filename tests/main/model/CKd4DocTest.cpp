@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,83 @@ TEST_F(CKd4DocTest, ADamagedProjectOffersTheBackupOfTheKilledSave)
     EXPECT_FALSE(doc.OnOpenDocument(path));
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Last().text, "ファイルが途中で終わっています。データを読み込みません。\n" + path.string());
+}
+
+// A save in place killed part-way may leave a file that reads as sound but mixes new and old
+// content of equal size (here the new title with the old loads). The backup it left says so: opening
+// offers the file or the backup, with their times; a save keeps the backup until it was offered.
+TEST_F(CKd4DocTest, AFileThatReadsButHasABackupOfAKilledSaveOffersTheChoice)
+{
+    FillProject();
+    const fs::path path = folder.File("linked.kdd");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    fs::create_hard_link(path, folder.File("second.kdd"));
+    const Bytes old = Snapshot();
+    const auto before = CaptureProject();
+    text::SetText(g_Kihon.title, text::Cp932("樋門②"));
+    g_TateLoad.listE[2].span[19].loadValue[6][19] = -9.5;
+    const Bytes newer = Snapshot();
+    ASSERT_EQ(newer.size(), old.size());
+    const std::size_t half = old.size() / 2;
+    Bytes mixed(newer.begin(), newer.begin() + static_cast<std::ptrdiff_t>(half));
+    mixed.insert(mixed.end(), old.begin() + static_cast<std::ptrdiff_t>(half), old.end());
+    ASSERT_NE(mixed, old);
+    ASSERT_NE(mixed, newer);
+
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const pid_t ended = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const fs::path backup = folder.File(".linked.kdd." + std::string(host) + "." + std::to_string(ended) + ".0.bak");
+    const auto leaveKilledSave = [&] {
+        ASSERT_TRUE(testsupport::WriteFile(backup, Text(old)));
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(Text(mixed).data(), static_cast<std::streamsize>(mixed.size()));
+        ASSERT_EQ(testsupport::ReadFileBytes(folder.File("second.kdd")), mixed) << "written in place";
+    };
+    leaveKilledSave();
+
+    // A save of a project whose user was not offered the backup keeps it.
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_TRUE(fs::exists(backup));
+    leaveKilledSave();
+
+    // Opening offers both, with their times; Cancel opens nothing.
+    messages.QueueAnswer(msg::Answer::Cancel);
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    ASSERT_EQ(messages.Count(), 1u);
+    const msg::Message offer = messages.Last();
+    EXPECT_EQ(offer.buttons, msg::Buttons::YesNoCancel);
+    for (const std::string& part : {path.string() + "\n（", backup.string() + "\n（", std::string(" 更新）"),
+                                    std::string(" 更新、中断された保存の前の内容）"), std::string("混ざっているおそれがあります")})
+        EXPECT_NE(offer.text.find(part), std::string::npos) << part << "\n" << offer.text;
+
+    // No: the file as it is, unchanged; the backup stays until the file is saved again.
+    messages.QueueAnswer(msg::Answer::No);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(text::BufferText(g_Kihon.title, sizeof g_Kihon.title), text::Cp932("樋門②")) << "the new title";
+    EXPECT_EQ(g_TateLoad.listE[2].span[19].loadValue[6][19], -4.5) << "with the old loads";
+    EXPECT_TRUE(fs::exists(backup));
+
+    // Yes: the backup's content, to be saved.
+    messages.QueueAnswer(msg::Answer::Yes);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(ChangedAgainst(*before), 0);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(messages.Count(), 3u);
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_FALSE(fs::exists(backup)) << "offered, and the file is whole again";
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File("second.kdd")), old);
+
+    // Opened again: nothing to offer.
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(messages.Count(), 3u);
 }
 
 TEST_F(CKd4DocTest, ReportPathSurvivesOnlyWhereItBelongs)

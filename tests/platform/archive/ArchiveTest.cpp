@@ -339,8 +339,8 @@ TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
 }
 
 // Killed at any moment of a save in place (the file has a second hard link), a save never leaves the
-// file damaged without a whole backup beside it; the next finished save removes what killed saves
-// left. Every other round kills at a random moment; the others die of a file-size limit right in
+// file damaged without a whole backup beside it; the next finished save removes the temporaries
+// that killed saves left, not their backups. Every other round kills at a random moment; the others die of a file-size limit right in
 // the middle of writing the larger content, which leaves the file damaged for sure.
 TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
 {
@@ -392,7 +392,9 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
             EXPECT_TRUE(whole) << "round " << round << ": damaged, " << backups.size() << " backups";
         }
         ASSERT_TRUE(a.SaveAtomically(file));
-        EXPECT_TRUE(archive::SaveBackups(file).empty()) << "a finished save removes the backups left";
+        // A finished save leaves the backups left: only the user, offered one, can let it go.
+        for (const fs::path& b : archive::SaveBackups(file))
+            fs::remove(b);
         EXPECT_EQ(testsupport::ListFiles(tmp.Path()), (std::vector<std::string>{"link.kdd", "p.kdd"}));
     }
     EXPECT_EQ(testsupport::ReadFileBytes(tmp.File("link.kdd")), a.Data()) << "the link still shares the file";
@@ -401,7 +403,7 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
 }
 
 // The backups a damaged file may be read from: those of ended saves on this machine and all of other
-// machines, newest first; a finished save removes this machine's, not another machine's.
+// machines, newest first; a finished save removes none of them.
 TEST(Archive, BackupsOfKilledSavesAreFoundNewestFirst)
 {
     TempFolder tmp;
@@ -428,7 +430,7 @@ TEST(Archive, BackupsOfKilledSavesAreFoundNewestFirst)
     archive::Writer w;
     w.String("whole");
     ASSERT_TRUE(w.SaveAtomically(file));
-    EXPECT_EQ(archive::SaveBackups(file), (std::vector<fs::path>{tmp.File(elsewhere)}));
+    EXPECT_EQ(archive::SaveBackups(file), (std::vector<fs::path>{tmp.File(elsewhere), tmp.File(older)}));
     EXPECT_TRUE(fs::exists(tmp.File(running))) << "a save under way elsewhere on this machine";
 }
 
