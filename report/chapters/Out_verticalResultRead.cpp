@@ -34,6 +34,9 @@ public:
         return !field.empty() && !atEnd && used == field.size() && std::isfinite(value);
     }
 
+    // True once every field was taken (a read that failed there met the end of the file).
+    bool AtEnd() const { return m_rest.empty(); }
+
     // True when the next field is word.
     bool Word(std::string_view word)
     {
@@ -129,6 +132,7 @@ void Resize(TateOutSpan& s, int points)
 }
 
 constexpr const char* kBadNumbers = "数値が不足しているか正しくありません。";
+constexpr const char* kCut = "ファイルが途中で切れています（終わりの行 \"fin\" がありません）。";
 
 // Reads the spans of file f and the "fin" line that ends every result file; the fault, or nullptr
 // when the file is whole (the spans read so far are kept, a span cut short keeps its complete
@@ -136,14 +140,15 @@ constexpr const char* kBadNumbers = "数値が不足しているか正しくあ�
 const char* ReadSpans(std::string_view text, int f, int spans)
 {
     Fields fields(text);
+    const auto fault = [&fields] { return fields.AtEnd() ? kCut : kBadNumbers; };
     for (int s = 1; s <= spans; ++s) {
         TateOutSpan& span = CommonHari::tateOut[s][f];
         double head[4];
         for (double& h : head)
             if (!fields.Next(h))
-                return kBadNumbers;
+                return fault();
         if (head[0] < 0 || head[0] > kMaxSpanPoints || head[0] != std::floor(head[0]))
-            return kBadNumbers;
+            return fault();
         const int count = static_cast<int>(head[0]);
         span.jointOpening = head[1];
         span.jointStep = head[2];
@@ -154,7 +159,7 @@ const char* ReadSpans(std::string_view text, int f, int spans)
             for (double& field : v)
                 if (!fields.Next(field)) {
                     span.pointCount = k - 1; // the complete points stay
-                    return kBadNumbers;
+                    return fault();
                 }
             span.x[k] = v[0];
             span.groundAxialDisp[k] = v[1];
@@ -167,7 +172,7 @@ const char* ReadSpans(std::string_view text, int f, int spans)
             span.reaction[k] = v[8];
         }
     }
-    return fields.Word("fin") ? nullptr : "ファイルの終わりを示す行 \"fin\" がありません（ファイルが途中で切れています）。";
+    return fields.Word("fin") ? nullptr : kCut;
 }
 
 void SpanExtremes(int f, int spans)

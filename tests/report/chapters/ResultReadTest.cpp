@@ -139,7 +139,8 @@ TEST_F(ResultTest, AFileCutAnywhereInItsLastTwoLinesIsNamedAndNoCutValueIsKept)
         rec.Clear();
         WriteOut(7, sound.substr(0, cut));
         EXPECT_TRUE(Vertical_chart2::ReadTateOutFiles());
-        EXPECT_EQ(rec.Count(), 1u); // named in a message, and the run counts as incomplete
+        ASSERT_EQ(rec.Count(), 1u); // named in a message, and the run counts as incomplete
+        EXPECT_NE(rec.Last().text.find("ファイルが途中で切れています"), std::string::npos) << rec.Last().text;
         EXPECT_EQ(CommonHari::partlyRead, 1);
         // The last point stays only when its line is whole; a number the file ends in may be cut.
         const TateOutSpan& last = CommonHari::tateOut[3][7];
