@@ -12,7 +12,7 @@ struct TateLoadListRecord;
 namespace out1 {
 
 // Table writers of the ground and longitudinal chapters that this chapter prints again (tests
-// put their own in place).
+// put markers in their place).
 struct InputBorrowedTables {
     std::function<void(clsZVOut&)> kentouTable;                              // check positions
     std::function<void(clsZVOut&)> camberTable;                              // camber points
@@ -21,7 +21,8 @@ struct InputBorrowedTables {
     std::function<void(clsZVOut&, const YaitaPilesRecord&)> yaitaSpringTable; // pile springs
     std::function<void(clsZVOut&, const TateLoadListRecord&)> caseLoadTable;   // one load list
 };
-InputBorrowedTables& InputTables();
+// The other chapters' own writers, as the report program prints them.
+InputBorrowedTables ReportInputTables();
 
 // The whole chapter: its title and every section below in order.
 void WriteInputChapter(clsZVOut& report);

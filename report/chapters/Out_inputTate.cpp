@@ -40,17 +40,15 @@ std::string SecondCover(double mm)
 
 namespace out1 {
 
-InputBorrowedTables& InputTables()
+InputBorrowedTables ReportInputTables()
 {
-    static InputBorrowedTables tables{Out_chinka::WriteKentouTable,       Out_vertical::WriteCamberTable,
-                                      Out_vertical::WriteConbineTable,     Out_vertical::WriteYaitaInputTable,
-                                      Out_vertical::WriteYaitaSpringTable, Out_vertical::WriteCaseLoadTable};
-    return tables;
+    return {Out_chinka::WriteKentouTable,       Out_vertical::WriteCamberTable,      Out_vertical::WriteConbineTable,
+            Out_vertical::WriteYaitaInputTable, Out_vertical::WriteYaitaSpringTable, Out_vertical::WriteCaseLoadTable};
 }
 
 void WriteInputChapter(clsZVOut& report)
 {
-    WriteInputChapter(report, InputTables());
+    WriteInputChapter(report, ReportInputTables());
 }
 
 void WriteInputChapter(clsZVOut& report, const InputBorrowedTables& tables)

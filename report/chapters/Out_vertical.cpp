@@ -1,5 +1,8 @@
 #include "report/chapters/Out_vertical.h"
 
+#include "report/chapters/Out_verticalResult.h"
+#include "report/chapters/Out_verticalStress.h"
+#include "report/chapters/TateBasisSections.h"
 #include "report/chapters/TateBasisText.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
@@ -9,10 +12,15 @@ namespace Out_vertical {
 using namespace tatebasis;
 using C = clsConstZVOut;
 
-TateSections& Sections()
+TateSections ReportSections()
 {
-    static TateSections sections;
-    return sections;
+    return {HakotaiS1::WriteSectionProperties,
+            EnchokuGoutai::WriteKvDerivation,
+            WriteLoadSection,
+            WriteYaitaSection,
+            WriteLoadCaseSection,
+            WriteForceSection,
+            WriteStressSection};
 }
 
 namespace {
@@ -27,7 +35,7 @@ void Call(const std::function<void(clsZVOut&)>& section, clsZVOut& zv)
 
 void WriteTateChapter(clsZVOut& report)
 {
-    WriteTateChapter(report, Sections());
+    WriteTateChapter(report, ReportSections());
 }
 
 void WriteTateChapter(clsZVOut& report, const TateSections& sections)
@@ -71,8 +79,12 @@ void WriteTateChapter(clsZVOut& report, const TateSections& sections)
         WriteTugiteSection(report);
     }
     Call(sections.loadCases, report);
-    Call(sections.force, report);
-    Call(sections.stress, report);
+    // Both print the result files: read once, when the first of them asks.
+    Vertical_chart2::TateOutFiles results;
+    if (sections.force)
+        sections.force(report, results);
+    if (sections.stress)
+        sections.stress(report, results);
 }
 
 // ---- Basic equations ----

@@ -8,24 +8,29 @@
 
 class clsZVOut;
 
+namespace Vertical_chart2 {
+class TateOutFiles;
+}
+
 namespace Out_vertical {
 
-// The sections of the chapter that other parts of the report program write. The driver calls
-// each in its place; an entry left empty writes nothing.
+// The sections of the chapter written in the other files of the chapter. The driver calls each in
+// its place; an entry left empty writes nothing (tests put markers or leave sections out).
 struct TateSections {
     std::function<void(clsZVOut&)> hakotai;   // HakotaiS1: section properties "函体の諸元"
     std::function<void(clsZVOut&)> kvSection; // EnchokuGoutai: k_v per span and block
     std::function<void(clsZVOut&)> load;      // body of "荷重計算"
     std::function<void(clsZVOut&)> yaita;     // body of "矢板(杭)バネ定数"
     std::function<void(clsZVOut&)> loadCases; // single load cases
-    std::function<void(clsZVOut&)> force;     // results half
-    std::function<void(clsZVOut&)> stress;    // stress check
+    // The two that print the result files, which the driver reads once for both.
+    std::function<void(clsZVOut&, Vertical_chart2::TateOutFiles&)> force; // results half
+    std::function<void(clsZVOut&, Vertical_chart2::TateOutFiles&)> stress; // stress check
 };
 
-// The sections the report program registers (filled at start-up, read by WriteTateChapter).
-TateSections& Sections();
+// Every section, as the report program writes the chapter.
+TateSections ReportSections();
 
-// The whole chapter, with the registered sections or the given ones.
+// The whole chapter, with every section or the given ones.
 void WriteTateChapter(clsZVOut& report);
 void WriteTateChapter(clsZVOut& report, const TateSections& sections);
 

@@ -1,5 +1,4 @@
-// The pile springs and the single load cases of the longitudinal chapter, and the hand-over of
-// the basis sections to the chapter's driver.
+// The pile springs and the single load cases of the longitudinal chapter.
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/TateBasisSections.h"
 #include "report/chapters/TateBasisText.h"
@@ -54,15 +53,6 @@ int LoadCount(const TateLoadListRecord& list, int span)
 } // namespace
 
 namespace Out_vertical {
-
-void AddBasisSections(TateSections& sections)
-{
-    sections.hakotai = HakotaiS1::WriteSectionProperties;
-    sections.kvSection = EnchokuGoutai::WriteKvDerivation;
-    sections.load = WriteLoadSection;
-    sections.yaita = WriteYaitaSection;
-    sections.loadCases = WriteLoadCaseSection;
-}
 
 // ---- Pile springs ----
 

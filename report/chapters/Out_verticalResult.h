@@ -6,6 +6,7 @@
 #include "platform/dxf/DxfDrawing.h"
 #include "report/core/ExchangeRecords.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,22 @@ namespace Vertical_chart2 {
 // per span and per file. True when at least one file exists. A damaged file is read as far as it
 // is sound (the spans after the fault hold no points) and reported.
 bool ReadTateOutFiles();
+
+// The result files of one report run: read (and a damaged one reported) at the first question
+// only, however many sections print them.
+class TateOutFiles {
+public:
+    // ReadTateOutFiles's answer.
+    bool Found()
+    {
+        if (!m_found)
+            m_found = ReadTateOutFiles();
+        return *m_found;
+    }
+
+private:
+    std::optional<bool> m_found;
+};
 
 // Per span of result file f: every point with its displacements, relative settlement, allowance
 // and judgement, and the section forces; the span's extremes marked.
@@ -87,7 +104,7 @@ namespace Out_vertical {
 
 // The results half: combinations, settlement and camber, design models, section forces per case
 // and their summaries.
-void WriteForceSection(clsZVOut& report);
+void WriteForceSection(clsZVOut& report, Vertical_chart2::TateOutFiles& files);
 
 void WriteConbineTable(clsZVOut& report);
 void WriteCamberTable(clsZVOut& report);

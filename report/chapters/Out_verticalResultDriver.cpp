@@ -79,7 +79,7 @@ void WriteCaseCaption(clsZVOut& report, int state, int nameIndex, int caseNo, bo
 
 namespace Out_vertical {
 
-void WriteForceSection(clsZVOut& report)
+void WriteForceSection(clsZVOut& report, Vertical_chart2::TateOutFiles& files)
 {
     bool anyNormal = false, anyQuake = false;
     for (int c = 1; c <= rpt::kCases; ++c) {
@@ -88,7 +88,7 @@ void WriteForceSection(clsZVOut& report)
     }
     if (!anyNormal && !anyQuake)
         return;
-    const bool found = Vertical_chart2::ReadTateOutFiles();
+    const bool found = files.Found();
 
     report.NewPage();
     Title(report, "荷重組合せ", 2);

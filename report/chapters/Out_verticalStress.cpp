@@ -93,7 +93,7 @@ void WriteStressConditions(clsZVOut& writer, int firstVariant, int side)
     writer.WriteChart({.Leftmargin = 2, .Section = 1});
 }
 
-void WriteStressSection(clsZVOut& writer)
+void WriteStressSection(clsZVOut& writer, Vertical_chart2::TateOutFiles& files)
 {
     if (!out1::hasKukeiSection)
         return;
@@ -128,7 +128,7 @@ void WriteStressSection(clsZVOut& writer)
         factors[c + 3] = Inp08.caseFactorE[c];
     }
 
-    if (!Vertical_chart2::ReadTateOutFiles())
+    if (!files.Found())
         return;
 
     // A case whose result file is missing has no result, whatever the records still hold.

@@ -10,6 +10,10 @@
 
 class clsZVOut;
 
+namespace Vertical_chart2 {
+class TateOutFiles;
+}
+
 namespace Out_vertical {
 
 // Case columns 1 to 3 are the normal combinations 1 to 3, 4 to 6 the earthquake ones; index 0 unused.
@@ -55,7 +59,7 @@ std::string FormatCaseLabel(int state, int caseNo);
 bool HasSection(int s);
 
 // The whole section (only when some span has a stress-check section).
-void WriteStressSection(clsZVOut& writer);
+void WriteStressSection(clsZVOut& writer, Vertical_chart2::TateOutFiles& files);
 // Calculation conditions of side 1 (top slab in tension) or 2; firstVariant is the first camber
 // variant printed.
 void WriteStressConditions(clsZVOut& writer, int firstVariant, int side);

@@ -11,11 +11,6 @@ class clsZVOut;
 
 namespace Out_vertical {
 
-struct TateSections;
-
-// Hands these sections to the chapter's driver.
-void AddBasisSections(TateSections& sections);
-
 // Pile springs: the whole section, and its three tables.
 void WriteYaitaSection(clsZVOut& report);
 void WriteYaitaInputTable(clsZVOut& report);

@@ -31,7 +31,8 @@ extern std::string unitM, unitMm, unitPerM, unitPerMEq, unitM2, unitMm2, unitFor
     unitRigidity, unitPressure, unitModulus, unitWeight, unitWeightEq, unitStress, unitModulusE5, unitModulusE4,
     powE8, powE7, unitM3, unitM4, unitM4Eq;
 
-// The chapter entries, in report order. An entry left empty (a chapter not built) writes nothing.
+// The chapter entries, in report order (the report program's are out1::ReportChapters of the
+// chapters' folder). An entry left empty writes nothing: tests write some chapters only.
 struct Chapters {
     std::function<void(clsZVOut&)> input;  // out1.WriteInputChapter
     std::function<void(clsZVOut&)> sekkei; // Out_Sekkei.WriteSekkeiChapter

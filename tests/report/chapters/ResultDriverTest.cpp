@@ -124,7 +124,7 @@ TEST_F(DriverTest, CasesAndVariantsFollowSupportCamberAndModes)
             Inp08.caseModeN[k + 1] = c.modeN[k];
             Inp08.caseModeE[k + 1] = c.modeE[k];
         }
-        Out_vertical::WriteForceSection(*zv);
+        WriteForceSection();
         EXPECT_EQ(Trace(Document()), c.trace) << c.what;
     }
     EXPECT_EQ(rec.Count(), 0u);
@@ -136,7 +136,7 @@ TEST_F(DriverTest, CasesWithoutResultKeepTheirHeadingsOnly)
     Inp08.caseModeE[2] = 2;
     std::filesystem::remove(out1::tateOutFiles[5]);  // normal 2: solve failed
     WriteOut(11, "");                               // earthquake 2: merge left an empty file
-    Out_vertical::WriteForceSection(*zv);
+    WriteForceSection();
     const Lines trace = Trace(Document());
     const Lines expected = {"/", "# 荷重組合せ", "~ 　地盤沈下量", "[TateChinka.dxf]", "/", "~ 常時－設計モデル図", "/",
                             "~ 地震時－設計モデル図", "/", "# 断面力の計算", "# 常時－ケース1", "[TotalDisp-1-4.dxf]", "/",
@@ -150,7 +150,7 @@ TEST_F(DriverTest, CasesWithoutResultKeepTheirHeadingsOnly)
     // No result file at all: the combinations and models only.
     for (int f = 1; f <= 12; ++f)
         std::filesystem::remove(out1::tateOutFiles[f]);
-    Out_vertical::WriteForceSection(*zv);
+    WriteForceSection();
     EXPECT_EQ(Trace(Document()), (Lines{"/", "# 荷重組合せ", "~ 　地盤沈下量", "[TateChinka.dxf]", "/",
                                         "~ 常時－設計モデル図", "/", "~ 地震時－設計モデル図"}));
 }

@@ -6,6 +6,7 @@
 #include "platform/files/Folders.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/Out_verticalResult.h"
+#include "report/chapters/Out_verticalStress.h"
 #include "report/chapters/StaticFigures.h"
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/TateTestSupport.h"
@@ -219,8 +220,9 @@ TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
 
 namespace {
 
-// A result file that ends early (a full disk, a killed calculation) is reported, the document is
-// written with what could be read, and the run counts as failed: the report is incomplete.
+// A result file that ends early (a full disk, a killed calculation) is reported once, though both
+// the force and the stress section print it; the document is written with what could be read, and
+// the run counts as failed: the report is incomplete.
 TEST_F(ResultEndToEnd, APartlyReadResultFileFailsTheRun)
 {
     samples::TateProject(3);
@@ -237,14 +239,17 @@ TEST_F(ResultEndToEnd, APartlyReadResultFileFailsTheRun)
     chapters.tate = [](clsZVOut& z) {
         Out_vertical::TateSections sections;
         sections.force = Out_vertical::WriteForceSection;
+        sections.stress = Out_vertical::WriteStressSection;
         Out_vertical::WriteTateChapter(z, sections);
     };
     EXPECT_FALSE(WriteReport(work.File("Kd4Tmp.out"), work.File(kInputExchangeName), work.File(kResultExchangeName),
                              chapters));
-    ASSERT_GE(rec.Count(), 1u);
+    ASSERT_EQ(rec.Count(), 1u);
     EXPECT_NE(rec.Messages().front().text.find("計算結果ファイルを最後まで読めません。"), std::string::npos);
     EXPECT_NE(rec.Messages().front().text.find("TateOut2N.dat"), std::string::npos);
-    EXPECT_FALSE(Document().empty()) << "what could be read is still written";
+    const std::vector<std::string> doc = Document();
+    EXPECT_TRUE(Has(doc, "断面力の集計")) << "what could be read is still written";
+    EXPECT_TRUE(Has(doc, "応力度の集計"));
     // (The whole files make a complete run: PrintedResultsEqualTheWorkFiles.)
 }
 

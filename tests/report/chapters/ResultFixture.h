@@ -30,6 +30,13 @@ protected:
     }
     void TearDown() override { out1::workFolder.clear(); }
 
+    // The results half as one report run writes it, the result files read afresh.
+    void WriteForceSection()
+    {
+        Vertical_chart2::TateOutFiles files;
+        Out_vertical::WriteForceSection(*zv, files);
+    }
+
     void Spans(std::vector<double> lengths)
     {
         elsInp.spanCount = static_cast<int>(lengths.size());

@@ -75,7 +75,8 @@ protected:
 
     Lines Section()
     {
-        Out_vertical::WriteStressSection(*zv);
+        Vertical_chart2::TateOutFiles files;
+        Out_vertical::WriteStressSection(*zv, files);
         return Document();
     }
 };

@@ -92,8 +92,9 @@ protected:
         const fs::path report = work.File("Kd4Tmp.out");
         out1::Chapters chapters;
         chapters.tate = [](clsZVOut& z) {
-            Out_vertical::TateSections sections;
-            Out_vertical::AddBasisSections(sections);
+            Out_vertical::TateSections sections = Out_vertical::ReportSections();
+            sections.force = nullptr; // the basis only
+            sections.stress = nullptr;
             Out_vertical::WriteTateChapter(z, sections);
         };
         EXPECT_TRUE(WriteReport(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));

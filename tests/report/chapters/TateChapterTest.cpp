@@ -10,8 +10,11 @@ namespace {
 Out_vertical::TateSections Markers()
 {
     auto marker = [](const char* m) { return [m](clsZVOut& zv) { zv.SetRowData(m); }; };
-    return {marker("<hakotai>"), marker("<kv>"),        marker("<load>"),  marker("<yaita>"),
-            marker("<loadCases>"), marker("<force>"), marker("<stress>")};
+    auto results = [](const char* m) {
+        return [m](clsZVOut& zv, Vertical_chart2::TateOutFiles&) { zv.SetRowData(m); };
+    };
+    return {marker("<hakotai>"),   marker("<kv>"),     marker("<load>"),   marker("<yaita>"),
+            marker("<loadCases>"), results("<force>"), results("<stress>")};
 }
 
 // Headings ("# " and the text), page breaks, the markers and the first sentence of the basic

@@ -6,18 +6,13 @@
 #include "main/engine/CalcMain.h"
 #include "main/engine/SpringConstants.h"
 #include "main/model/CKd4App.h"
+#include "platform/dxf/DxfDrawing.h"
 #include "platform/files/Folders.h"
-#include "report/chapters/Out_Sekkei.h"
-#include "report/chapters/Out_chinka.h"
-#include "report/chapters/Out_input.h"
-#include "report/chapters/Out_vertical.h"
-#include "report/chapters/Out_verticalResult.h"
-#include "report/chapters/Out_verticalStress.h"
+#include "platform/text/Cp932.h"
+#include "report/chapters/ReportChapters.h"
 #include "report/chapters/StaticFigures.h"
-#include "report/chapters/TateBasisSections.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
-#include "platform/text/Cp932.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
@@ -36,20 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using render::Placed;
-
-// The chapters as the report program runs them.
-out1::Chapters AllChapters()
-{
-    out1::Chapters chapters;
-    chapters.input = [](clsZVOut& zv) { out1::WriteInputChapter(zv); };
-    chapters.sekkei = [](clsZVOut& zv) { Out_Sekkei::WriteSekkeiChapter(zv); };
-    chapters.chinka = [](clsZVOut& zv) { Out_chinka::WriteChinkaChapter(zv); };
-    chapters.tate = [](clsZVOut& zv) { Out_vertical::WriteTateChapter(zv); };
-    Out_vertical::AddBasisSections(Out_vertical::Sections());
-    Out_vertical::Sections().force = Out_vertical::WriteForceSection;
-    Out_vertical::Sections().stress = Out_vertical::WriteStressSection;
-    return chapters;
-}
 
 // Spans on two section definitions, computed subgrade reaction, steel-bellows joints.
 void ComputedSpans(int spans)
@@ -133,7 +114,8 @@ protected:
         out1::tateState = 1;
         out1::workFolder = work.Path();
         const fs::path doc = work.File("Kd4Tmp.out");
-        EXPECT_TRUE(out1::ReportMain(doc, work.File(kInputExchangeName), work.File(kResultExchangeName), AllChapters()));
+        EXPECT_TRUE(out1::ReportMain(doc, work.File(kInputExchangeName), work.File(kResultExchangeName),
+                                     out1::ReportChapters()));
         if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
             fs::copy(work.Path(), fs::path(keep) / r.name,
                      fs::copy_options::overwrite_existing | fs::copy_options::recursive);
