@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace Danmenzu {
 
@@ -206,14 +208,20 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
     drawing.SetColor(7);
 }
 
-void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy, double textsDownTo)
+namespace {
+
+// One block (or span) of the culvert body in side view, as drawn.
+struct BodyBox {
+    double x1, x2, yTop, yBot;
+    bool crossed; // a block of the section definitions: drawn with its diagonals
+};
+
+// floor: the level of the body's floor (of the thinnest bottom slab), y0 without blocks.
+std::vector<BodyBox> HakotaiBoxes(double x0, double y0, double sx, double sy, double& floor)
 {
-    drawing.SetColor(1);
-    drawing.SetLineType(16);
+    floor = y0;
+    std::vector<BodyBox> boxes;
     double xc = x0 - Inp06.offset * sx;
-    double total = 0;
-    double x2 = xc;
-    double yBot = y0;
     const int spans = Bounded(Inp05.spanCount, rpt::kSpans);
     if (Inp05.spanCount > 0) {
         double h = 0, w = 0;
@@ -262,39 +270,78 @@ void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy
         std::fesetround(FE_TONEAREST);
         const double yf = std::nearbyint(y0 - (Inp02.foundationDepth - minBottom) * sy);
         std::fesetround(savedRounding);
-        yBot = yf;
+        floor = yf;
         for (int i = 1; i <= spans; ++i) {
             for (int j = 1; j <= Bounded(Inp05.blockCount[i], rpt::kBlocks); ++j) {
                 const double x1 = xc;
-                x2 = xc + Inp05.blockLength[i][j] * sx;
-                const double yTop = yf + (h + top[i][j]) * sy;
-                yBot = yf - bottom[i][j] * sy;
-                xc = x2;
-                total = total + Inp05.blockLength[i][j];
-                drawing.DrawLine(x1, yTop, x2, yTop);
-                drawing.DrawLine(x1, yBot, x2, yBot);
-                drawing.DrawLine(x1, yTop, x1, yBot);
-                drawing.DrawLine(x2, yTop, x2, yBot);
-                drawing.DrawLine(x1, yTop, x2, yBot);
-                drawing.DrawLine(x1, yBot, x2, yTop);
+                xc = xc + Inp05.blockLength[i][j] * sx;
+                boxes.push_back({x1, xc, yf + (h + top[i][j]) * sy, yf - bottom[i][j] * sy, true});
             }
         }
     } else {
         for (int i = 1; i <= Bounded(elsInp.spanCount, rpt::kSpans); ++i) {
             const double x1 = xc;
-            x2 = xc + elsInp.spanLength[i] * sx;
+            xc = xc + elsInp.spanLength[i] * sx;
             double yTop = y0 + 1 * sy;
-            yBot = y0;
+            double yBot = y0;
             if (Inp02.foundationDepth > 0) {
                 yTop = y0;
                 yBot = y0 - Inp02.foundationDepth * sy;
             }
-            xc = x2;
+            boxes.push_back({x1, xc, yTop, yBot, false});
+        }
+    }
+    return boxes;
+}
+
+} // namespace
+
+bool HakotaiBand(double x0, double y0, double s, double& x1, double& x2, double& lowest, double& highest)
+{
+    double floor = 0;
+    const std::vector<BodyBox> boxes = HakotaiBoxes(x0, y0, s, s, floor);
+    if (boxes.empty())
+        return false;
+    x1 = boxes.front().x1;
+    x2 = boxes.back().x2;
+    lowest = std::numeric_limits<double>::infinity();
+    highest = -lowest;
+    for (const BodyBox& b : boxes) {
+        lowest = std::min({lowest, b.yBot, b.yTop});
+        highest = std::max({highest, b.yBot, b.yTop});
+    }
+    return true;
+}
+
+void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy, double textsDownTo)
+{
+    drawing.SetColor(1);
+    drawing.SetLineType(16);
+    double total = 0;
+    double x2 = x0 - Inp06.offset * sx;
+    double yBot = y0;
+    if (Inp05.spanCount > 0) {
+        for (int i = 1; i <= Bounded(Inp05.spanCount, rpt::kSpans); ++i)
+            for (int j = 1; j <= Bounded(Inp05.blockCount[i], rpt::kBlocks); ++j)
+                total = total + Inp05.blockLength[i][j];
+    } else {
+        for (int i = 1; i <= Bounded(elsInp.spanCount, rpt::kSpans); ++i)
             total = total + elsInp.spanLength[i];
-            drawing.DrawLine(x1, yTop, x2, yTop);
-            drawing.DrawLine(x1, yBot, x2, yBot);
-            drawing.DrawLine(x1, yTop, x1, yBot);
-            drawing.DrawLine(x2, yTop, x2, yBot);
+    }
+    double floor = y0;
+    const std::vector<BodyBox> boxes = HakotaiBoxes(x0, y0, sx, sy, floor);
+    if (Inp05.spanCount > 0)
+        yBot = floor;
+    for (const BodyBox& b : boxes) {
+        x2 = b.x2;
+        yBot = b.yBot;
+        drawing.DrawLine(b.x1, b.yTop, b.x2, b.yTop);
+        drawing.DrawLine(b.x1, b.yBot, b.x2, b.yBot);
+        drawing.DrawLine(b.x1, b.yTop, b.x1, b.yBot);
+        drawing.DrawLine(b.x2, b.yTop, b.x2, b.yBot);
+        if (b.crossed) {
+            drawing.DrawLine(b.x1, b.yTop, b.x2, b.yBot);
+            drawing.DrawLine(b.x1, b.yBot, b.x2, b.yTop);
         }
     }
     drawing.SetLineType(0);

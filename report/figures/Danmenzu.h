@@ -33,6 +33,10 @@ bool IsMoridoLayerSet(int i);
 // Outlines of the embankment layers (with their names when withNames), then their surcharges.
 void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy, bool withNames);
 
+// Where DrawHakotai draws the culvert body at scale s: from x1 to x2, between levels lowest and
+// highest. False when there is no culvert.
+bool HakotaiBand(double x0, double y0, double s, double& x1, double& x2, double& lowest, double& highest);
+
 // The culvert body in side view with its total-length dimension.
 // textsDownTo: the lowest level of the axis labels drawn already; the length's dimension text
 // stays below it.

@@ -51,6 +51,8 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
     text(0, height, "（ｍ）", 2, 4);
     text(width, y0, "（ｍ）", 2, 5);
     const double labelsDownTo = figure::DrawGridTicks(d, e, x0, y0, s);
+    const double leftLabel = x0 + e.minX * s -
+                             static_cast<double>(UnitKeta::CharCount(Jijyu::FormatDecimals(e.minX, 0))) / 2 * d.TextHeight();
     DrawMorido(d, x0, y0, s, s, true);
 
     d.SetColor(1);
@@ -64,7 +66,8 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
         for (int i = 1; i <= soilLayers; ++i) {
             const double depth = Inp02.depth[i];
             const double Y = y0 - depth * s;
-            d.DrawLine(10, Y, 55, Y);
+            // A line through the axis labels stops short of the leftmost one.
+            d.DrawLine(10, Y, Y < y0 && Y > labelsDownTo - 0.5 ? leftLabel - 0.4 : 55, Y);
             std::string t;
             if (UnitKeta::IsNearEqual(depth, Inp02.foundationDepth)) {
                 t = "床付け面(Ｌ＝" + UnitKeta::FormatFixed(depth, 1, 3) + ")";

@@ -75,11 +75,20 @@ double DrawGridTicks(DxfDrawing& d, const Extremes& e, double ox, double oy, dou
         labels.push_back({ox + x * s, -half, -half + DxfTextWidth(t, 1.0)});
     }
     const LabelFit xFit = FitLabels(labels, h, 0.4, LabelRoom::alternate);
+    // A culvert drawn small lies among the labels under the axis: they hang below it instead.
+    double labelsFrom = oy;
+    double cx1 = 0, cx2 = 0, lowest = 0, highest = 0;
+    if (!xs.empty() && Danmenzu::HakotaiBand(ox, oy, s, cx1, cx2, lowest, highest)) {
+        const double rowsDown = xFit.height * (xFit.alternate ? 8.0 / 3 : 4.0 / 3) + xFit.height / 3;
+        const double left = ox + xs.front() * s - h * 4, right = ox + xs.back() * s + h * 4;
+        if (lowest < oy && highest > oy - rowsDown && cx2 > left && cx1 < right)
+            labelsFrom = lowest;
+    }
     for (std::size_t i = 0; i < xs.size(); ++i) {
         const double X = ox + xs[i] * s;
         d.DrawLine(X, oy, X, oy + 1);
         if (xFit.Shown(i))
-            Jijyu::DrawTextAligned(d, X, xFit.SecondRow(i) ? oy - xFit.height * 4 / 3 : oy,
+            Jijyu::DrawTextAligned(d, X, xFit.SecondRow(i) ? labelsFrom - xFit.height * 4 / 3 : labelsFrom,
                                    Jijyu::FormatDecimals(xs[i], 0), xFit.height, 2, 6);
     }
     labels.clear();
@@ -92,7 +101,7 @@ double DrawGridTicks(DxfDrawing& d, const Extremes& e, double ox, double oy, dou
         if (yFit.Shown(i))
             Jijyu::DrawTextAligned(d, 1, Y, Jijyu::FormatDecimals(ys[i], 0), yFit.height, 3, 4);
     }
-    return oy - xFit.height * (xFit.alternate ? 8.0 / 3 : 4.0 / 3);
+    return labelsFrom - xFit.height * (xFit.alternate ? 8.0 / 3 : 4.0 / 3);
 }
 
 SectionPart DrawSectionPart(DxfDrawing& d, double height, double width, double bottomMargin, bool withLoads)

@@ -272,24 +272,40 @@ TEST_F(WholeReport, UserTextsWithMarkupCharactersKeepEveryRowWhole)
 }
 
 // The box a text of a figure covers, turned with it: estimated widths, a tenth of the height less
-// on every side, so texts that only touch are apart.
-static QPolygonF TextBox(const render::DxfFigure::Shape& s)
+// on every side (`inset` of it), so texts that only touch are apart.
+static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset = 0.1)
 {
     const double w = DxfTextWidth(s.text.toStdString(), s.height) * s.widthFactor;
     const double left = s.hAlign == 1 ? -w / 2 : s.hAlign == 2 ? -w : 0;
     const double bottom = s.vAlign == 2 ? -s.height / 2 : s.vAlign == 3 ? -s.height : 0;
-    const double m = s.height / 10;
+    const double m = s.height * inset;
     QTransform t;
     t.translate(s.at.x(), s.at.y());
     t.rotate(s.angle);
     return t.map(QPolygonF(QRectF(left + m, bottom + m, w - 2 * m, s.height - 2 * m)));
 }
 
+// True when a line of the path runs through the box.
+static bool Crosses(const QPainterPath& path, const QPolygonF& box)
+{
+    for (const QPolygonF& line : path.toSubpathPolygons()) {
+        for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+            const QLineF segment(line[i], line[i + 1]);
+            if (box.containsPoint(segment.p1(), Qt::OddEvenFill) || box.containsPoint(segment.p2(), Qt::OddEvenFill))
+                return true;
+            for (qsizetype k = 0; k + 1 < box.size(); ++k)
+                if (segment.intersects(QLineF(box[k], box[k + 1])) == QLineF::BoundedIntersection)
+                    return true;
+        }
+    }
+    return false;
+}
+
 // The longest culvert (20 spans of 40 blocks under a 168 m embankment, spans named 第1径間 …
 // 第20径間): its pages are planned as the others (its result tables fill a page, the
 // relative-settlement figure after them takes the second table along), and no two texts of any of
 // its figures (dimension values, names, axis labels, legends, captions, turned or not) lie on each
-// other.
+// other; no line of the strata figure runs through one of its texts.
 TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
 {
     const Reference twenty{"twenty", [] {
@@ -315,6 +331,16 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
                 EXPECT_FALSE(boxes[a].first.intersects(boxes[b].first))
                     << name << ": \"" << boxes[a].second.toStdString() << "\" on \"" << boxes[b].second.toStdString()
                     << "\"";
+        // The strata figure's axis labels stay clear of the lines along them: the culvert drawn
+        // small under the axis, the layer lines.
+        bool isNumber = false;
+        if (name == "Teitai.dxf")
+            for (const auto& s : figure->Shapes())
+                if (s.kind == render::DxfFigure::Shape::Kind::Path && s.path.boundingRect().height() < 1e-6)
+                    for (const auto& t : figure->Shapes())
+                        if (t.kind == render::DxfFigure::Shape::Kind::Text && t.at.x() > 5 && // not the heights
+                            (t.text.toDouble(&isNumber), isNumber))
+                            EXPECT_FALSE(Crosses(s.path, TextBox(t, 0))) << name << ": \"" << t.text.toStdString() << "\" crossed";
     }
     EXPECT_GT(figures, 20);
 }
