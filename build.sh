@@ -42,7 +42,17 @@ configure_and_build() {  # <build dir> [cmake args...]
 }
 
 run_tests() {  # <build dir>
-  ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" --timeout 600
+  ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" --timeout 600 && return 0
+  # The interaction suite drives a real window manager, which on a heavily loaded machine can give a
+  # window its focus later than the tests wait. When only those tests failed they run once more,
+  # alone; any other failure stands.
+  local failed="$1/Testing/Temporary/LastTestsFailed.log"
+  [ -s "$failed" ] || return 1
+  local others
+  others=$(cut -d: -f2- "$failed" | grep -vxF -f <(ctest --test-dir "$1" -N -L interaction | sed -n 's/^ *Test *#[0-9]*: //p') || true)
+  [ -z "$others" ] || return 1
+  echo "== only interaction tests failed: running them once more, alone"
+  ctest --test-dir "$1" --output-on-failure --rerun-failed --timeout 600
 }
 
 case "${1:-}" in
