@@ -76,6 +76,9 @@ void CTimerStatus::ShowRefusal(QWidget* field, const QString& rule)
     QApplication::beep();
     for (QWidget* w = field; w; w = w->parentWidget()) {
         if (auto* bar = w->findChild<CTimerStatus*>(QString(), Qt::FindDirectChildrenOnly)) {
+            // Catch up with the field that has the focus first, so that the next poll does not
+            // take a key typed right after a move for the move and put the field's help over it.
+            bar->Poll();
             bar->ShowText(QStringLiteral("入力できない文字です。") + rule.trimmed());
             return;
         }

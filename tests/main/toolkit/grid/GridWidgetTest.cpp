@@ -220,6 +220,23 @@ TEST_F(GridDialog, RefusedKeyShowsTheRuleInTheStatusLine)
     }
 }
 
+// A key refused right after a move, before the status line's poll has seen the move, keeps its
+// sign when the poll comes.
+TEST_F(GridDialog, RefusedKeyRightAfterAMoveKeepsItsSign)
+{
+    CTimerStatus status;
+    status.Create(&dlg);
+    grid->setFocus();
+    grid->SetFocusCell(1, 1);
+    QApplication::processEvents();
+    status.Poll();
+    grid->SetFocusCell(1, 2);
+    QApplication::processEvents();
+    Type("1.2345");
+    status.Poll();
+    EXPECT_EQ(status.Text(), QString::fromUtf8("入力できない文字です。0.000 ～ 10.000 までの範囲で入力してください。"));
+}
+
 TEST_F(GridDialog, TypingIntoCellsFollowsTheFormat)
 {
     struct Case { int col; const char* typed; const char* edit; const char* stored; };
