@@ -12,9 +12,6 @@
 #include "platform/files/ReadFile.h"
 #include "platform/text/NumberFormat.h"
 
-int g_TateCaseStatus[2][kLoadCombinations][2];
-std::string g_TateCaseFailure[2][kLoadCombinations][2];
-
 namespace {
 
 void RemoveFile(const std::string& path)

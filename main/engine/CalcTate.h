@@ -12,15 +12,6 @@ constexpr int kTateMergeFailed = 16;
 // back whole.
 constexpr int kTateWorkFileFailed = 17;
 
-// Statuses of the last CalcTate per state (0 normal, 1 earthquake), combination and variant
-// (0 without, 1 with camber): 0 solved or not run, else the solver's status or kTateMergeFailed.
-// The calculation command names the combinations that failed from it.
-extern int g_TateCaseStatus[2][kLoadCombinations][2];
-
-// Per case as above: why it failed when a work file could not be written or read (the file's path
-// and the reason), else "".
-extern std::string g_TateCaseFailure[2][kLoadCombinations][2];
-
 // Name of a work file: prefix ("TateIn" or "TateOut"), combination 1 to 3 and the variant suffix
 // N, NC, E or EC, with ".dat".
 std::string TateWorkFileName(const char* prefix, int combination, bool normal, bool camber);

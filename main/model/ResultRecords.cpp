@@ -14,3 +14,5 @@ TateResultData g_TateResultEC[kLoadCombinations]{};
 TateResultData g_TateResultE[kLoadCombinations]{};
 JointResultA g_JointResultA[kJointVariants][kLoadCombinations][kResultJoints]{};
 JointResultB g_JointResultB[kJointVariants][kLoadCombinations][kResultJoints]{};
+int g_TateCaseStatus[2][kLoadCombinations][2]{};
+std::string g_TateCaseFailure[2][kLoadCombinations][2];

@@ -3,6 +3,7 @@
 // stores them; ClearResults (CKd4App) zeroes all but the consolidation-time result. Plain
 // fixed-size data in the field order the result exchange file walks.
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "main/model/ConditionRecords.h"
@@ -206,3 +207,10 @@ extern TateResultData g_TateResultEC[kLoadCombinations];
 extern TateResultData g_TateResultE[kLoadCombinations];
 extern JointResultA g_JointResultA[kJointVariants][kLoadCombinations][kResultJoints];
 extern JointResultB g_JointResultB[kJointVariants][kLoadCombinations][kResultJoints];
+// Statuses of the last longitudinal calculation per state (0 normal, 1 earthquake), combination
+// and variant (0 without, 1 with camber): 0 solved or not run, else the solver's status or
+// kTateMergeFailed. The calculation command names the combinations that failed from it.
+extern int g_TateCaseStatus[2][kLoadCombinations][2];
+// Per case as above: why it failed when a work file could not be written or read (the file's path
+// and the reason), else "".
+extern std::string g_TateCaseFailure[2][kLoadCombinations][2];

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-double g_Tolerance = 1e-9;
+double g_Tolerance = kDefaultTolerance;
 
 void SetTolerance(double t) { g_Tolerance = t; }
 

@@ -2,7 +2,8 @@
 // Tolerant comparisons of doubles and the rounding helpers shared by the records, the checks and
 // the calculations. Truth values are ints (1 or 0).
 
-// Tolerance of the comparisons below; 1e-9 unless a check widens it for a while.
+// Tolerance of the comparisons below; kDefaultTolerance unless a check widens it for a while.
+constexpr double kDefaultTolerance = 1e-9;
 extern double g_Tolerance;
 
 void SetTolerance(double t);

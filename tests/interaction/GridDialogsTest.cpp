@@ -351,7 +351,6 @@ struct LongitudinalGrid : ::testing::Test {
     {
         g_Kihon = DefaultKihon(true);
         g_TateLoad = DefaultTateLoad();
-        g_TateModel = TateModelData{};
         g_TateModel.spanCount = 2;
         g_TateModel.spanLength[0] = 10.0;
         g_TateModel.spanLength[1] = 12.0;

@@ -317,7 +317,6 @@ TEST_F(CalcTest, StatesFollowTheKindOfTheLastCalculation)
 
 TEST_F(CalcTest, FailedCombinationsAreNamedTogether)
 {
-    ZeroRecord(g_TateCaseStatus);
     EXPECT_EQ(FailedCombinationText(), "");
     g_TateCaseStatus[0][1][0] = 3;
     g_TateCaseStatus[1][2][1] = kTateMergeFailed;
@@ -327,8 +326,6 @@ TEST_F(CalcTest, FailedCombinationsAreNamedTogether)
     g_TateCaseFailure[0][0][0] = g_TateCaseFailure[1][0][0] = "/w/TateIn1N.dat に書き込めません。";
     EXPECT_EQ(FailedCombinationText(), "組合せケース 1 常時\n組合せケース 1 地震時\n  /w/TateIn1N.dat に書き込めません。\n"
                                        "組合せケース 2 常時\n組合せケース 3 地震時（キャンバー考慮）\n");
-    g_TateCaseFailure[0][0][0] = g_TateCaseFailure[1][0][0] = "";
-    ZeroRecord(g_TateCaseStatus);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "main/model/CKd4App.h"
 #include "main/model/CKd4Doc.h"
 #include "platform/messages/MessageService.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace cmdtest {
@@ -68,13 +69,13 @@ protected:
     {
         TheInputDialogs() = InputDialogs{};
         TheSpanFollowUps() = SpanFollowUps{};
-        CKd4Doc().OnNewDocument();
     }
 
     static void SetStates(int s)
     {
         theApp.m_kihonState = theApp.m_jibanState = theApp.m_tateState = s;
     }
+    testsupport::RecordGuard records;
     testsupport::TempProgramFolder programFolder;
     msg::Recorder messages;
     FakeHost host;

@@ -13,12 +13,13 @@
 #include "main/dialogs/CDlg_Keijyo_TateBlock.h"
 #include "main/dialogs/CDlg_Keijyo_Tate_Danmen.h"
 #include "main/dialogs/CDlg_Tugite_S.h"
-#include "main/res/StringTable.h"
 #include "main/model/CKd4App.h"
+#include "main/res/StringTable.h"
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/StringTable.h"
+#include "tests/support/RecordGuard.h"
 
 namespace {
 
@@ -65,19 +66,11 @@ TEST(SpanSettingDialog, NoSpansOpensEmptyAndIsRefused)
 struct SectionsFixture : ::testing::Test {
     void SetUp() override
     {
-        saved = g_KeijyoYoko;
-        savedCount = theApp.m_danmenCount;
         theApp.ResetKeijyoYoko();
         theApp.m_danmenCount = 3;
         std::strcpy(g_KeijyoYoko.page[0][0].name, "A");
     }
-    void TearDown() override
-    {
-        g_KeijyoYoko = saved;
-        theApp.m_danmenCount = savedCount;
-    }
-    KeijyoYokoData saved{};
-    int savedCount = 0;
+    testsupport::RecordGuard records;
     msg::Recorder messages;
 };
 

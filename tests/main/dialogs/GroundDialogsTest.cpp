@@ -21,6 +21,7 @@
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
+#include "tests/support/RecordGuard.h"
 
 using namespace morido;
 
@@ -36,7 +37,7 @@ struct ProjectFixture : ::testing::Test {
         theApp.ResetKihon();
         theApp.m_moridoSet = 0;
     }
-    void TearDown() override { SetUp(); }
+    testsupport::RecordGuard records;
     msg::Recorder messages;
 };
 
@@ -339,7 +340,6 @@ TEST_F(ChainDialogs, CheckPositionsNeedTheCulvertEnds)
     dlg->Grid()->SetCellText(1, 3, "25");
     ASSERT_TRUE(dlg->SaveInput(CDlg_Kentou::kNextCmd));
     EXPECT_EQ(dlg->m_kentou.position[1], 25.0);
-    g_TateModel = TateModelData{};
 }
 
 TEST_F(ChainDialogs, DisplacementsInMillimetresWithTheVerdict)
@@ -423,8 +423,6 @@ TEST_F(ChainDialogs, ResidualIsTheSumRoundedOnceWithoutASign)
 // the report do.
 TEST_F(ChainDialogs, VerdictBeforeTheCulvertHasSpansTakesEveryPosition)
 {
-    g_TateModel = TateModelData{};
-    g_KeijyoTate = KeijyoTateData{};
     g_Kihon.rigidResidual = 50;
     KentouData k{};
     k.posCount = 3;

@@ -12,6 +12,7 @@
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -21,19 +22,12 @@ class JointDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_TateModel = TateModelData{};
         g_TateModel.spanCount = 3;
         for (int s = 0; s < 3; ++s)
             g_TateModel.spanLength[s] = 10.0;
     }
-    void TearDown() override
-    {
-        g_TateModel = model;
-        g_Kihon = kihon;
-    }
 
-    TateModelData model = g_TateModel;
-    KihonData kihon = g_Kihon;
+    testsupport::RecordGuard records;
     msg::Recorder messages;
 };
 

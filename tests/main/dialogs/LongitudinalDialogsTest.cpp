@@ -19,6 +19,7 @@
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
+#include "tests/support/RecordGuard.h"
 
 namespace {
 
@@ -27,14 +28,9 @@ class LongitudinalDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        axis = g_KeijyoTate;
-        model = g_TateModel;
-        option = g_TateOption;
-        g_TateModel = TateModelData{};
         g_TateModel.spanCount = 2;
         g_TateModel.spanLength[0] = 12.5;
         g_TateModel.spanLength[1] = 10.0;
-        g_KeijyoTate = KeijyoTateData{};
         g_KeijyoTate.spanCount = 2;
         g_KeijyoTate.blockCount[0] = 2;
         g_KeijyoTate.blockLength[0][0] = 5.0;
@@ -42,16 +38,7 @@ protected:
         g_KeijyoTate.blockCount[1] = 1;
         g_KeijyoTate.blockLength[1][0] = 10.0;
     }
-    void TearDown() override
-    {
-        g_KeijyoTate = axis;
-        g_TateModel = model;
-        g_TateOption = option;
-    }
-
-    KeijyoTateData axis{};
-    TateModelData model{};
-    TateOptionData option{};
+    testsupport::RecordGuard records;
     msg::Recorder messages;
 };
 
@@ -150,6 +137,7 @@ TEST_F(LongitudinalDialogs, IntervalTheFilesCannotHoldIsRefusedOnAVeryLongSpan)
 
 TEST_F(LongitudinalDialogs, BlockEndPointsGoToTheWorkingCopyAfterTheSpansOwnPositions)
 {
+    const TateOptionData option = g_TateOption;
     g_KeijyoTate.blockCount[0] = 1;
     {
         CDlg_TateOption single;
@@ -215,12 +203,9 @@ TEST_F(LongitudinalDialogs, PositionsRowsInsertDeleteAndCheck)
 
 TEST_F(LongitudinalDialogs, SectionsOfTheModelSpansOnlyAndTheLinkToTheBoxSections)
 {
-    const KeijyoYokoData sections = g_KeijyoYoko;
-    const int culvertType = g_Kihon.culvertType;
     g_Kihon.culvertType = 1;
     g_KeijyoTate.innerWidth = 2.0;
     g_KeijyoTate.innerHeight = 2.0;
-    g_KeijyoYoko = KeijyoYokoData{};
     SectionPage& p = g_KeijyoYoko.page[0][0];
     p.typeCode = 1;
     p.wallThickness = 0.4;
@@ -259,8 +244,6 @@ TEST_F(LongitudinalDialogs, SectionsOfTheModelSpansOnlyAndTheLinkToTheBoxSection
     g_Kihon.culvertType = 3;
     dlg.LinkSections();
     EXPECT_EQ(messages.Last().text, "連動先の断面形状が矩形以外です。");
-    g_Kihon.culvertType = culvertType;
-    g_KeijyoYoko = sections;
 }
 
 } // namespace

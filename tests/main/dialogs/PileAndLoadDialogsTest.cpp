@@ -20,6 +20,7 @@
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
+#include "tests/support/RecordGuard.h"
 
 namespace {
 
@@ -28,41 +29,15 @@ class PileAndLoadDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kihon = g_Kihon;
-        model = g_TateModel;
-        tateVal = g_TateVal;
-        tateLoad = g_TateLoad;
-        morido = g_Morido;
-        axis = g_KeijyoTate;
-        sections = g_KeijyoYoko;
         g_TateLoad = DefaultTateLoad();
         g_Morido = DefaultMorido();
-        g_KeijyoTate = KeijyoTateData{};
         g_Kihon = DefaultKihon(true);
-        g_TateModel = TateModelData{};
         g_TateModel.spanCount = 2;
         g_TateModel.spanLength[0] = 10.0;
         g_TateModel.spanLength[1] = 12.0;
-        g_TateVal = TateValData{};
-    }
-    void TearDown() override
-    {
-        g_Kihon = kihon;
-        g_TateModel = model;
-        g_TateVal = tateVal;
-        g_TateLoad = tateLoad;
-        g_Morido = morido;
-        g_KeijyoTate = axis;
-        g_KeijyoYoko = sections;
     }
 
-    KihonData kihon{};
-    TateModelData model{};
-    TateValData tateVal{};
-    TateLoadData tateLoad{};
-    MoridoData morido{};
-    KeijyoTateData axis{};
-    KeijyoYokoData sections{};
+    testsupport::RecordGuard records;
     msg::Recorder messages;
 };
 
@@ -384,7 +359,6 @@ TEST_F(PileAndLoadDialogs, EmbankmentLoadsReplaceTheShownList)
         g_KeijyoTate.blockCount[s] = 1;
         g_KeijyoTate.blockLength[s][0] = g_TateModel.spanLength[s];
     }
-    g_KeijyoYoko = KeijyoYokoData{};
     g_KeijyoYoko.page[0][3].typeCode = 1;
     g_KeijyoYoko.page[0][3].wallThickness = 0.3;
 

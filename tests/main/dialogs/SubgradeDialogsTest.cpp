@@ -15,6 +15,7 @@
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
+#include "tests/support/RecordGuard.h"
 
 namespace {
 
@@ -23,29 +24,16 @@ class SubgradeDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_TateModel = TateModelData{};
         g_TateModel.spanCount = 2;
         g_TateModel.spanLength[0] = 12.0;
         g_TateModel.spanLength[1] = 8.0;
-        g_KeijyoTate = KeijyoTateData{};
         g_KeijyoTate.spanCount = 2;
-        g_TateVal = TateValData{};
         g_Kihon.unitSI = 1;
         g_Kihon.inputTateVal = 1;
         g_Kihon.camber = 0;
         g_Kihon.alphaNormal = 1.0;
         g_Kihon.alphaSeismic = 2.0;
-        g_Kentou = KentouData{};
         g_Morido.offset = 0;
-    }
-    void TearDown() override
-    {
-        g_TateModel = model;
-        g_KeijyoTate = axis;
-        g_TateVal = tateVal;
-        g_Kihon = kihon;
-        g_Kentou = kentou;
-        g_Morido = morido;
     }
 
     static void Row(CGridStd& g, int row, const char* start, const char* end, const char* axial, const char* vertical)
@@ -56,12 +44,7 @@ protected:
         g.SetCellText(4, row, vertical);
     }
 
-    TateModelData model = g_TateModel;
-    KeijyoTateData axis = g_KeijyoTate;
-    TateValData tateVal = g_TateVal;
-    KihonData kihon = g_Kihon;
-    KentouData kentou = g_Kentou;
-    MoridoData morido = g_Morido;
+    testsupport::RecordGuard records;
     msg::Recorder messages;
 };
 

@@ -37,18 +37,7 @@ std::vector<std::string> WorkFileNames()
 
 class CalcTateTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        samples::TateProject(3);
-        ClearTateResults();
-    }
-
-    // As the calculation command does before every calculation.
-    static void ClearTateResults()
-    {
-        for (auto* results : {g_TateResultN, g_TateResultNC, g_TateResultE, g_TateResultEC})
-            std::fill(results, results + kLoadCombinations, TateResultData{});
-    }
+    void SetUp() override { samples::TateProject(3); }
 
     // Where the calculation keeps its work files.
     static testsupport::fs::path Work(const std::string& name) { return files::WorkFolder() / name; }
@@ -113,7 +102,7 @@ TEST_F(CalcTateTest, CamberVariantsRunOnlyWithCamberAndGroundDisplacement)
 
     // Camber switched off: the camber variants' old files go, their records stay cleared.
     g_Kihon.camber = 0;
-    ClearTateResults();
+    theApp.ClearResults(); // as the calculation command does before every calculation
     EXPECT_EQ(CalcTate(), 0);
     for (const char* name : {"TateIn1NC.dat", "TateOut1NC.dat", "TateOut3EC.dat"})
         EXPECT_FALSE(Exists(name)) << name;
@@ -152,7 +141,7 @@ TEST_F(CalcTateTest, FailedCasesAreReportedAndLeaveNoResult)
     // The middle span without subgrade and with free joints cannot be held: every case fails.
     g_TateLoad.caseModeN[1] = 1;
     g_TateVal.blockCount[1] = 0;
-    ClearTateResults();
+    theApp.ClearResults(); // as the calculation command does before every calculation
     for (int j = 0; j < 2; ++j)
         g_Tugite.spring[0][j] = g_Tugite.spring[1][j] = g_Tugite.spring[2][j] = 0.0;
     EXPECT_EQ(CalcTate(), 12);

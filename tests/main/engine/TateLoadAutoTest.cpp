@@ -6,6 +6,7 @@
 #include "main/engine/TateLoadAuto.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/engine/SampleSections.h"
+#include "tests/support/RecordGuard.h"
 
 namespace {
 
@@ -124,7 +125,13 @@ TEST(InnerWater, DryPartOfACircle)
         EXPECT_NEAR(CalcPipeDryArea(2.0, h), Segment(1.0, 2.0 - h), 1e-12) << h;
 }
 
-TEST(TateLoadAuto, LoadCaseOneFromSelfWeightWaterAndSnow)
+// MakeTateLoadAuto writes the inner water levels as well as the loads.
+class TateLoadAuto : public ::testing::Test {
+protected:
+    testsupport::RecordGuard records;
+};
+
+TEST_F(TateLoadAuto, LoadCaseOneFromSelfWeightWaterAndSnow)
 {
     KihonData k = DefaultKihon(true);
     k.snowDepth = 0.5;
@@ -151,9 +158,6 @@ TEST(TateLoadAuto, LoadCaseOneFromSelfWeightWaterAndSnow)
     load.listN[0].span[0].loadType[7] = 2;
     load.listN[1].loadCount[0] = 3;
     text::SetText(load.nameN[0], text::Cp932("ユーザー"));
-    ZeroRecord(g_TateWaterN);
-    ZeroRecord(g_TateWaterE);
-
     MakeTateLoadAuto(k, a, y, load);
 
     const double box = (2.8 * 2.9 - 2.0 * 2.0 + 0.13 + 0.4 * 0.5) * 24.5;
@@ -213,7 +217,7 @@ TEST(TateLoadAuto, LoadCaseOneFromSelfWeightWaterAndSnow)
     }
 }
 
-TEST(TateLoadAuto, DryBlocksNoSnowAndRecordsOutOfBounds)
+TEST_F(TateLoadAuto, DryBlocksNoSnowAndRecordsOutOfBounds)
 {
     const KihonData k = DefaultKihon(true); // no snow
     KeijyoTateData a = Axis();
@@ -246,7 +250,7 @@ TEST(TateLoadAuto, DryBlocksNoSnowAndRecordsOutOfBounds)
     EXPECT_EQ(text::BufferText(load.nameN[0]), text::Cp932("常時(自動作成)"));
 }
 
-TEST(TateLoadAuto, AddTateLoadStopsWhenTheSpanIsFull)
+TEST_F(TateLoadAuto, AddTateLoadStopsWhenTheSpanIsFull)
 {
     TateLoadList list{};
     const std::string base = text::Cp932("自重+水重");

@@ -13,8 +13,7 @@ protected:
     void SetUp() override
     {
         g_Kihon = DefaultKihon(true);
-        g_Kihon.rigidResidual = 10.0;   // mm
-        g_Morido = MoridoData{};
+        g_Kihon.rigidResidual = 10.0; // mm
         g_Morido.offset = -2.0;
         g_TateModel = DefaultTateModel();
         g_TateModel.spanCount = 2;
@@ -22,7 +21,6 @@ protected:
         g_TateModel.spanLength[1] = 6.0;
         // Check positions 1, 5 and 12 from the embankment's origin: 3 and 10 m along the culvert,
         // -1 and 11 lie outside it.
-        g_Kentou = KentouData{};
         const double pos[] = {1.0, 5.0, 12.0, 13.0};
         const double immediate[] = {0.01, 0.03, 0.02, 0.5};
         const double consolidation[] = {0.04, 0.10, 0.05, 0.5};

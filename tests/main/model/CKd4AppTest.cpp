@@ -8,17 +8,16 @@
 #include "main/model/ResultRecords.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
 
 class CKd4AppTest : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset()
+    // A new SI project's inputs, the curves as the library starts them.
+    void SetUp() override
     {
-        theApp = CKd4App{};
         g_Kihon.unitSI = 1;
         theApp.ResetKihon();
         theApp.ResetSoil();
@@ -31,6 +30,7 @@ protected:
         for (int i = 0; i < kMaxCurves; ++i)
             g_ElogP[i] = g_LogMv[i] = g_LogCv[i] = DefaultCurve();
     }
+    testsupport::RecordGuard records;
 };
 
 TEST_F(CKd4AppTest, ResetsKeepTheUnitSystemAndFollowIt)

@@ -1,6 +1,7 @@
 #include "main/model/ConditionRecords.h"
 
 #include "platform/text/Cp932.h"
+#include "tests/support/RecordGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -142,12 +143,11 @@ TEST(RecordCopy, AssignmentCopiesTheWholeRecordIncludingTexts)
     copy.layer[19].x[20] = 0.0;
     EXPECT_EQ(original.layer[19].x[20], 12.5);
 
-    const KentouData savedKentou = g_Kentou;
+    testsupport::RecordGuard records;
     g_Kentou.posCount = 1;
     ASSERT_TRUE(text::SetText(g_Kentou.posName[50], text::Cp932("No.50")));
     KentouData working = g_Kentou;
     EXPECT_TRUE(SameBytes(working, g_Kentou));
-    g_Kentou = savedKentou;
 }
 
 } // namespace

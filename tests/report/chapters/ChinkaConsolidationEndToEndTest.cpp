@@ -34,12 +34,6 @@ void Curve(CurveData (&table)[kMaxCurves], int slot, int id, int interp, std::ve
 
 class ChinkaConsolidationEndToEnd : public ChapterTest {
 protected:
-    // The results computed here do not outlive the test.
-    ~ChinkaConsolidationEndToEnd() override
-    {
-        ClearCalcResults();
-        ZeroRecord(g_ChinkaTimeResult);
-    }
     testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};

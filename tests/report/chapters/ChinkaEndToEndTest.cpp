@@ -28,12 +28,6 @@ std::string Mm(double metres, int width, int decimals)
 
 class ChinkaEndToEnd : public ChapterTest {
 protected:
-    // The results computed here do not outlive the test.
-    ~ChinkaEndToEnd() override
-    {
-        ClearCalcResults();
-        ZeroRecord(g_ChinkaTimeResult);
-    }
     // The exchange files of the project and the ground-displacement chapter written from them;
     // detail 2 adds the formula terms.
     std::vector<std::string> ChinkaReport(int detail)
