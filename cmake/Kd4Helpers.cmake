@@ -112,4 +112,14 @@ function(kd4_test name folder)
   kd4_use_pch(${name} "${T_GUI}" ON)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+  kd4_shuffled_test(${name} "${_env}")
+endfunction()
+
+# Each discovered test runs alone in its own process, so a test that needs what an earlier one left
+# (or is spoilt by it) passes there. The whole binary runs once more in one process with its tests
+# shuffled: KD4_SHUFFLE_SEED 0 takes a new order every run (gtest prints the seed); set it to replay one.
+set(KD4_SHUFFLE_SEED 0 CACHE STRING "seed of the shuffled whole-binary test runs (0: a new one each run)")
+function(kd4_shuffled_test name env)
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED})
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900 LABELS shuffled)
 endfunction()

@@ -104,6 +104,8 @@ TEST(TateSectionCheck, CrackedTSectionIsInEquilibrium)
     }
 }
 
+// The search ends, and the result finds no compression zone: no neutral axis and no concrete
+// stress, a steel stress of 0 for a finite height and no number for a height that is none.
 TEST(TateSectionCheck, NonFiniteOrHugeHeightsEndTheNeutralAxisSearch)
 {
     const BarLayers tension = Layer(RebarArea(25, 8), 80.0);
@@ -111,9 +113,19 @@ TEST(TateSectionCheck, NonFiniteOrHugeHeightsEndTheNeutralAxisSearch)
         for (const double N : {-100e3, 1e-6}) {
             SCOPED_TRACE(testing::Message() << "H " << H << " N " << N);
             const SectionStress r = TSectionStress(900e6, N, 0.0, 2000.0, 150.0, 400.0, H, 10.0, tension);
-            (void)r; // returning at all is the point
+            EXPECT_EQ(r.x, 0.0);
+            EXPECT_EQ(r.sigmaC, 0.0);
+            if (std::isfinite(H))
+                EXPECT_EQ(r.sigmaS, 0.0);
+            else
+                EXPECT_TRUE(std::isnan(r.sigmaS)) << r.sigmaS;
         }
     }
+    // A sound section under the same forces has its neutral axis inside it.
+    const SectionStress sound = TSectionStress(900e6, -100e3, 0.0, 2000.0, 150.0, 400.0, 1000.0, 10.0, tension);
+    EXPECT_GT(sound.x, 0.0);
+    EXPECT_LT(sound.x, 1000.0);
+    EXPECT_GT(sound.sigmaC, 0.0);
 }
 
 TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)

@@ -3,6 +3,7 @@
 
 #include "platform/text/Cp932.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/NeededTool.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/PageLayout.h"
 #include "viewer/render/PdfExport.h"
@@ -29,8 +30,7 @@ TEST(PdfOutput, WritesEveryPageAndReportsFailure)
     EXPECT_FALSE(error.isEmpty());
 
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm not installed";
+    KD4_NEED_TOOL(!pdftoppm.isEmpty(), "pdftoppm");
     QProcess p;
     p.start(pdftoppm, {"-png", "-r", "50", pdf, QString::fromStdString(dir.File("pg").string())});
     ASSERT_TRUE(p.waitForFinished(30000));
@@ -67,8 +67,7 @@ TEST(PdfOutput, WrittenWhileLaidOutItHoldsTheSamePagesInTheirOrder)
     ASSERT_TRUE(render::detail::WritePdfWhileLayingOut(*read, rewritten, &error, {}, refuse)) << error.toStdString();
 
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext not installed";
+    KD4_NEED_TOOL(!pdftotext.isEmpty(), "pdftotext");
     auto text = [&](const QString& pdf) {
         QProcess p;
         p.start(pdftotext, {pdf, "-"});
