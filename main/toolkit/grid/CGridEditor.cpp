@@ -173,10 +173,11 @@ bool CGridEditor::eventFilter(QObject* watched, QEvent* e)
     // second click (or a double-click) puts the caret where it points.
     if (watched != edit)
         return QObject::eventFilter(watched, e);
-    const auto* m = static_cast<QMouseEvent*>(e);
+    // Only the mouse cases below read it as a mouse event.
+    const auto mouse = [e] { return static_cast<const QMouseEvent*>(e); };
     switch (e->type()) {
     case QEvent::MouseButtonPress:
-        if (m->button() != Qt::LeftButton || !fresh)
+        if (mouse()->button() != Qt::LeftButton || !fresh)
             break;
         ClickedInto();
         swallowing = true;
@@ -189,10 +190,10 @@ bool CGridEditor::eventFilter(QObject* watched, QEvent* e)
         swallowing = false;
         return true;
     case QEvent::MouseButtonDblClick:
-        if (m->button() != Qt::LeftButton)
+        if (mouse()->button() != Qt::LeftButton)
             break;
         swallowing = false;
-        PlaceCaret(m->position().toPoint());
+        PlaceCaret(mouse()->position().toPoint());
         return true;
     default:
         break;
