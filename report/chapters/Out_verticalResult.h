@@ -59,12 +59,15 @@ std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue
 void DrawSpanCurve(DxfDrawing& drawing, const std::vector<double>& xValues, const std::vector<double>& values,
                    int pointCount, double xStart, double y0, double hScale, double vScale, double& penX,
                    double& penY);
-// A value label right of x unless it would pass rightLimit (then left of x).
-void DrawLabelRight(DxfDrawing& drawing, double rightLimit, double x, double y, const std::string& text,
-                    double height, int vAlign);
-// A value label left of x unless it would pass leftLimit (then right of x).
-void DrawLabelLeft(DxfDrawing& drawing, double leftLimit, double x, double y, const std::string& text,
-                   double height, int vAlign);
+// Where an extreme's label may stand: the span's (or the diagram's) ends and the diagram's height.
+struct ExtremeRoom {
+    double left, right, bottom, top;
+};
+// The label of an extreme at (x, y): beyond the point (above it when beyondAbove), right of it
+// (left when preferLeft) unless it would pass the room on that side and has more room on the
+// other; where lines or texts drawn so far lie there, the next clear place around the point.
+void DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
+                      double height, bool beyondAbove, bool preferLeft);
 
 } // namespace Vertical_Graph
 

@@ -11,6 +11,7 @@
 #include "report/core/out1.h"
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
+#include "report/figures/LabelFit.h"
 
 #include <cmath>
 
@@ -95,18 +96,34 @@ void DrawSpanCurve(DxfDrawing& drawing, const std::vector<double>& xValues, cons
     penY = Y(pointCount);
 }
 
-void DrawLabelRight(DxfDrawing& drawing, double rightLimit, double x, double y, const std::string& text,
-                    double height, int vAlign)
+void DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
+                      double height, bool beyondAbove, bool preferLeft)
 {
     const double width = static_cast<double>(UnitKeta::CharCount(text)) * height;
-    Jijyu::DrawTextAligned(drawing, x, y, text, height, vAlign, x + width > rightLimit ? 5 : 4);
-}
-
-void DrawLabelLeft(DxfDrawing& drawing, double leftLimit, double x, double y, const std::string& text,
-                   double height, int vAlign)
-{
-    const double width = static_cast<double>(UnitKeta::CharCount(text)) * height;
-    Jijyu::DrawTextAligned(drawing, x, y, text, height, vAlign, x - width >= leftLimit ? 5 : 4);
+    const double gap = height / 3;
+    const double rightRoom = room.right - (x + gap + width), leftRoom = x - gap - width - room.left;
+    const bool left = preferLeft ? leftRoom >= 0 || leftRoom > rightRoom : rightRoom < 0 && leftRoom > rightRoom;
+    // Beyond the point on the side with room, then on the other side, then on the near side of
+    // the point; where none is clear of the lines and texts drawn so far, the same a line
+    // further away, and so on while that stays in the diagram.
+    struct Place {
+        bool above, left;
+    };
+    const Place places[] = {{beyondAbove, left}, {beyondAbove, !left}, {!beyondAbove, left}, {!beyondAbove, !left}};
+    for (int step = 0; step < 4; ++step) {
+        for (const Place& p : places) {
+            if ((p.left ? leftRoom : rightRoom) < 0 && p.left != left)
+                continue;
+            const double Y = y + (p.above ? 1 : -1) * step * height;
+            const int vAlign = p.above ? 1 : 2, hAlign = p.left ? 5 : 4;
+            const figure::Box box = figure::AlignedTextBox(x, Y, text, height, vAlign, hAlign);
+            if (box.bottom >= room.bottom && box.top <= room.top && figure::IsClear(drawing, box)) {
+                Jijyu::DrawTextAligned(drawing, x, Y, text, height, vAlign, hAlign);
+                return;
+            }
+        }
+    }
+    Jijyu::DrawTextAligned(drawing, x, y, text, height, beyondAbove ? 1 : 2, left ? 5 : 4);
 }
 
 std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue, double height, double width,
@@ -171,27 +188,36 @@ std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue
 
     d.SetColor(7);
     const int decimals = diagram <= 2 ? 1 : 2;
-    auto mark = [&](double xFrom, const Marked& m) {
-        const double xMax = xFrom + hScale * m.maxX;
-        const double yMax = y0 + signedScale * m.max;
-        d.DrawLine(xMax, y0, xMax, yMax);
-        DrawLabelRight(d, W, xMax, yMax, UnitKeta::FormatFixedWide(m.max, 1, decimals), kLabelHeight, 1);
-        const double xMin = xFrom + hScale * m.minX;
-        const double yMin = y0 + signedScale * m.min;
-        d.DrawLine(xMin, y0, xMin, yMin);
-        DrawLabelLeft(d, kLeft, xMin, yMin, UnitKeta::FormatFixedWide(m.min, 1, decimals), kLabelHeight, 1);
+    // The marker lines first, then their labels clear of them.
+    struct Mark {
+        double from, to; // the span's ends, or the diagram's
+        Marked m;
     };
+    std::vector<Mark> marks;
     if (OPTTATE.maxMinValues) {
         if (PerSpan(diagram)) {
             xStart = kLeft;
             for (int s = 1; s <= spans; ++s) {
+                const double xEnd = xStart + hScale * elsInp.spanLength[s];
                 if (SpanOf(s, set))
-                    mark(xStart, MarkedOf(CommonHari::spanExtremes[s][set], diagram));
-                xStart += hScale * elsInp.spanLength[s];
+                    marks.push_back({xStart, xEnd, MarkedOf(CommonHari::spanExtremes[s][set], diagram)});
+                xStart = xEnd;
             }
         } else if (set >= 1 && set <= CommonHari::kFiles) {
-            mark(kLeft, MarkedOf(CommonHari::fileExtremes[set], diagram));
+            marks.push_back({kLeft, W, MarkedOf(CommonHari::fileExtremes[set], diagram)});
         }
+    }
+    for (const Mark& k : marks) {
+        d.DrawLine(k.from + hScale * k.m.maxX, y0, k.from + hScale * k.m.maxX, y0 + signedScale * k.m.max);
+        d.DrawLine(k.from + hScale * k.m.minX, y0, k.from + hScale * k.m.minX, y0 + signedScale * k.m.min);
+    }
+    // Each label stands beyond its extreme, where the curve has no value, within its span.
+    for (const Mark& k : marks) {
+        const ExtremeRoom room{k.from, k.to, 0, H};
+        DrawExtremeLabel(d, room, k.from + hScale * k.m.maxX, y0 + signedScale * k.m.max,
+                         UnitKeta::FormatFixedWide(k.m.max, 1, decimals), kLabelHeight, signedScale >= 0, false);
+        DrawExtremeLabel(d, room, k.from + hScale * k.m.minX, y0 + signedScale * k.m.min,
+                         UnitKeta::FormatFixedWide(k.m.min, 1, decimals), kLabelHeight, signedScale < 0, true);
     }
     const std::string name = "TotalDisp-" + std::to_string(diagram) + "-" + std::to_string(set) + ".dxf";
     return figure::Save(d, name);

@@ -1,6 +1,7 @@
 #include "report/figures/LabelFit.h"
 
 #include "platform/dxf/DxfDrawing.h"
+#include "report/core/UnitKeta.h"
 #include "report/figures/Jijyu.h"
 
 #include <algorithm>
@@ -26,7 +27,55 @@ double LargestHeight(std::span<const Label> labels, double gap, int every, int r
     return h;
 }
 
+// Whether the segment from a to b runs into the box (clipped against it, ends included).
+bool SegmentEnters(DxfPoint a, DxfPoint b, const Box& box)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x - box.left, box.right - a.x, a.y - box.bottom, box.top - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+        } else {
+            const double t = q[i] / p[i];
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+    }
+    return t0 <= t1;
+}
+
 } // namespace
+
+Box AlignedTextBox(double x, double y, std::string_view text, double height, int vAlign, int hAlign)
+{
+    const double n = static_cast<double>(UnitKeta::CharCount(text));
+    const double gap = height / 3;
+    const double left = hAlign == 4 ? x + gap : hAlign == 5 ? x - (n * height + gap) : hAlign == 6 ? x - n * height / 2 : x;
+    const double bottom = vAlign == 1 ? y + gap : vAlign == 2 ? y - (height + gap) : vAlign == 3 ? y - height / 2 : y;
+    return {left, bottom, left + DxfTextWidth(text, height), bottom + height};
+}
+
+bool IsClear(const DxfDrawing& d, const Box& box)
+{
+    for (const DxfEntity& e : d.Entities()) {
+        if (e.kind == DxfEntity::Kind::Line || e.kind == DxfEntity::Kind::Polyline) {
+            for (std::size_t i = 0; i + 1 < e.points.size(); ++i)
+                if (SegmentEnters(e.points[i], e.points[i + 1], box))
+                    return false;
+        } else if (e.kind == DxfEntity::Kind::Text && e.rotation == 0 && !e.centred && !e.points.empty()) {
+            const DxfPoint at = e.points[0];
+            const double right = at.x + DxfTextWidth(e.text, e.height);
+            if (at.x < box.right && right > box.left && at.y < box.top && at.y + e.height > box.bottom)
+                return false;
+        }
+    }
+    return true;
+}
 
 LabelFit FitLabels(std::span<const Label> labels, double height, double gap, LabelRoom room)
 {

@@ -7,6 +7,7 @@
 #include "platform/dxf/DxfDrawing.h"
 
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -67,5 +68,16 @@ LabelFit FitDimensionRow(const DxfDrawing& d, std::span<const double> x1, std::s
 // (Jijyu::DrawDimension mode 2), its text above the line or, on the second row, below it.
 void DrawFittedDimension(DxfDrawing& d, const LabelFit& fit, std::size_t i, double x1, double x2, double y,
                          double offset, const std::string& text);
+
+// An upright box of a drawing, in drawing units.
+struct Box {
+    double left, bottom, right, top;
+};
+
+// The box DrawTextAligned gives a text.
+Box AlignedTextBox(double x, double y, std::string_view text, double height, int vAlign, int hAlign);
+
+// True when no line (lines, polylines) and no upright text of the drawing so far runs into box.
+bool IsClear(const DxfDrawing& d, const Box& box);
 
 } // namespace figure

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -48,6 +49,8 @@ void FourSpans()
     g_KeijyoTate.waterLevelNormal = 0.5; // water-weight figures with their level dimensions
     g_KeijyoTate.waterLevelSeismic = 1.2;
     g_TateLoad.listN[0].span[0].loadAuto[0] = 1; // the load basis: self weight and water
+    TateOptionData& o = g_TateOption; // extremes marked per span
+    o.spanMaxDisp = o.spanMaxMoment = o.spanMaxAxial = o.spanMaxShear = o.spanMaxReaction = 1;
 }
 
 // The longest culvert, 20 spans of 8 m, under an embankment that covers it.
@@ -57,6 +60,35 @@ void TwentySpans()
     g_Morido.layerCount = 1;
     MoridoLayer& l = g_Morido.layer[0];
     const double xs[] = {0, 6, 162, 168, 0}, ys[] = {0, 4, 4, 0, 0};
+    std::copy(std::begin(xs), std::end(xs), l.x);
+    std::copy(std::begin(ys), std::end(ys), l.y);
+    l.unitWeight = 18;
+    text::SetText(l.layerName, text::Cp932("盛土"));
+}
+
+// Three spans with haunches of 150 and inner water under an embankment, founded 0.4 m deep
+// right above a thin second layer.
+void ThreeSpans()
+{
+    ComputedSpans(3);
+    const double depth[] = {0.4, 0.7, 3.5, 6.0, 11.0}, e[] = {2800, 2800, 1400, 2100, 5600};
+    g_Soil.layerCount = 5;
+    for (int i = 0; i < 5; ++i) {
+        g_Soil.depth[i] = depth[i];
+        g_Soil.eTate[i] = e[i];
+        g_Soil.soilKind[i] = i % 2 + 1;
+        g_Soil.unitWeightWet[i] = 18;
+    }
+    g_Soil.foundationDepth = 0.4;
+    g_KeijyoTate.innerWidth = g_KeijyoTate.innerHeight = 2.0;
+    g_KeijyoTate.waterLevelNormal = 0.5;
+    g_KeijyoTate.waterLevelSeismic = 1.2;
+    g_TateLoad.listN[0].span[0].loadAuto[0] = 1;
+    g_KeijyoTate.topHaunchWidth = g_KeijyoTate.topHaunchHeight = 0.15;
+    g_KeijyoTate.bottomHaunchWidth = g_KeijyoTate.bottomHaunchHeight = 0.15;
+    g_Morido.layerCount = 1;
+    MoridoLayer& l = g_Morido.layer[0];
+    const double xs[] = {0, 6, 22, 28, 0}, ys[] = {0, 4, 4, 0, 0};
     std::copy(std::begin(xs), std::end(xs), l.x);
     std::copy(std::begin(ys), std::end(ys), l.y);
     l.unitWeight = 18;
@@ -89,6 +121,7 @@ const Reference kReferences[] = {
          }
      },
      1, 2},
+    {"threespan", ThreeSpans, 3, 1},
 };
 
 class WholeReport : public ::testing::TestWithParam<Reference> {
@@ -299,6 +332,62 @@ static bool Crosses(const QPainterPath& path, const QPolygonF& box)
         }
     }
     return false;
+}
+
+// What is wrong with the texts of one figure: two texts on each other, a line of the figure
+// through a text.
+static std::vector<std::string> FigureTextFaults(const fs::path& file)
+{
+    std::vector<std::string> faults;
+    const std::string name = file.filename().string();
+    const auto figure = render::DxfFigure::Load(file);
+    if (!figure || !figure->IsValid())
+        return {name + ": not read"};
+    std::vector<std::pair<QPolygonF, QString>> boxes, whole;
+    for (const auto& s : figure->Shapes())
+        if (s.kind == render::DxfFigure::Shape::Kind::Text && !s.text.trimmed().isEmpty()) {
+            boxes.push_back({TextBox(s), s.text});
+            whole.push_back({TextBox(s, 0.05), s.text});
+        }
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+        for (std::size_t b = a + 1; b < boxes.size(); ++b)
+            if (whole[a].first.intersects(whole[b].first))
+                faults.push_back(name + ": \"" + boxes[a].second.toStdString() + "\" on \"" +
+                                 boxes[b].second.toStdString() + "\"");
+    static const char* const kNotYet[] = {"SoutaiChinka", "Sokuji", "Sokuhou", "TotalChinka", "TateChinka", "Teitai",
+                                          "jijyu", "suijyu", "danmenSeinou", "Sokumenzu", "Heimenzu", "permMid",
+                                          "gomubr", "daku"};
+    for (const char* prefix : kNotYet)
+        if (name.rfind(prefix, 0) == 0)
+            return faults;
+    for (const auto& [box, text] : boxes)
+        for (const auto& s : figure->Shapes())
+            if (s.kind == render::DxfFigure::Shape::Kind::Path && Crosses(s.path, box)) {
+                const QRectF r = s.path.boundingRect();
+                faults.push_back(name + ": \"" + text.toStdString() + "\" crossed by a line at (" +
+                                 std::to_string(r.left()) + ", " + std::to_string(r.top()) + ")-(" +
+                                 std::to_string(r.right()) + ", " + std::to_string(r.bottom()) + ")");
+            }
+    return faults;
+}
+
+TEST_P(WholeReport, FigureTextsStandClear)
+{
+    const Reference& r = GetParam();
+    Write(r);
+    int figures = 0;
+    std::vector<std::string> all;
+    for (const auto& entry : fs::directory_iterator(work.Path())) {
+        if (entry.path().extension() != ".dxf")
+            continue;
+        ++figures;
+        for (std::string& f : FigureTextFaults(entry.path()))
+            all.push_back(std::move(f));
+    }
+    std::sort(all.begin(), all.end());
+    for (const std::string& f : all)
+        ADD_FAILURE() << r.name << " " << f;
+    EXPECT_GT(figures, 10);
 }
 
 // The longest culvert (20 spans of 40 blocks under a 168 m embankment, spans named 第1径間 …
