@@ -1,6 +1,7 @@
 #include "main/dialogs/CDlg_Keijyo_Tate_Danmen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <QHBoxLayout>
@@ -33,6 +34,69 @@ std::vector<BlockRef> Blocks(const KeijyoTateData& a)
 
 QString Mm(double metres) { return QString::fromStdString(text::FormatC("%.0lf", metres * 1000.0)); }
 
+// A dimension as drawn: its line from a to b along x (horizontal) or y, at `at` across, and the
+// box its text takes (the digits from the baseline up).
+struct DimLine {
+    bool horizontal;
+    double a, b, at;
+    QString label;
+    double width; // of the text
+    QRectF text;
+};
+
+// Along the dimension: x for a horizontal one, y for a vertical one.
+double Lo(const DimLine& d, const QRectF& r) { return d.horizontal ? r.left() : r.top(); }
+double Hi(const DimLine& d, const QRectF& r) { return d.horizontal ? r.right() : r.bottom(); }
+
+// The text's box starting at t along the dimension: above a horizontal line, left of a vertical
+// one (the text reads upwards).
+QRectF TextBox(const DimLine& d, double t, double ascent)
+{
+    return d.horizontal ? QRectF(t, d.at - 2 - ascent, d.width, ascent) : QRectF(d.at - 2 - ascent, t, ascent, d.width);
+}
+
+// Places the text of d where no line or other text crosses it and the frame holds it whole (its
+// descent too): between the end lines when it fits there, else beside the dimension as drawings
+// do, first on the side away from the figure's middle, moved further out past whatever is in the
+// way. When nothing is free it goes beside, kept inside the frame.
+QRectF PlaceText(const DimLine& d, bool outwardIsLow, const std::vector<QRectF>& taken, const QRectF& frame,
+                 double ascent, double descent)
+{
+    const auto fits = [&](const QRectF& r) {
+        const QRectF whole = d.horizontal ? r.adjusted(0, 0, 0, descent) : r.adjusted(0, 0, descent, 0);
+        return frame.contains(whole);
+    };
+    const auto blocker = [&](const QRectF& r) -> const QRectF* {
+        for (const QRectF& t : taken)
+            if (t.intersects(r))
+                return &t;
+        return nullptr;
+    };
+    const QRectF centred = TextBox(d, (d.a + d.b - d.width) / 2, ascent);
+    if (d.width + 4 <= d.b - d.a && fits(centred) && !blocker(centred))
+        return centred;
+    for (const bool low : {outwardIsLow, !outwardIsLow}) {
+        double t = low ? d.a - 2 - d.width : d.b + 2;
+        for (std::size_t tries = 0; tries <= taken.size(); ++tries) {
+            const QRectF r = TextBox(d, t, ascent);
+            if (!fits(r))
+                break;
+            const QRectF* in = blocker(r);
+            if (!in)
+                return r;
+            t = low ? Lo(d, *in) - 2 - d.width : Hi(d, *in) + 2;
+        }
+    }
+    QRectF r = TextBox(d, outwardIsLow ? d.a - 2 - d.width : d.b + 2, ascent);
+    const QRectF room = frame.adjusted(0, 0, d.horizontal ? 0 : -descent, d.horizontal ? -descent : 0);
+    r.moveLeft(std::clamp(r.left(), room.left(), std::max(room.left(), room.right() - r.width())));
+    r.moveTop(std::clamp(r.top(), room.top(), std::max(room.top(), room.bottom() - r.height())));
+    return r;
+}
+
+// A thin box around a line, as the texts must keep clear of it.
+QRectF Around(const QLineF& l) { return QRectF(l.p1(), l.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5); }
+
 } // namespace
 
 void PaintSectionFigure(QPainter& p, const QRect& frame, const shape::Figure& f, int fontPixels)
@@ -64,28 +128,54 @@ void PaintSectionFigure(QPainter& p, const QRect& frame, const shape::Figure& f,
     font.setPixelSize(std::max(6, fontPixels * 2 / 3));
     p.setFont(font);
     p.setPen(QPen(Qt::blue, 1));
-    const QFontMetrics fm(font);
+    const QFontMetrics fm(font, p.device());
     const double right = x0 + s * f.width, bottom = y0;
+    std::vector<DimLine> dims;
+    std::vector<QRectF> taken; // lines and placed texts
     for (const auto& d : f.dims) {
         const QString label = Mm(d.b - d.a);
-        const int textWidth = fm.horizontalAdvance(label);
+        const double width = fm.horizontalAdvance(label);
+        const double across = (d.horizontal ? bottom : right) + d.level * b;
+        // Whole pixels: two dimensions that share an end draw one line there.
+        const double a = std::round((d.horizontal ? x0 : y0) + s * d.a);
+        const double e = std::round((d.horizontal ? x0 : y0) + s * d.b);
+        // The dimension line, then its end lines from 3 pixels off the figure to just past it.
+        const double from = (d.horizontal ? bottom : right) + 3;
+        const std::array<QLineF, 3> lines =
+            d.horizontal ? std::array{QLineF(a, across, e, across), QLineF(a, from, a, across + 3),
+                                      QLineF(e, from, e, across + 3)}
+                         : std::array{QLineF(across, a, across, e), QLineF(from, a, across + 3, a),
+                                      QLineF(from, e, across + 3, e)};
+        for (const QLineF& l : lines) {
+            p.drawLine(l);
+            taken.push_back(Around(l));
+        }
+        dims.push_back({d.horizontal, a, e, across, label, width, {}});
+    }
+    // The texts that fit between their end lines first, so that those set beside keep clear of them.
+    const double middleX = x0 + s * f.width / 2, middleY = y0 - s * f.height / 2;
+    for (const bool fitting : {true, false})
+        for (DimLine& d : dims) {
+            if ((d.width + 4 <= d.b - d.a) != fitting)
+                continue;
+            const bool lowIsOut = (d.a + d.b) / 2 < (d.horizontal ? middleX : middleY);
+            d.text = PlaceText(d, lowIsOut, taken, QRectF(frame), fm.ascent(), fm.descent());
+            taken.push_back(d.text);
+        }
+    for (const DimLine& d : dims) {
+        // A text beside its dimension is reached by the dimension line drawn on to it.
+        const double lo = std::min(d.a, Lo(d, d.text)), hi = std::max(d.b, Hi(d, d.text));
+        if (lo < d.a)
+            p.drawLine(d.horizontal ? QLineF(lo, d.at, d.a, d.at) : QLineF(d.at, lo, d.at, d.a));
+        if (hi > d.b)
+            p.drawLine(d.horizontal ? QLineF(d.b, d.at, hi, d.at) : QLineF(d.at, d.b, d.at, hi));
         if (d.horizontal) {
-            const double y = bottom + d.level * b;
-            const double xa = x0 + s * d.a, xb = x0 + s * d.b;
-            p.drawLine(QPointF(xa, y), QPointF(xb, y));
-            p.drawLine(QPointF(xa, bottom + 3), QPointF(xa, y + 3));
-            p.drawLine(QPointF(xb, bottom + 3), QPointF(xb, y + 3));
-            p.drawText(QPointF((xa + xb - textWidth) / 2, y - 2), label);
+            p.drawText(QPointF(d.text.left(), d.text.bottom()), d.label);
         } else {
-            const double x = right + d.level * b;
-            const double ya = y0 + s * d.a, yb = y0 + s * d.b;
-            p.drawLine(QPointF(x, ya), QPointF(x, yb));
-            p.drawLine(QPointF(right + 3, ya), QPointF(x + 3, ya));
-            p.drawLine(QPointF(right + 3, yb), QPointF(x + 3, yb));
             p.save();
-            p.translate(x - 2, (ya + yb + textWidth) / 2);
+            p.translate(d.text.right(), d.text.bottom());
             p.rotate(-90);
-            p.drawText(QPointF(0, 0), label);
+            p.drawText(QPointF(0, 0), d.label);
             p.restore();
         }
     }

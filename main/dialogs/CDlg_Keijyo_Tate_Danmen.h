@@ -10,7 +10,8 @@ class FigureArea;
 class QComboBox;
 
 // Draws a section figure into `area` of the frame `frame`: scaled to fit, centred, outlines in the
-// painter's pen and blue dimension lines in the margins right of and below the figure.
+// painter's pen and blue dimension lines in the margins right of and below the figure; a text
+// longer than its dimension stands beside it, clear of every line and whole in the frame.
 void PaintSectionFigure(QPainter& p, const QRect& frame, const shape::Figure& f, int fontPixels);
 
 class CDlg_Keijyo_Tate_Danmen : public CDlgSts {

@@ -7,7 +7,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "main/dialogs/CDlg_Keijyo_Point.h"
 #include "main/dialogs/CDlg_Keijyo_TateBlock.h"
@@ -18,6 +21,7 @@
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
+#include "platform/ui/RecordingPaintDevice.h"
 #include "platform/ui/StringTable.h"
 #include "tests/support/RecordGuard.h"
 
@@ -141,6 +145,110 @@ TEST_F(SectionDrawing, ListsEveryBlockAndDrawsTheChosenPage)
         }
     EXPECT_GT(blue, 200);
     EXPECT_GT(black, 200);
+}
+
+// The part of a text's box its digits cover: from the baseline up, for a text set along x or one
+// set upwards (turned by 90 degrees, its baseline vertical at the box's ascent).
+QRectF Ink(const ui::PaintRecord& t)
+{
+    const QPointF base = t.p1();
+    if (std::abs(base.y() - t.rect.bottom()) < 0.5 && std::abs(base.x() - t.rect.left()) > 0.5)
+        return QRectF(QPointF(t.rect.left(), t.rect.top()), QPointF(base.x(), t.rect.bottom()));
+    return QRectF(QPointF(t.rect.left(), t.rect.top()), QPointF(t.rect.right(), base.y()));
+}
+
+bool Crosses(const QLineF& l, const QRectF& box)
+{
+    const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    if (inner.contains(l.p1()) || inner.contains(l.p2()))
+        return true;
+    const QPointF c[4] = {inner.topLeft(), inner.topRight(), inner.bottomRight(), inner.bottomLeft()};
+    for (int i = 0; i < 4; ++i)
+        if (l.intersects(QLineF(c[i], c[(i + 1) % 4]), nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
+}
+
+// Small parts (100 mm overhangs, slabs, walls and haunches) of every drawn type, in the smallest
+// frame and a large one, with the dialog fonts of 96 dpi and of a large scale: each dimension text
+// stands whole in the frame, no line of the picture crosses it and no two texts overlap.
+TEST_F(SectionDrawing, EveryDimensionTextStandsWholeAndClear)
+{
+    const auto page = [](int type) {
+        SectionPage p{};
+        p.typeCode = type;
+        p.autoCalc = 1;
+        p.topThickness = p.bottomThickness = p.wallThickness = 0.3;
+        p.footingThickness = 0.1;
+        return p;
+    };
+    struct Case {
+        const char* name;
+        SectionPage p;
+    };
+    std::vector<Case> cases;
+    SectionPage box = page(1);
+    box.footingWidth = 3.2; // 100 mm overhangs on a 3.0 m body
+    cases.push_back({"one-cell box", box});
+    SectionPage twin = page(2);
+    twin.middleWallThickness = 0.1;
+    twin.footingWidth = 2 * 0.3 + 2.4 + 1.2 + 0.1 + 0.2;
+    cases.push_back({"two-cell box", twin});
+    SectionPage open = page(5);
+    open.bottomThickness = 0.1;
+    open.footingThickness = 0.2;
+    open.innerWidth1 = 2.4;
+    open.wallHeight = 2.0;
+    open.footingWidth = 3.2;
+    cases.push_back({"open channel", open});
+    SectionPage pipe = page(3);
+    pipe.wallThickness = 0.2;
+    pipe.bottomThickness = 0.15;
+    pipe.topThickness = 0.1;
+    pipe.haunch = 0.1;
+    pipe.footingWidth = 2 * 0.2 + 1.2 + 0.2;
+    cases.push_back({"pipe on a foundation", pipe});
+    KeijyoTateData a{};
+    a.innerWidth = 2.4;
+    a.innerWidth2 = 1.2;
+    a.innerHeight = 2.4;
+    a.outerDiameter = 1.2;
+    a.innerDiameter = 1.0;
+    for (const Case& c : cases)
+        for (const QSize frame : {QSize(520, 420), QSize(900, 700)})
+            for (const int fontPixels : {12, 16, 24}) {
+                SCOPED_TRACE(std::string(c.name) + " " + std::to_string(frame.width()) + " font " +
+                             std::to_string(fontPixels));
+                g_KeijyoYoko.page[0][0] = g_KeijyoYoko.page[0][1] = c.p;
+                const shape::Figure f = shape::SectionFigure(g_KeijyoYoko, 0, 0, a);
+                ASSERT_FALSE(f.dims.empty());
+                ui::RecordingPaintDevice dev(frame);
+                {
+                    QPainter painter(&dev);
+                    PaintSectionFigure(painter, QRect(QPoint(0, 0), frame), f, fontPixels);
+                }
+                std::vector<QLineF> lines;
+                for (const ui::PaintRecord& r : dev.records()) {
+                    if (r.kind == ui::PaintRecord::Kind::Line)
+                        lines.emplace_back(r.p1(), r.p2());
+                    if (r.kind == ui::PaintRecord::Kind::Polygon)
+                        for (int i = 0; i < r.points.size(); ++i)
+                            lines.emplace_back(r.points[i], r.points[(i + 1) % r.points.size()]);
+                }
+                const auto texts = dev.recordsOf(ui::PaintRecord::Kind::Text);
+                ASSERT_EQ(texts.size(), f.dims.size());
+                for (std::size_t i = 0; i < texts.size(); ++i) {
+                    const ui::PaintRecord& t = texts[i];
+                    const std::string label = t.text.toStdString();
+                    EXPECT_TRUE(QRectF(QPoint(0, 0), frame).contains(t.rect)) << label;
+                    const QRectF ink = Ink(t);
+                    for (const QLineF& l : lines)
+                        EXPECT_FALSE(Crosses(l, ink))
+                            << label << " crossed by " << l.x1() << "," << l.y1() << " " << l.x2() << "," << l.y2();
+                    for (std::size_t j = 0; j < i; ++j)
+                        EXPECT_FALSE(ink.intersects(Ink(texts[j]))) << label << " over " << texts[j].text.toStdString();
+                }
+            }
 }
 
 // The status line has one line: a narrow dialog is as wide as its longest help, here that of a
