@@ -194,8 +194,9 @@ ViewerWindow::ViewerWindow(std::unique_ptr<render::LayoutJob> job, const QString
                            QWidget* parent)
     : QMainWindow(parent), m_job(std::move(job)), m_path(documentPath), m_options(std::move(options))
 {
-    // The first page is there before the window shows; the rest follows from the event loop.
-    while (m_job->ReadyPages() < 1 && !m_job->Step(std::chrono::milliseconds(0))) {
+    // The first page is there before the window shows, unless a figure on it is still being read:
+    // then it shows what stands above the figure. The rest follows from the event loop.
+    while (m_job->ReadyPages() < 1 && !m_job->Step(std::chrono::milliseconds(0)) && !m_job->Waiting()) {
     }
     if (m_job->Done())
         m_layout = std::exchange(m_job, nullptr)->Finish();
@@ -213,7 +214,7 @@ ViewerWindow::~ViewerWindow() = default;
 
 int ViewerWindow::PageCount() const
 {
-    return m_layout ? m_layout->PageCount() : m_job->ReadyPages();
+    return m_layout ? m_layout->PageCount() : m_job->LaidPages();
 }
 
 const render::Page& ViewerWindow::PageAt(int i) const
@@ -380,15 +381,18 @@ void ViewerWindow::LayoutStep()
 {
     if (!m_job)
         return;
-    const int before = m_job->ReadyPages();
+    const int before = m_job->LaidPages();
     const bool done = m_job->Step(std::chrono::milliseconds(30));
     m_progress->setValue(static_cast<int>(m_job->Progress() * 100));
     if (done) {
         LayoutDoneNow();
         return;
     }
-    if (m_job->ReadyPages() != before)
+    // The last page fills as it is laid out.
+    if (m_job->LaidPages() != before)
         PagesChanged();
+    else if (!m_job->Waiting())
+        m_view->update(m_view->PageRect(PageCount() - 1));
 }
 
 void ViewerWindow::FinishLayout()
@@ -601,16 +605,18 @@ void ViewerWindow::SetZoom(double z, bool fit)
         const int room = m_scroll->viewport()->width() - 2 * kGap - 4;
         z = room / (widest * kPixelsPerMm);
     }
-    // The page in view stays where it is in the window.
+    // The page in view stays where it is in the window; the gap above it, when it shows, keeps
+    // its pixels.
     const int page = CurrentPage();
     const QRect before = m_view->PageRect(page);
-    const double into = before.height() > 0
-                            ? static_cast<double>(m_scroll->verticalScrollBar()->value() - before.top()) / before.height()
-                            : 0;
+    const int value = m_scroll->verticalScrollBar()->value();
+    const double into = before.height() > 0 ? static_cast<double>(value - before.top()) / before.height() : 0;
     m_view->SetZoom(z);
     const QRect after = m_view->PageRect(page);
     if (after.isValid())
-        m_scroll->verticalScrollBar()->setValue(after.top() + static_cast<int>(std::lround(into * after.height())));
+        m_scroll->verticalScrollBar()->setValue(
+            value < before.top() ? after.top() - (before.top() - value)
+                                 : after.top() + static_cast<int>(std::lround(into * after.height())));
 }
 
 void ViewerWindow::ZoomIn()

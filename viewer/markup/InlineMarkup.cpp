@@ -111,6 +111,18 @@ public:
 
     InlineList Run() { return Run(0, m_s.size()); }
 
+    // The nodes from `from` up to the `lines`-th line break at the top level (not kept): where to
+    // go on, or npos when the text ended first.
+    InlineList RunLines(std::size_t from, std::size_t lines, std::size_t& next)
+    {
+        m_breaksLeft = lines;
+        m_stop = npos;
+        InlineList out = Run(from, m_s.size());
+        next = m_stop;
+        m_breaksLeft = 0;
+        return out;
+    }
+
 private:
     struct Range {
         std::size_t from, to;
@@ -253,6 +265,11 @@ private:
             } else if (starts(i, "@n")) {
                 node.kind = Inline::Kind::Break;
                 i += 2;
+                if (m_depth == 1 && m_breaksLeft > 0 && --m_breaksLeft == 0) {
+                    flush();
+                    m_stop = i;
+                    return out;
+                }
             } else if (starts(i, "{@")) {
                 const auto g = ReadGroup(i, end);
                 if (!g) {
@@ -328,6 +345,8 @@ private:
     Matches m_match;
     int m_depth = 0;
     bool m_tooDeep = false; // set at the deepest level, cleared by the outermost form
+    std::size_t m_breaksLeft = 0; // reading by lines: the top-level breaks that end the part
+    std::size_t m_stop = npos;    // where the part ended at a break
 };
 
 void AppendPlain(const InlineList& list, std::string& out)
@@ -360,6 +379,31 @@ void AppendPlain(const InlineList& list, std::string& out)
 InlineList ParseInline(std::string_view s)
 {
     return Parser(s).Run();
+}
+
+struct InlineLines::Impl {
+    explicit Impl(std::string_view s) : parser(s) {}
+    Parser parser;
+    std::size_t next = 0; // npos: read to its end
+};
+
+InlineLines::InlineLines(std::string_view s) : m(std::make_unique<Impl>(s)) {}
+
+InlineLines::~InlineLines() = default;
+
+bool InlineLines::Done() const
+{
+    return m->next == npos;
+}
+
+InlineList InlineLines::Next(std::size_t lines)
+{
+    if (Done())
+        return {};
+    std::size_t next = npos;
+    InlineList out = m->parser.RunLines(m->next, std::max<std::size_t>(1, lines), next);
+    m->next = next;
+    return out;
 }
 
 std::string PlainText(const InlineList& list)

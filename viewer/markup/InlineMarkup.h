@@ -4,6 +4,7 @@
 // inside cells and highlighted runs. Both the "@^{" and the "^{" forms are read everywhere.
 // There is no escape: an "@" that starts nothing known stays text. A group whose closing brace is
 // missing becomes a Bad run holding the rest of the text, so it is shown, marked, never lost.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,26 @@ struct Inline {
 };
 
 InlineList ParseInline(std::string_view s);
+
+// Reads a text a few lines at a time, so that a text of a million line breaks is read and laid
+// out a part at a time: each part is the nodes of whole lines (the breaks between them kept, the
+// one ending the part not). The parts joined by breaks are what ParseInline gives. The text must
+// outlive the reader.
+class InlineLines {
+public:
+    explicit InlineLines(std::string_view s);
+    ~InlineLines();
+    InlineLines(const InlineLines&) = delete;
+    InlineLines& operator=(const InlineLines&) = delete;
+
+    bool Done() const;
+    // The next part: up to `lines` lines (at least one).
+    InlineList Next(std::size_t lines);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
 
 // Plain text of a tree (markup dropped, breaks as '\n'), for searching and tests.
 std::string PlainText(const InlineList& list);

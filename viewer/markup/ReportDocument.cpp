@@ -379,6 +379,9 @@ public:
     Document Run()
     {
         Document doc;
+        // A block a line at the most: blocks are large, and moving them as the list grows took
+        // a quarter of the time of a document of headings.
+        doc.blocks.reserve(m_lines.size());
         while (m_i < m_lines.size()) {
             const std::size_t first = m_i;
             doc.blocks.push_back(Next());
@@ -714,6 +717,8 @@ void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadB
     }
     for (auto& b : part.blocks)
         BoundProblems(b);
+    if (const std::size_t need = doc.blocks.size() + part.blocks.size(); need > doc.blocks.capacity())
+        doc.blocks.reserve(std::max(need, 2 * doc.blocks.capacity()));
     for (auto& b : part.blocks) {
         if (b.kind == BlockKind::Table)
             ReadSideFile(path.parent_path(), b, budget);

@@ -786,6 +786,12 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
         });
 }
 
+bool DxfCache::Await(const std::filesystem::path& file, std::chrono::steady_clock::time_point until)
+{
+    const auto p = m_pending.find(file);
+    return p == m_pending.end() || p->second.result.wait_until(until) == std::future_status::ready;
+}
+
 std::shared_ptr<const DxfFigure> DxfCache::GetBeside(const std::filesystem::path& folder, std::string_view name)
 {
     // Looked up once per name: a document may place one figure a million times.

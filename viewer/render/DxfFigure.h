@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -115,6 +116,9 @@ public:
     DxfCache& operator=(const DxfCache&) = delete;
 
     void Prefetch(const std::vector<std::filesystem::path>& files);
+    // Waits until `until` for a file announced by Prefetch to be read: false when it is still
+    // being read then. A file not announced is not waited for.
+    bool Await(const std::filesystem::path& file, std::chrono::steady_clock::time_point until);
     std::shared_ptr<const DxfFigure> Get(const std::filesystem::path& file);
     // The figure a document names: only a file in the document's own folder (a name written with
     // another system's folders is looked up there by its last part); anything else is refused,

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <optional>
 
 namespace render {
@@ -27,6 +28,8 @@ constexpr double kSqueezeLimit = 1.1;
 constexpr std::size_t kMaxPages = 5000;
 // Thrown where a block would begin a page past the limit: the block ends there.
 struct PagesSpent {};
+// The lines of a block laid out at a time: more than a paragraph of any report.
+constexpr std::size_t kPartLines = 256;
 
 struct FontSpec {
     QString family = QStringLiteral("IPAMincho");
@@ -120,23 +123,41 @@ public:
     // Lays out blocks [from, to) at the flow. Pages before the last two are final.
     void Place(std::size_t from, std::size_t to)
     {
-        for (std::size_t i = from; i < to && !m_cut; ++i) {
-            const Block& b = m_doc.blocks[i];
-            try {
-                PlaceBlock(b, i);
-            } catch (const PagesSpent&) {
-                // Inside a block (a line of a hundred thousand line breaks, say) as between them.
-                m_cut = true;
-                m_marks.clear();
-                Block cut;
-                cut.line = b.line;
-                cut.problems.push_back("頁が多すぎます: ここから後を省きます");
-                Problems(cut);
+        for (std::size_t i = from; i < to; ++i)
+            while (!PlacePart(i)) {
             }
-        }
     }
 
-    void PlaceBlock(const Block& b, std::size_t i)
+    // Lays out block i, or the next part of it: false while some of it is left. A block of many
+    // lines (a text of a million line breaks, a text block of thousands of lines) goes a part at a
+    // time, so that its first pages are final before the rest of it is even read.
+    bool PlacePart(std::size_t i)
+    {
+        if (m_cut)
+            return true;
+        const Block& b = m_doc.blocks[i];
+        try {
+            if (!m_open)
+                BeginBlock(b, i);
+            if (m_open && !TextPart(b))
+                return false;
+            m_open.reset();
+            Problems(b);
+        } catch (const PagesSpent&) {
+            // Inside a block (a line of a hundred thousand line breaks, say) as between them.
+            m_open.reset();
+            m_cut = true;
+            m_marks.clear();
+            Block cut;
+            cut.line = b.line;
+            cut.problems.push_back("頁が多すぎます: ここから後を省きます");
+            Problems(cut);
+        }
+        return true;
+    }
+
+    // Lays out a block, or opens one that goes by parts (m_open).
+    void BeginBlock(const Block& b, std::size_t i)
     {
         {
             if (pages.size() >= kMaxPages)
@@ -158,15 +179,9 @@ public:
                     NewPage();
                 break;
             case BlockKind::PageSetup: PageSetup(b); break;
-            case BlockKind::Text:
-                TextLines(markup::ParseInline(b.text), FontOf(b.keys, m_body), Margin(b.keys), 0);
-                break;
+            case BlockKind::Text: Open(FontOf(b.keys, m_body), Margin(b.keys)); break;
             case BlockKind::Title: Title(b); break;
-            case BlockKind::Plain: {
-                FontSpec f = m_body;
-                TextLines(markup::ParseInline(b.text), f, b.indent * kColumnMm, 0);
-                break;
-            }
+            case BlockKind::Plain: Open(m_body, b.indent * kColumnMm); break;
             case BlockKind::Blank: {
                 const double pitch = LinePitch(m_body);
                 if (m_y + pitch > m_geo.BodyBottom() + 1e-6) {
@@ -179,14 +194,10 @@ public:
             }
             case BlockKind::Figure: Figure(b); break;
             case BlockKind::Table: Table(b); break;
-            case BlockKind::Equation: Equation(b); break;
-            case BlockKind::TextBlock: {
-                const FontSpec f = FontOf(b.keys, m_body);
-                const int align = AlignOf(b.keys.Text("Align"));
-                for (const auto& l : b.lines)
-                    TextLines(markup::ParseInline(l), f, Margin(b.keys), align);
+            case BlockKind::Equation: Open(FontOf(b.keys, m_body), Margin(b.keys)); break;
+            case BlockKind::TextBlock:
+                Open(FontOf(b.keys, m_body), Margin(b.keys), AlignOf(b.keys.Text("Align")));
                 break;
-            }
             case BlockKind::Include:
             case BlockKind::Unknown: {
                 FontSpec f = m_body;
@@ -199,8 +210,37 @@ public:
                 break;
             }
             }
-            Problems(b);
         }
+    }
+
+    void Open(const FontSpec& f, double margin, int align = 0)
+    {
+        m_open.emplace();
+        m_open->font = f;
+        m_open->margin = margin;
+        m_open->align = align;
+    }
+
+    // Places the next part of the open block's lines: true when none are left.
+    bool TextPart(const Block& b)
+    {
+        OpenText& t = *m_open;
+        if (b.kind == BlockKind::Equation) {
+            for (std::size_t n = 0; t.line < b.lines.size() && n < kPartLines; ++n)
+                EquationLine(b.lines[t.line++], t.font, t.margin);
+            return t.line >= b.lines.size();
+        }
+        const bool block = b.kind == BlockKind::TextBlock;
+        if (block && t.line >= b.lines.size())
+            return true;
+        if (!t.reader)
+            t.reader = std::make_unique<markup::InlineLines>(block ? b.lines[t.line] : b.text);
+        // Whether a line too wide wraps is weighed over the part: a whole paragraph of ours.
+        TextLines(t.reader->Next(kPartLines), t.font, t.margin, t.align);
+        if (!t.reader->Done())
+            return false;
+        t.reader.reset();
+        return !block || ++t.line >= b.lines.size();
     }
 
     // Page numbers under the pages [footed, upTo).
@@ -589,15 +629,11 @@ private:
             m_floor = fig->IsValid() ? fig->FitInto(box, hAlign, vAlign).bottom() : box.bottom();
     }
 
-    void Equation(const Block& b)
+    void EquationLine(const std::string& l, const FontSpec& f, double margin)
     {
-        const FontSpec f = FontOf(b.keys, m_body);
-        const double margin = Margin(b.keys);
-        for (const std::string& l : b.lines) {
-            const std::size_t n = std::min(l.find_first_not_of(' '), l.size());
-            const Box box = m_inline.Layout(markup::ParseInline(std::string_view(l).substr(n)), StyleOf(f));
-            PlaceLine(box, m_geo.BodyLeft() + margin + static_cast<double>(n) * kColumnMm, LineHeight(box, f), 0);
-        }
+        const std::size_t n = std::min(l.find_first_not_of(' '), l.size());
+        const Box box = m_inline.Layout(markup::ParseInline(std::string_view(l).substr(n)), StyleOf(f));
+        PlaceLine(box, m_geo.BodyLeft() + margin + static_cast<double>(n) * kColumnMm, LineHeight(box, f), 0);
     }
 
     void Table(const Block& b);
@@ -615,6 +651,15 @@ private:
     std::vector<std::string> m_marks; // what laying out the block met, shown with its problems
     std::array<int, 3> m_counters{};
     std::map<int, std::size_t> m_entryOfBlock; // contents entry of each heading block
+    // The lines of a text, text block or equation laid out a part at a time.
+    struct OpenText {
+        FontSpec font;
+        double margin = 0;
+        int align = 0;
+        std::size_t line = 0;                        // text blocks and equations: the next line
+        std::unique_ptr<markup::InlineLines> reader; // the text being read
+    };
+    std::optional<OpenText> m_open;
 };
 
 // ---- tables ----
@@ -925,14 +970,42 @@ void Flow::Table(const Block& b)
     }
 }
 
-// The figure files the document places, in order, for reading ahead.
-std::vector<std::filesystem::path> FigureFiles(const markup::Document& doc)
+// The figure files the document places, each with the first block that needs it, in order, for
+// reading ahead: figure blocks, and figures inside texts, lines and cells.
+std::vector<std::pair<std::size_t, std::filesystem::path>> FigureFiles(const markup::Document& doc)
 {
-    std::vector<std::filesystem::path> files;
-    for (const Block& b : doc.blocks)
+    std::vector<std::pair<std::size_t, std::filesystem::path>> files;
+    std::set<std::string> seen;
+    std::string last; // a document may name one figure a million times in a row
+    auto add = [&](std::size_t block, std::string_view name) {
+        if (name == last)
+            return;
+        last = std::string(name);
+        if (seen.insert(last).second)
+            if (auto file = markup::ResolveFigure(doc.folder, name))
+                files.emplace_back(block, std::move(*file));
+    };
+    auto inside = [&](std::size_t block, std::string_view text) {
+        constexpr std::string_view kFigure = "{@Grap=";
+        for (std::size_t at = text.find(kFigure); at != std::string_view::npos; at = text.find(kFigure, at + 1)) {
+            std::string_view name = text.substr(at + kFigure.size());
+            name = name.substr(0, name.find('}'));
+            if (!name.empty() && name.back() == ';')
+                name.remove_suffix(1);
+            add(block, name);
+        }
+    };
+    for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
+        const Block& b = doc.blocks[i];
         if (b.kind == BlockKind::Figure)
-            if (auto file = markup::ResolveFigure(doc.folder, b.file))
-                files.push_back(std::move(*file));
+            add(i, b.file);
+        inside(i, b.text);
+        for (const std::string& l : b.lines)
+            inside(i, l);
+        for (const markup::Row& r : b.table.rows)
+            for (const markup::Cell& c : r.cells)
+                inside(i, c.text);
+    }
     return files;
 }
 
@@ -949,12 +1022,28 @@ struct LayoutJob::Impl {
     std::optional<Flow> flow;
     std::size_t next = 0;
     int taken = 0; // body pages handed out by TakeReadyPages
+    std::vector<std::pair<std::size_t, std::filesystem::path>> read; // figures read ahead, by first block
+    std::size_t awaited = 0;                                           // those read already
+    bool waiting = false;
+
+    // Whether the figures the next block needs are read, waiting for them until `end`.
+    bool FiguresRead(std::chrono::steady_clock::time_point end)
+    {
+        for (; awaited < read.size() && read[awaited].first <= next; ++awaited)
+            if (!figures->Await(read[awaited].second, end))
+                return false;
+        return true;
+    }
 };
 
 LayoutJob::LayoutJob(markup::Document doc) : m(std::make_unique<Impl>())
 {
     m->doc = std::move(doc);
-    m->figures->Prefetch(FigureFiles(m->doc));
+    m->read = FigureFiles(m->doc);
+    std::vector<std::filesystem::path> files;
+    for (const auto& f : m->read)
+        files.push_back(f.second);
+    m->figures->Prefetch(files);
     m->flow.emplace(m->doc, *m->figures);
     m->flow->Begin();
 }
@@ -965,9 +1054,15 @@ bool LayoutJob::Step(std::chrono::milliseconds budget)
 {
     const auto end = std::chrono::steady_clock::now() + budget;
     const std::size_t blocks = m->doc.blocks.size();
+    m->waiting = false;
     while (m->next < blocks) {
-        m->flow->Place(m->next, m->next + 1);
-        ++m->next;
+        // A figure still being read holds the layout up to the end of the step, never longer.
+        if (!m->FiguresRead(end)) {
+            m->waiting = true;
+            break;
+        }
+        if (m->flow->PlacePart(m->next))
+            ++m->next;
         if (std::chrono::steady_clock::now() >= end)
             break;
     }
@@ -987,9 +1082,19 @@ double LayoutJob::Progress() const
     return m->doc.blocks.empty() ? 1.0 : static_cast<double>(m->next) / static_cast<double>(m->doc.blocks.size());
 }
 
+bool LayoutJob::Waiting() const
+{
+    return m->waiting;
+}
+
 int LayoutJob::ReadyPages() const
 {
     return static_cast<int>(m->flow->Footed());
+}
+
+int LayoutJob::LaidPages() const
+{
+    return static_cast<int>(m->flow->pages.size());
 }
 
 const Page& LayoutJob::ReadyPage(int i) const

@@ -134,11 +134,16 @@ public:
     LayoutJob(const LayoutJob&) = delete;
     LayoutJob& operator=(const LayoutJob&) = delete;
 
-    // Lays out blocks for about `budget`; true once the whole document is laid out.
+    // Lays out blocks, or parts of a long one, for about `budget`; true once the whole document
+    // is laid out. A figure still being read is waited for until the budget is spent, no longer.
     bool Step(std::chrono::milliseconds budget);
     bool Done() const;
+    // The last step ended waiting for a figure being read.
+    bool Waiting() const;
     double Progress() const; // share of the document's blocks laid out
     int ReadyPages() const;  // body pages that will not change any more
+    int LaidPages() const;   // body pages laid out so far, the last two still open
+    // A body page laid out so far (one of the last two may still change).
     const Page& ReadyPage(int i) const;
     // Hands over the ready body pages not handed over yet; they stay empty in the job and in the
     // layout Finish gives.

@@ -1,4 +1,5 @@
 // The viewer program: its window, the close handshake and the PDF mode without a display.
+#include "fuzz/HostileInputs.h"
 #include "platform/text/Cp932.h"
 #include "tests/support/FileHelpers.h"
 #include "viewer/close/CloseHandshake.h"
@@ -448,6 +449,31 @@ TEST(ViewerWindow, TheFirstPageIsShownWhileTheRestIsLaidOut)
     const int printed = moved.PageAt(moved.CurrentPage()).number;
     ASSERT_TRUE(QTest::qWaitFor([&] { return moved.LayoutDone(); }, 20000));
     EXPECT_EQ(moved.PageAt(moved.CurrentPage()).number, printed);
+}
+
+TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::BulgedPolyline()));
+    ASSERT_TRUE(
+        testsupport::WriteFile(dir.File("r.out"), "@Font;Text=before\r\n@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n"));
+    auto doc = markup::Load(dir.File("r.out"));
+    ASSERT_TRUE(doc);
+    auto texts = [](const render::Page& p) {
+        QStringList out;
+        for (const auto& t : p.items.texts)
+            out << t.text;
+        return out;
+    };
+    // Reading 19 MB of figure takes far longer than making the window.
+    zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(std::move(*doc)), "r.out");
+    EXPECT_FALSE(w.LayoutDone());
+    ASSERT_EQ(w.PageCount(), 1) << "page 1 as far as it is laid out";
+    EXPECT_EQ(texts(w.PageAt(0)), QStringList{"before"});
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, 60000));
+    EXPECT_EQ(w.PageAt(0).items.figures.size(), 1u);
+    EXPECT_TRUE(texts(w.PageAt(0)).contains("after"));
 }
 
 // At most one viewer shows a report: a second one makes the first leave, and a close request

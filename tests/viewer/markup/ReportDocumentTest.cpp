@@ -262,6 +262,23 @@ TEST(InlineMarkup, EveryFormAndItsLiteralFallbacks)
     EXPECT_EQ(markup::PlainText(markup::ParseInline("Ｓ@_{ｉ}@n@(x@)")), "Ｓｉ\n(x)");
 }
 
+TEST(InlineMarkup, ReadALineAtATimeItIsWhatItIsReadWhole)
+{
+    // Breaks at the top level end the parts; those inside forms, brackets and literals do not.
+    const char* const cases[] = {"", "a", "a@n", "@n@n", "a@nb@nc", "x^{a@nb}@ny", "a@(b@nc@)@nd",
+                                 "{@BColor=red;a@nb}@nc", "ok @frac{a}{b@nc", "a{b@nc}d@ne", "@n{@Grap=f.dxf;}@n"};
+    for (const char* text : cases)
+        for (const std::size_t lines : {1u, 2u, 100u}) {
+            markup::InlineLines reader(text);
+            std::string joined;
+            for (int part = 0; !reader.Done(); ++part) {
+                ASSERT_LT(part, 100) << text;
+                joined += (part ? "<br>" : "") + Dump(reader.Next(lines));
+            }
+            EXPECT_EQ(joined, Dump(markup::ParseInline(text))) << text << " by " << lines;
+        }
+}
+
 TEST(DamagedDocument, ShowsWhatItCanAndMarksTheRest)
 {
     const auto doc = ParseText("@Contents_Begin;FontName=ＭＳ ゴシック;\r\n@Head=目次;\r\n"

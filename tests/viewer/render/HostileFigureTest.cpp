@@ -278,6 +278,67 @@ TEST(HostileLayout, ThePageLimitHoldsInsideOneBlockAndForTheContents)
     }
 }
 
+// Steps of no budget, as the window takes before it shows, until page 1 is final.
+void StepToFirstPage(render::LayoutJob& job)
+{
+    while (job.ReadyPages() < 1 && !job.Step(std::chrono::milliseconds(0))) {
+    }
+}
+
+TEST(HostileLayout, PageOneIsFinalBeforeAHugeBlockIsLaidOut)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), Entities(kLine)));
+    for (const std::string& text : hostile::Documents()) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("doc.out"), text));
+        auto doc = markup::Load(dir.File("doc.out"));
+        if (!doc)
+            continue; // refused: the window shows the reason
+        testsupport::ExpectBounded([&] {
+            const std::string head = text.substr(0, 24);
+            render::LayoutJob job(std::move(*doc));
+            StepToFirstPage(job);
+            // A part of a block is a few hundred lines: a few pages.
+            EXPECT_LE(job.LaidPages(), 10) << head;
+            ASSERT_GE(job.ReadyPages(), 1) << head;
+            EXPECT_EQ(job.ReadyPage(0).number, 1) << head;
+            // The rest as before, marked where the pages end.
+            const render::ReportLayout l = job.Finish();
+            EXPECT_LE(l.PageCount(), 5001) << head;
+        });
+    }
+}
+
+TEST(HostileLayout, AFigureBeingReadHoldsUpNoStep)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::BulgedPolyline()));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("doc.out"), "@Title;Section=1;Text=fig\r\n@Font;Text=before\r\n"
+                                                            "@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n"));
+    testsupport::ExpectBounded([&] {
+        auto doc = markup::Load(dir.File("doc.out"));
+        ASSERT_TRUE(doc);
+        render::LayoutJob job(std::move(*doc));
+        // Reading 19 MB of figure takes the worker far longer than these steps.
+        for (int i = 0; i < 10; ++i)
+            job.Step(std::chrono::milliseconds(0));
+        EXPECT_FALSE(job.Done());
+        EXPECT_TRUE(job.Waiting());
+        ASSERT_EQ(job.LaidPages(), 1);
+        const render::Page& first = job.ReadyPage(0);
+        EXPECT_TRUE(first.items.figures.empty());
+        bool before = false;
+        for (const auto& t : first.items.texts)
+            before = before || t.text == "before";
+        EXPECT_TRUE(before) << "what stands above the figure is laid out";
+        const render::ReportLayout l = job.Finish();
+        ASSERT_EQ(l.PageAt(0).items.figures.size(), 1u);
+        EXPECT_EQ(l.PageAt(0).items.figures[0].figure->Notice().toStdString(),
+                  "図の要素が多すぎます（一部を省きます）: f.dxf");
+        EXPECT_TRUE(Texts(l).contains("after"));
+    });
+}
+
 TEST(HostileLayout, FiguresOutsideTheDocumentsFolderAreRefusedMarked)
 {
     testsupport::TempFolder dir, elsewhere;

@@ -1,0 +1,117 @@
+// The report viewer on the hostile documents and figures of the fuzz seeds: for each, how long the
+// window takes to show its first page (read, laid out as far as page 1, or as far as a figure on it
+// still being read, and painted at screen size), to page 1 final, and to the whole layout.
+// "bench_zelva_hostile --write <folder>" leaves each case in a folder of its own (doc.out beside its
+// f.dxf) to open in the viewer.
+#include "fuzz/HostileInputs.h"
+#include "tests/support/FileHelpers.h"
+#include "viewer/markup/ReportDocument.h"
+#include "viewer/render/PageLayout.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+struct Case {
+    std::string name, doc, dxf;
+};
+
+std::vector<Case> Cases()
+{
+    const std::string line = hostile::Dxf("0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n");
+    // A figure case stands in a short report: a heading, a line, the figure, a line.
+    auto around = [](const char* name) {
+        return std::string("@Title;Section=1;Text=") + name +
+               "\r\n@Font;Text=before\r\n@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n";
+    };
+    return {
+        {"key list", hostile::KeyList(), line},
+        {"lead bytes", hostile::LeadBytes(), line},
+        {"UTF-8 Japanese", hostile::Utf8Japanese(), line},
+        {"16 MB line of @n", hostile::LineBreaks(), line},
+        {"text block of @n", hostile::LineBreakBlock(), line},
+        {"200,000 headings", hostile::Headings(), line},
+        {"inline figures", hostile::InlineFigures(), line},
+        {"off the page", hostile::OffPage(), line},
+        {"bulged polyline", around("bulged"), hostile::BulgedPolyline()},
+        {"nested inserts", around("nested"), hostile::NestedInserts()},
+        {"1,001 deep blocks", around("deep"), hostile::DeepBlocks(1001)},
+        {"plain TEXT", around("text"), hostile::PlainText()},
+    };
+}
+
+std::string Folder(const std::string& name)
+{
+    std::string out;
+    for (const char c : name)
+        out += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : '-';
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const bool write = argc == 3 && std::string(argv[1]) == "--write";
+    testsupport::TempFolder temp("bench_zelva_hostile-");
+    std::printf("zelva on hostile input (seconds from start):\n"
+                "                          read  page 1 shown  page 1 final  all pages  pages\n");
+    for (const Case& c : Cases()) {
+        const fs::path folder = (write ? fs::path(argv[2]) : temp.Path()) / Folder(c.name);
+        if (!testsupport::WriteFile(folder / "doc.out", c.doc) || !testsupport::WriteFile(folder / "f.dxf", c.dxf)) {
+            std::fprintf(stderr, "bench_zelva_hostile: cannot write %s\n", folder.string().c_str());
+            return 1;
+        }
+        if (write)
+            continue;
+        // As the window does: read, lay out until page 1 is ready, paint it.
+        const auto t0 = Clock::now();
+        auto doc = markup::Load(folder / "doc.out");
+        const auto t1 = Clock::now();
+        if (!doc) {
+            std::printf("  %-20s %7.3f  refused\n", c.name.c_str(), Seconds(t0, t1));
+            continue;
+        }
+        render::LayoutJob job(std::move(*doc));
+        auto paint = [&] {
+            QImage screen(800, 1131, QImage::Format_RGB32);
+            QPainter p(&screen);
+            render::PaintPage(p, job.ReadyPage(0), QRectF(0, 0, 800, 1131));
+        };
+        // Shown: page 1 final, or what stands on it above a figure still being read.
+        while (job.ReadyPages() < 1 && !job.Step(std::chrono::milliseconds(0)) && !job.Waiting()) {
+        }
+        paint();
+        const auto t2 = Clock::now();
+        while (job.ReadyPages() < 1 && !job.Step(std::chrono::milliseconds(5))) {
+        }
+        if (Clock::now() - t2 > std::chrono::milliseconds(1))
+            paint();
+        const auto t3 = Clock::now();
+        const render::ReportLayout all = job.Finish();
+        const auto t4 = Clock::now();
+        std::printf("  %-20s %7.3f  %10.3f  %11.3f  %9.3f  %5d\n", c.name.c_str(), Seconds(t0, t1), Seconds(t0, t2),
+                    Seconds(t0, t3), Seconds(t0, t4), all.PageCount());
+    }
+    return 0;
+}
