@@ -10,6 +10,7 @@
 #include "report/figures/EmbankmentSection.h"
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
+#include "report/figures/LabelFit.h"
 #include "report/figures/dispDanmen.h"
 
 #include <algorithm>
@@ -193,7 +194,7 @@ std::string DrawSokujiLoad(clsZVOut& /*report*/, int page, double height, double
     d.DimOffsetB(Jijyu::dimOffsetB);
 
     d.SetLineType(7);
-    d.DrawLine(p.ox, height, p.ox, R);
+    figure::DrawLineClearOfTexts(d, p.ox, height, p.ox, R); // the centre line
     d.SetLineType(0);
     return figure::Save(d, name);
 }
@@ -332,7 +333,7 @@ std::string DrawChinkaDiagram(clsZVOut& /*report*/, int kind, double height, dou
         d.SetColor(7);
     }
     d.SetLineType(7);
-    d.DrawLine(p.ox, height, p.ox, gt);
+    figure::DrawLineClearOfTexts(d, p.ox, height, p.ox, gt); // the centre line
     d.SetLineType(0);
     return figure::Save(d, name);
 }
@@ -366,9 +367,6 @@ std::string DrawSoutaiChinka(clsZVOut& /*report*/, int n, double height, double 
     DrawGraphFrame(d, width, gt);
     DrawGrid(d, width, gt, q, R / 2, 2 * R, [R](double t) { return R - t; });
     Text(d, 10, gt - 41, "(mm)", 2, 5);
-    d.SetLineType(7);
-    d.DrawLine(p.ox, height, p.ox, gt);
-    d.SetLineType(0);
 
     const double y0 = gt - R * q;
     // The curve of culvert minus ground; a span without points (its file was missing) is left out
@@ -425,6 +423,9 @@ std::string DrawSoutaiChinka(clsZVOut& /*report*/, int n, double height, double 
     }
     d.DrawLine(p.ox + (total - Inp06.offset) * p.s, y0 + g * q, p.ox + xs * p.s, y0 + g * q);
     d.SetColor(7);
+    d.SetLineType(7);
+    figure::DrawLineClearOfTexts(d, p.ox, height, p.ox, gt); // the centre line
+    d.SetLineType(0);
     return figure::Save(d, name);
 }
 

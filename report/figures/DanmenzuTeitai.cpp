@@ -47,10 +47,10 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
     };
 
     d.DrawLine(0, y0 + e.minY * s, 0, height);
-    d.DrawLine(0, y0, width, y0);
     text(0, height, "（ｍ）", 2, 4);
     text(width, y0, "（ｍ）", 2, 5);
     const double labelsDownTo = figure::DrawGridTicks(d, e, x0, y0, s);
+    figure::DrawLineClearOfTexts(d, 0, y0, width, y0); // the ground line, clear of the height axis's "0"
     const double leftLabel = x0 + e.minX * s -
                              static_cast<double>(UnitKeta::CharCount(Jijyu::FormatDecimals(e.minX, 0))) / 2 * d.TextHeight();
     DrawMorido(d, x0, y0, s, s, true);

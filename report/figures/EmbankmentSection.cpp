@@ -135,10 +135,10 @@ SectionPart DrawSectionPart(DxfDrawing& d, double height, double width, double b
         Jijyu::DrawTextAligned(d, x, y, t, h, vAlign, hAlign);
     };
     d.DrawLine(0, p.yb, 0, height);
-    d.DrawLine(0, p.oy, width, p.oy);
     text(0, height, "（ｍ）", 2, 4);
     text(width, p.oy, "（ｍ）", 2, 5);
     const double labelsDownTo = DrawGridTicks(d, e, p.ox, p.oy, p.s);
+    DrawLineClearOfTexts(d, 0, p.oy, width, p.oy); // the ground line, clear of the height axis's "0"
     Danmenzu::DrawMorido(d, p.ox, p.oy, p.s, p.s, false);
     d.SetColor(1);
     for (int k = 1; k <= positions; ++k) {

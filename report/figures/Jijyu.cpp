@@ -224,7 +224,7 @@ void DrawSingleBoxSection(DxfDrawing& d, double footingWidth, double innerWidth,
             label(B, "A1");
             const bool topHaunch = !zero(topHaunchWidth * 1000);
             if (topHaunch || !zero(bottomHaunchWidth * 1000))
-                label(topHaunch ? UV{uL, c} : UV{uL, f}, "A2");
+                figure::CornerLabel(d, F, topHaunch ? UV{uL, c} : UV{uL, f}, topHaunch, "A2");
         } else {
             line({projection, f}, {fw - projection, f});
             label(L, "A1");
@@ -234,8 +234,8 @@ void DrawSingleBoxSection(DxfDrawing& d, double footingWidth, double innerWidth,
         if (hasProjection) {
             line(O7, {projection, 0});
             line(O4, {fw - projection, 0});
-            label(P1, "A3");
-            label(P2, "A3");
+            figure::PartLabel(d, F, P1, projection, -1, "A3");
+            figure::PartLabel(d, F, P2, projection, 1, "A3");
         }
         d.SetLineType(0);
     } else if (figureMode == 3) {
@@ -249,13 +249,16 @@ void DrawSingleBoxSection(DxfDrawing& d, double footingWidth, double innerWidth,
     }
 
     // Haunch dimensions, measured in the drawing.
+    auto inner = [&](UV a, UV b, double offset, const std::string& text, int mode) {
+        figure::InnerDimension(d, F, a, b, offset, text, mode);
+    };
     if (!zero(topHaunchWidth * 1000)) {
-        dim(I2, I1, std::fabs(F.Y(I2.v) - F.Y(I3.v)) * 0.3, mm(topHaunchWidth), 2);
-        dim(I1, I2, std::fabs(F.X(I8.u) - F.X(I1.u)) * 0.3, mm(topHaunchHeight), 3);
+        inner(I2, I1, std::fabs(F.Y(I2.v) - F.Y(I3.v)) * 0.3, mm(topHaunchWidth), 2);
+        inner(I1, I2, std::fabs(F.X(I8.u) - F.X(I1.u)) * 0.3, mm(topHaunchHeight), 3);
     }
     if (!zero(bottomHaunchWidth * 1000)) {
-        dim(I6, I5, std::fabs(F.Y(I7.v) - F.Y(I6.v)) * 0.3, mm(bottomHaunchWidth), 1);
-        dim(I5, I6, std::fabs(F.X(I5.u) - F.X(I4.u)) * 0.3, mm(bottomHaunchHeight), 4);
+        inner(I6, I5, std::fabs(F.Y(I7.v) - F.Y(I6.v)) * 0.3, mm(bottomHaunchWidth), 1);
+        inner(I5, I6, std::fabs(F.X(I5.u) - F.X(I4.u)) * 0.3, mm(bottomHaunchHeight), 4);
     }
 }
 

@@ -27,10 +27,12 @@ double LargestHeight(std::span<const Label> labels, double gap, int every, int r
     return h;
 }
 
-// Whether the segment from a to b runs into the box (clipped against it, ends included).
-bool SegmentEnters(DxfPoint a, DxfPoint b, const Box& box)
+// The part of the segment from a to b inside the box, as parameters t0 <= t1 from 0 (a) to 1 (b);
+// false when it stays outside (ends on the box's edge count as inside).
+bool Clip(DxfPoint a, DxfPoint b, const Box& box, double& t0, double& t1)
 {
-    double t0 = 0, t1 = 1;
+    t0 = 0;
+    t1 = 1;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double p[] = {-dx, dx, -dy, dy};
     const double q[] = {a.x - box.left, box.right - a.x, a.y - box.bottom, box.top - a.y};
@@ -47,6 +49,24 @@ bool SegmentEnters(DxfPoint a, DxfPoint b, const Box& box)
         }
     }
     return t0 <= t1;
+}
+
+bool SegmentEnters(DxfPoint a, DxfPoint b, const Box& box)
+{
+    double t0 = 0, t1 = 1;
+    return Clip(a, b, box, t0, t1);
+}
+
+// The box a text entity covers: along x from the start of its baseline, or upward with the glyphs
+// left of it; false for other turns.
+bool TextEntityBox(const DxfEntity& e, Box& box)
+{
+    if (e.kind != DxfEntity::Kind::Text || (e.rotation != 0 && e.rotation != 90) || e.points.empty())
+        return false;
+    const DxfPoint at = e.points[0];
+    const double w = DxfTextWidth(e.text, e.height);
+    box = e.rotation == 0 ? Box{at.x, at.y, at.x + w, at.y + e.height} : Box{at.x - e.height, at.y, at.x, at.y + w};
+    return true;
 }
 
 } // namespace
@@ -67,14 +87,41 @@ bool IsClear(const DxfDrawing& d, const Box& box)
             for (std::size_t i = 0; i + 1 < e.points.size(); ++i)
                 if (SegmentEnters(e.points[i], e.points[i + 1], box))
                     return false;
-        } else if (e.kind == DxfEntity::Kind::Text && e.rotation == 0 && !e.centred && !e.points.empty()) {
-            const DxfPoint at = e.points[0];
-            const double right = at.x + DxfTextWidth(e.text, e.height);
-            if (at.x < box.right && right > box.left && at.y < box.top && at.y + e.height > box.bottom)
+        } else if (Box t{}; TextEntityBox(e, t)) {
+            if (t.left < box.right && t.right > box.left && t.bottom < box.top && t.top > box.bottom)
                 return false;
         }
     }
     return true;
+}
+
+void DrawLineClearOfTexts(DxfDrawing& d, double x1, double y1, double x2, double y2)
+{
+    const DxfPoint a{x1, y1}, b{x2, y2};
+    std::vector<std::pair<double, double>> gaps; // parts of the line (0 to 1) left out
+    for (const DxfEntity& e : d.Entities()) {
+        Box t{};
+        if (!TextEntityBox(e, t))
+            continue;
+        const double m = e.height / 4; // less than the gap texts keep from the lines they stand by
+        double t0 = 0, t1 = 1;
+        if (Clip(a, b, {t.left - m, t.bottom - m, t.right + m, t.top + m}, t0, t1))
+            gaps.push_back({t0, t1});
+    }
+    std::sort(gaps.begin(), gaps.end());
+    auto at = [&](double t) { return DxfPoint{x1 + (x2 - x1) * t, y1 + (y2 - y1) * t}; };
+    double from = 0;
+    for (const auto& [g0, g1] : gaps) {
+        if (g0 > from) {
+            const DxfPoint p = at(from), q = at(g0);
+            d.DrawLine(p.x, p.y, q.x, q.y);
+        }
+        from = std::max(from, g1);
+    }
+    if (from < 1) {
+        const DxfPoint p = at(from);
+        d.DrawLine(p.x, p.y, x2, y2);
+    }
 }
 
 LabelFit FitLabels(std::span<const Label> labels, double height, double gap, LabelRoom room)

@@ -77,7 +77,11 @@ struct Box {
 // The box DrawTextAligned gives a text.
 Box AlignedTextBox(double x, double y, std::string_view text, double height, int vAlign, int hAlign);
 
-// True when no line (lines, polylines) and no upright text of the drawing so far runs into box.
+// True when no line (lines, polylines) and no text along or across the drawing so far runs into box.
 bool IsClear(const DxfDrawing& d, const Box& box);
+
+// A line broken where it would run through a text drawn so far (a quarter of the text's height
+// left free around it); a line that meets no text is drawn whole, as DrawLine draws it.
+void DrawLineClearOfTexts(DxfDrawing& d, double x1, double y1, double x2, double y2);
 
 } // namespace figure

@@ -34,8 +34,19 @@ void EdgeDimension(DxfDrawing& d, const SectionFrame& f, UV outer, UV inner, dou
 // the dimension's ends; one too long even then stands under the lower end at full height; one
 // that fits is drawn at the drawing's text height.
 void LevelDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, double offset, const std::string& text);
+// A short dimension inside a cell (a haunch): `to` is its end toward the cell's inside. A text
+// wider than the dimension stands beyond that end (or, where lines or texts lie there, beyond the
+// other) beside the dimension line, which runs on under it, instead of over the extension lines.
+void InnerDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, double offset, const std::string& text,
+                    int dimMode);
 void SectionLine(DxfDrawing& d, const SectionFrame& f, UV a, UV b);
 // A part label centred on a section point, at the drawing's text height.
 void SectionLabel(DxfDrawing& d, const SectionFrame& f, UV at, std::string_view label);
+// The label of a part `width` wide centred on `at` (a footing projection): centred where it fits
+// between the part's sides, else beside the part's outer side (outward -1 left, +1 right).
+void PartLabel(DxfDrawing& d, const SectionFrame& f, UV at, double width, int outward, std::string_view label);
+// The label of a haunch in the cell's corner `at`: diagonally outside the corner, into the wall
+// (above it when up), smaller where the wall is too thin for it.
+void CornerLabel(DxfDrawing& d, const SectionFrame& f, UV at, bool up, std::string_view label);
 
 } // namespace figure

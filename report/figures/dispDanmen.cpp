@@ -35,6 +35,10 @@ struct Pen {
     {
         figure::SectionDimension(d, f, a, b, offset, text, mode);
     }
+    void Inner(UV a, UV b, double offset, const std::string& text, int mode) const
+    {
+        figure::InnerDimension(d, f, a, b, offset, text, mode);
+    }
     void Level(UV a, UV b, double offset, const std::string& text) const { figure::LevelDimension(d, f, a, b, offset, text); }
     void Label(UV at, std::string_view text) const { figure::SectionLabel(d, f, at, text); }
     void WaterMark(UV at) const { d.DrawWaterMark(f.X(at.u), f.Y(at.v), 5, 5); }
@@ -181,8 +185,8 @@ std::string DrawDoubleBoxFigure(int span, int block, double innerWidth1, double 
             pen.Label(B, "A1");
             if (!Zero(thh) || !Zero(bhh)) {
                 const double v = !Zero(thh) ? c : f;
-                pen.Label({uL, v}, "A2");
-                pen.Label({vL, v}, "A2");
+                figure::CornerLabel(d, F, {uL, v}, !Zero(thh), "A2");
+                figure::CornerLabel(d, F, {vL, v}, !Zero(thh), "A2");
             }
         } else {
             pen.Line({projection, f}, {fw - projection, f});
@@ -194,8 +198,8 @@ std::string DrawDoubleBoxFigure(int span, int block, double innerWidth1, double 
         if (footingWider) {
             pen.Line(O4, {O4.u, 0});
             pen.Line(O7, {O7.u, 0});
-            pen.Label(P1, "A3");
-            pen.Label(P2, "A3");
+            figure::PartLabel(d, F, P1, projection, -1, "A3");
+            figure::PartLabel(d, F, P2, projection, 1, "A3");
         }
         d.SetLineType(0);
     } else if (figureMode == 3) {
@@ -212,12 +216,12 @@ std::string DrawDoubleBoxFigure(int span, int block, double innerWidth1, double 
 
     // Haunch dimensions, measured in the drawing.
     if (!Zero(thw)) {
-        pen.Dim(C[8], C[7], std::fabs(F.Y(C[8].v) - F.Y(C[1].v)) * 0.3, DimensionText(thw), 2);
-        pen.Dim(C[7], C[8], std::fabs(F.X(C[7].u) - F.X(C[6].u)) * 0.3, DimensionText(thh), 3);
+        pen.Inner(C[8], C[7], std::fabs(F.Y(C[8].v) - F.Y(C[1].v)) * 0.3, DimensionText(thw), 2);
+        pen.Inner(C[7], C[8], std::fabs(F.X(C[7].u) - F.X(C[6].u)) * 0.3, DimensionText(thh), 3);
     }
     if (!Zero(bhw)) {
-        pen.Dim(D[4], D[3], std::fabs(F.Y(D[5].v) - F.Y(D[4].v)) * 0.3, DimensionText(bhw), 1);
-        pen.Dim(D[3], D[4], std::fabs(F.X(D[3].u) - F.X(D[2].u)) * 0.3, DimensionText(bhh), 4);
+        pen.Inner(D[4], D[3], std::fabs(F.Y(D[5].v) - F.Y(D[4].v)) * 0.3, DimensionText(bhw), 1);
+        pen.Inner(D[3], D[4], std::fabs(F.X(D[3].u) - F.X(D[2].u)) * 0.3, DimensionText(bhh), 4);
     }
     return figure::Save(d, name);
 }

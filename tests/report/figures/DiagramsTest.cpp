@@ -5,6 +5,8 @@
 #include "tests/report/figures/FigureFixture.h"
 #include "tests/report/figures/SampleProject.h"
 
+#include <cmath>
+
 namespace {
 
 std::string Trim(std::string s)
@@ -124,18 +126,22 @@ TEST_F(DiagramTest, LoadRowDimensions)
         // No layers, culvert or positions: extents -2 .. 10 or -6 .. 6 and -2 .. 2 high.
         const double s = std::min(140.0 / 12, 30.0 / 4);
         const double ox = 80 - (c.start < 0 ? 12 : 12) * s * 0.5 + (c.start < 0 ? 6 : 2) * s;
-        int dashDot = 0, current = 0;
+        // The load's centre line, and the reference line (broken around the texts it passes).
+        int centre = 0, reference = 0, current = 0;
         for (const DxfCall& call : log.calls) {
-            if (call.op == "SetLineType")
+            if (call.op == "SetLineType") {
                 current = static_cast<int>(call.args[0]);
-            else if (call.op == "DrawLine" && current == 7) {
-                ++dashDot;
-                if (dashDot == 1 && c.centreLine) {
+            } else if (call.op == "DrawLine" && current == 7) {
+                if (std::fabs(call.args[0] - ox) < 1e-9 && std::fabs(call.args[2] - ox) < 1e-9) {
+                    ++reference;
+                } else {
+                    ++centre;
                     EXPECT_NEAR(call.args[0], ox + 5 * s, 1e-9);
                 }
             }
         }
-        EXPECT_EQ(dashDot, c.centreLine ? 2 : 1); // the centre line, and the reference line
+        EXPECT_EQ(centre, c.centreLine ? 1 : 0);
+        EXPECT_GE(reference, 1);
     }
 }
 

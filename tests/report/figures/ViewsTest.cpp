@@ -122,7 +122,7 @@ TEST_F(ViewTest, AnEmptyProjectGivesTheSmallestGrid)
     const DxfLog& log = recording.Last();
     EXPECT_EQ(Texts(log), (std::vector<std::string>{"（ｍ）", "（ｍ）", "-2", "0", "2", "-2", "0", "2"}));
     EXPECT_TRUE(log.Calls("DrawWaterMark").empty());
-    EXPECT_EQ(log.Calls("DrawLine").size(), 2u + 3 + 3);
+    EXPECT_EQ(log.Calls("DrawLine").size(), 3u + 3 + 3); // the ground line in two, either side of the axis's "0"
     // Views of a culvert without blocks: nothing but their frames.
     Danmenzu::DrawSokumenzu(report, 65, 160);
     EXPECT_TRUE(AllFinite(recording.Last()));

@@ -355,7 +355,7 @@ static std::vector<std::string> FigureTextFaults(const fs::path& file)
                 faults.push_back(name + ": \"" + boxes[a].second.toStdString() + "\" on \"" +
                                  boxes[b].second.toStdString() + "\"");
     static const char* const kNotYet[] = {"SoutaiChinka", "Sokuji", "Sokuhou", "TotalChinka", "TateChinka", "Teitai",
-                                          "jijyu", "suijyu", "danmenSeinou", "Sokumenzu", "Heimenzu", "permMid",
+                                          "Sokumenzu", "Heimenzu", "permMid",
                                           "gomubr", "daku"};
     for (const char* prefix : kNotYet)
         if (name.rfind(prefix, 0) == 0)
