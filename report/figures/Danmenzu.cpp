@@ -5,6 +5,7 @@
 #include "report/core/UnitKeta.h"
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
+#include "report/figures/LabelFit.h"
 #include "report/figures/dispDanmen.h"
 
 #include <algorithm>
@@ -62,11 +63,18 @@ std::pair<int, int> ClosingRule(int moridoType, int layer)
     return {1, 4};
 }
 
-void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer)
+// The name on the layer's first point; where an outline drawn already runs through it there (a
+// slope steeper than the name is low), further along the base, up to the layer's width.
+void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width)
 {
     const double height = d.TextHeight();
-    Jijyu::DrawTextAligned(d, f.X(layer.x[1]), f.Y(layer.y[1]), "　" + figure::TrimRight(layer.layerName), height,
-                           1, 4);
+    const std::string name = "　" + figure::TrimRight(layer.layerName);
+    const double x = f.X(layer.x[1]), y = f.Y(layer.y[1]);
+    double shift = 0;
+    for (; shift < width; shift += height / 2)
+        if (figure::IsClear(d, figure::AlignedTextBox(x + shift, y, name, height, 1, 4)))
+            break;
+    Jijyu::DrawTextAligned(d, shift < width ? x + shift : x, y, name, height, 1, 4);
 }
 
 // The last vertex of a free polygon: two zero points in a row end the list before them.
@@ -152,6 +160,7 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
     };
 
     drawing.SetColor(3);
+    std::vector<int> named; // layers with an outline, named once all outlines are drawn
     for (int i = 1; i <= layers; ++i) {
         if (!IsMoridoLayerSet(i))
             continue;
@@ -162,8 +171,8 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
             for (int j = 2; j <= last; ++j) {
                 if (IsZeroPoint(layer, j))
                     break; // a missing point ends the outline; it closes from the last point drawn
-                if (withNames && j == 2)
-                    DrawLayerName(drawing, f, layer);
+                if (j == 2)
+                    named.push_back(i);
                 line(P(i, j), P(i, j - 1));
                 reached = j;
             }
@@ -176,11 +185,18 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
         } else {
             const int n = FreePolygonEnd(layer);
             for (int j = 2; j <= n; ++j) {
-                if (withNames && j == 2)
-                    DrawLayerName(drawing, f, layer);
+                if (j == 2)
+                    named.push_back(i);
                 line(P(i, j), P(i, j - 1));
             }
         }
+    }
+    for (const int i : withNames ? named : std::vector<int>{}) {
+        const MoridoLayerRecord& layer = Inp06.layer[i];
+        double right = layer.x[1];
+        for (int j = 2; j <= rpt::kMoridoPoints; ++j)
+            right = std::max(right, layer.x[j]);
+        DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx);
     }
 
     drawing.SetColor(1);
@@ -351,8 +367,13 @@ void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy
         // text stands its gap and height above the line.
         const double clear = yBot - (textsDownTo - 0.5 - Jijyu::dimSizeB - drawing.TextHeight());
         const double offset = std::max(Inp02.foundationDepth > 0 ? 3.0 : 10.0, clear);
-        Jijyu::DrawDimension(drawing, x0 - Inp06.offset * sx, yBot, x2, yBot, offset, dispDanmen::FormatMm(total, 0),
-                             2);
+        // Extension lines that would run through axis labels start below them.
+        const double x1 = x0 - Inp06.offset * sx, line = yBot - offset;
+        double from = yBot;
+        for (const double x : {x1, x2})
+            if (textsDownTo < yBot && !figure::IsClear(drawing, {x, line, x, yBot}, false))
+                from = textsDownTo - 0.25;
+        Jijyu::DrawDimension(drawing, x1, from, x2, from, from - line, dispDanmen::FormatMm(total, 0), 2);
     }
 }
 

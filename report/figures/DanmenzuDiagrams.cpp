@@ -398,13 +398,27 @@ std::string DrawSoutaiChinka(clsZVOut& /*report*/, int n, double height, double 
     // axis labels left of the graph and of the zero line.
     const double left = p.ox - Inp06.offset * p.s;
     const double legendAt = std::max(left, 10.0);
+    // Where a grid line or the curve runs through a legend, it takes the other side of its line,
+    // or stands further along it.
+    const double legendEnd = p.ox + (out1::GetTotalLength() - Inp06.offset) * p.s;
+    auto legend = [&](double y, const std::string& t, int vAlign) {
+        const double h = d.TextHeight();
+        const double room = legendEnd - legendAt - DxfTextWidth(t, h);
+        for (double x = legendAt; x <= legendAt + std::max(room, 0.0); x += h)
+            for (const int v : {vAlign, 3 - vAlign})
+                if (figure::IsClear(d, figure::AlignedTextBox(x, y, t, h, v, 4))) {
+                    Text(d, x, y, t, v, 4);
+                    return;
+                }
+        Text(d, legendAt, y, t, vAlign, 4);
+    };
     const double yv = y0 - Inp01.relativeAllowMm * q;
-    Text(d, legendAt, yv, "許容空洞量", 2, 4);
+    legend(yv, "許容空洞量", 2);
     d.DrawLine(left, yv, p.ox + (out1::GetTotalLength() - Inp06.offset) * p.s, yv);
 
     double g = Vertical_chart2::GetYieldDisp(yield, 1, 0);
     double xs = -Inp06.offset;
-    Text(d, legendAt, y0 + g * q, "降伏変位量", 1, 4);
+    legend(y0 + g * q, "降伏変位量", 1);
     c = Inp06.offset;
     double total = 0;
     for (int i = 1; i <= spans; ++i) {

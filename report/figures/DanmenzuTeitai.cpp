@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Danmenzu {
@@ -60,9 +61,38 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
     if (soilLayers > 0) {
         // The captions stand on their layer lines; layers close together take smaller captions.
         std::vector<figure::Label> captions;
-        for (int i = 1; i <= soilLayers; ++i)
+        std::vector<double> lineY;
+        for (int i = 1; i <= soilLayers; ++i) {
             captions.push_back({-(y0 - Inp02.depth[i] * s), -4.0 / 3, -1.0 / 3});
-        const double captionHeight = figure::FitLabels(captions, 1.5, 0.1, figure::LabelRoom::shrink).height;
+            lineY.push_back(y0 - Inp02.depth[i] * s);
+        }
+        // Whether the captions at height h fit between the ground and the layer lines, each on its
+        // line or, where allowed and there is no room there, hanging below it.
+        std::vector<bool> hanging(lineY.size(), false);
+        auto fits = [&](double h, bool mayHang) {
+            const double gap = h / 3;
+            double above = y0; // the lowest line or caption above
+            for (std::size_t i = 0; i < lineY.size(); ++i) {
+                const double Y = lineY[i];
+                const double next = i + 1 < lineY.size() ? lineY[i + 1] : -std::numeric_limits<double>::infinity();
+                hanging[i] = false;
+                if (Y + gap + h <= above - 0.1) {
+                    above = Y;
+                } else if (mayHang && Y - gap - h >= next + 0.1) {
+                    hanging[i] = true;
+                    above = Y - gap - h;
+                } else {
+                    return false;
+                }
+            }
+            return true;
+        };
+        double captionHeight = figure::FitLabels(captions, 1.5, 0.1, figure::LabelRoom::shrink).height;
+        if (!fits(captionHeight, false)) {
+            captionHeight = 1.5;
+            while (!fits(captionHeight, true) && captionHeight > 1.5 * figure::kLabelFloorRatio + 1e-9)
+                captionHeight = std::max(captionHeight - 0.075, 1.5 * figure::kLabelFloorRatio);
+        }
         for (int i = 1; i <= soilLayers; ++i) {
             const double depth = Inp02.depth[i];
             const double Y = y0 - depth * s;
@@ -76,7 +106,8 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
                     UnitKeta::FormatFixed(depth, 1, 3) + " γ＝" + UnitKeta::FormatFixed(Inp02.unitWeightWet[i], 1, 2) +
                     " Ｅ＝" + UnitKeta::FormatFixed(Inp02.eSokuji[i], 1, 2) + ")";
             }
-            Jijyu::DrawTextAligned(d, 10, Y, UnitKeta::ToWideChars(t), captionHeight, 1, 4);
+            Jijyu::DrawTextAligned(d, 10, Y, UnitKeta::ToWideChars(t), captionHeight,
+                                   hanging[static_cast<std::size_t>(i - 1)] ? 2 : 1, 4);
         }
         d.DrawWaterMark(8, y0 - Inp02.waterDepth * s, 5, 5);
     }

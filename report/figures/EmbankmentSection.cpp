@@ -141,14 +141,27 @@ SectionPart DrawSectionPart(DxfDrawing& d, double height, double width, double b
     DrawLineClearOfTexts(d, 0, p.oy, width, p.oy); // the ground line, clear of the height axis's "0"
     Danmenzu::DrawMorido(d, p.ox, p.oy, p.s, p.s, false);
     d.SetColor(1);
-    for (int k = 1; k <= positions; ++k) {
-        const double X = p.ox + Inp03.position[k] * p.s;
-        Danmenzu::DrawTriangleMark(d, X, p.oy);
-        text(X, p.oy + 1.5, Jijyu::FormatDecimals(k, 0), 1, 6);
-    }
+    for (int k = 1; k <= positions; ++k)
+        Danmenzu::DrawTriangleMark(d, p.ox + Inp03.position[k] * p.s, p.oy);
     if (withLoads)
         d.SetColor(7);
     Danmenzu::DrawHakotai(d, p.ox, p.oy, p.s, p.s, labelsDownTo);
+    // The position numbers over their marks; where the culvert or the embankment runs through one
+    // there, it stands higher up, clear of them.
+    d.SetColor(1);
+    const double h = d.TextHeight();
+    for (int k = 1; k <= positions; ++k) {
+        const double X = p.ox + Inp03.position[k] * p.s;
+        const std::string number = Jijyu::FormatDecimals(k, 0);
+        double y = p.oy + 1.5;
+        for (double up = y; up < height - h; up += h / 2)
+            if (IsClear(d, AlignedTextBox(X, up, number, h, 1, 6))) {
+                y = up;
+                break;
+            }
+        text(X, y, number, 1, 6);
+    }
+    d.SetColor(7);
     return p;
 }
 

@@ -80,10 +80,15 @@ Box AlignedTextBox(double x, double y, std::string_view text, double height, int
     return {left, bottom, left + DxfTextWidth(text, height), bottom + height};
 }
 
-bool IsClear(const DxfDrawing& d, const Box& box)
+bool IsClear(const DxfDrawing& d, const Box& area, bool lines)
 {
+    // What only touches the box's edge leaves it clear.
+    constexpr double kTouch = 1e-6;
+    const Box box{area.left + kTouch, area.bottom + kTouch, area.right - kTouch, area.top - kTouch};
     for (const DxfEntity& e : d.Entities()) {
         if (e.kind == DxfEntity::Kind::Line || e.kind == DxfEntity::Kind::Polyline) {
+            if (!lines)
+                continue;
             for (std::size_t i = 0; i + 1 < e.points.size(); ++i)
                 if (SegmentEnters(e.points[i], e.points[i + 1], box))
                     return false;

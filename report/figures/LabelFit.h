@@ -77,8 +77,9 @@ struct Box {
 // The box DrawTextAligned gives a text.
 Box AlignedTextBox(double x, double y, std::string_view text, double height, int vAlign, int hAlign);
 
-// True when no line (lines, polylines) and no text along or across the drawing so far runs into box.
-bool IsClear(const DxfDrawing& d, const Box& box);
+// True when no line (lines, polylines; when `lines`) and no text along or across the drawing so
+// far runs into box.
+bool IsClear(const DxfDrawing& d, const Box& box, bool lines = true);
 
 // A line broken where it would run through a text drawn so far (a quarter of the text's height
 // left free around it); a line that meets no text is drawn whole, as DrawLine draws it.

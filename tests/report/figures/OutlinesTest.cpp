@@ -133,8 +133,10 @@ TEST_F(OutlineTest, NamesStandAbovePointOneAndUnsetLayersKeepOnlyTheirSurcharges
     const auto texts = d.Log().Calls("DrawText");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "　盛土");
-    // DrawTextAligned(P1, 1, 4) at the drawing's height 1.5: gap 0.5 right of and above point 1.
-    EXPECT_EQ(texts[0].args, (std::vector<double>{X0 - 10 + 0.5, Y0 + 0.5, 1.5}));
+    // DrawTextAligned(P1, 1, 4) at the drawing's height 1.5: gap 0.5 right of and above point 1,
+    // where the side rising 0.4 would run through the name: it stands along the base by halves
+    // of its height (six) till the side passes its top left corner.
+    EXPECT_EQ(texts[0].args, (std::vector<double>{X0 - 10 + 0.5 + 6 * 0.75, Y0 + 0.5, 1.5}));
     const auto lines = Lines(d.Log());
     ASSERT_EQ(lines.size(), 2u + 2 + 3); // two sides; base and load lines; two end arrows and one at x 11
     EXPECT_EQ(lines[2], L(6, 3, 16, 3));  // the load's base on side 2-3

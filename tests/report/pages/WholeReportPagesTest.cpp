@@ -354,7 +354,7 @@ static std::vector<std::string> FigureTextFaults(const fs::path& file)
             if (whole[a].first.intersects(whole[b].first))
                 faults.push_back(name + ": \"" + boxes[a].second.toStdString() + "\" on \"" +
                                  boxes[b].second.toStdString() + "\"");
-    static const char* const kNotYet[] = {"SoutaiChinka", "Sokuji", "Sokuhou", "TotalChinka", "TateChinka", "Teitai",
+    static const char* const kNotYet[] = {
                                           "Sokumenzu", "Heimenzu", "permMid",
                                           "gomubr", "daku"};
     for (const char* prefix : kNotYet)
