@@ -448,7 +448,9 @@ QPolygonF TextCorners(const DxfFigure::Shape& s)
 }
 
 // Draws a path a few thousand points at a time: the PDF writer takes time growing with the square
-// of one path's length, a minute for the two million points a figure may hold.
+// of one path's length, a minute for the two million points a figure may hold. Such a path leaves
+// out the points of a line less than a pixel of the device (a dot of a PDF) from the last one
+// drawn: on a screen they take seconds, and the line passes within a pixel of each.
 void DrawInPieces(QPainter& p, const QPainterPath& path)
 {
     constexpr int kPiece = 4000;
@@ -457,15 +459,25 @@ void DrawInPieces(QPainter& p, const QPainterPath& path)
         p.drawPath(path);
         return;
     }
+    const QTransform toDevice = p.combinedTransform();
+    QPointF drawn; // where the last point drawn lies on the device
     QPainterPath piece;
     for (int i = 0; i < n; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (e.isMoveTo()) {
             piece.moveTo(e);
+            drawn = toDevice.map(QPointF(e));
         } else if (e.isLineTo()) {
+            const QPointF at = toDevice.map(QPointF(e));
+            const QPointF d = at - drawn;
+            const bool last = i + 1 >= n || !path.elementAt(i + 1).isLineTo();
+            if (!last && d.x() * d.x() + d.y() * d.y() < 1.0)
+                continue;
+            drawn = at;
             piece.lineTo(e);
         } else if (e.isCurveTo() && i + 2 < n) {
             piece.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            drawn = toDevice.map(QPointF(path.elementAt(i + 2)));
             i += 2;
         }
         if (piece.elementCount() >= kPiece) {

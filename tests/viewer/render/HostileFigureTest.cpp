@@ -148,6 +148,33 @@ TEST(HostileFigure, ThePointsAFigureExpandsToHaveOneBudgetMarkedWhenSpent)
     }
 }
 
+TEST(HostileFigure, ALineOfMillionsOfPointsIsDrawnAPixelAtATime)
+{
+    testsupport::TempFolder dir;
+    const auto f = LoadText(dir, hostile::Dxf(hostile::Lwpolyline(20000, true)));
+    ASSERT_TRUE(f->IsValid());
+    // The points as drawn into a box of `size` pixels, scaled to a box of 400.
+    auto drawn = [&](double size) {
+        ui::RecordingPaintDevice dev(QSize(400, 400));
+        {
+            QPainter p(&dev);
+            f->Paint(p, QRectF(0, 0, size, size));
+        }
+        QPolygonF points;
+        for (const auto& r : dev.records())
+            points += r.points;
+        return QTransform::fromScale(400 / size, 400 / size).map(points);
+    };
+    const QPolygonF fine = drawn(40000), screen = drawn(400);
+    EXPECT_GT(fine.size(), 500000) << "at a hundred times the size nearly every point counts";
+    EXPECT_LT(screen.size(), fine.size() / 10);
+    const QRectF a = fine.boundingRect(), d = screen.boundingRect();
+    EXPECT_NEAR(d.left(), a.left(), 1);
+    EXPECT_NEAR(d.right(), a.right(), 1);
+    EXPECT_NEAR(d.top(), a.top(), 1);
+    EXPECT_NEAR(d.bottom(), a.bottom(), 1);
+}
+
 TEST(HostileFigure, OnlyTheFirstBytesOfAFileAreReadToTellADxf)
 {
     testsupport::TempFolder dir;
