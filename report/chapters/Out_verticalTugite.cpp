@@ -2,11 +2,14 @@
 // drawing and input table, and the table of the spring constants of every joint.
 #include "report/chapters/Out_vertical.h"
 
+#include "platform/text/Cp932.h"
 #include "report/chapters/TateBasisText.h"
 #include "report/core/SharedLookups.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace tatebasis;
@@ -41,15 +44,35 @@ struct Formula {
     void (*table)(clsZVOut&);
 };
 
+// Millimetres from the body's left edge to the end of a legend line of section 3: its margin and
+// text in half-width columns of the 10 pt body (a full-width character takes two), sub- and
+// superscripts counted as full characters.
+double LegendLineEnd(const clsZVOut& zv, const std::string& line)
+{
+    constexpr double kColumnMm = 10 * 25.4 / 72 / 2;
+    std::string plain;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line.compare(i, 3, "@_{") == 0 || line.compare(i, 3, "@^{") == 0)
+            i += 2;
+        else if (line[i] != '}')
+            plain += line[i];
+    }
+    return (zv.RetSectionNum(3) + static_cast<double>(text::Cp932(plain).size())) * kColumnMm;
+}
+
 int WriteFormula(clsZVOut& zv, const Formula& f)
 {
     Line(zv, "　　計算式", 2);
     for (const std::string& e : f.equations)
         Equation(zv, e, 3);
     Line(zv, "　　ここに、", 1);
-    for (const std::string& l : f.legend)
+    // The drawing beside the legend starts a little right of its longest line.
+    double left = f.drawing.left;
+    for (const std::string& l : f.legend) {
         Line(zv, l, 3);
-    zv.WriteGrap(f.drawing.file, f.drawing.top, f.drawing.left, {}, f.drawing.height, f.drawing.width);
+        left = std::max(left, std::ceil(LegendLineEnd(zv, l) + 2));
+    }
+    zv.WriteGrap(f.drawing.file, f.drawing.top, left, {}, f.drawing.height, f.drawing.width);
     if (Inp01.inputTugite)
         return f.fixedLines;
     zv.LineSpaces(1);

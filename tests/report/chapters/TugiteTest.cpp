@@ -26,13 +26,13 @@ TEST_F(Tugite, FormulaSectionsCountTheirLinesAndMoveTheTableAtTheirThresholds)
         int type;
         int entered, computed; // lines counted with one joint
         int lastSpansOnPage;   // the most spans whose spring table stays on the page (computed)
-        const char* drawing;
+        const char* drawing;   // right of the legend's longest line (rubber bellows: of its own Left)
     };
     const Case cases[] = {
-        {1, 22, 26, 14, "@Grap=steelbr.dxf;Top=40.0;Left=80.0;Height=55.0;Width=100.0;Align=left;Valign=top;NextPos=0"},
+        {1, 22, 26, 14, "@Grap=steelbr.dxf;Top=40.0;Left=85.0;Height=55.0;Width=100.0;Align=left;Valign=top;NextPos=0"},
         {2, 16, 20, 17, "@Grap=gomubr.dxf;Top=25.0;Left=100.0;Height=47.0;Width=60.0;Align=left;Valign=top;NextPos=0"},
-        {5, 19, 23, 15, "@Grap=pregomu.dxf;Top=10.0;Left=85.0;Height=80.0;Width=100.0;Align=left;Valign=top;NextPos=0"},
-        {6, 12, 16, 19, "@Grap=daku.dxf;Top=5.0;Left=90.0;Height=60.0;Width=60.0;Align=left;Valign=top;NextPos=0"},
+        {5, 19, 23, 15, "@Grap=pregomu.dxf;Top=10.0;Left=103.0;Height=80.0;Width=100.0;Align=left;Valign=top;NextPos=0"},
+        {6, 12, 16, 19, "@Grap=daku.dxf;Top=5.0;Left=100.0;Height=60.0;Width=60.0;Align=left;Valign=top;NextPos=0"},
     };
     using Printer = int (*)(clsZVOut&);
     const std::map<int, Printer> printers = {{1, Out_vertical::WriteSteelBellowsFormula},

@@ -19,6 +19,7 @@
 #include "tests/support/TempProgramFolder.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DxfFigure.h"
+#include "viewer/render/Fonts.h"
 #include "viewer/render/PageLayout.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,50 @@ protected:
 
 } // namespace
 
+static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset = 0.1);
+
+// Where a figure placed on a page has its drawing (lines and texts): page millimetres.
+static QRectF InkOnPage(const render::FigurePlace& place)
+{
+    const auto& f = *place.figure;
+    QRectF ink;
+    for (const auto& s : f.Shapes()) {
+        if (s.kind == render::DxfFigure::Shape::Kind::Path)
+            ink |= s.path.boundingRect();
+        else if (s.kind == render::DxfFigure::Shape::Kind::Text && !s.text.trimmed().isEmpty())
+            ink |= TextBox(s, 0).boundingRect();
+    }
+    const QRectF ext = f.Extents(), used = f.FitInto(place.box, place.hAlign, place.vAlign);
+    const double k = ext.width() > 0 ? used.width() / ext.width() : 0;
+    return QRectF(QPointF(used.left() + (ink.left() - ext.left()) * k, used.top() + (ext.bottom() - ink.bottom()) * k),
+                  QSizeF(ink.width() * k, ink.height() * k));
+}
+
+// Texts of a page that run into or touch the drawing of a figure placed beside them (at a fixed
+// Left, the text's middle outside the figure's box): half a millimetre apart at least.
+static std::vector<std::string> TextsOnFigures(const markup::Document& doc, const render::Page& page)
+{
+    std::vector<std::string> faults;
+    for (const Placed& p : page.placed) {
+        if (p.kind != Placed::Kind::Figure || !doc.blocks[static_cast<std::size_t>(p.block)].keys.Has("Left"))
+            continue;
+        for (const render::FigurePlace& f : page.items.figures) {
+            if (!f.figure || !f.figure->IsValid() || f.figure->Extents().isEmpty() ||
+                !p.box.adjusted(-0.01, -0.01, 0.01, 0.01).contains(f.box))
+                continue;
+            const QRectF ink = InkOnPage(f).adjusted(-0.5, 0, 0.5, 0);
+            for (const render::TextRun& t : page.items.texts) {
+                const QRectF box(t.at.x(), t.at.y() - 0.8 * t.em, render::EmWidth(t.text) * t.em * t.hScale,
+                                 0.9 * t.em);
+                const bool beside = box.center().x() < f.box.left() || box.center().x() > f.box.right();
+                if (beside && !t.text.trimmed().isEmpty() && box.intersects(ink))
+                    faults.push_back("\"" + t.text.toStdString() + "\" on " + f.name.toStdString());
+            }
+        }
+    }
+    return faults;
+}
+
 // Lays the document out and checks every page of it.
 static void ExpectPagesAsPlanned(const fs::path& file, const char* name)
 {
@@ -183,6 +228,8 @@ static void ExpectPagesAsPlanned(const fs::path& file, const char* name)
         if (page.number == 0 || page.placed.empty())
             continue;
         const std::string where = std::string(name) + " page " + std::to_string(page.number);
+        for (const std::string& f : TextsOnFigures(*doc, page))
+            ADD_FAILURE() << where << ": " << f;
         const render::PageGeometry& g = page.geometry;
         const QRectF body(g.BodyLeft(), g.BodyTop(), g.BodyRight() - g.BodyLeft(), g.BodyBottom() - g.BodyTop());
         int onPage = 0, lines = 0, tables = 0;
@@ -241,6 +288,22 @@ TEST_P(WholeReport, PagesAreLaidOutAsTheChaptersPlanThem)
 
 INSTANTIATE_TEST_SUITE_P(References, WholeReport, ::testing::ValuesIn(kReferences),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every joint type's drawing stands beside its formulas' legend clear of the legend's lines (the
+// springs entered, so that any type computes).
+TEST_F(WholeReport, JointDrawingsStandClearOfTheirLegends)
+{
+    for (const int type : {1, 2, 5, 6}) {
+        const std::string name = "joint" + std::to_string(type);
+        const Reference r{name.c_str(), [type] {
+            ThreeSpans();
+            g_Kihon.inputTugite = 1;
+            g_Kihon.jointType = g_Tugite.jointType = type;
+            g_Kihon.dakuInputMode = 1; // the ductile joint's formula
+        }, 3, 1};
+        ExpectPagesAsPlanned(Write(r), r.name);
+    }
+}
 
 // Every user text holds the writer's separator and the markup characters: every chapter keeps each
 // table row at its column count, and every name stands whole in a cell or a line, its ";", "@",
@@ -306,7 +369,7 @@ TEST_F(WholeReport, UserTextsWithMarkupCharactersKeepEveryRowWhole)
 
 // The box a text of a figure covers, turned with it: estimated widths, a tenth of the height less
 // on every side (`inset` of it), so texts that only touch are apart.
-static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset = 0.1)
+static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset)
 {
     const double w = DxfTextWidth(s.text.toStdString(), s.height) * s.widthFactor;
     const double left = s.hAlign == 1 ? -w / 2 : s.hAlign == 2 ? -w : 0;
