@@ -93,6 +93,9 @@ std::optional<std::string> ToCp932(std::string_view utf8)
 
 std::optional<std::string> ToUtf8(std::string_view cp932)
 {
+    // ASCII is itself in both: a line of megabytes of markup goes without the converter.
+    if (std::all_of(cp932.begin(), cp932.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(cp932);
     return ToUtf8Converter().Convert(cp932, Fail);
 }
 

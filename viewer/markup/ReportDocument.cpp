@@ -384,7 +384,7 @@ public:
         doc.blocks.reserve(m_lines.size());
         while (m_i < m_lines.size()) {
             const std::size_t first = m_i;
-            doc.blocks.push_back(Next());
+            Next(doc.blocks.emplace_back());
             for (std::size_t i = first; i < m_i; ++i)
                 if (m_lines[i].size() > kMaxLineBytes)
                     doc.blocks.back().problems.push_back(std::to_string(i + 1) + " 行目が長すぎます: " +
@@ -407,10 +407,10 @@ private:
         return l.substr(0, cut);
     }
 
-    Block Next()
+    // Reads the block at the next line into b.
+    void Next(Block& b)
     {
         const std::string_view line = Line(m_i);
-        Block b;
         b.line = static_cast<int>(m_i) + 1;
         ++m_i;
         if (line.empty()) {
@@ -458,7 +458,6 @@ private:
             b.indent = static_cast<int>(n == std::string_view::npos ? line.size() : n);
             b.text = line.substr(static_cast<std::size_t>(b.indent));
         }
-        return b;
     }
 
     void ReadContents(std::string_view rest, Block& b)
@@ -717,6 +716,15 @@ void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadB
     }
     for (auto& b : part.blocks)
         BoundProblems(b);
+    if (doc.blocks.empty() && std::none_of(part.blocks.begin(), part.blocks.end(),
+                                           [](const Block& b) { return b.kind == BlockKind::Include; })) {
+        // Nothing to take in: the blocks stay where they are.
+        for (auto& b : part.blocks)
+            if (b.kind == BlockKind::Table)
+                ReadSideFile(path.parent_path(), b, budget);
+        doc.blocks = std::move(part.blocks);
+        return;
+    }
     if (const std::size_t need = doc.blocks.size() + part.blocks.size(); need > doc.blocks.capacity())
         doc.blocks.reserve(std::max(need, 2 * doc.blocks.capacity()));
     for (auto& b : part.blocks) {

@@ -42,6 +42,12 @@ TEST(Cp932, EmbeddedZeroAndEmptyTextConvert)
 {
     EXPECT_EQ(text::ToCp932("a\0b"s), "a\0b"s);
     EXPECT_EQ(text::ToUtf8(""), "");
+    // Every ASCII byte reads as itself, alone as beside a character the converter reads.
+    std::string ascii;
+    for (int c = 0; c < 0x80; ++c)
+        ascii += static_cast<char>(c);
+    EXPECT_EQ(text::ToUtf8(ascii), ascii);
+    EXPECT_EQ(text::ToUtf8(ascii + "\x82\xA0"), ascii + "あ");
 }
 
 TEST(Cp932, TextCp932CannotHoldFails)
