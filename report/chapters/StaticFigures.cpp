@@ -2,6 +2,7 @@
 
 #include "platform/dxf/DxfDrawing.h"
 #include "report/figures/FigureFrame.h"
+#include "report/figures/LabelFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,14 +29,14 @@ struct Pen {
         Line(x1, y1, x0, y1);
         Line(x0, y1, x0, y0);
     }
-    // 45° hatching inside a rectangle.
+    // 45° hatching inside a rectangle, left out around the texts drawn already.
     void Hatch(double x0, double y0, double x1, double y1, double step = 2.0)
     {
         Colour(kConcrete);
         for (double c = x0 - y1 + step; c < x1 - y0; c += step) {
             const double a = std::max(x0, y0 + c), b = std::min(x1, y1 + c);
             if (b > a)
-                Line(a, a - c, b, b - c);
+                figure::DrawLineClearOfTexts(d, a, a - c, b, b - c);
         }
         Colour(kOutline);
     }
@@ -51,11 +52,12 @@ struct Pen {
         d.DrawDimension(x1, y1, x2, y2, offset, s, angle);
         Colour(kOutline);
     }
+    // Left out around the texts drawn already.
     void CentreLine(double x0, double y, double x1)
     {
         Colour(kAxis);
         d.SetLineType(7);
-        Line(x0, y, x1, y);
+        figure::DrawLineClearOfTexts(d, x0, y, x1, y);
         d.SetLineType(0);
         Colour(kOutline);
     }
@@ -150,7 +152,6 @@ void RubberBellows(DxfDrawing& d)
 {
     Begin(d, 60, 47);
     Pen p{d};
-    p.CentreLine(1, 23.5, 59);
     for (const double sign : {1.0, -1.0}) {
         const double inner = 23.5 + sign * 12.5, outer = 23.5 + sign * 15.5;
         p.Solid(2, std::min(inner, outer), 18, std::max(inner, outer), 1.5);
@@ -160,6 +161,7 @@ void RubberBellows(DxfDrawing& d)
             d.DrawArc(22 + 8 * i, outer, 4, sign > 0 ? 0 : 180, sign > 0 ? 180 : 360);
     }
     p.Dim(8, 11, 8, 36, -2.5, "D", 90);
+    p.CentreLine(1, 23.5, 59); // past the diameter's text
     p.Leader(46, 43, 41.2, 41.5, "山数 n");
 }
 
@@ -195,6 +197,7 @@ void Ductile(DxfDrawing& d)
     Begin(d, 60, 60);
     Pen p{d};
     p.CentreLine(1, 8, 59);
+    p.Dim(12, 30, 12, 34, 3, "t2", 90); // on the spigot, its hatching left out around the text
     // Spigot (left pipe) pushed into the socket of the right pipe.
     p.Solid(2, 30, 38, 34, 1.5);
     p.Colour(kOutline);
@@ -208,7 +211,6 @@ void Ductile(DxfDrawing& d)
     p.Text(4, 36, "挿し口");
     p.Text(46, 43, "受口");
     p.Dim(20, 41, 38, 41, 7, "X");
-    p.Dim(12, 30, 12, 34, 3, "t2", 90);
     p.Dim(30, 36, 30, 41, -12, "t1", 90);
     p.Text(4, 52, "T = t1 + t2");
     p.Dim(54, 8, 54, 30, -2, "D/2", 90);
@@ -253,7 +255,7 @@ void PermMid(DxfDrawing& d)
         double x, axis;
         const char* title;
         bool depth;
-    } cases[] = {{12, 40, "x ≦ t：矩形断面", true}, {56, 30, "x ＞ t：Ｔ形断面", false}};
+    } cases[] = {{12, 40, "x ≦ t：矩形断面", true}, {54, 30, "x ＞ t：Ｔ形断面", false}};
     for (const auto& c : cases) {
         const double l = c.x, r = c.x + 30, wl = c.x + 11, wr = c.x + 19;
         p.Hatch(l, std::max(c.axis, 36.0), r, 42, 1.5);
@@ -267,7 +269,7 @@ void PermMid(DxfDrawing& d)
         p.Line(l - 1, c.axis, r + 1, c.axis);
         d.SetLineType(0);
         p.Colour(kOutline);
-        p.Dim(r, c.axis, r, 42, -2, "x", 90);
+        p.Dim(r, c.axis, r, 42, -4, "x", 90); // its text right of the flange's edge
         p.Dim(l, 36, l, 42, 1.5, "t", 90);
         if (c.depth)
             p.Dim(l, 13, l, 42, 7, "d", 90);

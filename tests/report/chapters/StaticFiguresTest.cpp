@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -59,5 +60,6 @@ TEST(StaticFigures, ShippedFilesAreTheDrawingsAndFitTheirPlacements)
         EXPECT_EQ(r.header.at("$EXTMIN"), (std::array<double, 2>{0, 0})) << files[i];
         EXPECT_EQ(r.header.at("$EXTMAX"), (std::array<double, 2>{w, h})) << files[i];
     }
-    EXPECT_EQ(results[7].texts.size() >= 3 ? results[7].texts[0] : "", "挿し口");
+    const auto& ductile = results[7].texts;
+    EXPECT_NE(std::find(ductile.begin(), ductile.end(), "挿し口"), ductile.end());
 }

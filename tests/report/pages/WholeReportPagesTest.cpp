@@ -417,9 +417,7 @@ static std::vector<std::string> FigureTextFaults(const fs::path& file)
             if (whole[a].first.intersects(whole[b].first))
                 faults.push_back(name + ": \"" + boxes[a].second.toStdString() + "\" on \"" +
                                  boxes[b].second.toStdString() + "\"");
-    static const char* const kNotYet[] = {
-                                          "Sokumenzu", "Heimenzu", "permMid",
-                                          "gomubr", "daku"};
+    static const char* const kNotYet[] = {"Sokumenzu", "Heimenzu"};
     for (const char* prefix : kNotYet)
         if (name.rfind(prefix, 0) == 0)
             return faults;
