@@ -11,6 +11,7 @@
 #include "report/figures/dispDanmen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Danmenzu {
@@ -192,18 +193,42 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
         return IsNearEqual(a.a, b.a) && IsNearEqual(a.b, b.b);
     });
 
-    // Sheet piles and their spacing from the left end or the pile before.
+    // Sheet piles and their spacing from the left end or the pile before. A spacing's text that
+    // the block row's extension lines (at every block end, down through this row) would cross
+    // moves along its dimension line to where none does.
+    std::vector<double> blockEnds;
+    for (std::size_t k = 1; k <= n + 1; ++k)
+        blockEnds.push_back(X(k));
+    std::vector<double> piles;
     double prevX = 20, prevPos = 0;
     for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p) {
         const double pos = GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p];
         const double x = 20 + pos * sx;
-        d.SetColor(3);
-        d.SetLineType(16);
-        d.DrawLine(x, yFloor, x, 20);
-        d.SetLineType(0);
-        d.SetColor(7);
-        if (pos - prevPos > 0)
-            Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, dispDanmen::FormatMm(text::Difference(pos, prevPos), 0), 2);
+        piles.push_back(x);
+        if (pos - prevPos > 0) {
+            const std::string t = dispDanmen::FormatMm(text::Difference(pos, prevPos), 0);
+            const double w = DxfTextWidth(t, d.TextHeight()), gap = d.TextHeight() / 3;
+            auto crossed = [&](double centre) {
+                return std::any_of(blockEnds.begin(), blockEnds.end(), [&](double e) {
+                    return e > centre - w / 2 - gap && e < centre + w / 2 + gap;
+                });
+            };
+            const double middle = (prevX + x) / 2;
+            double at = middle;
+            for (double shift = 0; crossed(at) && shift < (x - prevX) / 2; shift += gap) {
+                if (!crossed(middle + shift) && middle + shift + w / 2 < x) {
+                    at = middle + shift;
+                } else if (!crossed(middle - shift) && middle - shift - w / 2 > prevX) {
+                    at = middle - shift;
+                }
+            }
+            if (at == middle) {
+                Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, t, 2);
+            } else {
+                Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, "", 2);
+                d.DrawText(at - w / 2, 20 + std::fabs(d.DimSizeB()), t, d.TextHeight());
+            }
+        }
         prevX = x;
         prevPos = pos;
     }
@@ -265,6 +290,13 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     figure::DrawTextRowBelow(d, nameAt, names, 10, figure::LabelRoom::alternate);
     Jijyu::DrawDimension(d, X(1), height - 10, X(n + 1), height - 10, 5, dispDanmen::FormatMm(total, 0), 1);
     Jijyu::DrawDimension(d, X(n + 1), yCeil, X(n + 1), yFloor, 15, dispDanmen::FormatMm(h, 0), 3);
+    // The piles last, past the texts they meet.
+    d.SetColor(3);
+    d.SetLineType(16);
+    for (const double x : piles)
+        figure::DrawLineClearOfTexts(d, x, yFloor, x, 20);
+    d.SetLineType(0);
+    d.SetColor(7);
     return figure::Save(d, name);
 }
 
@@ -326,18 +358,6 @@ std::string DrawHeimenzu(clsZVOut& /*report*/, double height, double width)
     }
     auto X = [&](std::size_t k) { return k <= n ? v[k].X : xEnd; };
 
-    d.SetLineType(16);
-    for (std::size_t k = 1; k <= n; ++k) {
-        if (!figure::SectionPage(v[k].section, 2).autoCalc)
-            continue;
-        d.DrawLine(X(k), in[k].yC, X(k + 1), in[k].yC);
-        d.DrawLine(X(k), in[k].yD, X(k + 1), in[k].yD);
-        if (in[k].yM1 > 0) {
-            d.DrawLine(X(k), in[k].yM1, X(k + 1), in[k].yM1);
-            d.DrawLine(X(k), in[k].yM2, X(k + 1), in[k].yM2);
-        }
-    }
-    d.SetLineType(0);
     DrawOutline(d, v, xEnd);
     auto footing = [](const ViewBlock& b) { return figure::SectionPage(b.section, 3).footingWidth; };
     MarkFirstOfEach(v, [&](const ViewBlock& a, const ViewBlock& b) { return IsNearEqual(footing(a), footing(b)); });
@@ -348,6 +368,19 @@ std::string DrawHeimenzu(clsZVOut& /*report*/, double height, double width)
         Jijyu::DrawDimension(d, mid - 2, v[k].yTop, mid - 2, v[k].yBot, 1, dispDanmen::FormatMm(footing(v[k]), 0), 3);
         Jijyu::DrawDimension(d, mid, in[k].yC, mid, in[k].yD, 2, "(" + dispDanmen::FormatMm(v[k].a, 0) + ")", 3);
     }
+    // The inner walls, past the dimensions' texts.
+    d.SetLineType(16);
+    for (std::size_t k = 1; k <= n; ++k) {
+        if (!figure::SectionPage(v[k].section, 2).autoCalc)
+            continue;
+        for (const double y : {in[k].yC, in[k].yD})
+            figure::DrawLineClearOfTexts(d, X(k), y, X(k + 1), y);
+        if (in[k].yM1 > 0) {
+            figure::DrawLineClearOfTexts(d, X(k), in[k].yM1, X(k + 1), in[k].yM1);
+            figure::DrawLineClearOfTexts(d, X(k), in[k].yM2, X(k + 1), in[k].yM2);
+        }
+    }
+    d.SetLineType(0);
     return figure::Save(d, name);
 }
 

@@ -85,12 +85,23 @@ TEST_F(ViewTest, PlanViewWidthsOncePerFootingWidth)
     Inp07.page[1][3].footingWidth = 5.6;
     Danmenzu::DrawHeimenzu(report, 65, 160);
     const DxfLog& two = recording.Last();
-    EXPECT_EQ(LinesOfType(two, 16), 4);
     EXPECT_EQ(DimensionTexts(two), (std::vector<std::string>{"5600", "(4800)"}));
-    // sy = 30 / 5.6; the middle-wall faces lie the first cell's width below the upper inner edge.
+    // sy = 30 / 5.6; the middle-wall faces lie the first cell's width below the upper inner edge,
+    // near the middle, where the widths' texts stand at mid-block: the faces pass by them, each in
+    // two pieces from end to end.
+    EXPECT_EQ(LinesOfType(two, 16), 6);
     const double sy = 30 / 5.6, yc = 25 + 0.4 * sy;
-    EXPECT_TRUE(HasLine(two, 20, yc + 2.4 * sy - 2.5 * sy, 140, yc + 2.4 * sy - 2.5 * sy));
-    EXPECT_TRUE(HasLine(two, 20, yc - 2.4 * sy + 2.0 * sy, 140, yc - 2.4 * sy + 2.0 * sy));
+    for (const double y : {yc + 2.4 * sy - 2.5 * sy, yc - 2.4 * sy + 2.0 * sy}) {
+        int from = 0, to = 0;
+        for (const DxfCall& c : two.Calls("DrawLine")) {
+            if (std::fabs(c.args[1] - y) < 1e-6 && std::fabs(c.args[3] - y) < 1e-6) {
+                from += std::fabs(c.args[0] - 20) < 1e-6;
+                to += std::fabs(c.args[2] - 140) < 1e-6;
+            }
+        }
+        EXPECT_EQ(from, 1) << y;
+        EXPECT_EQ(to, 1) << y;
+    }
 }
 
 TEST_F(ViewTest, StrataFigureDescribesEveryLayerInFullWidth)

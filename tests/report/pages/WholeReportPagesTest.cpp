@@ -417,11 +417,12 @@ static std::vector<std::string> FigureTextFaults(const fs::path& file)
             if (whole[a].first.intersects(whole[b].first))
                 faults.push_back(name + ": \"" + boxes[a].second.toStdString() + "\" on \"" +
                                  boxes[b].second.toStdString() + "\"");
-    static const char* const kNotYet[] = {"Sokumenzu", "Heimenzu"};
-    for (const char* prefix : kNotYet)
-        if (name.rfind(prefix, 0) == 0)
-            return faults;
-    for (const auto& [box, text] : boxes)
+    for (const auto& [box, text] : boxes) {
+        // A dimension of nothing in the side or plan view (a culvert without sections, an inner
+        // width of 0) has its ends, arrows and text on one point.
+        const bool view = name.rfind("Sokumenzu", 0) == 0 || name.rfind("Heimenzu", 0) == 0;
+        if (view && (text == "0" || text == "(0)"))
+            continue;
         for (const auto& s : figure->Shapes())
             if (s.kind == render::DxfFigure::Shape::Kind::Path && Crosses(s.path, box)) {
                 const QRectF r = s.path.boundingRect();
@@ -429,6 +430,7 @@ static std::vector<std::string> FigureTextFaults(const fs::path& file)
                                  std::to_string(r.left()) + ", " + std::to_string(r.top()) + ")-(" +
                                  std::to_string(r.right()) + ", " + std::to_string(r.bottom()) + ")");
             }
+    }
     return faults;
 }
 
