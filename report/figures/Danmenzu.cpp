@@ -63,18 +63,36 @@ std::pair<int, int> ClosingRule(int moridoType, int layer)
     return {1, 4};
 }
 
-// The name on the layer's first point; where an outline drawn already runs through it there (a
-// slope steeper than the name is low), further along the base, up to the layer's width.
+// The name on the layer's first point; where an outline drawn already or the culvert (drawn
+// later) runs through it there, further along the base, up to the layer's width; with no room
+// there (a culvert filling the layer), on the layer's top.
 void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width)
 {
     const double height = d.TextHeight();
     const std::string name = "　" + figure::TrimRight(layer.layerName);
     const double x = f.X(layer.x[1]), y = f.Y(layer.y[1]);
-    double shift = 0;
-    for (; shift < width; shift += height / 2)
-        if (figure::IsClear(d, figure::AlignedTextBox(x + shift, y, name, height, 1, 4)))
-            break;
-    Jijyu::DrawTextAligned(d, shift < width ? x + shift : x, y, name, height, 1, 4);
+    double cx1 = 0, cx2 = 0, lowest = 0, highest = 0;
+    const bool culvert = f.sx == f.sy && HakotaiBand(f.x0, f.y0, f.sx, cx1, cx2, lowest, highest);
+    auto clear = [&](const figure::Box& b) {
+        const bool onCulvert = culvert && b.left < cx2 && b.right > cx1 && b.bottom < highest && b.top > lowest;
+        return !onCulvert && figure::IsClear(d, b);
+    };
+    for (double shift = 0; shift < width; shift += height / 2)
+        if (clear(figure::AlignedTextBox(x + shift, y, name, height, 1, 4))) {
+            Jijyu::DrawTextAligned(d, x + shift, y, name, height, 1, 4);
+            return;
+        }
+    int top = 1;
+    for (int j = 2; j <= rpt::kMoridoPoints; ++j)
+        if (layer.y[j] > layer.y[top])
+            top = j;
+    const double xTop = f.X(layer.x[top]), yTop = f.Y(layer.y[top]);
+    for (double shift = 0; shift < width; shift += height / 2)
+        if (clear(figure::AlignedTextBox(xTop + shift, yTop, name, height, 1, 4))) {
+            Jijyu::DrawTextAligned(d, xTop + shift, yTop, name, height, 1, 4);
+            return;
+        }
+    Jijyu::DrawTextAligned(d, x, y, name, height, 1, 4);
 }
 
 // The last vertex of a free polygon: two zero points in a row end the list before them.

@@ -399,16 +399,19 @@ std::string DrawSoutaiChinka(clsZVOut& /*report*/, int n, double height, double 
     const double left = p.ox - Inp06.offset * p.s;
     const double legendAt = std::max(left, 10.0);
     // Where a grid line or the curve runs through a legend, it takes the other side of its line,
-    // or stands further along it.
+    // or stands further along it, or a little further away from it.
     const double legendEnd = p.ox + (out1::GetTotalLength() - Inp06.offset) * p.s;
     auto legend = [&](double y, const std::string& t, int vAlign) {
         const double h = d.TextHeight();
         const double room = legendEnd - legendAt - DxfTextWidth(t, h);
-        for (double x = legendAt; x <= legendAt + std::max(room, 0.0); x += h)
-            for (const int v : {vAlign, 3 - vAlign})
-                if (figure::IsClear(d, figure::AlignedTextBox(x, y, t, h, v, 4))) {
-                    Text(d, x, y, t, v, 4);
-                    return;
+        for (int away = 0; away < 3; ++away)
+            for (double x = legendAt; x <= legendAt + std::max(room, 0.0); x += h)
+                for (const int v : {vAlign, 3 - vAlign}) {
+                    const double at = y + (v == 1 ? 1 : -1) * away * h / 2;
+                    if (at > gt - 40 && at < gt && figure::IsClear(d, figure::AlignedTextBox(x, at, t, h, v, 4))) {
+                        Text(d, x, at, t, v, 4);
+                        return;
+                    }
                 }
         Text(d, legendAt, y, t, vAlign, 4);
     };
