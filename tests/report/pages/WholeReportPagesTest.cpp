@@ -42,15 +42,33 @@ void ComputedSpans(int spans)
     CalcTugiteSpring(g_Tugite, spans - 1, g_Kihon.unitSI);
 }
 
-// Four of them with inner water.
-void FourSpans()
+// An embankment 4 m high from x 0 to `length` with slopes 6 m wide.
+void Embankment(double length)
 {
-    ComputedSpans(4);
+    g_Morido.layerCount = 1;
+    MoridoLayer& l = g_Morido.layer[0];
+    const double xs[] = {0, 6, length - 6, length, 0}, ys[] = {0, 4, 4, 0, 0};
+    std::copy(std::begin(xs), std::end(xs), l.x);
+    std::copy(std::begin(ys), std::end(ys), l.y);
+    l.unitWeight = 18;
+    text::SetText(l.layerName, text::Cp932("盛土"));
+}
+
+// A cell 2 m square with inner water.
+void InnerWater()
+{
     g_KeijyoTate.innerWidth = g_KeijyoTate.innerHeight = 2.0;
     g_KeijyoTate.waterLevelNormal = 0.5; // water-weight figures with their level dimensions
     g_KeijyoTate.waterLevelSeismic = 1.2;
     g_TateLoad.listN[0].span[0].loadAuto[0] = 1; // the load basis: self weight and water
-    TateOptionData& o = g_TateOption; // extremes marked per span
+}
+
+// Four of them with inner water, extremes marked per span.
+void FourSpans()
+{
+    ComputedSpans(4);
+    InnerWater();
+    TateOptionData& o = g_TateOption;
     o.spanMaxDisp = o.spanMaxMoment = o.spanMaxAxial = o.spanMaxShear = o.spanMaxReaction = 1;
 }
 
@@ -59,13 +77,7 @@ void TwentySpans()
 {
     ComputedSpans(20);
     g_KeijyoTate.innerWidth = g_KeijyoTate.innerHeight = 2.0;
-    g_Morido.layerCount = 1;
-    MoridoLayer& l = g_Morido.layer[0];
-    const double xs[] = {0, 6, 162, 168, 0}, ys[] = {0, 4, 4, 0, 0};
-    std::copy(std::begin(xs), std::end(xs), l.x);
-    std::copy(std::begin(ys), std::end(ys), l.y);
-    l.unitWeight = 18;
-    text::SetText(l.layerName, text::Cp932("盛土"));
+    Embankment(168);
 }
 
 // Three spans with haunches of 150 and inner water under an embankment, founded 0.4 m deep
@@ -82,19 +94,10 @@ void ThreeSpans()
         g_Soil.unitWeightWet[i] = 18;
     }
     g_Soil.foundationDepth = 0.4;
-    g_KeijyoTate.innerWidth = g_KeijyoTate.innerHeight = 2.0;
-    g_KeijyoTate.waterLevelNormal = 0.5;
-    g_KeijyoTate.waterLevelSeismic = 1.2;
-    g_TateLoad.listN[0].span[0].loadAuto[0] = 1;
+    InnerWater();
     g_KeijyoTate.topHaunchWidth = g_KeijyoTate.topHaunchHeight = 0.15;
     g_KeijyoTate.bottomHaunchWidth = g_KeijyoTate.bottomHaunchHeight = 0.15;
-    g_Morido.layerCount = 1;
-    MoridoLayer& l = g_Morido.layer[0];
-    const double xs[] = {0, 6, 22, 28, 0}, ys[] = {0, 4, 4, 0, 0};
-    std::copy(std::begin(xs), std::end(xs), l.x);
-    std::copy(std::begin(ys), std::end(ys), l.y);
-    l.unitWeight = 18;
-    text::SetText(l.layerName, text::Cp932("盛土"));
+    Embankment(28);
 }
 
 struct Reference {
@@ -105,7 +108,8 @@ struct Reference {
 };
 
 // The complete sample; a four-span culvert with joints, piles, camber, three cases and the stress
-// check; the complete sample's ground with 20 check positions and the detailed ground chapter.
+// check; the complete sample's ground with 20 check positions and the detailed ground chapter; a
+// three-span culvert with haunches under an embankment on thin top layers.
 const Reference kReferences[] = {
     {"complete", [] { samples::CompleteProject(); }, 1, 1},
     {"fourspan", FourSpans, 3, 1},
