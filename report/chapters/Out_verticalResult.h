@@ -59,15 +59,22 @@ std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue
 void DrawSpanCurve(DxfDrawing& drawing, const std::vector<double>& xValues, const std::vector<double>& values,
                    int pointCount, double xStart, double y0, double hScale, double vScale, double& penX,
                    double& penY);
-// Where an extreme's label may stand: the span's (or the diagram's) ends and the diagram's height.
+// A marker line from an extreme down (or up) to the zero line.
+struct ExtremeMarker {
+    double x, y1, y2;
+};
+// Where an extreme's label may stand: the span's (or the diagram's) ends and the diagram's height,
+// clear of the marker lines (those drawn already or still to come).
 struct ExtremeRoom {
     double left, right, bottom, top;
+    const std::vector<ExtremeMarker>& markers;
 };
-// The label of an extreme at (x, y): beyond the point (above it when beyondAbove), right of it
-// (left when preferLeft) unless it would pass the room on that side and has more room on the
-// other; where lines or texts drawn so far lie there, the next clear place around the point.
+// The label of an extreme at (x, y): above the point, as firstHAlign sets it, where that is clear;
+// else beyond the point (above it when beyondAbove), right of it (left when preferLeft) unless it
+// would pass the room on that side and has more room on the other; where lines or texts lie
+// there, the next clear place around the point.
 void DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
-                      double height, bool beyondAbove, bool preferLeft);
+                      double height, bool beyondAbove, bool preferLeft, int firstHAlign);
 
 } // namespace Vertical_Graph
 

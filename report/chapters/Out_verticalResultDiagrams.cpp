@@ -97,15 +97,25 @@ void DrawSpanCurve(DxfDrawing& drawing, const std::vector<double>& xValues, cons
 }
 
 void DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
-                      double height, bool beyondAbove, bool preferLeft)
+                      double height, bool beyondAbove, bool preferLeft, int firstHAlign)
 {
     const double width = static_cast<double>(UnitKeta::CharCount(text)) * height;
     const double gap = height / 3;
     const double rightRoom = room.right - (x + gap + width), leftRoom = x - gap - width - room.left;
     const bool left = preferLeft ? leftRoom >= 0 || leftRoom > rightRoom : rightRoom < 0 && leftRoom > rightRoom;
-    // Beyond the point on the side with room, then on the other side, then on the near side of
-    // the point; where none is clear of the lines and texts drawn so far, the same a line
+    auto clear = [&](const figure::Box& box) {
+        for (const ExtremeMarker& m : room.markers)
+            if (m.x > box.left && m.x < box.right && std::min(m.y1, m.y2) < box.top && std::max(m.y1, m.y2) > box.bottom)
+                return false;
+        return box.bottom >= room.bottom && box.top <= room.top && figure::IsClear(drawing, box);
+    };
+    // Above the point, on the side it first takes; then beyond the point on the side with room,
+    // on the other side, on the near side of the point; where none is clear, the same a line
     // further away, and so on while that stays in the diagram.
+    if (clear(figure::AlignedTextBox(x, y, text, height, 1, firstHAlign))) {
+        Jijyu::DrawTextAligned(drawing, x, y, text, height, 1, firstHAlign);
+        return;
+    }
     struct Place {
         bool above, left;
     };
@@ -116,8 +126,7 @@ void DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
                 continue;
             const double Y = y + (p.above ? 1 : -1) * step * height;
             const int vAlign = p.above ? 1 : 2, hAlign = p.left ? 5 : 4;
-            const figure::Box box = figure::AlignedTextBox(x, Y, text, height, vAlign, hAlign);
-            if (box.bottom >= room.bottom && box.top <= room.top && figure::IsClear(drawing, box)) {
+            if (clear(figure::AlignedTextBox(x, Y, text, height, vAlign, hAlign))) {
                 Jijyu::DrawTextAligned(drawing, x, Y, text, height, vAlign, hAlign);
                 return;
             }
@@ -188,7 +197,6 @@ std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue
 
     d.SetColor(7);
     const int decimals = diagram <= 2 ? 1 : 2;
-    // The marker lines first, then their labels clear of them.
     struct Mark {
         double from, to; // the span's ends, or the diagram's
         Marked m;
@@ -207,17 +215,27 @@ std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue
             marks.push_back({kLeft, W, MarkedOf(CommonHari::fileExtremes[set], diagram)});
         }
     }
+    // Each mark's line and label, the label where no curve, marker line (drawn or to come) or
+    // other label runs: first where it always stood, above its point; else beyond it, where the
+    // curve has no value, within its span.
+    std::vector<ExtremeMarker> markers;
     for (const Mark& k : marks) {
-        d.DrawLine(k.from + hScale * k.m.maxX, y0, k.from + hScale * k.m.maxX, y0 + signedScale * k.m.max);
-        d.DrawLine(k.from + hScale * k.m.minX, y0, k.from + hScale * k.m.minX, y0 + signedScale * k.m.min);
+        markers.push_back({k.from + hScale * k.m.maxX, y0, y0 + signedScale * k.m.max});
+        markers.push_back({k.from + hScale * k.m.minX, y0, y0 + signedScale * k.m.min});
     }
-    // Each label stands beyond its extreme, where the curve has no value, within its span.
     for (const Mark& k : marks) {
-        const ExtremeRoom room{k.from, k.to, 0, H};
-        DrawExtremeLabel(d, room, k.from + hScale * k.m.maxX, y0 + signedScale * k.m.max,
-                         UnitKeta::FormatFixedWide(k.m.max, 1, decimals), kLabelHeight, signedScale >= 0, false);
-        DrawExtremeLabel(d, room, k.from + hScale * k.m.minX, y0 + signedScale * k.m.min,
-                         UnitKeta::FormatFixedWide(k.m.min, 1, decimals), kLabelHeight, signedScale < 0, true);
+        const ExtremeRoom room{k.from, k.to, 0, H, markers};
+        const double xMax = k.from + hScale * k.m.maxX, xMin = k.from + hScale * k.m.minX;
+        const std::string max = UnitKeta::FormatFixedWide(k.m.max, 1, decimals);
+        const std::string min = UnitKeta::FormatFixedWide(k.m.min, 1, decimals);
+        const double wMax = static_cast<double>(UnitKeta::CharCount(max)) * kLabelHeight;
+        const double wMin = static_cast<double>(UnitKeta::CharCount(min)) * kLabelHeight;
+        d.DrawLine(xMax, y0, xMax, y0 + signedScale * k.m.max);
+        DrawExtremeLabel(d, room, xMax, y0 + signedScale * k.m.max, max, kLabelHeight, signedScale >= 0, false,
+                         xMax + wMax > W ? 5 : 4);
+        d.DrawLine(xMin, y0, xMin, y0 + signedScale * k.m.min);
+        DrawExtremeLabel(d, room, xMin, y0 + signedScale * k.m.min, min, kLabelHeight, signedScale < 0, true,
+                         xMin - wMin >= kLeft ? 5 : 4);
     }
     const std::string name = "TotalDisp-" + std::to_string(diagram) + "-" + std::to_string(set) + ".dxf";
     return figure::Save(d, name);
