@@ -19,6 +19,9 @@ void Limit(std::size_t addressBytes, int cpuSeconds)
     if (AddressLimitWorks()) {
         const rlimit as{addressBytes, addressBytes};
         ::setrlimit(RLIMIT_AS, &as);
+    } else {
+        // A sanitizer runs the code ten to twenty times slower: the limit is for work without end.
+        cpuSeconds *= 5;
     }
     const rlimit cpu{static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds) + 5};
     ::setrlimit(RLIMIT_CPU, &cpu);

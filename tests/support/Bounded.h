@@ -17,7 +17,8 @@ struct ChildEnd {
 };
 
 // False under the address and thread sanitizers, which reserve far more address space than any
-// limit: the child then runs under the CPU-time limit alone.
+// limit: the child then runs under the CPU-time limit alone, five times as long for their slower
+// code.
 bool AddressLimitWorks();
 
 // Runs f in a forked child; what f returns is the child's exit status.

@@ -2,8 +2,8 @@
 // The viewer's window: the report's pages one under another in a scrolled view, turned by the page
 // keys, the wheel and a page box in printed page numbers; zoom, with fit-width following the
 // window; contents entries and an outline of the headings that lead to their pages; find;
-// printing and export to PDF. A document given as a layout job shows its first pages while the
-// rest is laid out.
+// printing and export to PDF. A document given as a layout job shows its pages as they are laid
+// out, the last one filling in, while a figure still being read keeps nothing back.
 #include "viewer/render/PageLayout.h"
 
 #include <QMainWindow>
