@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include <chrono>
+#include <thread>
+
 #include "main/dialogs/CDlgYaitaInp.h"
 #include "main/dialogs/CDlg_Keijyo_Yoko.h"
 #include "main/dialogs/CDlg_Kukei.h"
@@ -109,6 +112,39 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
         u.Click(u.CellCentre(g, t.a.col, t.a.row));
         ASSERT_TRUE(u.WaitFor([&] { return g->Edit()->selectedText() == g->Edit()->text(); })) << Where(u, g);
         typedInto(t.a);
+    }
+    // A second click, a double-click or F2 puts the caret into the text, so a key edits it there.
+    const struct {
+        const char* way;
+        int clicks; // none: F2
+        bool pause; // between the clicks, longer than a double-click's
+    } ways[] = {{"second click", 2, true}, {"double-click", 2, false}, {"F2", 0, false}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); });
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row) && g->Edit()->hasSelectedText(); }))
+            << Where(u, g);
+        const QPoint at = u.CellCentre(g, t.a.col, t.a.row);
+        if (w.clicks == 0)
+            u.Key("F2");
+        for (int i = 0; i < w.clicks; ++i) {
+            if (i > 0 && w.pause) {
+                ASSERT_TRUE(u.WaitFor([&] { return g->Edit()->selectedText() == g->Edit()->text(); })) << Where(u, g);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2 * QApplication::doubleClickInterval()));
+            }
+            u.Click(at);
+        }
+        ASSERT_TRUE(u.WaitFor([&] { return !g->Edit()->hasSelectedText(); })) << Where(u, g);
+        const QString text = u.Gui([&] { return g->Edit()->text(); });
+        const int caret = w.clicks == 0
+                              ? int(text.size())
+                              : u.Gui([&] { return g->Edit()->cursorPositionAt(g->Edit()->mapFromGlobal(at)); });
+        EXPECT_EQ(u.Gui([&] { return g->Edit()->cursorPosition(); }), caret) << Where(u, g);
+        u.Key("End");
+        u.Key("BackSpace");
+        EXPECT_TRUE(u.WaitFor([&] { return g->Edit()->text() == text.chopped(1); })) << Where(u, g);
+        u.Key("Tab");
+        ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, t.a.col, t.a.row); })) << Where(u, g);
     }
     SCOPED_TRACE("past the digits");
     u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); }); // by the keyboard: the text is selected
