@@ -125,12 +125,18 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
         ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row) && g->Edit()->hasSelectedText(); }))
             << Where(u, g);
         const QPoint at = u.CellCentre(g, t.a.col, t.a.row);
+        // Clicks on one spot within the double-click time make a double-click.
+        const auto pause = [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * QApplication::doubleClickInterval()));
+        };
         if (w.clicks == 0)
             u.Key("F2");
+        else
+            pause(); // after the last way's clicks
         for (int i = 0; i < w.clicks; ++i) {
             if (i > 0 && w.pause) {
                 ASSERT_TRUE(u.WaitFor([&] { return g->Edit()->selectedText() == g->Edit()->text(); })) << Where(u, g);
-                std::this_thread::sleep_for(std::chrono::milliseconds(2 * QApplication::doubleClickInterval()));
+                pause();
             }
             u.Click(at);
         }

@@ -8,6 +8,13 @@
 #include <QMessageBox>
 #include <QThread>
 
+namespace {
+
+// Before Xlib, whose KeyRelease is a macro.
+bool IsRelease(const QEvent* e) { return e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::KeyRelease; }
+
+} // namespace
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -19,14 +26,43 @@
 
 namespace interaction {
 
+// Counts the button and key releases that reach a window of the program (each reaches one).
+class ReleaseCounter : public QObject {
+public:
+    std::atomic<int> count{0};
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (IsRelease(e) && o->isWindowType())
+            ++count;
+        return false;
+    }
+};
+
 User::User()
     : dpy(XOpenDisplay(nullptr))
 {
     if (!dpy)
         throw std::runtime_error("no X display");
+    releases = Gui([] {
+        auto* r = new ReleaseCounter;
+        qApp->installEventFilter(r);
+        return r;
+    });
 }
 
-User::~User() { XCloseDisplay(dpy); }
+User::~User()
+{
+    Gui([r = releases] { delete r; });
+    XCloseDisplay(dpy);
+}
+
+void User::Taken(int count, int before)
+{
+    // Bounded: a release can go to no window of the program (one that just closed).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (releases->count < before + count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 
 QObject* User::Target() { return QCoreApplication::instance(); }
 
@@ -44,16 +80,20 @@ bool User::WaitFor(const std::function<bool()>& condition, int milliseconds)
     }
 }
 
-void User::Click(const QPoint& global)
+void User::Click(const QPoint& global, bool toProgram)
 {
+    const int before = releases->count;
     XTestFakeMotionEvent(dpy, -1, global.x(), global.y(), CurrentTime);
     XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
     XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
     XSync(dpy, False);
+    if (toProgram)
+        Taken(1, before);
 }
 
 void User::Key(const char* keysym, bool shift, bool alt)
 {
+    const int before = releases->count;
     const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
     const KeyCode shiftCode = XKeysymToKeycode(dpy, XStringToKeysym("Shift_L"));
     const KeyCode altCode = XKeysymToKeycode(dpy, XStringToKeysym("Alt_L"));
@@ -68,6 +108,7 @@ void User::Key(const char* keysym, bool shift, bool alt)
     if (shift)
         XTestFakeKeyEvent(dpy, shiftCode, False, CurrentTime);
     XSync(dpy, False);
+    Taken(1 + shift + alt, before);
 }
 
 void User::Type(const std::string& text)
@@ -138,9 +179,10 @@ bool User::WaitActive(QWidget* window)
     // The window manager may keep a new window from taking the focus from the one the user just
     // worked in: a click on its title bar gives it the focus, as a user would.
     Click(Gui([window] {
-        const QRect frame = window->frameGeometry(), inner = window->geometry();
-        return QPoint(frame.center().x(), (frame.top() + inner.top()) / 2);
-    }));
+              const QRect frame = window->frameGeometry(), inner = window->geometry();
+              return QPoint(frame.center().x(), (frame.top() + inner.top()) / 2);
+          }),
+          false);
     return WaitFor(active);
 }
 

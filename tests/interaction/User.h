@@ -45,7 +45,10 @@ public:
     // Polls the condition on the GUI thread until it holds; false after the time is up.
     bool WaitFor(const std::function<bool()>& condition, int milliseconds = 30000);
 
-    void Click(const QPoint& global);
+    // A click or a key returns once the program has taken its release, so that what comes next
+    // reaches the program after it: the X server can hand the program a key ahead of a button
+    // pressed before it. A click the program never sees (the window manager's title bar) says so.
+    void Click(const QPoint& global, bool toProgram = true);
     void Key(const char* keysym, bool shift = false, bool alt = false);
     // Plain characters: digits, letters, '.', '-'.
     void Type(const std::string& text);
@@ -66,7 +69,9 @@ public:
 private:
     static QObject* Target();
     static bool OnGuiThread();
+    void Taken(int releases, int before);
     Display* dpy = nullptr;
+    class ReleaseCounter* releases = nullptr;
 };
 
 // Runs the dialog modally (exec) while the script plays the user on another thread; whatever is
