@@ -66,20 +66,6 @@ int PassesInputChecks(int kind, CommandHost& host)
     }
 }
 
-// The self-weight terms of the section of every block.
-void RecalcSectionWeights()
-{
-    const int spans = AxisSpans(g_KeijyoTate);
-    for (int i = 0; i < spans; ++i) {
-        const int blocks = std::clamp<int>(g_KeijyoTate.blockCount[i], 0, kMaxBlocks);
-        for (int j = 0; j < blocks; ++j) {
-            const int s = g_KeijyoTate.blockSection[i][j];
-            if (s >= 0 && s < kMaxSections)
-                CalcDanmenWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko.page[s][sectionpage::kSelfWeight]);
-        }
-    }
-}
-
 int OwnCommand(int kind) { return kind == 1 ? ID_CALC_ALL : kind == 2 ? ID_CALC_JIBAN : ID_CALC_TATE; }
 
 // The wait cursor while it lives.
@@ -122,7 +108,7 @@ int PrepareCalc(int kind, CommandHost& host)
     theApp.ClearResults();
     theApp.LoadCurveLibrary();
     theApp.ClearCommandFlags();
-    RecalcSectionWeights();
+    RecalcSectionWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko);
     return 1;
 }
 

@@ -211,6 +211,14 @@ double CalcDanmenWeights(const KihonData& kihon, const KeijyoTateData& axis, Sec
     return (concrete ? total * kihon.unitWeightRC : 0.0) + pipe;
 }
 
+void RecalcSectionWeights(const KihonData& kihon, const KeijyoTateData& axis, KeijyoYokoData& yoko)
+{
+    for (int i = 0; i < AxisSpans(axis); ++i)
+        for (int j = 0; j < BlockCount(axis, i); ++j)
+            if (const int s = BlockSection(axis, i, j); s >= 0)
+                CalcDanmenWeights(kihon, axis, yoko.page[s][sectionpage::kSelfWeight]);
+}
+
 int AddTateLoad(TateLoadList& list, int span, double start, double end, double q, std::string_view baseCp932)
 {
     if (span < 0 || span >= kMaxSpans || list.loadCount[span] < 0 || list.loadCount[span] >= kMaxSpanLoads)

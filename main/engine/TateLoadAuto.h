@@ -17,6 +17,10 @@ void MakeTateLoadAuto(const KihonData& kihon, const KeijyoTateData& axis, Keijyo
 // other); stores the three area terms and their total on the page.
 double CalcDanmenWeights(const KihonData& kihon, const KeijyoTateData& axis, SectionPage& page);
 
+// CalcDanmenWeights on the self-weight section page of every block's section: a calculation does it
+// first, so that the report's weights are those of the sections as they stand.
+void RecalcSectionWeights(const KihonData& kihon, const KeijyoTateData& axis, KeijyoYokoData& yoko);
+
 // One load of each kind over the extent of block `block` of span `span`. The self weight is the
 // entered value (self weight plus water) when that is not 0, else the computed one, and is always
 // added; the water and snow loads follow their own rules. Each returns 1 when its load is above

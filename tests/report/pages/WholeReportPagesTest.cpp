@@ -5,7 +5,9 @@
 #include "main/app/ExchangeFiles.h"
 #include "main/engine/CalcMain.h"
 #include "main/engine/SpringConstants.h"
+#include "main/engine/TateLoadAuto.h"
 #include "main/model/CKd4App.h"
+#include "main/model/DomainCodes.h"
 #include "platform/dxf/DxfDrawing.h"
 #include "platform/files/Folders.h"
 #include "platform/text/Cp932.h"
@@ -34,10 +36,11 @@ namespace {
 namespace fs = std::filesystem;
 using render::Placed;
 
-// Spans on two section definitions, computed subgrade reaction, steel-bellows joints.
+// One-cell box spans on two section definitions, computed subgrade reaction, steel-bellows joints.
 void ComputedSpans(int spans)
 {
     samples::ComputedTateProject(spans);
+    g_Kihon.culvertType = culvert::kBox1;
     theApp.m_danmenCount = 2;
     CalcTugiteSpring(g_Tugite, spans - 1, g_Kihon.unitSI);
 }
@@ -54,13 +57,14 @@ void Embankment(double length)
     text::SetText(l.layerName, text::Cp932("盛土"));
 }
 
-// A cell 2 m square with inner water.
+// A cell 2 m square with inner water; the first load case is the self weight and the water the
+// program makes from the sections.
 void InnerWater()
 {
     g_KeijyoTate.innerWidth = g_KeijyoTate.innerHeight = 2.0;
     g_KeijyoTate.waterLevelNormal = 0.5; // water-weight figures with their level dimensions
     g_KeijyoTate.waterLevelSeismic = 1.2;
-    g_TateLoad.listN[0].span[0].loadAuto[0] = 1; // the load basis: self weight and water
+    MakeTateLoadAuto(g_Kihon, g_KeijyoTate, g_KeijyoYoko, g_TateLoad);
 }
 
 // Four of them with inner water, extremes marked per span.
@@ -94,9 +98,9 @@ void ThreeSpans()
         g_Soil.unitWeightWet[i] = 18;
     }
     g_Soil.foundationDepth = 0.4;
-    InnerWater();
     g_KeijyoTate.topHaunchWidth = g_KeijyoTate.topHaunchHeight = 0.15;
     g_KeijyoTate.bottomHaunchWidth = g_KeijyoTate.bottomHaunchHeight = 0.15;
+    InnerWater();
     Embankment(28);
 }
 
@@ -141,6 +145,7 @@ protected:
     {
         r.project();
         theApp.m_jibanDetail = r.jibanDetail;
+        RecalcSectionWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko); // as the calculation commands do
         EXPECT_EQ(CalcMain(r.calc), 0);
         EXPECT_TRUE(WriteExchangeFiles(work.Path()));
         EXPECT_GE(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 1);
@@ -307,6 +312,73 @@ TEST_F(WholeReport, JointDrawingsStandClearOfTheirLegends)
             g_Kihon.dakuInputMode = 1; // the ductile joint's formula
         }, 3, 1};
         ExpectPagesAsPlanned(Write(r), r.name);
+    }
+}
+
+// The self weight and the inner-water weight the load chapter prints for each block are the loads
+// the analysis took, at the printed decimals: the sections' weights, the water of each state.
+TEST_F(WholeReport, PrintedWeightsAreTheLoadsOfTheAnalysis)
+{
+    for (const Reference& r : {kReferences[1], kReferences[3]}) {
+        SCOPED_TRACE(r.name);
+        const fs::path file = Write(r);
+        auto f3 = [](double v) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%.3f", v);
+            return std::string(b);
+        };
+        auto named = [](const TateLoadList& list, int span, const char* base) {
+            std::vector<double> q;
+            const TateLoadSpan& s = list.span[span];
+            for (int k = 0; k < list.loadCount[span]; ++k)
+                if (text::BufferText(s.loadName[k]).rfind(text::Cp932(base), 0) == 0)
+                    q.push_back(s.loadValue[5][k]);
+            return q;
+        };
+        std::vector<std::string> used, printed;
+        for (int i = 0; i < g_KeijyoTate.spanCount; ++i)
+            for (double q : named(g_TateLoad.listN[0], i, "自重"))
+                used.push_back("self " + f3(q));
+        for (int i = 0; i < g_KeijyoTate.spanCount; ++i) {
+            const auto n = named(g_TateLoad.listN[0], i, "水重"), e = named(g_TateLoad.listE[0], i, "水重");
+            ASSERT_EQ(n.size(), e.size());
+            for (std::size_t k = 0; k < n.size(); ++k)
+                if (f3(n[k]) == f3(e[k])) {
+                    used.push_back("water " + f3(n[k]));
+                } else {
+                    used.push_back("water normal " + f3(n[k]));
+                    used.push_back("water seismic " + f3(e[k]));
+                }
+        }
+        ASSERT_FALSE(used.empty());
+
+        const std::string doc = text::ToUtf8Lossy(testsupport::ReadFileText(file).value_or(""));
+        const std::string unit = "（kN/m）";
+        std::string section;
+        std::size_t at = 0;
+        for (std::size_t end; at < doc.size(); at = end + 1) {
+            end = std::min(doc.find('\n', at), doc.size());
+            std::string line = doc.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (const auto t = line.find("Section=3;Text="); t != std::string::npos)
+                section = line.substr(t + 15);
+            const std::size_t u = line.rfind(unit);
+            if (u == std::string::npos || u + unit.size() != line.size())
+                continue;
+            const std::size_t eq = std::max(line.rfind("＝", u) == std::string::npos ? 0 : line.rfind("＝", u) + 3,
+                                            line.rfind("= ", u) == std::string::npos ? 0 : line.rfind("= ", u) + 2);
+            const std::string value = line.substr(eq, u - eq);
+            if (section == "自重;" && line.find("　　＝") != std::string::npos) {
+                printed.push_back("self " + value);
+            } else if (section == "水重;") {
+                printed.push_back(std::string(line.find("常  時") != std::string::npos   ? "water normal "
+                                              : line.find("地震時") != std::string::npos ? "water seismic "
+                                                                                         : "water ") +
+                                  value);
+            }
+        }
+        EXPECT_EQ(printed, used);
     }
 }
 
