@@ -581,7 +581,11 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
     DL_Dxf dxf;
     bool ok = false;
     try {
-        ok = dxf.in(file.string(), &reader);
+        // From a stream: given a file name, the reader sets the process's locale while it reads,
+        // under the feet of every other thread (figures are read on worker threads while the
+        // window paints). Its numbers read the same in the classic locale the stream has.
+        std::ifstream in(file, std::ios::binary);
+        ok = in && dxf.in(in, &reader);
     } catch (...) {
         ok = false;
     }
