@@ -2,7 +2,9 @@
 // Edit for one number (integer or real) shown through a printf format, with a range: typing is
 // filtered so only a number that fits the format can be entered, the value is reformatted when
 // the field is left, an out-of-range value shows red, the status line gets a range sentence,
-// Enter moves on as Tab, Esc cancels the dialog, and leaving the field emits EnterLeave.
+// Enter moves on as Tab, Esc cancels the dialog, and leaving the field emits EnterLeave. The click
+// that gives the field the focus selects its text, as Tab does, so typing replaces the value; a
+// click into the field that has the focus places the caret.
 #include "main/toolkit/controls/CStatusHelp.h"
 
 #include <QLineEdit>
@@ -63,6 +65,8 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -87,6 +91,9 @@ protected:
     QString label;
 
 private:
+    // The focus came with a mouse press not yet delivered; that press's buttons are being ignored.
+    bool clickedIn = false;
+    bool swallowing = false;
     bool BeginSetUp(int newMode, const char* fmt, const QString& label, const QString* caption, bool clears);
     void FinishSetUp(const QString& formatted);
     void StoreText(const QString& t, bool show);
