@@ -193,9 +193,37 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
         return IsNearEqual(a.a, b.a) && IsNearEqual(a.b, b.b);
     });
 
+    // The texts of the block and span rows stay readable however many blocks there are: a block
+    // text may take the room below its line (above the span texts); the span names stand below
+    // the span line, so span texts only shrink or thin out.
+    std::vector<double> blockStart, blockEnd, spanStart, spanEnd;
+    std::vector<std::string> blockTexts, spanTexts;
+    double running = 0;
+    for (std::size_t b = 1; b <= n; ++b) {
+        blockStart.push_back(X(b));
+        blockEnd.push_back(X(b + 1));
+        blockTexts.push_back(dispDanmen::FormatMm(v[b].length, 0));
+        if (b == 1 || v[b].span != v[b - 1].span) {
+            spanStart.push_back(X(b));
+            running = 0;
+        }
+        running += v[b].length;
+        if (b == n || v[b + 1].span != v[b].span) {
+            spanEnd.push_back(X(b + 1));
+            spanTexts.push_back(dispDanmen::FormatMm(running, 0));
+        }
+    }
+    const figure::LabelFit blockFit =
+        figure::FitDimensionRow(d, blockStart, blockEnd, blockTexts, figure::LabelRoom::alternate);
+    const figure::LabelFit spanFit = figure::FitDimensionRow(d, spanStart, spanEnd, spanTexts, figure::LabelRoom::thin);
+    // Texts too wide for their blocks stand across the ends of their neighbours: the extension
+    // lines of the rows, down through the pile row, are then drawn last, past every text.
+    const bool crowded = blockFit.alternate || blockFit.every > 1 || blockFit.height < d.TextHeight();
+
     // Sheet piles and their spacing from the left end or the pile before. A spacing's text that
     // the block row's extension lines (at every block end, down through this row) would cross
-    // moves along its dimension line to where none does.
+    // moves along its dimension line to where none does; among crowded blocks it keeps the middle
+    // and those lines pass it by.
     std::vector<double> blockEnds;
     for (std::size_t k = 1; k <= n + 1; ++k)
         blockEnds.push_back(X(k));
@@ -207,6 +235,12 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
         piles.push_back(x);
         if (pos - prevPos > 0) {
             const std::string t = dispDanmen::FormatMm(text::Difference(pos, prevPos), 0);
+            if (crowded) {
+                figure::DrawFittedDimension(d, figure::LabelFit{d.TextHeight()}, 0, prevX, x, 20, 0, t, false);
+                prevX = x;
+                prevPos = pos;
+                continue;
+            }
             const double w = DxfTextWidth(t, d.TextHeight()), gap = d.TextHeight() / 3;
             auto crossed = [&](double centre) {
                 return std::any_of(blockEnds.begin(), blockEnds.end(), [&](double e) {
@@ -233,30 +267,12 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
         prevPos = pos;
     }
 
-    d.SetColor(7);
-    // The texts of the block and span rows stay readable however many blocks there are: a block
-    // text may take the room below its line (above the span texts); the span names stand below
-    // the span line, so span texts only shrink or thin out.
-    std::vector<double> blockStart, blockEnd, spanStart, spanEnd;
-    std::vector<std::string> blockTexts, spanTexts;
-    double running = 0;
-    for (std::size_t b = 1; b <= n; ++b) {
-        blockStart.push_back(X(b));
-        blockEnd.push_back(X(b + 1));
-        blockTexts.push_back(dispDanmen::FormatMm(v[b].length, 0));
-        if (b == 1 || v[b].span != v[b - 1].span) {
-            spanStart.push_back(X(b));
-            running = 0;
-        }
-        running += v[b].length;
-        if (b == n || v[b + 1].span != v[b].span) {
-            spanEnd.push_back(X(b + 1));
-            spanTexts.push_back(dispDanmen::FormatMm(running, 0));
-        }
-    }
-    const figure::LabelFit blockFit =
-        figure::FitDimensionRow(d, blockStart, blockEnd, blockTexts, figure::LabelRoom::alternate);
-    const figure::LabelFit spanFit = figure::FitDimensionRow(d, spanStart, spanEnd, spanTexts, figure::LabelRoom::thin);
+    // The rows' extension lines are drawn last, past every text of the rows they run through.
+    std::vector<figure::Extension> extensions;
+    auto extend = [&](double x1, double x2, double offset) {
+        for (const double x : {x1, x2})
+            extensions.push_back(figure::DimensionExtension(d, x, 25, offset));
+    };
     std::size_t spanIndex = 0;
     std::size_t k = 1;
     std::vector<double> nameAt;
@@ -267,21 +283,31 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
         for (; k <= n && v[k].span == i; ++k) {
             const double mid = (X(k) + X(k + 1)) * 0.5;
             figure::DrawFittedDimension(d, blockFit, k - 1, X(k), X(k + 1), 25, 10,
-                                        dispDanmen::FormatMm(v[k].length, 0));
+                                        dispDanmen::FormatMm(v[k].length, 0), !crowded);
+            if (crowded)
+                extend(X(k), X(k + 1), 10);
             if (v[k].marked) {
+                // In a narrow block the thickness dimensions' extension lines stop short of the
+                // next block's dimension texts.
+                const double extension = std::fabs(d.DimOffsetB());
+                if (crowded)
+                    d.DimOffsetB(std::clamp((X(k + 1) - X(k)) / 2 - 1.3, 0.2, extension));
                 if (v[k].a > 0 && IsClosedBlock(v[k].span, v[k].block))
                     Jijyu::DrawDimension(d, mid, yCeil, mid, v[k].yTop, 1, dispDanmen::FormatMm(v[k].a, 0), 3);
                 else
                     Jijyu::DrawDimension(d, mid, yFloor, mid, v[k].yTop, 1, dispDanmen::FormatMm(h + v[k].a, 0), 3);
                 if (v[k].b > 0)
                     Jijyu::DrawDimension(d, mid, yFloor, mid, v[k].yBot, 1, dispDanmen::FormatMm(v[k].b, 0), 3);
+                d.DimOffsetB(extension);
             }
             spanLength += v[k].length;
         }
-        if (k > first)
+        if (k > first) {
             figure::DrawFittedDimension(d, spanFit, spanIndex++, X(first), X(k), 25, 15,
-                                        dispDanmen::FormatMm(spanLength, 0));
-        else
+                                        dispDanmen::FormatMm(spanLength, 0), !crowded);
+            if (crowded)
+                extend(X(first), X(k), 15);
+        } else
             Jijyu::DrawDimension(d, X(first), 25, X(k), 25, 15, dispDanmen::FormatMm(spanLength, 0), 2);
         nameAt.push_back((X(first) + X(k)) * 0.5);
         names.push_back(figure::TrimRight(Inp05.spanName[i]));
@@ -290,6 +316,13 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     figure::DrawTextRowBelow(d, nameAt, names, 10, figure::LabelRoom::alternate);
     Jijyu::DrawDimension(d, X(1), height - 10, X(n + 1), height - 10, 5, dispDanmen::FormatMm(total, 0), 1);
     Jijyu::DrawDimension(d, X(n + 1), yCeil, X(n + 1), yFloor, 15, dispDanmen::FormatMm(h, 0), 3);
+    // Of the extension lines at one place the longest.
+    std::sort(extensions.begin(), extensions.end(), [](const figure::Extension& a, const figure::Extension& b) {
+        return a.x < b.x || (a.x == b.x && a.bottom < b.bottom);
+    });
+    for (std::size_t e = 0; e < extensions.size(); ++e)
+        if (e == 0 || !IsNearEqual(extensions[e].x, extensions[e - 1].x))
+            figure::DrawLineClearOfTexts(d, extensions[e].x, extensions[e].top, extensions[e].x, extensions[e].bottom);
     // The piles last, past the texts they meet.
     d.SetColor(3);
     d.SetLineType(16);
@@ -365,8 +398,15 @@ std::string DrawHeimenzu(clsZVOut& /*report*/, double height, double width)
         if (!v[k].marked)
             continue;
         const double mid = (X(k) + X(k + 1)) * 0.5;
-        Jijyu::DrawDimension(d, mid - 2, v[k].yTop, mid - 2, v[k].yBot, 1, dispDanmen::FormatMm(footing(v[k]), 0), 3);
-        Jijyu::DrawDimension(d, mid, in[k].yC, mid, in[k].yD, 2, "(" + dispDanmen::FormatMm(v[k].a, 0) + ")", 3);
+        const std::string outer = dispDanmen::FormatMm(footing(v[k]), 0);
+        const std::string inner = "(" + dispDanmen::FormatMm(v[k].a, 0) + ")";
+        if (k == 1 && X(2) - X(1) < 7) { // too narrow for the two: left of the culvert
+            Jijyu::DrawDimension(d, X(1), v[k].yTop, X(1), v[k].yBot, 3, outer, 4);
+            Jijyu::DrawDimension(d, X(1), in[k].yC, X(1), in[k].yD, 8, inner, 4);
+            continue;
+        }
+        Jijyu::DrawDimension(d, mid - 2, v[k].yTop, mid - 2, v[k].yBot, 1, outer, 3);
+        Jijyu::DrawDimension(d, mid, in[k].yC, mid, in[k].yD, 2, inner, 3);
     }
     // The inner walls, past the dimensions' texts.
     d.SetLineType(16);

@@ -185,16 +185,36 @@ LabelFit FitDimensionRow(const DxfDrawing& d, std::span<const double> x1, std::s
 }
 
 void DrawFittedDimension(DxfDrawing& d, const LabelFit& fit, std::size_t i, double x1, double x2, double y,
-                         double offset, const std::string& text)
+                         double offset, const std::string& text, bool extensions)
 {
     const double height = d.TextHeight();
     d.TextHeight(fit.height);
     const bool below = fit.SecondRow(i);
-    Jijyu::DrawDimension(d, x1, y, x2, y, offset, fit.Shown(i) && !below ? text : std::string(), 2);
+    const std::string above = fit.Shown(i) && !below ? text : std::string();
+    const double yd = y - offset;
+    if (extensions) {
+        Jijyu::DrawDimension(d, x1, y, x2, y, offset, above, 2);
+    } else { // the line and its arrows as DrawDimension draws them
+        const double head = std::fabs(d.DimSizeA()), lo = std::min(x1, x2), hi = std::max(x1, x2);
+        d.DrawLine(x1, yd, x2, yd);
+        if (hi > lo)
+            for (const double s : {-1.0, 1.0}) {
+                d.DrawLine(lo, yd, lo + head, yd + s * head / 3);
+                d.DrawLine(hi, yd, hi - head, yd + s * head / 3);
+            }
+        if (!above.empty())
+            d.DrawText((x1 + x2) / 2 - DxfTextWidth(above, fit.height) / 2, yd + std::fabs(d.DimSizeB()), above,
+                       fit.height);
+    }
     if (fit.Shown(i) && below) // centred as the drawing centres dimension texts, its top a gap below the line
-        d.DrawText((x1 + x2) / 2 - DxfTextWidth(text, fit.height) / 2, y - offset - Jijyu::dimSizeB - fit.height,
-                   text, fit.height);
+        d.DrawText((x1 + x2) / 2 - DxfTextWidth(text, fit.height) / 2, yd - Jijyu::dimSizeB - fit.height, text,
+                   fit.height);
     d.TextHeight(height);
+}
+
+Extension DimensionExtension(const DxfDrawing& d, double x, double y, double offset)
+{
+    return {x, y - std::min(std::fabs(d.DimOffsetA()), std::fabs(offset)), y - offset - std::fabs(d.DimOffsetB())};
 }
 
 } // namespace figure

@@ -65,9 +65,18 @@ LabelFit FitDimensionText(double from, double to, const std::string& text, doubl
 LabelFit FitDimensionRow(const DxfDrawing& d, std::span<const double> x1, std::span<const double> x2,
                          const std::vector<std::string>& texts, LabelRoom room);
 // Dimension number i of a fitted row: between points at height y, its line `offset` below
-// (Jijyu::DrawDimension mode 2), its text above the line or, on the second row, below it.
+// (Jijyu::DrawDimension mode 2), its text above the line or, on the second row, below it. Without
+// `extensions` its extension lines are left to the caller (DimensionExtension), who draws them
+// once every text is set, clear of them.
 void DrawFittedDimension(DxfDrawing& d, const LabelFit& fit, std::size_t i, double x1, double x2, double y,
-                         double offset, const std::string& text);
+                         double offset, const std::string& text, bool extensions = true);
+
+// The extension line Jijyu::DrawDimension mode 2 draws at x from a point at height y to its
+// dimension line `offset` below.
+struct Extension {
+    double x, top, bottom;
+};
+Extension DimensionExtension(const DxfDrawing& d, double x, double y, double offset);
 
 // An upright box of a drawing, in drawing units.
 struct Box {

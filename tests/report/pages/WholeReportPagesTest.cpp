@@ -552,9 +552,7 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
             text::SetText(g_KeijyoTate.spanName[i], text::Cp932("第" + std::to_string(i + 1) + "径間"));
     }, 3, 1};
     ExpectPagesAsPlanned(Write(twenty), "twenty");
-    // Not yet: its side and plan views, 40 blocks of 3 mm, whose block row's texts and extension
-    // lines leave the pile spacings and block widths no room.
-    ExpectFigureTextsClear(work.Path(), "twenty", {"Sokumenzu.dxf", "Heimenzu.dxf"});
+    ExpectFigureTextsClear(work.Path(), "twenty");
     int figures = 0;
     for (const auto& entry : fs::directory_iterator(work.Path())) {
         if (entry.path().extension() != ".dxf")
