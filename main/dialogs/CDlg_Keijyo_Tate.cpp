@@ -122,7 +122,7 @@ CDlg_Keijyo_Tate::CDlg_Keijyo_Tate(QWidget* parent)
     ui::setCtrlId(insert, IDC_INSERT);
     auto* remove = new QPushButton(QStringLiteral("行削除(&D)"), this);
     ui::setCtrlId(remove, IDC_DELETE);
-    auto* section = new QPushButton(QStringLiteral("函体断面(&D)"), this);
+    auto* section = new QPushButton(QStringLiteral("函体断面(&S)"), this);
     ui::setCtrlId(section, IDC_SECTION);
     section->setStatusTip(QStringLiteral("函体断面を表示します。"));
     for (QPushButton* b : {insert, remove, section}) {

@@ -85,7 +85,7 @@ CDlg_TateOption::CDlg_TateOption(QWidget* parent)
     (new QHBoxLayout(maxMin))->addWidget(List(IDC_MAXMIN_MODE));
     left->addWidget(maxMin);
 
-    auto* kv = new QGroupBox(QStringLiteral("kv算出時のスパン長Ｌの取り方(&M)"), this);
+    auto* kv = new QGroupBox(QStringLiteral("kv算出時のスパン長Ｌの取り方(&L)"), this);
     auto* kl = new QHBoxLayout(kv);
     kl->addWidget(List(IDC_KV_SPAN), 1);
     kl->addWidget(new QLabel(QStringLiteral("とする。"), kv));
@@ -103,7 +103,7 @@ CDlg_TateOption::CDlg_TateOption(QWidget* parent)
     left->addStretch(1);
     columns->addLayout(left);
 
-    auto* settings = new QGroupBox(QStringLiteral("設定(&C)"), this);
+    auto* settings = new QGroupBox(QStringLiteral("設定(&S)"), this);
     auto* sl = new QVBoxLayout(settings);
     m_grid = new CGridStd;
     m_grid->Create(QRect(0, 0, 300, 300), settings, IDC_GRID, 4, kFirstRow + kMaxSpans, 1, kFirstRow);

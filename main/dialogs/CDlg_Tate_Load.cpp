@@ -363,7 +363,7 @@ CDlg_Tate_Load::CDlg_Tate_Load(QWidget* parent)
     top->addWidget(m_tabs, 1);
     auto* buttons = new QVBoxLayout;
     QPushButton* update = NewButton(this, IDC_UPDATE, QStringLiteral("荷重図更新(&M)"), "荷重図を更新します。");
-    m_copy = NewButton(this, IDC_COPY, QStringLiteral("常時→地震時(&D)"));
+    m_copy = NewButton(this, IDC_COPY, QStringLiteral("常時→地震時(&P)"));
     m_embankment = NewButton(this, IDC_EMBANKMENT, QStringLiteral("盛土荷重追加(&L)"),
                              "盛土埋戻土のデータを荷重として作成します。");
     for (QPushButton* b : {update, m_copy, m_embankment})

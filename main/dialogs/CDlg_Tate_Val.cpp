@@ -54,7 +54,7 @@ CDlg_Tate_Val::CDlg_Tate_Val(QWidget* parent)
     ui::setCtrlId(m_range, IDC_RANGE);
     top->addWidget(m_range);
     top->addStretch(1);
-    auto* copy = new CEnterButton(QStringLiteral("常時→地震時(&D)"), this);
+    auto* copy = new CEnterButton(QStringLiteral("常時→地震時(&P)"), this);
     copy->SetHelpText(QStringLiteral("常時⇔地震時のデータをリンクします。"));
     m_copy = copy;
     ui::setCtrlId(m_copy, IDC_COPY);

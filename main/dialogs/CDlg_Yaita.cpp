@@ -69,7 +69,7 @@ CDlg_Yaita::CDlg_Yaita(QWidget* parent)
     calc->SetHelpText(QStringLiteral("鉛直バネ値算出の補助入力画面を表示します。"));
     QPushButton* insert = NewButton(this, IDC_INSERT, QStringLiteral("行挿入(&I)"));
     QPushButton* remove = NewButton(this, IDC_DELETE, QStringLiteral("行削除(&D)"));
-    m_copy = NewButton(this, IDC_COPY, QStringLiteral("常時→地震時(&D)"));
+    m_copy = NewButton(this, IDC_COPY, QStringLiteral("常時→地震時(&P)"));
     static_cast<CEnterButton*>(m_copy)->SetHelpText(QStringLiteral("常時⇔地震時のデータをリンクします。"));
     for (QPushButton* b : {static_cast<QPushButton*>(calc), insert, remove, m_copy})
         top->addWidget(b);

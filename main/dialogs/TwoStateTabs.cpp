@@ -41,8 +41,8 @@ void TwoStateTabs::TabChanged(int index)
 void TwoStateTabs::UpdateCopyCaption()
 {
     if (c.copy)
-        c.copy->setText(IsSeismic(current, c.tabs->count()) ? QStringLiteral("地震時→常時(&D)")
-                                                            : QStringLiteral("常時→地震時(&D)"));
+        c.copy->setText(IsSeismic(current, c.tabs->count()) ? QStringLiteral("地震時→常時(&P)")
+                                                            : QStringLiteral("常時→地震時(&P)"));
 }
 
 void TwoStateTabs::Copy()

@@ -268,11 +268,11 @@ TEST(TwoStateTabs, TabChangesStoreAndLoadAndTheCopyButtonFollowsTheTab)
 {
     msg::Recorder messages;
     SampleDlg dlg;
-    EXPECT_EQ(dlg.copy->text(), "常時→地震時(&D)");
+    EXPECT_EQ(dlg.copy->text(), "常時→地震時(&P)");
     dlg.tabs->setCurrentIndex(1);
     EXPECT_EQ(dlg.stored, std::vector<int>{0});
     EXPECT_EQ(dlg.loaded, std::vector<int>{1});
-    EXPECT_EQ(dlg.copy->text(), "地震時→常時(&D)");
+    EXPECT_EQ(dlg.copy->text(), "地震時→常時(&P)");
 
     messages.QueueAnswer(msg::Answer::No);
     dlg.copy->click();

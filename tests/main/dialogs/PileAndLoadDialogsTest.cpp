@@ -69,7 +69,7 @@ TEST_F(PileAndLoadDialogs, PilesEachStateAgainstItsOwnSpan)
     n.SetListSel(1, kPile0 + 1, 1, false);
     n.SetCellText(2, kPile0 + 1, "11.000");
     dlg.Tabs()->setCurrentIndex(1);
-    EXPECT_EQ(dlg.CopyButton()->text(), "地震時→常時(&D)");
+    EXPECT_EQ(dlg.CopyButton()->text(), "地震時→常時(&P)");
     CGridStd& e = *dlg.Grid(1);
     e.SetListSel(1, kPile0 + 1, 0, false);
     e.SetCellText(2, kPile0 + 1, "11.000");
