@@ -118,6 +118,17 @@ TEST(NumberFields, ClickThenTypeReplacesSecondClickPlacesTheCaret)
                 EXPECT_TRUE(u.WaitFor([&] { return e->text() == f.shown; })) << Where(u, e);
             }
             {
+                SCOPED_TRACE("a double-click");
+                ASSERT_NO_FATAL_FAILURE(focusOther());
+                std::this_thread::sleep_for(std::chrono::milliseconds(2 * QApplication::doubleClickInterval()));
+                const QPoint at = u.Centre(e);
+                u.Click(at);
+                u.Click(at);
+                // It selects a word of the text, as a double-click does.
+                EXPECT_TRUE(u.WaitFor([&] { return QApplication::focusWidget() == e && e->hasSelectedText(); }))
+                    << Where(u, e);
+            }
+            {
                 SCOPED_TRACE("Tab into the field");
                 u.Gui([&] { f.tabFrom(dlg)->setFocus(Qt::OtherFocusReason); });
                 u.Key("Tab", f.backward);
