@@ -35,38 +35,46 @@ ensure_test_locale() {  # a decimal-comma locale for the C-locale number tests
   $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: de_DE.UTF-8 not generated" >&2
 }
 
+# Line tables only: enough for a sanitizer's or a crash's file and line, and the compiles are a
+# quarter quicker than with full debugging information.
+LINES_ONLY=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
 configure_and_build() {  # <build dir> [cmake args...]
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
-run_tests() {  # <build dir>
-  ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" --timeout 600 && return 0
+run_tests() {  # <build dir> [ctest args...]
+  local dir=$1; shift
+  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600 "$@" && return 0
   # The interaction suite drives a real window manager, which on a heavily loaded machine can give a
   # window its focus later than the tests wait. When only those tests failed they run once more,
   # alone; any other failure stands.
-  local failed="$1/Testing/Temporary/LastTestsFailed.log"
+  local failed="$dir/Testing/Temporary/LastTestsFailed.log"
   [ -s "$failed" ] || return 1
   local others
-  others=$(cut -d: -f2- "$failed" | grep -vxF -f <(ctest --test-dir "$1" -N -L interaction | sed -n 's/^ *Test *#[0-9]*: //p') || true)
+  others=$(cut -d: -f2- "$failed" | grep -vxF -f <(ctest --test-dir "$dir" -N -L interaction | sed -n 's/^ *Test *#[0-9]*: //p') || true)
   [ -z "$others" ] || return 1
   echo "== only interaction tests failed: running them once more, alone"
-  ctest --test-dir "$1" --output-on-failure --rerun-failed --timeout 600
+  ctest --test-dir "$dir" --output-on-failure --rerun-failed --timeout 600
 }
 
 case "${1:-}" in
-  run)   install_missing "${PACKAGES[@]}"; configure_and_build build -DKD4_BUILD_TESTS=OFF
+  run)   install_missing "${PACKAGES[@]}"; configure_and_build build -DKD4_BUILD_TESTS=OFF "${LINES_ONLY[@]}"
          if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
            echo "Kd4 is built (build/Kd4); starting it needs a desktop session (no DISPLAY or WAYLAND_DISPLAY here)." >&2
            exit 1
          fi
          exec ./build/Kd4 ;;
   test)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
-         configure_and_build build -DKD4_BUILD_TESTS=ON; run_tests build ;;
+         configure_and_build build -DKD4_BUILD_TESTS=ON "${LINES_ONLY[@]}"; run_tests build ;;
   asan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
-         configure_and_build build-asan -DKD4_BUILD_TESTS=ON -DKD4_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan ;;
+         # -O1 as the sanitizers advise: the suite runs about twice as fast as unoptimized. The shuffled
+         # whole-binary runs look for order dependence, which the plain build has already done.
+         configure_and_build build-asan -DKD4_BUILD_TESTS=ON -DKD4_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+           -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan -LE shuffled ;;
   bench) install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
          configure_and_build build -DKD4_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Release
          for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done ;;

@@ -36,7 +36,7 @@ constexpr const char* kNothingToDo = "自動計算が行われませんでした
 void Tell(const std::string& text) { msg::Show(text, {}, msg::Buttons::Ok); }
 
 // Tells the user what is missing and opens the command that sets it.
-bool Refuse(CommandHost& host, const char* text, int command)
+bool RefuseAutoLoads(CommandHost& host, const char* text, int command)
 {
     Tell(text);
     host.PostCommand(command);
@@ -71,10 +71,10 @@ void OnTateAuto(CommandHost& host)
     if (AxisSpans() > 0) {
         loads = true;
         if (!(g_KeijyoYoko.page[0][sectionpage::kStiffness].footingWidth > 0.0))
-            return (void)Refuse(host, "函体断面定義を設定してください。", ID_KEIJYO_YOKO);
+            return (void)RefuseAutoLoads(host, "函体断面定義を設定してください。", ID_KEIJYO_YOKO);
         if (g_Kihon.inputTateVal == 0) {
             if (g_Soil.layerCount == 0)
-                return (void)Refuse(host, "地層データを設定してください。", ID_SOIL);
+                return (void)RefuseAutoLoads(host, "地層データを設定してください。", ID_SOIL);
             if (!CheckBlockSectionPages(host, ID_KEIJYO_TATE))
                 return;
             tateVal = true;
@@ -82,7 +82,7 @@ void OnTateAuto(CommandHost& host)
     }
     if (JointsComputed(g_Kihon, ModelSpans())) {
         if (FirstJointWithoutInput(g_Kihon, g_Tugite, ModelSpans()) >= 0)
-            return (void)Refuse(host, kJointsMissing, ID_TUGITE);
+            return (void)RefuseAutoLoads(host, kJointsMissing, ID_TUGITE);
         joints = true;
     }
     if (!loads && !joints)

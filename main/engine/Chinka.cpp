@@ -9,19 +9,14 @@
 #include "main/engine/EngineMath.h"
 #include "main/engine/MoridoLoadShapes.h"
 #include "main/model/ConsolidationCurves.h"
+#include "main/model/Geometry.h"
 #include "main/model/Tolerance.h"
 #include "main/model/ValueArrays.h"
 
 namespace {
 
-constexpr double kTol = 1e-10;
 constexpr int kSlices = 1000;
-constexpr double kMinSurcharge = 1e-10;
-
-int PositionCount(const KentouData& kentou)
-{
-    return std::clamp(static_cast<int>(kentou.posCount), 0, kMaxKentouPositions);
-}
+constexpr double kMinConsolidationSurcharge = 1e-10;
 
 int SubLayerCount(const ChinkaResult& result)
 {
@@ -158,7 +153,7 @@ void MakeChinkaSubLayers(const KihonData& kihon, const SoilData& soil, KentouDat
     }
     for (int j = 0; j <= layers; ++j) {
         const double bound = j == 0 ? 0.0 : soil.depth[j - 1];
-        if (bound > limit - kTol) {
+        if (bound > limit - kGeomTol) {
             n = j;
             if (j > 0)
                 cutBottom[j - 1] = limit;
@@ -168,7 +163,7 @@ void MakeChinkaSubLayers(const KihonData& kihon, const SoilData& soil, KentouDat
 
     const double wd = soil.waterDepth;
     const double gw = kihon.unitWeightWater;
-    const bool atBoundary = ContainsNear(top, n, wd, kTol);
+    const bool atBoundary = ContainsNear(top, n, wd, kGeomTol);
     for (int i = 0; i < n; ++i) {
         const double wet = soil.unitWeightWet[i];
         const double sub = soil.unitWeightSat[i] - gw;
@@ -177,7 +172,7 @@ void MakeChinkaSubLayers(const KihonData& kihon, const SoilData& soil, KentouDat
             AddSubLayer(result, cutBottom[i], cutBottom[i] - wd, sub, soil.qo[i]);
             continue;
         }
-        const bool submerged = atBoundary ? wd <= soil.depth[i] - kTol : wd <= soil.depth[i];
+        const bool submerged = atBoundary ? wd <= soil.depth[i] - kGeomTol : wd <= soil.depth[i];
         AddSubLayer(result, soil.depth[i], cutBottom[i] - top[i], submerged ? sub : wet, soil.qo[i]);
     }
 
@@ -232,7 +227,7 @@ void CalcChinkaLoadStress(const MoridoData& morido, const KentouData& kentou, Ch
         for (int k = 0; k < kMoridoSegments; ++k) {
             const double q = l.surcharge[k];
             double xs = 0.0, xe = 0.0;
-            if (std::fabs(q) < kMinSurcharge ||
+            if (std::fabs(q) < kMinConsolidationSurcharge ||
                 !SurchargeStretch(l, morido.settingMode == 1, b, a, k, xs, xe))
                 continue;
             const double dx = (xe - xs) / kSlices;

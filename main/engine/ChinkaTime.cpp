@@ -6,6 +6,7 @@
 #include "main/engine/Chinka.h"
 #include "main/engine/EngineMath.h"
 #include "main/model/ConsolidationCurves.h"
+#include "main/model/Geometry.h"
 #include "main/model/Tolerance.h"
 
 const double TerzaghiTv[kDegreeSteps] = {0.008, 0.031, 0.071, 0.126, 0.197,
@@ -13,7 +14,6 @@ const double TerzaghiTv[kDegreeSteps] = {0.008, 0.031, 0.071, 0.126, 0.197,
 
 namespace {
 
-constexpr double kTol = 1e-10;
 constexpr double kGiveUpDays = 99999.9;
 constexpr int kCoarseSamples = 30;
 constexpr int kFineSamples = 50;
@@ -122,10 +122,6 @@ double DayOfTotal(const PositionCurves& curves, const Sample* coarse, int nCoars
     return 0.0;
 }
 
-int PositionCount(const KentouData& kentou)
-{
-    return std::clamp(static_cast<int>(kentou.posCount), 0, kMaxKentouPositions);
-}
 
 // Gathers the clay sub-layers into groups of the same drainage.
 void MakeGroups(const SoilData& soil, const CurveData (&logCv)[kMaxCurves], const KentouData& kentou,
@@ -226,7 +222,7 @@ double DegreeOfConsolidation(const double* times, double t, int mode)
         y[i + 1] = 0.1 * (i + 1);
     }
     for (int i = 1; i <= kDegreeSteps; ++i) {
-        if (t < x[i] + kTol) {
+        if (t < x[i] + kGeomTol) {
             const double slope = DivideSafe(y[i] - y[i - 1], x[i] - x[i - 1]);
             return FiniteOrZero(slope * t + (y[i] - slope * x[i]));
         }

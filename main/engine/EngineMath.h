@@ -20,6 +20,8 @@ inline double SafeLog10(double x)
     return (std::isfinite(x) && x > 0.0) ? std::log10(x) : 0.0;
 }
 
+inline constexpr double kPi = 3.141592653589793;
+
 inline bool IsPositiveFinite(double x)
 {
     return std::isfinite(x) && x > 0.0;

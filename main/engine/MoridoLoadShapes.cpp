@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
-constexpr double kMinSurcharge = 0.00001;
-
-bool Near(double a, double b) { return std::fabs(a - b) < kTol; }
-
 struct P {
     double x, y;
 };
@@ -241,7 +236,7 @@ EdgeReading ReadEdges(const LoadShape& shape, double x, bool exclusive)
         const double xa = shape.x[e], ya = shape.y[e];
         const double xb = shape.x[e + 1], yb = shape.y[e + 1];
         r.within[e] = IsWithinRange(xa, xb, x);
-        r.at[e] = InterpolateOnSegment(xa, ya, xb, yb, x, 0, kTol);
+        r.at[e] = InterpolateOnSegment(xa, ya, xb, yb, x, 0, kGeomTol);
         const bool atA = Near(xa, x);
         const bool atB = Near(xb, x);
         if (atA)
@@ -287,7 +282,7 @@ double Fallback(const EdgeReading& r)
 double ShapeHeightAt(const LoadShape& shape, double x)
 {
     const EdgeReading r = ReadEdges(shape, x, false);
-    if (std::fabs(r.h) >= kTol)
+    if (std::fabs(r.h) >= kGeomTol)
         return r.h;
     return Fallback(r);
 }
@@ -315,7 +310,7 @@ double CalcShapeLoadAt(const LoadShape& shape, double x)
                 r.h -= r.at[2];
         }
     }
-    if (std::fabs(r.h) >= kTol)
+    if (std::fabs(r.h) >= kGeomTol)
         return r.h;
     return Fallback(r);
 }

@@ -24,6 +24,9 @@ std::vector<FixedMoridoPiece> FixedMoridoPieces(const MoridoData& morido);
 // 0 when the outline never returns to its first point.
 int FreeOutlineLength(const MoridoLayer& layer);
 
+// A surcharge below this (kN/m2) is no load.
+constexpr double kMinSurcharge = 0.00001;
+
 // Stretch [xs, xe] of surcharge k of a layer: over points k and k + 1 (free setting), or from the x
 // of point b plus entry k + a, entry k + a's y wide (fixed placements). False when that entry lies
 // beyond the layer's points.

@@ -8,11 +8,8 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
 constexpr double kCutLift = 1e-8;   // band cuts search the crossing just above the level
 constexpr int kMaxDecomposeDepth = 2 * kMaxOutlinePoints;
-
-bool Near(double a, double b) { return std::fabs(a - b) < kTol; }
 
 bool SamePoint(const MoridoOutline& o, int i, int j)
 {
@@ -229,7 +226,7 @@ int FindOutlineSplit(MoridoOutline& outline, MoridoOutline& second)
     for (int i = 1; i < outline.count; ++i) {
         const double dx = outline.x[i] - outline.x[i - 1];
         const double dy = outline.y[i] - outline.y[i - 1];
-        if (!returning && dx + kTol <= 0.0)
+        if (!returning && dx + kGeomTol <= 0.0)
             returning = true;
         if (!returning) {
             if (dy < 0.0) {
@@ -337,7 +334,7 @@ int DecomposeAt(MoridoOutline& outline, std::vector<LoadShape>& shapes, int dept
     double q = yMax;
     int s = 0;
     for (int i = 0; i < n; ++i) {
-        if (std::fabs(outline.y[i] - yMin) >= kTol && outline.y[i] < q) {
+        if (std::fabs(outline.y[i] - yMin) >= kGeomTol && outline.y[i] < q) {
             q = outline.y[i];
             s = i;
         }

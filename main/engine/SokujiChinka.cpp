@@ -18,10 +18,6 @@ int StripCount(const LoadData& loads)
     return std::clamp(static_cast<int>(loads.loadCount), 0, kMaxStripLoads);
 }
 
-int PositionCount(const KentouData& kentou)
-{
-    return std::clamp(static_cast<int>(kentou.posCount), 0, kMaxKentouPositions);
-}
 
 // ln|v|, 0 when |v| is below 1e-10.
 double LnAbs(double v)

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kMinSurcharge = 0.00001;
 constexpr double kTriangleWidening = 0.001;
 
 const std::string& SurchargeRemark()

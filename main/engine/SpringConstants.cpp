@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kCollarShear = 9999999999.9; // a collar joint is rigid in shear
 
 using namespace joint;

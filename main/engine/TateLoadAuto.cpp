@@ -1,4 +1,5 @@
 #include "main/engine/TateLoadAuto.h"
+#include "main/engine/EngineMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kMinLoad = 1e-10;
 

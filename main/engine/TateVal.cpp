@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kRigidBetaL = 1.5;
 constexpr double kBetaStep = 1e-6;
 

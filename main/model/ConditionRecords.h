@@ -104,6 +104,12 @@ struct KentouData {
     double sokuhouHeni[kMaxKentouPositions];
 };
 
+// posCount clamped to the positions a record holds.
+inline int PositionCount(const KentouData& kentou)
+{
+    return kentou.posCount < 0 ? 0 : kentou.posCount > kMaxKentouPositions ? kMaxKentouPositions : kentou.posCount;
+}
+
 struct LoadData {
     std::int32_t loadCount;
     double loadStart[kMaxStripLoads];

@@ -7,8 +7,6 @@
 
 namespace {
 
-bool Near(double a, double b) { return std::fabs(a - b) < kGeomTol; }
-
 bool SamePoint(double x1, double y1, double x2, double y2) { return Near(x1, x2) && Near(y1, y2); }
 
 } // namespace

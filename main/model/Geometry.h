@@ -8,6 +8,9 @@
 #include <cmath>
 
 constexpr double kGeomTol = 1e-10;
+
+// Coordinates closer than kGeomTol are one.
+inline bool Near(double a, double b) { return std::fabs(a - b) < kGeomTol; }
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kDegToRad = 0.017453292519943295;
 

@@ -45,7 +45,7 @@ void SepaRow(clsZVOut& zv, ReportArg borders, ReportArg spans, std::vector<Repor
                      ReportArg(std::move(cells)));
 }
 
-const TateOutSpan* SpanOf(int s, int f)
+const TateOutSpan* TableSpanOf(int s, int f)
 {
     if (f < 1 || f > CommonHari::kFiles || s < 1 || static_cast<std::size_t>(s) >= CommonHari::tateOut.size())
         return nullptr;
@@ -79,7 +79,7 @@ std::string FormatMarkedValue(double value, double minValue, double maxValue, in
 void WriteSpanResultTables(clsZVOut& zv, int fileIndex)
 {
     for (int s = 1; s <= SpanCount(); ++s) {
-        const TateOutSpan* span = SpanOf(s, fileIndex);
+        const TateOutSpan* span = TableSpanOf(s, fileIndex);
         const int n = HasPoints(span) ? span->pointCount : 0;
         const TateOutExtremes e = SpanExtremesOf(s, fileIndex);
         zv.TextWriteEx("　　" + std::to_string(s) + "スパン目（照査位置数 " + std::to_string(n) + "箇所）", {}, {}, {}, {},
@@ -195,11 +195,11 @@ void WriteJointDispTable(clsZVOut& report, int setIndex)
     auto F = [](double v, int w, int d) { return FormatFixed(v, w, d); };
     // A value of the first or the last point of a span; "----" when the span has no points.
     auto first = [&](int s, bool axial) -> std::string {
-        const TateOutSpan* span = SpanOf(s, setIndex);
+        const TateOutSpan* span = TableSpanOf(s, setIndex);
         return HasPoints(span) ? F(axial ? span->boxAxialDisp[1] : span->boxVertDisp[1], 5, 3) : kNoValue;
     };
     auto last = [&](int s, bool axial) -> std::string {
-        const TateOutSpan* span = SpanOf(s, setIndex);
+        const TateOutSpan* span = TableSpanOf(s, setIndex);
         if (!HasPoints(span))
             return kNoValue;
         const int k = span->pointCount;
@@ -212,8 +212,8 @@ void WriteJointDispTable(clsZVOut& report, int setIndex)
                          start ? first(1, false) : last(n, false), kNoValue, kNoValue, kNoValue, kNoValue});
             continue;
         }
-        const TateOutSpan* right = SpanOf(i + 1, setIndex);
-        const bool known = HasPoints(right) && HasPoints(SpanOf(i, setIndex));
+        const TateOutSpan* right = TableSpanOf(i + 1, setIndex);
+        const bool known = HasPoints(right) && HasPoints(TableSpanOf(i, setIndex));
         auto pair = [&](bool axial) -> std::string {
             return known ? first(i + 1, axial) + "-(" + last(i, axial) + ")" : std::string(kNoValue);
         };

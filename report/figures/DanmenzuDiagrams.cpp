@@ -20,7 +20,7 @@ namespace Danmenzu {
 
 namespace {
 
-constexpr int kMaxSteps = 10000;
+constexpr int kMaxDiagramSteps = 10000;
 // Samples of the yield displacement per span (a span of 200 m at 1 mm).
 constexpr long kMaxSamples = 200000;
 
@@ -44,7 +44,7 @@ void Text(DxfDrawing& d, double x, double y, const std::string& text, int vAlign
 double RangeAbove(double a, double step)
 {
     double r = step;
-    for (int i = 0; a >= r && i < kMaxSteps; ++i)
+    for (int i = 0; a >= r && i < kMaxDiagramSteps; ++i)
         r += step;
     if (a >= r)
         r = step * (std::floor(a / step) + 1);
@@ -68,7 +68,7 @@ void DrawGrid(DxfDrawing& d, double width, double gt, double q, double step, dou
     d.SetColor(7);
     d.SetLineType(16);
     int steps = 0;
-    for (double t = 0; t < end + 0.001 && steps < kMaxSteps; t += step, ++steps) {
+    for (double t = 0; t < end + 0.001 && steps < kMaxDiagramSteps; t += step, ++steps) {
         const double y = gt - t * q;
         d.DrawLine(10, y, width - 10, y);
         Text(d, 10, y, UnitKeta::FormatFixed(label(t), 5, 0), 3, 5);

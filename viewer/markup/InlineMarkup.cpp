@@ -12,7 +12,7 @@ namespace {
 // marked once, at the text's own size.
 constexpr int kMaxDepth = 24;
 
-bool StartsWith(std::string_view s, std::size_t i, std::string_view prefix)
+bool StartsWithAt(std::string_view s, std::size_t i, std::string_view prefix)
 {
     return s.substr(i, prefix.size()) == prefix;
 }
@@ -176,7 +176,7 @@ private:
             out.push_back({Inline::Kind::Bad, std::string(s.substr(at, end - at)), false, {}});
         };
         auto starts = [&](std::size_t i, std::string_view prefix) {
-            return i + prefix.size() <= end && StartsWith(s, i, prefix);
+            return i + prefix.size() <= end && StartsWithAt(s, i, prefix);
         };
         // A form holding markup at the deepest level makes the outermost form one marked literal.
         const bool deepest = m_depth >= kMaxDepth;
@@ -276,7 +276,7 @@ private:
                     bad(start);
                     return out;
                 }
-                if (deepest && !StartsWith(s, i, "{@Grap=")) {
+                if (deepest && !StartsWithAt(s, i, "{@Grap=")) {
                     m_tooDeep = true;
                 } else if (!ReadBraced(g->first, node)) {
                     matched = false; // not a form we know: keep it as text
@@ -309,7 +309,7 @@ private:
     bool ReadBraced(Range r, Inline& node)
     {
         std::string_view body = m_s.substr(r.from, r.to - r.from);
-        if (StartsWith(body, 0, "@Grap=")) {
+        if (StartsWithAt(body, 0, "@Grap=")) {
             std::string_view name = body.substr(6);
             if (!name.empty() && name.back() == ';')
                 name.remove_suffix(1);
@@ -319,7 +319,7 @@ private:
         }
         node.kind = Inline::Kind::Highlight;
         bool any = false;
-        while (StartsWith(body, 0, "@")) {
+        while (StartsWithAt(body, 0, "@")) {
             const std::size_t eq = body.find('=');
             const std::size_t semi = body.find(';');
             if (eq == std::string_view::npos || semi == std::string_view::npos || eq > semi)

@@ -14,7 +14,7 @@ struct Marker {
     int kind;
 };
 
-constexpr Marker kMarkers[] = {
+constexpr Marker kScriptMarkers[] = {
     {u"^", CScriptString::Superscript}, {u"_", CScriptString::Subscript},
     {u"\\FRAC", CScriptString::Frac},   {u"\\ROOT", CScriptString::Root},
     {u"\\PAREN", CScriptString::Paren}, {u"\\ABS", CScriptString::Abs},
@@ -35,7 +35,7 @@ struct Part {
 
 int NameLength(int kind)
 {
-    for (const Marker& m : kMarkers)
+    for (const Marker& m : kScriptMarkers)
         if (m.kind == kind)
             return static_cast<int>(std::char_traits<char16_t>::length(m.name));
     return 0;
@@ -140,7 +140,7 @@ bool CScriptString::FindCommand(int* pos, int* kind) const
 {
     *pos = -1;
     *kind = 0;
-    for (const Marker& m : kMarkers) {
+    for (const Marker& m : kScriptMarkers) {
         const int at = text.indexOf(QString::fromUtf16(m.name));
         if (at >= 0 && (*pos < 0 || at < *pos)) {
             *pos = at;

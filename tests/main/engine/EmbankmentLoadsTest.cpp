@@ -6,14 +6,12 @@
 #include "main/engine/EmbankmentLoads.h"
 #include "main/model/DomainCodes.h"
 #include "platform/text/Cp932.h"
+#include "tests/main/engine/PlanePoint.h"
 
 using namespace embload;
 
 namespace {
 
-struct Pt {
-    double x, y;
-};
 
 // Fixed-shape embankment of type 0: every layer is the quadrilateral of its points 0-3.
 void AddLayer(MoridoData& m, const std::vector<Pt>& pts, double unitWeight = 18.0)

@@ -5,12 +5,10 @@
 #include "main/engine/MoridoLoadShapes.h"
 #include "main/model/Geometry.h"
 #include "platform/messages/MessageService.h"
+#include "tests/main/engine/PlanePoint.h"
 
 namespace {
 
-struct Pt {
-    double x, y;
-};
 
 void SetPoints(MoridoLayer& l, const std::vector<Pt>& pts, double unitWeight = 18, int flag = 1)
 {

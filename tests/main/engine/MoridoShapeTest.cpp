@@ -5,12 +5,10 @@
 
 #include "main/engine/MoridoShape.h"
 #include "platform/messages/MessageService.h"
+#include "tests/main/engine/PlanePoint.h"
 
 namespace {
 
-struct Pt {
-    double x, y;
-};
 
 std::vector<LoadShape> Decompose(const std::vector<Pt>& pts, int expectedMessages = 0)
 {

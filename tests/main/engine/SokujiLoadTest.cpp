@@ -6,12 +6,10 @@
 #include "main/engine/SokujiLoad.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
+#include "tests/main/engine/PlanePoint.h"
 
 namespace {
 
-struct Pt {
-    double x, y;
-};
 
 void SetLayer(MoridoLayer& l, const std::vector<Pt>& pts, double unitWeight, const char* name)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "main/engine/EngineMath.h"
 #include "main/engine/TateLoadAuto.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/engine/SampleSections.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // Area of the part of a circle of radius r below a chord at height hs above its bottom.
 double Segment(double r, double hs)
@@ -38,7 +38,7 @@ SectionPage Page(int code)
     return p;
 }
 
-std::string Name(const TateLoadSpan& s, int k) { return std::string(text::BufferText(s.loadName[k])); }
+std::string SpanLoadName(const TateLoadSpan& s, int k) { return std::string(text::BufferText(s.loadName[k])); }
 
 } // namespace
 
@@ -180,7 +180,7 @@ TEST_F(TateLoadAuto, LoadCaseOneFromSelfWeightWaterAndSnow)
     for (const auto& c : normal) {
         SCOPED_TRACE(c.name);
         const TateLoadSpan& s = load.listN[0].span[c.span];
-        EXPECT_EQ(Name(s, c.slot), text::Cp932(c.name));
+        EXPECT_EQ(SpanLoadName(s, c.slot), text::Cp932(c.name));
         EXPECT_EQ(s.loadType[c.slot], 4);
         EXPECT_EQ(s.loadAuto[c.slot], 1);
         EXPECT_EQ(s.loadValue[3][c.slot], c.start);
@@ -197,7 +197,7 @@ TEST_F(TateLoadAuto, LoadCaseOneFromSelfWeightWaterAndSnow)
     EXPECT_NEAR(load.listE[0].span[0].loadValue[5][2], (1.0 - 0.09) * 9.8, 5e-4);
     EXPECT_NEAR(load.listE[0].span[1].loadValue[5][1], pipeWaterE, 5e-4);
     EXPECT_NEAR(load.listE[0].span[0].loadValue[5][1], 150.0, 1e-9);
-    EXPECT_EQ(Name(load.listE[0].span[0], 3), text::Cp932("雪1-4"));
+    EXPECT_EQ(SpanLoadName(load.listE[0].span[0], 3), text::Cp932("雪1-4"));
 
     EXPECT_EQ(g_TateWaterN.flag[0][1], 1); // entered weight: flagged, no water load
     EXPECT_EQ(g_TateWaterE.flag[0][1], 0);
@@ -260,6 +260,6 @@ TEST_F(TateLoadAuto, AddTateLoadStopsWhenTheSpanIsFull)
     EXPECT_EQ(AddTateLoad(list, 20, 0.0, 1.0, 2.0, base), 0);
     EXPECT_EQ(AddTateLoad(list, -1, 0.0, 1.0, 2.0, base), 0);
     EXPECT_EQ(list.loadCount[19], kMaxSpanLoads);
-    EXPECT_EQ(Name(list.span[19], 19), text::Cp932("自重+水重20-20"));
+    EXPECT_EQ(SpanLoadName(list.span[19], 19), text::Cp932("自重+水重20-20"));
     EXPECT_NEAR(list.span[19].loadValue[5][0], 2.0, 1e-12);
 }

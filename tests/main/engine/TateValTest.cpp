@@ -4,13 +4,13 @@
 #include <cstring>
 #include <functional>
 
+#include "main/engine/EngineMath.h"
 #include "main/engine/ConvertedModulus.h"
 #include "main/engine/TateVal.h"
 #include "tests/main/engine/SampleSections.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 struct Props {
     double area, yG, inertia;

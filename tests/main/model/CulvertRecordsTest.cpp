@@ -18,7 +18,7 @@ bool AllBytesZero(const T& r)
 }
 
 template <typename T>
-bool SameBytes(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameRecordBytes(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Array bounds that the document file and the dialogs rely on.
 template <typename M, unsigned Dim = 0>
@@ -132,7 +132,7 @@ TEST(CulvertRecordsTest, AssignmentCopiesNestedArraysIndependently)
     original->listE[2].span[19].loadName[19][0] = 'A';
     auto copy = std::make_unique<TateLoadData>();
     *copy = *original;
-    EXPECT_TRUE(SameBytes(*copy, *original));
+    EXPECT_TRUE(SameRecordBytes(*copy, *original));
 
     copy->listE[2].span[19].loadValue[6][19] = 0.0;
     EXPECT_EQ(original->listE[2].span[19].loadValue[6][19], 4.5);
@@ -141,7 +141,7 @@ TEST(CulvertRecordsTest, AssignmentCopiesNestedArraysIndependently)
     yoko.page[9][3].weightArea[2] = 1.25;
     KeijyoYokoData yokoCopy = yoko;
     EXPECT_EQ(yokoCopy.page[9][3].weightArea[2], 1.25);
-    EXPECT_TRUE(SameBytes(yokoCopy, yoko));
+    EXPECT_TRUE(SameRecordBytes(yokoCopy, yoko));
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace {
 
 // Borrowed tables writing one marker line each.
-out1::InputBorrowedTables Markers()
+out1::InputBorrowedTables InputMarkers()
 {
     auto marker = [](const char* m) { return [m](clsZVOut& zv) { zv.SetRowData(m); }; };
     out1::InputBorrowedTables t;
@@ -28,7 +28,7 @@ out1::InputBorrowedTables Markers()
 }
 
 // Headings ("# " and the text), page breaks and markers: the frame of the chapter.
-std::vector<std::string> Frame(const std::vector<std::string>& doc)
+std::vector<std::string> InputFrame(const std::vector<std::string>& doc)
 {
     std::vector<std::string> frame;
     for (const std::string& l : doc) {
@@ -104,8 +104,8 @@ TEST_F(ChapterTest, InputChapterRunsItsSectionsInMenuOrderUnderTheirConditions)
         ClearExchangeRecords();
         out1::isRigidSupport = false;
         c.set();
-        out1::WriteInputChapter(*zv, Markers());
-        EXPECT_EQ(Frame(Document()), c.frame) << c.name;
+        out1::WriteInputChapter(*zv, InputMarkers());
+        EXPECT_EQ(InputFrame(Document()), c.frame) << c.name;
     }
     EXPECT_EQ(rec.Count(), 0u);
 }

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Three spans of a one-cell box in a two-layer embankment on three soil layers with curves of
 // every table; names typed with the table and markup characters.
-void MakeProject()
+void MakeInputProject()
 {
     samples::TateProject(3);
     g_Kihon.culvertType = 1;
@@ -108,7 +108,7 @@ protected:
 
 TEST_F(InputEndToEnd, PrintedInputEqualsTheStoredProject)
 {
-    MakeProject();
+    MakeInputProject();
     ASSERT_EQ(CalcMain(3), 0);
     ASSERT_TRUE(WriteExchangeFiles(work.Path()));
 
@@ -219,7 +219,7 @@ TEST_F(InputEndToEnd, PrintedInputEqualsTheStoredProject)
 // the record holds, is refused by the reader before any chapter runs.
 TEST_F(InputEndToEnd, AxisIndexesOutOfRangeAreRefused)
 {
-    MakeProject();
+    MakeInputProject();
     ASSERT_TRUE(WriteExchangeFiles(work.Path()));
     const std::string input = testsupport::ReadFileText(work.File(kInputExchangeName)).value_or("");
     const std::size_t axis = input.find("/Inp05\r\n");

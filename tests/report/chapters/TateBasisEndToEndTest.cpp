@@ -29,7 +29,7 @@ constexpr double kPi = 3.141592653589793;
 // Four spans of two blocks on sections 1 to 8: one-cell box, two-cell box, pipe, encased pipe,
 // open U with one and two cells, a box with its second moment of area entered and a box with its
 // self weight entered; computed subgrade reaction, automatic loads with snow, and two piles.
-void MakeProject(int culvertType, double mortar)
+void MakeBasisProject(int culvertType, double mortar)
 {
     samples::TateProject(4);
     g_Kihon.inputTateVal = 0;
@@ -129,7 +129,7 @@ std::vector<double> Numbers(const std::string& text)
 }
 
 // |a - b| within the rounding of the printed inputs.
-void Near(double a, double b, double tolerance, const std::string& what)
+void ExpectNearly(double a, double b, double tolerance, const std::string& what)
 {
     EXPECT_LE(std::fabs(a - b), tolerance) << what << ": " << a << " against " << b;
 }
@@ -139,7 +139,7 @@ void Near(double a, double b, double tolerance, const std::string& what)
 void BasisEndToEnd::CheckSections(int culvertType, double mortar, const char* golden)
 {
     {
-        MakeProject(culvertType, mortar);
+        MakeBasisProject(culvertType, mortar);
         const std::vector<std::string> sketch = Sketch(Report());
         EXPECT_EQ(rec.Count(), 0u);
         for (const auto& m : rec.Messages())
@@ -158,18 +158,18 @@ void BasisEndToEnd::CheckSections(int culvertType, double mortar, const char* go
             if (l.find("@frac{Σ(Ａ_{i}･Ｙ_{i})}{ΣＡ_{i}}") != std::string::npos) {
                 const std::vector<double> sums = Numbers(l.substr(l.rfind("@frac{")));
                 const double yg = Numbers(props[i + 1]).at(0);
-                Near(sums.at(0) / sums.at(1), yg, 5e-4 + 5e-4 * (1 + yg) / sums.at(1), "Y_G");
+                ExpectNearly(sums.at(0) / sums.at(1), yg, 5e-4 + 5e-4 * (1 + yg) / sums.at(1), "Y_G");
                 const std::vector<double> terms = Numbers(props[i + 3]);
                 const double I = Numbers(props[i + 4]).at(0);
-                Near(terms.at(0) + terms.at(1) - terms.at(2) * terms.at(3), I,
+                ExpectNearly(terms.at(0) + terms.at(1) - terms.at(2) * terms.at(3), I,
                      1.5e-4 + 5e-4 * (terms.at(2) + terms.at(3)), "I");
-                Near(yg * yg, terms.at(2), 5e-4 + 1e-3 * yg, "Y_G²");
+                ExpectNearly(yg * yg, terms.at(2), 5e-4 + 1e-3 * yg, "Y_G²");
                 ++checked;
             } else if (l.find("@frac{π}{64}(") != std::string::npos) {
                 const std::vector<double> dd = Numbers(l);
                 const double D = dd.at(0), d = dd.at(1);
                 EXPECT_EQ(d, culvertType == 5 ? 1.02 : 1.0);
-                Near(kPi / 64 * (std::pow(D, 4) - std::pow(d, 4)), Numbers(props[i + 1]).at(0), 1e-4, "pipe I");
+                ExpectNearly(kPi / 64 * (std::pow(D, 4) - std::pow(d, 4)), Numbers(props[i + 1]).at(0), 1e-4, "pipe I");
                 ++checked;
             }
         }
@@ -182,25 +182,25 @@ void BasisEndToEnd::CheckSections(int culvertType, double mortar, const char* go
                 continue;
             const std::vector<double> kvo = Numbers(kv[i]); // 0.3 twice, α, E_om, k_vo
             ASSERT_EQ(kvo.size(), 5u);
-            Near(kvo[2] * kvo[3] / 0.3, kvo[4], 0.0051 + kvo[2] * 5e-4 / 0.3, "k_vo");
+            ExpectNearly(kvo[2] * kvo[3] / 0.3, kvo[4], 0.0051 + kvo[2] * 5e-4 / 0.3, "k_vo");
             const std::vector<double> beta = Numbers(kv[i + 2]); // k_v, D, mantissa, I, β
             const double power = kv[i + 2].find("10^{8}") != std::string::npos ? 1e8 : 1e7;
-            Near(std::pow(beta.at(0) * beta.at(1) / (4 * beta.at(2) * power * beta.at(3)), 0.25), beta.at(4),
+            ExpectNearly(std::pow(beta.at(0) * beta.at(1) / (4 * beta.at(2) * power * beta.at(3)), 0.25), beta.at(4),
                  5e-4 + beta.at(4) * (0.005 / beta.at(2) + 5e-5 / beta.at(3)), "β");
             const std::vector<double> bl = Numbers(kv[i + 3]); // β, l, β·l
-            Near(bl.at(0) * bl.at(1), bl.at(2), 5e-4 + 5e-4 * bl.at(1), "β·l");
+            ExpectNearly(bl.at(0) * bl.at(1), bl.at(2), 5e-4 + 5e-4 * bl.at(1), "β·l");
             const bool rigid = kv[i + 3].find("剛体") != std::string::npos;
             EXPECT_EQ(rigid, bl.at(2) <= 1.5);
             const std::vector<double> bv = Numbers(kv[i + 4]);
             const double width = rigid ? std::sqrt(bv.at(0) * bv.at(1)) : std::sqrt(bv.at(0) / bv.at(1));
-            Near(width, bv.at(2), 5e-4 + width * 5e-4 / bv.at(1), "B_v");
+            ExpectNearly(width, bv.at(2), 5e-4 + width * 5e-4 / bv.at(1), "B_v");
             const std::vector<double> k = Numbers(kv[i + 7]); // 0.3, k_vo, B_v, 0.3, k_v
             ASSERT_EQ(k.size(), 5u);
             EXPECT_EQ(k[1], kvo[4]);
             EXPECT_EQ(k[4], beta.at(0)); // the assumed k_v is the final one
-            Near(k[1] * std::pow(k[2] / 0.3, -0.75), k[4], 0.005 + k[4] * 5e-4 / k[2], "k_v");
+            ExpectNearly(k[1] * std::pow(k[2] / 0.3, -0.75), k[4], 0.005 + k[4] * 5e-4 / k[2], "k_v");
             const std::vector<double> quake = Numbers(kv[i + 11]);
-            Near(quake.at(0) * quake.at(1), Numbers(kv[i + 12]).at(0), 0.005 * quake.at(1) + 0.0051, "earthquake k_v");
+            ExpectNearly(quake.at(0) * quake.at(1), Numbers(kv[i + 12]).at(0), 0.005 * quake.at(1) + 0.0051, "earthquake k_v");
             ++blocks;
         }
         EXPECT_EQ(blocks, 8);
@@ -242,7 +242,7 @@ std::vector<std::vector<std::string>> SketchRows(const std::vector<std::string>&
 
 TEST_F(BasisEndToEnd, LoadsPileSpringsAndLoadCasesPrintWhatTheCalculationUsed)
 {
-    MakeProject(1, 0.0);
+    MakeBasisProject(1, 0.0);
     const std::vector<std::string> sketch = Sketch(Report());
     EXPECT_EQ(rec.Count(), 0u);
     const std::vector<std::string> load = Part(sketch, "荷重計算", "矢板(杭)バネ定数");
@@ -298,7 +298,7 @@ TEST_F(BasisEndToEnd, LoadsPileSpringsAndLoadCasesPrintWhatTheCalculationUsed)
         std::sort(u.begin(), u.end());
         ASSERT_EQ(values.size(), u.size()) << kind;
         for (std::size_t k = 0; k < u.size(); ++k)
-            Near(values[k], u[k], 0.0015, kind);
+            ExpectNearly(values[k], u[k], 0.0015, kind);
     }
     EXPECT_EQ(printed["自重"].size(), 8u);
     EXPECT_EQ(printed["雪"].size(), 7u); // the block with an entered weight carries no snow
@@ -322,7 +322,7 @@ TEST_F(BasisEndToEnd, LoadsPileSpringsAndLoadCasesPrintWhatTheCalculationUsed)
         const double Ap = std::stod(in[2]), Ep = std::stod(in[3]) * 1e8, L = std::stod(in[4]), n = std::stod(in[5]);
         const double alpha = std::stod(coef[1 + p][2]);
         const double kv = std::stod(quakeSprings[2 + p][4]);
-        Near(alpha * Ap * Ep / L * n, kv, 0.05 + kv * 5e-6 / alpha, "pile K_v");
+        ExpectNearly(alpha * Ap * Ep / L * n, kv, 0.05 + kv * 5e-6 / alpha, "pile K_v");
         EXPECT_EQ(kv, std::stod(FormatFixed(g_Yaita.seismic.pileKv[p], 1, 1)));
     }
 }

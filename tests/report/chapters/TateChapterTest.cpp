@@ -7,7 +7,7 @@
 namespace {
 
 // Sections of other parts of the chapter, each writing one marker line.
-Out_vertical::TateSections Markers()
+Out_vertical::TateSections TateMarkers()
 {
     auto marker = [](const char* m) { return [m](clsZVOut& zv) { zv.SetRowData(m); }; };
     auto results = [](const char* m) {
@@ -89,7 +89,7 @@ TEST_F(ChapterTest, ChapterFrameFollowsSupportInputLoadsPilesAndSpans)
         elsInp.spanCount = Inp05.spanCount = c.spans;
         for (int s = 1; s <= c.spans; ++s)
             Inp09.blockCount[s] = Inp05.blockCount[s] = 1;
-        Out_vertical::WriteTateChapter(*zv, Markers());
+        Out_vertical::WriteTateChapter(*zv, TateMarkers());
         EXPECT_EQ(Frame(Document()), c.frame)
             << "rigid " << c.rigid << ", entered " << c.entered << ", auto " << c.autoLoad << ", piles " << c.piles
             << ", spans " << c.spans;

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // Three spans of two blocks on sections 1 and 2 (base slabs 0.5 and 0.7 m, E_om length entered
 // for section 2 only), four soil layers below a foundation in the first one, computed subgrade
 // reaction and steel-bellows springs.
-void MakeProject()
+void MakeTateProject()
 {
     samples::ComputedTateProject(3);
     g_Kihon.alphaNormal = 1.0;
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(EndToEnd, PrintedBasisEqualsTheCalculation)
 {
-    MakeProject();
+    MakeTateProject();
     ASSERT_EQ(CalcMain(3), 0);
     ASSERT_GT(g_TateValResult.eom[0][0], 0);
     ASSERT_TRUE(WriteExchangeFiles(work.Path()));

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kNewSi = fs::path(KD4_TEST_DATA_DIR) / "fixtures" / "new-si";
+const fs::path kNewSiFolder = fs::path(KD4_TEST_DATA_DIR) / "fixtures" / "new-si";
 
 // A report work folder as the main program leaves it: the exchange files and the list file.
 class WorkFolder : public ::testing::Test {
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"Qd7Input.Dat", "Qd7Result.Dat"})
-            fs::copy_file(kNewSi / name, dir.File(name), fs::copy_options::overwrite_existing);
+            fs::copy_file(kNewSiFolder / name, dir.File(name), fs::copy_options::overwrite_existing);
         WriteList({0, 1, 0, 0, 1, 0});
     }
 

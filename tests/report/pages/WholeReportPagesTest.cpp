@@ -569,8 +569,9 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
                 if (s.kind == render::DxfFigure::Shape::Kind::Path && s.path.boundingRect().height() < 1e-6)
                     for (const auto& t : figure->Shapes())
                         if (t.kind == render::DxfFigure::Shape::Kind::Text && t.at.x() > 5 && // not the heights
-                            (t.text.toDouble(&isNumber), isNumber))
+                            (t.text.toDouble(&isNumber), isNumber)) {
                             EXPECT_FALSE(Crosses(s.path, TextBox(t, 0))) << name << ": \"" << t.text.toStdString() << "\" crossed";
+                        }
     }
     EXPECT_GT(figures, 20);
 }

@@ -19,7 +19,7 @@ namespace {
 
 using render::ReportLayout;
 
-ReportLayout LayoutOf(const std::string& utf8, const std::filesystem::path& folder = {})
+ReportLayout PageLayoutOf(const std::string& utf8, const std::filesystem::path& folder = {})
 {
     markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(utf8)));
     doc.folder = folder;
@@ -61,7 +61,7 @@ TEST(PageLayout, BodyPagesHoldTheLinesTheChaptersCountAndHeadingsAreNumbered)
 {
     // 10 pt with ExternalLeading 6 is 3.9 mm: 67 lines in the 262 mm body, more than the 55 the
     // chapters count with.
-    const auto l = LayoutOf("@Title;FontSize=10.0;Section=1;Text=章;\r\n@Title;Section=2;Text=節;\r\n"
+    const auto l = PageLayoutOf("@Title;FontSize=10.0;Section=1;Text=章;\r\n@Title;Section=2;Text=節;\r\n"
                             "@Title;Section=3;Text=項;\r\n@Title;Section=2;Text=次の節;\r\n" +
                             Lines("line", 140));
     ASSERT_EQ(l.PageCount(), 3) << "no contents block: no contents page";
@@ -119,7 +119,7 @@ std::string Table(int rows, const std::string& keys, bool groups = false)
 TEST(PageLayout, TablesRepeatTheirHeaderKeepTogetherAndKeepGroups)
 {
     {
-        const auto l = LayoutOf(Table(150, "Paging=0;"));
+        const auto l = PageLayoutOf(Table(150, "Paging=0;"));
         ASSERT_EQ(l.PageCount(), 3);
         for (int i = 0; i < 3; ++i) {
             const QStringList t = TextsOf(l.PageAt(i));
@@ -128,12 +128,12 @@ TEST(PageLayout, TablesRepeatTheirHeaderKeepTogetherAndKeepGroups)
         EXPECT_EQ(TextsOf(l.PageAt(0)).filter(QRegularExpression("^r\\d")).size(), 67 - 2);
     }
     {
-        const auto l = LayoutOf(Lines("text", 50) + Table(20, "Paging=1;"));
+        const auto l = PageLayoutOf(Lines("text", 50) + Table(20, "Paging=1;"));
         ASSERT_EQ(l.PageCount(), 2);
         EXPECT_EQ(TextsOf(l.PageAt(1)).filter(QRegularExpression("^r\\d")).size(), 20) << "kept together";
     }
     {
-        const auto l = LayoutOf(Lines("text", 45) + Table(30, "Paging=3;", true));
+        const auto l = PageLayoutOf(Lines("text", 45) + Table(30, "Paging=3;", true));
         ASSERT_EQ(l.PageCount(), 2);
         EXPECT_EQ(TextsOf(l.PageAt(0)).filter(QRegularExpression("^r\\d")).size(), 20) << "whole groups of five";
         EXPECT_EQ(TextsOf(l.PageAt(1))[5], "r20");
@@ -165,7 +165,7 @@ TEST(PageLayout, TablesBreakWithTwoRowsOnEitherSide)
         {"a group of one row does not stand alone", Lines("fill", 55) + Table(11, "Paging=3;", true), {5, 6}},
     };
     for (const Case& c : cases) {
-        const auto l = LayoutOf(c.doc);
+        const auto l = PageLayoutOf(c.doc);
         std::vector<int> rows;
         for (int i = 0; i < l.PageCount(); ++i)
             rows.push_back(static_cast<int>(TextsOf(l.PageAt(i)).filter(QRegularExpression("^r\\d")).size()));
@@ -204,7 +204,7 @@ bool Covers(const std::vector<QLineF>& segs, QPointF a, QPointF b)
 TEST(PageLayout, BorderTypesAndTheBordersListedAsNotDrawn)
 {
     // 3 columns of 20 mm, rows 3.9 mm high, from the text area's top left.
-    const auto l = LayoutOf("@Chart_Begin;LeftMargin=0;FontSize=10;ExternalLeading=6;\r\nColumn=3;20;20;20;Switch=4;\r\n"
+    const auto l = PageLayoutOf("@Chart_Begin;LeftMargin=0;FontSize=10;ExternalLeading=6;\r\nColumn=3;20;20;20;Switch=4;\r\n"
                             "4,1,4;a;b;c;\r\n1;d;e;f;\r\n2;g;h;i;\r\n3;j;k;l;\r\n0;m@2;;n;\r\n@Chart_End;\r\n");
     const auto segs = Segments(l.PageAt(0));
     const double x0 = l.PageAt(0).geometry.BodyLeft();
@@ -239,7 +239,7 @@ TEST(PageLayout, DamagedInputIsMarkedInPlace)
     testsupport::TempFolder dir;
     ASSERT_TRUE(testsupport::WriteFile(dir.File("bad.dxf"), "this is not a drawing\n"));
     ASSERT_TRUE(testsupport::WriteFile(dir.File("cut.dxf"), "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n"));
-    const auto l = LayoutOf("@Grap=missing.dxf;LeftMargin=0;Width=5.0;Align=left;Valign=top;NextPos=0\r\n"
+    const auto l = PageLayoutOf("@Grap=missing.dxf;LeftMargin=0;Width=5.0;Align=left;Valign=top;NextPos=0\r\n"
                             "@Grap=bad.dxf;Top=+1.0;Height=20.0;Width=50.0;Align=left;Valign=top;NextPos=0\r\n"
                             "@Grap=cut.dxf;LeftMargin=0;Width=5.0;Align=left;Valign=top;NextPos=0\r\n"
                             "@Oops;\r\n@Font;Text=a@frac{b\r\n@Chart_Begin;\r\nColumn=2;1;2;Switch=4;\r\n0;{@Grap=missing.dxf;};x;\r\n",
@@ -403,7 +403,7 @@ TEST(PageLayout, FiguresAtAFixedTopStandAtTheirPlaceUnderTheirCaptions)
             doc += "\r\n";
     }
     doc += "@Font;Text=caption6\r\n@Grap=f6.dxf;Top=240;Left=10;Height=29.0;Width=155.0;Align=;Valign=;NextPos=\r\n";
-    const auto l = LayoutOf(doc);
+    const auto l = PageLayoutOf(doc);
     ASSERT_EQ(l.PageCount(), 2);
     const auto& first = l.PageAt(0);
     ASSERT_EQ(first.items.figures.size(), 6u);
@@ -472,7 +472,7 @@ TEST(PageLayout, HeadingsAndCaptionsGoToThePageOfWhatFollows)
          {"lead", "見出し", "右", "左", "中", "右下", "r0", "x", "y"}},
     };
     for (const Case& c : cases) {
-        const auto l = LayoutOf(c.doc);
+        const auto l = PageLayoutOf(c.doc);
         ASSERT_EQ(l.PageCount(), 2) << c.what;
         const QStringList first = TextsOf(l.PageAt(0)), second = TextsOf(l.PageAt(1));
         EXPECT_EQ(second.mid(0, c.carried.size()), c.carried) << c.what;
@@ -484,19 +484,19 @@ TEST(PageLayout, HeadingsAndCaptionsGoToThePageOfWhatFollows)
     }
     {
         // A table too tall to go along with the figure stays; the caption goes alone.
-        const auto l = LayoutOf(Lines("fill", 3) + Table(56, "Paging=0;") + "@Font;Text=caption\r\n" +
+        const auto l = PageLayoutOf(Lines("fill", 3) + Table(56, "Paging=0;") + "@Font;Text=caption\r\n" +
                                 "@Grap=f.dxf;LeftMargin=0;Width=20.0;Align=left;Valign=top;NextPos=0\r\n");
         ASSERT_EQ(l.PageCount(), 2);
         EXPECT_TRUE(TextsOf(l.PageAt(0)).contains("r55"));
         EXPECT_EQ(TextsOf(l.PageAt(1)).value(0), "caption");
     }
     // A heading carried along keeps its page in the contents.
-    const auto l = LayoutOf("@Contents_Begin;\r\n@Head=目次;\r\n@Contents_End;\r\n" + cases[0].doc);
+    const auto l = PageLayoutOf("@Contents_Begin;\r\n@Head=目次;\r\n@Contents_End;\r\n" + cases[0].doc);
     ASSERT_EQ(l.Contents().size(), 1u);
     EXPECT_EQ(l.Contents()[0].page, 2);
     EXPECT_NEAR(l.Contents()[0].top, l.PageAt(2).geometry.BodyTop(), 1e-6) << "and its place on the page";
     EXPECT_NEAR(l.PageAt(0).links.at(0).top, l.PageAt(2).geometry.BodyTop(), 1e-6);
-    const auto placed = LayoutOf("@Contents_Begin;\r\n@Head=目次;\r\n@Contents_End;\r\n" + Lines("fill", 10) +
+    const auto placed = PageLayoutOf("@Contents_Begin;\r\n@Head=目次;\r\n@Contents_End;\r\n" + Lines("fill", 10) +
                                  "@Title;Section=2;Text=節;\r\n");
     ASSERT_EQ(placed.Contents().size(), 1u);
     EXPECT_NEAR(placed.Contents()[0].top, placed.PageAt(1).geometry.BodyTop() + 10 * (10 * 25.4 / 72 + 6.0 / 16), 0.01);
@@ -506,7 +506,7 @@ TEST(PageLayout, FiguresBesideTheTextAndAtTheFlowKeepTheirPlace)
 {
     // A joint drawing at Top 40, Left 80 beside the legend that runs down from the page's top.
     {
-        const auto l = LayoutOf(Lines("legend", 20) +
+        const auto l = PageLayoutOf(Lines("legend", 20) +
                                 "@Grap=j.dxf;Top=40.0;Left=80.0;Height=55.0;Width=100.0;Align=left;Valign=top;NextPos=0\r\n"
                                 "\r\n@Font;Text=after\r\n");
         ASSERT_EQ(l.PageCount(), 1);
@@ -526,7 +526,7 @@ TEST(PageLayout, FiguresBesideTheTextAndAtTheFlowKeepTheirPlace)
         std::string doc = "@Font;Text=above\r\n@Grap=m.dxf;Left=10.0;Height=100.0;Width=150.0;Align=left;Valign=top;NextPos=0\r\n";
         for (int i = 0; i < blanks; ++i)
             doc += "\r\n";
-        const auto l = LayoutOf(doc + "@Font;Text=caption\r\n");
+        const auto l = PageLayoutOf(doc + "@Font;Text=caption\r\n");
         ASSERT_EQ(l.PageCount(), 1) << blanks;
         const auto& page = l.PageAt(0);
         const QRectF box = page.items.figures.at(0).box;
