@@ -1,11 +1,13 @@
 // The report viewer on the hostile documents and figures of the fuzz seeds: for each, how long the
 // window takes to show its first page (read, laid out as far as page 1, or as far as a figure on it
-// still being read, and painted at screen size), to page 1 final, and to the whole layout.
+// still being read, and painted at screen size as the window paints, a figure of many points drawn
+// once per size), to page 1 final, and to the whole layout.
 // "bench_zelva_hostile --write <folder>" leaves each case in a folder of its own (doc.out beside its
 // f.dxf) to open in the viewer.
 #include "fuzz/HostileInputs.h"
 #include "tests/support/FileHelpers.h"
 #include "viewer/markup/ReportDocument.h"
+#include "viewer/render/FigureImages.h"
 #include "viewer/render/PageLayout.h"
 
 #include <QGuiApplication>
@@ -51,6 +53,7 @@ std::vector<Case> Cases()
         {"inline figures", hostile::InlineFigures(), line},
         {"off the page", hostile::OffPage(), line},
         {"bulged polyline", around("bulged"), hostile::BulgedPolyline()},
+        {"inline heavy figures", hostile::InlineFigures(), hostile::BulgedPolyline()},
         {"nested inserts", around("nested"), hostile::NestedInserts()},
         {"1,001 deep blocks", around("deep"), hostile::DeepBlocks(1001)},
         {"plain TEXT", around("text"), hostile::PlainText()},
@@ -93,10 +96,11 @@ int main(int argc, char** argv)
             continue;
         }
         render::LayoutJob job(std::move(*doc));
+        render::FigureImages images;
         auto paint = [&] {
             QImage screen(800, 1131, QImage::Format_RGB32);
             QPainter p(&screen);
-            render::PaintPage(p, job.ReadyPage(0), QRectF(0, 0, 800, 1131));
+            render::PaintPage(p, job.ReadyPage(0), QRectF(0, 0, 800, 1131), &images);
         };
         // Shown: page 1 final, or what stands on it above a figure still being read.
         while (job.ReadyPages() < 1 && !job.Step(std::chrono::milliseconds(0)) && !job.Waiting()) {

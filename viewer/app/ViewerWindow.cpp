@@ -134,7 +134,7 @@ void PageView::paintEvent(QPaintEvent* e)
     for (int i = first; i <= last && i < m_pages.PageCount(); ++i) {
         const QRect r = PageRect(i);
         p.fillRect(r.translated(3, 3), QColor(80, 80, 80));
-        render::PaintPage(p, m_pages.PageAt(i), QRectF(r));
+        render::PaintPage(p, m_pages.PageAt(i), QRectF(r), &m_figures);
         for (std::size_t h = 0; h < m_hits.size(); ++h) {
             if (m_hits[h].page != i)
                 continue;

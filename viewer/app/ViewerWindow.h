@@ -4,6 +4,7 @@
 // window; contents entries and an outline of the headings that lead to their pages; find;
 // printing and export to PDF. A document given as a layout job shows its pages as they are laid
 // out, the last one filling in, while a figure still being read keeps nothing back.
+#include "viewer/render/FigureImages.h"
 #include "viewer/render/PageLayout.h"
 
 #include <QMainWindow>
@@ -77,6 +78,7 @@ private:
     double m_zoom = 1.0;     // 1: the page at its real size on a 96 dpi screen
     std::vector<FindHit> m_hits;
     int m_current = -1;
+    render::FigureImages m_figures; // painted only here, in the window's thread
 };
 
 class ViewerWindow : public QMainWindow, public PageSource {

@@ -1,5 +1,6 @@
 #include "viewer/render/DisplayList.h"
 
+#include "viewer/render/FigureImages.h"
 #include "viewer/render/Fonts.h"
 
 #include <QPainter>
@@ -45,7 +46,7 @@ QPainterPath Stroke::Path() const
     return p;
 }
 
-void DisplayList::Paint(QPainter& p) const
+void DisplayList::Paint(QPainter& p, FigureImages* images) const
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -56,7 +57,8 @@ void DisplayList::Paint(QPainter& p) const
         const QColor red(200, 0, 0);
         const bool valid = f.figure && f.figure->IsValid();
         if (valid) {
-            f.figure->Paint(p, f.box, f.hAlign, f.vAlign);
+            if (!images || !images->Paint(p, f.figure, f.box, f.hAlign, f.vAlign))
+                f.figure->Paint(p, f.box, f.hAlign, f.vAlign);
             if (f.figure->Notice().isEmpty())
                 continue;
         } else {

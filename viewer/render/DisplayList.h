@@ -17,6 +17,8 @@ class QPainter;
 
 namespace render {
 
+class FigureImages;
+
 struct TextRun {
     QPointF at; // left end of the baseline
     QString text;
@@ -61,7 +63,8 @@ struct DisplayList {
     // Adds `o` moved by `offset`, its x stretched by sx about its own origin first.
     void Append(const DisplayList& o, QPointF offset, double sx = 1.0);
     void AddLine(QPointF a, QPointF b, double width, QColor color = Qt::black);
-    void Paint(QPainter& p) const;
+    // With `images`, figures of many points come from the images kept there (the window).
+    void Paint(QPainter& p, FigureImages* images = nullptr) const;
     bool Empty() const { return fills.empty() && strokes.empty() && texts.empty() && figures.empty(); }
 };
 

@@ -601,6 +601,7 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
     QRectF r;
     Walk walk;
     f->Grow(r, f->m_model, QTransform(), 0, walk);
+    f->m_points = kMaxPoints - std::max(0L, walk.points);
     // What is left out is drawn no more than measured: the figure says so where it stands.
     if (reader.Cut() || walk.points < 0)
         f->m_notice = QStringLiteral("図の要素が多すぎます（一部を省きます）: ") + QString::fromStdString(file.filename().string());

@@ -66,6 +66,8 @@ public:
     // The drawing's extents in drawing units (y up); empty for an invalid or empty drawing.
     QRectF Extents() const { return m_extents; }
     const std::vector<Shape>& Shapes() const { return m_model; }
+    // The points Paint draws, those of inserted blocks counted each time (at most kMaxPoints).
+    long Points() const { return m_points; }
 
     // Paints the drawing into `box` (page units), fitted with its aspect ratio kept and placed by
     // the alignments (0 left/top, 1 centre, 2 right/bottom). Returns the rectangle it used.
@@ -101,6 +103,7 @@ private:
     QString m_error;
     QString m_notice;
     QRectF m_extents;
+    long m_points = 0;
     std::vector<Shape> m_model;
     std::map<std::string, Block> m_blocks;
 };

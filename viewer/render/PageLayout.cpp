@@ -1142,14 +1142,14 @@ void ReportLayout::PaintPage(QPainter& p, int i, const QRectF& target) const
     render::PaintPage(p, PageAt(i), target);
 }
 
-void PaintPage(QPainter& p, const Page& page, const QRectF& target)
+void PaintPage(QPainter& p, const Page& page, const QRectF& target, FigureImages* images)
 {
     const QSizeF size = page.geometry.size;
     p.save();
     p.translate(target.topLeft());
     p.scale(target.width() / size.width(), target.height() / size.height());
     p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-    page.items.Paint(p);
+    page.items.Paint(p, images);
     p.restore();
 }
 

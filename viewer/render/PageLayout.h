@@ -91,8 +91,9 @@ struct Page {
     std::vector<PageLink> links;
 };
 
-// Paints a page scaled into `target` (painter units), white paper included.
-void PaintPage(QPainter& p, const Page& page, const QRectF& target);
+// Paints a page scaled into `target` (painter units), white paper included; `images` as for
+// DisplayList::Paint.
+void PaintPage(QPainter& p, const Page& page, const QRectF& target, FigureImages* images = nullptr);
 
 struct ContentsEntry {
     int level = 1;

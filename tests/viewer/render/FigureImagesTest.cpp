@@ -1,0 +1,122 @@
+// The window's store of figure images: a figure of many points placed many times, or painted
+// again, draws its paths once per size, within a byte cap that gives up the least recently used.
+#include "fuzz/HostileInputs.h"
+#include "platform/text/Cp932.h"
+#include "platform/ui/RecordingPaintDevice.h"
+#include "tests/support/FileHelpers.h"
+#include "viewer/markup/ReportDocument.h"
+#include "viewer/render/FigureImages.h"
+#include "viewer/render/PageLayout.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = ui::PaintRecord::Kind;
+
+// Records of a kind, and the most points any record holds.
+struct Painted {
+    int images = 0;
+    int mostPoints = 0;
+};
+
+Painted PaintOnce(const render::Page& page, QSize size, render::FigureImages* images)
+{
+    ui::RecordingPaintDevice dev(size);
+    {
+        QPainter p(&dev);
+        render::PaintPage(p, page, QRectF(QPointF(0, 0), size), images);
+    }
+    Painted out;
+    for (const ui::PaintRecord& r : dev.records()) {
+        out.images += r.kind == Kind::Image;
+        out.mostPoints = std::max(out.mostPoints, static_cast<int>(r.points.size()));
+    }
+    return out;
+}
+
+render::ReportLayout InlineCopies(const testsupport::TempFolder& dir, const std::string& dxf, int copies)
+{
+    EXPECT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), dxf));
+    markup::Document doc = markup::Parse(
+        markup::DecodeLines(text::Cp932("@Font;Text=" + hostile::Repeat("{@Grap=f.dxf;}", copies) + "\r\n")));
+    doc.folder = dir.Path();
+    return render::ReportLayout::Build(doc);
+}
+
+TEST(FigureImages, ManyCopiesOfAHeavyFigureDrawItsPathsOncePerSize)
+{
+    testsupport::TempFolder dir;
+    const render::ReportLayout l = InlineCopies(dir, hostile::Dxf(hostile::Lwpolyline(30000, false)), 12);
+    ASSERT_GE(l.PageCount(), 1);
+    const render::Page& page = l.PageAt(0);
+    ASSERT_EQ(page.items.figures.size(), 12u);
+    ASSERT_GT(page.items.figures[0].figure->Points(), render::FigureImages::kMinPoints);
+
+    render::FigureImages images;
+    for (int pass = 0; pass < 2; ++pass) {
+        const Painted p = PaintOnce(page, QSize(800, 1131), &images);
+        EXPECT_EQ(images.Made(), 1) << "pass " << pass;
+        EXPECT_EQ(p.images, 12) << "pass " << pass;
+        EXPECT_LT(p.mostPoints, 100) << "no copy drawn from its paths, pass " << pass;
+    }
+    // Zoomed: once more, at the new size.
+    EXPECT_EQ(PaintOnce(page, QSize(1600, 2262), &images).images, 12);
+    PaintOnce(page, QSize(1600, 2262), &images);
+    EXPECT_EQ(images.Made(), 2);
+    EXPECT_LE(images.Bytes(), images.MaxBytes());
+
+    // Printing and PDF are given no store: the paths.
+    const Painted vectors = PaintOnce(page, QSize(800, 1131), nullptr);
+    EXPECT_EQ(vectors.images, 0);
+    EXPECT_GT(vectors.mostPoints, 100);
+}
+
+TEST(FigureImages, AFigureOfFewPointsIsDrawnFromItsPaths)
+{
+    testsupport::TempFolder dir;
+    const render::ReportLayout l =
+        InlineCopies(dir, hostile::Dxf("0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"), 3);
+    render::FigureImages images;
+    EXPECT_EQ(PaintOnce(l.PageAt(0), QSize(800, 1131), &images).images, 0);
+    EXPECT_EQ(images.Made(), 0);
+    EXPECT_EQ(images.Bytes(), 0u);
+}
+
+TEST(FigureImages, TheByteCapHoldsTheLeastRecentlyUsedGoFirst)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(30000, false))));
+    const auto figure = render::DxfFigure::Load(dir.File("f.dxf"));
+    ASSERT_TRUE(figure->IsValid());
+    QImage screen(1200, 600, QImage::Format_ARGB32_Premultiplied);
+    auto paint = [&](render::FigureImages& images, double width) {
+        QPainter p(&screen);
+        return images.Paint(p, figure, QRectF(10, 10, width, 500), 0, 0);
+    };
+    // Three sizes of about the same bytes, a cap that holds two.
+    render::FigureImages measure;
+    ASSERT_TRUE(paint(measure, 1000));
+    render::FigureImages images(measure.Bytes() * 5 / 2);
+    for (const double w : {1000.0, 998.0, 1000.0, 996.0}) {
+        ASSERT_TRUE(paint(images, w));
+        EXPECT_LE(images.Bytes(), images.MaxBytes()) << w;
+    }
+    EXPECT_EQ(images.Made(), 3);
+    ASSERT_TRUE(paint(images, 1000)); // kept: used just before the third came
+    EXPECT_EQ(images.Made(), 3);
+    ASSERT_TRUE(paint(images, 998)); // given up for the third
+    EXPECT_EQ(images.Made(), 4);
+    EXPECT_LE(images.Bytes(), images.MaxBytes());
+
+    // An image past what the store may hold is not made: the caller draws the paths.
+    render::FigureImages tiny(1000);
+    EXPECT_FALSE(paint(tiny, 1000));
+    EXPECT_EQ(tiny.Made(), 0);
+    EXPECT_EQ(tiny.Bytes(), 0u);
+}
+
+} // namespace
