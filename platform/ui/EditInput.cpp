@@ -1,10 +1,68 @@
 #include "platform/ui/EditInput.h"
 
+#include "platform/ui/WindowMessages.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <utility>
+
+namespace {
+
+// Takes the press that brought the focus, with its moves and release, so it neither places the
+// caret nor drags a selection over the text the focus selected.
+class FocusClickFilter : public QObject {
+public:
+    explicit FocusClickFilter(QLineEdit* e) : QObject(e), edit(e) {}
+
+    bool eventFilter(QObject* watched, QEvent* ev) override
+    {
+        if (watched != edit)
+            return false;
+        switch (ev->type()) {
+        case QEvent::FocusIn:
+            // The press comes right after the focus. Should it never reach the edit (a click on
+            // a child), the next one is a click again.
+            if (static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason) {
+                clickedIn = true;
+                ui::postCall(this, [this] { clickedIn = false; });
+            }
+            return false;
+        case QEvent::MouseButtonPress:
+            if (!clickedIn || static_cast<QMouseEvent*>(ev)->button() != Qt::LeftButton)
+                return false;
+            clickedIn = false;
+            swallowing = true;
+            edit->selectAll();
+            ev->accept();
+            return true;
+        case QEvent::MouseMove:
+            if (swallowing)
+                ev->accept();
+            return swallowing;
+        case QEvent::MouseButtonRelease:
+            if (!swallowing)
+                return false;
+            swallowing = false;
+            ev->accept();
+            return true;
+        case QEvent::MouseButtonDblClick:
+            swallowing = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QLineEdit* edit;
+    bool clickedIn = false;
+    bool swallowing = false;
+};
+
+} // namespace
 
 namespace ui {
 
@@ -46,6 +104,11 @@ bool leavesToControl(const QFocusEvent* e)
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return false;
     return QApplication::focusWidget() != nullptr;
+}
+
+void selectAllOnFocusClick(QLineEdit* e)
+{
+    e->installEventFilter(new FocusClickFilter(e));
 }
 
 } // namespace ui

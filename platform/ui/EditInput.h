@@ -31,4 +31,8 @@ void popupEditMenu(QLineEdit* e, const QContextMenuEvent* event, std::function<v
 // (a context menu) over the field or a switch to another application does not.
 bool leavesToControl(const QFocusEvent* e);
 
+// The click that gives e the focus leaves its whole text selected, as Tab does, so typing replaces
+// it; a click into e while it has the focus places the caret, and a double-click selects as usual.
+void selectAllOnFocusClick(QLineEdit* e);
+
 } // namespace ui

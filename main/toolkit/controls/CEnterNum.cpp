@@ -38,6 +38,7 @@ CEnterNum::CEnterNum(QWidget* parent) : QLineEdit(parent)
     // A numeric field never composes text, and takes no drops (they would bypass the filter).
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setAcceptDrops(false);
+    ui::selectAllOnFocusClick(this);
     inputEnabled = isEnabled();
     connect(this, &QLineEdit::textChanged, this, &CEnterNum::UpdateColors);
 }
@@ -393,16 +394,6 @@ void CEnterNum::focusInEvent(QFocusEvent* e)
     QLineEdit::focusInEvent(e);
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     selectAll();
-    // The press that gave the focus comes next: it keeps the text selected, so typing replaces
-    // the value. Should it never reach the field (a click on a child), the next one is a click again.
-    if (e->reason() == Qt::MouseFocusReason) {
-        clickedIn = true;
-        QPointer<CEnterNum> self(this);
-        ui::postCall(this, [self] {
-            if (self)
-                self->clickedIn = false;
-        });
-    }
 }
 
 void CEnterNum::focusOutEvent(QFocusEvent* e)
@@ -465,36 +456,13 @@ void CEnterNum::mousePressEvent(QMouseEvent* e)
         return;
     if (e->button() == Qt::MiddleButton)
         return; // selection paste would bypass the filter
-    if (clickedIn && e->button() == Qt::LeftButton) {
-        // The click that brought the focus selects all; a second click places the caret.
-        clickedIn = false;
-        swallowing = true;
-        selectAll();
-        return;
-    }
     QLineEdit::mousePressEvent(e);
-}
-
-void CEnterNum::mouseMoveEvent(QMouseEvent* e)
-{
-    if (!swallowing)
-        QLineEdit::mouseMoveEvent(e);
-}
-
-void CEnterNum::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (swallowing) {
-        swallowing = false;
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(e);
 }
 
 void CEnterNum::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (!inputEnabled)
         return;
-    swallowing = false;
     QLineEdit::mouseDoubleClickEvent(e);
 }
 

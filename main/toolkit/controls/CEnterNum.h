@@ -65,8 +65,6 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -91,9 +89,6 @@ protected:
     QString label;
 
 private:
-    // The focus came with a mouse press not yet delivered; that press's buttons are being ignored.
-    bool clickedIn = false;
-    bool swallowing = false;
     bool BeginSetUp(int newMode, const char* fmt, const QString& label, const QString* caption, bool clears);
     void FinishSetUp(const QString& formatted);
     void StoreText(const QString& t, bool show);

@@ -31,6 +31,7 @@ QString WithoutControls(const QString& s)
 CEnterString::CEnterString(QWidget* parent) : QLineEdit(parent)
 {
     setAcceptDrops(false);
+    ui::selectAllOnFocusClick(this);
 }
 
 void CEnterString::SetUp(const QString& t, const char* format, const QString& lbl, bool half)

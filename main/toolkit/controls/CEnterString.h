@@ -2,7 +2,8 @@
 // Edit for a short free text with a maximum length in CP932 bytes (a Japanese character takes
 // two). Typed, committed and pasted text alike is kept within the length; the status line gets a
 // length sentence; Enter moves on as Tab, Esc cancels the dialog, and every focus loss emits
-// EnterLeave.
+// EnterLeave. The click that gives the field the focus selects its text, as Tab does, so typing
+// replaces it; a click into the field that has the focus places the caret.
 #include "main/toolkit/controls/CStatusHelp.h"
 
 #include <QLineEdit>
