@@ -36,24 +36,20 @@ bool FigureImages::Paint(QPainter& p, const std::shared_ptr<const DxfFigure>& fi
     if (bytes > m_maxBytes / 2)
         return false;
 
-    auto it = m_entries.begin();
-    for (; it != m_entries.end(); ++it)
-        if (it->identity == figure.get() && it->pixels == pixels && it->ratio == ratio)
-            break;
-    // A figure gone and another read at its address is not the one drawn.
-    if (it != m_entries.end() && it->figure.lock() != figure) {
-        m_bytes -= it->image.sizeInBytes();
-        m_entries.erase(it);
-        it = m_entries.end();
+    const Key key(figure.get(), pixels.width(), pixels.height(), ratio);
+    bool kept = false;
+    if (const auto found = m_index.find(key); found != m_index.end()) {
+        // A figure gone and another read at its address is not the one drawn.
+        kept = found->second->figure.lock() == figure;
+        if (kept)
+            m_entries.splice(m_entries.begin(), m_entries, found->second);
+        else
+            Drop(found->second);
     }
-    if (it != m_entries.end()) {
-        m_entries.splice(m_entries.begin(), m_entries, it);
-    } else {
+    if (!kept) {
         Entry e;
+        e.key = key;
         e.figure = figure;
-        e.identity = figure.get();
-        e.pixels = pixels;
-        e.ratio = ratio;
         e.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         if (e.image.isNull())
             return false;
@@ -67,18 +63,24 @@ bool FigureImages::Paint(QPainter& p, const std::shared_ptr<const DxfFigure>& fi
             figure->Paint(ip, box, hAlign, vAlign);
         }
         ++m_made;
-        m_bytes += e.image.sizeInBytes();
+        m_bytes += static_cast<std::size_t>(e.image.sizeInBytes());
         m_entries.push_front(std::move(e));
-        while (m_bytes > m_maxBytes && m_entries.size() > 1) {
-            m_bytes -= m_entries.back().image.sizeInBytes();
-            m_entries.pop_back();
-        }
+        m_index[key] = m_entries.begin();
+        while (m_bytes > m_maxBytes && m_entries.size() > 1)
+            Drop(std::prev(m_entries.end()));
     }
     p.save();
     p.resetTransform();
     p.drawImage(device.topLeft(), m_entries.front().image);
     p.restore();
     return true;
+}
+
+void FigureImages::Drop(std::list<Entry>::iterator it)
+{
+    m_bytes -= static_cast<std::size_t>(it->image.sizeInBytes());
+    m_index.erase(it->key);
+    m_entries.erase(it);
 }
 
 } // namespace render

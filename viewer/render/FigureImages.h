@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <list>
+#include <map>
 #include <memory>
+#include <tuple>
 
 class QPainter;
 
@@ -37,15 +39,17 @@ public:
     int Made() const { return m_made; }
 
 private:
+    // The figure, the image's width and height in pixels, the device's pixel ratio.
+    using Key = std::tuple<const DxfFigure*, int, int, double>;
     struct Entry {
+        Key key;
         std::weak_ptr<const DxfFigure> figure;
-        const DxfFigure* identity = nullptr;
-        QSize pixels;
-        double ratio = 1;
         QImage image;
-        QPointF origin; // where the used rectangle's top-left lies in the image (logical pixels)
     };
+    void Drop(std::list<Entry>::iterator it);
+
     std::list<Entry> m_entries; // most recently used first
+    std::map<Key, std::list<Entry>::iterator> m_index;
     std::size_t m_maxBytes;
     std::size_t m_bytes = 0;
     int m_made = 0;

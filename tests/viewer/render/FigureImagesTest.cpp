@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Kind = ui::PaintRecord::Kind;
 
-// Records of a kind, and the most points any record holds.
+// Images painted, and the most points any one record holds.
 struct Painted {
     int images = 0;
     int mostPoints = 0;
