@@ -1,0 +1,517 @@
+#pragma once
+// Generated realistic projects: each one entered through the records the dialogs fill (a new
+// project of its unit system, axis, sections, ground, embankment, check positions, loads, piles,
+// joints), completed by the automatic longitudinal data as the user asks for it, and calculated as
+// the calculation commands do. The matrix crosses a few parameters: every culvert type with its
+// haunches (0, 150, 300 mm), plain and encased pipes; span counts, joint types, unit systems,
+// consolidation groups and the rest cycle along it so that each of their values meets several
+// shapes. Header-only (test_support has no main/model dependency): include it in tests that link
+// main_engine.
+//
+//   for (const matrix::Project& p : matrix::Projects()) {
+//       matrix::Build(p);
+//       ASSERT_TRUE(matrix::Calculate()) << p.name;
+//       ... g_Kentou, g_ChinkaResult, g_TateResultN ... hold the engine's values
+//   }
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "main/engine/CalcMain.h"
+#include "main/engine/JointSpringAuto.h"
+#include "main/engine/SpanChange.h"
+#include "main/engine/TateLoadAuto.h"
+#include "main/engine/TateVal.h"
+#include "main/model/CKd4App.h"
+#include "main/model/CKd4Doc.h"
+#include "main/model/CalcInputChecks.h"
+#include "main/model/DomainCodes.h"
+#include "main/model/ResultRecords.h"
+#include "main/model/ZeroRecord.h"
+#include "platform/text/Cp932.h"
+
+namespace matrix {
+
+struct Project {
+    std::string name;        // for test names and report folders: ASCII, unique
+    int culvertType = 1;     // culvert::Type
+    int haunchMm = 0;        // box haunches (width and height), the encased pipe's haunch
+    bool encased = false;    // a pipe in its concrete encasement (the concrete pipe always)
+    int jointType = 1;       // joint::Type
+    int spans = 1;
+    bool unitSI = true;
+    bool pilesOutOfOrder = false;
+    int clayGroups = 1;      // clay layers of their own drainage, 1 to 3
+    bool superposition = false; // combination 2 superposes on combination 1
+    bool timeCalc = false;   // consolidation in time
+    bool longNames = false;  // every name as long as its record holds
+    bool snow = false;
+    bool camber = false;
+};
+
+// gtest prints a project by its name.
+inline void PrintTo(const Project& p, std::ostream* os) { *os << p.name; }
+
+// The span counts the matrix cycles through.
+inline constexpr int kSpanCounts[] = {1, 5, 20};
+inline constexpr int kHaunchesMm[] = {0, 150, 300};
+
+// The whole matrix: each culvert shape (type, plain or encased) with each haunch it has, the
+// other parameters turning at their own strides.
+inline std::vector<Project> Projects()
+{
+    struct Shape {
+        int type;
+        bool encased;
+        const char* tag;
+    };
+    const Shape shapes[] = {{culvert::kBox1, false, "box1"},        {culvert::kBox2, false, "box2"},
+                            {culvert::kConcretePipe, true, "rc"},    {culvert::kSteelPipe, true, "steelenc"},
+                            {culvert::kSteelPipe, false, "steel"},   {culvert::kDuctilePipe, true, "ductenc"},
+                            {culvert::kDuctilePipe, false, "duct"}};
+    std::vector<Project> all;
+    int k = 0;
+    for (const Shape& s : shapes) {
+        const bool hasHaunch = culvert::IsBox(s.type) || s.encased;
+        for (const int haunch : kHaunchesMm) {
+            if (!hasHaunch && haunch != 0)
+                continue;
+            Project p;
+            p.culvertType = s.type;
+            p.encased = s.encased;
+            p.haunchMm = haunch;
+            p.spans = kSpanCounts[(k + haunch / 150) % 3];
+            p.jointType = 1 + k % 6;
+            p.unitSI = k % 4 != 1;
+            p.pilesOutOfOrder = k % 2 == 1;
+            p.clayGroups = 1 + (k + 1) % 3;
+            p.superposition = k % 3 != 2;
+            p.timeCalc = k % 4 != 3;
+            p.longNames = p.spans == 20 || k % 3 == 0;
+            p.snow = k % 5 == 2;
+            p.camber = k % 2 == 0;
+            p.name = std::string(s.tag) + "_h" + std::to_string(haunch) + "_s" + std::to_string(p.spans) + "_j" +
+                     std::to_string(p.jointType) + (p.unitSI ? "_si" : "_td");
+            all.push_back(p);
+            ++k;
+        }
+    }
+    return all;
+}
+
+// A few projects of the matrix that together still hold every culvert type, both unit systems,
+// 1, 5 and 20 spans: for runs that cannot afford the whole.
+inline std::vector<Project> Sample()
+{
+    std::vector<Project> some;
+    std::vector<bool> typeSeen(6, false), spansSeen(3, false), unitSeen(2, false);
+    for (const Project& p : Projects()) {
+        const int s = int(std::find(std::begin(kSpanCounts), std::end(kSpanCounts), p.spans) - std::begin(kSpanCounts));
+        if (typeSeen[std::size_t(p.culvertType)] && spansSeen[std::size_t(s)] && unitSeen[p.unitSI])
+            continue;
+        typeSeen[std::size_t(p.culvertType)] = spansSeen[std::size_t(s)] = unitSeen[p.unitSI] = true;
+        some.push_back(p);
+    }
+    return some;
+}
+
+namespace detail {
+
+template <std::size_t N>
+inline void Name(char (&buffer)[N], const std::string& utf8)
+{
+    text::SetText(buffer, text::Cp932(utf8));
+}
+
+// `n` full-width digits.
+inline std::string Wide(int n)
+{
+    static const char* const digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    const std::string ascii = std::to_string(n);
+    std::string wide;
+    for (const char c : ascii)
+        wide += digits[c - '0'];
+    return wide;
+}
+
+// A name of the project: the short one, or one that fills a record of `bytes` (CP932, the
+// terminator included) with full-width characters.
+inline std::string Label(const Project& p, const std::string& shortName, const std::string& filler, int bytes)
+{
+    if (!p.longNames)
+        return shortName;
+    std::string s = shortName;
+    const int room = (bytes - 1) / 2; // full-width characters that fit
+    int chars = int(text::Cp932(s).size()) / 2;
+    for (std::size_t i = 0; chars < room; ++chars) {
+        // one UTF-8 character of the filler at a time (each three bytes: full-width text)
+        s += filler.substr(i, 3);
+        i = (i + 3) % filler.size();
+    }
+    return s;
+}
+
+// Block lengths of one span: 1 span of three blocks of 5 m, 5 spans of 6 + 4 m, 20 spans of 3 + 3 m.
+inline std::vector<double> Blocks(int spans)
+{
+    if (spans == 1)
+        return {5.0, 5.0, 5.0};
+    if (spans <= 5)
+        return {6.0, 4.0};
+    return {3.0, 3.0};
+}
+
+// The section pages of definition `s` as the section dialog stores them: the stiffness section, the
+// coefficient widths, the weight settings and the self-weight section; `end` the thicker end blocks.
+inline void Section(const Project& p, int s, bool end)
+{
+    const double h = p.haunchMm / 1000.0;
+    const KeijyoTateData& a = g_KeijyoTate;
+    SectionPage sec{};
+    const double more = end ? 0.1 : 0.0;
+    if (culvert::IsBox(p.culvertType)) {
+        sec.typeCode = p.culvertType == culvert::kBox1 ? sectionpage::stiffness::kBox1 : sectionpage::stiffness::kBox2;
+        sec.topThickness = 0.4 + more;
+        sec.bottomThickness = 0.45 + more;
+        sec.wallThickness = 0.4 + more;
+        sec.footingThickness = 0.45 + more;
+        sec.middleWallThickness = p.culvertType == culvert::kBox2 ? 0.3 : 0.0;
+        double w = 2 * sec.wallThickness + a.innerWidth;
+        if (p.culvertType == culvert::kBox2)
+            w += sec.middleWallThickness + a.innerWidth2;
+        sec.footingWidth = w + 2 * 0.5;
+    } else if (p.encased) {
+        sec.typeCode = sectionpage::stiffness::kEncasedPipe;
+        sec.topThickness = 0.3 + more;
+        sec.bottomThickness = 0.35 + more;
+        sec.wallThickness = 0.3 + more;
+        sec.footingThickness = 0.35 + more;
+        sec.haunch = h;
+        sec.footingWidth = 2 * sec.wallThickness + a.outerDiameter + 2 * 0.1;
+    } else {
+        sec.typeCode = sectionpage::stiffness::kPipe;
+        sec.footingWidth = a.outerDiameter;
+    }
+    Name(sec.name, Label(p, end ? "端部" : "標準部", "断面定義", kRecordNameSize));
+    SectionPage (&pages)[kSectionPages] = g_KeijyoYoko.page[s];
+    pages[sectionpage::kStiffness] = sec;
+    SectionPage& coeff = pages[sectionpage::kCoefficient];
+    coeff = SectionPage{};
+    coeff.autoCalc = 1;
+    coeff.typeCode = sec.typeCode;
+    coeff.footingWidth = sec.footingWidth;
+    coeff.spanLength = Blocks(p.spans)[0];
+    coeff.bottomThickness = culvert::IsBox(p.culvertType) ? sec.bottomThickness : 0.0;
+    SectionPage& weight = pages[sectionpage::kWeight];
+    weight = SectionPage{};
+    weight.autoCalc = 1;
+    weight.typeCode = sec.typeCode;
+    weight.footingWidth = sec.footingWidth;
+    SectionPage& self = pages[sectionpage::kSelfWeight];
+    self = sec;
+    self.autoCalc = 1; // inner haunches counted
+    if (p.encased && p.culvertType != culvert::kConcretePipe)
+        self.typeCode = s % 2 == 0 ? sectionpage::weight::kEncasedWithPipe : sectionpage::weight::kEncasedInner;
+    for (SectionPage& page : pages)
+        std::copy(std::begin(sec.name), std::end(sec.name), page.name);
+}
+
+// The ground: a sand layer down to the foundation, then `clayGroups` clay layers, each of another
+// drainage than the one above or parted from it by sand, on a sand base; the curves every method
+// needs.
+inline void Ground(const Project& p, double f)
+{
+    SoilData& s = g_Soil;
+    int n = 0;
+    double depth = 0.0;
+    auto layer = [&](int kind, double thickness, int method, int drainage) {
+        depth += thickness;
+        s.soilKind[n] = kind;
+        s.depth[n] = depth;
+        s.unitWeightWet[n] = (kind == 1 ? 18.0 : 16.5) * f;
+        s.unitWeightSat[n] = (kind == 1 ? 19.0 : 17.0) * f;
+        s.eMethodSokuji[n] = s.eMethodTate[n] = 1;
+        s.nSokuji[n] = s.nTate[n] = kind == 1 ? 12 : 3;
+        s.eSokuji[n] = (kind == 1 ? 8400.0 : 2100.0) * f;
+        s.eTate[n] = (kind == 1 ? 16800.0 : 4200.0) * f;
+        if (kind == 2) {
+            s.chinkaMethod[n] = method;
+            s.drainage[n] = drainage;
+            s.elogpNo[n] = 1 + n % 2;
+            s.logMvNo[n] = 1;
+            s.logCvNo[n] = 1 + n % 2;
+            s.cc[n] = 0.35 + 0.05 * n;
+        }
+        ++n;
+    };
+    layer(1, 1.5, 0, 0);
+    for (int g = 0; g < p.clayGroups; ++g) {
+        if (g == 2)
+            layer(1, 1.0, 0, 0);
+        layer(2, 2.5 + 0.5 * g, 1 + g % 3, 1 + g % 2);
+    }
+    layer(1, 4.0, 0, 0);
+    s.layerCount = n;
+    s.foundationDepth = 1.5;
+    s.depthSokuji = s.depthChinka = s.depthTate = depth;
+    s.waterDepth = 1.0;
+
+    const std::string clay = Label(p, "粘土", "沖積粘性土層", kCurveNameSize);
+    const double e1[] = {1.85, 1.78, 1.66, 1.52, 1.38, 1.25}, e2[] = {2.4, 2.28, 2.1, 1.9, 1.7, 1.52};
+    const double mv[] = {3.2e-3, 2.1e-3, 1.2e-3, 6.5e-4, 3.3e-4, 1.6e-4};
+    const double cv[] = {180.0, 140.0, 100.0, 75.0, 60.0, 50.0};
+    for (int c = 0; c < 2; ++c) {
+        for (CurveData* table : {g_ElogP, g_LogMv, g_LogCv}) {
+            CurveData& curve = table[c];
+            curve = DefaultCurve();
+            curve.curveId = c + 1;
+            curve.interp = c == 0 ? 1 : 2;
+            Name(curve.curveName, clay + Wide(c + 1));
+            for (int k = 0; k < 6; ++k) {
+                curve.curveP[k] = 10.0 * std::pow(2.0, k) * f;
+                if (table == g_ElogP)
+                    curve.curveValue[k] = c == 0 ? e1[k] : e2[k];
+                else if (table == g_LogMv)
+                    curve.curveValue[k] = mv[k] * (1.0 + c) / f;
+                else
+                    curve.curveValue[k] = cv[k] * (1.0 - 0.3 * c);
+            }
+        }
+    }
+}
+
+} // namespace detail
+
+// The records of project `p`, from a new project on, completed by the automatic longitudinal data.
+inline void Build(const Project& p)
+{
+    using namespace detail;
+    CKd4Doc().OnNewDocument();
+    g_Kihon.unitSI = p.unitSI ? 1 : 0;
+    theApp.ResetInputRecords(); // the defaults of the unit system
+    const double f = p.unitSI ? 1.0 : 0.1; // kN to tf, for the forces the user enters
+    KihonData& k = g_Kihon;
+    k.culvertType = p.culvertType;
+    k.jointType = g_Tugite.jointType = p.jointType;
+    k.dakuInputMode = 1;
+    k.camber = p.camber ? 1 : 0;
+    k.snowDepth = p.snow ? 0.8 : 0.0;
+    Name(k.title, Label(p, "樋門 " + p.name, "柔構造樋門詳細設計", kTitleSize));
+
+    // The axis and its blocks: the end blocks of the culvert on the second section.
+    KeijyoTateData& a = g_KeijyoTate;
+    a.innerWidth = 2.0;
+    a.innerWidth2 = 1.5;
+    a.innerHeight = 2.0;
+    a.outerDiameter = p.culvertType == culvert::kDuctilePipe ? 0.842 : 1.2;
+    a.innerDiameter = p.culvertType == culvert::kDuctilePipe ? 0.8 : p.culvertType == culvert::kSteelPipe ? 1.176 : 1.0;
+    if (culvert::IsBox(p.culvertType))
+        a.topHaunchWidth = a.topHaunchHeight = a.bottomHaunchWidth = a.bottomHaunchHeight = p.haunchMm / 1000.0;
+    a.waterLevelNormal = culvert::IsBox(p.culvertType) ? 0.6 : 0.3;
+    a.waterLevelSeismic = culvert::IsBox(p.culvertType) ? 1.2 : 0.5;
+    const std::vector<double> blocks = Blocks(p.spans);
+    const int nb = int(blocks.size());
+    a.spanCount = p.spans;
+    for (int i = 0; i < p.spans; ++i) {
+        a.blockCount[i] = nb;
+        for (int b = 0; b < nb; ++b) {
+            a.blockLength[i][b] = blocks[std::size_t(b)];
+            a.blockSection[i][b] = (i == 0 && b == 0) || (i == p.spans - 1 && b == nb - 1) ? 1 : 0;
+        }
+        Name(a.spanName[i], Label(p, "第" + std::to_string(i + 1) + "径間", "函渠部", kRecordNameSize));
+    }
+    // The span setting follows the axis as the axis dialog leaves it.
+    const SpanLayout layout = SpansOf(a);
+    g_TateModel.spanCount = layout.count;
+    std::copy(std::begin(layout.length), std::end(layout.length), g_TateModel.spanLength);
+    double length = 0.0;
+    for (int i = 0; i < layout.count; ++i)
+        length += layout.length[i];
+
+    theApp.m_danmenCount = 2;
+    Section(p, 0, false);
+    Section(p, 1, true);
+
+    Ground(p, f);
+
+    // A levee over the culvert, 4 m high with slopes of 2:1 and a raised crest of 1.5 m carrying
+    // traffic; the culvert starts 3 m inside its toe.
+    const double start = 3.0, base = length + 2 * start;
+    MoridoData& m = g_Morido;
+    m.settingMode = 0;
+    m.timeCalc = p.timeCalc ? 1 : 0;
+    m.loadDays = p.timeCalc ? 60.0 : 0.0;
+    m.offset = -start;
+    m.layerCount = 2;
+    const double xs0[] = {0, 8, base - 8, base, 0}, ys0[] = {0, 4, 4, 0, 0};
+    const double xs1[] = {8, 9.5, base - 9.5, base - 8, 8}, ys1[] = {4, 5.5, 5.5, 4, 4};
+    for (int l = 0; l < 2; ++l) {
+        MoridoLayer& layer = m.layer[l];
+        std::copy_n(l == 0 ? xs0 : xs1, 5, layer.x);
+        std::copy_n(l == 0 ? ys0 : ys1, 5, layer.y);
+        layer.unitWeight = (l == 0 ? 18.0 : 19.0) * f;
+        layer.chinkaFlag = 1;
+        Name(layer.layerName, Label(p, l == 0 ? "盛土" : "嵩上げ盛土", "築堤土", kMoridoLayerNameSize));
+    }
+    m.layer[1].surcharge[1] = 10.0 * f;
+
+    // Strip loads made from the embankment by the calculation.
+    g_Load.widthB = 10.0;
+    g_Load.depth2b = 20.0;
+    g_Load.depthL = 30.0;
+    g_Load.loadCount = 0;
+
+    // Check positions: the culvert's ends and joints, the single span's quarters.
+    KentouData& kt = g_Kentou;
+    std::vector<double> xs;
+    double x = start;
+    xs.push_back(x);
+    for (int i = 0; i < layout.count; ++i) {
+        if (layout.count == 1)
+            for (int q = 1; q < 4; ++q)
+                xs.push_back(x + layout.length[i] * q / 4);
+        x += layout.length[i];
+        xs.push_back(x);
+    }
+    kt.posCount = int(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        kt.position[i] = xs[i];
+        Name(kt.posName[i], Label(p, "No." + std::to_string(i + 1), "検討位置（継手部）", kKentouNameSize));
+    }
+
+    // Piles under the first, the middle and the last span, entered in that order or not.
+    YaitaData& y = g_Yaita;
+    std::vector<std::pair<int, double>> piles = {{1, 1.0}, {(p.spans + 1) / 2, layout.length[0] / 2}, {p.spans, layout.length[p.spans - 1] - 1.0}};
+    if (p.pilesOutOfOrder)
+        std::swap(piles[0], piles[2]);
+    y.pileCount = int(piles.size());
+    for (YaitaSide* side : {&y.normal, &y.seismic}) {
+        const double e = side == &y.normal ? 1.0 : 1.5;
+        for (int i = 0; i < y.pileCount; ++i) {
+            side->pileSpan[i] = piles[std::size_t(i)].first;
+            side->pilePos[i] = piles[std::size_t(i)].second;
+            side->pileKh[i] = 2.0e4 * e * f;
+            side->pileKv[i] = 6.0e4 * e * f;
+            side->pileKr[i] = 800.0 * e * f;
+        }
+    }
+
+    // Joints: the auxiliary input of their type, or the springs where the type has none.
+    TugiteData& t = g_Tugite;
+    for (int j = 0; j + 1 < p.spans; ++j) {
+        t.bellows[j] = {k.youngSteel, 1.35 + 0.01 * j, 0.006, 3, 0.05, 0.045, 0.35};
+        t.rubber[j] = {1200.0, 2 + j % 2};
+        t.prestrained[j] = {1.2, 0.9, 1.0, 0.7, 150.0 * f, 60.0 * f, 0.08, 0.05};
+        t.ductile[j] = {0.8, 0.15, k.youngDuctile, 0.03};
+        if (!joint::HasSpringInput(p.jointType)) {
+            t.spring[joint::kAxial][j] = 5.0e4 * f;
+            t.spring[joint::kShear][j] = 1.0e5 * f;
+            t.spring[joint::kBending][j] = 2.0e5 * f;
+        }
+    }
+    if (p.spans > 2)
+        t.spring[joint::kBendAngle][1] = 0.2;
+
+    // Camber raising the middle.
+    if (p.camber) {
+        g_TateHeni.camberCount = 3;
+        const double pos[] = {0.0, length / 2, length}, value[] = {0.02, 0.06, 0.02};
+        std::copy_n(pos, 3, g_TateHeni.camberPos);
+        std::copy_n(value, 3, g_TateHeni.camberValue);
+    }
+
+    // Options: ten divisions per span, the extremes of each span marked on every other project.
+    TateOptionData& o = g_TateOption;
+    for (int i = 0; i < p.spans; ++i) {
+        o.divisionCount[i] = 10;
+        o.forcePoint[i][0] = layout.length[i] / 2;
+    }
+    o.spanMaxDisp = o.spanMaxMoment = o.spanMaxAxial = o.spanMaxShear = o.spanMaxReaction = p.camber ? 1 : 0;
+    o.axialMode = 1;
+
+    // The stress check of the box spans: the section of the standard blocks.
+    if (culvert::IsBox(p.culvertType))
+        for (int i = 0; i < p.spans; ++i) {
+            KukeiSection& c = g_Kukei.section[i];
+            const SectionPage& sec = g_KeijyoYoko.page[0][0];
+            c.memberWidth = sec.footingWidth;
+            c.memberHeight = a.innerHeight + sec.topThickness + sec.bottomThickness;
+            c.flangeThickness1 = sec.topThickness;
+            c.flangeThickness2 = sec.bottomThickness;
+            c.webWidth1 = c.webWidth2 = 2 * sec.wallThickness;
+            c.barTop1 = {19, 20, 80.0};
+            c.barBottom1 = {22, 20, 80.0};
+        }
+
+    // 縦方向データ自動作成: self weight, water and snow as case 1, the subgrade reaction, the joint
+    // springs.
+    MakeTateLoadAuto(k, a, g_KeijyoYoko, g_TateLoad);
+    AddBlockEndPoints(a, o);
+    CalcTateVal(k, g_Soil, a, g_KeijyoYoko, g_TateVal, o.kvSpanMode, g_TateValResult);
+    if (JointsComputed(k, p.spans))
+        MakeJointSprings(k, a, g_KeijyoYoko, p.spans, t);
+
+    // Case 2: the embankment's load on every span; case 3: the gate house on the first span and a
+    // moment at the last one. Combination 2 takes cases 1 and 2, combination 3 all three.
+    TateLoadData& tl = g_TateLoad;
+    for (const bool seismic : {false, true}) {
+        TateLoadList* lists = seismic ? tl.listE : tl.listN;
+        const double e = seismic ? 1.3 : 1.0;
+        for (int i = 0; i < p.spans; ++i) {
+            TateLoadSpan& span = lists[1].span[i];
+            lists[1].loadCount[i] = 1;
+            span.loadType[0] = 4;
+            span.loadValue[3][0] = 0.0;
+            span.loadValue[4][0] = layout.length[i];
+            span.loadValue[5][0] = (60.0 + 4.0 * (i % 3)) * e * f;
+            span.loadValue[6][0] = (64.0 + 4.0 * ((i + 1) % 3)) * e * f;
+            Name(span.loadName[0], Label(p, "土被り荷重", "鉛直土圧", kRecordNameSize));
+        }
+        TateLoadSpan& first = lists[2].span[0];
+        lists[2].loadCount[0] = 1;
+        first.loadType[0] = 2;
+        first.loadValue[1][0] = 180.0 * e * f;
+        first.loadValue[3][0] = std::min(2.5, layout.length[0]);
+        Name(first.loadName[0], Label(p, "操作台", "機側操作台", kRecordNameSize));
+        const int last = p.spans - 1;
+        TateLoadSpan& end = lists[2].span[last];
+        const int n = lists[2].loadCount[last]++;
+        end.loadType[n] = 3;
+        end.loadValue[2][n] = 120.0 * e * f;
+        end.loadValue[3][n] = layout.length[last] / 2;
+        Name(end.loadName[n], Label(p, "端部モーメント", "門柱", kRecordNameSize));
+    }
+    for (int c = 1; c < kLoadCases; ++c)
+        for (int l = 0; l <= c; ++l)
+            tl.includeN[c][l] = tl.includeE[c][l] = 1;
+    tl.caseModeN[1] = tl.caseModeE[1] = p.superposition ? 2 : 1;
+    tl.caseModeN[2] = tl.caseModeE[2] = 1;
+    const char* names[] = {"完成時", "供用時", "施工時"};
+    for (int c = 0; c < kLoadCases; ++c) {
+        Name(tl.nameN[c], Label(p, std::string(names[c]) + "常時", "ケース", kRecordNameSize));
+        Name(tl.nameE[c], Label(p, std::string(names[c]) + "地震時", "ケース", kRecordNameSize));
+    }
+}
+
+// Calculates the project built, as the calculation command of everything does: the input checks
+// pass without a question, the sections' weights are taken again, the engine runs. False when a
+// check stops it or a combination fails.
+inline bool Calculate()
+{
+    if (CheckCalcInput(1).kind != InputVerdict::Kind::kOk)
+        return false;
+    theApp.ClearResults();
+    ZeroRecord(g_TateCaseStatus);
+    RecalcSectionWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko);
+    CalcMain(1);
+    for (const auto& state : g_TateCaseStatus)
+        for (const auto& combination : state)
+            for (const int failed : combination)
+                if (failed != 0)
+                    return false;
+    return true;
+}
+
+} // namespace matrix
