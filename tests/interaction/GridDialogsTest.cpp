@@ -25,10 +25,13 @@
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/interaction/User.h"
+#include "tests/support/GridProbe.h"
 #include "tests/support/RecordGuard.h"
 
 using interaction::RunModal;
 using interaction::User;
+using testsupport::GridEdit;
+using testsupport::OpenGridList;
 
 namespace {
 
@@ -43,12 +46,12 @@ std::string Where(User& u, CGridStd* g)
         return QString("cell %1,%2 edit %3 focus %4 active %5 text '%6' selected '%7' caret %8")
             .arg(c)
             .arg(r)
-            .arg(g->Edit()->isVisible() ? "shown" : "hidden")
+            .arg(GridEdit(g)->isVisible() ? "shown" : "hidden")
             .arg(f ? QString(f->metaObject()->className()) + " " + f->objectName() : QString("none"))
             .arg(a ? a->metaObject()->className() : "none")
-            .arg(g->Edit()->text())
-            .arg(g->Edit()->selectedText())
-            .arg(g->Edit()->cursorPosition())
+            .arg(GridEdit(g)->text())
+            .arg(GridEdit(g)->selectedText())
+            .arg(GridEdit(g)->cursorPosition())
             .toStdString();
     });
 }
@@ -58,7 +61,7 @@ bool Editing(CGridStd* g, int col, int row)
 {
     int c = -1, r = -1;
     g->GetCurCell(&c, &r);
-    return c == col && r == row && g->Edit()->isVisible() && QApplication::focusWidget() == g->Edit();
+    return c == col && r == row && GridEdit(g)->isVisible() && QApplication::focusWidget() == GridEdit(g);
 }
 
 // OK is refused: the message is read, closed with Return or with the mouse, and the dialog is
@@ -110,7 +113,7 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
         u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); });
         ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row); })) << Where(u, g);
         u.Click(u.CellCentre(g, t.a.col, t.a.row));
-        ASSERT_TRUE(u.WaitFor([&] { return g->Edit()->selectedText() == g->Edit()->text(); })) << Where(u, g);
+        ASSERT_TRUE(u.WaitFor([&] { return GridEdit(g)->selectedText() == GridEdit(g)->text(); })) << Where(u, g);
         typedInto(t.a);
     }
     // A second click, a double-click or F2 puts the caret into the text, so a key edits it there.
@@ -122,7 +125,7 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
         u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); });
-        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row) && g->Edit()->hasSelectedText(); }))
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row) && GridEdit(g)->hasSelectedText(); }))
             << Where(u, g);
         const QPoint at = u.CellCentre(g, t.a.col, t.a.row);
         // Clicks on one spot within the double-click time make a double-click.
@@ -135,30 +138,30 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
             pause(); // after the last way's clicks
         for (int i = 0; i < w.clicks; ++i) {
             if (i > 0 && w.pause) {
-                ASSERT_TRUE(u.WaitFor([&] { return g->Edit()->selectedText() == g->Edit()->text(); })) << Where(u, g);
+                ASSERT_TRUE(u.WaitFor([&] { return GridEdit(g)->selectedText() == GridEdit(g)->text(); })) << Where(u, g);
                 pause();
             }
             u.Click(at);
         }
-        ASSERT_TRUE(u.WaitFor([&] { return !g->Edit()->hasSelectedText(); })) << Where(u, g);
-        const QString text = u.Gui([&] { return g->Edit()->text(); });
+        ASSERT_TRUE(u.WaitFor([&] { return !GridEdit(g)->hasSelectedText(); })) << Where(u, g);
+        const QString text = u.Gui([&] { return GridEdit(g)->text(); });
         const int caret = w.clicks == 0
                               ? int(text.size())
-                              : u.Gui([&] { return g->Edit()->cursorPositionAt(g->Edit()->mapFromGlobal(at)); });
-        EXPECT_EQ(u.Gui([&] { return g->Edit()->cursorPosition(); }), caret) << Where(u, g);
+                              : u.Gui([&] { return GridEdit(g)->cursorPositionAt(GridEdit(g)->mapFromGlobal(at)); });
+        EXPECT_EQ(u.Gui([&] { return GridEdit(g)->cursorPosition(); }), caret) << Where(u, g);
         u.Key("End");
         u.Key("BackSpace");
-        EXPECT_TRUE(u.WaitFor([&] { return g->Edit()->text() == text.chopped(1); })) << Where(u, g);
+        EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == text.chopped(1); })) << Where(u, g);
         u.Key("Tab");
         ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, t.a.col, t.a.row); })) << Where(u, g);
     }
     SCOPED_TRACE("past the digits");
     u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); }); // by the keyboard: the text is selected
-    ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row) && g->Edit()->hasSelectedText(); }))
+    ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row) && GridEdit(g)->hasSelectedText(); }))
         << Where(u, g);
     u.Type(t.past);
     // The keys taken show first; the last one, refused, leaves its sign in the status line.
-    EXPECT_TRUE(u.WaitFor([&] { return g->Edit()->text() == t.kept; })) << Where(u, g);
+    EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == t.kept; })) << Where(u, g);
     EXPECT_TRUE(u.WaitFor([&] {
         return dlg.StatusBar().Text().startsWith("入力できない文字です。")
             && dlg.StatusBar().Text().contains(t.rule);
@@ -205,7 +208,7 @@ TEST_F(SoilGrid, ListChoiceThenTypingAtOnce)
             ASSERT_TRUE(u.WaitActive(&dlg));
             if (mouse) {
                 u.Click(u.ListButton(g, soil::kColEMethodS, R0));
-                ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
+                ASSERT_TRUE(u.WaitFor([&] { return OpenGridList(g) && OpenGridList(g)->isVisible(); }));
                 u.Click(u.ListLine(g, 1));
                 u.Key("Tab");
             } else {
@@ -292,10 +295,10 @@ bool OneCellBox(User& u, CDlg_Keijyo_Yoko& d, bool automatic)
     // 矩形, then 自動計算 (the dimension cells open) or 直接入力 (the footing is the row's last cell).
     for (const auto& [col, line] : {std::pair{3, 0}, std::pair{2, automatic ? 0 : 1}}) {
         u.Click(u.ListButton(g, col, RS));
-        if (!u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }))
+        if (!u.WaitFor([&] { return OpenGridList(g) && OpenGridList(g)->isVisible(); }))
             return false;
         u.Click(u.ListLine(g, line));
-        if (!u.WaitFor([&] { return !g->DropList(); }))
+        if (!u.WaitFor([&] { return !OpenGridList(g); }))
             return false;
     }
     if (!u.WaitFor([&] { return (g->GetCellKind(9, RS) == kEdit) == automatic; }))
@@ -424,9 +427,9 @@ TEST_F(LongitudinalGrid, KindByMouseTabAndReturnChainsAndARefusedValue)
             ASSERT_TRUE(u.WaitActive(&dlg));
             ShowSpanOne(u, dlg, 2);
             u.Click(u.ListButton(g, 1, RL));
-            ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
+            ASSERT_TRUE(u.WaitFor([&] { return OpenGridList(g) && OpenGridList(g)->isVisible(); }));
             u.Click(u.ListLine(g, 1));
-            ASSERT_TRUE(u.WaitFor([&] { return !g->DropList() && g->CellText(1, RL) == "鉛直力"; })) << Where(u, g);
+            ASSERT_TRUE(u.WaitFor([&] { return !OpenGridList(g) && g->CellText(1, RL) == "鉛直力"; })) << Where(u, g);
             // Each key moves to the next enterable cell, over the ones 鉛直力 does not use; Return acts
             // as Tab. The row's last cell leads to the next row's kind.
             const struct {
@@ -497,9 +500,9 @@ TEST_F(LongitudinalGrid, SameKindAgainKeepsTheTypedValue)
         ASSERT_TRUE(u.WaitFor([&] { return Editing(g, 6, RL); })) << Where(u, g);
         u.Type("9");
         u.Click(u.ListButton(g, 1, RL));
-        ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
+        ASSERT_TRUE(u.WaitFor([&] { return OpenGridList(g) && OpenGridList(g)->isVisible(); }));
         u.Click(u.ListLine(g, 0)); // 軸力, the kind it has
-        ASSERT_TRUE(u.WaitFor([&] { return !g->DropList(); })) << Where(u, g);
+        ASSERT_TRUE(u.WaitFor([&] { return !OpenGridList(g); })) << Where(u, g);
         u.Click(u.CellCentre(g, 6, RL));
         EXPECT_TRUE(u.WaitFor([&] { return g->CellText(6, RL).trimmed() == "9.000"; }))
             << g->CellText(6, RL).toStdString();
@@ -558,7 +561,7 @@ TEST(StressSectionGrid, FailedCheckBringsTheCellForward)
         ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, false, &message));
         EXPECT_EQ(message, "スパン 1 の 底版フランジ厚を範囲内で設定してください。");
         ASSERT_TRUE(u.WaitFor([&] {
-            return Editing(g, 5, 4) && g->Edit()->selectedText() == g->Edit()->text();
+            return Editing(g, 5, 4) && GridEdit(g)->selectedText() == GridEdit(g)->text();
         })) << Where(u, g);
         u.Type("0.4");
         u.Key("Tab");
@@ -586,9 +589,9 @@ TEST_F(LongitudinalGrid, ListInADialogOverAnotherDialog)
         CGridStd* g = inner->Grid();
         const int col = 10, row = pile::kFirstRow;
         u.Click(u.ListButton(g, col, row));
-        ASSERT_TRUE(u.WaitFor([&] { return g->DropList() && g->DropList()->isVisible(); }));
+        ASSERT_TRUE(u.WaitFor([&] { return OpenGridList(g) && OpenGridList(g)->isVisible(); }));
         u.Click(u.ListLine(g, 1));
-        EXPECT_TRUE(u.WaitFor([&] { return !g->DropList() && g->CellText(col, row) == "する"; }))
+        EXPECT_TRUE(u.WaitFor([&] { return !OpenGridList(g) && g->CellText(col, row) == "する"; }))
             << g->CellText(col, row).toStdString();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
+#include "tests/support/GridProbe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -132,7 +133,7 @@ QPoint User::ListButton(CGridStd* grid, int col, int row)
 QPoint User::ListLine(CGridStd* grid, int line)
 {
     return Gui([=] {
-        const CGridList* list = grid->DropList();
+        const CGridList* list = testsupport::OpenGridList(grid);
         if (!list)
             return QPoint(-1, -1);
         const QRect area = list->ItemArea();

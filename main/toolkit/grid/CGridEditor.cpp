@@ -7,6 +7,7 @@
 #include "platform/ui/WindowMessages.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -24,6 +25,32 @@ Qt::Alignment EditAlignment(int align)
 
 } // namespace
 
+// While the list is open a press anywhere outside it and outside the grid closes it, and so does
+// the application losing the activation.
+class CGridEditor::OutsideClicks : public QObject {
+public:
+    explicit OutsideClicks(CGridEditor& e) : editor(e) { qApp->installEventFilter(this); }
+    ~OutsideClicks() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const CGridList* list = editor.list;
+        const CGridStd& grid = editor.grid;
+        if (list && e->type() == QEvent::MouseButtonPress) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && w != list && !list->isAncestorOf(w) && w != grid.viewport() && w != &grid && !grid.isAncestorOf(w))
+                editor.CloseList();
+        } else if (list && e->type() == QEvent::ApplicationDeactivate) {
+            editor.CloseList();
+        }
+        return false;
+    }
+
+private:
+    CGridEditor& editor;
+};
+
 CGridEditor::CGridEditor(CGridStd& owner) : grid(owner), edit(new CGridEdit(owner.viewport()))
 {
     edit->setFont(grid.font());
@@ -34,15 +61,13 @@ CGridEditor::CGridEditor(CGridStd& owner) : grid(owner), edit(new CGridEdit(owne
     connect(edit, &CGridEdit::focusGained, this, &CGridEditor::FocusIn);
     connect(edit, &CGridEdit::focusLost, this, &CGridEditor::FocusOut);
     connect(edit, &CGridEdit::refused, this,
-            [this] { CTimerStatus::ShowRefusal(edit, grid.CellRuleText(grid.curCol, grid.curRow)); });
+            [this] { CTimerStatus::ShowRefusal(edit, grid.CellRuleText(grid.CurCol(), grid.CurRow())); });
 }
 
 CGridEditor::~CGridEditor()
 {
-    if (list) {
-        qApp->removeEventFilter(&grid);
-        delete list;
-    }
+    outside.reset();
+    delete list;
     // The edit may hold the focus; its focus-out must not reach a grid half torn down.
     edit->disconnect(this);
     edit->removeEventFilter(this);
@@ -58,7 +83,7 @@ std::optional<QString> CGridEditor::TextOf(int c, int r) const
 
 void CGridEditor::SetCurrentText(const QString& text)
 {
-    if (shownCol == grid.curCol && shownRow == grid.curRow) {
+    if (shownCol == grid.CurCol() && shownRow == grid.CurRow()) {
         edit->setText(text);
         edit->selectAll();
     }
@@ -100,7 +125,7 @@ void CGridEditor::Place()
 {
     if (!grid.HasCells())
         return;
-    const int c = grid.curCol, r = grid.curRow;
+    const int c = grid.CurCol(), r = grid.CurRow();
     const auto hideEdit = [this] {
         if (edit->hasFocus())
             HandFocusToGrid();
@@ -117,7 +142,7 @@ void CGridEditor::Place()
             hideEdit();
         return;
     }
-    const GridCell& cell = grid.At(c, r);
+    const GridCell& cell = *grid.Cell(c, r);
     const QRect rect = grid.CellRectAnywhere(c, r, false);
     const int shrink = std::max(0, (rect.height() - grid.fontHeight) / 2);
     const int bar = grid.barExtent;
@@ -149,9 +174,18 @@ void CGridEditor::Place()
     }
 }
 
+void CGridEditor::StoreCurrent()
+{
+    const int c = grid.CurCol(), r = grid.CurRow();
+    if (grid.IsEditCell(c, r) && edit->isModified()) {
+        Store(c, r);
+        edit->selectAll();
+    }
+}
+
 void CGridEditor::ClickedInto()
 {
-    if (TextOf(grid.curCol, grid.curRow))
+    if (TextOf(grid.CurCol(), grid.CurRow()))
         edit->selectAll();
     fresh = false;
 }
@@ -165,6 +199,52 @@ void CGridEditor::PlaceCaret(std::optional<QPoint> pos)
         edit->deselect();
         edit->end(false);
     }
+}
+
+void CGridEditor::EditAtEnd()
+{
+    const int c = grid.CurCol(), r = grid.CurRow();
+    if (!grid.IsEditCell(c, r) || !grid.IsCellVisible(c, r))
+        return;
+    Place();
+    PlaceCaret(std::nullopt);
+}
+
+bool CGridEditor::EditAt(const QPoint& pos)
+{
+    if (!edit->isVisible())
+        return false;
+    PlaceCaret(edit->mapFrom(grid.viewport(), pos));
+    return true;
+}
+
+void CGridEditor::Type(const QKeyEvent& e)
+{
+    Place();
+    if (edit->isVisible() && edit->hasFocus()) {
+        QKeyEvent copy(e.type(), e.key(), e.modifiers(), e.text());
+        QCoreApplication::sendEvent(edit, &copy);
+    }
+}
+
+bool CGridEditor::ArrowIntoText(int key)
+{
+    if (!edit->isVisible())
+        return false;
+    QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &k);
+    return true;
+}
+
+void CGridEditor::SelectFromEnd()
+{
+    const int n = int(edit->text().size());
+    edit->setSelection(n, -n);
+}
+
+bool CGridEditor::IsWholeTextSelected() const
+{
+    return edit->text().isEmpty() || edit->selectedText() == edit->text();
 }
 
 bool CGridEditor::eventFilter(QObject* watched, QEvent* e)
@@ -203,6 +283,18 @@ bool CGridEditor::eventFilter(QObject* watched, QEvent* e)
     return QObject::eventFilter(watched, e);
 }
 
+
+int CGridEditor::CurrentKind() const
+{
+    const GridCell* cell = grid.Cell(grid.CurCol(), grid.CurRow());
+    return cell ? cell->kind : kReadOnly;
+}
+
+void CGridEditor::RedrawCurrent()
+{
+    grid.RedrawCell(grid.CurCol(), grid.CurRow());
+}
+
 void CGridEditor::OpenList(int c, int r)
 {
     const GridCell* cell = grid.Cell(c, r);
@@ -210,12 +302,12 @@ void CGridEditor::OpenList(int c, int r)
     if (!cell || list || cell->list < 1 || cell->list > grid.GetListCount())
         return;
     const QRect rect = grid.CellRect(c, r);
-    list = new CGridList(grid.window(), grid.font(), grid.lists[std::size_t(cell->list) - 1].choices, cell->align,
+    list = new CGridList(grid.window(), grid.font(), grid.ListChoices(cell->list).join(u'\n'), cell->align,
                          cell->kind);
     connect(list, &CGridList::released, this, &CGridEditor::listReleased);
     list->Open(grid.viewport()->mapToGlobal(QPoint(rect.left(), rect.bottom() + 1 + 3)), rect.width(),
                grid.ListDropHeight(cell->list), grid.barExtent);
-    qApp->installEventFilter(&grid);
+    outside = std::make_unique<OutsideClicks>(*this);
     QString text = cell->kind == kEditList ? edit->text() : grid.CellText(c, r);
     if (list->SelectPrefix(text, true) && cell->kind == kEditList) {
         edit->setText(text);
@@ -226,23 +318,259 @@ void CGridEditor::OpenList(int c, int r)
 void CGridEditor::CloseList()
 {
     if (list) {
-        qApp->removeEventFilter(&grid);
+        outside.reset();
         list->hide();
         list->deleteLater();   // may be closing from inside its own handler
         list = nullptr;
     }
-    state = kIdle;
+    state = Press::Idle;
 }
 
 void CGridEditor::TakeChoice(const QString& choice)
 {
-    if (grid.At(grid.curCol, grid.curRow).kind == kEditList) {
+    if (CurrentKind() == kEditList) {
         edit->setText(choice);
         edit->selectAll();
         edit->setModified(true);
     } else {
-        grid.SetCellText(grid.curCol, grid.curRow, choice);
+        grid.SetCellText(grid.CurCol(), grid.CurRow(), choice);
     }
+}
+
+// ---------------------------------------------------------------- the mouse
+
+CGridEditor::Step CGridEditor::PressFirst(const QPoint& pos)
+{
+    const int c = grid.CurCol(), r = grid.CurRow();
+    switch (state) {
+    case Press::ListOpen:
+        // A press while the list is open closes it; on the list button or off the grid that is all.
+        CloseList();
+        if (CurrentKind() == kList) {
+            RedrawCurrent();
+            return Step::Done;
+        }
+        if (grid.InListButton(c, r, pos) || !grid.viewport()->rect().contains(pos))
+            return Step::Done;
+        return Step::Go;
+    case Press::ButtonHeld:
+    case Press::ButtonOff:
+        if (!grid.InListButton(c, r, pos))
+            return Step::Done;
+        state = Press::ListOpen;
+        return Step::Again;
+    case Press::ClickOff:
+        state = Press::Idle;
+        return Step::Done;
+    default:
+        return Step::Go;
+    }
+}
+
+void CGridEditor::PressCurrent(int c, int r)
+{
+    const int kind = grid.GetCellKind(c, r);
+    if (kind == kClick) {
+        state = Press::ClickHeld;
+    } else {
+        // An edit-with-list cell's typed text is the cell's before the list searches it.
+        if (const auto text = TextOf(c, r); text && kind == kEditList)
+            grid.SetCellText(c, r, *text);
+        OpenList(c, r);
+        if (list)
+            state = Press::ButtonHeld;
+    }
+    grid.RedrawCell(c, r);
+}
+
+bool CGridEditor::Move(const QPoint& pos, bool left)
+{
+    const int c = grid.CurCol(), r = grid.CurRow();
+    const QPoint global = grid.viewport()->mapToGlobal(pos);
+    switch (state) {
+    case Press::ButtonHeld:
+        if (!grid.InListButton(c, r, pos)) {
+            state = Press::ButtonOff;
+            RedrawCurrent();
+        }
+        return true;
+    case Press::ButtonOff:
+        if (grid.InListButton(c, r, pos)) {
+            state = Press::ButtonHeld;
+            RedrawCurrent();
+        } else if (list && list->geometry().contains(global)) {
+            // The held button dragged into the list: the list follows from here.
+            state = Press::ListOpen;
+            const QPoint lp = list->mapFromGlobal(global);
+            list->PressAt(QPoint(-1, lp.y()));
+            list->MoveAt(lp, true);
+        }
+        return true;
+    case Press::ListOpen:
+        if (list && list->geometry().contains(global))
+            list->MoveAt(list->mapFromGlobal(global), left);
+        return true;
+    case Press::ClickHeld:
+    case Press::ClickOff:
+        if (left) {
+            state = grid.CellRect(c, r).contains(pos) ? Press::ClickHeld : Press::ClickOff;
+            RedrawCurrent();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CGridEditor::Release(const QPoint& pos)
+{
+    const int c = grid.CurCol(), r = grid.CurRow();
+    switch (state) {
+    case Press::ButtonHeld:
+    case Press::ButtonOff:
+        state = Press::ListOpen;   // the list stays open after a click on its button
+        RedrawCurrent();
+        return true;
+    case Press::ListOpen: {
+        QString choice;
+        if (list && list->GetSelText(choice))
+            TakeChoice(choice);
+        CloseList();
+        emit listClosed(true);
+        return true;
+    }
+    case Press::ClickHeld:
+    case Press::ClickOff:
+        RedrawCurrent();
+        state = Press::Idle;
+        if (grid.CellRect(c, r).contains(pos))
+            emit clicked(c, r);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- the keyboard
+
+void CGridEditor::TakeOpenChoice()
+{
+    QString choice;
+    if (list && list->GetCurSel() >= 0 && list->GetSelText(choice))
+        TakeChoice(choice);
+}
+
+bool CGridEditor::Escape()
+{
+    if (list) {
+        // An edit-with-list cell keeps what its edit shows.
+        if (CurrentKind() == kEditList)
+            grid.SetCellText(grid.CurCol(), grid.CurRow(), edit->text());
+        else
+            RedrawCurrent();
+        CloseList();
+        emit listClosed(false);
+        return true;
+    }
+    if (state == Press::ClickOff) {
+        state = Press::Idle;
+        return true;
+    }
+    return false;
+}
+
+void CGridEditor::Leave()
+{
+    if (list) {
+        CloseList();
+        emit listClosed(true);
+    } else if (state == Press::ClickOff) {
+        state = Press::Idle;
+    }
+}
+
+void CGridEditor::ToggleList()
+{
+    const int c = grid.CurCol(), r = grid.CurRow();
+    if (!grid.IsCellVisible(c, r))
+        return;
+    const int kind = CurrentKind();
+    if (!IsListKind(kind))
+        return;
+    if (state == Press::Idle) {
+        OpenList(c, r);
+        if (list)
+            state = Press::ListOpen;
+    } else if (state == Press::ListOpen) {
+        CloseList();
+        emit listClosed(false);
+    }
+    if (kind == kList)
+        RedrawCurrent();
+}
+
+bool CGridEditor::ListKey(int key)
+{
+    const int c = grid.CurCol(), r = grid.CurRow();
+    const bool editList = CurrentKind() == kEditList;
+    if (!list || key == Qt::Key_Left || key == Qt::Key_Right
+        || ((key == Qt::Key_Home || key == Qt::Key_End) && editList))
+        return false;
+    const int n = list->GetCurSel();
+    bool take = false;
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        list->PageRequest(key == Qt::Key_PageUp);
+        take = true;
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        take = list->SetCurSel(key == Qt::Key_Home ? 0 : list->Count() - 1);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (n >= 0) {
+            take = list->SetCurSel(key == Qt::Key_Up ? std::max(n - 1, 0) : n + 1);
+        } else {
+            QString text = editList ? edit->text() : grid.CellText(c, r);
+            if (!list->SelectPrefix(text, true))
+                list->SetCurSel(0);
+            take = true;
+        }
+        break;
+    default:
+        break;
+    }
+    QString choice;
+    if (take && list->GetSelText(choice))
+        TakeChoice(choice);
+    list->EnsureSelVisible();
+    return true;
+}
+
+// ---------------------------------------------------------------- the focus
+
+void CGridEditor::GridFocusIn()
+{
+    if (list)
+        CloseList();
+}
+
+void CGridEditor::GridFocusLost()
+{
+    if (state == Press::ListOpen)
+        CloseList();
+    if (state == Press::ClickHeld || state == Press::ClickOff)
+        state = Press::Idle;
+    if (QApplication::focusWidget() != edit)
+        edit->hide();
+}
+
+void CGridEditor::CloseOpenList()
+{
+    if (state == Press::ListOpen)
+        CloseList();
 }
 
 void CGridEditor::TextEdited()
@@ -261,25 +589,25 @@ void CGridEditor::FocusIn()
 {
     if (fresh)
         edit->selectAll();
-    grid.UpdateCell(grid.curCol, grid.curRow);
+    RedrawCurrent();
 }
 
 void CGridEditor::FocusOut()
 {
     QWidget* next = QApplication::focusWidget();
     edit->hide();
-    grid.UpdateCell(grid.curCol, grid.curRow);
+    RedrawCurrent();
     if (next == &grid) {
         focusFromEdit = true;
         return;
     }
-    if (state >= kListButtonHeld && state <= kListButtonOff) {
+    if (state == Press::ButtonHeld || state == Press::ListOpen || state == Press::ButtonOff) {
         CloseList();
-        grid.ListChosen();
-    } else if (state >= kClickHeld) {
-        state = kIdle;
+        emit listClosed(false);
+    } else if (state == Press::ClickHeld || state == Press::ClickOff) {
+        state = Press::Idle;
     } else {
-        Store(grid.curCol, grid.curRow);
+        Store(grid.CurCol(), grid.CurRow());
     }
-    grid.EditLeft();
+    emit editLeft();
 }

@@ -50,16 +50,6 @@ CGridEdit* CGridStd::Edit() const
     return editor ? editor->Edit() : nullptr;
 }
 
-CGridList* CGridStd::DropList() const
-{
-    return editor ? editor->List() : nullptr;
-}
-
-int CGridStd::MouseState() const
-{
-    return editor ? editor->State() : CGridEditor::kIdle;
-}
-
 // ---------------------------------------------------------------- creation
 
 int CGridStd::CreateFromControl(QWidget* parent, int id, int cols, int rows, int fixedCols, int fixedRows)
@@ -98,6 +88,12 @@ int CGridStd::Create(const QRect& rect, QWidget* parent, int id, int cols, int r
     connect(editor->Edit(), &CGridEdit::gridKey, this, &CGridStd::HandleKey);
     connect(editor->Edit(), &CGridEdit::deletePressed, this, &CGridStd::DeleteOverBlock);
     connect(editor.get(), &CGridEditor::listReleased, this, [this] { Release(QPoint(-1, -1)); });
+    connect(editor.get(), &CGridEditor::listClosed, this, [this](bool now) { now ? ListChosenNow() : ListChosen(); });
+    connect(editor.get(), &CGridEditor::editLeft, this, &CGridStd::EditLeft);
+    connect(editor.get(), &CGridEditor::clicked, this, [this](int c, int r) {
+        const int id = ControlId();
+        ui::postCall(this, [this, id, c, r] { emit clickCell(id, c, r); });
+    });
     setGeometry(rect);
     RecalcLayout();
     if (parent && parent->isVisible())
@@ -386,8 +382,7 @@ void CGridStd::DeleteOverBlock()
 {
     if (!IsEditCell(curCol, curRow) || selection.width() * selection.height() <= 1)
         return;
-    const CGridEdit* edit = editor->Edit();
-    if (!edit->text().isEmpty() && edit->selectedText() != edit->text())
+    if (!editor->IsWholeTextSelected())
         return;
     for (int c = selection.left(); c <= selection.right(); ++c)
         for (int r = selection.top(); r <= selection.bottom(); ++r)
@@ -402,8 +397,7 @@ void CGridStd::focusInEvent(QFocusEvent* e)
     QAbstractScrollArea::focusInEvent(e);
     if (!HasCells() || e->reason() == Qt::PopupFocusReason)
         return;
-    if (editor->List())
-        editor->CloseList();
+    editor->GridFocusIn();
     const bool fromEdit = editor->TakeFocusFromEdit();
     const bool tab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
     const bool search = tab || At(curCol, curRow).kind == kReadOnly;
@@ -432,12 +426,7 @@ void CGridStd::focusOutEvent(QFocusEvent* e)
     const bool teardown = e->reason() == Qt::OtherFocusReason && !QApplication::focusWidget();
     if (!teardown)
         emit leaveCell(ControlId(), announcedCol, announcedRow);
-    if (editor->State() == CGridEditor::kListOpen)
-        editor->CloseList();
-    if (editor->State() == CGridEditor::kClickHeld || editor->State() == CGridEditor::kClickOff)
-        editor->SetState(CGridEditor::kIdle);
-    if (QApplication::focusWidget() != Edit())
-        Edit()->hide();
+    editor->GridFocusLost();
     viewport()->update();
 }
 
@@ -448,8 +437,7 @@ void CGridStd::EditLeft()
         if (IsFocusInside())
             return;
         emit leaveCell(ControlId(), announcedCol, announcedRow);
-        if (editor->State() == CGridEditor::kListOpen)
-            editor->CloseList();
+        editor->CloseOpenList();
         viewport()->update();
     });
 }
@@ -459,18 +447,4 @@ void CGridStd::changeEvent(QEvent* e)
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::EnabledChange)
         verticalScrollBar()->setEnabled(isEnabled());
-}
-
-bool CGridStd::eventFilter(QObject* watched, QEvent* e)
-{
-    // While the list is open a press anywhere outside it and outside the grid closes it.
-    const CGridList* list = DropList();
-    if (list && e->type() == QEvent::MouseButtonPress) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w != list && !list->isAncestorOf(w) && w != viewport() && w != this && !isAncestorOf(w))
-            editor->CloseList();
-    } else if (list && e->type() == QEvent::ApplicationDeactivate) {
-        editor->CloseList();
-    }
-    return QAbstractScrollArea::eventFilter(watched, e);
 }

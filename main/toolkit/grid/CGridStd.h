@@ -34,14 +34,13 @@ public:
     bool HasFocus() const;
     std::optional<QString> GetHelpText() const override;
 
-    CGridEdit* Edit() const;
-    CGridList* DropList() const;
-    // The press state of the list button and click cells (CGridEditor's).
-    int MouseState() const;
     // Cell rectangle in viewport coordinates (the owner's, lines excluded).
     QRect CellRect(int c, int r) const;
     // The list button strip of a kind 1 or 2 cell.
     QRect ButtonRect(int c, int r) const;
+    // The point (viewport) lies on the list button of a list cell, or in any other cell; false
+    // for a cell not visible.
+    bool InListButton(int c, int r, const QPoint& pos) const;
 
     // Repaints one cell; 0 for a cell outside the grid, covered, or beyond the painted band.
     int InvalidateCell(int c, int r);
@@ -58,7 +57,6 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -85,8 +83,7 @@ protected:
     void EditTextSet(const QString& text) override;
 
 private:
-    friend class CGridEditor;
-
+    CGridEdit* Edit() const;
     void HandleKey(QKeyEvent* e);
     void DeleteOverBlock();
     // The focus left the edit for something outside the grid.
@@ -107,7 +104,6 @@ private:
     int PageTarget(int d, bool up) const;
     void Press(const QPoint& pos, Qt::KeyboardModifiers mods);
     void Release(const QPoint& pos);
-    bool InListButton(int c, int r, const QPoint& pos) const;
     void SetMovingEndTo(const QPoint& pos);
     void DrawCellAt(QPainter& p, int c, int r, const QRect& cellRect, bool header);
     void DrawFixedText(QPainter& p, int x, int y, const QString& text, int align, const GridCell& cell);

@@ -57,11 +57,7 @@ void CGridStd::HandleKey(QKeyEvent* e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Return takes an open list's choice and then acts as Tab.
-        if (DropList() && DropList()->GetCurSel() >= 0) {
-            QString choice;
-            DropList()->GetSelText(choice);
-            editor->TakeChoice(choice);
-        }
+        editor->TakeOpenChoice();
         TabKey(shift);
         return;
     case Qt::Key_Escape:
@@ -69,10 +65,7 @@ void CGridStd::HandleKey(QKeyEvent* e)
         return;
     case Qt::Key_F2:
         // Editing inside the text: the caret at its end.
-        if (IsEditCell(curCol, curRow) && IsCellVisible(curCol, curRow)) {
-            editor->Place();
-            editor->PlaceCaret();
-        }
+        editor->EditAtEnd();
         return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
@@ -114,44 +107,21 @@ void CGridStd::OtherChar(QKeyEvent* e)
     ScrollIntoView();
     if (!IsEditCell(curCol, curRow))
         return;
-    editor->Place();
-    if (Edit()->isVisible() && Edit()->hasFocus()) {
-        QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text());
-        QCoreApplication::sendEvent(Edit(), &copy);
-    }
+    editor->Type(*e);
 }
 
 void CGridStd::EscapeKey()
 {
-    if (DropList()) {
-        if (At(curCol, curRow).kind == kEditList)
-            SetCellText(curCol, curRow, Edit()->text());
-        else
-            UpdateCell(curCol, curRow);
-        editor->CloseList();
-        ListChosen();
+    if (editor->Escape())
         return;
-    }
-    if (editor->State() == CGridEditor::kClickOff) {
-        editor->SetState(CGridEditor::kIdle);
-        return;
-    }
     // Escape with nothing open cancels the dialog.
     ui::postCall(this, [this] { ui::cancelDialog(this); });
 }
 
 void CGridStd::TabKey(bool backward)
 {
-    if (DropList()) {
-        editor->CloseList();
-        ListChosenNow();
-    }
-    if (editor->State() == CGridEditor::kClickOff)
-        editor->SetState(CGridEditor::kIdle);
-    if (IsEditCell(curCol, curRow) && Edit()->isModified()) {
-        editor->Store(curCol, curRow);
-        Edit()->selectAll();
-    }
+    editor->Leave();
+    editor->StoreCurrent();
     int c = 0, r = 0;
     if (!TabTarget(backward, c, r)) {
         ui::moveDialogFocus(this, backward);
@@ -163,21 +133,7 @@ void CGridStd::TabKey(bool backward)
 
 void CGridStd::AltUpDown()
 {
-    if (!IsCellVisible(curCol, curRow))
-        return;
-    const int kind = At(curCol, curRow).kind;
-    if (!IsListKind(kind))
-        return;
-    if (editor->State() == CGridEditor::kIdle) {
-        editor->OpenList(curCol, curRow);
-        if (DropList())
-            editor->SetState(CGridEditor::kListOpen);
-    } else if (editor->State() == CGridEditor::kListOpen) {
-        editor->CloseList();
-        ListChosen();
-    }
-    if (kind == kList)
-        UpdateCell(curCol, curRow);
+    editor->ToggleList();
 }
 
 bool CGridStd::CtrlKey(int key, int& c, int& r) const
@@ -252,55 +208,21 @@ void CGridStd::NavigationKey(int key, Qt::KeyboardModifiers mods)
         return;
     const int oc = curCol, orow = curRow;
     int c = curCol, r = curRow;
-    const int mod = editor->State() == CGridEditor::kListOpen
+    const int mod = editor->IsListOpen()
         ? 0 : ((mods & Qt::ShiftModifier) ? 1 : 0) + ((mods & Qt::ControlModifier) ? 2 : 0);
     if (mod == 2) {
         CtrlKey(key, c, r);
     } else if (mod != 0) {
         // Shift with a navigation key moves nothing.
-    } else if (DropList() && key != Qt::Key_Left && key != Qt::Key_Right
-               && !((key == Qt::Key_Home || key == Qt::Key_End) && At(c, r).kind == kEditList)) {
-        const int n = DropList()->GetCurSel();
-        bool take = false;
-        switch (key) {
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            DropList()->PageRequest(key == Qt::Key_PageUp);
-            take = true;
-            break;
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            take = DropList()->SetCurSel(key == Qt::Key_Home ? 0 : DropList()->Count() - 1);
-            break;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            if (n >= 0) {
-                take = DropList()->SetCurSel(key == Qt::Key_Up ? std::max(n - 1, 0) : n + 1);
-            } else {
-                QString text = At(c, r).kind == kEditList ? Edit()->text() : CellText(c, r);
-                if (!DropList()->SelectPrefix(text, true))
-                    DropList()->SetCurSel(0);
-                take = true;
-            }
-            break;
-        default:
-            break;
-        }
-        QString choice;
-        if (take && DropList()->GetSelText(choice))
-            editor->TakeChoice(choice);
-        DropList()->EnsureSelVisible();
+    } else if (editor->ListKey(key)) {
         return;
     } else {
         const int fc = ax[0].fixed, fr = ax[1].fixed, nc = ax[0].count, nr = ax[1].count;
         switch (key) {
         case Qt::Key_Left:
         case Qt::Key_Right:
-            if (hasFocus() && IsEditCell(c, r) && Edit()->isVisible()) {
-                QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
-                QCoreApplication::sendEvent(Edit(), &k);
+            if (hasFocus() && IsEditCell(c, r) && editor->ArrowIntoText(key))
                 return;
-            }
             c = NextCell(c, r, key == Qt::Key_Left ? GridDir::Left : GridDir::Right);
             while (r > 0 && At(c, r).height == 0)
                 --r;
@@ -347,17 +269,12 @@ void CGridStd::NavigationKey(int key, Qt::KeyboardModifiers mods)
             editor->Place();
         return;
     }
-    if (DropList()) {
-        editor->CloseList();
-        ListChosenNow();
-    } else if (editor->State() == CGridEditor::kClickOff) {
-        editor->SetState(CGridEditor::kIdle);
-    }
+    editor->Leave();
     selMode = kSelCells;
     MoveCurrent(c, r);
     SetSelection(QRect(QPoint(c, r), QPoint(c, r)));
     if (key == Qt::Key_Right && IsEditCell(c, r))
-        Edit()->setSelection(int(Edit()->text().size()), -int(Edit()->text().size()));
+        editor->SelectFromEnd();
 }
 
 void CGridStd::MoveCurrent(int c, int r)

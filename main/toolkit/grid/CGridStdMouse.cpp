@@ -30,14 +30,14 @@ void CGridStd::mouseDoubleClickEvent(QMouseEvent* e)
     const int kind = At(curCol, curRow).kind;
     const bool onCurrent = CellRect(curCol, curRow).contains(pos);
     if ((IsListKind(kind) && InListButton(curCol, curRow, pos)) || (kind == kClick && onCurrent)
-        || editor->State() == CGridEditor::kListOpen) {
+        || editor->IsListOpen()) {
         Press(pos, e->modifiers());
         return;
     }
     if (kind == kToggle && onCurrent)
         OnCellAction(curCol, curRow);
-    else if (IsEditCell(curCol, curRow) && onCurrent && Edit()->isVisible())
-        editor->PlaceCaret(Edit()->mapFrom(viewport(), pos));
+    else if (IsEditCell(curCol, curRow) && onCurrent)
+        editor->EditAt(pos);   // the caret goes where the double-click points
     else if (!onCurrent)
         Press(pos, e->modifiers());   // a quick second press elsewhere is a click there
 }
@@ -48,23 +48,14 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
         return;
     if (!IsFocusInside())
         setFocus(Qt::MouseFocusReason);
-    if (editor->State() == CGridEditor::kListOpen) {
-        editor->CloseList();
-        if (At(curCol, curRow).kind == kList) {
-            UpdateCell(curCol, curRow);
-            return;
-        }
-        if (InListButton(curCol, curRow, pos) || !viewport()->rect().contains(pos))
-            return;
-    } else if (editor->State() == CGridEditor::kListButtonHeld || editor->State() == CGridEditor::kListButtonOff) {
-        if (InListButton(curCol, curRow, pos)) {
-            editor->SetState(CGridEditor::kListOpen);
-            ui::postCall(this, [this, pos, mods] { Press(pos, mods); });
-        }
+    switch (editor->PressFirst(pos)) {
+    case CGridEditor::Step::Done:
         return;
-    } else if (editor->State() == CGridEditor::kClickOff) {
-        editor->SetState(CGridEditor::kIdle);
+    case CGridEditor::Step::Again:
+        ui::postCall(this, [this, pos, mods] { Press(pos, mods); });
         return;
+    case CGridEditor::Step::Go:
+        break;
     }
     const int oc = curCol, orow = curRow;
     pressPoint = pos;
@@ -84,16 +75,8 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
             // real release arrives.
             repress = true;
             dragging = true;
-        } else if (cell.kind == kClick) {
-            editor->SetState(CGridEditor::kClickHeld);
-            UpdateCell(c, r);
         } else {
-            if (const auto text = editor->TextOf(c, r); text && cell.kind == kEditList)
-                SetCellText(c, r, *text);
-            editor->OpenList(c, r);
-            if (DropList())
-                editor->SetState(CGridEditor::kListButtonHeld);
-            UpdateCell(c, r);
+            editor->PressCurrent(c, r);
         }
     } else {
         dragging = true;
@@ -130,40 +113,9 @@ void CGridStd::mouseMoveEvent(QMouseEvent* e)
         pressPoint.setX(0x7FFF);
         return;
     }
-    const QPoint global = viewport()->mapToGlobal(pos);
     const bool left = e->buttons() & Qt::LeftButton;
-    switch (editor->State()) {
-    case CGridEditor::kListButtonHeld:
-        if (!InListButton(curCol, curRow, pos)) {
-            editor->SetState(CGridEditor::kListButtonOff);
-            UpdateCell(curCol, curRow);
-        }
+    if (editor->Move(pos, left))
         return;
-    case CGridEditor::kListButtonOff:
-        if (InListButton(curCol, curRow, pos)) {
-            editor->SetState(CGridEditor::kListButtonHeld);
-            UpdateCell(curCol, curRow);
-        } else if (DropList() && DropList()->geometry().contains(global)) {
-            editor->SetState(CGridEditor::kListOpen);
-            const QPoint lp = DropList()->mapFromGlobal(global);
-            DropList()->PressAt(QPoint(-1, lp.y()));
-            DropList()->MoveAt(lp, true);
-        }
-        return;
-    case CGridEditor::kListOpen:
-        if (DropList() && DropList()->geometry().contains(global))
-            DropList()->MoveAt(DropList()->mapFromGlobal(global), left);
-        return;
-    case CGridEditor::kClickHeld:
-    case CGridEditor::kClickOff:
-        if (left) {
-            editor->SetState(CellRect(curCol, curRow).contains(pos) ? CGridEditor::kClickHeld : CGridEditor::kClickOff);
-            UpdateCell(curCol, curRow);
-        }
-        return;
-    default:
-        break;
-    }
     pressPoint.setX(0x7FFF);
     if (!left || !dragging)
         return;
@@ -196,33 +148,8 @@ void CGridStd::mouseMoveEvent(QMouseEvent* e)
 void CGridStd::Release(const QPoint& pos)
 {
     dragging = false;
-    switch (editor->State()) {
-    case CGridEditor::kListButtonHeld:
-    case CGridEditor::kListButtonOff:
-        editor->SetState(CGridEditor::kListOpen);   // the list stays open after a click on its button
-        UpdateCell(curCol, curRow);
+    if (editor->Release(pos))
         return;
-    case CGridEditor::kListOpen: {
-        QString choice;
-        if (DropList() && DropList()->GetSelText(choice))
-            editor->TakeChoice(choice);
-        editor->CloseList();
-        ListChosenNow();
-        return;
-    }
-    case CGridEditor::kClickHeld:
-    case CGridEditor::kClickOff: {
-        UpdateCell(curCol, curRow);
-        editor->SetState(CGridEditor::kIdle);
-        if (CellRect(curCol, curRow).contains(pos)) {
-            const int id = ControlId(), c = curCol, r = curRow;
-            ui::postCall(this, [this, id, c, r] { emit clickCell(id, c, r); });
-        }
-        break;
-    }
-    default:
-        break;
-    }
     SetMovingEndTo(pos);
 }
 

@@ -82,7 +82,7 @@ void CGridStd::DrawCellAt(QPainter& p, int c, int r, const QRect& rect, bool hea
             QStyleOptionButton opt;
             opt.initFrom(this);
             opt.rect = inner;
-            opt.state |= (editor->State() == CGridEditor::kClickHeld && current) ? QStyle::State_Sunken : QStyle::State_Raised;
+            opt.state |= (editor->IsClickHeld() && current) ? QStyle::State_Sunken : QStyle::State_Raised;
             style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &opt, &p, this);
             textColor = cell.textColor;
         } else if (current && cell.kind != kReadOnly && !IsEditCell(c, r) && HasFocus()) {
@@ -123,7 +123,7 @@ void CGridStd::DrawCellAt(QPainter& p, int c, int r, const QRect& rect, bool hea
     }
     if (listCell)
         DrawListButton(p, QRect(inner.right() + 1 - barExtent, inner.top(), barExtent, inner.height()),
-                       editor->State() == CGridEditor::kListButtonHeld && c == curCol && r == curRow, cell);
+                       editor->IsButtonHeld() && c == curCol && r == curRow, cell);
     const QColor lineColor = header ? colors[4] : colors[1];
     p.fillRect(QRect(rect.left(), inner.bottom() + 1, cell.width + cell.rightLine, cell.bottomLine), lineColor);
     p.fillRect(QRect(inner.right() + 1, rect.top(), cell.rightLine, cell.height), lineColor);
@@ -213,7 +213,7 @@ void CGridStd::DrawFocus(QPainter& p)
     if (!HasFocus())
         return;
     const GridCell& cell = At(curCol, curRow);
-    if (IsListKind(cell.kind) && editor->State() != CGridEditor::kIdle)
+    if (IsListKind(cell.kind) && editor->IsBusy())
         return;
     if (curCol < ax[0].first || curCol > LastPainted(0) || curRow < ax[1].first || curRow > LastPainted(1))
         return;

@@ -1,6 +1,6 @@
 // The grid as the user drives it: keys, mouse, in-cell edit, drop-down list and the notices.
 #include "main/toolkit/grid/CGridEdit.h"
-#include "main/toolkit/grid/CGridEditor.h"
+#include "tests/support/GridProbe.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "main/toolkit/controls/CTimerStatus.h"
@@ -32,6 +32,9 @@ inline void PrintTo(const QPoint& p, std::ostream* os)
     *os << "(" << p.x() << "," << p.y() << ")";
 }
 QT_END_NAMESPACE
+
+using testsupport::GridEdit;
+using testsupport::OpenGridList;
 
 namespace {
 
@@ -117,8 +120,8 @@ TEST_F(GridDialog, ArrowsTabAndEnterMoveLikeASpreadsheet)
 {
     Key(Qt::Key_Tab);   // from the edit before the grid
     EXPECT_EQ(Cur(), QPoint(1, 1));
-    EXPECT_EQ(QApplication::focusWidget(), grid->Edit());
-    EXPECT_EQ(grid->Edit()->text(), "1.000");
+    EXPECT_EQ(QApplication::focusWidget(), GridEdit(grid));
+    EXPECT_EQ(GridEdit(grid)->text(), "1.000");
 
     struct Step { int key; Qt::KeyboardModifiers mods; QPoint cell; };
     const Step steps[] = {
@@ -154,7 +157,7 @@ TEST_F(GridDialog, ArrowsTabAndEnterMoveLikeASpreadsheet)
 // double-click or F2 puts the caret into it.
 TEST_F(GridDialog, ClickSelectsTheWholeTextAndF2PlacesTheCaret)
 {
-    CGridEdit* edit = grid->Edit();
+    CGridEdit* edit = GridEdit(grid);
     const auto clickEdit = [&](int x, bool twice) {
         const QPoint at(x, edit->height() / 2);
         if (twice)
@@ -215,7 +218,7 @@ TEST_F(GridDialog, RefusedKeyShowsTheRuleInTheStatusLine)
         Type(QString::fromLatin1(c.typed).chopped(1));
         EXPECT_FALSE(status.Text().startsWith("入力できない")) << c.typed;
         Type(QString::fromLatin1(c.typed).right(1));
-        EXPECT_EQ(grid->Edit()->text(), c.kept);
+        EXPECT_EQ(GridEdit(grid)->text(), c.kept);
         EXPECT_EQ(status.Text(), QString::fromUtf8(c.status)) << c.typed;
     }
 }
@@ -254,31 +257,31 @@ TEST_F(GridDialog, TypingIntoCellsFollowsTheFormat)
         grid->setFocus();
         grid->SetFocusCell(c.col, 1);
         QApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), grid->Edit());
+        ASSERT_EQ(QApplication::focusWidget(), GridEdit(grid));
         Type(QString::fromUtf8(c.typed));
-        EXPECT_EQ(grid->Edit()->text().toStdString(), c.edit) << c.typed;
+        EXPECT_EQ(GridEdit(grid)->text().toStdString(), c.edit) << c.typed;
         Key(Qt::Key_Down);
         EXPECT_EQ(grid->CellText(c.col, 1).toStdString(), c.stored) << c.typed;
     }
     grid->SetFocusCell(1, 2);
     QApplication::processEvents();
-    EXPECT_FALSE(grid->Edit()->testAttribute(Qt::WA_InputMethodEnabled));   // numbers: no input method
+    EXPECT_FALSE(GridEdit(grid)->testAttribute(Qt::WA_InputMethodEnabled));   // numbers: no input method
     Key(Qt::Key_Down);   // not modified: the text stays
     EXPECT_EQ(grid->CellText(1, 2), "2.000");
     grid->SetFocusCell(4, 2);
     QApplication::processEvents();
-    EXPECT_TRUE(grid->Edit()->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(GridEdit(grid)->testAttribute(Qt::WA_InputMethodEnabled));
 
     // Pasting goes through the same check.
     grid->SetFocusCell(1, 3);
     QApplication::processEvents();
     QGuiApplication::clipboard()->setText("12a");
-    grid->Edit()->PasteChecked();
-    EXPECT_EQ(grid->Edit()->text(), "3.000");
+    GridEdit(grid)->PasteChecked();
+    EXPECT_EQ(GridEdit(grid)->text(), "3.000");
     QGuiApplication::clipboard()->setText("3.5");
-    grid->Edit()->PasteChecked();
-    EXPECT_EQ(grid->Edit()->text(), "3.5");
-    EXPECT_EQ(grid->Edit()->selectedText(), "3.5");
+    GridEdit(grid)->PasteChecked();
+    EXPECT_EQ(GridEdit(grid)->text(), "3.5");
+    EXPECT_EQ(GridEdit(grid)->selectedText(), "3.5");
 }
 
 TEST_F(GridDialog, TextCellsShowOneWayCharactersAsTheyReadBack)
@@ -293,24 +296,24 @@ TEST_F(GridDialog, TextCellsShowOneWayCharactersAsTheyReadBack)
         grid->setFocus();
         grid->SetFocusCell(4, 1);
         QApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), grid->Edit());
+        ASSERT_EQ(QApplication::focusWidget(), GridEdit(grid));
         Type(entered);
-        EXPECT_EQ(grid->Edit()->text().toStdString(), c.shown) << c.entered;
+        EXPECT_EQ(GridEdit(grid)->text().toStdString(), c.shown) << c.entered;
         Key(Qt::Key_Down);
         EXPECT_EQ(grid->CellText(4, 1).toStdString(), c.shown) << c.entered;
         // Committed by the input method.
         grid->SetFocusCell(4, 2);
         QApplication::processEvents();
-        grid->Edit()->setText("");
+        GridEdit(grid)->setText("");
         QInputMethodEvent commit;
         commit.setCommitString(entered);
-        QApplication::sendEvent(grid->Edit(), &commit);
-        EXPECT_EQ(grid->Edit()->text().toStdString(), c.shown) << c.entered;
+        QApplication::sendEvent(GridEdit(grid), &commit);
+        EXPECT_EQ(GridEdit(grid)->text().toStdString(), c.shown) << c.entered;
         // Pasted.
-        grid->Edit()->setText("");
+        GridEdit(grid)->setText("");
         QGuiApplication::clipboard()->setText(entered);
-        grid->Edit()->PasteChecked();
-        EXPECT_EQ(grid->Edit()->text().toStdString(), c.shown) << c.entered;
+        GridEdit(grid)->PasteChecked();
+        EXPECT_EQ(GridEdit(grid)->text().toStdString(), c.shown) << c.entered;
         Key(Qt::Key_Down);
     }
 }
@@ -337,8 +340,8 @@ TEST_F(GridDialog, ListCellsByKeyboardAndMouse)
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), grid);   // a list cell has no editor
     Key(Qt::Key_Down, Qt::AltModifier);
-    ASSERT_NE(grid->DropList(), nullptr);
-    EXPECT_EQ(grid->DropList()->GetCurSel(), 0);   // the cell's text chosen
+    ASSERT_NE(OpenGridList(grid), nullptr);
+    EXPECT_EQ(OpenGridList(grid)->GetCurSel(), 0);   // the cell's text chosen
     EXPECT_EQ(QApplication::focusWidget(), grid);   // the keyboard stays in the grid
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->CellText(3, 1), "Beta");
@@ -346,7 +349,7 @@ TEST_F(GridDialog, ListCellsByKeyboardAndMouse)
     EXPECT_EQ(grid->CellText(3, 1), "Gamma");
     log.clear();
     Key(Qt::Key_Return);   // keeps the choice, closes, tells the dialog, moves on like Tab
-    EXPECT_EQ(grid->DropList(), nullptr);
+    EXPECT_EQ(OpenGridList(grid), nullptr);
     EXPECT_EQ(grid->CellText(3, 1), "Gamma");
     EXPECT_EQ(Cur(), QPoint(4, 1));
     EXPECT_EQ(log.mid(0, 4).join(" | ").toStdString(),
@@ -367,15 +370,14 @@ TEST_F(GridDialog, ListCellsByKeyboardAndMouse)
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, Centre(3, 3));
     QApplication::processEvents();
     EXPECT_EQ(Cur(), QPoint(3, 3));
-    ASSERT_NE(grid->DropList(), nullptr);
-    EXPECT_EQ(grid->MouseState(), CGridEditor::kListOpen);
-    CGridList* list = grid->DropList();
+    ASSERT_NE(OpenGridList(grid), nullptr);
+    CGridList* list = OpenGridList(grid);
     log.clear();
     const QPoint line2(10, 1 + 2 * list->LineHeight() + list->LineHeight() / 2);
     QTest::mouseMove(list, line2);
     QTest::mouseClick(list, Qt::LeftButton, {}, line2);
     QApplication::processEvents();
-    EXPECT_EQ(grid->DropList(), nullptr);
+    EXPECT_EQ(OpenGridList(grid), nullptr);
     EXPECT_EQ(grid->CellText(3, 3), "Gamma");
     EXPECT_EQ(log.join(" | ").toStdString(), QStringList({"listsel 2 3,3", QString("listselid %1").arg(kGridId)}).join(" | ").toStdString());
 }
@@ -389,7 +391,7 @@ TEST_F(GridDialog, ListWithMoreChoicesThanLines)
     grid->SetFocusCell(3, 4);
     QApplication::processEvents();
     Key(Qt::Key_Down, Qt::AltModifier);
-    CGridList* list = grid->DropList();
+    CGridList* list = OpenGridList(grid);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->VisibleLines(), 5);
     EXPECT_EQ(list->height(), 5 * lh + 2);
@@ -400,7 +402,7 @@ TEST_F(GridDialog, ListWithMoreChoicesThanLines)
     EXPECT_EQ(list->TopLine(), 7);
     EXPECT_EQ(grid->CellText(3, 4), "l");
     Key(Qt::Key_Escape);
-    EXPECT_EQ(grid->DropList(), nullptr);
+    EXPECT_EQ(OpenGridList(grid), nullptr);
 }
 
 TEST_F(GridDialog, ToggleAndClickCells)
@@ -466,8 +468,8 @@ TEST_F(GridDialog, DeleteOverABlockEmptiesItsEditCells)
     QApplication::processEvents();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, Centre(1, 3));
     EXPECT_EQ(grid->Selection(), QRect(QPoint(1, 1), QPoint(1, 3)));
-    ASSERT_EQ(QApplication::focusWidget(), grid->Edit());
-    grid->Edit()->selectAll();
+    ASSERT_EQ(QApplication::focusWidget(), GridEdit(grid));
+    GridEdit(grid)->selectAll();
     Key(Qt::Key_Delete);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(grid->CellText(1, r), "") << r;
@@ -476,9 +478,9 @@ TEST_F(GridDialog, DeleteOverABlockEmptiesItsEditCells)
     // With only part of the text selected only that part goes.
     grid->SetCellText(1, 1, "5.000");
     grid->SetSelection(QRect(QPoint(1, 1), QPoint(1, 2)));
-    grid->Edit()->setSelection(0, 1);
+    GridEdit(grid)->setSelection(0, 1);
     Key(Qt::Key_Delete);
-    EXPECT_EQ(grid->Edit()->text(), ".000");
+    EXPECT_EQ(GridEdit(grid)->text(), ".000");
     EXPECT_EQ(grid->CellText(1, 2), "");
 }
 
@@ -510,7 +512,7 @@ TEST_F(GridDialog, NoticesArriveInOrder)
         "leave 2,4", "leave 2,4", "enter 4,3", "enter 4,3", "leave 4,3",
     };
     EXPECT_EQ(log.join(" | ").toStdString(), expected.join(" | ").toStdString());
-    EXPECT_EQ(QApplication::focusWidget(), grid->Edit());
+    EXPECT_EQ(QApplication::focusWidget(), GridEdit(grid));
     EXPECT_EQ(grid->CellText(3, 2), "Beta");
 }
 
@@ -562,11 +564,11 @@ TEST_F(GridDialog, TypingWithAnOpenListScrollsToTheMatch)
     grid->SetFocusCell(4, 3);
     QApplication::processEvents();
     Key(Qt::Key_Down, Qt::AltModifier);
-    ASSERT_NE(grid->DropList(), nullptr);
+    ASSERT_NE(OpenGridList(grid), nullptr);
     Type("Ch");
-    EXPECT_EQ(grid->DropList()->GetCurSel(), -1);   // nothing chosen while typing
+    EXPECT_EQ(OpenGridList(grid)->GetCurSel(), -1);   // nothing chosen while typing
     Key(Qt::Key_Down);   // the first choice that begins with the text
-    EXPECT_EQ(grid->Edit()->text(), "cherry");
+    EXPECT_EQ(GridEdit(grid)->text(), "cherry");
     Key(Qt::Key_Return);
     EXPECT_EQ(grid->CellText(4, 3), "cherry");
 }
