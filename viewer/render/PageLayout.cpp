@@ -102,6 +102,16 @@ double Margin(const markup::Keys& k)
     return std::clamp(k.Number("LeftMargin", 0), 0.0, 400.0) * kColumnMm;
 }
 
+// A block the flow lays out by parts. At namespace scope: a class nested in Flow, with default member
+// initialisers, is not default constructible to std::optional (clang) until Flow is complete.
+struct OpenText {
+    FontSpec font;
+    double margin = 0;
+    int align = 0;
+    std::size_t line = 0;                        // text blocks and equations: the next line
+    std::unique_ptr<markup::InlineLines> reader; // the text being read
+};
+
 class Flow {
 public:
     Flow(const markup::Document& doc, DxfCache& figures) : m_doc(doc), m_inline(figures, doc.folder), m_figures(figures) {}
@@ -652,13 +662,6 @@ private:
     std::array<int, 3> m_counters{};
     std::map<int, std::size_t> m_entryOfBlock; // contents entry of each heading block
     // The lines of a text, text block or equation laid out a part at a time.
-    struct OpenText {
-        FontSpec font;
-        double margin = 0;
-        int align = 0;
-        std::size_t line = 0;                        // text blocks and equations: the next line
-        std::unique_ptr<markup::InlineLines> reader; // the text being read
-    };
     std::optional<OpenText> m_open;
 };
 
