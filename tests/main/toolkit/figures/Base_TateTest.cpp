@@ -55,7 +55,7 @@ TEST(Base_Tate, SelectedSpanStartsOnTheAxisOfAWidenedGrid)
     const auto bands = rec.Of(Kind::Polyline, Qt::black);
     ASSERT_EQ(bands.size(), 3u);
     const int top = 120 - int(1.5 * f.yScale);
-    EXPECT_EQ(Points(bands[1]), QPolygon({{120, 120}, {120, top}, {220, top}, {220, 120}, {120, 120}}));
+    EXPECT_EQ(Points(bands[1]), QPolygon(QList<QPoint>{{120, 120}, {120, top}, {220, top}, {220, 120}, {120, 120}}));
     EXPECT_EQ(bands[0].points[0].x(), 120 + int(-5 * f.xScale));  // the span before, left of the axis
 
     // A layout 9 m long from x = 0: numbers -2 .. 10, a line every 2 m.
@@ -82,7 +82,7 @@ TEST(Base_Tate, SpringBoxesOfBlocksScaledToTheLargestCoefficient)
     // Box outlines: the larger coefficient reaches 1.5 units below the axis, the other half of it.
     const int deep = f.origin.y() + int(1.5 * f.yScale);
     const int half = f.origin.y() + int(1.5 * f.yScale / 2);
-    EXPECT_EQ(Points(red[0]), QPolygon({{x0, f.origin.y()}, {x0, half}, {x4, half}, {x4, f.origin.y()}, {x0, f.origin.y()}}));
+    EXPECT_EQ(Points(red[0]), QPolygon(QList<QPoint>{{x0, f.origin.y()}, {x0, half}, {x4, half}, {x4, f.origin.y()}, {x0, f.origin.y()}}));
     int boxes = 0;
     for (const PaintRecord& r : red)
         boxes += r.points.size() == 5;
@@ -104,13 +104,13 @@ TEST(Base_Tate, SpringShapes)
     });
     const auto lines = rec.Of(Kind::Polyline);
     ASSERT_EQ(lines.size(), 2u + 1 + 3 + 1);
-    EXPECT_EQ(Points(lines[1]), QPolygon({{115, 50}, {115, 70}, {105, 80}, {125, 90}, {105, 100}, {125, 110},
+    EXPECT_EQ(Points(lines[1]), QPolygon(QList<QPoint>{{115, 50}, {115, 70}, {105, 80}, {125, 90}, {105, 100}, {125, 110},
                                           {105, 120}, {115, 130}, {115, 150}}));
     EXPECT_EQ(lines[3].points[0].x(), 205);
     EXPECT_EQ(lines[4].points[0].x(), 220);
     EXPECT_EQ(lines[5].points[0].x(), 235);
     // A short spring zigzags in fifths.
-    EXPECT_EQ(Points(lines[6]), QPolygon({{10, 0}, {10, 3}, {7, 6}, {13, 9}, {10, 12}, {10, 15}}));
+    EXPECT_EQ(Points(lines[6]), QPolygon(QList<QPoint>{{10, 0}, {10, 3}, {7, 6}, {13, 9}, {10, 12}, {10, 15}}));
 }
 
 TEST(Base_Tate, CamberAndReferenceLinesDrawnDownward)
@@ -225,8 +225,8 @@ TEST(Base_Tate, ConcentratedLoadsAsArrowsAndArcs)
     const int b = int(0.4 * f.yScale);
     const auto heads = rec.Of(Kind::Polyline, kBlue);
     ASSERT_EQ(heads.size(), 2u);  // a zero force draws nothing
-    EXPECT_EQ(Points(heads[0]), QPolygon({{x, y}, {x - b, y + a}, {x - b, y - a}, {x, y}}));
-    EXPECT_EQ(Points(heads[1]), QPolygon({{x, y}, {x + a, y + b}, {x - a, y + b}, {x, y}}));
+    EXPECT_EQ(Points(heads[0]), QPolygon(QList<QPoint>{{x, y}, {x - b, y + a}, {x - b, y - a}, {x, y}}));
+    EXPECT_EQ(Points(heads[1]), QPolygon(QList<QPoint>{{x, y}, {x + a, y + b}, {x - a, y + b}, {x, y}}));
     const auto arcs = rec.Of(Kind::Path, kBlue);
     ASSERT_EQ(arcs.size(), 1u);
     // Three quarters of the circle, open toward the upper left, with the stroke on its left.
@@ -236,7 +236,7 @@ TEST(Base_Tate, ConcentratedLoadsAsArrowsAndArcs)
     EXPECT_NEAR(box.bottom(), y + b, 1);
     const auto strokes = rec.Of(Kind::Line, kBlue);
     ASSERT_EQ(strokes.size(), 1u);
-    EXPECT_EQ(Points(strokes[0]), QPolygon({{x - b, y + b}, {x - b, y}}));
+    EXPECT_EQ(Points(strokes[0]), QPolygon(QList<QPoint>{{x - b, y + b}, {x - b, y}}));
 }
 
 TEST(Base_Tate, AnyRecordContentDrawsBoundedFiniteFigures)

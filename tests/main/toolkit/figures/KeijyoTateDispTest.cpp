@@ -69,7 +69,7 @@ TEST(KeijyoTateDisp, BlocksInSpanOrderWithJointLines)
     const int span2 = f.blockRects[1].right() + 1;   // between the spans: full-height black line
     bool greyJoint = false;
     for (const PaintRecord& r : rec.Of(Kind::Line, kGrey))
-        greyJoint |= r.pen.style() == Qt::SolidLine && Points(r) == QPolygon({{joint1, axis - half}, {joint1, axis + half}});
+        greyJoint |= r.pen.style() == Qt::SolidLine && Points(r) == QPolygon(QList<QPoint>{{joint1, axis - half}, {joint1, axis + half}});
     EXPECT_TRUE(greyJoint);
     EXPECT_TRUE(HasLine(rec.Of(Kind::Line, Qt::black), {span2, axis - half}, {span2, axis + half}));
     EXPECT_TRUE(HasLine(all, {ox, axis - half}, {ox, axis + half}));
@@ -95,7 +95,7 @@ TEST(KeijyoTateDisp, WidthStepsCloseAndTheGreyJointSpansTheNarrowerBlock)
     EXPECT_TRUE(HasLine(black, {x, narrow.bottom() + 1}, {x, wide.bottom() + 1}));
     bool grey = false;
     for (const PaintRecord& r : rec.Of(Kind::Line, kGrey))
-        grey |= r.pen.style() == Qt::SolidLine && Points(r) == QPolygon({{x, narrow.top()}, {x, narrow.bottom() + 1}});
+        grey |= r.pen.style() == Qt::SolidLine && Points(r) == QPolygon(QList<QPoint>{{x, narrow.top()}, {x, narrow.bottom() + 1}});
     EXPECT_TRUE(grey);
 
     // A narrower following block draws the grey line across its own width.
@@ -105,7 +105,7 @@ TEST(KeijyoTateDisp, WidthStepsCloseAndTheGreyJointSpansTheNarrowerBlock)
     grey = false;
     for (const PaintRecord& r : rec2.Of(Kind::Line, kGrey))
         grey |= r.pen.style() == Qt::SolidLine &&
-                Points(r) == QPolygon({{second.left(), second.top()}, {second.left(), second.bottom() + 1}});
+                Points(r) == QPolygon(QList<QPoint>{{second.left(), second.top()}, {second.left(), second.bottom() + 1}});
     EXPECT_TRUE(grey);
 }
 

@@ -71,7 +71,7 @@ TEST(MoridoDisp, FixedTypeLayersBorrowTheLeveePoints)
     const int left = int(1 * f.xScale) + base.x();
     const int right = int(3 * f.xScale) + base.x();
     const int top = base.y() - int(0.5 * f.yScale);
-    EXPECT_EQ(Points(red[0]), QPolygon({{left, base.y()}, {left, top}, {right, top}, {right, base.y()}, {left, base.y()}}));
+    EXPECT_EQ(Points(red[0]), QPolygon(QList<QPoint>{{left, base.y()}, {left, top}, {right, top}, {right, base.y()}, {left, base.y()}}));
 }
 
 TEST(MoridoDisp, FreeOutlineClosesAtTheLastReturnToItsStart)
@@ -97,7 +97,7 @@ TEST(MoridoDisp, FreeOutlineClosesAtTheLastReturnToItsStart)
             raised.push_back(r);
     ASSERT_EQ(raised.size(), 3u);  // the line, then the two arrow shafts
     const int y3 = f.origin.y() - int(3.5 * f.yScale);
-    EXPECT_EQ(Points(raised[0]), QPolygon({{f.origin.x() + int(-2 * f.xScale), y3}, {f.origin.x() + int(2 * f.xScale), y3}}));
+    EXPECT_EQ(Points(raised[0]), QPolygon(QList<QPoint>{{f.origin.x() + int(-2 * f.xScale), y3}, {f.origin.x() + int(2 * f.xScale), y3}}));
 }
 
 TEST(MoridoDisp, OverlappingLayersDarkenEachOther)
@@ -141,7 +141,7 @@ TEST(KentouDisp, PositionsStretchTheEmbankmentToTheFrame)
     const auto marks = rec.Of(Kind::Polyline, kBlue);
     ASSERT_EQ(marks.size(), 2u);
     const int x = g.origin.x() + int(-4 * g.xScale);
-    EXPECT_EQ(Points(marks[0]), QPolygon({{x, g.origin.y()}, {x + 3, g.origin.y() - 10}, {x - 3, g.origin.y() - 10}, {x, g.origin.y()}}));
+    EXPECT_EQ(Points(marks[0]), QPolygon(QList<QPoint>{{x, g.origin.y()}, {x + 3, g.origin.y() - 10}, {x - 3, g.origin.y() - 10}, {x, g.origin.y()}}));
     const PaintRecord* label = rec.dev.findText("1");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->pen.color(), kDarkGrey);
