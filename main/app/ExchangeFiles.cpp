@@ -1,5 +1,6 @@
 #include "main/app/ExchangeFiles.h"
 
+#include "main/engine/SpringConstants.h"
 #include "main/engine/TateModel.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
@@ -406,9 +407,13 @@ void WriteYaitaInp(ExchangeWriter& w)
 
 void WriteYaitaOut(ExchangeWriter& w)
 {
+    // The terms are not in the project file: derived from the auxiliary rows, the report of a
+    // reopened project prints what it printed before.
     w.Line(exchange::kYaitaOut);
-    for (int i = 0; i < PileCount(); ++i)
-        w.Line(g_YaitaOut[i].springCoef, g_YaitaOut[i].gamma, g_YaitaOut[i].betaL);
+    for (int i = 0; i < PileCount(); ++i) {
+        const YaitaOutData t = ReportedPileTerms(g_YaitaInp.row[i]);
+        w.Line(t.springCoef, t.gamma, t.betaL);
+    }
 }
 
 void WriteCurves(ExchangeWriter& w, std::string_view tag, const CurveData (&table)[kMaxCurves])

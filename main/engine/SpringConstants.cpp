@@ -82,7 +82,7 @@ void CalcTugiteSpring(TugiteData& tugite, int jointCount, int unitSI)
     }
 }
 
-void CalcPileKv(int pile, int span, YaitaSide& state, const YaitaInpRow& in, YaitaOutData& out, double kv)
+YaitaOutData PileTerms(const YaitaInpRow& in, double kv)
 {
     const double ae = in.ap * in.ep;
     const double c = FiniteOrZero(std::sqrt(DivideSafe(in.cs * in.perimeter, ae)) * in.length);
@@ -92,11 +92,15 @@ void CalcPileKv(int pile, int span, YaitaSide& state, const YaitaInpRow& in, Yai
     // Without shaft friction (c -> 0) the formula tends to e / (1 + e): the pile and the tip
     // spring in series.
     const double gamma = std::fabs(den) >= 1e-10 ? c * (c * th + e) / den : DivideSafe(e, 1.0 + e);
-    out.springCoef = FiniteOrZero(gamma);
-    out.gamma = e;
-    out.betaL = c;
-    state.pileSpan[pile] = span;
-    state.pilePos[pile] = in.pos;
+    return {FiniteOrZero(gamma), e, c};
+}
+
+YaitaOutData ReportedPileTerms(const YaitaInpRow& in) { return PileTerms(in, in.kvSeismic); }
+
+void CalcPileKv(int pile, YaitaSide& state, const YaitaInpRow& in, YaitaOutData& out, double kv)
+{
+    out = PileTerms(in, kv);
+    const double ae = in.ap * in.ep;
     state.pileKv[pile] = FiniteOrZero(DivideSafe(out.springCoef * ae * in.count, in.length));
 }
 
@@ -104,15 +108,9 @@ void CalcYaitaKv(YaitaData& yaita, YaitaInpData& inp, YaitaOutData (&out)[kMaxPi
 {
     const int n = std::clamp(count, 0, kMaxPiles);
     yaita.pileCount = n;
-    int span[kMaxPiles] = {};
     for (int i = 0; i < n; ++i) {
-        span[i] = yaita.normal.pileSpan[i];
         inp.row[i].pos = yaita.normal.pilePos[i];
-    }
-    yaita.normal = YaitaSide{};
-    yaita.seismic = YaitaSide{};
-    for (int i = 0; i < n; ++i) {
-        CalcPileKv(i, span[i], yaita.normal, inp.row[i], out[i], inp.row[i].kvNormal);
-        CalcPileKv(i, span[i], yaita.seismic, inp.row[i], out[i], inp.row[i].kvSeismic);
+        CalcPileKv(i, yaita.normal, inp.row[i], out[i], inp.row[i].kvNormal);
+        CalcPileKv(i, yaita.seismic, inp.row[i], out[i], inp.row[i].kvSeismic);
     }
 }

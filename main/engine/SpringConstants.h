@@ -18,11 +18,18 @@ void CalcPrestrainedRubberSpring(const PrestrainedRubberInput& in, double& kF, d
 // jointCount joints by the record's joint type; other joint types stay 0.
 void CalcTugiteSpring(TugiteData& tugite, int jointCount, int unitSI);
 
-// Vertical springs of the first count piles in both states. The normal rows' span numbers and
-// positions are kept (positions are copied into the auxiliary rows); horizontal and bending springs
-// become 0. out receives the formula terms of the earthquake pass.
+// Vertical springs of the first count piles in both states; everything else the engineer entered
+// (spans, positions, horizontal and bending springs, piles beyond the count) stays. The normal
+// positions are copied into the auxiliary rows; out receives the formula terms of the earthquake
+// pass.
 void CalcYaitaKv(YaitaData& yaita, YaitaInpData& inp, YaitaOutData (&out)[kMaxPiles], int count);
 
-// One pile in one state with the tip coefficient kv: row `pile` of the state gets the span number,
-// the position of the auxiliary row and the vertical spring.
-void CalcPileKv(int pile, int span, YaitaSide& state, const YaitaInpRow& in, YaitaOutData& out, double kv);
+// One pile in one state with the tip coefficient kv: its formula terms, and the vertical spring
+// of row `pile` of the state.
+void CalcPileKv(int pile, YaitaSide& state, const YaitaInpRow& in, YaitaOutData& out, double kv);
+
+// The formula terms of one pile with the tip coefficient kv.
+YaitaOutData PileTerms(const YaitaInpRow& in, double kv);
+// The terms the report prints for a pile: those CalcYaitaKv leaves (the earthquake pass), derived
+// from the auxiliary row alone, so a reopened project prints what it printed before.
+YaitaOutData ReportedPileTerms(const YaitaInpRow& in);

@@ -1,5 +1,6 @@
 #include "main/app/ExchangeFiles.h"
 
+#include "main/engine/SpringConstants.h"
 #include "main/model/CKd4App.h"
 #include "main/model/ProjectFile.h"
 #include "main/model/ResultRecords.h"
@@ -672,8 +673,10 @@ TEST_P(RoundTrip, InputRecordsArriveWhole)
         EXPECT_I(r.sheetCount, p.count), EXPECT_D(r.tipArea, p.ai), EXPECT_D(r.perimeter, p.perimeter);
         EXPECT_D(r.kvNormal, p.kvNormal), EXPECT_D(r.kvSeismic, p.kvSeismic), EXPECT_D(r.coefCs, p.cs);
         EXPECT_B(r.tipConsidered, p.tipFlag);
-        EXPECT_D(YAITAOUT[i].springCoef, g_YaitaOut[i - 1].springCoef);
-        EXPECT_D(YAITAOUT[i].gamma, g_YaitaOut[i - 1].gamma), EXPECT_D(YAITAOUT[i].betaL, g_YaitaOut[i - 1].betaL);
+        // The formula terms come from the auxiliary row, whatever the session kept.
+        const YaitaOutData t = ReportedPileTerms(p);
+        EXPECT_D(YAITAOUT[i].springCoef, t.springCoef);
+        EXPECT_D(YAITAOUT[i].gamma, t.gamma), EXPECT_D(YAITAOUT[i].betaL, t.betaL);
     }
 
     EXPECT_I(mInp12.camberCount, g_TateHeni.camberCount);

@@ -139,7 +139,7 @@ TEST(YaitaKv, PileHeadStiffnessMatchesABarOnShaftSpringsWithATipSpring)
         const double expected = in.count * ChainHeadStiffness(ae, in.cs * in.perimeter, tip, in.length);
         YaitaSide side{};
         YaitaOutData out{};
-        CalcPileKv(0, 2, side, in, out, in.kvNormal);
+        CalcPileKv(0, side, in, out, in.kvNormal);
         EXPECT_NEAR(side.pileKv[0], expected, 1e-6 * expected + 1e-3);
         const double lambda = std::sqrt(in.cs * in.perimeter / ae);
         EXPECT_NEAR(out.betaL, lambda * in.length, 1e-12);
@@ -151,40 +151,58 @@ TEST(YaitaKv, PileHeadStiffnessMatchesABarOnShaftSpringsWithATipSpring)
     const YaitaInpRow in = Pile(0.0, 1);
     YaitaSide side{};
     YaitaOutData out{};
-    CalcPileKv(0, 1, side, in, out, in.kvNormal);
+    CalcPileKv(0, side, in, out, in.kvNormal);
     const double kp = in.ap * in.ep / in.length;
     const double kt = in.kvNormal * in.ai;
     EXPECT_NEAR(side.pileKv[0], in.count * kp * kt / (kp + kt), 1e-6);
 }
 
-TEST(YaitaKv, BothStatesKeepSpansAndPositionsAndClearTheOtherSprings)
+// The helper computes the vertical springs only: every span, position, horizontal and bending
+// spring the engineer entered stays, in both states, and so does every pile beyond the count.
+TEST(YaitaKv, OnlyTheVerticalSpringsOfTheCountedPilesChange)
 {
     YaitaData y{};
     YaitaInpData inp{};
     YaitaOutData out[kMaxPiles] = {};
     for (int i = 0; i < kMaxPiles; ++i) {
-        y.normal.pileSpan[i] = 1 + i % 3;
-        y.normal.pilePos[i] = 0.5 * i;
-        y.normal.pileKh[i] = y.normal.pileKr[i] = 7.0;
-        y.seismic.pileKh[i] = y.seismic.pileSpan[i] = 9;
+        for (YaitaSide* s : {&y.normal, &y.seismic}) {
+            const double k = s == &y.normal ? 1.0 : 2.0;
+            s->pileSpan[i] = 1 + (i + int(k)) % 3;
+            s->pilePos[i] = 0.5 * i + k;
+            s->pileKh[i] = 500.0 * k + i;
+            s->pileKv[i] = 7.0 * k + i;
+            s->pileKr[i] = 30.0 * k + i;
+        }
         inp.row[i] = Pile(5000.0, 1);
     }
+    const YaitaData before = y;
     CalcYaitaKv(y, inp, out, 2);
     EXPECT_EQ(y.pileCount, 2);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(y.normal.pileSpan[i], 1 + i);
-        EXPECT_EQ(y.seismic.pileSpan[i], 1 + i);
-        EXPECT_EQ(y.seismic.pilePos[i], 0.5 * i);
-        EXPECT_EQ(inp.row[i].pos, 0.5 * i);
-        EXPECT_EQ(y.normal.pileKh[i] + y.normal.pileKr[i] + y.seismic.pileKh[i], 0.0);
+    for (int i = 0; i < kMaxPiles; ++i) {
+        SCOPED_TRACE(testing::Message() << "pile " << i);
+        for (auto [now, was] : {std::pair{&y.normal, &before.normal}, std::pair{&y.seismic, &before.seismic}}) {
+            EXPECT_EQ(now->pileSpan[i], was->pileSpan[i]);
+            EXPECT_EQ(now->pilePos[i], was->pilePos[i]);
+            EXPECT_EQ(now->pileKh[i], was->pileKh[i]);
+            EXPECT_EQ(now->pileKr[i], was->pileKr[i]);
+            if (i >= 2) {
+                EXPECT_EQ(now->pileKv[i], was->pileKv[i]);
+            }
+        }
+        if (i >= 2)
+            continue;
+        EXPECT_EQ(inp.row[i].pos, before.normal.pilePos[i]);
         EXPECT_GT(y.seismic.pileKv[i], y.normal.pileKv[i]); // stiffer tip in the earthquake state
         YaitaSide e{};
         YaitaOutData last{};
-        CalcPileKv(i, 1, e, inp.row[i], last, inp.row[i].kvSeismic);
+        CalcPileKv(i, e, inp.row[i], last, inp.row[i].kvSeismic);
+        EXPECT_EQ(e.pileKv[i], y.seismic.pileKv[i]);
         EXPECT_EQ(out[i].gamma, last.gamma); // the terms of the earthquake pass remain
+        const YaitaOutData derived = ReportedPileTerms(inp.row[i]);
+        EXPECT_EQ(derived.springCoef, out[i].springCoef);
+        EXPECT_EQ(derived.gamma, out[i].gamma);
+        EXPECT_EQ(derived.betaL, out[i].betaL);
     }
-    EXPECT_EQ(y.normal.pileSpan[2], 0); // rows beyond the count are cleared
-    EXPECT_EQ(y.seismic.pileKh[5], 0.0);
 
     CalcYaitaKv(y, inp, out, 80);
     EXPECT_EQ(y.pileCount, kMaxPiles);

@@ -5,6 +5,10 @@
 #include "main/engine/CalcMain.h"
 #include "main/engine/SpringConstants.h"
 #include "main/engine/TateLoadAuto.h"
+#include "main/model/CKd4App.h"
+#include "main/model/CKd4Doc.h"
+#include "main/model/ZeroRecord.h"
+#include "report/chapters/Out_input.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/TateBasisSections.h"
 #include "report/core/UnitKeta.h"
@@ -83,14 +87,21 @@ void MakeBasisProject(int culvertType, double mortar)
 class BasisEndToEnd : public ChapterTest {
 protected:
     // The basis sections of the chapter of a computed project, as written by the report program.
-    std::vector<std::string> Report()
+    // withInput adds the input chapter; `in` is the folder of the report (work by default).
+    std::vector<std::string> Report(bool withInput = false, const testsupport::TempFolder* in = nullptr)
     {
+        const testsupport::TempFolder& work = in ? *in : this->work;
         EXPECT_EQ(CalcMain(3), 0);
         EXPECT_TRUE(WriteExchangeFiles(work.Path()));
         out1::tateState = 1;
         out1::workFolder = work.Path();
         const fs::path report = work.File("Kd4Tmp.out");
         out1::Chapters chapters;
+        if (withInput) {
+            out1::outInput = 1;
+            out1::kihonState = 1;
+            chapters.input = [](clsZVOut& z) { out1::WriteInputChapter(z); };
+        }
         chapters.tate = [](clsZVOut& z) {
             Out_vertical::TateSections sections = Out_vertical::ReportSections();
             sections.force = nullptr; // the basis only
@@ -324,5 +335,51 @@ TEST_F(BasisEndToEnd, LoadsPileSpringsAndLoadCasesPrintWhatTheCalculationUsed)
         const double kv = std::stod(quakeSprings[2 + p][4]);
         ExpectNearly(alpha * Ap * Ep / L * n, kv, 0.05 + kv * 5e-6 / alpha, "pile K_v");
         EXPECT_EQ(kv, std::stod(FormatFixed(g_Yaita.seismic.pileKv[p], 1, 1)));
+    }
+}
+
+// Saved, closed and opened in a program started afresh, then calculated again: the input chapter
+// and the longitudinal basis print what they printed before, the pile springs and the helper's
+// formula terms α, γ, λ among them (the terms are derived from the stored auxiliary input).
+TEST_F(BasisEndToEnd, ReopenedProjectPrintsThePilesAsBefore)
+{
+    const testsupport::TempFolder again{"Kd4 work "}; // the report after reopening
+    for (const int unitSI : {1, 0}) {
+        SCOPED_TRACE(unitSI ? "SI" : "traditional units");
+        MakeBasisProject(4, 0.0); // a concrete-encased pipe
+        g_Kihon.unitSI = unitSI;
+        // The calculation command's first step.
+        const auto calculate = [this](const testsupport::TempFolder& folder) {
+            RecalcSectionWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko);
+            return Report(true, &folder);
+        };
+        const std::vector<std::string> before = calculate(work);
+        const fs::path file = work.File("piles.kdd");
+        ASSERT_TRUE(CKd4Doc().OnSaveDocument(file));
+
+        theApp.ResetInputRecords();
+        ZeroRecord(g_YaitaOut); // nothing of the session survives the program
+        ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+        const std::vector<std::string> after = calculate(again);
+        EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
+        EXPECT_EQ(after.size(), before.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < std::min(after.size(), before.size()) && differing < 8; ++i)
+            if (after[i] != before[i]) {
+                ADD_FAILURE() << "line " << i << " before: " << before[i] << "\n after: " << after[i];
+                ++differing;
+            }
+
+        // Not vacuous: both piles' α and λ are printed above zero.
+        const std::vector<std::string> sketch = Sketch(after);
+        const auto coef = std::find_if(sketch.begin(), sketch.end(),
+                                       [](const std::string& l) { return l.rfind("| 0;@c;α", 0) == 0; });
+        ASSERT_NE(coef, sketch.end());
+        const auto rows = SketchRows(sketch, static_cast<std::size_t>(coef - sketch.begin()));
+        ASSERT_GE(rows.size(), 3u);
+        for (int p = 1; p <= 2; ++p) {
+            EXPECT_GT(std::stod(rows[p].at(2)), 0.0) << "α of pile " << p;
+            EXPECT_GT(std::stod(rows[p].at(4)), 0.0) << "λ of pile " << p;
+        }
     }
 }
