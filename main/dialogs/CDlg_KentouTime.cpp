@@ -108,7 +108,7 @@ void CDlg_KentouTime::ShowPosition(int i)
         for (int k = 0; k < 10; ++k) {
             // Rounded once, as the report rounds the same values.
             const QString days = k == 9    ? QStringLiteral("∞")
-                               : settles ? QString::fromStdString(text::FormatRounded(curve.days[i][k], 0))
+                               : settles ? QString::fromStdString(text::FormatRounded(text::SettlingDays(curve.days[i][k]), 0))
                                          : QStringLiteral("－");
             m_grid->SetCellTextAlign(2 + k, r, days, 2);
             m_grid->SetCellTextAlign(2 + k, r + 1,

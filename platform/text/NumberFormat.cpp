@@ -388,6 +388,11 @@ std::string FormatRounded(double x, int decimals)
     return x < 0 && !zero ? "-" + body : body;
 }
 
+double SettlingDays(double days)
+{
+    return std::max(RoundHalfUp(days, 0), 1.0);
+}
+
 double Difference(double a, double b)
 {
     const double d = a - b;

@@ -24,6 +24,10 @@ double RoundHalfUp(double x, int decimals);
 // RoundHalfUp's value as text with exactly `decimals` decimals, never "-0.0".
 std::string FormatRounded(double x, int decimals);
 
+// The days of a layer that settles, as shown: rounded once to whole days, and 1 where that gives
+// 0 (its settlement has begun within the first day; "0 days" would say it never started).
+double SettlingDays(double days);
+
 // a - b as the difference of their 15-digit decimal forms, for a difference that is printed: the
 // binary subtraction brings back digits the operands never had (157.65 - 160 gives
 // -2.3499999999999943, which would print -2.3 where -2.35 prints -2.4). Non-finite gives 0.

@@ -6,6 +6,7 @@
 #include "report/chapters/ChinkaText.h"
 #include "report/core/SharedLookups.h"
 #include "report/core/out1.h"
+#include "platform/text/NumberFormat.h"
 
 using namespace chinkatext;
 
@@ -384,7 +385,7 @@ void WriteChinkaTimeTable(clsZVOut& report, int pos)
         std::vector<ReportArg> days = {label, "日数　(日)"}, settle = {"", "沈下量(mm)"};
         const bool settles = HasTimeSettlement(s, pos);
         for (int u = 1; u <= 9; ++u)
-            days.push_back(settles ? FF(s.days[pos][u], 5, 0) : "－");
+            days.push_back(settles ? FF(text::SettlingDays(s.days[pos][u]), 5, 0) : "－");
         days.push_back("----");
         for (int u = 1; u <= 10; ++u)
             settle.push_back(FF(s.settlement[pos][u] * 1000, 5, 1));

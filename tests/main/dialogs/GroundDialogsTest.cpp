@@ -446,6 +446,7 @@ TEST_F(ChainDialogs, TimeTableWithoutTimeGroupsHasOnlyTheTotal)
     g_Kentou.position[1] = 12.5;
     auto result = std::make_unique<ChinkaTimeResult>();
     result->total.days[1][0] = 42;
+    result->total.days[1][1] = 0.48; // settling within the first day
     result->total.settle[1][9] = 0.1234;
     auto dlg = std::make_unique<CDlg_KentouTime>();
     dlg->SetResult(*result);
@@ -455,6 +456,7 @@ TEST_F(ChainDialogs, TimeTableWithoutTimeGroupsHasOnlyTheTotal)
     EXPECT_EQ(g->GetRowCount(), 3);
     EXPECT_EQ(g->CellText(0, 1), QStringLiteral("全"));
     EXPECT_EQ(g->CellText(2, 1), "42");
+    EXPECT_EQ(g->CellText(3, 1), "1");
     EXPECT_EQ(g->CellText(11, 1), QStringLiteral("∞"));
     EXPECT_EQ(g->CellText(11, 2), "123.4");
     EXPECT_EQ(dlg->PositionList()->currentText(), " 12.500");

@@ -4,6 +4,7 @@
 #include "main/engine/CalcMain.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/dxf/DxfRecorder.h"
 #include "report/chapters/Out_chinka.h"
 #include "report/core/UnitKeta.h"
@@ -181,7 +182,7 @@ TEST_F(ChinkaConsolidationEndToEnd, PrintedConsolidationAndTimeAreTheCalculation
             const auto& d = days[k][1 + 2 * g];
             const auto& s = days[k][2 + 2 * g];
             for (int u = 0; u < 9; ++u)
-                EXPECT_EQ(d[3 + u], FormatFixed(t.curves[g].days[k][u], 5, 0)) << g << " " << u;
+                EXPECT_EQ(d[3 + u], FormatFixed(text::SettlingDays(t.curves[g].days[k][u]), 5, 0)) << g << " " << u;
             EXPECT_EQ(d[12], "----");
             for (int u = 0; u < 10; ++u)
                 EXPECT_EQ(s[3 + u], FormatFixed(t.curves[g].settle[k][u] * 1000, 5, 1));
@@ -206,6 +207,43 @@ TEST_F(ChinkaConsolidationEndToEnd, PrintedConsolidationAndTimeAreTheCalculation
         EXPECT_EQ(results[i].auditErrors, 0);
         EXPECT_EQ(results[i].nonFinite, 0);
     }
+}
+
+// Layers that consolidate fast under a load applied at once reach 10 % within half a day: every
+// settling layer, and all layers together, print such a time as the first day, never as 0 days.
+TEST_F(ChinkaConsolidationEndToEnd, AFastLayerPrintsItsFirstDayNotZero)
+{
+    MakeProject();
+    Curve(g_LogCv, 0, 3, 2, {10, 40, 160, 640}, {0.5, 0.3, 0.2, 0.12});
+    g_Morido.loadDays = 0;
+    ASSERT_EQ(CalcMain(2), 0);
+    const ChinkaTimeResult& t = g_ChinkaTimeResult;
+    ASSERT_GT(t.groupCount, 1);
+    const std::vector<std::string> doc = GroundReport();
+    std::vector<std::vector<std::vector<std::string>>> days;
+    for (int n = 0;; ++n) {
+        const auto rows = Rows(doc, n);
+        if (rows.empty())
+            break;
+        if (rows[0].size() > 2 && rows[0][2] == "圧密度(％)")
+            days.push_back(rows);
+    }
+    ASSERT_EQ(days.size(), 2u);
+    int withinHalfADay = 0;
+    for (int k = 0; k < 2; ++k) {
+        for (int g = 0; g <= t.groupCount; ++g) {
+            const ChinkaTimeCurve& c = g < t.groupCount ? t.curves[g] : t.total;
+            ASSERT_GT(c.settle[k][9], 0) << k << " " << g;
+            const auto& d = days[k][1 + 2 * g];
+            for (int u = 0; u < 9; ++u) {
+                SCOPED_TRACE(std::to_string(k) + " " + std::to_string(g) + " " + std::to_string(u));
+                EXPECT_NE(d[3 + u], FormatFixed(0, 5, 0));
+                EXPECT_EQ(d[3 + u], FormatFixed(std::max(1.0, text::RoundHalfUp(c.days[k][u], 0)), 5, 0));
+                withinHalfADay += c.days[k][u] < 0.5;
+            }
+        }
+    }
+    EXPECT_GT(withinHalfADay, 0);
 }
 
 // A check position beyond the embankment's toe on overconsolidated clay has no consolidation
