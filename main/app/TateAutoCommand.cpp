@@ -18,6 +18,7 @@
 #include "main/model/DomainCodes.h"
 #include "main/model/ResultRecords.h"
 #include "platform/messages/MessageService.h"
+#include "platform/text/NumberFormat.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr const char* kLoadsLine = "\n[自重] [水重] [積雪荷重]を自動�
 constexpr const char* kTateValLine = "\n[地盤反力係数]を自動作成しました。";
 constexpr const char* kJointsLine = "\n[継手部バネ定数]を自動作成しました。";
 constexpr const char* kJointsKeptLine = "\n[継手部バネ定数]の入力値を保持しました：";
+constexpr const char* kJointsReplacedLine = "\n[継手部バネ定数]の入力値 0 を未入力とみなし、計算値に置き換えました：";
 constexpr const char* kJointsMissing = "函体継手部のバネ定数を設定してください。\n\n"
                                        "メニュー[条件]-[継手部補助入力]ウィンドウから各データを設定してください。\n\n"
                                        "バネ定数に関しては自動計算されます。";
@@ -58,6 +60,17 @@ bool MakeJointSprings(std::string& kept)
         kept = kJointsKeptLine;
         for (std::size_t i = 0; i < r.keptJoints.size(); ++i)
             kept += (i == 0 ? "" : "、") + joints::JointLabel(r.keptJoints[i]);
+    }
+    if (!r.replaced.empty()) {
+        static const char* const kSpringNames[] = {"K_F", "K_S", "K_M"};
+        kept += kJointsReplacedLine;
+        for (std::size_t i = 0; i < r.replaced.size(); ++i) {
+            const ReplacedSpring& s = r.replaced[i];
+            kept += (i == 0 ? "" : "、") + joints::JointLabel(s.joint) + " " + kSpringNames[s.row] + " = " +
+                    text::FormatRounded(s.value, 1);
+            if (g_Tugite.jointType == joint::kCollar && s.row == joint::kShear)
+                kept += "（カラー継手は軸直角方向に剛結）";
+        }
     }
     return r.made;
 }

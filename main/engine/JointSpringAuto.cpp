@@ -101,9 +101,13 @@ JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData&
     for (int j = 0; j < kMaxJoints; ++j) {
         bool kept = false;
         for (int row = 0; row < joint::kBendAngle; ++row) {
-            if (!joint::SpringEntered(row, tugite.jointType, kihon.inputTugite == 1, kihon.dakuInputMode) ||
-                IsZeroTol(before[row][j]))
+            if (!joint::SpringEntered(row, tugite.jointType, kihon.inputTugite == 1, kihon.dakuInputMode))
                 continue;
+            if (IsZeroTol(before[row][j])) {
+                if (j < joints && !IsZeroTol(tugite.spring[row][j]))
+                    result.replaced.push_back({j, row, tugite.spring[row][j]});
+                continue;
+            }
             tugite.spring[row][j] = before[row][j];
             kept = true;
         }

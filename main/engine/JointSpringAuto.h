@@ -17,11 +17,19 @@ bool JointsComputed(const KihonData& kihon, int modelSpans);
 // The first joint (from 0) without its auxiliary input, -1 when every joint has it.
 int FirstJointWithoutInput(const KihonData& kihon, const TugiteData& tugite, int modelSpans);
 
+// A spring the engineer enters that was left at 0 and took the computed value.
+struct ReplacedSpring {
+    int joint = 0; // from 0
+    int row = 0;   // joint::SpringRow
+    double value = 0.0;
+};
+
 // The outcome of making the springs: made, or what to tell the user when they were not.
 struct JointSpringResult {
     bool made = true;
     std::string message; // UTF-8, empty when made or when the table's reader has told the user
     std::vector<int> keptJoints; // joints (from 0) that kept springs the engineer entered
+    std::vector<ReplacedSpring> replaced;
 };
 
 // Fills the computed springs of the joints between modelSpans spans into tugite.spring. A spring

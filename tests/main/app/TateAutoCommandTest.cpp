@@ -216,7 +216,8 @@ TEST_F(TateAutoCommandTest, DuctileJointsTakeTheTableSprings)
 
 // Springs the joint-spring dialog lets the engineer enter survive the automatic creation, which
 // computes only the others; an entered spring left at 0 takes the computed value (the collar's
-// rigid shear). The summary names the joints that kept entered springs.
+// rigid shear). The summary names the joints that kept entered springs, and every entered 0 that
+// was replaced, with its value and why.
 TEST_F(TateAutoCommandTest, EnteredJointSpringsAreKept)
 {
     const struct {
@@ -259,9 +260,14 @@ TEST_F(TateAutoCommandTest, EnteredJointSpringsAreKept)
         EXPECT_EQ(g_Tugite.spring[3][0], 1.5);
         const bool anyKept = c.kept[0] || c.kept[1] || c.kept[2];
         const std::string keptLine = anyKept ? "\n[継手部バネ定数]の入力値を保持しました：1～2" : "";
+        // An entered 0 that took a computed value is named with its value and why.
+        const std::string replacedLine =
+            c.type == joint::kCollar ? "\n[継手部バネ定数]の入力値 0 を未入力とみなし、計算値に置き換えました："
+                                       "2～3 K_S = 9999999999.9（カラー継手は軸直角方向に剛結）"
+                                     : "";
         ASSERT_GE(messages.Count(), 1u);
         const std::string& summary = messages.Last().text;
-        EXPECT_TRUE(summary.ends_with(anyKept ? keptLine : std::string("しました。"))) << summary;
+        EXPECT_TRUE(summary.ends_with(anyKept ? keptLine + replacedLine : std::string("しました。"))) << summary;
     }
 }
 
