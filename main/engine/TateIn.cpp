@@ -17,7 +17,7 @@ void WriteProfile(std::string& out, int count, const double* x, const double* va
     count = Bounded(count, kMaxDispPoints);
     out += text::FormatC("%d\n", count);
     for (int k = 0; k < count; ++k)
-        out += text::FormatC("%f %f\n", x[k], value[k]);
+        out += text::FormatC("%.17g %.17g\n", x[k], value[k]);
 }
 
 // Regular division points of a span, then the force positions that are not yet present.
@@ -147,6 +147,9 @@ int ReadPiles(workfile::NumberReader& in, TateSolverModel& m)
 
 } // namespace
 
+// Every number carries the digits that read back as the same double: the solver works with the
+// model's own values (a ground settlement cut to whole micrometres would be rounded twice where
+// the report prints it).
 int WriteTateIn(const std::string& path, const TateModelData& model, const TateOptionData& option, int* error)
 {
     const int n = Bounded(model.spanCount, kMaxSpans);
@@ -155,22 +158,22 @@ int WriteTateIn(const std::string& path, const TateModelData& model, const TateO
     out += text::FormatC("%d\n", option.divisionMode);
     for (int i = 0; i < n; ++i) {
         if (option.divisionMode == 1)
-            out += text::FormatC("%f %d\n", model.spanLength[i], option.divisionCount[i]);
+            out += text::FormatC("%.17g %d\n", model.spanLength[i], option.divisionCount[i]);
         else if (option.divisionMode == 2)
-            out += text::FormatC("%f %d\n", model.spanLength[i], option.divisionInterval[i]);
+            out += text::FormatC("%.17g %d\n", model.spanLength[i], option.divisionInterval[i]);
         for (int f = 0; f < kMaxForcePoints; ++f)
-            out += text::FormatC("%f\n", option.forcePoint[i][f]);
+            out += text::FormatC("%.17g\n", option.forcePoint[i][f]);
     }
     WriteProfile(out, model.axialDispCount, model.axialDispX, model.axialDispValue);
     WriteProfile(out, model.vertDispCount, model.vertDispX, model.vertDispValue);
     for (int j = 0; j + 1 < n; ++j)
-        out += text::FormatC("%f %f %f %f\n", model.jointAxial[j], model.jointShear[j], model.jointBend[j],
+        out += text::FormatC("%.17g %.17g %.17g %.17g\n", model.jointAxial[j], model.jointShear[j], model.jointBend[j],
                              model.jointAngle[j]);
     for (int i = 0; i < n; ++i) {
         const int blocks = Bounded(model.blockCount[i], kMaxBlocks);
         out += text::FormatC("%d\n", blocks);
         for (int b = 0; b < blocks; ++b)
-            out += text::FormatC("%f %f %f %f\n", model.blockStart[i][b], model.blockEnd[i][b],
+            out += text::FormatC("%.17g %.17g %.17g %.17g\n", model.blockStart[i][b], model.blockEnd[i][b],
                                  model.blockKv[i][b], model.blockKh[i][b]);
     }
     for (int i = 0; i < n; ++i) {
@@ -178,14 +181,14 @@ int WriteTateIn(const std::string& path, const TateModelData& model, const TateO
         out += text::FormatC("%d\n", loads);
         for (int k = 0; k < loads; ++k) {
             const auto value = [&](int v) { return model.loadValue[i][v][k]; };
-            out += text::FormatC("%d %f %f %f %f %f %f %f\n", model.loadType[i][k], value(0), value(1), value(2),
+            out += text::FormatC("%d %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", model.loadType[i][k], value(0), value(1), value(2),
                                  value(3), value(4), value(5), value(6));
         }
     }
     const int piles = Bounded(model.pileCount, kMaxPiles);
     out += text::FormatC("%d\n", piles);
     for (int p = 0; p < piles; ++p)
-        out += text::FormatC("%d %f %f %f %f\n", model.pileSpan[p], model.pilePos[p], model.pileKh[p],
+        out += text::FormatC("%d %.17g %.17g %.17g %.17g\n", model.pileSpan[p], model.pilePos[p], model.pileKh[p],
                              model.pileKv[p], model.pileKr[p]);
     return workfile::WriteText(path, out, error) ? 0 : 1;
 }

@@ -78,16 +78,16 @@ std::optional<std::string> MergedText(const std::vector<SpanRows>& normal, const
     for (std::size_t s = 0; s < earthquake.size(); ++s) {
         const SpanRows& n = normal[s];
         const SpanRows& e = earthquake[s];
-        out += text::FormatC("%5d %10.6lf %10.6lf %10.6lf\n", e.count, n.head[0] + e.head[0], n.head[1] + e.head[1],
-                             n.head[2] + e.head[2]);
+        out += TateOutHead(e.count, n.head[0] + e.head[0], n.head[1] + e.head[1], n.head[2] + e.head[2]);
         std::size_t from = 0;
         for (const Row& b : e.rows) {
             const Row* a = PairedRow(n, b, from);
             if (!a)
                 return std::nullopt;
-            out += text::FormatC("%10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f\n", b[0],
-                                 (*a)[1] + b[1], (*a)[2] + b[2], (*a)[3] + b[3], (*a)[4] + b[4], (*a)[5] + b[5],
-                                 (*a)[6] + b[6], (*a)[7] + b[7], (*a)[8] + b[8]);
+            double sum[kTateOutColumns] = {b[0]};
+            for (int c = 1; c < kTateOutColumns; ++c)
+                sum[c] = (*a)[c] + b[c];
+            out += TateOutRow(sum);
         }
     }
     return out + kEndLine + "\n";
@@ -140,6 +140,19 @@ void ReduceSpan(const SpanRows& span, TateSpanResult& entry, int axialMode)
 }
 
 } // namespace
+
+std::string TateOutHead(int points, double opening, double step, double angle)
+{
+    return text::FormatC("%5d %.17g %.17g %.17g\n", points, opening, step, angle);
+}
+
+std::string TateOutRow(const double (&columns)[kTateOutColumns])
+{
+    std::string row;
+    for (int c = 0; c < kTateOutColumns; ++c)
+        row += text::FormatC(c == 0 ? "%.17g" : " %.17g", columns[c]);
+    return row + "\n";
+}
 
 int MergeTateOut(const std::string& normalPath, const std::string& earthquakePath)
 {

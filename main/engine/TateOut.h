@@ -10,6 +10,13 @@
 
 constexpr int kTateOutColumns = 9;
 
+// A span's head line (its point count and the opening, step and bend angle of the joint before it)
+// and a point row (the nine columns in file order), as the solver and the merge write them. Every
+// number carries the digits that read back as the same double, so that a value printed from the
+// file is the solver's value rounded once.
+std::string TateOutHead(int points, double opening, double step, double angle);
+std::string TateOutRow(const double (&columns)[kTateOutColumns]);
+
 enum TateOutStatus {
     kTateOutOpenFailed = 1,   // a file cannot be opened (or, for the merge, written)
     kTateOutMalformed = 2,    // a number missing or unreadable, or an earthquake point without its normal

@@ -8,6 +8,7 @@
 
 #include "main/engine/MatrixRoutines.h"
 #include "main/engine/TateIn.h"
+#include "main/engine/TateOut.h"
 #include "main/engine/WorkFileText.h"
 #include "main/model/Geometry.h"
 #include "main/model/Tolerance.h"
@@ -365,10 +366,38 @@ bool Better(double candidate, double best, bool maximum)
     return maximum ? c > b : c < b;
 }
 
+// Both sides of every jump of the span's forces: at a pile or a point load the forces change at
+// once, and a point at the position itself shows the side after the jump. The side before it is
+// taken 1 mm earlier, where neither the pile nor the load acts yet.
+std::vector<double> JumpSides(const TateSolverModel& m, int span)
+{
+    constexpr double kBefore = 0.001;
+    const double length = m.spanLength[span];
+    std::vector<double> sides;
+    const auto add = [&](double at) {
+        if (!(at > kBefore && at <= length + 1e-9))
+            return;
+        sides.push_back(at - kBefore);
+        if (at < length - 1e-6) // the end point takes its loads just before the end
+            sides.push_back(at);
+    };
+    for (int p = 0; p < std::min(m.pileCount, kMaxPiles); ++p) {
+        if (m.pileSpan[p] == span + 1)
+            add(m.pilePos[p]);
+    }
+    for (int k = 0; k < std::min(m.loadCount[span], kMaxModelLoads); ++k) {
+        if (m.loadType[span][k] >= 1 && m.loadType[span][k] <= 3)
+            add(m.loadValue[span][3][k]);
+    }
+    return sides;
+}
+
 // Searches the neighbourhood of one extreme of the span's point values and adds the position of
-// the best value found as an output point.
+// the best value found as an output point. A side of a jump outside that neighbourhood that is
+// better still is the extreme: the neighbourhood of the best point value can miss it.
 void SearchExtreme(TateSolverModel& m, const Solution& sol, int span, const Forces& carry,
-                   const std::vector<double>& values, int count, int quantity, bool maximum)
+                   const std::vector<double>& values, int count, int quantity, bool maximum,
+                   const std::vector<double>& jumpSides)
 {
     const int c = maximum ? ArgMax(values.data(), count) : ArgMin(values.data(), count);
     if (c < 0)
@@ -395,6 +424,15 @@ void SearchExtreme(TateSolverModel& m, const Solution& sol, int span, const Forc
     const int maxSamples = 2 * steps + 2;
     int samples = 0;
     for (double pos = points[lo]; pos < points[hi] && samples < maxSamples; pos += step, ++samples) {
+        const double value = Quantity(m, sol, span, pos, pos, carry, quantity);
+        if (Better(value, best, maximum)) {
+            best = value;
+            bestPos = pos;
+        }
+    }
+    for (const double pos : jumpSides) {
+        if (pos >= points[lo] && pos <= points[hi])
+            continue;
         const double value = Quantity(m, sol, span, pos, pos, carry, quantity);
         if (Better(value, best, maximum)) {
             best = value;
@@ -433,9 +471,10 @@ void AddExtremePoints(TateSolverModel& m, const Solution& sol)
                 values[2][r] = f.m;
                 values[3][r] = Reaction(m, sol, i, x);
             }
+            const std::vector<double> jumpSides = JumpSides(m, i);
             for (const bool maximum : {true, false}) {
                 for (int q = 0; q < 4; ++q)
-                    SearchExtreme(m, sol, i, carry, values[q], count, q, maximum);
+                    SearchExtreme(m, sol, i, carry, values[q], count, q, maximum, jumpSides);
             }
             SortValues(m.point[i], m.pointCount[i], 1);
         }
@@ -457,7 +496,7 @@ std::string OutputText(const TateSolverModel& m, const Solution& sol)
             dv = (sol.v[i] - (sol.v[j] + sol.theta[j] * m.spanLength[j])) * 1000.0;
             dt = sol.theta[i] - sol.theta[j] + m.jointAngle[j] * kDegToRad;
         }
-        out += text::FormatC("%5d %10.6lf %10.6lf %10.6lf\n", m.pointCount[i], du, dv, dt);
+        out += TateOutHead(m.pointCount[i], du, dv, dt);
         const double offset = SpanOffset(m, i);
         for (int r = 0; r < m.pointCount[i]; ++r) {
             const double x = m.point[i][r];
@@ -468,9 +507,10 @@ std::string OutputText(const TateSolverModel& m, const Solution& sol)
                 ProfileAt(X, m.axialDispCount, m.axialDispX, m.axialDispValue, m.axialDispAscending);
             const double groundShown = ProfileAt(X, m.vertDispCount, m.vertDispX, m.vertDispOrig, m.vertDispAscending);
             const double body = sol.v[i] + sol.theta[i] * x + AngleTerm(m, i, X);
-            out += text::FormatC("%10.4f %10.3f %10.3f %10.3f %10.3f %10.2f %10.2f %10.2f %10.2f\n", x,
-                                 groundAxial * 1000.0, sol.u[i] * 1000.0, groundShown * 1000.0, body * 1000.0, f.n,
-                                 f.s, f.m, Reaction(m, sol, i, x));
+            const double columns[kTateOutColumns] = {x,        groundAxial * 1000.0, sol.u[i] * 1000.0,
+                                                     groundShown * 1000.0, body * 1000.0, f.n,
+                                                     f.s,      f.m,                  Reaction(m, sol, i, x)};
+            out += TateOutRow(columns);
             if (last)
                 AdvanceCarry(m, sol, i, x, carry);
         }

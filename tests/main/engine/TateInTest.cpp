@@ -79,7 +79,8 @@ TEST_F(TateInTest, ExactMultipleOfTheIntervalKeepsEveryPoint)
     EXPECT_NEAR(p[2], 2.2, 1e-12);
 }
 
-TEST_F(TateInTest, ValuesRoundTripWithSixDecimalsAndMomentSignInverted)
+// Every value reads back as the same double: the solver works with the model's own numbers.
+TEST_F(TateInTest, ValuesRoundTripWholeAndMomentSignInverted)
 {
     auto m = UniformModel({5.0, 5.0}, 1234.56789012, 300.0);
     m->jointAxial[0] = 9999999999.9;
@@ -96,8 +97,8 @@ TEST_F(TateInTest, ValuesRoundTripWithSixDecimalsAndMomentSignInverted)
     m->pileKv[0] = 4.0e4;
     ASSERT_EQ(WriteAndRead(*m), 0);
     EXPECT_EQ(solver->spanCount, 2);
-    EXPECT_DOUBLE_EQ(solver->blockKv[0][0], 1234.567890);
-    EXPECT_DOUBLE_EQ(solver->vertDispValue[0], 0.123457);
+    EXPECT_EQ(solver->blockKv[0][0], 1234.56789012);
+    EXPECT_EQ(solver->vertDispValue[0], 0.1234567);
     EXPECT_DOUBLE_EQ(solver->jointAxial[0], 9999999999.9);
     EXPECT_DOUBLE_EQ(solver->jointAngle[0], 0.25);
     EXPECT_DOUBLE_EQ(solver->axialDispValue[0], 0.002);

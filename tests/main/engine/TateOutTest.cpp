@@ -62,9 +62,24 @@ TEST_F(TateOutTest, MergeAddsTheNormalResultAndKeepsTheIncrementAsBackup)
     EXPECT_DOUBLE_EQ(merged[0].rows[2][7], 16.0);
     const auto text = testsupport::ReadFileText(quake);
     EXPECT_EQ(text->substr(text->size() - 4), "fin\n"); // the merged file is ended as the solver's
-    EXPECT_NE(text->find("     1.500      2.000      4.000"), std::string::npos);
 
-    // A zero increment reproduces the normal values, now with three decimals.
+    // Sums of values with many digits are written whole (the normal result and the increment each
+    // read back as written), not rounded to a fixed number of decimals.
+    std::string fine;
+    for (const double step : {1.0, 1.5}) {
+        fine += Head(3, 0.0, 0.0, 0.0);
+        for (double x : {0.0, step, 2.0 * step})
+            fine += text::FormatC("%.4f 0.0004449 0.0004449 0.0004449 0.0004449 0.004449 0.004449 0.004449 0.004449\n",
+                                  x);
+    }
+    testsupport::WriteFile(quake, fine + "fin\n");
+    ASSERT_EQ(MergeTateOut(normal.string(), quake.string()), 0);
+    const auto sums = ReadOut(quake, 2);
+    EXPECT_EQ(sums[0].rows[1][3], 3.0 + 0.0004449);
+    EXPECT_EQ(sums[0].rows[1][5], -20.0 + 0.004449);
+    EXPECT_EQ(sums[1].rows[2][8], 5.0 + 0.004449);
+
+    // A zero increment reproduces the normal values.
     std::string zero;
     for (const double step : {1.0, 1.5}) {
         zero += Head(3, 0.0, 0.0, 0.0);

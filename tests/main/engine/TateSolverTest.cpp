@@ -111,7 +111,9 @@ TEST_F(TateSolverTest, GroundSettlementWithoutLoadMovesTheBodyWithoutForces)
         double at0;
         double slope;
     };
-    for (const Case c : {Case{"uniform", 0.05, 0.0}, Case{"linear", 0.01, 0.002}}) {
+    // Settlements of many digits: the file carries them whole, so a value printed from it is the
+    // solver's value rounded once.
+    for (const Case c : {Case{"uniform", 0.0523456789, 0.0}, Case{"linear", 0.0123456789, 0.00212345}}) {
         SCOPED_TRACE(c.name);
         auto m = UniformModel({6.0, 8.0}, 3000.0, 1000.0);
         m->jointAxial[0] = 5e4;
@@ -129,6 +131,7 @@ TEST_F(TateSolverTest, GroundSettlementWithoutLoadMovesTheBodyWithoutForces)
         for (int s = 0; s < 2; ++s) {
             for (const auto& row : out[s].rows) {
                 const double X = offset + row[kX];
+                EXPECT_NEAR(row[kGroundVert], (c.at0 + c.slope * X) * 1000.0, 1e-9);
                 EXPECT_NEAR(row[kBodyVert], (c.at0 + c.slope * X) * 1000.0, 2e-3);
                 EXPECT_NEAR(row[kBodyAxial], 20.0, 1e-6);
                 EXPECT_NEAR(row[kN], 0.0, 0.006);
@@ -344,4 +347,48 @@ TEST_F(TateSolverTest, LongCollarChainTellsIllConditionedFromUnsupported)
     EXPECT_NEAR(out[19].rows[10][kBodyVert], (0.5 - 0.00975 * 100.0) * 1000.0, 0.5);
     EXPECT_EQ(Solve(*chain(0.0, 1)), kSingularSystem);   // it can turn about a single pile
     EXPECT_EQ(Solve(*chain(0.0, 2)), 0);
+}
+
+// A pile or a point load makes the shear jump; the row at its position shows the side after the
+// jump. The extreme search looks around the largest and smallest point values; where the larger
+// side of a jump lies outside that neighbourhood (a point load just before the first pile), the
+// search still finds it and adds the row just before the jump.
+TEST_F(TateSolverTest, ExtremeSearchFindsTheSideOfAJumpOutsideItsInterval)
+{
+    struct Case {
+        const char* name;
+        double pointLoad; // at 2.2 m, just before the first pile
+        bool beforeFirstPile;
+    };
+    for (const Case c : {Case{"jump sides near the extremes", 0.0, false}, Case{"a jump far from them", 150.0, true}}) {
+        SCOPED_TRACE(c.name);
+        g_TateOption.maxMinMode = 1;
+        g_TateOption.forcePoint[0][1] = 2.5;
+        g_TateOption.forcePoint[0][2] = 7.5;
+        auto m = UniformModel({10.0}, 2000.0, 600.0);
+        m->pileCount = 2;
+        for (int p = 0; p < 2; ++p) {
+            m->pileSpan[p] = 1;
+            m->pilePos[p] = 2.5 + 5.0 * p;
+            m->pileKv[p] = 60000;
+            m->pileKh[p] = 1000;
+        }
+        AddLoad(*m, 0, 4, {0, 0, 0, 0.0, 10.0, 40.0, 40.0});
+        if (c.pointLoad > 0)
+            AddLoad(*m, 0, 2, {0, c.pointLoad, 0, 2.2, 0, 0, 0});
+        ASSERT_EQ(Solve(*m), 0);
+        // The smallest shear of the rows is the side just before a pile: without the point load
+        // either pile's (they are alike), with it the first one's, far below every point value
+        // near the second pile.
+        const auto smallest = std::min_element(out[0].rows.begin(), out[0].rows.end(),
+                                               [](const auto& a, const auto& b) { return a[kS] < b[kS]; });
+        const double x = (*smallest)[kX];
+        const double pile = c.beforeFirstPile || x < 5.0 ? 2.5 : 7.5;
+        EXPECT_GT(x, pile - 0.02);
+        EXPECT_LT(x, pile);
+        EXPECT_LT((*smallest)[kS], RowAt(0, pile - 0.5)[kS] - (c.beforeFirstPile ? 100.0 : 10.0));
+        // Each pile's own row shows the side after its jump.
+        EXPECT_GT(RowAt(0, 2.5)[kS], (*smallest)[kS]);
+        EXPECT_GT(RowAt(0, 7.5)[kS], (*smallest)[kS]);
+    }
 }

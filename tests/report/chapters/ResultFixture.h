@@ -44,8 +44,8 @@ protected:
             elsInp.spanLength[i + 1] = lengths[i];
     }
 
-    // The solver's layout: head "%5d %10.6lf %10.6lf %10.6lf", rows of fixed decimals (merged: three
-    // decimals throughout), "fin".
+    // The layout of fixed decimals that earlier solvers wrote (head "%5d %10.6lf %10.6lf %10.6lf",
+    // merged rows with three decimals throughout), "fin"; the reader still takes it.
     static std::string OutText(const std::vector<OutSpanRows>& spans, bool merged = false)
     {
         std::string t;

@@ -1,0 +1,217 @@
+// Generated longitudinal projects computed by the engine, handed over through the result files and
+// the exchange files and reported: every printed ground displacement, relative settlement and
+// section force is the engine's value rounded once at its printed decimals, whatever file carried
+// it between the programs. The ground displacement is recomputed here from the model the engine
+// builds, so a value rounded on its way (in a work file of fewer digits) shows.
+#include "main/app/ExchangeFiles.h"
+#include "main/engine/CalcMain.h"
+#include "main/engine/TateModel.h"
+#include "main/model/Geometry.h"
+#include "platform/files/Folders.h"
+#include "report/chapters/Out_vertical.h"
+#include "report/chapters/Out_verticalResult.h"
+#include "report/core/UnitKeta.h"
+#include "tests/main/engine/TateTestSupport.h"
+#include "tests/report/chapters/ChapterFixture.h"
+#include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <regex>
+
+namespace {
+
+using UnitKeta::FormatFixed;
+namespace fs = std::filesystem;
+
+// A table row's cells without the markup of marked extremes ("{@BColor=yellow;...;text}").
+std::vector<std::string> PlainCells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    int depth = 0;
+    for (char ch : line) {
+        depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;
+        if (ch != ';' || depth > 0) {
+            cell += ch;
+            continue;
+        }
+        const std::size_t at = cell.rfind("@c");
+        if (at != std::string::npos && at + 2 == cell.size())
+            cell.resize(at);
+        if (!cell.empty() && cell.front() == '{' && cell.back() == '}')
+            cell = cell.substr(cell.rfind(';') + 1, cell.size() - cell.rfind(';') - 2);
+        cells.push_back(cell);
+        cell.clear();
+    }
+    return cells;
+}
+
+// One generated project: spans, divisions, settlement scale (digits that fall anywhere), support.
+struct GeneratedProject {
+    int spans;
+    int divisions;
+    double scale;
+    bool rigid;
+};
+
+class ReportNumbersEndToEnd : public ChapterTest {
+protected:
+    testsupport::RecordGuard guard;
+    testsupport::TempProgramFolder program;
+    testsupport::TempFolder work{"Kd4 work "};
+
+    static void Make(const GeneratedProject& p)
+    {
+        samples::TateProject(p.spans, p.divisions);
+        for (int k = 0; k < g_Kentou.posCount; ++k) {
+            g_Kentou.sokujiChinka[k] *= p.scale;
+            g_Kentou.chinka[k] *= p.scale * 1.0731;
+        }
+        if (p.rigid)
+            g_Kihon.rigidResidual = 1e6;
+        g_TateOption.listOut = 1;
+        g_TateOption.camberOutMode = 0;
+    }
+
+    // The force section of the report, from the calculation through the files.
+    std::vector<std::string> Report(int n)
+    {
+        for (const auto& entry : fs::directory_iterator(work.Path())) // the previous project's results
+            if (entry.path().filename().string().rfind("TateOut", 0) == 0)
+                fs::remove(entry.path());
+        EXPECT_TRUE(WriteExchangeFiles(work.Path()));
+        EXPECT_GT(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 0);
+        out1::tateState = 1;
+        out1::workFolder = work.Path();
+        out1::Chapters chapters;
+        chapters.tate = [](clsZVOut& z) {
+            Out_vertical::TateSections sections;
+            sections.force = Out_vertical::WriteForceSection;
+            Out_vertical::WriteTateChapter(z, sections);
+        };
+        EXPECT_TRUE(WriteReport(work.File("Kd4Tmp" + std::to_string(n) + ".out"), work.File(kInputExchangeName),
+                                work.File(kResultExchangeName), chapters));
+        out1::tateState = 0;
+        out1::workFolder.clear();
+        return Document();
+    }
+};
+
+// The ground vertical displacement the engine's model gives at X (m from the culvert's start), mm:
+// the merged earthquake result of a superposition carries the normal state's ground.
+double EngineGroundAt(int combination, bool normal, bool camber, double X)
+{
+    const int mode = normal ? g_TateLoad.caseModeN[combination] : g_TateLoad.caseModeE[combination];
+    auto model = std::make_unique<TateModelData>();
+    MakeTateModel(*model, combination, normal || mode == 2, camber, normal ? mode : 1);
+    if (model->vertDispCount == 0)
+        return 0.0;
+    return PolylineYAt(X, model->vertDispX, model->vertDispValue, model->vertDispCount) * 1000.0;
+}
+
+} // namespace
+
+TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
+{
+    const GeneratedProject projects[] = {{1, 10, 1.0, false}, {4, 7, 3.21, false}, {9, 6, 2.377, false}, {20, 5, 4.13, false},
+                                {3, 10, 1.0, true}};
+    static const char* const kVariant[] = {"NC", "N", "EC", "E"};
+    const std::regex caseName("(常時|地震時|地震時 重ね合わせ)－ケース([123])( \\(キャンバー無し\\))?");
+    const std::regex spanHead("　　([0-9]+)スパン目（照査位置数 ([0-9]+)箇所）");
+    int groundCells = 0, forceCells = 0, relativeCells = 0;
+    for (const GeneratedProject& p : projects) {
+        SCOPED_TRACE("spans " + std::to_string(p.spans) + (p.rigid ? " rigid" : ""));
+        Make(p);
+        ASSERT_EQ(CalcMain(3), 0);
+        const std::vector<std::string> doc = Report(static_cast<int>(&p - projects));
+        for (const auto& message : rec.Messages())
+            ADD_FAILURE() << message.text;
+        rec.Clear();
+        double offset[kMaxSpans + 1] = {};
+        for (int s = 0; s < p.spans; ++s)
+            offset[s + 1] = offset[s] + g_TateModel.spanLength[s];
+
+        std::vector<tatetest::OutSpan> out;
+        std::string file;
+        int combination = 0, span = 0, summaryCases = 0;
+        bool normal = true, camber = true, summary = false;
+        std::vector<std::vector<std::string>> table;
+        bool inChart = false;
+        for (const std::string& l : doc) {
+            const std::string t = TextOf(l);
+            if (t == "断面力の集計" || t == "断面力の集計（キャンバー無し）")
+                summary = true;
+            std::smatch m;
+            const std::string name = t.rfind("　　", 0) == 0 ? t.substr(std::string("　　").size()) : t;
+            if ((l.rfind("@Title;", 0) == 0 || (summary && l.rfind("@Font;", 0) == 0)) &&
+                std::regex_match(name, m, caseName)) {
+                normal = m[1] == "常時";
+                camber = summary ? summaryCases++ < 6 : !m[3].matched;
+                combination = std::stoi(m[2]) - 1;
+                file = "TateOut" + m[2].str() + kVariant[(normal ? 0 : 2) + (camber ? 0 : 1)] + ".dat";
+                if (camber && !fs::exists(work.File(file))) { // no camber variant without ground displacement
+                    camber = false;
+                    file = "TateOut" + m[2].str() + kVariant[(normal ? 0 : 2) + 1] + ".dat";
+                }
+                out = tatetest::ReadOut(work.File(file), p.spans);
+                ASSERT_EQ(out.size(), static_cast<std::size_t>(p.spans)) << file;
+                continue;
+            }
+            if (std::regex_match(t, m, spanHead)) {
+                span = std::stoi(m[1]);
+                continue;
+            }
+            if (l.rfind("@Chart_Begin;", 0) == 0) {
+                table.clear();
+                inChart = true;
+                continue;
+            }
+            if (!inChart || l.rfind("Column=", 0) == 0)
+                continue;
+            if (l != "@Chart_End;") {
+                table.push_back(PlainCells(l));
+                continue;
+            }
+            inChart = false;
+            if (table.empty() || file.empty())
+                continue;
+            if (table[0].size() == 13 && span > 0) { // the points of one span
+                const tatetest::OutSpan& s = out[span - 1];
+                ASSERT_EQ(table.size(), 3u + s.rows.size()) << file << " span " << span;
+                for (std::size_t k = 0; k < s.rows.size(); ++k) {
+                    const auto& r = s.rows[k];
+                    const auto& cells = table[3 + k];
+                    const double ground = EngineGroundAt(combination, normal, camber, offset[span - 1] + r[0]);
+                    EXPECT_EQ(cells[4], FormatFixed(ground, 4, 1)) << file << " span " << span << " x " << r[0];
+                    EXPECT_EQ(cells[6], FormatFixed(r[4] - ground, 4, 1)) << file << " span " << span << " x " << r[0];
+                    for (int c = 0; c < 4; ++c)
+                        EXPECT_EQ(cells[9 + c], FormatFixed(r[5 + c], c == 0 || c == 3 ? 7 : 8, 2));
+                    groundCells += 2;
+                    forceCells += 4;
+                }
+                span = 0;
+            } else if (table[0].size() == 12) { // the extremes per span and of the whole culvert
+                ASSERT_EQ(table.size(), 3u + p.spans + 1);
+                for (int s = 0; s <= p.spans; ++s) {
+                    double lo = 1e300, hi = -1e300;
+                    for (int i = 0; i < p.spans; ++i) {
+                        if (s < p.spans && i != s)
+                            continue;
+                        for (const auto& r : out[i].rows) {
+                            const double d = r[4] - EngineGroundAt(combination, normal, camber, offset[i] + r[0]);
+                            lo = std::min(lo, d), hi = std::max(hi, d);
+                        }
+                    }
+                    EXPECT_EQ(table[3 + s][10], FormatFixed(lo, 4, 2)) << file << " " << s;
+                    EXPECT_EQ(table[3 + s][11], FormatFixed(hi, 4, 2)) << file << " " << s;
+                    relativeCells += 2;
+                }
+            }
+            table.clear();
+        }
+    }
+    EXPECT_GT(groundCells, 2000);
+    EXPECT_GT(forceCells, 4000);
+    EXPECT_GT(relativeCells, 300);
+}
