@@ -46,6 +46,7 @@ struct Project {
     int clayGroups = 1;      // clay layers of their own drainage, 1 to 3
     bool superposition = false; // combination 2 superposes on combination 1
     bool timeCalc = false;   // consolidation in time
+    bool instantLoading = false; // the embankment placed at once (no loading period)
     bool longNames = false;  // every name as long as its record holds
     bool snow = false;
     bool camber = false;
@@ -89,6 +90,7 @@ inline std::vector<Project> Projects()
             p.clayGroups = 1 + (k + 1) % 3;
             p.superposition = k % 3 != 2;
             p.timeCalc = k % 4 != 3;
+            p.instantLoading = k % 4 == 1;
             p.longNames = p.spans == 20 || k % 3 == 0;
             p.snow = k % 5 == 2;
             p.camber = k % 2 == 0;
@@ -342,7 +344,7 @@ inline void Build(const Project& p)
     MoridoData& m = g_Morido;
     m.settingMode = 0;
     m.timeCalc = p.timeCalc ? 1 : 0;
-    m.loadDays = p.timeCalc ? 60.0 : 0.0;
+    m.loadDays = p.timeCalc && !p.instantLoading ? 60.0 : 0.0;
     m.offset = -start;
     m.layerCount = 2;
     const double xs0[] = {0, 8, base - 8, base, 0}, ys0[] = {0, 4, 4, 0, 0};
