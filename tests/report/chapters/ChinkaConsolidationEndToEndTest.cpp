@@ -87,6 +87,20 @@ protected:
         g_Load.depth2b = 5;
     }
 
+    // The days tables of the check positions, in order.
+    static std::vector<std::vector<std::vector<std::string>>> DaysTables(const std::vector<std::string>& doc)
+    {
+        std::vector<std::vector<std::vector<std::string>>> days;
+        for (int n = 0;; ++n) {
+            const auto rows = Rows(doc, n);
+            if (rows.empty())
+                break;
+            if (rows[0].size() > 2 && rows[0][2] == "圧密度(％)")
+                days.push_back(rows);
+        }
+        return days;
+    }
+
     // The report of the ground chapter from the calculation, through the exchange files.
     std::vector<std::string> GroundReport()
     {
@@ -220,14 +234,7 @@ TEST_F(ChinkaConsolidationEndToEnd, AFastLayerPrintsItsFirstDayNotZero)
     const ChinkaTimeResult& t = g_ChinkaTimeResult;
     ASSERT_GT(t.groupCount, 1);
     const std::vector<std::string> doc = GroundReport();
-    std::vector<std::vector<std::vector<std::string>>> days;
-    for (int n = 0;; ++n) {
-        const auto rows = Rows(doc, n);
-        if (rows.empty())
-            break;
-        if (rows[0].size() > 2 && rows[0][2] == "圧密度(％)")
-            days.push_back(rows);
-    }
+    const auto days = DaysTables(doc);
     ASSERT_EQ(days.size(), 2u);
     int withinHalfADay = 0;
     for (int k = 0; k < 2; ++k) {
@@ -264,14 +271,7 @@ TEST_F(ChinkaConsolidationEndToEnd, APositionWithoutSettlementPrintsNoDays)
         ASSERT_EQ(g_Kentou.chinka[1], 0);
         DxfRecording recording(true);
         const std::vector<std::string> doc = GroundReport();
-        std::vector<std::vector<std::vector<std::string>>> days;
-        for (int n = 0;; ++n) {
-            const auto rows = Rows(doc, n);
-            if (rows.empty())
-                break;
-            if (rows[0].size() > 2 && rows[0][2] == "圧密度(％)")
-                days.push_back(rows);
-        }
+        const auto days = DaysTables(doc);
         ASSERT_EQ(days.size(), 2u);
         const int groups = g_ChinkaTimeResult.groupCount;
         ASSERT_GT(groups, 0);

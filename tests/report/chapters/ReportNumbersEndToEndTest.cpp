@@ -8,13 +8,15 @@
 #include "main/engine/TateModel.h"
 #include "main/model/Geometry.h"
 #include "platform/files/Folders.h"
+#include "platform/text/NumberFormat.h"
+#include "report/chapters/Out_chinka.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/Out_verticalResult.h"
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
 #include "tests/support/RecordGuard.h"
-#include "tests/support/SampleProjects.h"
+#include "tests/support/ProjectMatrix.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <regex>
@@ -47,34 +49,14 @@ std::vector<std::string> PlainCells(const std::string& line)
     return cells;
 }
 
-// One generated project: spans, divisions, settlement scale (digits that fall anywhere), support.
-struct GeneratedProject {
-    int spans;
-    int divisions;
-    double scale;
-    bool rigid;
-};
-
 class ReportNumbersEndToEnd : public ChapterTest {
 protected:
     testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
 
-    static void Make(const GeneratedProject& p)
-    {
-        samples::TateProject(p.spans, p.divisions);
-        for (int k = 0; k < g_Kentou.posCount; ++k) {
-            g_Kentou.sokujiChinka[k] *= p.scale;
-            g_Kentou.chinka[k] *= p.scale * 1.0731;
-        }
-        if (p.rigid)
-            g_Kihon.rigidResidual = 1e6;
-        g_TateOption.listOut = 1;
-        g_TateOption.camberOutMode = 0;
-    }
-
-    // The force section of the report, from the calculation through the files.
+    // The consolidation part of the ground chapter and the force section of the longitudinal one,
+    // from the calculation through the files.
     std::vector<std::string> Report(int n)
     {
         for (const auto& entry : fs::directory_iterator(work.Path())) // the previous project's results
@@ -83,8 +65,11 @@ protected:
         EXPECT_TRUE(WriteExchangeFiles(work.Path()));
         EXPECT_GT(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 0);
         out1::tateState = 1;
+        out1::jibanState = 1;
+        out1::jibanDetail = 1;
         out1::workFolder = work.Path();
         out1::Chapters chapters;
+        chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
         chapters.tate = [](clsZVOut& z) {
             Out_vertical::TateSections sections;
             sections.force = Out_vertical::WriteForceSection;
@@ -93,6 +78,7 @@ protected:
         EXPECT_TRUE(WriteReport(work.File("Kd4Tmp" + std::to_string(n) + ".out"), work.File(kInputExchangeName),
                                 work.File(kResultExchangeName), chapters));
         out1::tateState = 0;
+        out1::jibanState = 0;
         out1::workFolder.clear();
         return Document();
     }
@@ -114,48 +100,75 @@ double EngineGroundAt(int combination, bool normal, bool camber, double X)
 
 TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
 {
-    const GeneratedProject projects[] = {{1, 10, 1.0, false}, {4, 7, 3.21, false}, {9, 6, 2.377, false}, {20, 5, 4.13, false},
-                                {3, 10, 1.0, true}};
     static const char* const kVariant[] = {"NC", "N", "EC", "E"};
     const std::regex caseName("(常時|地震時|地震時 重ね合わせ)－ケース([123])( \\(キャンバー無し\\))?");
     const std::regex spanHead("　　([0-9]+)スパン目（照査位置数 ([0-9]+)箇所）");
-    int groundCells = 0, forceCells = 0, relativeCells = 0;
-    for (const GeneratedProject& p : projects) {
-        SCOPED_TRACE("spans " + std::to_string(p.spans) + (p.rigid ? " rigid" : ""));
-        Make(p);
-        ASSERT_EQ(CalcMain(3), 0);
-        const std::vector<std::string> doc = Report(static_cast<int>(&p - projects));
+    int groundCells = 0, forceCells = 0, relativeCells = 0, dayCells = 0, firstDays = 0;
+    const std::vector<matrix::Project> projects = matrix::Sample();
+    for (std::size_t n = 0; n < projects.size(); ++n) {
+        const matrix::Project& p = projects[n];
+        SCOPED_TRACE(p.name);
+        matrix::Build(p);
+        g_TateOption.listOut = 1; // every point of every case
+        g_TateOption.camberOutMode = 0;
+        ASSERT_TRUE(matrix::Calculate());
+        const int spans = g_TateModel.spanCount;
+        const std::vector<std::string> doc = Report(static_cast<int>(n));
         for (const auto& message : rec.Messages())
             ADD_FAILURE() << message.text;
         rec.Clear();
         double offset[kMaxSpans + 1] = {};
-        for (int s = 0; s < p.spans; ++s)
+        for (int s = 0; s < spans; ++s)
             offset[s + 1] = offset[s] + g_TateModel.spanLength[s];
+
+        // Days of consolidation: a settling layer's days (and all layers' together) are the engine's
+        // rounded once, and never 0.
+        const ChinkaTimeResult& t = g_ChinkaTimeResult;
+        for (int k = 0, table = 0; g_Morido.timeCalc && k < g_Kentou.posCount; ++table) {
+            const auto rows = Rows(doc, table);
+            ASSERT_FALSE(rows.empty()) << "days of position " << k;
+            if (rows[0].size() < 3 || rows[0][2] != "圧密度(％)")
+                continue;
+            for (int g = 0; g <= t.groupCount; ++g) {
+                const ChinkaTimeCurve& c = g < t.groupCount ? t.curves[g] : t.total;
+                if (!(c.settle[k][kDegreeSteps - 1] > 0))
+                    continue;
+                for (int u = 0; u < 9; ++u) {
+                    EXPECT_EQ(rows[1 + 2 * g][3 + u], FormatFixed(text::SettlingDays(c.days[k][u]), 5, 0)) << k << g << u;
+                    EXPECT_NE(rows[1 + 2 * g][3 + u], FormatFixed(0, 5, 0));
+                    ++dayCells;
+                    firstDays += c.days[k][u] < 0.5;
+                }
+            }
+            ++k;
+        }
 
         std::vector<tatetest::OutSpan> out;
         std::string file;
-        int combination = 0, span = 0, summaryCases = 0;
-        bool normal = true, camber = true, summary = false;
+        int combination = 0, span = 0;
+        bool normal = true, camber = true, summary = false, summaryCamber = true;
         std::vector<std::vector<std::string>> table;
         bool inChart = false;
         for (const std::string& l : doc) {
             const std::string t = TextOf(l);
-            if (t == "断面力の集計" || t == "断面力の集計（キャンバー無し）")
+            if (t == "断面力の集計" || t == "断面力の集計（キャンバー無し）") {
                 summary = true;
+                summaryCamber = t == "断面力の集計";
+            }
             std::smatch m;
             const std::string name = t.rfind("　　", 0) == 0 ? t.substr(std::string("　　").size()) : t;
             if ((l.rfind("@Title;", 0) == 0 || (summary && l.rfind("@Font;", 0) == 0)) &&
                 std::regex_match(name, m, caseName)) {
                 normal = m[1] == "常時";
-                camber = summary ? summaryCases++ < 6 : !m[3].matched;
+                camber = summary ? summaryCamber : !m[3].matched;
                 combination = std::stoi(m[2]) - 1;
                 file = "TateOut" + m[2].str() + kVariant[(normal ? 0 : 2) + (camber ? 0 : 1)] + ".dat";
                 if (camber && !fs::exists(work.File(file))) { // no camber variant without ground displacement
                     camber = false;
                     file = "TateOut" + m[2].str() + kVariant[(normal ? 0 : 2) + 1] + ".dat";
                 }
-                out = tatetest::ReadOut(work.File(file), p.spans);
-                ASSERT_EQ(out.size(), static_cast<std::size_t>(p.spans)) << file;
+                out = tatetest::ReadOut(work.File(file), spans);
+                ASSERT_EQ(out.size(), static_cast<std::size_t>(spans)) << file;
                 continue;
             }
             if (std::regex_match(t, m, spanHead)) {
@@ -192,11 +205,11 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
                 }
                 span = 0;
             } else if (table[0].size() == 12) { // the extremes per span and of the whole culvert
-                ASSERT_EQ(table.size(), 3u + p.spans + 1);
-                for (int s = 0; s <= p.spans; ++s) {
+                ASSERT_EQ(table.size(), 3u + spans + 1);
+                for (int s = 0; s <= spans; ++s) {
                     double lo = 1e300, hi = -1e300;
-                    for (int i = 0; i < p.spans; ++i) {
-                        if (s < p.spans && i != s)
+                    for (int i = 0; i < spans; ++i) {
+                        if (s < spans && i != s)
                             continue;
                         for (const auto& r : out[i].rows) {
                             const double d = r[4] - EngineGroundAt(combination, normal, camber, offset[i] + r[0]);
@@ -214,4 +227,6 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
     EXPECT_GT(groundCells, 2000);
     EXPECT_GT(forceCells, 4000);
     EXPECT_GT(relativeCells, 300);
+    EXPECT_GT(dayCells, 100);
+    EXPECT_GT(firstDays, 0);
 }
