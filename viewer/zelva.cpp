@@ -1,8 +1,10 @@
 // The report viewer: "zelva [--name <name>] [--folder <folder>] <document>" shows a report, titled
-// with the report's name, and suggests its PDF in the project's folder; "zelva --pdf <out.pdf>
+// with the report's name, and suggests its PDF in the project's folder (for a report folder of the
+// main program without one, the documents folder); "zelva --pdf <out.pdf>
 // [--name <name>] <document>" writes it as PDF and exits without a window (exit status 1 when it
 // cannot).
 #include "platform/files/ReportFolders.h"
+#include "platform/ui/DocumentsFolder.h"
 #include "platform/ui/QtTranslations.h"
 #include "viewer/close/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
@@ -106,14 +108,17 @@ int main(int argc, char** argv)
         QMessageBox::critical(nullptr, QStringLiteral("zelva"), QString::fromStdString(why));
         return 1;
     }
+    // A report folder of the main program: this viewer is one of its users while it runs, and
+    // removes the folder on leaving when the main program has ended before it. A PDF saved into
+    // it would go with it: one is suggested in the user's documents folder instead.
+    const std::filesystem::path folder = std::filesystem::absolute(args.document.toLocal8Bit().toStdString()).parent_path();
+    const bool user = files::JoinReportFolder(folder, ::getpid(), false);
+    if (user && args.options.folder.isEmpty())
+        args.options.folder = ui::DocumentsFolder();
     zelva::ViewerWindow window(std::make_unique<render::LayoutJob>(std::move(*doc)), args.document, args.options);
     zelva::CloseServer server(args.document);
     QObject::connect(&server, &zelva::CloseServer::closeRequested, &window, &QWidget::close);
     server.Listen();
-    // A report folder of the main program: this viewer is one of its users while it runs, and
-    // removes the folder on leaving when the main program has ended before it.
-    const std::filesystem::path folder = std::filesystem::absolute(args.document.toLocal8Bit().toStdString()).parent_path();
-    const bool user = files::JoinReportFolder(folder, ::getpid(), false);
     window.show();
     const int status = app.exec();
     if (user)

@@ -102,11 +102,13 @@ int PrepareCalc(int kind, CommandHost& host)
 {
     if (!PassesInputChecks(kind, host))
         return 0;
+    // A shared curve library cut short would give other settlements without a word.
+    if (!theApp.LoadCurveLibrary())
+        return 0;
     // Old results go only once a new calculation is sure to run.
     DeleteCalcWorkFiles();
     // Results of an earlier run, longitudinal ones included, must not stand in for a case that fails now.
     theApp.ClearResults();
-    theApp.LoadCurveLibrary();
     theApp.ClearCommandFlags();
     RecalcSectionWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko);
     return 1;

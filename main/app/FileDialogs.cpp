@@ -1,5 +1,7 @@
 #include "main/app/FileDialogs.h"
 
+#include "platform/ui/DocumentsFolder.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,8 +31,7 @@ QString FileDialogFolder(const QString& currentProject, const QString& lastProje
     for (const QString& file : {currentProject, lastProject})
         if (const QString folder = ExistingFolderOf(file); !folder.isEmpty())
             return folder;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return ui::DocumentsFolder();
 }
 
 QString QtFileDialogs::GetOpenPath(QWidget* parent, const QString& folder)

@@ -22,6 +22,8 @@
 #include "platform/files/Folders.h"
 #include "platform/files/ReportFolders.h"
 #include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
+#include "platform/ui/DocumentsFolder.h"
 #include "viewer/close/CloseHandshake.h"
 
 namespace fs = std::filesystem;
@@ -125,9 +127,10 @@ void WaitForEnd(qint64 pid)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
-// The report choices of the options dialog that are no project data live on between runs of the
-// program: the input-data chapter, the ground-displacement variant, and whether each calculated
-// part is printed.
+// The report choices of the options dialog live on between runs of the program: the input-data
+// chapter, the ground-displacement variant, and whether each calculated part is printed. The
+// input-data chapter is project data too: a project's own choice is shown, and the remembered one
+// only fills a project that holds none (a new one).
 QSettings ChoiceSettings()
 {
     return QSettings(QStringLiteral("Vantor"), QCoreApplication::applicationName());
@@ -146,7 +149,7 @@ constexpr Choice kPrinted[] = {
 void ApplyRememberedChoices(CKd4App& app)
 {
     const QSettings s = ChoiceSettings();
-    if (s.contains("Report/outInput"))
+    if (!app.m_outInputHeld && s.contains("Report/outInput"))
         app.m_outInput = s.value("Report/outInput").toInt() == 1 ? 1 : 0;
     if (s.contains("Report/jibanDetail"))
         app.m_jibanDetail = s.value("Report/jibanDetail").toInt() == 2 ? 2 : 1;
@@ -165,8 +168,9 @@ void RememberChoices(const CKd4App& app)
             s.setValue(c.key, app.*c.state == 1);
 }
 
-// Starts the viewer, titled with the report's name and saving its PDF into the project's folder (the
-// work folder being temporary); its process number, 0 when it did not start.
+// Starts the viewer, titled with the report's name and saving its PDF into the project's folder, or
+// for a project not yet saved the user's documents folder (the work folder is removed with the
+// report); its process number, 0 when it did not start.
 qint64 StartViewer(const QString& viewer, const fs::path& document, const std::string& name,
                    const fs::path& projectFolder)
 {
@@ -221,16 +225,38 @@ QString FindViewer()
     return onPath.isEmpty() ? beside : onPath;
 }
 
-// Missing files are no error: the report leaves out what it cannot read.
-void CopyReportFiles(const fs::path& folder)
+// Missing files are no error: the report leaves out what it cannot read. A file that is there but
+// cannot be copied is: the report would read its results as missing.
+std::string CopyReportFiles(const fs::path& folder)
 {
     const fs::path program = files::ProgramFolder();
     const fs::path work = files::WorkFolder(); // this program's own results only
-    files::CopyMatching(work, "TateIn*.dat", folder);
-    files::CopyMatching(work, "TateOut*.dat", folder);
-    files::CopyMatching(program, "zelva.ini", folder);
-    files::CopyMatching(program / "CmnDxf", "*.dxf", folder);
-    files::CopyMatching(program, "*.dxf", folder); // the shipped static figures
+    const std::pair<fs::path, const char*> copies[] = {
+        {work, "TateIn*.dat"},
+        {work, "TateOut*.dat"},
+        {program, "zelva.ini"},
+        {program / "CmnDxf", "*.dxf"},
+        {program, "*.dxf"}, // the shipped static figures
+    };
+    for (const auto& [from, pattern] : copies) {
+        std::string failure;
+        if (files::CopyMatching(from, pattern, folder, &failure) < 0)
+            return "計算書の作業フォルダにファイルをコピーできません。\n" + failure;
+    }
+    return {};
+}
+
+std::string TitledReportName()
+{
+    std::string title = text::ToUtf8Lossy(text::BufferText(g_Kihon.title));
+    for (char& c : title)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    while (!title.empty() && (title.back() == ' ' || title.back() == '.'))
+        title.pop_back();
+    while (!title.empty() && (title.front() == ' ' || title.front() == '.'))
+        title.erase(title.begin());
+    return (title.empty() ? std::string("新規") : title) + ".out";
 }
 
 void RemoveClosedReportFolders()
@@ -268,18 +294,22 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
     // 入力データ and the longitudinal options are project data: a change made here is one to save.
     const int outInput = app.m_outInput;
     ApplyRememberedChoices(app);
+    const bool outInputHeld = app.m_outInputHeld;
     if (!setup.options(work, nullptr)) {
         app.m_outInput = outInput;
+        app.m_outInputHeld = outInputHeld;
         return {};
     }
     RememberChoices(app);
+    app.m_outInputHeld = true;
     const bool optionsChanged = app.IsTateOptionChanged(work, g_TateOption) != 0;
     if (optionsChanged)
         g_TateOption = work;
     if (optionsChanged || app.m_outInput != outInput)
         host.SetModified();
 
-    const std::string name = ReportName(app.m_reportPath, projectPath);
+    // A project not yet saved is named by its title: the work folder's name is no name to keep.
+    const std::string name = projectPath.empty() ? TitledReportName() : ReportName(app.m_reportPath, projectPath);
     const fs::path folder = files::MakeTempWorkFolder("QVX-");
     // The report program ends a list-file value at a comma.
     if (folder.empty() || folder.string().find(',') != std::string::npos) {
@@ -303,7 +333,10 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
         msg::Show(kTempFailed, {}, msg::Buttons::Ok);
         return folder;
     }
-    CopyReportFiles(folder);
+    if (const std::string failure = CopyReportFiles(folder); !failure.empty()) {
+        msg::Show(failure, "計算書出力", msg::Buttons::Ok, msg::Icon::Error);
+        return folder;
+    }
     if (!WriteListFile(folder)) {
         msg::Show(kTempFailed, {}, msg::Buttons::Ok);
         return folder;
@@ -334,7 +367,7 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
                   msg::Icon::Warning);
     }
     const qint64 viewer = StartViewer(setup.viewer, document, fs::path(name).stem().string(),
-                                      projectPath.empty() ? fs::path() : fs::path(projectPath).parent_path());
+                                      projectPath.empty() ? fs::path(ui::DocumentsFolder().toStdString()) : fs::path(projectPath).parent_path());
     MadeFolders().back().viewer = viewer;
     if (viewer > 0)
         files::JoinReportFolder(folder, static_cast<long>(viewer));

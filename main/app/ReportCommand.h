@@ -34,7 +34,8 @@ std::string ReportName(const std::string& reportPath, const std::string& project
 
 // Copies what the report program and the viewer read beside the document into the report's work
 // folder: this program's own calculation work files, the viewer's settings, the static figures.
-void CopyReportFiles(const std::filesystem::path& folder);
+// "" when done, else the message naming the file that could not be copied and why.
+std::string CopyReportFiles(const std::filesystem::path& folder);
 
 struct ReportSetup {
     ReportOptionsFn options = RunReportOptionsDialog;

@@ -188,13 +188,15 @@ int CKd4App::HasTateValData() const
     return blocks > 0 ? 1 : 0;
 }
 
-void CKd4App::LoadCurveLibrary()
+bool CKd4App::LoadCurveLibrary()
 {
     if (m_curveMode == 2)
-        return;
+        return true;
     const bool si = g_Kihon.unitSI == 1;
+    bool whole = true;
     for (int kind : {curvelib::kElogP, curvelib::kLogMv, curvelib::kLogCv})
-        ReadLogPCurveFile(curvelib::Table(kind), MakeProgramFilePath(curvelib::FileName(kind, si)));
+        whole = curvelib::Load(curvelib::Table(kind), MakeProgramFilePath(curvelib::FileName(kind, si))) && whole;
+    return whole;
 }
 
 int CKd4App::GetLayerThicknesses(double* out, const SoilData& soil, double depthLimit, int* next,

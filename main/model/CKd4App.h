@@ -17,6 +17,7 @@ public:
     int m_danmenCount = 0;    // section definitions in use (0 to 10)
     int m_moridoSet = 0;      // 1 once the embankment input has been confirmed
     int m_outInput = 0;       // report switch of the input-data chapter
+    bool m_outInputHeld = false; // m_outInput is the project's own (read from its file or chosen for it)
     int m_kihonState = 0;     // calculation states: 0 not calculated, 1 printed, 2 not printed
     int m_jibanState = 0;
     int m_tateState = 0;
@@ -83,7 +84,9 @@ public:
     int HasMultipleSpans() const;
     int HasTateValData() const;
     // Reads the three shared curve files of the unit system unless the curves belong to the project.
-    void LoadCurveLibrary();
+    // false when one is refused (cut short, damaged): it is named to the user, its table keeps
+    // what it held, and no calculation may use it.
+    bool LoadCurveLibrary();
     // Thicknesses of the layers from the foundation level down to depthLimit into out; returns the
     // index of the first layer used, next receives one past the last.
     int GetLayerThicknesses(double* out, const SoilData& soil, double depthLimit, int* next,

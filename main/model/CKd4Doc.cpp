@@ -1,6 +1,9 @@
 #include "main/model/CKd4Doc.h"
 
+#include <cstdio>
 #include <ctime>
+#include <functional>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,15 +39,40 @@ std::vector<std::uint8_t> Bytes(const files::FileContents& file)
     return std::vector<std::uint8_t>(file.data.begin(), file.data.end());
 }
 
-// The time a file was last written, as the user reads it ("2026/12/15 06:20:31").
-std::string WrittenAt(const std::filesystem::path& path)
+CKd4Doc::DiskState StateOf(const std::filesystem::path& path, const std::string* content)
+{
+    CKd4Doc::DiskState d;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return d;
+    d.known = true;
+    d.device = st.st_dev;
+    d.inode = st.st_ino;
+    d.size = st.st_size;
+    d.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    if (content) {
+        d.digest = std::hash<std::string_view>{}(*content);
+    } else if (const files::FileContents file = files::ReadRegularFile(path)) {
+        d.digest = std::hash<std::string_view>{}(file.data);
+    }
+    return d;
+}
+
+// True when the file at path is no longer what `before` describes: another program or window
+// saved it. Times and numbers alone may change without a change of content (a copy put back, a
+// touch): then the content decides.
+bool ChangedOnDisk(const std::filesystem::path& path, const CKd4Doc::DiskState& before)
 {
     struct stat st {};
-    std::tm t {};
-    char text[32] = "不明";
-    if (::stat(path.c_str(), &st) == 0 && ::localtime_r(&st.st_mtime, &t))
-        std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &t);
-    return text;
+    if (!before.known || ::stat(path.c_str(), &st) != 0)
+        return false; // gone: saving makes it anew
+    const long long modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    if (st.st_dev == before.device && st.st_ino == before.inode && st.st_size == before.size &&
+        modified == before.modified)
+        return false;
+    const files::FileContents file = files::ReadRegularFile(path);
+    return !file || static_cast<long long>(file.data.size()) != before.size ||
+           std::hash<std::string_view>{}(file.data) != before.digest;
 }
 
 // The newest backup that a killed save of path left and that reads as a project.
@@ -54,10 +82,16 @@ struct Backup {
     int version = 0;
 };
 
-std::optional<Backup> ReadableBackup(const std::filesystem::path& path)
+std::optional<Backup> ReadableBackup(const std::filesystem::path& path, const files::FileContents& current)
 {
     for (const std::filesystem::path& backup : archive::SaveBackups(path)) {
         const files::FileContents file = files::ReadRegularFile(backup);
+        if (file && file.data == current.data) {
+            // Killed before the file was touched: the file is what the backup holds.
+            std::error_code ec;
+            std::filesystem::remove(backup, ec);
+            continue;
+        }
         Backup b{backup, NewProjectRecords()};
         if (file && ReadProjectFile(Bytes(file), *b.records, b.version) == ProjectReadStatus::Ok)
             return b;
@@ -72,10 +106,10 @@ enum class Pick { File, Backup, Neither };
 Pick OfferBackup(const std::filesystem::path& path, ProjectReadStatus status, const std::filesystem::path& backup)
 {
     const std::string backupLine = "\n保存の途中で中断されたときのバックアップがあります。\n" + backup.string() + "\n（" +
-                                   WrittenAt(backup) + " 更新、中断された保存の前の内容）";
+                                   files::WrittenAtText(backup) + " 更新、中断された保存の前の内容）";
     if (status != ProjectReadStatus::Ok) {
         const msg::Answer answer =
-            msg::Show(ProjectReadMessage(status) + "\n" + path.string() + "\n（" + WrittenAt(path) + " 更新）\n" +
+            msg::Show(ProjectReadMessage(status) + "\n" + path.string() + "\n（" + files::WrittenAtText(path) + " 更新）\n" +
                           backupLine + "\n\nバックアップの内容を開きますか？ (上書き保存すると、このファイルが元に戻ります。)",
                       {}, msg::Buttons::YesNo, msg::Icon::Question);
         return answer == msg::Answer::Yes ? Pick::Backup : Pick::Neither;
@@ -83,7 +117,7 @@ Pick OfferBackup(const std::filesystem::path& path, ProjectReadStatus status, co
     const msg::Answer answer = msg::Show(
         "このファイルの保存は途中で中断されています。ファイルは読み込めますが、保存前と保存後の内容が"
         "混ざっているおそれがあります。\n" +
-            path.string() + "\n（" + WrittenAt(path) + " 更新）\n" + backupLine +
+            path.string() + "\n（" + files::WrittenAtText(path) + " 更新）\n" + backupLine +
             "\n\nバックアップの内容を開きますか？\n"
             "はい: バックアップを開きます (上書き保存すると、このファイルがバックアップの内容になります。)\n"
             "いいえ: ファイルをそのまま開きます。\n"
@@ -112,6 +146,7 @@ bool CKd4Doc::OnNewDocument()
     theApp.m_reportPath.clear();
     theApp.m_curveMode = 2;
     theApp.m_outInput = 0;
+    theApp.m_outInputHeld = false; // a remembered choice fills it at the first report
     g_Kihon.unitSI = 1;
     for (int i = 0; i < kMaxCurves; ++i)
         g_ElogP[i] = g_LogMv[i] = g_LogCv[i] = DefaultCurve();
@@ -119,6 +154,7 @@ bool CKd4Doc::OnNewDocument()
     ResetApplicationState();
     m_pathName.clear();
     m_offeredBackup.clear();
+    m_onDisk = {};
     m_modified = false;
     return true;
 }
@@ -133,7 +169,7 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
     auto staged = NewProjectRecords();
     int version = 0;
     const ProjectReadStatus status = ReadProjectFile(Bytes(file), *staged, version);
-    std::optional<Backup> backup = ReadableBackup(path);
+    std::optional<Backup> backup = ReadableBackup(path, file);
     const Pick pick = backup ? OfferBackup(path, status, backup->path)
                              : status == ProjectReadStatus::Ok ? Pick::File : Pick::Neither;
     if (pick == Pick::Neither) {
@@ -151,12 +187,14 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
 
     ResetApplicationState();
     ApplyProject(*staged);
+    theApp.m_outInputHeld = true; // every format stores it
     theApp.LoadCurveLibrary(); // a project in shared-library mode takes the library's curves
     if (version < 27 && m_innerWater) {
         auto scratch = std::make_unique<TateLoadData>(DefaultTateLoad());
         m_innerWater(g_Kihon, g_KeijyoTate, g_KeijyoYoko, *scratch);
     }
     m_pathName = path;
+    m_onDisk = StateOf(path, &file.data);
     m_offeredBackup = backup ? backup->path : std::filesystem::path();
     m_modified = pick == Pick::Backup; // the file itself still holds what the killed save left
     if (version < 24 && g_TateOption.divisionMode == 2 && m_onConvertDivision)
@@ -171,11 +209,22 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
         records->reportPath.clear();
     archive::Writer w;
     WriteProjectFile(w, *records);
+    if (SamePath(path, m_pathName) && ChangedOnDisk(path, m_onDisk)) {
+        const msg::Answer answer = msg::Show(
+            "このファイルは、開いた後（または前回の保存の後）に、ほかのウィンドウまたはプログラムで変更されています。\n" +
+                path.string() + "\n（" + files::WrittenAtText(path) +
+                " 更新）\n\n上書き保存しますか？ 上書きすると、ほかで保存された内容は失われます。",
+            {}, msg::Buttons::YesNo, msg::Icon::Warning);
+        if (answer != msg::Answer::Yes)
+            return false;
+    }
     int error = 0;
     if (!w.SaveAtomically(path, &error)) {
-        Warn("ファイルを保存できません。\n" + path.string() + "\n" + archive::SaveErrorText(error));
+        Warn("ファイルを保存できません。\n" + path.string() + "\n" + archive::SaveFailureText(path, error));
         return false;
     }
+    const std::string written(w.Data().begin(), w.Data().end());
+    m_onDisk = StateOf(path, &written);
     theApp.m_reportPath = records->reportPath;
     if (!m_offeredBackup.empty() && SamePath(path, m_pathName)) {
         std::error_code ec; // the file is whole again: the backup the user was offered is no way back now

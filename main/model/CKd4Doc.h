@@ -3,6 +3,7 @@
 // records of ProjectFile. The framework's file commands (New, Open, Save, Save As, recent files)
 // belong to the main window, which calls these operations and shows the modified state.
 #include <filesystem>
+#include <cstddef>
 #include <functional>
 
 #include "main/model/ConditionRecords.h"
@@ -28,7 +29,9 @@ public:
     // Saves the project in the current format. The report path is forgotten when the file goes to
     // another path than the document's. The file is replaced only by a complete new one; on
     // failure a message is shown and the previous file stays as it was. The backup offered when the
-    // file was opened goes once the file is saved again; no other backup is removed.
+    // file was opened goes once the file is saved again; no other backup is removed. A file that
+    // was changed on disk since it was opened or last saved here (another window saved it) is
+    // overwritten only when the user agrees; false when not.
     bool OnSaveDocument(const std::filesystem::path& path);
 
     const std::filesystem::path& GetPathName() const { return m_pathName; }
@@ -41,7 +44,16 @@ public:
         m_pathName.clear();
         m_modified = false;
         m_offeredBackup.clear();
+        m_onDisk = {};
     }
+
+    // What the file at the document's path was when this document last read or wrote it.
+    struct DiskState {
+        bool known = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modified = 0; // modified: nanoseconds
+        std::size_t digest = 0;           // of the content
+    };
 
     // Called once after loading a file older than format 24 that divides the spans by interval:
     // the frame tells the user and converts the division (connect it queued).
@@ -51,6 +63,7 @@ public:
 private:
     std::filesystem::path m_pathName;
     std::filesystem::path m_offeredBackup; // of the file at m_pathName, offered when it was opened
+    DiskState m_onDisk;
     bool m_modified = false;
     std::function<void()> m_onConvertDivision;
     InnerWaterBuilder m_innerWater;

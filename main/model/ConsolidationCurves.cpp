@@ -215,6 +215,18 @@ public:
         return name;
     }
 
+    // Blanks and then a line end follow: the last item read was not cut off by the file's end.
+    bool LineEnds() const
+    {
+        std::size_t p = m_pos;
+        while (p < m_data.size() && (m_data[p] == ' ' || m_data[p] == '\t'))
+            ++p;
+        return p < m_data.size() && (m_data[p] == '\n' || (m_data[p] == '\r' && p + 1 < m_data.size() && m_data[p + 1] == '\n'));
+    }
+
+    // Nothing but blanks and line ends is left: a read that failed here met the file's end.
+    bool OnlyBlanksLeft() const { return Rest().find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
 private:
     std::string_view Rest() const { return std::string_view(m_data).substr(m_pos); }
 
@@ -250,25 +262,34 @@ bool ReadCurve(LibraryText& in, CurveData& c)
 
 } // namespace
 
-void ReadLogPCurveFile(CurveData (&table)[kMaxCurves], const std::string& path)
+LibraryRead ReadLogPCurveFile(CurveData (&table)[kMaxCurves], const std::string& path)
 {
     for (CurveData& c : table)
         c = DefaultCurve();
     files::FileContents file = files::ReadRegularFile(path);
     if (!file)
-        return;
+        return file.error == files::ReadError::Missing || file.error == files::ReadError::NotRegular
+                   ? LibraryRead::Missing
+                   : LibraryRead::Unreadable;
     LibraryText in{std::move(file.data)};
+    const auto failed = [&in] { return in.OnlyBlanksLeft() ? LibraryRead::Cut : LibraryRead::Damaged; };
     int count = 0;
     if (!in.Int(count))
-        return;
-    for (int i = 0; i < count && i < kMaxCurves; ++i) {
+        return failed();
+    // Every line the writer makes ends with a line end; the last number of a whole file is followed
+    // by one, so a file cut inside it ("0.001234" read as "0.001") is told from a whole one.
+    for (int i = 0; i < count; ++i) {
         // A curve cut off, out of range or without a number (an empty slot would hide the
         // curves after it) ends the reading there and is dropped.
-        if (!ReadCurve(in, table[i]) || table[i].curveId <= 0) {
-            table[i] = DefaultCurve();
-            return;
+        CurveData scratch = DefaultCurve();
+        CurveData& c = i < kMaxCurves ? table[i] : scratch;
+        if (!ReadCurve(in, c) || c.curveId <= 0) {
+            const LibraryRead why = c.curveId <= 0 && !in.OnlyBlanksLeft() ? LibraryRead::Damaged : failed();
+            c = DefaultCurve();
+            return why;
         }
     }
+    return in.LineEnds() ? LibraryRead::Ok : LibraryRead::Cut;
 }
 
 void ReadElogPFile(const std::string& path) { ReadLogPCurveFile(g_ElogP, path); }

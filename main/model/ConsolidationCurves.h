@@ -41,8 +41,13 @@ double SplineValueAt(const double* xs, const double* ys, int n, double x);
 // y = ys[i] + b[i] t + c[i] t^2 + d[i] t^3. b, c and d hold n entries.
 void CubicSplineSlopes(const double* xs, const double* ys, double* b, double* c, double* d, int n);
 
+// How a library file read: whole; not there (the table stays empty); one that cannot be read;
+// cut short by its end (a save or copy that did not finish); or holding what no writer makes.
+enum class LibraryRead { Ok, Missing, Unreadable, Cut, Damaged };
+
 // Read a library file into g_ElogP / into the given table. The table is cleared first; a missing
 // file leaves it empty; entries beyond 30 curves or 10 points are skipped; an int outside
-// -32768 .. 32767 ends the reading there, its curve dropped.
+// -32768 .. 32767, a curve without a number or the file's end ends the reading there, its curve
+// dropped. Anything but Ok leaves only what was read before the fault.
 void ReadElogPFile(const std::string& path);
-void ReadLogPCurveFile(CurveData (&table)[kMaxCurves], const std::string& path);
+LibraryRead ReadLogPCurveFile(CurveData (&table)[kMaxCurves], const std::string& path);

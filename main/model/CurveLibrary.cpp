@@ -1,15 +1,51 @@
 #include "main/model/CurveLibrary.h"
 
 #include <algorithm>
+#include <memory>
+#include <map>
+#include <system_error>
 
 #include "main/model/CKd4App.h"
 #include "main/model/ProgramFolder.h"
 #include "main/model/Tolerance.h"
+#include "main/model/ConsolidationCurves.h"
 #include "platform/archive/Archive.h"
+#include "platform/files/ReadFile.h"
+#include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 
 namespace curvelib {
+
+namespace {
+
+// Backups of killed library saves offered in this run: not offered again at every read, and
+// removed once the library is written again.
+// backup -> the library file it was offered for
+std::map<std::string, std::string>& Offered()
+{
+    static std::map<std::string, std::string> offered;
+    return offered;
+}
+
+void ForgetOfferedBackups(const std::string& path)
+{
+    for (auto it = Offered().begin(); it != Offered().end();) {
+        if (it->second == path) {
+            std::error_code ec;
+            std::filesystem::remove(it->first, ec);
+            it = Offered().erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+struct Staged {
+    CurveData table[kMaxCurves];
+};
+
+} // namespace
 
 const char* FileName(int kind, bool unitSI)
 {
@@ -72,10 +108,66 @@ bool WriteFile(const CurveData (&table)[kMaxCurves], int count, const std::strin
     const std::string bytes = Format(table, count);
     w.Bytes(bytes.data(), bytes.size());
     int err = 0;
-    if (w.SaveAtomically(path, &err))
+    if (w.SaveAtomically(path, &err)) {
+        ForgetOfferedBackups(path);
         return true;
+    }
     if (error)
-        *error = archive::SaveErrorText(err);
+        *error = archive::SaveFailureText(path, err);
+    return false;
+}
+
+bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
+{
+    const files::FileContents current = files::ReadRegularFile(path);
+    for (const std::filesystem::path& backup : archive::SaveBackups(path)) {
+        if (Offered().count(backup.string()))
+            continue;
+        const files::FileContents kept = files::ReadRegularFile(backup);
+        std::error_code ec;
+        if (kept && current && kept.data == current.data) {
+            std::filesystem::remove(backup, ec); // killed before the file was touched
+            continue;
+        }
+        auto scratch = std::make_unique<Staged>();
+        if (!kept || ReadLogPCurveFile(scratch->table, backup.string()) != LibraryRead::Ok)
+            continue;
+        Offered()[backup.string()] = path;
+        const msg::Answer answer = msg::Show(
+            "線図データファイル（共通データ）の保存は途中で中断されています。ファイルの内容が保存前と保存後で"
+            "混ざっているか、途中で終わっているおそれがあります。\n" +
+                path + "\n（" + files::WrittenAtText(path) + " 更新）\n\n保存の途中で中断されたときのバックアップがあります。\n" +
+                backup.string() + "\n（" + files::WrittenAtText(backup) +
+                " 更新、中断された保存の前の内容）\n\nバックアップの内容に戻しますか？\n"
+                "はい: ファイルをバックアップの内容に戻します。\n"
+                "いいえ: ファイルをそのまま使います。バックアップは、次にこのファイルを保存したときに削除されます。",
+            {}, msg::Buttons::YesNo, msg::Icon::Warning);
+        if (answer != msg::Answer::Yes)
+            break;
+        archive::Writer w;
+        w.Bytes(kept.data.data(), kept.data.size());
+        int err = 0;
+        if (!w.SaveAtomically(path, &err)) {
+            msg::Show("線図データファイルをバックアップの内容に戻せません。\n" + path + "\n" +
+                          archive::SaveFailureText(path, err),
+                      {}, msg::Buttons::Ok, msg::Icon::Warning);
+            break;
+        }
+        ForgetOfferedBackups(path);
+        break;
+    }
+
+    auto staged = std::make_unique<Staged>();
+    const LibraryRead read = ReadLogPCurveFile(staged->table, path);
+    if (read == LibraryRead::Ok || read == LibraryRead::Missing) {
+        std::copy(staged->table, staged->table + kMaxCurves, table);
+        return true;
+    }
+    const char* why = read == LibraryRead::Cut       ? "線図データファイル（共通データ）が途中で終わっています。"
+                      : read == LibraryRead::Damaged ? "線図データファイル（共通データ）の内容が壊れています。"
+                                                     : "線図データファイル（共通データ）を読み込めません。";
+    msg::Show(std::string(why) + "\n" + path + "\n\nこのファイルの線図は使いません。計算は行えません。",
+              {}, msg::Buttons::Ok, msg::Icon::Warning);
     return false;
 }
 

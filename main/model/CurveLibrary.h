@@ -30,9 +30,17 @@ int CurveCount(const CurveData (&table)[kMaxCurves]);
 std::string Format(const CurveData (&table)[kMaxCurves], int count);
 
 // Writes Format(table, count) to path through a temporary file renamed over it. false with a
-// reason for the user (UTF-8) in *error when it cannot be written; the old file then stays.
+// reason for the user (UTF-8) in *error when it cannot be written; the old file then stays. The
+// backups of killed saves that were offered for path (Load) go once it is written.
 bool WriteFile(const CurveData (&table)[kMaxCurves], int count, const std::string& path,
                std::string* error = nullptr);
+
+// Reads the library file at path into the table, as projects are opened: a backup that a killed
+// save left is offered first (once per run of the program), since the file may mix old and new
+// lines though it reads; taken, it is written back over the file. A file that is cut short,
+// damaged or unreadable is refused with its name: the table keeps what it held before, and
+// false is returned. A missing file empties the table.
+bool Load(CurveData (&table)[kMaxCurves], const std::string& path);
 
 } // namespace curvelib
 

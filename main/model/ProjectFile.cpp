@@ -725,6 +725,8 @@ void WriteProjectFile(archive::Writer& w, const ProjectRecords& r, int version)
 ProjectReadStatus ReadProjectFile(std::vector<std::uint8_t> bytes, ProjectRecords& r, int& version)
 {
     version = 0;
+    if (bytes.empty())
+        return ProjectReadStatus::Empty;
     archive::Reader reader(std::move(bytes));
     char magic[sizeof kProjectMagic] = {};
     if (!reader.Bytes(magic, sizeof magic) || std::memcmp(magic, kProjectMagic, sizeof magic) != 0)
@@ -749,6 +751,8 @@ std::string ProjectReadMessage(ProjectReadStatus status)
     switch (status) {
     case ProjectReadStatus::Ok:
         return "";
+    case ProjectReadStatus::Empty:
+        return "ファイルが空です。データを読み込みません。";
     case ProjectReadStatus::Foreign:
         return "ファイル形式が異なります。データを読み込みません。";
     case ProjectReadStatus::BadVersion:

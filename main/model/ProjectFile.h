@@ -63,6 +63,7 @@ void WriteProjectFile(archive::Writer& w, const ProjectRecords& r, int version =
 
 enum class ProjectReadStatus {
     Ok,
+    Empty,      // no byte at all (a save that never wrote, a file made by hand)
     Foreign,    // not a project file (wrong magic)
     BadVersion, // format outside 11 .. 30
     Truncated,  // ends early, or a text length beyond the end

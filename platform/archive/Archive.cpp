@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,15 @@ bool ReadAll(int fd, std::vector<std::uint8_t>& out, int& err)
 
 fs::path FolderOf(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
 
+void SyncFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+
 // ".<file>.<host>.": how every temporary or backup file of one file on this machine begins. The
 // host keeps saves from other machines on a shared folder apart: their processes are not ours to
 // judge. Both parts are cut so that the whole name stays a valid file name.
@@ -89,7 +99,8 @@ std::string SideFilePrefix(const fs::path& target)
     return "." + target.filename().string().substr(0, 150) + "." + h + ".";
 }
 
-// Creates a new file beside target, "<prefix><pid>.<n><suffix>"; -1 on failure.
+// Creates a new file beside target, "<prefix><pid>.<n><suffix>", and locks it for as long as it is
+// open: the lock, not the process number in the name, tells that its save still runs. -1 on failure.
 int CreateBeside(const fs::path& target, const char* suffix, mode_t mode, fs::path& made, int& err)
 {
     static std::atomic<unsigned> counter{0};
@@ -98,7 +109,10 @@ int CreateBeside(const fs::path& target, const char* suffix, mode_t mode, fs::pa
     for (int attempt = 0; attempt < 100; ++attempt) {
         made = folder / (prefix + std::to_string(::getpid()) + "." + std::to_string(counter++) + suffix);
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) return fd;
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX); // a new file nobody else has open: does not wait
+            return fd;
+        }
         if (errno != EEXIST) {
             err = errno;
             return -1;
@@ -125,24 +139,109 @@ pid_t SideFileProcess(const std::string& prefix, const std::string& name, std::s
     return static_cast<pid_t>(std::stol(rest.substr(0, dot)));
 }
 
-// Side files of target that saves on this machine left: those of processes that no longer run, and
-// with ownToo those of this process too (none of its saves is under way). Plain files only.
-std::vector<fs::path> LeftSideFiles(const fs::path& target, std::string_view suffix, bool ownToo)
+// Side files of target that saves on this machine left: those whose lock nobody holds. A file is
+// locked before its first byte is written, so an empty one may be one just made: it counts as left
+// only once its process has ended. Plain files only.
+std::vector<fs::path> LeftSideFiles(const fs::path& target, std::string_view suffix)
 {
     const std::string prefix = SideFilePrefix(target);
     std::vector<fs::path> left;
     std::error_code ec;
     for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
         const pid_t pid = SideFileProcess(prefix, it->path().filename().string(), suffix);
-        if (pid <= 0 || (pid == ::getpid() && !ownToo))
-            continue;
-        if (pid != ::getpid() && files::ProcessRuns(pid))
-            continue;
         struct stat st {};
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            left.push_back(it->path());
+        if (pid <= 0 || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (files::LockHeld(it->path()) || (st.st_size == 0 && pid != ::getpid() && files::ProcessRuns(pid)))
+            continue;
+        left.push_back(it->path());
     }
     return left;
+}
+
+// The identity of a file whatever name it is reached by: "<device>-<inode>".
+std::string Identity(const struct stat& st)
+{
+    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
+// Where saves in place note their backups by the identity of the file, so that the file's other
+// hard links, in other folders, find them too: a symbolic link "<identity>.<host>.<pid>.<n>" to
+// the backup. Empty when there is no program folder.
+fs::path BackupNotes()
+{
+    const fs::path program = files::ProgramFolder();
+    return program.empty() ? fs::path() : program / "saves";
+}
+
+// "<host>.<pid>.<n>" of a side file's name: what tells two saves apart.
+std::string SaveOf(const std::string& prefix, const fs::path& side, std::string_view suffix)
+{
+    const std::string name = side.filename().string();
+    const std::size_t host = prefix.rfind('.', prefix.size() - 2);
+    return name.substr(host + 1, name.size() - host - 1 - suffix.size());
+}
+
+fs::path NoteBackup(const struct stat& file, const fs::path& target, const fs::path& backup)
+{
+    const fs::path notes = BackupNotes();
+    if (notes.empty())
+        return {};
+    std::error_code ec;
+    fs::create_directories(notes, ec);
+    const fs::path note = notes / (Identity(file) + "." + SaveOf(SideFilePrefix(target), backup, ".bak"));
+    const fs::path absolute = fs::absolute(backup, ec);
+    if (ec || ::symlink(absolute.c_str(), note.c_str()) != 0)
+        return {};
+    SyncFolder(notes);
+    return note;
+}
+
+// When the file came into being, where the file system tells it (0 where not).
+std::int64_t BirthTime(const fs::path& p)
+{
+    struct statx sx {};
+    if (::statx(AT_FDCWD, p.c_str(), 0, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+        return 0;
+    return static_cast<std::int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+}
+
+// Backups that saves in place of the file `st` left, found by its identity, whatever folder and
+// name they were saved under. Notes of backups that are gone are removed.
+std::vector<fs::path> NotedBackups(const fs::path& target, const struct stat& st)
+{
+    std::vector<fs::path> found;
+    const fs::path notes = BackupNotes();
+    if (notes.empty())
+        return found;
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') std::strcpy(host, "localhost");
+    const std::string prefix = Identity(st) + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(notes, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::error_code linkEc;
+        const fs::path backup = fs::read_symlink(it->path(), linkEc);
+        struct stat b {};
+        if (linkEc || ::lstat(backup.c_str(), &b) != 0 || !S_ISREG(b.st_mode)) {
+            // Gone, or not yet there: its save may still write it under the temporary name.
+            const std::string bak = backup.string();
+            const fs::path part = bak.ends_with(".bak") ? fs::path(bak.substr(0, bak.size() - 4) + ".tmp") : fs::path();
+            if (linkEc || part.empty() || ::lstat(part.c_str(), &b) != 0 || !files::LockHeld(part))
+                ::unlink(it->path().c_str());
+            continue;
+        }
+        // A file made after the backup only took the number of one that was deleted.
+        const std::int64_t born = BirthTime(target), backupBorn = BirthTime(backup);
+        if (born != 0 && backupBorn != 0 && born > backupBorn)
+            continue;
+        if (!files::LockHeld(backup))
+            found.push_back(backup);
+    }
+    return found;
 }
 
 void RemoveSideFiles(const std::vector<fs::path>& files)
@@ -169,17 +268,11 @@ bool FollowLinks(fs::path& target, int& err)
     return false;
 }
 
-void SyncFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Writes data over the file itself, which keeps its links, owner and group. The old content goes
-// to a backup beside it first, on disk before the file is touched; the backup goes only once the new
-// content is on disk, or the old content is back. A save killed on the way leaves the backup.
+// to a backup beside it first, on disk before the file is touched, and noted by the file's
+// identity for its other names; the backup goes only once the new content is on disk, or the old
+// content is back. The backup is written under a temporary name and renamed once whole, and stays
+// locked while the save runs: a save killed on the way leaves a backup that nobody holds.
 bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, int& err)
 {
     const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
@@ -187,16 +280,27 @@ bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, 
         err = errno;
         return false;
     }
+    struct stat st {};
     std::vector<std::uint8_t> old;
-    fs::path backup;
+    fs::path part, backup;
     int bfd = -1;
-    bool ok = ReadAll(fd, old, err) && (bfd = CreateBeside(target, ".bak", 0600, backup, err)) >= 0;
+    bool ok = ::fstat(fd, &st) == 0 && ReadAll(fd, old, err) && (bfd = CreateBeside(target, ".tmp", 0600, part, err)) >= 0;
+    fs::path note;
     if (bfd >= 0) {
         ok = WriteAll(bfd, old.data(), old.size(), err);
         if (ok && ::fsync(bfd) != 0) ok = false, err = errno;
-        if (::close(bfd) != 0 && ok) ok = false, err = errno;
-        if (!ok) ::unlink(backup.c_str());
-        else SyncFolder(FolderOf(target)); // the backup's name is on disk before the file changes
+        const std::string name = part.filename().string();
+        backup = part.parent_path() / (name.substr(0, name.size() - 4) + ".bak");
+        // The note comes first, so that no backup is ever there without it.
+        if (ok) note = NoteBackup(st, target, backup);
+        if (ok && ::rename(part.c_str(), backup.c_str()) != 0) ok = false, err = errno;
+        if (!ok) {
+            ::unlink(part.c_str());
+            if (!note.empty()) ::unlink(note.c_str());
+            ::close(bfd);
+        } else {
+            SyncFolder(FolderOf(target)); // the backup's name is on disk before the file changes
+        }
     }
     if (!ok) {
         ::close(fd);
@@ -213,7 +317,11 @@ bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, 
     int ignored = 0;
     const bool keepBackup = !ok && !writeFromStart(old, ignored);
     if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (!keepBackup) ::unlink(backup.c_str());
+    if (!keepBackup) {
+        ::unlink(backup.c_str());
+        if (!note.empty()) ::unlink(note.c_str());
+    }
+    ::close(bfd); // a backup kept is offered from now on
     SyncFolder(FolderOf(target));
     return ok;
 }
@@ -241,7 +349,7 @@ bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, int& 
         err = errno;
         return false;
     }
-    RemoveSideFiles(LeftSideFiles(target, ".tmp", false));
+    RemoveSideFiles(LeftSideFiles(target, ".tmp"));
     // Another hard link would keep the old content after a rename.
     if (exists && old.st_nlink > 1) return SaveInPlace(data, target, err);
 
@@ -395,7 +503,7 @@ std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path
     int ignored = 0;
     if (!FollowLinks(target, ignored))
         return {};
-    std::vector<fs::path> backups = LeftSideFiles(target, ".bak", true);
+    std::vector<fs::path> backups = LeftSideFiles(target, ".bak");
     // Saves killed on another machine sharing the folder left theirs under their host's name.
     const std::string own = SideFilePrefix(target);
     const std::string file = "." + target.filename().string().substr(0, 150) + ".";
@@ -414,6 +522,15 @@ std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path
             S_ISREG(st.st_mode))
             backups.push_back(it->path());
     }
+    // Saves under the file's other names (hard links) left theirs beside those names.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0)
+        for (const fs::path& noted : NotedBackups(target, st))
+            if (std::none_of(backups.begin(), backups.end(), [&](const fs::path& b) {
+                    std::error_code same;
+                    return fs::equivalent(b, noted, same);
+                }))
+                backups.push_back(noted);
     std::vector<std::pair<fs::file_time_type, fs::path>> dated;
     for (const fs::path& b : backups) {
         std::error_code ec;
@@ -436,6 +553,18 @@ std::optional<std::vector<std::uint8_t>> Reader::LoadFile(const std::filesystem:
 std::string SaveErrorText(int error)
 {
     return files::WriteErrorText(error);
+}
+
+std::string SaveFailureText(const std::filesystem::path& path, int error)
+{
+    fs::path target = path;
+    int ignored = 0;
+    FollowLinks(target, ignored);
+    const fs::path folder = FolderOf(target);
+    const bool fileWritable = ::access(target.c_str(), W_OK) == 0 || errno == ENOENT;
+    const bool folderProblem = (error == EACCES || error == EPERM || error == EROFS) && fileWritable &&
+                               ::access(folder.c_str(), W_OK) != 0;
+    return (folderProblem ? "フォルダ " + folder.string() + ": " : std::string()) + SaveErrorText(error);
 }
 
 } // namespace archive

@@ -74,4 +74,8 @@ std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path
 // Why a save failed, for the user (UTF-8): disk full, no permission, read-only file system, ...
 std::string SaveErrorText(int error);
 
+// Why a save to path failed with error, naming the folder when it is the folder that cannot be
+// written (a read-only folder over a writable file): "フォルダ <folder>: <why>", else <why>.
+std::string SaveFailureText(const std::filesystem::path& path, int error);
+
 } // namespace archive

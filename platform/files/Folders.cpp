@@ -101,12 +101,7 @@ bool IsStaleWorkFolder(const fs::path& folder)
     const long pid = std::strtol(name.c_str(), nullptr, 10);
     if (pid <= 0 || pid == ::getpid() || ProcessRuns(pid))
         return false;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
+    return !LockHeld(folder);
 }
 
 void RemoveStaleWorkFolders(const fs::path& base)
@@ -259,10 +254,10 @@ void ResetProgramFolder()
 std::string MakePrivateFolder(const fs::path& folder)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::strerror(errno);
+        return WriteErrorText(errno);
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0)
-        return std::strerror(errno);
+        return WriteErrorText(errno);
     if (!S_ISDIR(st.st_mode))
         return "フォルダではありません。";
     if (st.st_uid != ::getuid())
@@ -270,7 +265,7 @@ std::string MakePrivateFolder(const fs::path& folder)
     if ((st.st_mode & 022) != 0)
         return "ほかのユーザーも書き込めるフォルダです。";
     if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return std::strerror(errno);
+        return WriteErrorText(errno);
     return {};
 }
 
@@ -286,6 +281,17 @@ bool ProcessRuns(long pid)
     std::getline(stat, line);
     const std::size_t close = line.rfind(')');
     return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
+
+bool LockHeld(const fs::path& p)
+{
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return true;
+    // A shared lock, so that two who look at once do not take each other for the holder.
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
 }
 
 fs::path ExecutableFolder()
@@ -326,9 +332,16 @@ std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to)
     return count;
 }
 
-int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path& to)
+int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path& to, std::string* failure)
 {
-    if (!IsDirectory(to)) return -1;
+    const auto fail = [failure](const fs::path& what, const std::string& why) {
+        if (failure && failure->empty())
+            *failure = what.string() + "\n" + why;
+    };
+    if (!IsDirectory(to)) {
+        fail(to, "フォルダがありません。");
+        return -1;
+    }
     if (!IsDirectory(from)) return 0;  // nothing matches in a folder that is not there
     int count = 0;
     bool failed = false;
@@ -340,11 +353,17 @@ int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path&
         const std::string name = it->path().filename().string();
         if (!MatchWildcard(pattern, name)) continue;
         // Carry on after a failed copy so one bad file does not hold back the others.
-        if (fs::copy_file(it->path(), to / name, fs::copy_options::overwrite_existing, fileEc) && !fileEc)
+        if (fs::copy_file(it->path(), to / name, fs::copy_options::overwrite_existing, fileEc) && !fileEc) {
             ++count;
-        else
+        } else {
             failed = true;
+            const bool readable = ::access(it->path().c_str(), R_OK) == 0;
+            fail(it->path(), (readable ? "→ " + (to / name).string() + "\n" + WriteErrorText(fileEc ? fileEc.value() : EIO)
+                                       : ReadErrorText(ReadError::NoAccess)));
+        }
     }
+    if (ec)
+        fail(from, WriteErrorText(ec.value()));
     return (failed || ec) ? -1 : count;
 }
 

@@ -49,7 +49,13 @@ std::string WorkFolderProblem();
 void RemoveWorkFolder();
 
 // True while the process runs; one that has ended but is not yet collected by its parent does not.
+// A number says little on its own: after a reboot, or in another user's process, it runs again.
 bool ProcessRuns(long pid);
+
+// True while some process holds a lock (flock) on the file or folder at p, the way a program marks
+// what it is still working on; also when p cannot be opened to tell. Unlike a process number, the
+// lock goes with the process that held it.
+bool LockHeld(const fs::path& p);
 
 // Folder of the running executable (/proc/self/exe); the report program and viewer lie there.
 fs::path ExecutableFolder();
@@ -62,8 +68,10 @@ fs::path ShippedDataFolder();
 std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to);
 
 // Copies the regular files of `from` whose names match a '*'/'?' pattern into `to` (overwriting).
-// Returns the count copied, or -1 on a failure.
-int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path& to);
+// Returns the count copied, or -1 on a failure, with the first file that failed and why in
+// *failure (UTF-8, for the user).
+int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path& to,
+                 std::string* failure = nullptr);
 
 // True when a regular file exists at p.
 bool FileExists(const fs::path& p);

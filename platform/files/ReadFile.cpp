@@ -1,6 +1,8 @@
 #include "platform/files/ReadFile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <string>
 
@@ -86,6 +88,18 @@ std::string ReadErrorText(ReadError error)
     case ReadError::Failed: return "ファイルを読み込めません。";
     }
     return "ファイルを読み込めません。";
+}
+
+std::string WrittenAtText(const std::filesystem::path& path)
+{
+    struct stat st {};
+    std::tm t {};
+    char text[48] = "不明";
+    if (::stat(path.c_str(), &st) == 0 && ::localtime_r(&st.st_mtime, &t)) {
+        const std::size_t n = std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &t);
+        std::snprintf(text + n, sizeof text - n, ".%03ld", st.st_mtim.tv_nsec / 1000000);
+    }
+    return text;
 }
 
 std::string WriteErrorText(int error)

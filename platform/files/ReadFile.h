@@ -30,6 +30,10 @@ FileContents ReadRegularFile(const std::filesystem::path& path);
 // A short sentence for a message box ("フォルダです。" …); empty for ReadError::None.
 std::string ReadErrorText(ReadError error);
 
+// The time a file was last written, as the user reads it ("2026/12/15 06:20:31.482"), "不明"
+// when unknown: to the millisecond, since a file and its backup are often written within one second.
+std::string WrittenAtText(const std::filesystem::path& path);
+
 // A short sentence for an errno of a failed write or a folder that cannot be made
 // ("書き込みの権限がありません。" …); empty for 0.
 std::string WriteErrorText(int error);

@@ -16,7 +16,9 @@
 #include <functional>
 #include <thread>
 
+#include <csignal>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +30,8 @@
 #include "platform/files/Folders.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/main/app/CommandTestSupport.h"
+#include "main/model/CKd4Doc.h"
+#include "platform/text/Cp932.h"
 #include "tests/support/FileHelpers.h"
 #include "viewer/close/CloseHandshake.h"
 
@@ -383,6 +387,93 @@ TEST_F(ReportRun, ProjectDataChangedInTheDialogMarkTheProjectChanged)
         EXPECT_EQ(host.modified, c.modified) << c.what;
         EXPECT_EQ(theApp.m_outInput == 1, c.modified && std::string(c.what) == "入力データ on") << c.what;
     }
+}
+
+// A project not yet saved: its report is named by its title (the new project's "新規" without one),
+// and its PDF is suggested in the user's documents folder, which no program removes, never in the
+// report's work folder.
+TEST_F(ReportRun, AnUnsavedProjectsReportIsNamedByItsTitleAndItsPdfSuggestedWhereItStays)
+{
+    const fs::path documents = fs::path(std::getenv("HOME")) / "Documents";
+    for (const bool withDocuments : {false, true}) {
+        if (withDocuments)
+            fs::create_directories(documents);
+        for (const char* title : {"", "樋門/A 計算"}) {
+            text::SetText(g_Kihon.title, text::Cp932(title));
+            fs::remove(tools.File("viewer-args"));
+            theApp.m_reportPath.clear();
+            made.push_back(OnReport(host, "", {Ok, Report(true, 0), Viewer()}));
+            const fs::path folder = made.back();
+            const std::string name = *title ? "樋門_A 計算" : "新規";
+            const fs::path kept = withDocuments ? documents : fs::path(std::getenv("HOME"));
+            EXPECT_EQ(ViewerArguments(), (folder / "Kd4Tmp.out").string() + "\n--name\n" + name + "\n--folder\n" + kept.string())
+                << title;
+            EXPECT_EQ(theApp.m_reportPath, (folder / (name + ".out")).string());
+        }
+    }
+    fs::remove_all(documents);
+    text::SetText(g_Kihon.title, "");
+}
+
+// 入力データ is the project's own: a project read from its file shows what it holds, whatever an
+// earlier report of another project chose; a new project, which holds none, takes the remembered one.
+TEST_F(ReportRun, AProjectsOwnInputDataChoiceIsWhatItsDialogShows)
+{
+    testsupport::TempFolder projects;
+    static int shown = -1;
+    const auto tick = [](TateOptionData&, QWidget*) {
+        shown = theApp.m_outInput;
+        theApp.m_outInput = 1;
+        return true;
+    };
+    const auto look = [](TateOptionData&, QWidget*) {
+        shown = theApp.m_outInput;
+        return true;
+    };
+    CKd4Doc doc;
+    doc.OnNewDocument();
+    theApp.m_outInput = 0;
+    ASSERT_TRUE(doc.OnSaveDocument(projects.File("G2.kdd")));
+
+    doc.OnNewDocument(); // G1, never saved
+    made.push_back(OnReport(host, "", {tick, Report(true, 0), Viewer()}));
+    EXPECT_EQ(shown, 0);
+    doc.OnNewDocument();
+    made.push_back(OnReport(host, "", {look, Report(true, 0), Viewer()}));
+    EXPECT_EQ(shown, 1) << "a new project takes the remembered choice";
+
+    ASSERT_TRUE(doc.OnOpenDocument(projects.File("G2.kdd")));
+    host.modified = false;
+    made.push_back(OnReport(host, projects.File("G2.kdd").string(), {look, Report(true, 0), Viewer()}));
+    EXPECT_EQ(shown, 0) << "G2 holds it unticked";
+    EXPECT_EQ(theApp.m_outInput, 0);
+    EXPECT_FALSE(host.modified) << "no change the user did not make";
+}
+
+// A result file that is there but cannot be copied into the report's folder (here: beyond the
+// file-size limit, as a full disk would refuse it) stops the report with its name: the report
+// would print "no result" for that case and end as if complete.
+TEST_F(ReportRun, AResultFileThatCannotBeCopiedStopsTheReport)
+{
+    std::string results(4 << 20, ' ');
+    results += "\r\nfin\r\n";
+    ASSERT_TRUE(testsupport::WriteFile(files::WorkFolder() / "TateOut1N.dat", results));
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit limit{1 << 20, before.rlim_max};
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const fs::path folder = Run({Ok, Report(true, 0), Viewer()});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_EQ(messages.Count(), 1u);
+    const std::string named = "計算書の作業フォルダにファイルをコピーできません。\n" +
+                              (files::WorkFolder() / "TateOut1N.dat").string() + "\n→ " +
+                              (folder / "TateOut1N.dat").string() + "\n";
+    EXPECT_EQ(messages.Last().text.rfind(named, 0), 0u) << messages.Last().text;
+    EXPECT_EQ(messages.Last().icon, msg::Icon::Error);
+    EXPECT_FALSE(fs::exists(folder / "Kd4Tmp.out")) << "the report program did not run";
+    EXPECT_EQ(ViewerArgument(false), "") << "no viewer";
 }
 
 TEST_F(ReportRun, FailuresAreNamedAndNoHalfWrittenReportIsShownAsFinished)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -201,7 +203,7 @@ TEST_F(CKd4DocTest, RefusedFilesLeaveTheProjectAsItWas)
 
     const struct { const char* what; Bytes bytes; const char* message; } cases[] = {
         {"foreign", foreign, "ファイル形式が異なります。データを読み込みません。"},
-        {"empty", {}, "ファイル形式が異なります。データを読み込みません。"},
+        {"empty", {}, "ファイルが空です。データを読み込みません。"},
         {"format 10", v10, "対応していないバージョンのファイルです。データを読み込みません。"},
         {"format 31", v31, "対応していないバージョンのファイルです。データを読み込みません。"},
         {"cut in the header", Bytes(good.begin(), good.begin() + 13), "ファイルが途中で終わっています。データを読み込みません。"},
@@ -403,6 +405,150 @@ TEST_F(CKd4DocTest, AFileThatReadsButHasABackupOfAKilledSaveOffersTheChoice)
     // Opened again: nothing to offer.
     ASSERT_TRUE(doc.OnOpenDocument(path));
     EXPECT_EQ(messages.Count(), 3u);
+}
+
+// A save in place killed part-way, opened through the file's other hard link in another folder:
+// the backup that the save left beside the name it saved under is offered all the same, with the
+// times to the millisecond (file and backup are written within one second).
+TEST_F(CKd4DocTest, AKilledSaveIsOfferedWhicheverNameOpensTheFile)
+{
+    FillProject();
+    const fs::path path = folder.File("S.kdd");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    fs::create_directory(folder.File("other"));
+    const fs::path copy = folder.File("other") / "Copy.kdd";
+    fs::create_hard_link(path, copy);
+    const Bytes old = Snapshot();
+    const auto before = CaptureProject();
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A longer project dies at a file-size limit after its backup was written.
+        theApp.m_reportPath = std::string(20000, 'r');
+        const rlimit limit{old.size() + 1000, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        doc.OnSaveDocument(path);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    // What an equal-size save cut half-way leaves: it reads, with the new title and the old loads.
+    text::SetText(g_Kihon.title, text::Cp932("樋門②"));
+    g_TateLoad.listE[2].span[19].loadValue[6][19] = -9.5;
+    const Bytes newer = Snapshot();
+    Bytes mixed(newer.begin(), newer.begin() + static_cast<std::ptrdiff_t>(old.size() / 2));
+    mixed.insert(mixed.end(), old.begin() + static_cast<std::ptrdiff_t>(old.size() / 2), old.end());
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(Text(mixed).data(), static_cast<std::streamsize>(mixed.size()));
+    ASSERT_EQ(testsupport::ReadFileBytes(copy), mixed) << "one file, two names";
+
+    for (const fs::path& name : {copy, path}) {
+        doc.OnNewDocument();
+        messages.Clear();
+        messages.QueueAnswer(msg::Answer::Yes);
+        ASSERT_TRUE(doc.OnOpenDocument(name)) << name;
+        ASSERT_EQ(messages.Count(), 1u) << "opened as " << name;
+        const std::string& offer = messages.Last().text;
+        EXPECT_NE(offer.find("混ざっているおそれがあります"), std::string::npos) << offer;
+        EXPECT_NE(offer.find("/.S.kdd."), std::string::npos) << "the backup beside the name it was saved under: " << offer;
+        const std::size_t at = offer.find(" 更新、中断された保存の前の内容）");
+        ASSERT_NE(at, std::string::npos) << offer;
+        EXPECT_TRUE(offer[at - 4] == '.' && std::isdigit(static_cast<unsigned char>(offer[at - 1]))) << offer;
+        EXPECT_EQ(ChangedAgainst(*before), 0) << "the backup's content";
+    }
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_EQ(testsupport::ReadFileBytes(copy), old);
+    EXPECT_TRUE(archive::SaveBackups(copy).empty());
+}
+
+// A save killed before it touched the file (while its backup was written, or just after) leaves
+// nothing to offer: the backup is the file's own content, or half of it.
+TEST_F(CKd4DocTest, ASaveKilledBeforeTheFileChangedLeavesNothingToOffer)
+{
+    FillProject();
+    const fs::path path = folder.File("S.kdd");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    fs::create_hard_link(path, folder.File("T.kdd"));
+    const Bytes old = Snapshot();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{old.size() / 2, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        doc.OnSaveDocument(path); // dies writing the backup
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), old);
+    // A backup equal to the file, as a kill between backup and first write leaves it.
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const fs::path same = folder.File(".S.kdd." + std::string(host) + ".1.0.bak");
+    ASSERT_TRUE(testsupport::WriteFile(same, Text(old)));
+
+    doc.OnNewDocument();
+    messages.Clear();
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last().text;
+    EXPECT_FALSE(fs::exists(same)) << "the file is what it holds";
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_EQ(testsupport::ListFiles(folder.Path()), (std::vector<std::string>{"S.kdd", "T.kdd"}))
+        << "the half-written backup went with the next save";
+}
+
+// Two windows with one project: the second save over the first one's asks first; No keeps the
+// first one's file and the project open, changed. A file only touched (same content) asks nothing.
+TEST_F(CKd4DocTest, ASaveOverAFileChangedSinceItWasOpenedAsksFirst)
+{
+    FillProject();
+    const fs::path path = folder.File("S.kdd");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "written in place" : "replaced");
+        if (linked)
+            fs::create_hard_link(path, folder.File("T.kdd"));
+        CKd4Doc a, b;
+        ASSERT_TRUE(a.OnOpenDocument(path));
+        ASSERT_TRUE(b.OnOpenDocument(path));
+        messages.Clear();
+        text::SetText(g_Kihon.title, "A");
+        ASSERT_TRUE(a.OnSaveDocument(path));
+        EXPECT_EQ(messages.Count(), 0u);
+        const auto saidA = testsupport::ReadFileBytes(path);
+
+        text::SetText(g_Kihon.title, "B");
+        b.SetModifiedFlag();
+        messages.QueueAnswer(msg::Answer::No);
+        EXPECT_FALSE(b.OnSaveDocument(path));
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().buttons, msg::Buttons::YesNo);
+        EXPECT_EQ(messages.Last().text.rfind("このファイルは、開いた後（または前回の保存の後）に、ほかのウィンドウまたはプログラムで変更されています。\n" +
+                                                  path.string() + "\n",
+                                              0),
+                  0u)
+            << messages.Last().text;
+        EXPECT_EQ(testsupport::ReadFileBytes(path), saidA) << "A's save is kept";
+        EXPECT_TRUE(b.IsModified());
+
+        messages.QueueAnswer(msg::Answer::Yes);
+        EXPECT_TRUE(b.OnSaveDocument(path));
+        EXPECT_EQ(messages.Count(), 2u);
+        EXPECT_TRUE(b.OnSaveDocument(path)) << "its own save is no change from elsewhere";
+        // Touched, or put back with the same content under a new number: nothing changed.
+        fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+        EXPECT_TRUE(b.OnSaveDocument(path));
+        EXPECT_EQ(messages.Count(), 2u);
+        // Removed since: saved anew without a question.
+        fs::remove(path);
+        EXPECT_TRUE(b.OnSaveDocument(path));
+        EXPECT_EQ(messages.Count(), 2u);
+        fs::remove(folder.File("T.kdd"));
+    }
 }
 
 TEST_F(CKd4DocTest, ReportPathSurvivesOnlyWhereItBelongs)

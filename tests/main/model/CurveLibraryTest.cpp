@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "main/model/CKd4App.h"
 #include "main/model/ConsolidationCurves.h"
+#include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/support/TempProgramFolder.h"
@@ -143,6 +149,112 @@ TEST_F(CurveLibraryTest, FileOfTheKindAndUnitSystemOnlyInSharedMode)
     theApp.LoadCurveLibrary();
     EXPECT_EQ(g_ElogP[0].curveId, 0);
     EXPECT_EQ(g_LogCv[0].curveId, 2);
+}
+
+// A shared library cut anywhere (a copy or save that did not finish: inside its last number,
+// "0.001234" read as "0.001", or part-way through a curve) is refused with its name, and its table
+// keeps what it held; nothing of it is used. A whole file, with CR LF or LF line ends, reads.
+TEST_F(CurveLibraryTest, ALibraryCutAnywhereIsRefusedWithItsName)
+{
+    testsupport::TempProgramFolder folder;
+    g_LogMv[0] = MakeCurve(1, 1, "clay", {{10, 0.01}, {100, 0.001}});
+    g_LogMv[1] = MakeCurve(2, 2, "sand", {{5, 0.000123}, {50, 0.0001}, {500, 0.001234}});
+    g_LogMv[2] = MakeCurve(3, 1, "", {});
+    ASSERT_TRUE(WriteLogMvFile(3));
+    const std::string path = folder.File("logMvlogP_In_SI.dat").string();
+    const std::string whole = testsupport::ReadFileText(path).value_or("");
+    CurveData before[kMaxCurves];
+    std::memcpy(before, g_LogMv, sizeof before);
+    g_LogMv[2] = MakeCurve(3, 1, "", {});
+    msg::Recorder messages;
+    ASSERT_TRUE(curvelib::Load(g_LogMv, path));
+    EXPECT_EQ(messages.Count(), 0u);
+
+    int refused = 0;
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        ASSERT_TRUE(testsupport::WriteFile(path, whole.substr(0, cut)));
+        std::memcpy(g_LogMv, before, sizeof before);
+        messages.Clear();
+        EXPECT_FALSE(curvelib::Load(g_LogMv, path)) << "cut at " << cut;
+        ASSERT_EQ(messages.Count(), 1u) << cut;
+        EXPECT_EQ(messages.Last().text.rfind("線図データファイル（共通データ）", 0), 0u) << messages.Last().text;
+        EXPECT_NE(messages.Last().text.find("\n" + path + "\n"), std::string::npos) << messages.Last().text;
+        EXPECT_EQ(theApp.IsLogCurveTableChanged(g_LogMv, before), 0) << "kept at cut " << cut;
+        refused += messages.Last().text.find("途中で終わっています") != std::string::npos;
+    }
+    EXPECT_EQ(refused, static_cast<int>(whole.size())) << "each one as cut";
+
+    theApp.m_curveMode = 1;
+    ASSERT_TRUE(testsupport::WriteFile(path, whole.substr(0, whole.size() - 6))); // "0.001234" as "0.001"
+    messages.Clear();
+    EXPECT_FALSE(theApp.LoadCurveLibrary());
+    EXPECT_EQ(messages.Count(), 1u);
+    std::string lf = whole;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
+        lf.erase(at, 1);
+    for (const std::string& good : {whole, lf}) {
+        ASSERT_TRUE(testsupport::WriteFile(path, good));
+        messages.Clear();
+        EXPECT_TRUE(theApp.LoadCurveLibrary());
+        EXPECT_EQ(messages.Count(), 0u);
+        EXPECT_EQ(theApp.IsLogCurveTableChanged(g_LogMv, before), 0);
+    }
+}
+
+// A library shared through a hard link is written in place; a save killed on the way leaves a
+// backup that the next read offers, as for projects: Yes puts it back, No keeps the file and the
+// backup until the library is written again.
+TEST_F(CurveLibraryTest, ABackupOfAKilledLibrarySaveIsOffered)
+{
+    testsupport::TempProgramFolder folder;
+    g_ElogP[0] = MakeCurve(1, 1, "clay", {{10, 1.5}, {100, 1.2}});
+    ASSERT_TRUE(WriteElogPFile(1));
+    const std::string path = folder.File("elogp_In_SI.dat").string();
+    const std::string saved = testsupport::ReadFileText(path).value_or("");
+    testsupport::TempFolder elsewhere;
+    std::filesystem::create_hard_link(path, elsewhere.File("shared.dat"));
+    CurveData before[kMaxCurves];
+    std::memcpy(before, g_ElogP, sizeof before);
+
+    for (const msg::Answer answer : {msg::Answer::No, msg::Answer::Yes}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 1; i < 30; ++i)
+                g_ElogP[i] = MakeCurve(i + 1, 1, "more", {{10, 1.0}, {100, 0.9}});
+            const rlimit limit{saved.size() + 100, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_DFL);
+            WriteElogPFile(30);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+        ASSERT_NE(testsupport::ReadFileText(path), saved);
+
+        msg::Recorder messages;
+        messages.QueueAnswer(answer);
+        std::memcpy(g_ElogP, before, sizeof before);
+        EXPECT_EQ(theApp.LoadCurveLibrary(), answer == msg::Answer::Yes);
+        ASSERT_GE(messages.Count(), 1u);
+        EXPECT_NE(messages.Messages()[0].text.find("保存の途中で中断されたときのバックアップがあります。"), std::string::npos)
+            << messages.Messages()[0].text;
+        EXPECT_NE(messages.Messages()[0].text.find(path), std::string::npos);
+        if (answer == msg::Answer::Yes) {
+            EXPECT_EQ(messages.Count(), 1u);
+            EXPECT_EQ(testsupport::ReadFileText(path), saved);
+            EXPECT_EQ(testsupport::ReadFileText(elsewhere.File("shared.dat")), saved) << "still one file";
+            EXPECT_EQ(theApp.IsCurveTableChanged(g_ElogP, before), 0);
+        } else {
+            EXPECT_EQ(messages.Count(), 2u) << "then refused as cut";
+            messages.Clear();
+            EXPECT_FALSE(theApp.LoadCurveLibrary());
+            EXPECT_EQ(messages.Count(), 1u) << "offered once";
+            ASSERT_TRUE(WriteElogPFile(1)); // the user writes the library again
+        }
+        EXPECT_EQ(testsupport::ListFiles(folder.Path()), (std::vector<std::string>{"elogp_In_SI.dat"}));
+    }
 }
 
 TEST_F(CurveLibraryTest, UnwritableFileIsReported)

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <limits>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +24,15 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::TempFolder;
+
+// A side file that a save under way holds: written, and locked while the returned descriptor is open.
+int HeldFile(const fs::path& p, const std::string& content)
+{
+    EXPECT_TRUE(testsupport::WriteFile(p, content));
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    return fd;
+}
 
 TEST(Archive, NumbersAreLittleEndianAndRoundTrip)
 {
@@ -320,40 +331,69 @@ TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
         const Bytes now = testsupport::ReadFileBytes(file).value_or(Bytes{});
         EXPECT_TRUE(now == old.Data() || now == big.Data()) << "round " << round;
     }
-    // Besides what the kills left: one more of a dead save, and two that must stay (a process
-    // that runs, a save on another machine).
+    // Besides what the kills left: one more of a dead save, one of a killed save whose process
+    // number runs again (another process now), and two that must stay (a save under way, which
+    // holds its file's lock, and a save on another machine). An empty file of a process that
+    // runs may be one just made, not yet locked.
     const std::string prefix = ".p.kdd." + HostName() + ".";
     ASSERT_TRUE(testsupport::WriteFile(tmp.File(prefix + std::to_string(dead) + ".7.tmp"), "x"));
-    const std::string running = prefix + std::to_string(::getppid()) + ".1.tmp";
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File(prefix + std::to_string(::getppid()) + ".2.tmp"), "x"));
+    const std::string running = prefix + std::to_string(dead) + ".1.tmp";
+    const std::string justMade = prefix + std::to_string(::getppid()) + ".3.tmp";
     const std::string otherHost = ".p.kdd.elsewhere." + std::to_string(dead) + ".1.tmp";
-    ASSERT_TRUE(testsupport::WriteFile(tmp.File(running), "x"));
+    const int held = HeldFile(tmp.File(running), "x");
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File(justMade), ""));
     ASSERT_TRUE(testsupport::WriteFile(tmp.File(otherHost), "x"));
 
     archive::Writer next;
     next.String("next");
     ASSERT_TRUE(next.SaveAtomically(file));
+    ::close(held);
     EXPECT_EQ(testsupport::ReadFileBytes(file), next.Data());
-    std::vector<std::string> expected{otherHost, running, "p.kdd"};
+    std::vector<std::string> expected{otherHost, running, justMade, "p.kdd"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), expected);
 }
 
-// Killed at any moment of a save in place (the file has a second hard link), a save never leaves the
-// file damaged without a whole backup beside it; the next finished save removes the temporaries
-// that killed saves left, not their backups. Every other round kills at a random moment; the others die of a file-size limit right in
-// the middle of writing the larger content, which leaves the file damaged for sure.
+// The backup that a killed save left under its process number, as a reboot or another user's
+// process would show it: the same number now running (init's).
+fs::path ReuseProcessNumber(const fs::path& backup)
+{
+    const std::string name = backup.filename().string();
+    const std::size_t n = name.rfind('.', name.size() - 5);
+    const std::size_t pid = name.rfind('.', n - 1);
+    const fs::path reused = backup.parent_path() / (name.substr(0, pid + 1) + "1" + name.substr(n));
+    fs::rename(backup, reused);
+    // Its note by the file's identity follows it.
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(std::getenv("HOME")) / ".local/share/Kd4/saves", ec))
+        if (fs::read_symlink(e.path(), ec) == backup) {
+            fs::remove(e.path());
+            fs::create_symlink(reused, e.path());
+        }
+    return reused;
+}
+
+// Killed at any moment of a save in place (the file has a second hard link, in another folder), a
+// save never leaves the file damaged without a whole backup that opening it by either name finds,
+// also when the killed save's process number runs again; the next finished save removes the
+// temporaries that killed saves left (half-written backups among them), not their backups. Every
+// other round kills at a random moment; the others die of a file-size limit right in the middle
+// of writing the larger content, which leaves the file damaged for sure.
 TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
 {
     TempFolder tmp;
     const fs::path file = tmp.File("p.kdd");
+    fs::create_directory(tmp.File("other"));
+    const fs::path link = tmp.File("other") / "Copy.kdd";
     archive::Writer a, b;
     const std::string as(1 << 18, 'A'), bs(3 << 17, 'B');
     a.Bytes(as.data(), as.size());
     b.Bytes(bs.data(), bs.size());
     ASSERT_TRUE(a.SaveAtomically(file));
-    fs::create_hard_link(file, tmp.File("link.kdd"));
+    fs::create_hard_link(file, link);
 
-    int damaged = 0;
+    int damaged = 0, reused = 0;
     const int rounds = 24;
     for (int round = 0; round < rounds; ++round) {
         const bool limited = round % 2 == 1;
@@ -364,12 +404,12 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
                 const rlimit limit{as.size() + 5000u * round, RLIM_INFINITY}; // below b's size
                 ::setrlimit(RLIMIT_FSIZE, &limit);
                 std::signal(SIGXFSZ, SIG_DFL);
-                b.SaveAtomically(file);
+                b.SaveAtomically(round % 4 == 1 ? link : file);
                 ::_exit(0);
             }
             for (;;) {
                 b.SaveAtomically(file);
-                a.SaveAtomically(file);
+                a.SaveAtomically(link);
             }
         }
         if (!limited) {
@@ -384,26 +424,38 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
         const Bytes now = testsupport::ReadFileBytes(file).value_or(Bytes{});
         if (now != a.Data() && now != b.Data()) {
             ++damaged;
-            const std::vector<fs::path> backups = archive::SaveBackups(file);
-            const bool whole = std::any_of(backups.begin(), backups.end(), [&](const fs::path& p) {
-                const Bytes kept = testsupport::ReadFileBytes(p).value_or(Bytes{});
-                return kept == a.Data() || kept == b.Data();
-            });
-            EXPECT_TRUE(whole) << "round " << round << ": damaged, " << backups.size() << " backups";
+            if (damaged % 2 == 0 && !archive::SaveBackups(file).empty()) {
+                ReuseProcessNumber(archive::SaveBackups(file).front());
+                ++reused;
+            }
+            for (const fs::path& name : {file, link}) {
+                const std::vector<fs::path> backups = archive::SaveBackups(name);
+                const bool whole = std::any_of(backups.begin(), backups.end(), [&](const fs::path& p) {
+                    const Bytes kept = testsupport::ReadFileBytes(p).value_or(Bytes{});
+                    return kept == a.Data() || kept == b.Data();
+                });
+                EXPECT_TRUE(whole) << "round " << round << ", opened as " << name << ": damaged, " << backups.size()
+                                   << " backups";
+            }
         }
         ASSERT_TRUE(a.SaveAtomically(file));
+        ASSERT_TRUE(a.SaveAtomically(link));
         // A finished save leaves the backups left: only the user, offered one, can let it go.
-        for (const fs::path& b : archive::SaveBackups(file))
+        for (const fs::path& b : archive::SaveBackups(link))
             fs::remove(b);
-        EXPECT_EQ(testsupport::ListFiles(tmp.Path()), (std::vector<std::string>{"link.kdd", "p.kdd"}));
+        EXPECT_EQ(testsupport::ListFiles(tmp.Path()), (std::vector<std::string>{"p.kdd"}));
+        EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), (std::vector<std::string>{"Copy.kdd"}));
     }
-    EXPECT_EQ(testsupport::ReadFileBytes(tmp.File("link.kdd")), a.Data()) << "the link still shares the file";
+    EXPECT_EQ(testsupport::ReadFileBytes(link), a.Data()) << "the link still shares the file";
     EXPECT_GE(damaged, rounds / 2);
     RecordProperty("damaged", damaged);
+    RecordProperty("reused", reused);
 }
 
 // The backups a damaged file may be read from: those of ended saves on this machine and all of other
-// machines, newest first; a finished save removes none of them.
+// machines, newest first; a finished save removes none of them. A save has ended when nobody holds
+// its backup's lock, whatever runs under its process number now (after a reboot, or another
+// user's process).
 TEST(Archive, BackupsOfKilledSavesAreFoundNewestFirst)
 {
     TempFolder tmp;
@@ -418,20 +470,26 @@ TEST(Archive, BackupsOfKilledSavesAreFoundNewestFirst)
     }();
     const std::string older = own + std::to_string(ended) + ".0.bak";
     const std::string elsewhere = ".p.kdd.other.host.77.3.bak";
-    const std::string running = own + std::to_string(::getppid()) + ".0.bak";
-    for (const std::string& name : {older, elsewhere, running, std::string(".p.kdd.host.bak"),
+    const std::string reused = own + "1.0.bak"; // its number runs again: init, another user's
+    const std::string running = own + std::to_string(ended) + ".1.bak";
+    for (const std::string& name : {older, elsewhere, reused, std::string(".p.kdd.host.bak"),
                                     std::string(".p.kdd2.host.5.1.bak"), own + "9.1.tmp"})
         ASSERT_TRUE(testsupport::WriteFile(tmp.File(name), name));
+    const int held = HeldFile(tmp.File(running), running);
     const auto now = fs::file_time_type::clock::now();
-    fs::last_write_time(tmp.File(older), now - std::chrono::hours(2));
-    fs::last_write_time(tmp.File(elsewhere), now - std::chrono::hours(1));
-    EXPECT_EQ(archive::SaveBackups(file), (std::vector<fs::path>{tmp.File(elsewhere), tmp.File(older)}));
+    fs::last_write_time(tmp.File(older), now - std::chrono::hours(3));
+    fs::last_write_time(tmp.File(elsewhere), now - std::chrono::hours(2));
+    fs::last_write_time(tmp.File(reused), now - std::chrono::hours(1));
+    const std::vector<fs::path> left{tmp.File(reused), tmp.File(elsewhere), tmp.File(older)};
+    EXPECT_EQ(archive::SaveBackups(file), left);
 
     archive::Writer w;
     w.String("whole");
     ASSERT_TRUE(w.SaveAtomically(file));
-    EXPECT_EQ(archive::SaveBackups(file), (std::vector<fs::path>{tmp.File(elsewhere), tmp.File(older)}));
+    EXPECT_EQ(archive::SaveBackups(file), left);
     EXPECT_TRUE(fs::exists(tmp.File(running))) << "a save under way elsewhere on this machine";
+    ::close(held);
+    EXPECT_EQ(archive::SaveBackups(file).front(), tmp.File(running)) << "that save was killed";
 }
 
 } // namespace

@@ -151,6 +151,14 @@ TEST(CopyMatching, CopiesMatchingFilesFlatAndOverwrites)
     EXPECT_EQ(files::CopyMatching(from.Path(), "*.dxf", to.Path()), 0);
     EXPECT_EQ(files::CopyMatching(from.File("CmnDxf"), "*.dxf", to.Path()), 0);
     EXPECT_EQ(files::CopyMatching(from.Path(), "*", to.File("missing")), -1);
+
+    // A file that cannot be copied fails the whole, named with why; the others are copied.
+    ASSERT_TRUE(fs::create_directory(to.File("TateOut1.dat"))); // stands where the copy goes
+    std::string failure;
+    EXPECT_EQ(files::CopyMatching(from.Path(), "*.dat", to.Path(), &failure), -1);
+    EXPECT_EQ(failure.rfind(from.File("TateOut1.dat").string() + "\n→ " + to.File("TateOut1.dat").string() + "\n", 0), 0u)
+        << failure;
+    EXPECT_EQ(failure.find("Is a directory"), std::string::npos) << "said in Japanese: " << failure;
 }
 
 TEST(FileExists, OnlyRegularFiles)
@@ -290,6 +298,15 @@ TEST(WorkFolder, APrivateFolderIsCheckedBeforeUse)
     ASSERT_TRUE(WriteFile(file, "x"));
     for (const fs::path& p : {shared, link, file})
         EXPECT_NE(files::MakePrivateFolder(p), "") << p;
+    // Why a folder cannot be made is said as the other messages say it, not in the system's English.
+    EXPECT_EQ(files::MakePrivateFolder(file / "Kd4-0"), "保存先のフォルダがありません。");
+    if (::getuid() != 0) {
+        const fs::path locked = tmp.File("locked");
+        ASSERT_TRUE(fs::create_directory(locked));
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(files::MakePrivateFolder(locked / "Kd4-1"), "書き込みの権限がありません。");
+        fs::permissions(locked, fs::perms::owner_all);
+    }
     EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all, fs::perms::all) << "left as it is";
 
     if (::getuid() == 0) {
