@@ -120,6 +120,27 @@ int ChangedAgainst(const ProjectRecords& r)
            a.IsLogCurveTableChanged(r.logCv, g_LogCv);
 }
 
+// Saves the project in memory to path in a child process that dies of a file-size limit of
+// `limit` bytes (a longer project, made so by a long report path when longer is set); true when it
+// died of it.
+bool SaveKilledAtFileSizeLimit(CKd4Doc& doc, const fs::path& path, std::size_t limit, bool longer)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (longer)
+            theApp.m_reportPath = std::string(20000, 'r');
+        const rlimit l{limit, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &l);
+        std::signal(SIGXFSZ, SIG_DFL);
+        doc.OnSaveDocument(path);
+        ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+
 class CKd4DocTest : public ::testing::Test {
 protected:
     void SetUp() override { doc.OnNewDocument(); }
@@ -278,21 +299,9 @@ TEST_F(CKd4DocTest, ADamagedProjectOffersTheBackupOfTheKilledSave)
     const auto before = CaptureProject();
     fs::create_hard_link(path, folder.File("second.kdd"));
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A longer project (a long report path) written over the old one dies at a file-size
-        // limit between the two sizes, after the backup was written.
-        theApp.m_reportPath = std::string(20000, 'r');
-        const rlimit limit{saved.size() + 1000, RLIM_INFINITY};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_DFL);
-        doc.OnSaveDocument(path);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    // A longer project written over the old one dies at a file-size limit between the two sizes,
+    // after the backup was written.
+    ASSERT_TRUE(SaveKilledAtFileSizeLimit(doc, path, saved.size() + 1000, true));
     ASSERT_NE(testsupport::ReadFileBytes(path), saved) << "the file is damaged";
     const std::vector<fs::path> backups = archive::SaveBackups(path);
     ASSERT_EQ(backups.size(), 1u);
@@ -421,20 +430,8 @@ TEST_F(CKd4DocTest, AKilledSaveIsOfferedWhicheverNameOpensTheFile)
     const Bytes old = Snapshot();
     const auto before = CaptureProject();
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A longer project dies at a file-size limit after its backup was written.
-        theApp.m_reportPath = std::string(20000, 'r');
-        const rlimit limit{old.size() + 1000, RLIM_INFINITY};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_DFL);
-        doc.OnSaveDocument(path);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    // A longer project dies at a file-size limit after its backup was written.
+    ASSERT_TRUE(SaveKilledAtFileSizeLimit(doc, path, old.size() + 1000, true));
     // What an equal-size save cut half-way leaves: it reads, with the new title and the old loads.
     text::SetText(g_Kihon.title, text::Cp932("樋門②"));
     g_TateLoad.listE[2].span[19].loadValue[6][19] = -9.5;
@@ -472,18 +469,7 @@ TEST_F(CKd4DocTest, ASaveKilledBeforeTheFileChangedLeavesNothingToOffer)
     ASSERT_TRUE(doc.OnSaveDocument(path));
     fs::create_hard_link(path, folder.File("T.kdd"));
     const Bytes old = Snapshot();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{old.size() / 2, RLIM_INFINITY};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_DFL);
-        doc.OnSaveDocument(path); // dies writing the backup
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    ASSERT_TRUE(SaveKilledAtFileSizeLimit(doc, path, old.size() / 2, false)); // dies writing the backup
     EXPECT_EQ(testsupport::ReadFileBytes(path), old);
     // A backup equal to the file, as a kill between backup and first write leaves it.
     char host[256] = {};
