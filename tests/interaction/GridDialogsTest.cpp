@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
 
 #include <chrono>
@@ -93,7 +94,7 @@ struct Typing {
     const char* stored;     // the cell's text after Tab
     const char* past;       // typed into a: its last key is one too many
     const char* kept;       // what a holds then
-    const char* rule;       // what the status line says the cell takes
+    const char* rule;       // the range the status line shows for a, entered and refused
 };
 
 void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
@@ -104,6 +105,7 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
         EXPECT_TRUE(u.WaitFor([&] { return g->CellText(c.col, c.row).trimmed() == t.stored; }))
             << g->CellText(c.col, c.row).toStdString() << " " << Where(u, g);
     };
+    const auto status = [&] { return u.Gui([&] { return dlg.StatusBar().Text(); }); };
     SCOPED_TRACE("another cell");
     u.Click(u.CellCentre(g, t.b.col, t.b.row));
     ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.b.col, t.b.row); })) << Where(u, g);
@@ -154,6 +156,21 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
         EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == text.chopped(1); })) << Where(u, g);
         u.Key("Tab");
         ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, t.a.col, t.a.row); })) << Where(u, g);
+    }
+    // The cell's range is in the status line as soon as the cell is entered.
+    u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); });
+    EXPECT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row) && dlg.StatusBar().Text().contains(t.rule); }))
+        << status().toStdString();
+    {
+        // A pasted text the cell cannot take is refused as a key is: the sign and the range.
+        SCOPED_TRACE("pasted letters");
+        const QString before = u.Gui([&] { return GridEdit(g)->text(); });
+        u.Gui([] { QApplication::clipboard()->setText(QStringLiteral("abc")); });
+        u.Ctrl("v");
+        EXPECT_TRUE(u.WaitFor([&] {
+            return dlg.StatusBar().Text().startsWith("入力できない文字です。") && dlg.StatusBar().Text().contains(t.rule);
+        })) << status().toStdString();
+        EXPECT_EQ(u.Gui([&] { return GridEdit(g)->text(); }), before);
     }
     SCOPED_TRACE("past the digits");
     u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); }); // by the keyboard: the text is selected
@@ -266,7 +283,7 @@ TEST_F(SoilGrid, TypingIntoCells)
         ASSERT_TRUE(u.WaitActive(&dlg));
         TypingIntoCells(u, dlg, g,
                         {{soil::kColDepth, R0}, {soil::kColDepth, R0 + 1}, "36", "36.000", "12345678", "1234567",
-                         "小数以下 3 桁、7 文字以内"});
+                         "0.000 ～ 99.999 までの範囲"});
     });
 }
 
@@ -383,7 +400,7 @@ TEST_F(SectionGrid, TypingIntoCells)
         ASSERT_TRUE(u.WaitActive(&dlg));
         CGridStd* g = u.Gui([&] { return dlg.Page(0)->Grid(); });
         ASSERT_TRUE(OneCellBox(u, dlg, true)) << Where(u, g);
-        TypingIntoCells(u, dlg, g, {{5, RS}, {6, RS}, "3.6", "3.600", "1234567", "123456", "小数以下 3 桁、6 文字以内"});
+        TypingIntoCells(u, dlg, g, {{5, RS}, {6, RS}, "3.6", "3.600", "1234567", "123456", "0.001 ～ 99.999 までの範囲"});
     });
 }
 
@@ -480,7 +497,7 @@ TEST_F(LongitudinalGrid, TypingIntoCells)
     RunModal(dlg, [&](User& u) {
         ASSERT_TRUE(u.WaitActive(&dlg));
         ShowSpanOne(u, dlg, 1);
-        TypingIntoCells(u, dlg, g, {{2, RL}, {6, RL}, "3.5", "3.500", "1234567", "123456", "小数以下 3 桁、6 文字以内"});
+        TypingIntoCells(u, dlg, g, {{2, RL}, {6, RL}, "3.5", "3.500", "1234567", "123456", "0.000 ～ 99.999 までの範囲"});
     });
 }
 

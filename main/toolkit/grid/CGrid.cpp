@@ -660,14 +660,17 @@ int CGrid::GetListIndex(int c, int r) const
 
 void CGrid::EnableColRange(bool on)
 {
-    if (!HasCells())
-        ax[0].rangeOn = on;
+    // Also once the cells exist: the dialogs switch ranges on while they set their grids up.
+    ax[0].rangeOn = on;
+    if (HasCells())
+        AllChanged();
 }
 
 void CGrid::EnableRowRange(bool on)
 {
-    if (!HasCells())
-        ax[1].rangeOn = on;
+    ax[1].rangeOn = on;
+    if (HasCells())
+        AllChanged();
 }
 
 int CGrid::SetRange(int d, int i, double mn, double mx)

@@ -130,6 +130,8 @@ public:
     int GetListIndex(int c, int r) const;
 
     // ---- ranges ----
+    // A range family switched on gives each of its columns (rows) a minimum and maximum, 0 and 9
+    // until set; before or after the cells are made.
     void EnableColRange(bool on);
     void EnableRowRange(bool on);
     bool IsColRangeOn() const { return ax[0].rangeOn; }

@@ -128,8 +128,10 @@ void CGridEdit::PasteChecked()
         return;
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     const QString candidate = GetTextAfterTyping(clip);
-    if (!IsAcceptableText(candidate))
+    if (!IsAcceptableText(candidate)) {
+        emit refused();   // signalled as a refused key is
         return;
+    }
     setText(candidate);
     setSelection(start, int(clip.size()));
     setModified(true);

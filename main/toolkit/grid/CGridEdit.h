@@ -21,7 +21,8 @@ public:
     // point in real cells with no more decimals than the format has, within the character limit;
     // text cells take no control characters and stay within their limit in CP932 bytes.
     static bool IsAcceptableText(const QString& text, const QString& format);
-    // Replaces the selection with the clipboard text when the result is acceptable.
+    // Replaces the selection with the clipboard text when the result is acceptable; refuses it
+    // as a key otherwise.
     void PasteChecked();
 
 signals:
@@ -33,7 +34,7 @@ signals:
     void typing();
     // A key reached the edit.
     void used();
-    // A typed character the cell's format cannot take.
+    // A typed character or a pasted text the cell's format cannot take.
     void refused();
     void focusGained();
     // The focus left, to anything but a popup of the edit's own.

@@ -120,16 +120,24 @@ TEST(GridModel, RangeCheckAndHelpText)
         {true, true, "4.1f", "1", 1, nullptr},                                          // column range passes
         {true, true, "4.1f", "25", 0, nullptr},
     };
-    for (const Case& c : cases) {
-        // Ranges are switched on before the cells exist.
+    for (const Case& c : cases)
+    for (const bool before : {true, false}) {
+        // Ranges are switched on before the cells exist, or after, as the dialogs do.
         struct Ranged : CGrid {
-            Ranged(bool col, bool row)
+            Ranged(bool col, bool row, bool before)
             {
-                EnableColRange(col);
-                EnableRowRange(row);
+                if (before) {
+                    EnableColRange(col);
+                    EnableRowRange(row);
+                }
                 InitCells(4, 4, 1, 1, 12);
+                if (!before) {
+                    EnableColRange(col);
+                    EnableRowRange(row);
+                }
             }
-        } g(c.colRange, c.rowRange);
+        } g(c.colRange, c.rowRange, before);
+        SCOPED_TRACE(before ? "enabled before the cells" : "enabled after the cells");
         const bool isInt = QString(c.format).endsWith('d');
         g.SetColRange(1, isInt ? 0.9 : 0.0, isInt ? 3.7 : 10.0);
         g.SetRowRange(1, 10.0, 20.0);

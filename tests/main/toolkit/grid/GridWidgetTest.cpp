@@ -275,12 +275,15 @@ TEST_F(GridDialog, TypingIntoCellsFollowsTheFormat)
     // Pasting goes through the same check.
     grid->SetFocusCell(1, 3);
     QApplication::processEvents();
+    QSignalSpy refused(GridEdit(grid), &CGridEdit::refused);
     QGuiApplication::clipboard()->setText("12a");
     GridEdit(grid)->PasteChecked();
     EXPECT_EQ(GridEdit(grid)->text(), "3.000");
+    EXPECT_EQ(refused.count(), 1);   // signalled as a refused key is
     QGuiApplication::clipboard()->setText("3.5");
     GridEdit(grid)->PasteChecked();
     EXPECT_EQ(GridEdit(grid)->text(), "3.5");
+    EXPECT_EQ(refused.count(), 1);
     EXPECT_EQ(GridEdit(grid)->selectedText(), "3.5");
 }
 
