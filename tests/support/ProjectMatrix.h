@@ -43,7 +43,7 @@ struct Project {
     int spans = 1;
     bool unitSI = true;
     bool pilesOutOfOrder = false;
-    int clayGroups = 1;      // clay layers of their own drainage, 1 to 3
+    int clayGroups = 1;      // clay layers of their own drainage, 1 to 6
     bool superposition = false; // combination 2 superposes on combination 1
     bool timeCalc = false;   // consolidation in time
     bool instantLoading = false; // the embankment placed at once (no loading period)
@@ -58,6 +58,7 @@ inline void PrintTo(const Project& p, std::ostream* os) { *os << p.name; }
 // The span counts the matrix cycles through.
 inline constexpr int kSpanCounts[] = {1, 5, 20};
 inline constexpr int kHaunchesMm[] = {0, 150, 300};
+inline constexpr int kClayGroups[] = {1, 3, 6};
 
 // The whole matrix: each culvert shape (type, plain or encased) with each haunch it has, the
 // other parameters turning at their own strides.
@@ -87,7 +88,7 @@ inline std::vector<Project> Projects()
             p.jointType = 1 + k % 6;
             p.unitSI = k % 4 != 1;
             p.pilesOutOfOrder = k % 2 == 1;
-            p.clayGroups = 1 + (k + 1) % 3;
+            p.clayGroups = kClayGroups[(k + 1) % 3];
             p.superposition = k % 3 != 2;
             p.timeCalc = k % 4 != 3;
             p.instantLoading = k % 4 == 1;
@@ -221,8 +222,8 @@ inline void Section(const Project& p, int s, bool end)
 }
 
 // The ground: a sand layer down to the foundation, then `clayGroups` clay layers, each of another
-// drainage than the one above or parted from it by sand, on a sand base; the curves every method
-// needs.
+// drainage than the one above or parted from it by sand, thinner the deeper they lie, on a sand
+// base; the curves every method needs.
 inline void Ground(const Project& p, double f)
 {
     SoilData& s = g_Soil;
@@ -252,7 +253,7 @@ inline void Ground(const Project& p, double f)
     for (int g = 0; g < p.clayGroups; ++g) {
         if (g == 2)
             layer(1, 1.0, 0, 0);
-        layer(2, 2.5 + 0.5 * g, 1 + g % 3, 1 + g % 2);
+        layer(2, 3.0 - 0.4 * g, 1 + g % 3, 1 + g % 2);
     }
     layer(1, 4.0, 0, 0);
     s.layerCount = n;
@@ -264,6 +265,7 @@ inline void Ground(const Project& p, double f)
     const double e1[] = {1.85, 1.78, 1.66, 1.52, 1.38, 1.25}, e2[] = {2.4, 2.28, 2.1, 1.9, 1.7, 1.52};
     const double mv[] = {3.2e-3, 2.1e-3, 1.2e-3, 6.5e-4, 3.3e-4, 1.6e-4};
     const double cv[] = {180.0, 140.0, 100.0, 75.0, 60.0, 50.0};
+    const double soft = 1.0 + 0.08 * (p.jointType - 1); // the curves differ from project to project
     for (int c = 0; c < 2; ++c) {
         for (CurveData* table : {g_ElogP, g_LogMv, g_LogCv}) {
             CurveData& curve = table[c];
@@ -274,11 +276,11 @@ inline void Ground(const Project& p, double f)
             for (int k = 0; k < 6; ++k) {
                 curve.curveP[k] = 10.0 * std::pow(2.0, k) * f;
                 if (table == g_ElogP)
-                    curve.curveValue[k] = c == 0 ? e1[k] : e2[k];
+                    curve.curveValue[k] = (c == 0 ? e1[k] : e2[k]) * (0.9 + 0.1 * soft);
                 else if (table == g_LogMv)
-                    curve.curveValue[k] = mv[k] * (1.0 + c) / f;
+                    curve.curveValue[k] = mv[k] * (1.0 + c) * soft / f;
                 else
-                    curve.curveValue[k] = cv[k] * (1.0 - 0.3 * c);
+                    curve.curveValue[k] = cv[k] * (1.0 - 0.3 * c) / soft;
             }
         }
     }
@@ -365,9 +367,10 @@ inline void Build(const Project& p)
     g_Load.depthL = 30.0;
     g_Load.loadCount = 0;
 
-    // Check positions: the culvert's ends and joints, the single span's quarters.
+    // Check positions: the embankment's toes, the culvert's ends and joints, the single span's
+    // quarters.
     KentouData& kt = g_Kentou;
-    std::vector<double> xs;
+    std::vector<double> xs = {0.0};
     double x = start;
     xs.push_back(x);
     for (int i = 0; i < layout.count; ++i) {
@@ -377,15 +380,19 @@ inline void Build(const Project& p)
         x += layout.length[i];
         xs.push_back(x);
     }
+    xs.push_back(base);
     kt.posCount = int(xs.size());
     for (std::size_t i = 0; i < xs.size(); ++i) {
         kt.position[i] = xs[i];
         Name(kt.posName[i], Label(p, "No." + std::to_string(i + 1), "検討位置（継手部）", kKentouNameSize));
     }
 
-    // Piles under the first, the middle and the last span, entered in that order or not.
+    // Piles under the first, the middle and the last span (the last one by the end), entered in
+    // that order or not.
     YaitaData& y = g_Yaita;
-    std::vector<std::pair<int, double>> piles = {{1, 1.0}, {(p.spans + 1) / 2, layout.length[0] / 2}, {p.spans, layout.length[p.spans - 1] - 1.0}};
+    const int middle = (p.spans + 1) / 2;
+    std::vector<std::pair<int, double>> piles = {
+        {1, 1.0}, {middle, layout.length[middle - 1] / 2}, {p.spans, layout.length[p.spans - 1] - 0.3}};
     if (p.pilesOutOfOrder)
         std::swap(piles[0], piles[2]);
     y.pileCount = int(piles.size());

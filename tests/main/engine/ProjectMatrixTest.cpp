@@ -44,7 +44,7 @@ TEST_F(ProjectMatrix, HoldsEveryShapeJointSpanCountAndUnitSystem)
     EXPECT_EQ(typeHaunch.size(), 5u * 3 + 2);
     EXPECT_EQ(joints, (std::set<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(spans, (std::set<int>{1, 5, 20}));
-    EXPECT_EQ(groups, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(groups, (std::set<int>{1, 3, 6}));
     for (const auto* flags : {&units, &order, &superposition, &time, &encased, &names})
         EXPECT_EQ(flags->size(), 2u);
 
