@@ -71,10 +71,11 @@ case "${1:-}" in
          configure_and_build build -DKD4_BUILD_TESTS=ON "${LINES_ONLY[@]}"; run_tests build ;;
   asan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
          # -O1 as the sanitizers advise: the suite runs about twice as fast as unoptimized. The shuffled
-         # whole-binary runs look for order dependence, which the plain build has already done.
+         # whole-binary runs look for order dependence, and the generated matrices (label matrix) for
+         # faults of many projects, which the plain build has already done.
          configure_and_build build-asan -DKD4_BUILD_TESTS=ON -DKD4_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
            -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
-         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan -LE shuffled ;;
+         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan -LE 'shuffled|matrix' ;;
   bench) install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
          configure_and_build build -DKD4_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Release
          for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done ;;

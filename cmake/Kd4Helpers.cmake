@@ -85,11 +85,13 @@ function(kd4_library name folders)
 endfunction()
 
 # One test executable per test folder, mirroring the source tree.
-# kd4_test(<name> <folder> [GUI] LIBS ...): GUI tests get a QApplication on the offscreen
-# platform from tests/support/GuiTestMain.cpp; the others use tests/support/TestMain.cpp. Both
-# first point HOME and the XDG folders at a temporary folder of the test process.
+# kd4_test(<name> <folder> [GUI] [MATRIX <gtest filter>] LIBS ...): GUI tests get a QApplication
+# on the offscreen platform from tests/support/GuiTestMain.cpp; the others use
+# tests/support/TestMain.cpp. Both first point HOME and the XDG folders at a temporary folder of the
+# test process. The tests MATRIX names (heavy generated matrices) carry the ctest label "matrix",
+# which the sanitizer run leaves out, and stay out of the shuffled whole-binary run.
 function(kd4_test name folder)
-  cmake_parse_arguments(T "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "MATRIX" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
                                    ${CMAKE_SOURCE_DIR}/tests/${folder}/*.qrc)
   if(NOT _src)
@@ -110,17 +112,26 @@ function(kd4_test name folder)
     set(_env "LC_ALL=C.UTF-8")
   endif()
   kd4_use_pch(${name} "${T_GUI}" ON)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
-  kd4_shuffled_test(${name} "${_env}")
+  if(T_MATRIX)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_MATRIX}"
+                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_MATRIX}"
+                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300 LABELS matrix)
+    kd4_shuffled_test(${name} "${_env}" "-${T_MATRIX}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+    kd4_shuffled_test(${name} "${_env}" "*")
+  endif()
 endfunction()
 
 # Each discovered test runs alone in its own process, so a test that needs what an earlier one left
 # (or is spoilt by it) passes there. The whole binary runs once more in one process with its tests
 # shuffled: KD4_SHUFFLE_SEED 0 takes a new order every run (gtest prints the seed); set it to replay one.
 set(KD4_SHUFFLE_SEED 0 CACHE STRING "seed of the shuffled whole-binary test runs (0: a new one each run)")
-function(kd4_shuffled_test name env)
-  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED})
+function(kd4_shuffled_test name env filter)
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED}
+           --gtest_filter=${filter})
   set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900 LABELS shuffled)
 endfunction()
 

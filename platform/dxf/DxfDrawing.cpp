@@ -319,6 +319,26 @@ void DxfDrawing::AddText(DxfPoint at, std::string_view text, double height, doub
     AddEntity(std::move(e));
 }
 
+bool DxfDrawing::Extents(DxfPoint& min, DxfPoint& max) const
+{
+    min = m_extentMin;
+    max = m_extentMax;
+    return m_hasExtents;
+}
+
+void DxfDrawing::MoveText(std::size_t i, DxfPoint at, double height)
+{
+    if (i >= m_entities.size() || m_entities[i].kind != DxfEntity::Kind::Text)
+        return;
+    DxfEntity& e = m_entities[i];
+    e.points[0] = at;
+    e.height = height;
+    if (e.centred) {
+        const double half = EstimatedWidth(e.text, height) / 2, a = e.rotation * std::numbers::pi / 180;
+        e.points[1] = {at.x + half * std::cos(a), at.y + half * std::sin(a)};
+    }
+}
+
 void DxfDrawing::DrawText(double x, double y, std::string_view text, double height)
 {
     AddText({x, y}, text, height, 0, false, {});

@@ -91,6 +91,11 @@ public:
     // ---- for tests and diagnostics ----
     // The entities collected so far (an open polyline not included).
     const std::vector<DxfEntity>& Entities() const { return m_entities; }
+    // The extents set so far; false when none was.
+    bool Extents(DxfPoint& min, DxfPoint& max) const;
+    // Text entity i of Entities() starting at `at` with `height`; a centred text's alignment point
+    // moves with it. Any other entity is left as it is.
+    void MoveText(std::size_t i, DxfPoint at, double height);
     // Entities left out for a coordinate, radius or height that is not usable.
     int DroppedCount() const { return m_dropped; }
     const std::string& LastError() const { return m_lastError; }

@@ -394,17 +394,33 @@ std::string DrawHeimenzu(clsZVOut& /*report*/, double height, double width)
     DrawOutline(d, v, xEnd);
     auto footing = [](const ViewBlock& b) { return figure::SectionPage(b.section, 3).footingWidth; };
     MarkFirstOfEach(v, [&](const ViewBlock& a, const ViewBlock& b) { return IsNearEqual(footing(a), footing(b)); });
+    // The widths of each footing in its first block; where that block is too narrow for the two
+    // dimensions, the first block's stand left of the culvert, another's in the next block of that
+    // footing wide enough, else right of the culvert.
+    auto wide = [&](std::size_t k) { return X(k + 1) - X(k) >= 7; };
+    double right = 0;
     for (std::size_t k = 1; k <= n; ++k) {
         if (!v[k].marked)
             continue;
-        const double mid = (X(k) + X(k + 1)) * 0.5;
         const std::string outer = dispDanmen::FormatMm(footing(v[k]), 0);
         const std::string inner = "(" + dispDanmen::FormatMm(v[k].a, 0) + ")";
-        if (k == 1 && X(2) - X(1) < 7) { // too narrow for the two: left of the culvert
+        if (k == 1 && !wide(1)) {
             Jijyu::DrawDimension(d, X(1), v[k].yTop, X(1), v[k].yBot, 3, outer, 4);
             Jijyu::DrawDimension(d, X(1), in[k].yC, X(1), in[k].yD, 8, inner, 4);
             continue;
         }
+        std::size_t at = k;
+        while (at <= n && !(wide(at) && IsNearEqual(footing(v[at]), footing(v[k])) && IsNearEqual(v[at].a, v[k].a)))
+            ++at;
+        if (at > n && right < 20) {
+            Jijyu::DrawDimension(d, X(n + 1), v[k].yTop, X(n + 1), v[k].yBot, right + 5, outer, 3);
+            Jijyu::DrawDimension(d, X(n + 1), in[k].yC, X(n + 1), in[k].yD, right + 10, inner, 3);
+            right += 10;
+            continue;
+        }
+        if (at > n)
+            at = k;
+        const double mid = (X(at) + X(at + 1)) * 0.5;
         Jijyu::DrawDimension(d, mid - 2, v[k].yTop, mid - 2, v[k].yBot, 1, outer, 3);
         Jijyu::DrawDimension(d, mid, in[k].yC, mid, in[k].yD, 2, inner, 3);
     }

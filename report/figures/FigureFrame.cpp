@@ -3,6 +3,7 @@
 #include "platform/messages/MessageService.h"
 #include "report/core/FigureSettings.h"
 #include "report/core/out1.h"
+#include "report/figures/TextClearance.h"
 
 namespace figure {
 
@@ -25,6 +26,7 @@ std::filesystem::path PathOf(std::string_view name)
 std::string Save(DxfDrawing& drawing, const std::string& name)
 {
     const std::filesystem::path path = PathOf(name);
+    ClearTexts(drawing);
     if (!drawing.SaveDxf(path)) {
         ++Jijyu::failedFigures;
         msg::Show("図ファイルを書き込めません。\n" + path.string() + "\n" + drawing.LastError(), "Kd4out",

@@ -21,7 +21,8 @@ void CopySettings(DxfDrawing& drawing, double textFactor = 1.0);
 // cross-sections' "\jijyu32.dxf"): it only separates the name from the folder.
 std::filesystem::path PathOf(std::string_view name);
 
-// Saves the drawing as PathOf(name). A file that cannot be written is reported (message and the
+// Saves the drawing as PathOf(name), its texts first kept clear of each other and of its lines
+// (ClearTexts). A file that cannot be written is reported (message and the
 // failed-figure count); the name is returned either way so the document keeps its figure line.
 std::string Save(DxfDrawing& drawing, const std::string& name);
 

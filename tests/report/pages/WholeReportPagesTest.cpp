@@ -16,6 +16,7 @@
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/ProjectMatrix.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
@@ -134,7 +135,8 @@ const Reference kReferences[] = {
     {"threespan", ThreeSpans, 3, 1},
 };
 
-class WholeReport : public ::testing::TestWithParam<Reference> {
+// Writes the whole report of a project into a folder of its own.
+class ReportWriter : public ::testing::Test {
 protected:
     testsupport::RecordGuard guard;
     testsupport::TempProgramFolder program;
@@ -166,6 +168,8 @@ protected:
         return doc;
     }
 };
+
+class WholeReport : public ReportWriter, public ::testing::WithParamInterface<Reference> {};
 
 } // namespace
 
@@ -575,3 +579,37 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
     }
     EXPECT_GT(figures, 20);
 }
+
+namespace {
+
+class GeneratedReport : public ReportWriter, public ::testing::WithParamInterface<matrix::Project> {};
+
+// The projects of the matrix outside its sample.
+std::vector<matrix::Project> RestOfMatrix()
+{
+    std::vector<matrix::Project> rest;
+    const auto sample = matrix::Sample();
+    for (const matrix::Project& p : matrix::Projects())
+        if (std::none_of(sample.begin(), sample.end(), [&](const matrix::Project& s) { return s.name == p.name; }))
+            rest.push_back(p);
+    return rest;
+}
+
+} // namespace
+
+// The generated projects (every culvert type and haunch, plain and encased pipes, every joint type,
+// 1, 5 and 20 spans with computed ground, piles out of order, both unit systems, up to six
+// consolidation groups, long names): no text of any of their figures on another, no line through
+// one. The sample runs everywhere; the rest of the matrix (labelled "matrix" for ctest) not in the
+// sanitizer builds.
+TEST_P(GeneratedReport, FigureTextsStandClear)
+{
+    const matrix::Project& p = GetParam();
+    Write({p.name.c_str(), [&p] { matrix::Build(p); }, 1, 1});
+    ExpectFigureTextsClear(work.Path(), p.name.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(MatrixSample, GeneratedReport, ::testing::ValuesIn(matrix::Sample()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Matrix, GeneratedReport, ::testing::ValuesIn(RestOfMatrix()),
+                         [](const auto& info) { return info.param.name; });

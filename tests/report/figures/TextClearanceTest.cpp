@@ -1,0 +1,120 @@
+// Texts of a finished figure kept clear of each other and of its lines, and only those that need it.
+#include "report/figures/TextClearance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Box {
+    double left, bottom, right, top;
+};
+
+// The upright box of an upright or a turned text (0 or 90 degrees).
+Box BoxOf(const DxfEntity& e)
+{
+    const double w = DxfTextWidth(e.text, e.height);
+    const DxfPoint at = e.points[0];
+    return e.rotation == 0 ? Box{at.x, at.y, at.x + w, at.y + e.height} : Box{at.x - e.height, at.y, at.x, at.y + w};
+}
+
+bool Overlap(const Box& a, const Box& b)
+{
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// True when the line from (x1, y1) to (x2, y2), upright or level, runs into the box.
+bool Crosses(const DxfEntity& line, const Box& b)
+{
+    const DxfPoint p = line.points[0], q = line.points[1];
+    return Overlap({std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x) + 1e-9, std::max(p.y, q.y) + 1e-9}, b);
+}
+
+const DxfEntity& Text(const DxfDrawing& d, std::string_view text)
+{
+    for (const DxfEntity& e : d.Entities())
+        if (e.kind == DxfEntity::Kind::Text && e.text == text)
+            return e;
+    ADD_FAILURE() << "no text " << text;
+    return d.Entities().front();
+}
+
+} // namespace
+
+// A text on one drawn before it, a text a line runs through, a turned dimension text crossed by an
+// extension line: each moves off, to a place no line or text runs into, near where it stood; the
+// texts clear of everything stay exactly where they are.
+TEST(TextClearance, TextsOnOthersOrUnderLinesMoveAndOnlyThey)
+{
+    DxfDrawing d;
+    d.SetExtent(0, 0);
+    d.SetExtent(100, 60);
+    d.DrawText(10, 10, "120000", 2);
+    d.DrawText(13, 10.5, "114000", 2); // on the first
+    d.DrawLine(50, 0, 50, 40);
+    d.DrawText(47, 20, "盛土", 2);     // the line runs through it
+    d.DrawText(70, 30, "clear", 2);    // nothing near it
+    d.DrawLine(80, 5, 90, 5);
+    d.DrawUprightText(85, 20, "3800", 2);
+    d.DrawLine(84, 20, 90, 20);        // through the turned text
+    const DxfEntity first = Text(d, "120000"), clear = Text(d, "clear");
+    std::vector<Box> before;
+    for (const char* moved : {"114000", "盛土", "3800"})
+        before.push_back(BoxOf(Text(d, moved)));
+
+    EXPECT_EQ(figure::ClearTexts(d), 3);
+
+    const Box a = BoxOf(Text(d, "120000")), b = BoxOf(Text(d, "114000"));
+    EXPECT_FALSE(Overlap(a, b));
+    EXPECT_EQ(Text(d, "120000").points[0].x, first.points[0].x);
+    EXPECT_EQ(Text(d, "120000").points[0].y, first.points[0].y);
+    EXPECT_EQ(Text(d, "clear").points[0].x, clear.points[0].x);
+    EXPECT_EQ(Text(d, "clear").points[0].y, clear.points[0].y);
+    std::size_t k = 0;
+    for (const char* moved : {"114000", "盛土", "3800"}) {
+        const Box box = BoxOf(Text(d, moved)), was = before[k++];
+        for (const DxfEntity& e : d.Entities())
+            if (e.kind == DxfEntity::Kind::Line) {
+                EXPECT_FALSE(Crosses(e, box)) << moved;
+            }
+        // Near where it stood: its middle within four heights of where it was.
+        const double dx = (box.left + box.right - was.left - was.right) / 2;
+        const double dy = (box.bottom + box.top - was.bottom - was.top) / 2;
+        EXPECT_GT(std::hypot(dx, dy), 0) << moved;
+        EXPECT_LE(std::hypot(dx, dy), 4 * 2 + 1e-9) << moved;
+    }
+    const DxfEntity& turned = Text(d, "3800");
+    EXPECT_EQ(turned.rotation, 90);
+    ASSERT_EQ(turned.points.size(), 2u); // still centred on its alignment point, which moved along
+    EXPECT_NEAR(turned.points[1].y - turned.points[0].y, DxfTextWidth("3800", turned.height) / 2, 1e-9);
+
+    // A drawing already clear keeps every text as it was.
+    EXPECT_EQ(figure::ClearTexts(d), 0);
+}
+
+// A text with no free place within reach (a grid of lines closer than the text is high) stays as it
+// was rather than jumping far from what it labels; none leaves the figure's extents.
+TEST(TextClearance, TextsStayWhereNoPlaceIsFreeAndInsideTheFigure)
+{
+    DxfDrawing d;
+    d.SetExtent(0, 0);
+    d.SetExtent(40, 40);
+    for (double x = 0; x <= 40; x += 0.5)
+        d.DrawLine(x, 0, x, 40);
+    d.DrawText(20, 20, "1234", 2);
+    EXPECT_EQ(figure::ClearTexts(d), 0);
+    EXPECT_EQ(Text(d, "1234").points[0].x, 20);
+
+    DxfDrawing edge;
+    edge.SetExtent(0, 0);
+    edge.SetExtent(20, 10);
+    edge.DrawLine(0, 1, 20, 1);
+    edge.DrawText(0, 0.5, "ab", 2); // at the bottom left corner, the line through it
+    EXPECT_EQ(figure::ClearTexts(edge), 1);
+    const Box b = BoxOf(Text(edge, "ab"));
+    EXPECT_GE(b.left, 0);
+    EXPECT_GE(b.bottom, 0);
+    EXPECT_GT(b.bottom, 1);
+}
