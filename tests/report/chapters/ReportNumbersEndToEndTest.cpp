@@ -1,8 +1,10 @@
-// Generated longitudinal projects computed by the engine, handed over through the result files and
+// The generated project matrix computed by the engine, handed over through the result files and
 // the exchange files and reported: every printed ground displacement, relative settlement and
 // section force is the engine's value rounded once at its printed decimals, whatever file carried
-// it between the programs. The ground displacement is recomputed here from the model the engine
-// builds, so a value rounded on its way (in a work file of fewer digits) shows.
+// it between the programs; a check position's ground settlement prints alike in the settlement
+// summary and in the point tables; a settling layer never prints 0 days. The ground displacement
+// is recomputed here from the model the engine builds, so a value rounded on its way (in a work
+// file of fewer digits) shows.
 #include "main/app/ExchangeFiles.h"
 #include "main/engine/CalcMain.h"
 #include "main/engine/TateModel.h"
@@ -15,11 +17,11 @@
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
+#include "tests/report/chapters/ResultWalk.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/ProjectMatrix.h"
 #include "tests/support/TempProgramFolder.h"
 
-#include <regex>
 
 namespace {
 
@@ -100,10 +102,7 @@ double EngineGroundAt(int combination, bool normal, bool camber, double X)
 
 TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
 {
-    static const char* const kVariant[] = {"NC", "N", "EC", "E"};
-    const std::regex caseName("(常時|地震時|地震時 重ね合わせ)－ケース([123])( \\(キャンバー無し\\))?");
-    const std::regex spanHead("　　([0-9]+)スパン目（照査位置数 ([0-9]+)箇所）");
-    int groundCells = 0, forceCells = 0, relativeCells = 0, dayCells = 0, firstDays = 0;
+    int groundCells = 0, forceCells = 0, relativeCells = 0, dayCells = 0, firstDays = 0, sharedCells = 0;
     const std::vector<matrix::Project> projects = matrix::Sample();
     for (std::size_t n = 0; n < projects.size(); ++n) {
         const matrix::Project& p = projects[n];
@@ -120,6 +119,24 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
         double offset[kMaxSpans + 1] = {};
         for (int s = 0; s < spans; ++s)
             offset[s + 1] = offset[s] + g_TateModel.spanLength[s];
+
+        // The settlement summary's residual settlement of each check position inside the culvert,
+        // by its place on the axis: the point tables without camber print the same ground there.
+        std::vector<std::pair<double, std::string>> residual;
+        for (int table = 0;; ++table) {
+            const auto rows = Rows(doc, table);
+            if (rows.empty())
+                break;
+            if (rows[0].size() < 7 || rows[0][6] != "残留沈下量")
+                continue;
+            ASSERT_EQ(rows.size(), 2u + g_Kentou.posCount);
+            for (int k = 0; k < g_Kentou.posCount; ++k) {
+                EXPECT_EQ(rows[2 + k][6],
+                          FormatFixed((g_Kentou.sokujiChinka[k] + g_Kentou.chinka[k]) * 1000, 6, 1));
+                residual.emplace_back(g_Morido.offset + g_Kentou.position[k], rows[2 + k][6]);
+            }
+        }
+        const auto trimmed = [](const std::string& cell) { return cell.substr(cell.find_first_not_of(' ')); };
 
         // Days of consolidation: a settling layer's days (and all layers' together) are the engine's
         // rounded once, and never 0.
@@ -144,51 +161,21 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
         }
 
         std::vector<tatetest::OutSpan> out;
-        std::string file;
-        int combination = 0, span = 0;
-        bool normal = true, camber = true, summary = false, summaryCamber = true;
-        std::vector<std::vector<std::string>> table;
-        bool inChart = false;
+        resultwalk::Walk walk([&](const std::string& f) { return fs::exists(work.File(f)); }, PlainCells);
+        const std::string& file = walk.file;
+        const std::vector<std::vector<std::string>>& table = walk.table;
         for (const std::string& l : doc) {
-            const std::string t = TextOf(l);
-            if (t == "断面力の集計" || t == "断面力の集計（キャンバー無し）") {
-                summary = true;
-                summaryCamber = t == "断面力の集計";
-            }
-            std::smatch m;
-            const std::string name = t.rfind("　　", 0) == 0 ? t.substr(std::string("　　").size()) : t;
-            if ((l.rfind("@Title;", 0) == 0 || (summary && l.rfind("@Font;", 0) == 0)) &&
-                std::regex_match(name, m, caseName)) {
-                normal = m[1] == "常時";
-                camber = summary ? summaryCamber : !m[3].matched;
-                combination = std::stoi(m[2]) - 1;
-                file = "TateOut" + m[2].str() + kVariant[(normal ? 0 : 2) + (camber ? 0 : 1)] + ".dat";
-                if (camber && !fs::exists(work.File(file))) { // no camber variant without ground displacement
-                    camber = false;
-                    file = "TateOut" + m[2].str() + kVariant[(normal ? 0 : 2) + 1] + ".dat";
-                }
+            const resultwalk::Walk::Step step = walk.Take(l, TextOf(l));
+            if (step == resultwalk::Walk::Step::kCase) {
                 out = tatetest::ReadOut(work.File(file), spans);
                 ASSERT_EQ(out.size(), static_cast<std::size_t>(spans)) << file;
                 continue;
             }
-            if (std::regex_match(t, m, spanHead)) {
-                span = std::stoi(m[1]);
+            if (step != resultwalk::Walk::Step::kTable)
                 continue;
-            }
-            if (l.rfind("@Chart_Begin;", 0) == 0) {
-                table.clear();
-                inChart = true;
-                continue;
-            }
-            if (!inChart || l.rfind("Column=", 0) == 0)
-                continue;
-            if (l != "@Chart_End;") {
-                table.push_back(PlainCells(l));
-                continue;
-            }
-            inChart = false;
-            if (table.empty() || file.empty())
-                continue;
+            const int span = walk.span;
+            const int combination = walk.combination;
+            const bool normal = walk.normal, camber = walk.camber;
             if (table[0].size() == 13 && span > 0) { // the points of one span
                 const tatetest::OutSpan& s = out[span - 1];
                 ASSERT_EQ(table.size(), 3u + s.rows.size()) << file << " span " << span;
@@ -202,8 +189,14 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
                         EXPECT_EQ(cells[9 + c], FormatFixed(r[5 + c], c == 0 || c == 3 ? 7 : 8, 2));
                     groundCells += 2;
                     forceCells += 4;
+                    for (const auto& [X, text] : residual) {
+                        if (!camber && std::fabs(X - (offset[span - 1] + r[0])) < 1e-9) {
+                            EXPECT_EQ(trimmed(cells[4]), trimmed(text)) << file << " at " << X;
+                            ++sharedCells;
+                        }
+                    }
                 }
-                span = 0;
+                walk.span = 0;
             } else if (table[0].size() == 12) { // the extremes per span and of the whole culvert
                 ASSERT_EQ(table.size(), 3u + spans + 1);
                 for (int s = 0; s <= spans; ++s) {
@@ -221,12 +214,12 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
                     relativeCells += 2;
                 }
             }
-            table.clear();
         }
     }
     EXPECT_GT(groundCells, 2000);
     EXPECT_GT(forceCells, 4000);
     EXPECT_GT(relativeCells, 300);
     EXPECT_GT(dayCells, 100);
+    EXPECT_GT(sharedCells, 50);
     EXPECT_GT(firstDays, 0);
 }

@@ -11,12 +11,12 @@
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/ChapterFixture.h"
+#include "tests/report/chapters/ResultWalk.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <cstdlib>
-#include <regex>
 
 namespace {
 
@@ -87,51 +87,28 @@ TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
     EXPECT_EQ(rec.Count(), 0u);
 
     // The work file of each reported case, by its heading or caption.
-    static const char* const kVariant[] = {"NC", "N", "EC", "E"};
-    const std::regex caseName("(常時|地震時|地震時 重ね合わせ)－ケース([123])( \\(キャンバー無し\\))?");
     auto rowsOf = [&](const std::string& file) { return tatetest::ReadOut(work.File(file), 3); };
     std::vector<tatetest::OutSpan> out;
-    std::string file;
-    int span = 0, spanTables = 0, jointTables = 0, forceTables = 0, marked = 0;
+    int spanTables = 0, jointTables = 0, forceTables = 0, marked = 0;
     std::vector<std::string> reported;
-    bool summary = false, inChart = false;
-    int summaryCases = 0;
-    std::vector<std::vector<std::string>> table;
+    resultwalk::Walk walk([&](const std::string& f) { return fs::exists(work.File(f)); }, Cells);
+    const std::string& file = walk.file;
+    const std::vector<std::vector<std::string>>& table = walk.table;
     for (const std::string& l : doc) {
-        const std::string t = TextOf(l);
-        if (t == "断面力の集計" || t == "断面力の集計（キャンバー無し）")
-            summary = true;
-        std::smatch m;
-        const std::string name = t.rfind("　　", 0) == 0 ? t.substr(std::string("　　").size()) : t;
-        if ((l.rfind("@Title;", 0) == 0 || (summary && l.rfind("@Font;", 0) == 0)) && std::regex_match(name, m, caseName)) {
-            // Summary captions carry no camber suffix: the second six are the variant without.
-            const bool quake = m[1] != "常時";
-            const bool noCamber = summary ? summaryCases++ >= 6 : m[3].matched;
-            file = "TateOut" + m[2].str() + kVariant[(quake ? 2 : 0) + (noCamber ? 1 : 0)] + ".dat";
+        const resultwalk::Walk::Step step = walk.Take(l, TextOf(l));
+        if (step == resultwalk::Walk::Step::kCase) {
             reported.push_back(file);
             out = rowsOf(file);
             ASSERT_EQ(out.size(), 3u) << file;
             continue;
         }
-        if (std::regex_match(t, m, std::regex("　　([123])スパン目（照査位置数 ([0-9]+)箇所）"))) {
-            span = std::stoi(m[1]);
-            EXPECT_EQ(std::stoi(m[2]), out[span - 1].count) << file;
+        if (step == resultwalk::Walk::Step::kSpan) {
+            EXPECT_EQ(walk.spanPoints, out[walk.span - 1].count) << file;
             continue;
         }
-        if (l.rfind("@Chart_Begin;", 0) == 0) {
-            table.clear();
-            inChart = true;
+        if (step != resultwalk::Walk::Step::kTable)
             continue;
-        }
-        if (!inChart || l.rfind("Column=", 0) == 0)
-            continue;
-        if (l != "@Chart_End;") {
-            table.push_back(Cells(l));
-            continue;
-        }
-        inChart = false;
-        if (table.empty() || file.empty())
-            continue;
+        const int span = walk.span;
         const std::size_t columns = table[0].size();
         if (columns == 13 && span > 0) { // per-span list
             const tatetest::OutSpan& s = out[span - 1];
@@ -155,7 +132,7 @@ TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
                 }
             }
             ++spanTables;
-            span = 0;
+            walk.span = 0;
         } else if (columns == 9) { // joint displacements
             ASSERT_EQ(table.size(), 2u + 4u);
             EXPECT_EQ(table[2][2], FormatFixed(out[0].rows.front()[2], 5, 3));
@@ -196,7 +173,6 @@ TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
                 }
             ++forceTables;
         }
-        table.clear();
     }
     // Flexible support with camber, both variants: combinations 1 to 3 in the normal state, 1 and
     // 3 ordinary and 2 superposed in the earthquake state, each with and without camber.
