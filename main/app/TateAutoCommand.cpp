@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "main/app/CalcCommands.h"
 #include "main/app/CommandDispatcher.h"
@@ -62,12 +63,22 @@ bool MakeJointSprings(std::string& kept)
             kept += (i == 0 ? "" : "、") + joints::JointLabel(r.keptJoints[i]);
     }
     if (!r.replaced.empty()) {
+        // The joints that took one value of one spring, in one entry: "1～2、2～3 の K_S = …".
         static const char* const kSpringNames[] = {"K_F", "K_S", "K_M"};
         kept += kJointsReplacedLine;
+        std::vector<bool> told(r.replaced.size(), false);
         for (std::size_t i = 0; i < r.replaced.size(); ++i) {
+            if (told[i])
+                continue;
             const ReplacedSpring& s = r.replaced[i];
-            kept += (i == 0 ? "" : "、") + joints::JointLabel(s.joint) + " " + kSpringNames[s.row] + " = " +
-                    text::FormatRounded(s.value, 1);
+            std::string labels;
+            for (std::size_t k = i; k < r.replaced.size(); ++k) {
+                if (r.replaced[k].row != s.row || r.replaced[k].value != s.value)
+                    continue;
+                told[k] = true;
+                labels += (labels.empty() ? "" : "、") + joints::JointLabel(r.replaced[k].joint);
+            }
+            kept += (i == 0 ? "" : "、") + labels + " の " + kSpringNames[s.row] + " = " + text::FormatRounded(s.value, 1);
             if (g_Tugite.jointType == joint::kCollar && s.row == joint::kShear)
                 kept += "（カラー継手は軸直角方向に剛結）";
         }

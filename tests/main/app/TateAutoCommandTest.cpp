@@ -263,12 +263,26 @@ TEST_F(TateAutoCommandTest, EnteredJointSpringsAreKept)
         // An entered 0 that took a computed value is named with its value and why.
         const std::string replacedLine =
             c.type == joint::kCollar ? "\n[継手部バネ定数]の入力値 0 を未入力とみなし、計算値に置き換えました："
-                                       "2～3 K_S = 9999999999.9（カラー継手は軸直角方向に剛結）"
+                                       "2～3 の K_S = 9999999999.9（カラー継手は軸直角方向に剛結）"
                                      : "";
         ASSERT_GE(messages.Count(), 1u);
         const std::string& summary = messages.Last().text;
         EXPECT_TRUE(summary.ends_with(anyKept ? keptLine + replacedLine : std::string("しました。"))) << summary;
     }
+
+    // Joints that took the same value of the same spring are named in one entry.
+    SetUp();
+    host = {};
+    MakeSampleProject(4);
+    g_Kihon.inputTateVal = 1;
+    g_Kihon.jointType = g_Tugite.jointType = joint::kCollar;
+    for (int row = 0; row < 3; ++row)
+        std::fill_n(g_Tugite.spring[row], kMaxJoints, 0.0);
+    OnTateAuto(host);
+    ASSERT_GE(messages.Count(), 1u);
+    EXPECT_TRUE(messages.Last().text.ends_with("置き換えました：1～2、2～3、3～4 の K_S = 9999999999.9"
+                                              "（カラー継手は軸直角方向に剛結）"))
+        << messages.Last().text;
 }
 
 // Registered with the dispatcher, the command runs by its id and the span-setting command carries
