@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -88,15 +90,41 @@ bool isTypedText(const QKeyEvent* k)
     return !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
+QAction* pasteAction(QMenu* menu)
+{
+    if (auto* action = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
+        return action;
+    // Qt before 6.5 leaves the standard actions unnamed: the one with Paste's text or shortcut.
+    const QString text = QCoreApplication::translate("QLineEdit", "&Paste");
+    const QString keys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        const QString shown = action->text();
+        if (shown.section(u'\t', 0, 0) == text || (!keys.isEmpty() && shown.section(u'\t', 1) == keys))
+            return action;
+    }
+    return nullptr;
+}
+
 void popupEditMenu(QLineEdit* e, const QContextMenuEvent* event, std::function<void()> paste)
 {
     QMenu* menu = e->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto* action = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    if (QAction* action = pasteAction(menu)) {
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
         QObject::connect(action, &QAction::triggered, e, std::move(paste));
     }
     menu->popup(event->globalPos());
+}
+
+bool middleClickPaste(QLineEdit* e, const QMouseEvent* m, const std::function<void()>& paste)
+{
+    if (m->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection())
+        return false;
+    // Over the selection (the whole text after the click that gave the focus), else at the click.
+    if (!e->hasSelectedText())
+        e->setCursorPosition(e->cursorPositionAt(m->position().toPoint()));
+    paste();
+    return true;
 }
 
 bool leavesToControl(const QFocusEvent* e)

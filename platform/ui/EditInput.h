@@ -5,9 +5,13 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 
 #include <functional>
+
+class QAction;
+class QMenu;
 
 namespace ui {
 
@@ -24,8 +28,16 @@ QString textWithInsert(const QLineEdit* e, const QString& inserted);
 // A key press that types text (no Ctrl or Alt, no control character).
 bool isTypedText(const QKeyEvent* k);
 
+// The Paste action of a line edit's standard context menu (createStandardContextMenu), or null.
+QAction* pasteAction(QMenu* menu);
+
 // Pops up the standard edit menu with its Paste action running paste instead.
 void popupEditMenu(QLineEdit* e, const QContextMenuEvent* event, std::function<void()> paste);
+
+// A middle-button release pastes the selection where the window system keeps one, through paste
+// (the edit's own filtered paste of that selection): over the edit's selected text, else at the
+// click. True when the release was taken so.
+bool middleClickPaste(QLineEdit* e, const QMouseEvent* m, const std::function<void()>& paste);
 
 // Whether a focus-out means the field is being left for another control of the program; a popup
 // (a context menu) over the field or a switch to another application does not.

@@ -17,6 +17,7 @@ bool IsRelease(const QEvent* e) { return e->type() == QEvent::MouseButtonRelease
 } // namespace
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <atomic>
@@ -44,6 +45,9 @@ User::User()
 {
     if (!dpy)
         throw std::runtime_error("no X display");
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (XkbQueryExtension(dpy, &opcode, &xkbEvents, &error, &major, &minor))
+        XkbSelectEvents(dpy, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
     releases = Gui([] {
         auto* r = new ReleaseCounter;
         qApp->installEventFilter(r);
@@ -130,6 +134,47 @@ void User::Type(const std::string& text)
     for (char c : text) {
         const std::string name = c == '.' ? "period" : c == '-' ? "minus" : std::string(1, c);
         Key(name.c_str());
+    }
+}
+
+void User::ControlKey(const char* keysym)
+{
+    const int before = releases->count;
+    const KeyCode control = XKeysymToKeycode(dpy, XStringToKeysym("Control_L"));
+    const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(dpy, control, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    XTestFakeKeyEvent(dpy, control, False, CurrentTime);
+    XSync(dpy, False);
+    Taken(2, before);
+}
+
+void User::ButtonClick(const QPoint& global, int button)
+{
+    const int before = releases->count;
+    XTestFakeMotionEvent(dpy, -1, global.x(), global.y(), CurrentTime);
+    XTestFakeButtonEvent(dpy, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(dpy, static_cast<unsigned>(button), False, CurrentTime);
+    XSync(dpy, False);
+    Taken(1, before);
+}
+
+int User::Bells(int seen, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        XSync(dpy, False);
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            if (xkbEvents >= 0 && e.type == xkbEvents &&
+                reinterpret_cast<XkbEvent*>(&e)->any.xkb_type == XkbBellNotify)
+                ++bells;
+        }
+        if (bells > seen || std::chrono::steady_clock::now() >= deadline)
+            return bells;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

@@ -54,6 +54,13 @@ public:
     void Ctrl(const char* keysym);
     // Plain characters: digits, letters, '.', '-'.
     void Type(const std::string& text);
+    // A key with Ctrl held ("v": Ctrl+V).
+    void ControlKey(const char* keysym);
+    // A click of another mouse button: 2 the middle one, 3 the right one.
+    void ButtonClick(const QPoint& global, int button);
+    // Bells the X server rang (for any client) since this user sat down; it waits up to
+    // `milliseconds` for more than `seen`.
+    int Bells(int seen = -1, int milliseconds = 0);
 
     // Global positions of things to click.
     QPoint CellCentre(CGridStd* grid, int col, int row);
@@ -74,6 +81,8 @@ private:
     void Taken(int releases, int before);
     Display* dpy = nullptr;
     class ReleaseCounter* releases = nullptr;
+    int xkbEvents = -1; // the first event number of the keyboard extension
+    int bells = 0;
 };
 
 // Runs the dialog modally (exec) while the script plays the user on another thread; whatever is

@@ -258,13 +258,7 @@ void CEnterNum::TypeChar(QChar c)
     UpdateColors();
 }
 
-void CEnterNum::Refuse()
-{
-    QString rule = GetHelpText().value_or(QString());
-    if (rule.isEmpty())
-        rule = ui::loadString(ui::ctrlIdOf(this));
-    CTimerStatus::ShowRefusal(this, rule);
-}
+void CEnterNum::Refuse() { CTimerStatus::ShowRefusal(this); }
 
 bool CEnterNum::IsNumberText(const QString& t) const
 {
@@ -296,21 +290,21 @@ bool CEnterNum::IsNumberText(const QString& t) const
     return decDigits <= decimals && intDigits <= fieldWidth - decimals - 1;
 }
 
-void CEnterNum::Paste()
+void CEnterNum::Paste(QClipboard::Mode mode)
 {
-    const QString clip = QGuiApplication::clipboard()->text().trimmed();
+    const QString clip = QGuiApplication::clipboard()->text(mode).trimmed();
     if (clip.isEmpty())
         return;
     const int s = ui::editSpan(this).start;
     const QString candidate = ui::textWithInsert(this, clip);
     // The pasted number must be one that could have been typed, and within the range.
     if (!IsNumberText(candidate))
-        return;
+        return Refuse();
     const QString saved = valueText;
     valueText = candidate;
     if (!IsValueInRange()) {
         valueText = saved;
-        return;
+        return Refuse();
     }
     setText(candidate);
     setSelection(s, clip.size());
@@ -455,8 +449,16 @@ void CEnterNum::mousePressEvent(QMouseEvent* e)
     if (!inputEnabled)
         return;
     if (e->button() == Qt::MiddleButton)
-        return; // selection paste would bypass the filter
+        return; // the selection is pasted on the release, through the filter
     QLineEdit::mousePressEvent(e);
+}
+
+void CEnterNum::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!inputEnabled)
+        return;
+    if (!ui::middleClickPaste(this, e, [this] { Paste(QClipboard::Selection); }))
+        QLineEdit::mouseReleaseEvent(e);
 }
 
 void CEnterNum::mouseDoubleClickEvent(QMouseEvent* e)

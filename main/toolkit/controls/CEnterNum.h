@@ -7,6 +7,7 @@
 // click into the field that has the focus places the caret.
 #include "main/toolkit/controls/CStatusHelp.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QString>
 
@@ -65,6 +66,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -96,9 +98,9 @@ private:
     QString FormatValue(double value) const;
     QString FormatValue(int value) const;
     void TypeChar(QChar c);
-    // A typed character the field cannot take.
+    // A typed character or a pasted text the field cannot take.
     void Refuse();
-    void Paste();
+    void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
     bool IsNumberText(const QString& t) const;
     void UpdateColors();
     void PostEnterLeave(QWidget* newFocus);

@@ -1,5 +1,6 @@
 #include "main/toolkit/controls/CEnterString.h"
 
+#include "main/toolkit/controls/CTimerStatus.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/CtrlId.h"
@@ -95,18 +96,25 @@ QString ReadBack(const QString& s)
 
 void CEnterString::InsertChecked(const QString& typed)
 {
+    if (typed.isEmpty())
+        return;
+    // Past the length, or a character a saved file could not give back: signalled as the
+    // numeric fields signal a refused key.
     const QString inserted = ReadBack(typed);
     if (inserted.isEmpty() || !Fits(inserted))
-        return;
+        return CTimerStatus::ShowRefusal(this);
     insert(inserted);
     fieldText = QLineEdit::text();
 }
 
-void CEnterString::Paste()
+void CEnterString::Paste(QClipboard::Mode mode)
 {
-    const QString clip = ReadBack(WithoutControls(QGuiApplication::clipboard()->text()));
-    if (clip.isEmpty() || !Fits(clip))
+    const QString raw = QGuiApplication::clipboard()->text(mode);
+    if (raw.isEmpty())
         return;
+    const QString clip = ReadBack(WithoutControls(raw));
+    if (clip.isEmpty() || !Fits(clip))
+        return CTimerStatus::ShowRefusal(this);
     const int s = ui::editSpan(this).start;
     insert(clip);
     fieldText = QLineEdit::text();
@@ -179,8 +187,14 @@ void CEnterString::focusOutEvent(QFocusEvent* e)
 void CEnterString::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::MiddleButton)
-        return; // selection paste would bypass the length check
+        return; // the selection is pasted on the release, through the length check
     QLineEdit::mousePressEvent(e);
+}
+
+void CEnterString::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!ui::middleClickPaste(this, e, [this] { Paste(QClipboard::Selection); }))
+        QLineEdit::mouseReleaseEvent(e);
 }
 
 void CEnterString::contextMenuEvent(QContextMenuEvent* e)

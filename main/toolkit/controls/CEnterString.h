@@ -6,6 +6,7 @@
 // replaces it; a click into the field that has the focus places the caret.
 #include "main/toolkit/controls/CStatusHelp.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QString>
 
@@ -39,12 +40,13 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     bool Fits(const QString& inserted) const;
     void InsertChecked(const QString& inserted);
-    void Paste();
+    void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
     bool UsesInputMethod() const { return maxLen != 1 && !halfWidth; }
 
     bool halfWidth = false;

@@ -85,6 +85,16 @@ void CTimerStatus::ShowRefusal(QWidget* field, const QString& rule)
     }
 }
 
+void CTimerStatus::ShowRefusal(QWidget* field)
+{
+    QString rule;
+    if (auto* help = dynamic_cast<CStatusHelp*>(field))
+        rule = help->GetHelpText().value_or(QString());
+    if (rule.isEmpty())
+        rule = ui::loadString(ui::ctrlIdOf(field));
+    ShowRefusal(field, rule);
+}
+
 void CTimerStatus::Poll()
 {
     QWidget* focus = QApplication::focusWidget();

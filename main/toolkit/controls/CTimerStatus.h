@@ -27,6 +27,9 @@ public:
     // A key the field refused: a beep, and the field's rule (its range or format) in the status
     // line of the field's dialog, where it stays until the focus moves on.
     static void ShowRefusal(QWidget* field, const QString& rule);
+    // The same with the field's own help sentence (its control's string when it has none) as the
+    // rule: a key or a paste the field did not take.
+    static void ShowRefusal(QWidget* field);
 
 private:
     void ShowText(const QString& text);

@@ -1,0 +1,158 @@
+// What the entry fields of a dialog (not grid cells) do with a paste, under a real X server and
+// window manager: by Ctrl+V, by the context menu's Paste and by a middle click (the selection), a
+// text the field cannot take leaves the field as it was and is signalled as a refused key is: a
+// bell, and the field's range or format in the status line. A text it can take goes in.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "main/dialogs/CDlg_Kihon.h"
+#include "main/dialogs/FieldBinding.h"
+#include "main/dialogs/rules/KihonRules.h"
+#include "main/toolkit/controls/CEnterNum.h"
+#include "main/toolkit/controls/CEnterString.h"
+#include "main/toolkit/controls/CStatusHelp.h"
+#include "platform/text/Cp932.h"
+#include "platform/ui/CtrlId.h"
+#include "tests/interaction/User.h"
+#include "tests/support/RecordGuard.h"
+
+using interaction::RunModal;
+using interaction::User;
+
+namespace {
+
+enum class Way { ControlV, Menu, Middle, Typed };
+
+const char* WayName(Way w)
+{
+    switch (w) {
+    case Way::ControlV: return "Ctrl+V";
+    case Way::Menu: return "the context menu's Paste";
+    case Way::Middle: return "a middle click";
+    case Way::Typed: return "typed";
+    }
+    return "";
+}
+
+struct Case {
+    int id;              // the field in 基本条件
+    Way way;
+    const char* text;    // pasted or typed
+    bool taken;
+};
+
+const std::string kLong(51, 'a'); // one past the title's 50 bytes
+
+const Case kCases[] = {
+    {kihon::IDC_RELATIVE_PCT, Way::ControlV, "12.5", false}, // 相対沈下量 底版幅 takes 0.0 to 9.9
+    {kihon::IDC_RELATIVE_PCT, Way::ControlV, "x1", false},
+    {kihon::IDC_RELATIVE_PCT, Way::Menu, "-1", false},
+    {kihon::IDC_RELATIVE_PCT, Way::Middle, "12.5", false},
+    {kihon::IDC_UNIT_WEIGHT_RC, Way::ControlV, "0.00", false}, // a number below its range
+    {kihon::IDC_UNIT_WEIGHT_RC, Way::Menu, "x1", false},
+    {kihon::IDC_RELATIVE_PCT, Way::ControlV, "2.5", true},
+    {kihon::IDC_RELATIVE_PCT, Way::Middle, "3.5", true},
+    {kihon::IDC_TITLE, Way::ControlV, kLong.c_str(), false},
+    {kihon::IDC_TITLE, Way::Menu, kLong.c_str(), false},
+    {kihon::IDC_TITLE, Way::Middle, kLong.c_str(), false},
+    {kihon::IDC_TITLE, Way::Typed, "a", false}, // the title is full already
+    {kihon::IDC_TITLE, Way::ControlV, "gate", true},
+};
+
+QLineEdit* Field(CDlg_Kihon& d, int id) { return qobject_cast<QLineEdit*>(ui::dlgItem(&d, id)); }
+
+QString Rule(QLineEdit* e)
+{
+    const auto* help = dynamic_cast<const CStatusHelp*>(e);
+    return help ? help->GetHelpText().value_or(QString()).trimmed() : QString();
+}
+
+// The Paste line of the context menu that is open.
+QPoint MenuPaste(User& u)
+{
+    return u.Gui([] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return QPoint(-1, -1);
+        for (QAction* a : menu->actions())
+            if (a->text().section(u'\t', 0, 0) == QStringLiteral("&Paste") && a->isEnabled())
+                return menu->mapToGlobal(menu->actionGeometry(a).center());
+        return QPoint(-1, -1);
+    });
+}
+
+} // namespace
+
+TEST(PastedText, ARefusedPasteIsSignalledAsARefusedKey)
+{
+    testsupport::RecordGuard records;
+    CDlg_Kihon dlg;
+    dlg.m_kihon = g_Kihon;
+    text::SetText(dlg.m_kihon.title, std::string(50, 't').c_str());
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(testing::Message() << "field " << c.id << ", " << WayName(c.way) << " of \"" << c.text << "\"");
+            QLineEdit* e = u.Gui([&] { return Field(dlg, c.id); });
+            ASSERT_NE(e, nullptr);
+            // The field has the focus and its text is selected, as after Tab into it from another
+            // field (the status line shows a refusal until the focus moves on).
+            QLineEdit* other = u.Gui([&] { return Field(dlg, kihon::IDC_RESIDUAL_ALLOW); });
+            u.Gui([&] { other->setFocus(Qt::TabFocusReason); });
+            ASSERT_TRUE(u.WaitFor([&] { return dlg.StatusBar().Text().trimmed() == Rule(other); }));
+            u.Gui([&] {
+                e->setFocus(Qt::TabFocusReason);
+                e->selectAll();
+            });
+            ASSERT_TRUE(u.WaitFor([&] { return QApplication::focusWidget() == e; }));
+            ASSERT_TRUE(u.WaitFor([&] { return dlg.StatusBar().Text().trimmed() == Rule(e); }))
+                << dlg.StatusBar().Text().toStdString();
+            const QString before = u.Gui([&] { return e->text(); });
+            const QString text = QString::fromStdString(c.text);
+            const int bells = u.Bells();
+            switch (c.way) {
+            case Way::ControlV:
+                u.Gui([&] { QGuiApplication::clipboard()->setText(text); });
+                u.ControlKey("v");
+                break;
+            case Way::Menu: {
+                u.Gui([&] { QGuiApplication::clipboard()->setText(text); });
+                u.ButtonClick(u.Centre(e), 3);
+                ASSERT_TRUE(u.WaitFor([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+                const QPoint paste = MenuPaste(u);
+                ASSERT_NE(paste, QPoint(-1, -1));
+                u.Click(paste);
+                ASSERT_TRUE(u.WaitFor([&] { return !QApplication::activePopupWidget(); }));
+                break;
+            }
+            case Way::Middle:
+                // The whole text selected first, so the pasted one replaces it wherever it lands.
+                u.Gui([&] {
+                    QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+                    e->selectAll();
+                });
+                u.ButtonClick(u.Centre(e), 2);
+                break;
+            case Way::Typed:
+                u.Gui([&] { e->end(false); });
+                u.Type(c.text);
+                break;
+            }
+            const QString rule = Rule(e);
+            if (c.taken) {
+                EXPECT_TRUE(u.WaitFor([&] { return e->text().contains(text); }, 3000)) << e->text().toStdString();
+                EXPECT_EQ(u.Bells(bells, 300), bells);
+                EXPECT_EQ(u.Gui([&] { return dlg.StatusBar().Text().trimmed(); }), rule);
+                continue;
+            }
+            EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
+            EXPECT_TRUE(u.WaitFor([&] { return dlg.StatusBar().Text() == "入力できない文字です。" + rule; }, 3000))
+                << dlg.StatusBar().Text().toStdString();
+            EXPECT_EQ(u.Gui([&] { return e->text(); }), before);
+        }
+    });
+}
