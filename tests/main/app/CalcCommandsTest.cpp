@@ -17,6 +17,7 @@
 #include "main/engine/CalcTate.h"
 #include "main/engine/ConvertedModulus.h"
 #include "main/model/CommandIds.h"
+#include "main/model/ProgramFolder.h"
 #include "main/model/ResultRecords.h"
 #include "platform/files/Folders.h"
 #include "platform/text/Cp932.h"
@@ -293,6 +294,26 @@ TEST_F(CalcTest, PassedChecksRemoveTheOldWorkFilesAndClearTheFlags)
     EXPECT_TRUE(HasWorkFile("TateOut4N.dat"));
     EXPECT_EQ(theApp.m_cmdFlags[3], 0);
     EXPECT_EQ(CalcWorkFileNames().size(), 26u);
+}
+
+// A shared curve library cut short is named and no calculation runs with it; the results of the
+// last calculation stay until one can run.
+TEST_F(CalcTest, ACutSharedCurveLibraryRefusesTheCalculation)
+{
+    samples::CompleteProject();
+    theApp.m_curveMode = 1;
+    PutWorkFile("TateOut1N.dat");
+    const std::string library = MakeProgramFilePath("elogp_In_SI.dat");
+    ASSERT_TRUE(testsupport::WriteFile(library, " 1\r\n 1\r\n 1 1 clay\r\n            10.000000        1.5"));
+    EXPECT_EQ(PrepareCalc(2, host), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind("線図データファイル（共通データ）が途中で終わっています。\n" + library + "\n", 0), 0u)
+        << messages.Messages()[0].text;
+    EXPECT_TRUE(HasWorkFile("TateOut1N.dat"));
+    ASSERT_TRUE(testsupport::WriteFile(library, " 1\r\n 1\r\n 1 1 clay\r\n            10.000000        1.500000\r\n"));
+    EXPECT_TRUE(theApp.LoadCurveLibrary());
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    theApp.m_curveMode = 2;
 }
 
 TEST_F(CalcTest, StatesFollowTheKindOfTheLastCalculation)

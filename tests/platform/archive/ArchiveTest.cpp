@@ -197,9 +197,13 @@ TEST(Archive, FailedSaveLeavesOldFileAndNoLeftovers)
     if (!rootIgnoresModes) {
         EXPECT_FALSE(w.SaveAtomically(tmp.File("ro/p.kd4"), &error));
         EXPECT_EQ(archive::SaveErrorText(error), "書き込みの権限がありません。");
+        // The file could be written, its folder cannot: the folder is what the user must mend.
+        EXPECT_EQ(archive::SaveFailureText(tmp.File("ro/p.kd4"), error),
+                  "フォルダ " + tmp.File("ro").string() + ": 書き込みの権限がありません。");
         ASSERT_TRUE(testsupport::WriteFile(tmp.File("rofile.kd4"), "old"));
         fs::permissions(tmp.File("rofile.kd4"), fs::perms::owner_read);
-        EXPECT_FALSE(w.SaveAtomically(tmp.File("rofile.kd4")));  // a read-only file stays protected
+        EXPECT_FALSE(w.SaveAtomically(tmp.File("rofile.kd4"), &error));  // a read-only file stays protected
+        EXPECT_EQ(archive::SaveFailureText(tmp.File("rofile.kd4"), error), "書き込みの権限がありません。");
         EXPECT_EQ(testsupport::ReadFileText(tmp.File("rofile.kd4")), "old");
         fs::remove(tmp.File("rofile.kd4"));
     }
