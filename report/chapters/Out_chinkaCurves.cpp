@@ -8,6 +8,7 @@
 #include "report/core/out1.h"
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
+#include "report/figures/LabelFit.h"
 #include "report/figures/zukei.h"
 
 #include <algorithm>
@@ -487,6 +488,34 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
     zukei::DrawTextAnchored(*d, xr, 65, "盛土", 2, 2, 0);
     d->DrawLine(xr, 65, width - 15, 65);
 
+    // The letters at the curves' ends stand in one column right of the time axis's end, under its
+    // label "(日)": where two would meet they move apart in their order, "(日)" stays.
+    std::vector<double> wanted = {50 - 0.2 - 1};
+    std::vector<bool> fixed = {true};
+    for (int i = 1; i <= groups; ++i) {
+        const ChinkaTimeStepsRecord& s = Out07.groupSteps[i];
+        const double se = InterpolateLinear(s.days[k][9], s.settlement[k][9], s.days[k][9] + maxDays * 0.5,
+                                            s.settlement[k][10], maxDays);
+        wanted.push_back(Y(se * 1000));
+        fixed.push_back(!HasTimeSettlement(s, k)); // no letter: nothing to move
+    }
+    wanted.push_back(Y(Out07.totalSteps.settlement[k][10] * 1000) + 0.2);
+    fixed.push_back(!HasTimeSettlement(Out07.totalSteps, k));
+    std::vector<double> letterY;
+    {
+        // Only the letters drawn take part.
+        std::vector<double> w;
+        std::vector<bool> f;
+        for (std::size_t j = 0; j < wanted.size(); ++j)
+            if (j == 0 || !fixed[j]) {
+                w.push_back(wanted[j]);
+                f.push_back(j == 0);
+            }
+        const std::vector<double> spread = figure::SpreadLabels(w, f, 2.4, 2 * 0.9, 2, height - 2);
+        for (std::size_t j = 0, m = 0; j < wanted.size(); ++j)
+            letterY.push_back(j == 0 || !fixed[j] ? spread[m++] : wanted[j]);
+    }
+
     d->SetLineType(16);
     for (int i = 1; i <= groups; ++i) {
         const ChinkaTimeStepsRecord& s = Out07.groupSteps[i];
@@ -506,7 +535,7 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
         d->DrawLine(px, py, xe, ye);
         // On the time axis its letter would cover the axis label "(日)".
         if (points > 0)
-            zukei::DrawTextAnchored(*d, xe, ye, GetLayerLetter(i), 2, 2, 1);
+            zukei::DrawTextAnchored(*d, xe, letterY[static_cast<std::size_t>(i)], GetLayerLetter(i), 2, 2, 1);
     }
     d->SetColor(1);
     d->SetLineType(0);
@@ -524,7 +553,7 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
     const double ex = X(maxDays), ey = Y(final) + 0.2;
     d->DrawLine(px, py, ex, ey);
     if (points > 0)
-        zukei::DrawTextAnchored(*d, ex, ey, "全", 2, 2, 1);
+        zukei::DrawTextAnchored(*d, ex, letterY.back(), "全", 2, 2, 1);
     d->SetColor(7);
     d->SetLineType(16);
     d->DrawLine(20, Y(final), width - 15, Y(final));

@@ -199,6 +199,67 @@ std::string DrawSokujiLoad(clsZVOut& /*report*/, int page, double height, double
     return figure::Save(d, name);
 }
 
+// The shift (x, y) of the settlement legend of kind 3 (total) or 4 (ground and camber) from its
+// place at the graph's lower left: none while no curve runs through one of its names there (a
+// tenth of the text height taken off), else the first place along the grid's rows, from the
+// bottom one up (rows `row` apart), where no curve comes near its samples and names.
+template <typename FX, typename FC, typename FY>
+std::pair<double, double> ChinkaLegendPlace(const DxfDrawing& d, int kind, FX X, FC camberX, FY y, double lb,
+                                            double width, double row)
+{
+    const int positions = std::clamp(Inp03.posCount, 0, rpt::kPositions);
+    std::vector<std::vector<DxfPoint>> curves;
+    auto series = [&](auto value) {
+        std::vector<DxfPoint> c;
+        for (int k = 1; k <= positions; ++k)
+            c.push_back({X(k), y(value(k))});
+        curves.push_back(std::move(c));
+    };
+    const bool camber = kind == 4 && Inp01.camber;
+    std::vector<std::pair<double, const char*>> names; // row and name
+    if (kind == 3) {
+        series([](int k) { return Inp03.sokujiChinka[k]; });
+        series([](int k) { return Inp03.chinka[k]; });
+        series([](int k) { return Inp03.sokujiChinka[k] + Inp03.chinka[k]; });
+        names = {{lb + 7, "残留沈下量"}, {lb + 5, "即時沈下量"}, {lb + 3, "圧密沈下量"}};
+    } else {
+        series([](int k) { return Inp03.sokujiChinka[k] + Inp03.chinka[k]; });
+        names = {{lb + 5, "地盤沈下量"}};
+        if (camber) {
+            std::vector<DxfPoint> c;
+            for (int j = 1; j <= std::clamp(mInp12.camberCount, 0, rpt::kCamberPoints); ++j)
+                c.push_back({camberX(j), y(mInp12.camberValue[j])});
+            curves.push_back(std::move(c));
+            names.push_back({lb + 3, "キャンバー量"});
+        }
+    }
+    const double h = d.TextHeight();
+    auto meets = [&](const figure::Box& b) {
+        for (const auto& c : curves)
+            for (std::size_t i = 0; i + 1 < c.size(); ++i)
+                if (figure::SegmentMeets(c[i], c[i + 1], b))
+                    return true;
+        return false;
+    };
+    bool crossed = false;
+    double longest = 0;
+    for (const auto& [at, name] : names) {
+        figure::Box b = figure::AlignedTextBox(15, at, name, h, 3, 4);
+        longest = std::max(longest, b.right - 15);
+        crossed = crossed || meets({b.left + h / 10, b.bottom + h / 10, b.right - h / 10, b.top - h / 10});
+    }
+    if (!crossed || !(row > 0))
+        return {0, 0};
+    const double bottom = names.back().first - h / 2 - 0.5, top = names.front().first + h / 2 + 0.5;
+    for (int r = 0; r < 5; ++r)
+        for (double dx = 0; 15 + longest + dx <= width - 10; dx += 1) {
+            const double dy = r * row;
+            if (!meets({10.5 + dx, bottom + dy, 15 + longest + 0.5 + dx, top + dy}))
+                return {dx, dy};
+        }
+    return {0, 0};
+}
+
 std::string DrawChinkaDiagram(clsZVOut& /*report*/, int kind, double height, double width)
 {
     static const char* const kNames[] = {"", "SokujiChinka.dxf", "SokuhouChinka.dxf", "TotalChinka.dxf",
@@ -250,38 +311,43 @@ std::string DrawChinkaDiagram(clsZVOut& /*report*/, int kind, double height, dou
         const double q = UnitKeta::SafeDivide(40, r);
         auto y = [&](double v) { return gt - v * q; };
         DrawGrid(d, width, gt, q, r / 5, r, [](double t) { return t * 1000; });
+        // The legend stands at the graph's lower left. Where a curve runs through one of its names
+        // there, the legend (samples and names) takes the first place, along the bottom row of the
+        // grid and then the rows above, where no curve meets it.
+        auto camberX = [&](int j) { return p.ox + (mInp12.camberPos[j] - Inp06.offset) * p.s; };
+        const auto [lx, ly] = ChinkaLegendPlace(d, kind, X, camberX, y, lb, width, q * r / 5);
         if (kind == 3) {
             d.SetColor(1);
-            DrawMarker(d, 13, lb + 7, 3);
-            DrawMarker(d, 13, lb + 5, 1);
-            DrawMarker(d, 13, lb + 3, 2);
+            DrawMarker(d, lx + 13, ly + lb + 7, 3);
+            DrawMarker(d, lx + 13, ly + lb + 5, 1);
+            DrawMarker(d, lx + 13, ly + lb + 3, 2);
             d.SetLineType(0);
-            d.DrawLine(11, lb + 7, 15, lb + 7);
+            d.DrawLine(lx + 11, ly + lb + 7, lx + 15, ly + lb + 7);
             d.SetLineType(16);
-            d.DrawLine(11, lb + 5, 15, lb + 5);
+            d.DrawLine(lx + 11, ly + lb + 5, lx + 15, ly + lb + 5);
             d.SetLineType(7);
-            d.DrawLine(11, lb + 3, 15, lb + 3);
+            d.DrawLine(lx + 11, ly + lb + 3, lx + 15, ly + lb + 3);
             d.SetLineType(0);
             d.SetColor(7);
-            Text(d, 15, lb + 7, "残留沈下量", 3, 4);
-            Text(d, 15, lb + 5, "即時沈下量", 3, 4);
-            Text(d, 15, lb + 3, "圧密沈下量", 3, 4);
+            Text(d, lx + 15, ly + lb + 7, "残留沈下量", 3, 4);
+            Text(d, lx + 15, ly + lb + 5, "即時沈下量", 3, 4);
+            Text(d, lx + 15, ly + lb + 3, "圧密沈下量", 3, 4);
         } else if (kind == 4) {
             d.SetColor(1);
-            DrawMarker(d, 13, lb + 5, 1);
+            DrawMarker(d, lx + 13, ly + lb + 5, 1);
             if (Inp01.camber)
-                DrawMarker(d, 13, lb + 3, 2);
+                DrawMarker(d, lx + 13, ly + lb + 3, 2);
             d.SetLineType(16);
-            d.DrawLine(11, lb + 5, 15, lb + 5);
+            d.DrawLine(lx + 11, ly + lb + 5, lx + 15, ly + lb + 5);
             if (Inp01.camber) {
                 d.SetLineType(7);
-                d.DrawLine(11, lb + 3, 15, lb + 3);
+                d.DrawLine(lx + 11, ly + lb + 3, lx + 15, ly + lb + 3);
             }
             d.SetLineType(0);
             d.SetColor(7);
-            Text(d, 15, lb + 5, "地盤沈下量", 3, 4);
+            Text(d, lx + 15, ly + lb + 5, "地盤沈下量", 3, 4);
             if (Inp01.camber)
-                Text(d, 15, lb + 3, "キャンバー量", 3, 4);
+                Text(d, lx + 15, ly + lb + 3, "キャンバー量", 3, 4);
         }
         Text(d, 10, lb, "(mm)", 2, 5);
         auto join = [&](int k, double v, double before, int lineType) {
@@ -316,7 +382,7 @@ std::string DrawChinkaDiagram(clsZVOut& /*report*/, int kind, double height, dou
             d.SetLineType(0); // markers are drawn continuous
         }
         if (kind == 4 && Inp01.camber) {
-            auto cx = [&](int j) { return p.ox + (mInp12.camberPos[j] - Inp06.offset) * p.s; };
+            const auto& cx = camberX;
             for (int j = 1; j <= cambers; ++j) {
                 d.SetColor(1);
                 DrawMarker(d, cx(j), y(mInp12.camberValue[j]), 2);

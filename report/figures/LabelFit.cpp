@@ -71,6 +71,8 @@ bool TextEntityBox(const DxfEntity& e, Box& box)
 
 } // namespace
 
+bool SegmentMeets(DxfPoint a, DxfPoint b, const Box& box) { return SegmentEnters(a, b, box); }
+
 Box AlignedTextBox(double x, double y, std::string_view text, double height, int vAlign, int hAlign)
 {
     const double n = static_cast<double>(UnitKeta::CharCount(text));
@@ -127,6 +129,61 @@ void DrawLineClearOfTexts(DxfDrawing& d, double x1, double y1, double x2, double
         const DxfPoint p = at(from);
         d.DrawLine(p.x, p.y, x2, y2);
     }
+}
+
+std::vector<double> SpreadLabels(std::span<const double> wanted, const std::vector<bool>& fixed, double pitch,
+                                 double overlap, double lo, double hi)
+{
+    const std::size_t n = wanted.size();
+    std::vector<double> at(wanted.begin(), wanted.end());
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return wanted[a] < wanted[b]; });
+    bool crowded = false;
+    for (std::size_t k = 1; k < n; ++k)
+        crowded = crowded || wanted[order[k]] - wanted[order[k - 1]] < overlap;
+    if (!crowded)
+        return at;
+    // Runs of neighbours at the pitch: each run stands where its members want it on average, or
+    // where a fixed member holds it; a run that reaches the one before merges with it.
+    struct Run {
+        std::size_t first, count;
+        double start; // middle of its first text
+        bool held;
+    };
+    std::vector<Run> runs;
+    auto place = [&](Run& r) {
+        double sum = 0;
+        r.held = false;
+        for (std::size_t k = r.first; k < r.first + r.count; ++k) {
+            const double own = wanted[order[k]] - static_cast<double>(k - r.first) * pitch;
+            if (!fixed.empty() && fixed[order[k]]) {
+                r.start = own;
+                r.held = true;
+                return;
+            }
+            sum += own;
+        }
+        r.start = std::clamp(sum / static_cast<double>(r.count), lo, std::max(lo, hi - static_cast<double>(r.count - 1) * pitch));
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        runs.push_back({k, 1, wanted[order[k]], false});
+        place(runs.back());
+        while (runs.size() > 1) {
+            Run& prev = runs[runs.size() - 2];
+            const Run& last = runs.back();
+            if (prev.start + static_cast<double>(prev.count) * pitch <= last.start + 1e-9)
+                break;
+            prev.count += last.count;
+            runs.pop_back();
+            place(runs.back());
+        }
+    }
+    for (const Run& r : runs)
+        for (std::size_t k = r.first; k < r.first + r.count; ++k)
+            at[order[k]] = r.start + static_cast<double>(k - r.first) * pitch;
+    return at;
 }
 
 LabelFit FitLabels(std::span<const Label> labels, double height, double gap, LabelRoom room)

@@ -41,6 +41,14 @@ enum class LabelRoom {
     alternate, // a second row, then every n-th text
 };
 
+// Texts stacked along one line (the letters at the ends of curves that end on one axis): the middle
+// each text wants, whether it must stay there (an axis label among them), and the pitch two
+// neighbours keep. Where no two lie closer than `overlap`, every text keeps its place; else the
+// texts move apart, in their order, as little as they must, within lo .. hi. The middles in the
+// order given.
+std::vector<double> SpreadLabels(std::span<const double> wanted, const std::vector<bool>& fixed, double pitch,
+                                 double overlap, double lo, double hi);
+
 // labels in increasing position; gap is the least free space between two texts of one row.
 LabelFit FitLabels(std::span<const Label> labels, double height, double gap, LabelRoom room);
 
@@ -82,6 +90,9 @@ Extension DimensionExtension(const DxfDrawing& d, double x, double y, double off
 struct Box {
     double left, bottom, right, top;
 };
+
+// True when the segment from a to b runs into the box (ends on its edge count).
+bool SegmentMeets(DxfPoint a, DxfPoint b, const Box& box);
 
 // The box DrawTextAligned gives a text.
 Box AlignedTextBox(double x, double y, std::string_view text, double height, int vAlign, int hAlign);

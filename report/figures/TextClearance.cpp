@@ -165,14 +165,16 @@ std::vector<Segment> SegmentsOf(const DxfDrawing& d)
 }
 
 // The places tried for a text, nearest first: shifts across its direction, along it and
-// diagonally by quarters of its height up to four heights, each at full height, then smaller.
+// diagonally by quarters of its height up to four heights, each at full height, then smaller. A
+// text centred on its point (a dimension's) slides along its line first, any other (an axis label,
+// the letter at a curve's end) steps across first, off the row it stands in.
 struct Candidate {
     double across, along, scale, cost;
 };
 
-const std::vector<Candidate>& Candidates()
+const std::vector<Candidate>& Candidates(bool centred)
 {
-    static const std::vector<Candidate> all = [] {
+    auto make = [](double acrossCost, double alongCost) {
         std::vector<Candidate> c;
         const double dirs[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
         for (const double scale : {1.0, 0.8, kLabelFloorRatio}) {
@@ -181,15 +183,17 @@ const std::vector<Candidate>& Candidates()
             for (int k = 1; k <= 16; ++k)
                 for (const auto& d : dirs) {
                     const double r = k / 4.0, norm = std::hypot(d[0], d[1]);
-                    // Shifts along the text cost a little more than across it, diagonals more still.
-                    const double cost = r * (d[0] != 0 && d[1] != 0 ? 1.3 : d[1] != 0 ? 1.1 : 1.0) + 4 * (1 - scale);
-                    c.push_back({d[0] * r / norm, d[1] * r / norm, scale, cost});
+                    const double factor = d[0] != 0 && d[1] != 0 ? std::max(acrossCost, alongCost) * 1.2
+                                          : d[1] != 0           ? alongCost
+                                                                : acrossCost;
+                    c.push_back({d[0] * r / norm, d[1] * r / norm, scale, r * factor + 4 * (1 - scale)});
                 }
         }
         std::stable_sort(c.begin(), c.end(), [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
         return c;
-    }();
-    return all;
+    };
+    static const std::vector<Candidate> alongFirst = make(1.2, 1.0), acrossFirst = make(1.0, 1.6);
+    return centred ? alongFirst : acrossFirst;
 }
 
 } // namespace
@@ -250,7 +254,7 @@ int ClearTexts(DxfDrawing& d)
         const DxfEntity& e = entities[t.entity];
         bool placed = false;
         for (const auto& [line, text] : {std::pair{kLineFree, kTextFree}, std::pair{kLineFault, kTextFault}}) {
-            for (const Candidate& c : Candidates()) {
+            for (const Candidate& c : Candidates(e.centred)) {
                 Text p = TextOf(e, t.entity, t.h * c.scale);
                 const V to = centre + t.n * (c.across * t.h) + t.u * (c.along * t.h);
                 p.at = to - p.u * (p.w / 2) - p.n * (p.h / 2);

@@ -1,5 +1,6 @@
 // Texts of a finished figure kept clear of each other and of its lines, and only those that need it.
 #include "report/figures/TextClearance.h"
+#include "report/figures/LabelFit.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,29 @@ TEST(TextClearance, TextsStayWhereNoPlaceIsFreeAndInsideTheFigure)
     EXPECT_GE(b.left, 0);
     EXPECT_GE(b.bottom, 0);
     EXPECT_GT(b.bottom, 1);
+}
+
+// Texts stacked along one line (the letters at curve ends): apart enough, every one keeps its
+// place; crowded, they move apart in their order at the pitch, as little as they must, a fixed one
+// (the axis label) staying, all within the bounds.
+TEST(TextClearance, StackedTextsMoveApartInTheirOrderOnlyWhenCrowded)
+{
+    struct Case {
+        std::vector<double> wanted;
+        std::vector<bool> fixed;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {{10, 20, 13}, {}, {10, 20, 13}},                         // apart: as they are
+        {{10, 11}, {}, {9.3, 11.7}},                               // a pair meets: each half-way
+        {{48.8, 48, 30}, {true, false, false}, {48.8, 46.4, 30}},  // under the fixed one, the other untouched
+        {{48.8, 47, 46.5}, {true, false, false}, {48.8, 46.4, 44}}, // pushed down in their order
+        {{2, 2.5, 3}, {}, {2, 4.4, 6.8}},                          // not below the lower bound
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> at = figure::SpreadLabels(c.wanted, c.fixed, 2.4, 1.8, 2, 100);
+        ASSERT_EQ(at.size(), c.expected.size());
+        for (std::size_t i = 0; i < at.size(); ++i)
+            EXPECT_NEAR(at[i], c.expected[i], 1e-9) << c.wanted[0] << " item " << i;
+    }
 }
