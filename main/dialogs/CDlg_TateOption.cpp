@@ -223,5 +223,11 @@ void CDlg_TateOption::ReadControls()
 
 CheckResult CDlg_TateOption::CheckInput()
 {
-    return tateoption::CheckDivisions(m_tateOption, g_TateModel);
+    CheckResult f = tateoption::CheckDivisions(m_tateOption, g_TateModel);
+    if (f && f->row >= 0) {
+        // The span's cell of the value at fault.
+        f->focusId = IDC_GRID;
+        f->row += kFirstRow;
+    }
+    return f;
 }

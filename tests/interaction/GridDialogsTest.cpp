@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "main/dialogs/CDlgYaitaInp.h"
@@ -16,6 +17,9 @@
 #include "main/dialogs/CDlg_Keijyo_YokoSub.h"
 #include "main/dialogs/CDlg_Soil.h"
 #include "main/dialogs/CDlg_Tate_Load.h"
+#include "main/dialogs/CDlg_Tate_Val.h"
+#include "main/dialogs/CDlg_Tate_ValSub1.h"
+#include "main/dialogs/rules/SubgradeRules.h"
 #include "main/dialogs/CDlg_Yaita.h"
 #include "main/dialogs/rules/PileRules.h"
 #include "main/model/CKd4App.h"
@@ -25,6 +29,7 @@
 #include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/ui/CtrlId.h"
+#include "platform/ui/RecordingPaintDevice.h"
 #include "tests/interaction/User.h"
 #include "tests/support/GridProbe.h"
 #include "tests/support/RecordGuard.h"
@@ -185,6 +190,34 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
     })) << dlg.StatusBar().Text().toStdString();
 }
 
+// A value wider than its cell: typed in, the edit shows all of it; once the cell is left, the cell
+// shows all of it or a sign that it is cut (never a number missing its first digits).
+void WideValue(User& u, CGridStd* g, Cell c, const char* typed, const char* stored)
+{
+    u.Click(u.CellCentre(g, c.col, c.row));
+    ASSERT_TRUE(u.WaitFor([&] { return Editing(g, c.col, c.row); })) << Where(u, g);
+    u.Type(typed);
+    EXPECT_TRUE(u.WaitFor([&] {
+        const CGridEdit* e = GridEdit(g);
+        return e->text() == typed && e->width() >= e->fontMetrics().horizontalAdvance(e->text()) + 4;
+    })) << Where(u, g) << " width " << u.Gui([&] { return GridEdit(g)->width(); });
+    u.Key("Tab");
+    ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, c.col, c.row); })) << Where(u, g);
+    EXPECT_EQ(u.Gui([&] { return g->CellText(c.col, c.row).trimmed(); }), stored);
+    const auto [shown, whole] = u.Gui([&] {
+        ui::RecordingPaintDevice dev(g->viewport()->size());
+        g->viewport()->render(&dev);
+        const QRect cell = g->CellRect(c.col, c.row);
+        for (const ui::PaintRecord& r : dev.records())
+            if (r.kind == ui::PaintRecord::Kind::Text && r.p1().y() > cell.top() && r.p1().y() <= cell.bottom()
+                && r.rect.right() >= cell.left() && r.rect.left() <= cell.right())
+                return std::pair{r.text, r.rect.left() >= cell.left() && r.rect.right() <= cell.right()};
+        return std::pair{QString(), false};
+    });
+    EXPECT_TRUE((shown == stored && whole) || shown.startsWith(QChar(0x2026)))
+        << "shows '" << shown.toStdString() << "' of " << stored;
+}
+
 // ---------------------------------------------------------------- ground: the soil layers
 
 constexpr int R0 = CDlg_Soil::kFirstRow;
@@ -271,6 +304,18 @@ TEST_F(SoilGrid, FailedCheckBringsTheCellForward)
                 << Where(u, g);
         });
     }
+}
+
+// The depth of layer 1 with a digit in every place its cell takes.
+TEST_F(SoilGrid, AWideValueShowsWholeOrCut)
+{
+    CDlg_Soil dlg;
+    dlg.m_soil = soil;
+    CGridStd* g = dlg.Grid();
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        WideValue(u, g, {soil::kColDepth, R0}, "1234567", "1234567.000");
+    });
 }
 
 // Depths of layers 1 and 2.
@@ -391,8 +436,8 @@ TEST_F(SectionGrid, FailureOnAnotherTab)
     });
 }
 
-// The footing and the top slab of row 1.
-TEST_F(SectionGrid, TypingIntoCells)
+// The stiffness tab with row 1 a one-cell box (自動計算), then the script on its grid.
+void OnOneCellBox(const std::function<void(User&, CDlg_Keijyo_Yoko&, CGridStd*)>& script)
 {
     CDlg_Keijyo_Yoko dlg;
     dlg.m_count = 0;
@@ -400,6 +445,20 @@ TEST_F(SectionGrid, TypingIntoCells)
         ASSERT_TRUE(u.WaitActive(&dlg));
         CGridStd* g = u.Gui([&] { return dlg.Page(0)->Grid(); });
         ASSERT_TRUE(OneCellBox(u, dlg, true)) << Where(u, g);
+        script(u, dlg, g);
+    });
+}
+
+// The footing of row 1 with a digit in every place its cell takes.
+TEST_F(SectionGrid, AWideValueShowsWholeOrCut)
+{
+    OnOneCellBox([](User& u, CDlg_Keijyo_Yoko&, CGridStd* g) { WideValue(u, g, {5, RS}, "123456", "123456.000"); });
+}
+
+// The footing and the top slab of row 1.
+TEST_F(SectionGrid, TypingIntoCells)
+{
+    OnOneCellBox([](User& u, CDlg_Keijyo_Yoko& dlg, CGridStd* g) {
         TypingIntoCells(u, dlg, g, {{5, RS}, {6, RS}, "3.6", "3.600", "1234567", "123456", "0.001 ～ 99.999 までの範囲"});
     });
 }
@@ -501,6 +560,18 @@ TEST_F(LongitudinalGrid, TypingIntoCells)
     });
 }
 
+// The position of load 1 with a digit in every place its cell takes.
+TEST_F(LongitudinalGrid, AWideValueShowsWholeOrCut)
+{
+    CDlg_Tate_Load dlg;
+    CGridStd* g = dlg.Page(1)->Grid();
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        ShowSpanOne(u, dlg, 1);
+        WideValue(u, g, {2, RL}, "123456", "123456.000");
+    });
+}
+
 // The kind a load already has, chosen again from its list, keeps the value typed in the row.
 TEST_F(LongitudinalGrid, SameKindAgainKeepsTheTypedValue)
 {
@@ -527,6 +598,66 @@ TEST_F(LongitudinalGrid, SameKindAgainKeepsTheTypedValue)
         EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
     });
     EXPECT_DOUBLE_EQ(dlg.m_tateLoad.listN[1].span[0].loadValue[0][0], 9.0);
+}
+
+// ---------------------------------------------------------------- subgrade reaction entered directly
+
+constexpr int RV = CDlg_Tate_ValSub1::kFirstRow;
+
+struct SubgradeGrid : ::testing::Test {
+    void SetUp() override
+    {
+        g_Kihon = DefaultKihon(true);
+        g_Kihon.inputTateVal = 1;
+        g_TateModel.spanCount = 1;
+        g_TateModel.spanLength[0] = 8.0;
+        g_KeijyoTate.spanCount = 1;
+    }
+    // Two blocks of span 1 in both states; the normal state's second begins at start.
+    static TateValData TwoBlocks(double start)
+    {
+        TateValData v{};
+        v.blockCount[0] = 2;
+        for (TateValSpan* t : {&v.normal[0], &v.seismic[0]}) {
+            t->blockEnd[0] = 3.0;
+            t->blockStart[1] = 3.0;
+            t->blockEnd[1] = 8.0;
+            for (int b = 0; b < 2; ++b)
+                t->axial[b] = t->vertical[b] = 100.0;
+        }
+        v.normal[0].blockStart[1] = start;
+        return v;
+    }
+    testsupport::RecordGuard records;
+};
+
+// A gap between two blocks: OK's message brings the start of the block after it forward, and the
+// start typed there closes the gap, so OK then stores it.
+TEST_F(SubgradeGrid, AGapBringsItsCellForward)
+{
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "closed with Return" : "closed with the mouse");
+        CDlg_Tate_Val dlg;
+        dlg.m_tateVal = TwoBlocks(4.0);
+        CGridStd* g = dlg.Page(0)->Grid();
+        const int result = RunModal(dlg, [&](User& u) {
+            ASSERT_TRUE(u.WaitActive(&dlg));
+            QString message;
+            ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, byKey, &message));
+            EXPECT_EQ(message, "スパン 1 の 地盤反力係数の設定区間で係数を設置しない区間が存在します。[常時]");
+            ASSERT_TRUE(u.WaitFor([&] {
+                return Editing(g, subgrade::kStartCol, RV + 1) && GridEdit(g)->selectedText() == GridEdit(g)->text();
+            })) << Where(u, g);
+            u.Type("3");
+            u.Key("Tab");
+            ASSERT_TRUE(u.WaitFor([&] { return g->CellText(subgrade::kStartCol, RV + 1).trimmed() == "3.000"; }))
+                << Where(u, g);
+            u.Click(u.Centre(dlg.Button(ui::IDOK)));
+            EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
+        });
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(dlg.m_tateVal.normal[0].blockStart[1], 3.0);
+    }
 }
 
 // ---------------------------------------------------------------- the embankment layers
@@ -587,6 +718,20 @@ TEST(StressSectionGrid, FailedCheckBringsTheCellForward)
         EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
     });
     EXPECT_DOUBLE_EQ(dlg.m_kukei.section[0].flangeThickness2, 0.4);
+}
+
+// The member width B of span 1 with a digit in every place its cell takes.
+TEST(StressSectionGrid, AWideValueShowsWholeOrCut)
+{
+    testsupport::RecordGuard records;
+    g_TateModel = TateModelData{};
+    g_TateModel.spanCount = 1;
+    CDlg_Kukei dlg;
+    CGridStd* g = dlg.Grid();
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        WideValue(u, g, {2, 3}, "123456", "123456.000");
+    });
 }
 
 // ---------------------------------------------------------------- a modal dialog over a modal dialog

@@ -24,6 +24,19 @@ CheckFailure Fail(int block, int state, int col, const std::string& message)
     return f;
 }
 
+// The cell where a span's blocks leave a gap (they lie in order without overlap): the start of
+// the first block after it, or the end of the last block.
+CheckFailure GapAt(const TateValSpan& st, int n, int state, const std::string& message)
+{
+    double reached = 0;
+    for (int b = 0; b < n; ++b) {
+        if (!IsEqualTol(st.blockStart[b], reached))
+            return Fail(b, state, kStartCol, message);
+        reached = st.blockEnd[b];
+    }
+    return Fail(n - 1, state, kEndCol, message);
+}
+
 std::string Prefix(int span, int block)
 {
     char buf[64];
@@ -89,9 +102,9 @@ CheckResult CheckTateVal(const TateValData& v, const TateModelData& model, int* 
                 covered += state[t]->blockEnd[b] - state[t]->blockStart[b];
             if (!IsEqualTol(covered, L)) {
                 std::snprintf(buf, sizeof buf, "スパン %d の ", s + 1);
-                return Fail(-1, t, 0,
-                            std::string(buf) + "地盤反力係数の設定区間で係数を設置しない区間が存在します。" +
-                                kStateTag[t]);
+                return GapAt(*state[t], n, t,
+                             std::string(buf) + "地盤反力係数の設定区間で係数を設置しない区間が存在します。" +
+                                 kStateTag[t]);
             }
         }
     }

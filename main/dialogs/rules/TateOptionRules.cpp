@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <algorithm>
@@ -18,19 +19,32 @@ int DivisionsOfInterval(double lengthM, int intervalMm)
     return std::isfinite(n) && std::fabs(n) < 1e9 ? int(n) : 0;
 }
 
+namespace {
+
+CheckFailure AtSpan(int span, int col, std::string message)
+{
+    CheckFailure f = FailAt(0, std::move(message));
+    f.row = span;
+    f.col = col;
+    return f;
+}
+
+} // namespace
+
 CheckResult CheckDivisions(const TateOptionData& o, const TateModelData& model)
 {
     const int spans = std::clamp(model.spanCount, 0, kMaxSpans);
     char buf[512];
     for (int s = 0; s < spans; ++s) {
-        for (const auto& [value, name] : {std::pair{o.divisionInterval[s], "間隔"}, {o.divisionCount[s], "分割数"}})
+        for (const auto& [value, name, col] : {std::tuple{o.divisionInterval[s], "間隔", kIntervalCol},
+                                               {o.divisionCount[s], "分割数", kCountCol}})
             if (!exchange::InIntRange(value))
-                return FailAt(0, std::to_string(s + 1) + " スパン目の " + name + "を " + exchange::IntRangeText() +
-                                     " の範囲で設定してください。");
+                return AtSpan(s, col, std::to_string(s + 1) + " スパン目の " + name + "を " + exchange::IntRangeText() +
+                                          " の範囲で設定してください。");
         if (o.divisionMode == 1) {
             if (o.divisionCount[s] < 1 || o.divisionCount[s] > kMaxDivisions) {
                 std::snprintf(buf, sizeof buf, "%d スパン目の 分割数を 150 未満で設定してください。", s + 1);
-                return FailAt(0, buf);
+                return AtSpan(s, kCountCol, buf);
             }
         } else if (o.divisionMode == 2) {
             const int n = DivisionsOfInterval(model.spanLength[s], o.divisionInterval[s]);
@@ -41,7 +55,7 @@ CheckResult CheckDivisions(const TateOptionData& o, const TateModelData& model)
                               "%d スパン目の 間隔指定を 分割数が 150 未満で収まるように設定してください。\n\n"
                               " 現在の分割数 (%d) \n\n 分割数を20にする場合の目安 %d",
                               s + 1, n, lengthMm / 20);
-                return FailAt(0, buf);
+                return AtSpan(s, kIntervalCol, buf);
             }
         }
     }

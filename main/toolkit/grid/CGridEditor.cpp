@@ -56,6 +56,10 @@ CGridEditor::CGridEditor(CGridStd& owner) : grid(owner), edit(new CGridEdit(owne
     edit->setFont(grid.font());
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, &CGridEditor::TextEdited);
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+        if (cellBox.isValid())
+            FitWidth();
+    });
     connect(edit, &CGridEdit::typing, this, [this] { typed = true; });
     connect(edit, &CGridEdit::used, this, [this] { fresh = false; });
     connect(edit, &CGridEdit::focusGained, this, &CGridEditor::FocusIn);
@@ -157,6 +161,8 @@ void CGridEditor::Place()
     }
     if (cell.kind == kEditList)
         right -= bar;
+    cellBox = QRect(left, rect.top() + shrink, std::max(1, right - left), std::max(1, rect.height() - 2 * shrink));
+    rightAligned = cell.align == 2 || cell.align == 4;
     if (shownCol != c || shownRow != r) {
         edit->setText(cell.text);
         edit->selectAll();
@@ -164,8 +170,7 @@ void CGridEditor::Place()
         edit->SetFormat(cell.format);
         edit->setAlignment(EditAlignment(cell.align));
     }
-    edit->setGeometry(left, rect.top() + shrink, std::max(1, right - left),
-                      std::max(1, rect.height() - 2 * shrink));
+    FitWidth();
     shownCol = c;
     shownRow = r;
     if (grid.HasFocus()) {
@@ -181,6 +186,21 @@ void CGridEditor::StoreCurrent()
         Store(c, r);
         edit->selectAll();
     }
+}
+
+void CGridEditor::FitWidth()
+{
+    // A text wider than its cell widens the edit over the cells beside it (to the left for numbers),
+    // so the whole value shows while it is edited.
+    QRect box = cellBox;
+    const int need = edit->fontMetrics().horizontalAdvance(edit->text()) + kTextSlack;
+    if (need > box.width()) {
+        if (rightAligned)
+            box.setLeft(std::max(0, box.right() + 1 - need));
+        else
+            box.setWidth(std::max(box.width(), std::min(need, grid.viewport()->width() - box.left())));
+    }
+    edit->setGeometry(box);
 }
 
 void CGridEditor::ClickedInto()

@@ -6,6 +6,7 @@
 // works on the grid through the grid's public operations only.
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -130,6 +131,8 @@ private:
     // An open list's choice goes into the current cell.
     void TakeChoice(const QString& choice);
     void PlaceCaret(std::optional<QPoint> pos);
+    // The edit over the current cell's box, as wide as its text needs.
+    void FitWidth();
     void TextEdited();
     void FocusIn();
     void FocusOut();
@@ -142,6 +145,10 @@ private:
     std::unique_ptr<OutsideClicks> outside;   // closes the list on a press elsewhere
     Press state = Press::Idle;
     int shownCol = -1, shownRow = -1;   // the cell whose text the edit holds
+    QRect cellBox;               // where the edit lies over the shown cell
+    bool rightAligned = false;
+    // The line edit's inner margins and its caret beside the text's advance.
+    static constexpr int kTextSlack = 6;
     bool typed = false;          // a character reached the edit since its text last changed
     bool fresh = false;          // the text stays all selected until used; a click selects it whole
     bool swallowing = false;     // a click that selected the whole text: its drag selects nothing

@@ -106,8 +106,16 @@ void CGridStd::DrawCellAt(QPainter& p, int c, int r, const QRect& rect, bool hea
         }
         p.restore();
     } else {
-        const int tw = fm.horizontalAdvance(cell.text);
         const int w = textRect.width(), b = listCell ? 0 : barExtent;
+        // A text wider than its cell is cut with a sign at the end it loses: the leading digits
+        // of a number (right-aligned), the tail of a text.
+        const int room = (cell.align == 3 || cell.align == 4 ? w - b : w) - 3;
+        QString shown = cell.text;
+        int tw = fm.horizontalAdvance(shown);
+        if (tw > room && room > 0) {
+            shown = fm.elidedText(cell.text, cell.align == 2 || cell.align == 4 ? Qt::ElideLeft : Qt::ElideRight, room);
+            tw = fm.horizontalAdvance(shown);
+        }
         int x = rect.left() + 3;
         switch (cell.align) {
         case 1: x = rect.left() + (w - tw) / 2; break;
@@ -118,7 +126,7 @@ void CGridStd::DrawCellAt(QPainter& p, int c, int r, const QRect& rect, bool hea
         }
         p.save();
         p.setClipRect(textRect, Qt::IntersectClip);
-        p.drawText(x, rect.top() + (cell.height - fontHeight) / 2 + fm.ascent(), cell.text);
+        p.drawText(x, rect.top() + (cell.height - fontHeight) / 2 + fm.ascent(), shown);
         p.restore();
     }
     if (listCell)

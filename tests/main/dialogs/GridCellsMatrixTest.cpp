@@ -1,12 +1,17 @@
 // Every number cell of every input dialog's grids, generated from the grids as the dialogs set them
 // up on a complete project: the cell has its range (shown in the status line and named when a key
-// is refused).
+// is refused), the widest value it takes shows whole or cut with a sign, and a value beyond its
+// range that OK refuses brings that cell forward.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +32,14 @@
 #include "main/dialogs/CDlg_Tate_Val.h"
 #include "main/dialogs/CDlg_Tugite_S.h"
 #include "main/dialogs/CDlg_Yaita.h"
+#include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridStd.h"
+#include "platform/messages/MessageService.h"
+#include "platform/ui/RecordingPaintDevice.h"
 #include "platform/ui/CtrlId.h"
+#include "tests/support/GridProbe.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/main/engine/SampleSections.h"
 #include "tests/support/SampleProjects.h"
 
 namespace {
@@ -42,6 +52,16 @@ void Project()
     samples::TateProject(2);
     g_Kihon.culvertType = 1;
     g_Kihon.jointType = 1;
+    for (int i = 0; i < g_Soil.layerCount; ++i)
+        g_Soil.eTate[i] = 20000;
+    g_Soil.depthTate = g_Soil.depth[std::max(0, g_Soil.layerCount - 1)];
+    const KeijyoTateData axis = sectiontest::SampleAxis();
+    g_KeijyoTate.innerWidth = axis.innerWidth;
+    g_KeijyoTate.innerHeight = axis.innerHeight;
+    for (SectionPage& page : g_KeijyoYoko.page[0]) {
+        page = sectiontest::SampleSection(1, 0.5);
+        std::snprintf(page.name, sizeof page.name, "函体A");
+    }
 }
 
 struct DialogCase {
@@ -156,4 +176,138 @@ TEST(GridCellsMatrix, EveryNumberCellShowsItsRange)
         }
     }
     EXPECT_GT(cells, 50);
+}
+
+namespace {
+
+// The characters a number cell's format lets a user type, and its decimals.
+void Places(const QString& format, int* limit, int* decimals)
+{
+    const auto leading = [](QStringView v) {
+        qsizetype n = 0;
+        while (n < v.size() && v[n].isDigit())
+            ++n;
+        return v.left(n).toInt();
+    };
+    const QString body = format.startsWith(u'+') ? format.mid(1) : format;
+    *limit = leading(body);
+    const qsizetype dot = body.indexOf(u'.');
+    *decimals = dot >= 0 ? leading(QStringView(body).mid(dot + 1)) : 0;
+}
+
+// The widest text a user can type into a number cell: a digit in every place (the cell adds its
+// decimals when it stores it).
+QString WidestTyped(const QString& format)
+{
+    int limit = 0, decimals = 0;
+    Places(format, &limit, &decimals);
+    return limit > 0 ? QString(limit, u'8') : QString();
+}
+
+// A value the cell's format takes but its range does not; empty when there is none.
+QString BeyondRange(const NumberCell& n)
+{
+    int limit = 0, decimals = 0;
+    Places(n.format, &limit, &decimals);
+    if (limit <= 0)
+        return {};
+    const double top = std::pow(10.0, limit) - 1;
+    const double step = std::pow(10.0, -decimals);
+    if (n.max + step <= top)
+        return QString::number(std::floor(n.max) + 1.0, 'f', decimals);
+    if (n.min - step >= 0)
+        return QString::number(0.0, 'f', decimals);
+    return {};
+}
+
+// The text a cell was painted with: the run drawn on its middle line inside its columns.
+std::optional<ui::PaintRecord> PaintedText(CGridStd* g, int col, int row)
+{
+    ui::RecordingPaintDevice dev(g->viewport()->size());
+    g->viewport()->render(&dev);
+    const QRect cell = g->CellRect(col, row);
+    for (const ui::PaintRecord& r : dev.records())
+        if (r.kind == ui::PaintRecord::Kind::Text && r.p1().y() > cell.top() && r.p1().y() <= cell.bottom()
+            && r.rect.right() >= cell.left() && r.rect.left() <= cell.right())
+            return r;
+    return std::nullopt;
+}
+
+} // namespace
+
+// The widest value a number cell takes shows whole, or with a sign that it is cut, and its edit
+// shows all of it while it is typed.
+TEST(GridCellsMatrix, TheWidestValueShowsWholeOrCut)
+{
+    for (const DialogCase& d : Dialogs()) {
+        testsupport::RecordGuard records;
+        Project();
+        auto dlg = Open(d);
+        for (const NumberCell& n : NumberCells(*dlg)) {
+            const QString widest = WidestTyped(n.format);
+            if (widest.isEmpty() || !n.grid->isVisibleTo(dlg.get()))
+                continue;
+            n.grid->SetCellValueText(n.col, n.row, widest);
+            const QString text = n.grid->CellText(n.col, n.row);
+            // Another cell is current, so the grid paints this one's text itself.
+            n.grid->SetCurCell(n.col == n.grid->GetFixedCols() ? n.col + 1 : n.grid->GetFixedCols(), n.row);
+            const std::optional<ui::PaintRecord> painted = PaintedText(n.grid, n.col, n.row);
+            ASSERT_TRUE(painted) << Name(d.name, n);
+            const QRect cell = n.grid->CellRect(n.col, n.row);
+            EXPECT_TRUE((painted->text == text && painted->rect.left() >= cell.left()
+                         && painted->rect.right() <= cell.right())
+                        || painted->text.startsWith(QChar(0x2026)))
+                << Name(d.name, n) << " shows '" << painted->text.toStdString() << "' of '" << text.toStdString()
+                << "'";
+            n.grid->SetCurCell(n.col, n.row);
+            const CGridEdit* edit = testsupport::GridEdit(n.grid);
+            EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(text) + 4)
+                << Name(d.name, n) << " edit of '" << text.toStdString() << "'";
+        }
+    }
+}
+
+// A value beyond a cell's range refused by OK brings that cell forward, on its tab, so that what
+// is typed next replaces it.
+TEST(GridCellsMatrix, ARefusedOkBringsItsCellForward)
+{
+    int refused = 0;
+    for (const DialogCase& d : Dialogs()) {
+        std::vector<NumberCell> cells;
+        std::string before;   // what OK says of the project as it is
+        {
+            testsupport::RecordGuard records;
+            Project();
+            msg::Recorder messages;
+            auto dlg = Open(d);
+            cells = NumberCells(*dlg);
+            if (!dlg->SaveInput() && messages.Count())
+                before = messages.Last().text;
+        }
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            testsupport::RecordGuard records;
+            Project();
+            msg::Recorder messages;
+            auto dlg = Open(d);
+            const NumberCell n = NumberCells(*dlg)[i];
+            const QString beyond = BeyondRange(n);
+            if (beyond.isEmpty())
+                continue;
+            n.grid->SetCellText(n.col, n.row, beyond);
+            n.grid->SetCurCell(n.col == n.grid->GetFixedCols() ? n.col + 1 : n.grid->GetFixedCols(), n.row);
+            if (dlg->SaveInput())
+                continue;   // a value the OK check leaves to the calculation
+            const std::string message = messages.Count() ? messages.Last().text : std::string("no message");
+            if (message == before)
+                continue;   // refused for something else
+            ++refused;
+            const std::string what = Name(d.name, n) + " " + beyond.toStdString() + ": " + message;
+            const QWidget* focus = dlg->focusWidget();
+            EXPECT_TRUE(focus == n.grid || (focus && n.grid->isAncestorOf(focus))) << what;
+            EXPECT_TRUE(n.grid->isVisibleTo(dlg.get())) << what;
+            // A check of the value itself names its cell; one of an order may name its neighbour.
+            EXPECT_EQ(n.grid->CurCol(), n.col) << what;
+        }
+    }
+    EXPECT_GT(refused, 20);
 }

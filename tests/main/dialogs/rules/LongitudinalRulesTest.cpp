@@ -197,6 +197,9 @@ TEST(TateOptionRules, DivisionsByCountAndByInterval)
     EXPECT_FALSE(tateoption::CheckDivisions(o, m));
     o.divisionCount[0] = 150;
     EXPECT_EQ(tateoption::CheckDivisions(o, m)->message, "1 スパン目の 分割数を 150 未満で設定してください。");
+    // A failure names the span's cell of the value at fault.
+    EXPECT_EQ(tateoption::CheckDivisions(o, m)->row, 0);
+    EXPECT_EQ(tateoption::CheckDivisions(o, m)->col, tateoption::kCountCol);
 
     o.divisionMode = 2;
     const auto intervalMessage = [](int n, int hint) {
@@ -207,6 +210,7 @@ TEST(TateOptionRules, DivisionsByCountAndByInterval)
     EXPECT_FALSE(tateoption::CheckDivisions(o, m));
     o.divisionInterval[0] = 50;
     EXPECT_EQ(tateoption::CheckDivisions(o, m)->message, intervalMessage(200, 500));
+    EXPECT_EQ(tateoption::CheckDivisions(o, m)->col, tateoption::kIntervalCol);
     o.divisionInterval[0] = 0;
     EXPECT_EQ(tateoption::CheckDivisions(o, m)->message, intervalMessage(0, 500));
 
@@ -231,6 +235,8 @@ TEST(TateOptionRules, DivisionsByCountAndByInterval)
         o.divisionCount[0] = c.count;
         const CheckResult f = tateoption::CheckDivisions(o, m);
         EXPECT_EQ(f ? f->message : std::string(), c.message ? c.message : "") << c.interval << " " << c.count;
+        if (f)
+            EXPECT_EQ(f->col, c.message == interval ? tateoption::kIntervalCol : tateoption::kCountCol);
     }
 }
 

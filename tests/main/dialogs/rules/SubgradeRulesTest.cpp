@@ -50,14 +50,20 @@ TEST(SubgradeRules, BlocksMustCoverEachSpanInOrderWithoutOverlap)
         const char* message;
         int tab;
         int row;
+        int col = subgrade::kStartCol;
     };
     const Case cases[] = {
         {"one block", {{0, 8}}, "", -1, -1},
         {"two blocks", {{0, 3}, {3, 8}}, "", -1, -1},
         {"overlap", {{0, 4}, {3, 8}}, "スパン 2 の 2 ブロック目の範囲を他の部分と重ねて設定することは出来ません。[常時]", 0, 1},
-        {"gap", {{0, 3}, {4, 8}}, "スパン 2 の 地盤反力係数の設定区間で係数を設置しない区間が存在します。[常時]", 0, -1},
+        // A gap names the cell at its end, or the last block's end when the span ends uncovered.
+        {"gap", {{0, 3}, {4, 8}}, "スパン 2 の 地盤反力係数の設定区間で係数を設置しない区間が存在します。[常時]", 0, 1},
+        {"gap first", {{1, 3}, {3, 8}}, "スパン 2 の 地盤反力係数の設定区間で係数を設置しない区間が存在します。[常時]", 0, 0},
+        {"gap last", {{0, 3}, {3, 7}}, "スパン 2 の 地盤反力係数の設定区間で係数を設置しない区間が存在します。[常時]", 0, 1,
+         subgrade::kEndCol},
         {"start at L", {{8, 8}}, "スパン 2 の 1 ブロック目の開始位置を スパン長以内で入力を行ってください。[常時]", 0, 0},
-        {"end below 0.001", {{0, 0.0005}}, "スパン 2 の 1 ブロック目の終了位置を スパン長以内で入力を行ってください。[常時]", 0, 0},
+        {"end below 0.001", {{0, 0.0005}}, "スパン 2 の 1 ブロック目の終了位置を スパン長以内で入力を行ってください。[常時]", 0, 0,
+         subgrade::kEndCol},
         {"reversed", {{5, 2}}, "スパン 2 の 1 ブロック目の設定位置を \"開始位置 ＜ 終了位置\" を満たす入力を行ってください。[常時]", 0, 0},
     };
     for (const Case& c : cases) {
@@ -70,6 +76,7 @@ TEST(SubgradeRules, BlocksMustCoverEachSpanInOrderWithoutOverlap)
         if (f) {
             EXPECT_EQ(f->tab, c.tab) << c.what;
             EXPECT_EQ(f->row, c.row) << c.what;
+            EXPECT_EQ(f->col, c.col) << c.what;
         }
     }
     // The earthquake state alone: its tag and tab.
@@ -79,6 +86,8 @@ TEST(SubgradeRules, BlocksMustCoverEachSpanInOrderWithoutOverlap)
     CheckResult f = subgrade::CheckTateVal(t.v, t.model, &span);
     EXPECT_EQ(f->message, "スパン 1 の 地盤反力係数の設定区間で係数を設置しない区間が存在します。[地震時]");
     EXPECT_EQ(f->tab, 1);
+    EXPECT_EQ(f->row, 0);
+    EXPECT_EQ(f->col, subgrade::kEndCol);
     t.v.seismic[0].blockEnd[0] = 10.0;
     t.v.seismic[0].vertical[0] = 1e8;
     f = subgrade::CheckTateVal(t.v, t.model, &span);
