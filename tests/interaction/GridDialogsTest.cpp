@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QPushButton>
 
 #include <chrono>
@@ -29,6 +30,7 @@
 #include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/ui/CtrlId.h"
+#include "platform/ui/EditInput.h"
 #include "platform/ui/RecordingPaintDevice.h"
 #include "tests/interaction/User.h"
 #include "tests/support/GridProbe.h"
@@ -166,12 +168,41 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
     u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); });
     EXPECT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row) && dlg.StatusBar().Text().contains(t.rule); }))
         << status().toStdString();
-    {
-        // A pasted text the cell cannot take is refused as a key is: the sign and the range.
-        SCOPED_TRACE("pasted letters");
+    // Pasted letters the cell cannot take are refused as a key is: a bell, the sign and the range,
+    // however they are pasted.
+    for (const char* way : {"Ctrl+V", "the menu's Paste", "a middle click"}) {
+        SCOPED_TRACE(way);
+        // Away and back: the status line shows the cell's range again, not the last refusal.
+        u.Gui([&] { g->SetCurCell(t.b.col, t.b.row); });
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.b.col, t.b.row) && !dlg.StatusBar().Text().startsWith("入力"); }));
+        u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); });
+        ASSERT_TRUE(u.WaitFor([&] {
+            return Editing(g, t.a.col, t.a.row) && GridEdit(g)->selectedText() == GridEdit(g)->text()
+                && dlg.StatusBar().Text().contains(t.rule) && !dlg.StatusBar().Text().startsWith("入力");
+        })) << status().toStdString();
         const QString before = u.Gui([&] { return GridEdit(g)->text(); });
-        u.Gui([] { QApplication::clipboard()->setText(QStringLiteral("abc")); });
-        u.Ctrl("v");
+        const int bells = u.Bells();
+        const QPoint at = u.CellCentre(g, t.a.col, t.a.row);
+        if (way[0] == 'C') {
+            u.Gui([] { QApplication::clipboard()->setText(QStringLiteral("abc")); });
+            u.ControlKey("v");
+        } else if (way[4] == 'm') {
+            u.Gui([] { QApplication::clipboard()->setText(QStringLiteral("abc")); });
+            u.ButtonClick(at, 3);
+            ASSERT_TRUE(u.WaitFor([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+            const QPoint paste = u.Gui([] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QAction* action = menu ? ui::pasteAction(menu) : nullptr;
+                return action ? menu->mapToGlobal(menu->actionGeometry(action).center()) : QPoint(-1, -1);
+            });
+            ASSERT_NE(paste, QPoint(-1, -1));
+            u.Click(paste);
+            ASSERT_TRUE(u.WaitFor([&] { return !QApplication::activePopupWidget(); }));
+        } else {
+            u.Gui([] { QApplication::clipboard()->setText(QStringLiteral("abc"), QClipboard::Selection); });
+            u.ButtonClick(at, 2);
+        }
+        EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
         EXPECT_TRUE(u.WaitFor([&] {
             return dlg.StatusBar().Text().startsWith("入力できない文字です。") && dlg.StatusBar().Text().contains(t.rule);
         })) << status().toStdString();
@@ -239,6 +270,16 @@ struct SoilGrid : ::testing::Test {
         soil.depth[0] = 2.0;
         soil.depth[1] = 10.0;
         soil.depthSokuji = soil.depthChinka = soil.depthTate = 10.0;
+    }
+    // The dialog on the two layers, with the script on its grid.
+    void Run(const std::function<void(User&, CDlg_Soil&, CGridStd*)>& script)
+    {
+        CDlg_Soil dlg;
+        dlg.m_soil = soil;
+        RunModal(dlg, [&](User& u) {
+            ASSERT_TRUE(u.WaitActive(&dlg));
+            script(u, dlg, dlg.Grid());
+        });
     }
     testsupport::RecordGuard records;
     SoilData soil{};
@@ -309,11 +350,7 @@ TEST_F(SoilGrid, FailedCheckBringsTheCellForward)
 // The depth of layer 1 with a digit in every place its cell takes.
 TEST_F(SoilGrid, AWideValueShowsWholeOrCut)
 {
-    CDlg_Soil dlg;
-    dlg.m_soil = soil;
-    CGridStd* g = dlg.Grid();
-    RunModal(dlg, [&](User& u) {
-        ASSERT_TRUE(u.WaitActive(&dlg));
+    Run([](User& u, CDlg_Soil&, CGridStd* g) {
         WideValue(u, g, {soil::kColDepth, R0}, "1234567", "1234567.000");
     });
 }
@@ -321,11 +358,7 @@ TEST_F(SoilGrid, AWideValueShowsWholeOrCut)
 // Depths of layers 1 and 2.
 TEST_F(SoilGrid, TypingIntoCells)
 {
-    CDlg_Soil dlg;
-    dlg.m_soil = soil;
-    CGridStd* g = dlg.Grid();
-    RunModal(dlg, [&](User& u) {
-        ASSERT_TRUE(u.WaitActive(&dlg));
+    Run([](User& u, CDlg_Soil& dlg, CGridStd* g) {
         TypingIntoCells(u, dlg, g,
                         {{soil::kColDepth, R0}, {soil::kColDepth, R0 + 1}, "36", "36.000", "12345678", "1234567",
                          "0.000 ～ 99.999 までの範囲"});

@@ -116,19 +116,6 @@ void User::Key(const char* keysym, bool shift, bool alt)
     Taken(1 + shift + alt, before);
 }
 
-void User::Ctrl(const char* keysym)
-{
-    const int before = releases->count;
-    const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
-    const KeyCode ctrlCode = XKeysymToKeycode(dpy, XStringToKeysym("Control_L"));
-    XTestFakeKeyEvent(dpy, ctrlCode, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
-    XTestFakeKeyEvent(dpy, ctrlCode, False, CurrentTime);
-    XSync(dpy, False);
-    Taken(2, before);
-}
-
 void User::Type(const std::string& text)
 {
     for (char c : text) {

@@ -50,8 +50,6 @@ public:
     // pressed before it. A click the program never sees (the window manager's title bar) says so.
     void Click(const QPoint& global, bool toProgram = true);
     void Key(const char* keysym, bool shift = false, bool alt = false);
-    // A key with Ctrl held (Ctrl+V: "v").
-    void Ctrl(const char* keysym);
     // Plain characters: digits, letters, '.', '-'.
     void Type(const std::string& text);
     // A key with Ctrl held ("v": Ctrl+V).

@@ -2,14 +2,13 @@
 
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/ui/EditInput.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
-#include <QMenu>
 
 namespace {
 
@@ -121,9 +120,9 @@ bool CGridEdit::FitsLimit(const QString& candidate) const
     return limit == 0 || candidate.size() <= limit;
 }
 
-void CGridEdit::PasteChecked()
+void CGridEdit::PasteChecked(QClipboard::Mode mode)
 {
-    const QString clip = AsStored(QGuiApplication::clipboard()->text());
+    const QString clip = AsStored(QGuiApplication::clipboard()->text(mode));
     if (clip.isEmpty())
         return;
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
@@ -292,18 +291,18 @@ void CGridEdit::focusOutEvent(QFocusEvent* e)
 
 void CGridEdit::contextMenuEvent(QContextMenuEvent* e)
 {
-    QMenu* menu = createStandardContextMenu();
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        paste->disconnect();
-        connect(paste, &QAction::triggered, this, &CGridEdit::PasteChecked);
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(e->globalPos());
+    ui::popupEditMenu(this, e, [this] { PasteChecked(); });
 }
 
 void CGridEdit::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::MiddleButton)
-        return;   // no selection paste past the format check
+        return;   // the selection is pasted on the release, through the format check
     QLineEdit::mousePressEvent(e);
+}
+
+void CGridEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!ui::middleClickPaste(this, e, [this] { PasteChecked(QClipboard::Selection); }))
+        QLineEdit::mouseReleaseEvent(e);
 }

@@ -2,6 +2,7 @@
 // In-cell edit of the grid: filters what is typed or pasted by the cell's format, passes the
 // navigation keys on to the grid and switches the input method off for numbers. It knows no grid:
 // what happens to it goes out as signals.
+#include <QClipboard>
 #include <QLineEdit>
 
 class CGridEdit : public QLineEdit {
@@ -23,7 +24,7 @@ public:
     static bool IsAcceptableText(const QString& text, const QString& format);
     // Replaces the selection with the clipboard text when the result is acceptable; refuses it
     // as a key otherwise.
-    void PasteChecked();
+    void PasteChecked(QClipboard::Mode mode = QClipboard::Clipboard);
 
 signals:
     // A key that moves between cells or acts on the grid; it is the grid's to handle.
@@ -48,6 +49,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     // True when the typed character was handled here or refused; false leaves it to QLineEdit.
