@@ -45,7 +45,7 @@ struct Case {
     bool taken;
 };
 
-const std::string kLong(51, 'a'); // one past the title's 50 bytes
+const std::string kLong(50, 'a'); // one past the title's 49 bytes
 
 const Case kCases[] = {
     {kihon::IDC_RELATIVE_PCT, Way::ControlV, "12.5", false}, // 相対沈下量 底版幅 takes 0.0 to 9.9
@@ -92,7 +92,7 @@ TEST(PastedText, ARefusedPasteIsSignalledAsARefusedKey)
     testsupport::RecordGuard records;
     CDlg_Kihon dlg;
     dlg.m_kihon = g_Kihon;
-    text::SetText(dlg.m_kihon.title, std::string(50, 't').c_str());
+    text::SetText(dlg.m_kihon.title, std::string(49, 't').c_str());
     RunModal(dlg, [&](User& u) {
         ASSERT_TRUE(u.WaitActive(&dlg));
         for (const Case& c : kCases) {

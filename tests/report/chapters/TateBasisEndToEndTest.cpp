@@ -7,6 +7,7 @@
 #include "main/engine/TateLoadAuto.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CKd4Doc.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/ZeroRecord.h"
 #include "report/chapters/Out_input.h"
 #include "report/chapters/Out_vertical.h"
@@ -346,7 +347,7 @@ TEST_F(BasisEndToEnd, ReopenedProjectPrintsThePilesAsBefore)
     const testsupport::TempFolder again{"Kd4 work "}; // the report after reopening
     for (const int unitSI : {1, 0}) {
         SCOPED_TRACE(unitSI ? "SI" : "traditional units");
-        MakeBasisProject(4, 0.0); // a concrete-encased pipe
+        MakeBasisProject(culvert::kSteelPipe, 0.0); // the concrete-encased pipe among its sections
         g_Kihon.unitSI = unitSI;
         // The calculation command's first step.
         const auto calculate = [this](const testsupport::TempFolder& folder) {
