@@ -88,16 +88,28 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
             return true;
         };
         double captionHeight = figure::FitLabels(captions, 1.5, 0.1, figure::LabelRoom::shrink).height;
-        if (!fits(captionHeight, false)) {
+        bool fitted = fits(captionHeight, false);
+        if (!fitted) {
             captionHeight = 1.5;
-            while (!fits(captionHeight, true) && captionHeight > 1.5 * figure::kLabelFloorRatio + 1e-9)
+            while (!(fitted = fits(captionHeight, true)) && captionHeight > 1.5 * figure::kLabelFloorRatio + 1e-9)
                 captionHeight = std::max(captionHeight - 0.075, 1.5 * figure::kLabelFloorRatio);
+        }
+        // Layers too close even for the smallest captions: the captions, each wanting to stand on
+        // its line, move apart in the layers' order under the ground line.
+        std::vector<double> captionMiddle;
+        if (!fitted) {
+            const double h = captionHeight;
+            for (const double Y : lineY)
+                captionMiddle.push_back(Y + h / 3 + h / 2);
+            captionMiddle = figure::SpreadLabels(captionMiddle, {}, h * 1.15, h * 1.15, h, y0 - h / 3 - h / 2);
         }
         for (int i = 1; i <= soilLayers; ++i) {
             const double depth = Inp02.depth[i];
             const double Y = y0 - depth * s;
             // A line through the axis labels stops short of the leftmost one.
-            d.DrawLine(10, Y, Y < y0 && Y > labelsDownTo - 0.5 ? leftLabel - 0.4 : 55, Y);
+            const double lineEnd = Y < y0 && Y > labelsDownTo - 0.5 ? leftLabel - 0.4 : 55;
+            if (captionMiddle.empty())
+                d.DrawLine(10, Y, lineEnd, Y);
             std::string t;
             if (UnitKeta::IsNearEqual(depth, Inp02.foundationDepth)) {
                 t = "床付け面(Ｌ＝" + UnitKeta::FormatFixed(depth, 1, 3) + ")";
@@ -106,8 +118,18 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
                     UnitKeta::FormatFixed(depth, 1, 3) + " γ＝" + UnitKeta::FormatFixed(Inp02.unitWeightWet[i], 1, 2) +
                     " Ｅ＝" + UnitKeta::FormatFixed(Inp02.eSokuji[i], 1, 2) + ")";
             }
-            Jijyu::DrawTextAligned(d, 10, Y, UnitKeta::ToWideChars(t), captionHeight,
-                                   hanging[static_cast<std::size_t>(i - 1)] ? 2 : 1, 4);
+            if (!captionMiddle.empty())
+                Jijyu::DrawTextAligned(d, 10, captionMiddle[static_cast<std::size_t>(i - 1)], UnitKeta::ToWideChars(t),
+                                       captionHeight, 3, 4);
+            else
+                Jijyu::DrawTextAligned(d, 10, Y, UnitKeta::ToWideChars(t), captionHeight,
+                                       hanging[static_cast<std::size_t>(i - 1)] ? 2 : 1, 4);
+        }
+        // Moved captions stand on the lines of other layers: those lines pass by them.
+        for (std::size_t i = 0; i < captionMiddle.size(); ++i) {
+            const double Y = lineY[i];
+            figure::DrawLineClearOfTexts(d, 10 + captionHeight / 3, Y,
+                                         Y < y0 && Y > labelsDownTo - 0.5 ? leftLabel - 0.4 : 55, Y);
         }
         d.DrawWaterMark(8, y0 - Inp02.waterDepth * s, 5, 5);
     }

@@ -227,10 +227,16 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     std::vector<double> blockEnds;
     for (std::size_t k = 1; k <= n + 1; ++k)
         blockEnds.push_back(X(k));
+    // The piles along the culvert, however they were entered.
+    std::vector<double> pilePositions;
+    for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p)
+        pilePositions.push_back(GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p]);
+    std::stable_sort(pilePositions.begin(), pilePositions.end(), [](double a, double b) {
+        return a < b || (!std::isnan(a) && std::isnan(b)); // a damaged position last
+    });
     std::vector<double> piles;
     double prevX = 20, prevPos = 0;
-    for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p) {
-        const double pos = GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p];
+    for (const double pos : pilePositions) {
         const double x = 20 + pos * sx;
         piles.push_back(x);
         if (pos - prevPos > 0) {

@@ -57,6 +57,30 @@ TEST_F(ViewTest, SideViewOfTwoSpansWithPilesAndSectionChanges)
     EXPECT_EQ(log.Calls("DrawDimension")[13].args, (std::vector<double>{20, 55, 140, 55, 5, 0}));
 }
 
+// Piles entered in any order: the spacing row runs along the culvert from pile to pile, as for the
+// same piles entered in order.
+TEST_F(ViewTest, SideViewPileSpacingsFollowThePilesAlongTheCulvert)
+{
+    Inp10.normal.span[1] = 1, Inp10.normal.pos[1] = 3;
+    Inp10.normal.span[2] = 2, Inp10.normal.pos[2] = 4;
+    Inp10.normal.span[3] = 1, Inp10.normal.pos[3] = 10;
+    // The dimension texts and the spacing texts that moved along their lines.
+    auto texts = [&] {
+        Danmenzu::DrawSokumenzu(report, 65, 160);
+        std::vector<std::string> all = DimensionTexts(recording.Last());
+        for (const std::string& t : Texts(recording.Last()))
+            all.push_back(t);
+        return all;
+    };
+    const std::vector<std::string> unordered = texts();
+    std::swap(Inp10.normal.pos[2], Inp10.normal.pos[3]);
+    std::swap(Inp10.normal.span[2], Inp10.normal.span[3]);
+    const std::vector<std::string> ordered = texts();
+    EXPECT_EQ(unordered, ordered);
+    for (const char* spacing : {"3000", "7000", "9000"})
+        EXPECT_NE(std::find(ordered.begin(), ordered.end(), spacing), ordered.end()) << spacing;
+}
+
 TEST_F(ViewTest, PileBeyondTheLastSpanStandsFromTheRightEnd)
 {
     EXPECT_EQ(Danmenzu::GetSpanStart(1), 0);
@@ -124,6 +148,43 @@ TEST_F(ViewTest, StrataFigureDescribesEveryLayerInFullWidth)
     ASSERT_TRUE(soil);
     EXPECT_EQ(soil->args[2], 1.5);
     EXPECT_EQ(log.Calls("TextHeight").back().args[0], 2); // set back for the rest
+}
+
+// Layers too close together even for the smallest captions (a 120 m culvert drawn small, layers a
+// few decimetres apart): the captions stand in the layers' order from the top, none on another,
+// and no layer line runs through one.
+TEST_F(ViewTest, StrataCaptionsOfCloseLayersStayInTheirOrder)
+{
+    const double depths[] = {1.0, 1.3, 1.6, 1.9, 2.2, 9.0};
+    Inp02.layerCount = 6;
+    for (int i = 1; i <= 6; ++i) {
+        Inp02.depth[i] = depths[i - 1];
+        Inp02.soilKind[i] = i % 2 + 1;
+        Inp02.unitWeightWet[i] = 18;
+        Inp02.eSokuji[i] = 2800;
+    }
+    Inp06.layer[1].x[3] = Inp06.layer[1].x[4] = 120; // a long embankment: a small scale
+    Danmenzu::DrawTeitai(report, 110, 170);
+    const DxfLog& log = recording.Last();
+    std::vector<DxfCall> captions;
+    for (const DxfCall& c : log.Calls("DrawText"))
+        if (c.text.find("Ｌ＝") != std::string::npos)
+            captions.push_back(c);
+    ASSERT_EQ(captions.size(), 6u);
+    for (std::size_t i = 1; i < captions.size(); ++i) {
+        const double h = captions[i].args[2];
+        EXPECT_GE(captions[i - 1].args[1] - captions[i].args[1], h) << i; // lower, a whole height
+    }
+    for (const DxfCall& line : log.Calls("DrawLine")) {
+        if (line.args[1] != line.args[3])
+            continue; // only the level lines
+        for (const DxfCall& c : captions) {
+            const double x = c.args[0], y = c.args[1], h = c.args[2];
+            const double right = x + DxfTextWidth(c.text, h);
+            const bool across = std::min(line.args[0], line.args[2]) < right && std::max(line.args[0], line.args[2]) > x;
+            EXPECT_FALSE(across && line.args[1] > y + 0.1 * h && line.args[1] < y + 0.9 * h) << c.text;
+        }
+    }
 }
 
 TEST_F(ViewTest, AnEmptyProjectGivesTheSmallestGrid)
