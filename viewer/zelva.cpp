@@ -123,5 +123,7 @@ int main(int argc, char** argv)
     const int status = app.exec();
     if (user)
         files::LeaveReportFolder(folder, ::getpid());
-    return status;
+    // The window has gone: a layout or a figure still being read is not waited for.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -367,6 +367,8 @@ void ViewerWindow::Setup()
 
 void ViewerWindow::closeEvent(QCloseEvent* e)
 {
+    m_waiting.clear();
+    unsetCursor();
     QSettings settings = Settings();
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
     settings.setValue(QStringLiteral("state"), saveState());
@@ -383,16 +385,16 @@ void ViewerWindow::LayoutStep()
         return;
     const int before = m_job->LaidPages();
     const bool done = m_job->Step(std::chrono::milliseconds(30));
-    m_progress->setValue(static_cast<int>(m_job->Progress() * 100));
-    if (done) {
-        LayoutDoneNow();
-        return;
-    }
     // The last page fills as it is laid out.
     if (m_job->LaidPages() != before)
         PagesChanged();
     else if (!m_job->Waiting())
         m_view->update(m_view->PageRect(PageCount() - 1));
+    m_progress->setValue(static_cast<int>(m_job->Progress() * 100));
+    if (!m_job) // what the progress set off has finished the layout
+        return;
+    if (done)
+        LayoutDoneNow();
 }
 
 void ViewerWindow::FinishLayout()
@@ -401,15 +403,36 @@ void ViewerWindow::FinishLayout()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     while (!m_job->Step(std::chrono::milliseconds(50))) {
-        m_progress->setValue(static_cast<int>(m_job->Progress() * 100));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     QApplication::restoreOverrideCursor();
     LayoutDoneNow();
 }
 
+void ViewerWindow::WhenLaidOut(Waiter kind, std::function<void()> then)
+{
+    if (!m_job) {
+        then();
+        return;
+    }
+    if (kind == Waiter::Move)
+        DropMoves();
+    else if (std::any_of(m_waiting.begin(), m_waiting.end(), [&](const auto& w) { return w.first == kind; }))
+        return; // asked again while waiting: one dialog
+    m_waiting.emplace_back(kind, std::move(then));
+    setCursor(Qt::BusyCursor);
+}
+
+void ViewerWindow::DropMoves()
+{
+    std::erase_if(m_waiting, [](const auto& w) { return w.first == Waiter::Move; });
+    if (m_waiting.empty())
+        unsetCursor();
+}
+
 void ViewerWindow::LayoutDoneNow()
 {
+    if (!m_job)
+        return;
     if (m_stepper)
         m_stepper->stop();
     // The contents pages come in front; the reader stays where they are on the page in view.
@@ -422,6 +445,13 @@ void ViewerWindow::LayoutDoneNow()
     BuildOutline();
     m_scroll->verticalScrollBar()->setValue(m_view->PageRect(page + ContentsPageCount()).top() + offset);
     UpdatePageBox();
+    // One at a time from the list: one of them may close the window, which drops the rest.
+    unsetCursor();
+    while (!m_waiting.empty()) {
+        const std::function<void()> then = std::move(m_waiting.front().second);
+        m_waiting.erase(m_waiting.begin());
+        then();
+    }
 }
 
 void ViewerWindow::PagesChanged()
@@ -500,10 +530,14 @@ void ViewerWindow::GoToPageBox()
         const QString rest = text.mid(kContents.size()).trimmed();
         const int n = rest.isEmpty() ? 1 : rest.toInt(&ok);
         ok = rest.isEmpty() || ok;
-        FinishLayout();
-        ok = ok && n >= 1 && n <= ContentsPageCount();
+        // The contents pages come last.
         if (ok)
-            ShowPage(n - 1);
+            WhenLaidOut(Waiter::Move, [this, n] {
+                if (n >= 1 && n <= ContentsPageCount())
+                    ShowPage(n - 1);
+                else
+                    QApplication::beep();
+            });
     } else {
         const int number = text.toInt(&ok);
         ok = ok && ShowPrintedPage(number);
@@ -533,13 +567,18 @@ bool ViewerWindow::ShowPrintedPage(int number, double top)
                 return i;
         return -1;
     };
-    int i = find();
+    const int i = find();
     if (i < 0 && m_job) {
-        FinishLayout();
-        i = find();
+        // A page still to come: the view goes there once it is laid out.
+        WhenLaidOut(Waiter::Move, [this, number, top] {
+            if (!ShowPrintedPage(number, top))
+                QApplication::beep();
+        });
+        return true;
     }
     if (i < 0)
         return false;
+    DropMoves();
     if (top >= 0)
         ScrollTo(static_cast<int>(std::floor(m_view->ToView(i, QPointF(0, top)).y())));
     else
@@ -561,21 +600,25 @@ int ViewerWindow::LinePixels() const
 
 void ViewerWindow::ScreenDown()
 {
+    DropMoves();
     ScrollTo(m_scroll->verticalScrollBar()->value() + std::max(1, m_scroll->viewport()->height() - LinePixels()));
 }
 
 void ViewerWindow::ScreenUp()
 {
+    DropMoves();
     ScrollTo(m_scroll->verticalScrollBar()->value() - std::max(1, m_scroll->viewport()->height() - LinePixels()));
 }
 
 void ViewerWindow::NextPage()
 {
+    DropMoves();
     ShowPage(CurrentPage() + 1);
 }
 
 void ViewerWindow::PreviousPage()
 {
+    DropMoves();
     // From inside a page, back to its top first.
     const int page = CurrentPage();
     const int top = m_view->PageRect(page).top() - kGap / 2;
@@ -584,13 +627,13 @@ void ViewerWindow::PreviousPage()
 
 void ViewerWindow::FirstPage()
 {
+    DropMoves();
     ShowPage(0);
 }
 
 void ViewerWindow::LastPage()
 {
-    FinishLayout();
-    ShowPage(PageCount() - 1);
+    WhenLaidOut(Waiter::Move, [this] { ShowPage(PageCount() - 1); });
 }
 
 // ---- zoom ----
@@ -675,7 +718,11 @@ void ViewerWindow::Find(bool forward)
         m_find->setFocus();
         return;
     }
-    FinishLayout();
+    if (m_job) {
+        m_findStatus->setText(QStringLiteral(" ページを組んでいます…"));
+        WhenLaidOut(Waiter::Move, [this, forward] { Find(forward); });
+        return;
+    }
     if (query != m_query) {
         // Every place on every page, in the text and in the texts of the figures; a text run is
         // one line piece of one style.
@@ -782,7 +829,10 @@ QString ViewerWindow::SuggestedPdf() const
 
 void ViewerWindow::Print()
 {
-    FinishLayout();
+    if (m_job) {
+        WhenLaidOut(Waiter::Print, [this] { Print(); });
+        return;
+    }
     int last = 1;
     for (int i = 0; i < PageCount(); ++i)
         last = std::max(last, PageAt(i).number);
@@ -829,7 +879,10 @@ bool ViewerWindow::PrintTo(QPrinter& printer)
 
 void ViewerWindow::ExportPdf()
 {
-    FinishLayout();
+    if (m_job) {
+        WhenLaidOut(Waiter::Export, [this] { ExportPdf(); });
+        return;
+    }
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 出力"), SuggestedPdf(),
                                                       QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty())

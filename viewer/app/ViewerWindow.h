@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -124,7 +125,7 @@ public slots:
     bool PrintTo(QPrinter& printer);
     void FindNext();
     void FindPrevious();
-    // Lays out what is left at once (for printing, export, find and far jumps).
+    // Lays out what is left at once, without running the event loop meanwhile.
     void FinishLayout();
 
 protected:
@@ -132,6 +133,12 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // What waits for the whole layout: a move of the view (the latest one wins: a jump or a find)
+    // and the commands that need every page. They run from the step that ends the layout, while
+    // the window goes on answering meanwhile; closing the window drops them.
+    enum class Waiter { Move, Print, Export };
+    void WhenLaidOut(Waiter kind, std::function<void()> then);
+    void DropMoves();
     void Setup();
     void LayoutStep();
     void LayoutDoneNow();
@@ -162,6 +169,7 @@ private:
     QLabel* m_findStatus = nullptr;
     QProgressBar* m_progress = nullptr;
     QTimer* m_stepper = nullptr;
+    std::vector<std::pair<Waiter, std::function<void()>>> m_waiting;
     bool m_fitWidth = true;
     QString m_query;
 };

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,18 +32,18 @@
 
 namespace {
 
-// A report of 60 one-page chapters under two contents pages; chapter n is printed page n, and
-// only chapters 40 and 45 hold the word 圧密沈下量.
-std::string Chapters()
+// A report of 60 one-page chapters under two contents pages (more chapters: more contents pages);
+// chapter n is printed page n, and only chapters 40 and 45 hold the word 圧密沈下量.
+std::string Chapters(int chapters = 60)
 {
     std::string s = "@Contents_Begin;FontName=ＭＳ ゴシック;FontSize=12.0;\r\n@Head=目　次;\r\n"
                     "@Section1;FontName=ＭＳ ゴシック;FontSize=11.0;Line=1;\r\n@Contents_End;\r\n";
-    for (int c = 1; c <= 60; ++c) {
+    for (int c = 1; c <= chapters; ++c) {
         s += "@Title;Section=1;Text=章 " + std::to_string(c) + ";\r\n";
         for (int i = 0; i < 40; ++i)
             s += "本文 " + std::to_string(c) + "-" + std::to_string(i) +
                  (i == 20 && (c == 40 || c == 45) ? " ここで圧密沈下量を求める。" : "") + "\r\n";
-        if (c < 60)
+        if (c < chapters)
             s += "@f;\r\n";
     }
     return s;
@@ -449,6 +450,130 @@ TEST(ViewerWindow, TheFirstPageIsShownWhileTheRestIsLaidOut)
     const int printed = moved.PageAt(moved.CurrentPage()).number;
     ASSERT_TRUE(QTest::qWaitFor([&] { return moved.LayoutDone(); }, 20000));
     EXPECT_EQ(moved.PageAt(moved.CurrentPage()).number, printed);
+}
+
+// Closes every modal dialog that comes up and notes its class: what a command opened.
+struct DialogCloser {
+    QStringList seen;
+    QTimer timer;
+    DialogCloser()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                seen << d->metaObject()->className();
+                d->close();
+            }
+        });
+        timer.start();
+    }
+};
+
+// Every action that needs the whole layout (End, Ctrl+End, the page box, a contents or outline
+// jump, find, print, PDF export), set off at moments of a running layout: from inside a layout
+// step (the first, one halfway, the one that ends it) and from the event loop right after it.
+// None ends the viewer, each ends where it should once the layout is done, and a later move or
+// a close drops what waited.
+TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
+{
+    const markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(700))));
+    auto printed = [](zelva::ViewerWindow& w) { return w.PageAt(w.CurrentPage()).number; };
+    auto key = [](QWidget* to, Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(to, k, m); };
+    auto pageBox = [&](zelva::ViewerWindow& w, const char* typed) {
+        auto* box = w.findChild<QLineEdit*>("pageBox");
+        box->setFocus();
+        box->setText(QString::fromUtf8(typed));
+        key(box, Qt::Key_Return);
+    };
+    // What an action brings about; `during`: it came while the layout ran.
+    struct Action {
+        const char* name;
+        std::function<void(zelva::ViewerWindow&)> act;
+        std::function<bool(zelva::ViewerWindow&, bool during)> landed;
+        std::function<QStringList(bool during)> dialogs = [](bool) { return QStringList(); };
+    };
+    auto last = [](zelva::ViewerWindow& w, bool) { return w.CurrentPage() == w.PageCount() - 1; };
+    const Action actions[] = {
+        {"End", [&](auto& w) { key(&w, Qt::Key_End); }, last},
+        {"Ctrl+End", [&](auto& w) { key(&w, Qt::Key_End, Qt::ControlModifier); }, last},
+        {"page box 355", [&](auto& w) { pageBox(w, "355"); }, [&](auto& w, bool) { return printed(w) == 355; }},
+        {"page box 目次 2", [&](auto& w) { pageBox(w, "目次 2"); }, [](auto& w, bool) { return w.CurrentPage() == 1; }},
+        {"contents entry 300", [](auto& w) { emit w.View()->linkActivated(300, 20.0); },
+         [&](auto& w, bool) { return printed(w) == 300; }},
+        {"outline entry 390", [](auto& w) { w.ShowPrintedPage(390, 20.0); },
+         [&](auto& w, bool) { return printed(w) == 390; }},
+        {"find",
+         [&](auto& w) {
+             key(&w, Qt::Key_F, Qt::ControlModifier);
+             auto* find = w.template findChild<QLineEdit*>("findText");
+             find->setText(QStringLiteral("圧密沈下量"));
+             key(find, Qt::Key_Return);
+         },
+         [&](auto& w, bool) {
+             return w.View()->Hits().size() == 2 && w.View()->CurrentHit() == 0 && printed(w) == 40;
+         }},
+        {"Ctrl+P", [&](auto& w) { key(&w, Qt::Key_P, Qt::ControlModifier); },
+         [&](auto& w, bool) { return printed(w) == 1; }, [](bool) { return QStringList{"QPrintDialog"}; }},
+        {"Ctrl+E", [&](auto& w) { key(&w, Qt::Key_E, Qt::ControlModifier); },
+         [&](auto& w, bool) { return printed(w) == 1; }, [](bool) { return QStringList{"QFileDialog"}; }},
+        // The later move wins: Home goes to the first page there is when it comes.
+        {"End, then Home", [&](auto& w) { key(&w, Qt::Key_End), key(&w, Qt::Key_Home); },
+         [&](auto& w, bool during) { return during ? printed(w) == 1 : w.CurrentPage() == 0; }},
+        // Closing drops what waits.
+        {"Ctrl+P, Ctrl+E, End, then closed",
+         [&](auto& w) {
+             key(&w, Qt::Key_P, Qt::ControlModifier);
+             key(&w, Qt::Key_E, Qt::ControlModifier);
+             key(&w, Qt::Key_End);
+             w.close();
+         },
+         [&](auto& w, bool during) { return !during || printed(w) == 1; },
+         [](bool during) { return during ? QStringList() : QStringList{"*"}; }},
+    };
+    enum class From { Step, EventLoop };
+    int steps = 0;
+    // The first step, right after one halfway, the step that ends the layout.
+    const std::pair<int, From> moments[] = {{0, From::Step}, {50, From::EventLoop}, {100, From::Step}};
+    for (const Action& a : actions)
+        for (const auto& [moment, from] : moments) {
+            SCOPED_TRACE(std::string(a.name) + " at " + std::to_string(moment) + "% from " +
+                         (from == From::Step ? "the step" : "the event loop"));
+            DialogCloser dialogs;
+            zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(doc), "r.out");
+            w.resize(900, 900);
+            w.show();
+            // Active for the keys' shortcuts, with no layout step run yet.
+            QApplication::setActiveWindow(&w);
+            ASSERT_TRUE(w.isActiveWindow());
+            ASSERT_FALSE(w.LayoutDone());
+            auto* progress = w.findChild<QProgressBar*>();
+            ASSERT_TRUE(progress);
+            bool fired = false, during = false;
+            int seen = 0;
+            auto act = [&] {
+                during = !w.LayoutDone();
+                a.act(w);
+            };
+            QObject::connect(progress, &QProgressBar::valueChanged, &w, [&](int value) {
+                ++seen;
+                if (fired || value < moment)
+                    return;
+                fired = true;
+                if (from == From::Step)
+                    act();
+                else
+                    QTimer::singleShot(0, &w, act);
+            });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, 60000));
+            QTest::qWait(30);
+            steps = std::max(steps, seen);
+            ASSERT_TRUE(fired);
+            EXPECT_TRUE(during || from == From::EventLoop);
+            EXPECT_TRUE(a.landed(w, during)) << "on page " << printed(w) << (during ? ", came during the layout" : "");
+            if (a.dialogs(during) != QStringList{"*"})
+                EXPECT_EQ(dialogs.seen.join(' ').toStdString(), a.dialogs(during).join(' ').toStdString());
+        }
+    EXPECT_GE(steps, 3) << steps << " steps: the layout takes steps enough for moments apart";
 }
 
 TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
