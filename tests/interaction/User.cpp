@@ -96,24 +96,29 @@ void User::Click(const QPoint& global, bool toProgram)
         Taken(1, before);
 }
 
-void User::Key(const char* keysym, bool shift, bool alt)
+void User::Key(const char* keysym, bool shift, bool alt, bool ctrl)
 {
     const int before = releases->count;
     const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
     const KeyCode shiftCode = XKeysymToKeycode(dpy, XStringToKeysym("Shift_L"));
     const KeyCode altCode = XKeysymToKeycode(dpy, XStringToKeysym("Alt_L"));
+    const KeyCode ctrlCode = XKeysymToKeycode(dpy, XStringToKeysym("Control_L"));
     if (shift)
         XTestFakeKeyEvent(dpy, shiftCode, True, CurrentTime);
     if (alt)
         XTestFakeKeyEvent(dpy, altCode, True, CurrentTime);
+    if (ctrl)
+        XTestFakeKeyEvent(dpy, ctrlCode, True, CurrentTime);
     XTestFakeKeyEvent(dpy, code, True, CurrentTime);
     XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    if (ctrl)
+        XTestFakeKeyEvent(dpy, ctrlCode, False, CurrentTime);
     if (alt)
         XTestFakeKeyEvent(dpy, altCode, False, CurrentTime);
     if (shift)
         XTestFakeKeyEvent(dpy, shiftCode, False, CurrentTime);
     XSync(dpy, False);
-    Taken(1 + shift + alt, before);
+    Taken(1 + shift + alt + ctrl, before);
 }
 
 void User::Type(const std::string& text)

@@ -49,7 +49,7 @@ public:
     // reaches the program after it: the X server can hand the program a key ahead of a button
     // pressed before it. A click the program never sees (the window manager's title bar) says so.
     void Click(const QPoint& global, bool toProgram = true);
-    void Key(const char* keysym, bool shift = false, bool alt = false);
+    void Key(const char* keysym, bool shift = false, bool alt = false, bool ctrl = false);
     // Plain characters: digits, letters, '.', '-'.
     void Type(const std::string& text);
     // A key with Ctrl held ("v": Ctrl+V).

@@ -2,6 +2,7 @@
 #include "fuzz/HostileInputs.h"
 #include "platform/text/Cp932.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/viewer/app/ChapterReport.h"
 #include "viewer/close/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
 #include "viewer/markup/ReportDocument.h"
@@ -32,22 +33,7 @@
 
 namespace {
 
-// A report of 60 one-page chapters under two contents pages (more chapters: more contents pages);
-// chapter n is printed page n, and only chapters 40 and 45 hold the word 圧密沈下量.
-std::string Chapters(int chapters = 60)
-{
-    std::string s = "@Contents_Begin;FontName=ＭＳ ゴシック;FontSize=12.0;\r\n@Head=目　次;\r\n"
-                    "@Section1;FontName=ＭＳ ゴシック;FontSize=11.0;Line=1;\r\n@Contents_End;\r\n";
-    for (int c = 1; c <= chapters; ++c) {
-        s += "@Title;Section=1;Text=章 " + std::to_string(c) + ";\r\n";
-        for (int i = 0; i < 40; ++i)
-            s += "本文 " + std::to_string(c) + "-" + std::to_string(i) +
-                 (i == 20 && (c == 40 || c == 45) ? " ここで圧密沈下量を求める。" : "") + "\r\n";
-        if (c < chapters)
-            s += "@f;\r\n";
-    }
-    return s;
-}
+using testsupport::Chapters;
 
 render::ReportLayout ChapterLayout()
 {
