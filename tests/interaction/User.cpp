@@ -239,6 +239,13 @@ bool User::WaitActive(QWidget* window)
 
 int RunModal(QDialog& dialog, const std::function<void(User&)>& script)
 {
+    int result = 0;
+    RunWhile([&] { result = dialog.exec(); }, script);
+    return result;
+}
+
+void RunWhile(const std::function<void()>& run, const std::function<void(User&)>& script)
+{
     std::atomic<bool> finished{false};
     std::thread player([&] {
         {
@@ -260,11 +267,10 @@ int RunModal(QDialog& dialog, const std::function<void(User&)>& script)
             },
             Qt::QueuedConnection);
     });
-    const int result = dialog.exec();
+    run();
     while (!finished)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     player.join();
-    return result;
 }
 
 } // namespace interaction

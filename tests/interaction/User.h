@@ -87,4 +87,8 @@ private:
 // still open when the script ends is closed. Returns the dialog's result.
 int RunModal(QDialog& dialog, const std::function<void(User&)>& script);
 
+// Runs `run` on this thread (returning or not) and then this thread's events while the script
+// plays the user; whatever dialog is still open when the script ends is closed.
+void RunWhile(const std::function<void()>& run, const std::function<void(User&)>& script);
+
 } // namespace interaction

@@ -5,16 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QTreeWidget>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "platform/text/Cp932.h"
 #include "tests/interaction/User.h"
@@ -26,33 +23,11 @@ using interaction::User;
 
 namespace {
 
-// Shows the window and plays the script on another thread while this one runs the window.
+// Shows the window and plays the script while this thread runs the window.
 void Play(zelva::ViewerWindow& w, const std::function<void(User&)>& script)
 {
     w.resize(900, 800);
-    w.show();
-    std::atomic<bool> finished{false};
-    std::thread player([&] {
-        {
-            User user;
-            script(user);
-        }
-        // A dialog the script left open is closed, so that its event loop ends.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&finished] {
-                while (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                    d->reject();
-                    if (QApplication::activeModalWidget() == d)
-                        break;
-                }
-                finished = true;
-            },
-            Qt::QueuedConnection);
-    });
-    while (!finished)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    player.join();
+    interaction::RunWhile([&] { w.show(); }, script);
 }
 
 int Printed(zelva::ViewerWindow& w) { return w.PageAt(w.CurrentPage()).number; }
