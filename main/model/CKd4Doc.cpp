@@ -210,11 +210,14 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
     archive::Writer w;
     WriteProjectFile(w, *records);
     if (SamePath(path, m_pathName) && ChangedOnDisk(path, m_onDisk)) {
-        const msg::Answer answer = msg::Show(
-            "このファイルは、開いた後（または前回の保存の後）に、ほかのウィンドウまたはプログラムで変更されています。\n" +
-                path.string() + "\n（" + files::WrittenAtText(path) +
-                " 更新）\n\n上書き保存しますか？ 上書きすると、ほかで保存された内容は失われます。",
-            {}, msg::Buttons::YesNo, msg::Icon::Warning);
+        msg::Message question;
+        question.text = "このファイルは、開いた後（または前回の保存の後）に、ほかのウィンドウまたはプログラムで変更されています。\n" +
+                        path.string() + "\n（" + files::WrittenAtText(path) +
+                        " 更新）\n\n上書き保存しますか？ 上書きすると、ほかで保存された内容は失われます。";
+        question.buttons = msg::Buttons::YesNo;
+        question.icon = msg::Icon::Warning;
+        question.cautiousDefault = true; // Enter keeps what the other window saved
+        const msg::Answer answer = msg::Show(question);
         if (answer != msg::Answer::Yes)
             return false;
     }

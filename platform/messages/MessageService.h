@@ -19,6 +19,8 @@ struct Message {
     std::string caption;  // UTF-8; empty = the application's title
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
+    // Enter gives the most cautious answer (a question whose Yes loses work).
+    bool cautiousDefault = false;
 };
 
 using Handler = std::function<Answer(const Message&)>;

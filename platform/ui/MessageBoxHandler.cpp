@@ -23,6 +23,8 @@ msg::Answer showBox(const msg::Message& m)
                                               : QString::fromStdString(m.caption);
     QMessageBox box(iconOf(m.icon), caption, QString::fromStdString(m.text),
                     standardButtons(m.buttons), QApplication::activeWindow());
+    if (m.cautiousDefault)
+        box.setDefaultButton(standardButton(msg::CautiousAnswer(m.buttons)));
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     return answerOf(pressed, m.buttons);
 }
@@ -38,6 +40,18 @@ QMessageBox::StandardButtons standardButtons(msg::Buttons buttons)
     case msg::Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton standardButton(msg::Answer answer)
+{
+    switch (answer) {
+    case msg::Answer::Ok: return QMessageBox::Ok;
+    case msg::Answer::Cancel: return QMessageBox::Cancel;
+    case msg::Answer::Yes: return QMessageBox::Yes;
+    case msg::Answer::No: return QMessageBox::No;
+    case msg::Answer::Retry: return QMessageBox::Retry;
+    }
+    return QMessageBox::NoButton;
 }
 
 msg::Answer answerOf(QMessageBox::StandardButton button, msg::Buttons buttons)

@@ -12,6 +12,7 @@ msg::Handler installMessageBoxHandler();
 
 // The button set and answer mapping used by the handler.
 QMessageBox::StandardButtons standardButtons(msg::Buttons buttons);
+QMessageBox::StandardButton standardButton(msg::Answer answer);
 msg::Answer answerOf(QMessageBox::StandardButton button, msg::Buttons buttons);
 
 } // namespace ui

@@ -513,6 +513,7 @@ TEST_F(CKd4DocTest, ASaveOverAFileChangedSinceItWasOpenedAsksFirst)
         EXPECT_FALSE(b.OnSaveDocument(path));
         ASSERT_EQ(messages.Count(), 1u);
         EXPECT_EQ(messages.Last().buttons, msg::Buttons::YesNo);
+        EXPECT_TRUE(messages.Last().cautiousDefault) << "Enter must not overwrite the other save";
         EXPECT_EQ(messages.Last().text.rfind("このファイルは、開いた後（または前回の保存の後）に、ほかのウィンドウまたはプログラムで変更されています。\n" +
                                                   path.string() + "\n",
                                               0),

@@ -143,6 +143,21 @@ TEST(MessageBoxHandler, ShowsABoxAndMapsTheAnswer)
     });
     EXPECT_EQ(msg::Show("保存しますか？", "確認", msg::Buttons::YesNo, msg::Icon::Question), msg::Answer::No);
     EXPECT_EQ(seenText, QStringLiteral("保存しますか？"));
+
+    // A cautious question has its cautious button as the default one, so Enter gives it.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        defaultButton = box->standardButton(box->defaultButton());
+        box->button(QMessageBox::Yes)->click();
+    });
+    msg::Message question;
+    question.text = "上書きしますか？";
+    question.buttons = msg::Buttons::YesNo;
+    question.cautiousDefault = true;
+    EXPECT_EQ(msg::Show(question), msg::Answer::Yes);
+    EXPECT_EQ(defaultButton, QMessageBox::No);
     msg::SetHandler(previous);
 
     EXPECT_EQ(ui::answerOf(QMessageBox::NoButton, msg::Buttons::YesNoCancel), msg::Answer::Cancel);
