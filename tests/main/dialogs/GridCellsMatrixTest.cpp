@@ -49,7 +49,13 @@ namespace {
 void Project()
 {
     samples::CompleteProject();
+    const MoridoLayer embankment = g_Morido.layer[0];
     samples::TateProject(2);
+    g_Morido.layerCount = 1;
+    g_Morido.layer[0] = embankment;
+    g_Load.loadCount = 1;
+    g_Load.loadEnd[0] = 4.0;
+    g_Load.loadIntensity[0] = 10.0;
     g_Kihon.culvertType = 1;
     g_Kihon.jointType = 1;
     for (int i = 0; i < g_Soil.layerCount; ++i)
