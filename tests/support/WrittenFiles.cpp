@@ -50,8 +50,37 @@ bool HeldFile(const fs::path& file)
     return ext == ".dat" || ext == ".kdd";
 }
 
-// Temporary folder names differ from run to run: "<tmp>" in their place.
-std::string WithoutTempPaths(std::string content)
+// The length in front of an archive string that starts at `pos` (one byte, or 0xFF and two bytes
+// little-endian); the number of length bytes in `width`, 0 when the bytes there cannot be one.
+std::size_t ArchiveLength(const std::string& content, std::size_t pos, std::size_t& width)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(content[i]); };
+    width = 0;
+    if (pos >= 3 && byte(pos - 3) == 0xFF) {
+        const std::size_t n = byte(pos - 2) | byte(pos - 1) << 8;
+        if (n >= 0xFF && n < 0xFFFE) {
+            width = 3;
+            return n;
+        }
+    }
+    if (pos >= 1 && byte(pos - 1) < 0xFF) {
+        width = 1;
+        return byte(pos - 1);
+    }
+    return 0;
+}
+
+// The length bytes of an archive string of n bytes.
+std::string ArchiveCount(std::size_t n)
+{
+    if (n < 0xFF) return std::string(1, static_cast<char>(n));
+    return {'\xFF', static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
+}
+
+// Temporary folder names differ from run to run: "<tmp>" in their place. In a saved project (an
+// archive) a path is a counted string: its count is written anew for what is left, so the digest does
+// not depend on the length of TMPDIR either.
+std::string WithoutTempPaths(std::string content, bool archive)
 {
     std::error_code ec;
     const std::string tmp = fs::temp_directory_path(ec).string();
@@ -64,7 +93,15 @@ std::string WithoutTempPaths(std::string content)
         while (end < content.size() && content[end] != '/' && content[end] != '\\' &&
                static_cast<unsigned char>(content[end]) >= 0x20)
             ++end;
-        content.replace(pos, end - pos, "<tmp>");
+        std::size_t width = 0;
+        const std::size_t length = archive ? ArchiveLength(content, pos, width) : 0;
+        if (width != 0 && length >= end - pos && pos + length <= content.size()) {
+            const std::string count = ArchiveCount(length - (end - pos) + 5);
+            content.replace(pos - width, end - pos + width, count + "<tmp>");
+            pos = pos - width + count.size();
+        } else {
+            content.replace(pos, end - pos, "<tmp>");
+        }
     }
     return content;
 }
@@ -95,7 +132,7 @@ Lines Digests(const fs::path& folder, const std::string& key)
         if (!HeldFile(it->path())) continue;
         const auto content = ReadFileText(it->path());
         if (!content) continue;
-        const std::string text = WithoutTempPaths(*content);
+        const std::string text = WithoutTempPaths(*content, it->path().extension() == ".kdd");
         lines[key + "/" + HeldName(it->path().lexically_relative(folder))] = Digest(text.data(), text.size());
     }
     return lines;
