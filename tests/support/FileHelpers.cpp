@@ -9,12 +9,21 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <stdlib.h>
+
 namespace testsupport {
 
 TempFolder::TempFolder(std::string_view prefix)
     : m_path(files::MakeTempWorkFolder(prefix))
 {
     if (m_path.empty()) throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempFolder::TempFolder(std::string_view prefix, const fs::path& parent)
+{
+    std::string templ = (parent / std::string(prefix)).string() + "XXXXXX";
+    if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary folder in " + parent.string());
+    m_path = templ;
 }
 
 TempFolder::~TempFolder()

@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 class TempFolder {
 public:
     explicit TempFolder(std::string_view prefix = "kd4test-");
+    // The same in another folder than the system temporary one.
+    TempFolder(std::string_view prefix, const fs::path& parent);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

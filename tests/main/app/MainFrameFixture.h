@@ -55,8 +55,15 @@ protected:
         m_startFolder = QDir::currentPath();
     }
 
-    // Start-up moves into the folder of the last recent file.
-    void TearDown() override { QDir::setCurrent(m_startFolder); }
+    // Start-up moves into the folder of the last recent file. The settings folder goes with the
+    // test: settings written after it (by a test without this fixture) go to the process's own
+    // configuration folder again, not into a folder made anew where this one was. In the destructor:
+    // fixtures derived from this one have TearDowns of their own.
+    ~MainFrameTest() override
+    {
+        QDir::setCurrent(m_startFolder);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
+    }
 
     static QSettings Settings() { return QSettings(QStringLiteral("Vantor"), QStringLiteral("Kd4")); }
 
