@@ -1,10 +1,8 @@
 #include "tests/support/RecordGuard.h"
+#include "tests/support/ProgramGlobals.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -61,28 +59,46 @@ TEST(RecordGuard, StartsFromTheCleanState)
     EXPECT_EQ(g_TateWaterN.grossArea[0][0], 1.5);
 }
 
-// Every global record the main program declares is in the guard's list.
-TEST(RecordGuard, ListsEveryGlobalRecordOfTheMainProgram)
+// Every object the main program keeps in writable memory is a record on the guard's list, or state
+// that is not the project's, named here with what keeps one test's apart from another's.
+TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
 {
     std::set<std::string> listed;
 #define KD4_TEST_NAME(name) listed.insert(#name);
     KD4_GLOBAL_RECORDS(KD4_TEST_NAME)
 #undef KD4_TEST_NAME
-    const std::regex declaration(R"(^extern\s+(?!const\b)[\w:<>]+\s+(\w+)\s*[\[;])");
-    int declared = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(KD4_SOURCE_DIR) + "/main")) {
-        if (entry.path().extension() != ".h")
-            continue;
-        std::ifstream in(entry.path());
-        for (std::string line; std::getline(in, line);) {
-            std::smatch m;
-            if (!std::regex_search(line, m, declaration))
-                continue;
-            ++declared;
-            EXPECT_TRUE(listed.count(m[1].str())) << m[1] << " of " << entry.path().filename() << " is not listed";
-        }
-    }
-    EXPECT_GE(declared, 30);
+    testsupport::ExpectEveryGlobalListed(
+        KD4_MAIN_PROGRAM, listed, "main/model/GlobalRecords.h",
+        {
+            // Made once, then only read.
+            "Scales()::scales",
+            "TreeIconImage()::icons",
+            "ExchangeWriter::FieldText()::fullWidthComma",
+            "res::StringTable()::table",
+            "res::InitAppResources()::done",
+            "InitEmbankmentPictures()::done",
+            "EnteredWeightName()::s",
+            "SelfWeightName()::s",
+            "WaterName()::s",
+            "SnowName()::s",
+            "NormalCaseName()::s",
+            "SeismicCaseName()::s",
+            "SurchargeRemark()::remark",
+            // The about box's version: set at start, the same for every test.
+            "g_major",
+            "g_minor",
+            // The report folders this process made: each goes when its viewer has ended.
+            "MadeFolders()::folders",
+            // The commands' dialogs and follow-ups: the command tests' fixture sets and clears them.
+            "TheInputDialogs()::dialogs",
+            "TheSpanFollowUps()::followUps",
+            // The tab registry and its key filter: a tab control is on it while it lives.
+            "Registry()::tabs",
+            "Filter()::filter",
+            // The backups of killed library saves offered in this run, by path: each test has folders
+            // of its own.
+            "curvelib::Offered()::offered",
+        });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A report writer on a fresh document with the driver's default fonts, cleared records and the
-// unit texts of one unit system; the written document comes back as UTF-8 lines. Helpers pick
+// A report writer on a fresh document with the driver's default fonts, the report program's records
+// cleared (and put back after the test) and the unit texts of one unit system; the written document comes back as UTF-8 lines. Helpers pick
 // the texts, table rows and page breaks out of it.
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
@@ -8,6 +8,7 @@
 #include "report/core/clsZVOut.h"
 #include "report/core/out1.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/ReportRecordGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,10 @@ public:
     }
 
 protected:
+    // Also called again by a test that starts over.
     void SetUp() override
     {
-        ClearExchangeRecords();
-        out1::isRigidSupport = false;
+        records.Clear();
         Units(true);
         Open();
     }
@@ -154,6 +155,7 @@ protected:
         return std::any_of(doc.begin(), doc.end(), [&](const std::string& l) { return TextOf(l) == text; });
     }
 
+    testsupport::ReportRecordGuard records;
     testsupport::TempFolder dir;
     std::filesystem::path path = dir.File("Kd4Tmp.out");
     msg::Recorder rec;

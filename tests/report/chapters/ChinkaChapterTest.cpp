@@ -88,10 +88,7 @@ protected:
         out1::FillTables(dir.Path());
         out1::workFolder = dir.Path();
         out1::jibanDetail = 1;
-        out1::maxResidualMm = 0;
-        Jijyu::failedFigures = 0;
     }
-    void TearDown() override { out1::workFolder.clear(); }
 };
 
 } // namespace

@@ -112,8 +112,6 @@ protected:
         out1::Chapters chapters;
         chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
         EXPECT_TRUE(WriteReport(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
-        out1::jibanState = 0;
-        out1::workFolder.clear();
         return Document();
     }
 };

@@ -52,9 +52,7 @@ protected:
         ChapterTest::SetUp();
         out1::FillTables(dir.Path());
         out1::workFolder = dir.Path();
-        Jijyu::failedFigures = 0;
     }
-    void TearDown() override { out1::workFolder.clear(); }
 };
 
 } // namespace

@@ -40,8 +40,6 @@ protected:
         chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
         EXPECT_TRUE(WriteReport(work.File("Kd4Tmp.out"), work.File(kInputExchangeName),
                                 work.File(kResultExchangeName), chapters));
-        out1::jibanState = 0;
-        out1::workFolder.clear();
         return Document();
     }
     // The tables of a document in order.

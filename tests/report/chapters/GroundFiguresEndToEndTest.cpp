@@ -15,6 +15,7 @@
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/ReportRecordGuard.h"
 #include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -28,6 +29,7 @@ namespace {
 TEST(GroundFiguresEndToEnd, SettlementDiagramsOfAComputedProject)
 {
     testsupport::RecordGuard guard;
+    testsupport::ReportRecordGuard reportRecords;
     testsupport::TempProgramFolder program;
     testsupport::TempFolder work{"Kd4 work "};
     msg::Recorder messages;
@@ -55,7 +57,6 @@ TEST(GroundFiguresEndToEnd, SettlementDiagramsOfAComputedProject)
     Jijyu::dimSizeA = 0.6;
     Jijyu::dimSizeB = 0.3;
     Jijyu::textHeight = 2;
-    Jijyu::failedFigures = 0;
 
     DxfRecording recording(true);
     clsZVOut report;
@@ -63,7 +64,6 @@ TEST(GroundFiguresEndToEnd, SettlementDiagramsOfAComputedProject)
         Danmenzu::DrawChinkaDiagram(report, kind, 100, 160);
     Danmenzu::DrawTeitai(report, 110, 170);
     Danmenzu::DrawSokujiLoad(report, 1, 240, 160);
-    out1::workFolder.clear();
     EXPECT_EQ(messages.Count(), 0u);
     EXPECT_EQ(Jijyu::failedFigures, 0);
 

@@ -214,7 +214,6 @@ TEST_F(InputGolden, ReferenceProjectsAreTheGoldenDocuments)
         const std::vector<std::string> doc = Document();
         EXPECT_EQ(doc, Golden(p.golden, doc)) << p.golden;
     }
-    out1::workFolder.clear();
     EXPECT_EQ(rec.Count(), 0u) << (rec.Count() ? rec.Last().text : "");
 }
 
@@ -235,7 +234,6 @@ TEST_F(ChapterTest, DesignConditionValuesStandInOneColumn)
     Out_Sekkei::WriteSekkeiChapter(*zv);
     for (const std::string& l : Document())
         doc.push_back(l);
-    out1::workFolder.clear();
     auto columns = [](const std::string& s) {
         int n = 0;
         for (std::size_t i = 0; i < s.size();) {

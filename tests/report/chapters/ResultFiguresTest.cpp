@@ -267,9 +267,9 @@ TEST_F(FiguresTest, DesignModelSectionPlacesItsFigures)
 TEST(ResultFigureFiles, EveryFigureLoadsAndAuditsCleanly)
 {
     // Written for real: every figure of a two-span set and of both design models.
+    testsupport::ReportRecordGuard records;
     testsupport::TempFolder dir;
     msg::Recorder rec;
-    ClearExchangeRecords();
     out1::workFolder = dir.Path();
     out1::FillTables(dir.Path());
     out1::ChooseUnitTexts(true);
@@ -329,6 +329,4 @@ TEST(ResultFigureFiles, EveryFigureLoadsAndAuditsCleanly)
     EXPECT_EQ(Vertical_Chart::DrawJointFigure(1, 29, 160), "LoadTugiteDisp-1.dxf");
     EXPECT_EQ(rec.Count(), 1u);
     EXPECT_EQ(Jijyu::failedFigures, 1);
-    Jijyu::failedFigures = 0;
-    out1::workFolder.clear();
 }

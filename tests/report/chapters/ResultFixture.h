@@ -22,13 +22,7 @@ protected:
         ChapterTest::SetUp();
         out1::workFolder = dir.Path();
         out1::FillTables(dir.Path());
-        CommonHari::tateOut.clear();
-        CommonHari::spanExtremes.clear();
-        CommonHari::fileExtremes = {};
-        CommonHari::hasResult = {};
-        Jijyu::failedFigures = 0;
     }
-    void TearDown() override { out1::workFolder.clear(); }
 
     // The results half as one report run writes it, the result files read afresh.
     void WriteForceSection()

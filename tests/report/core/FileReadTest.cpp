@@ -4,6 +4,7 @@
 #include "platform/text/Cp932.h"
 #include "report/core/ExchangeRecords.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/ReportRecordGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ protected:
                FileRead::ReadResultFile(dir.File("out.dat"));
     }
 
+    testsupport::ReportRecordGuard records;
     testsupport::TempFolder dir;
     msg::Recorder rec;
 };

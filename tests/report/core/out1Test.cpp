@@ -8,6 +8,7 @@
 #include "report/core/clsZVOut.h"
 #include "tests/report/core/WriterFixture.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/ReportRecordGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ protected:
         return {marker("input"), marker("sekkei"), marker("chinka"), marker("tate")};
     }
 
+    testsupport::ReportRecordGuard records;
     testsupport::TempFolder dir{"Kd4 作業, "}; // a blank, a comma and kanji in the folder name
     msg::Recorder rec;
 };
@@ -184,6 +186,7 @@ TEST_F(WorkFolder, ProgramExitStatus)
 
 TEST(ReportTables, LabelsAndFiles)
 {
+    testsupport::ReportRecordGuard records;
     out1::FillTables("/work");
     EXPECT_EQ(out1::seqLetters[1], "Ａ");
     EXPECT_EQ(out1::seqLetters[26], "Ｚ");
@@ -200,6 +203,7 @@ TEST(ReportTables, LabelsAndFiles)
 
 TEST(ReportValues, RigidSupportFollowsThePrintedMaximum)
 {
+    testsupport::ReportRecordGuard records;
     struct Case {
         int positions;
         double settlement; // m, of the second position
@@ -236,6 +240,7 @@ TEST(ReportValues, RigidSupportFollowsThePrintedMaximum)
 
 TEST(ReportValues, UnitTextsFollowTheUnitSystem)
 {
+    testsupport::ReportRecordGuard records;
     out1::ChooseUnitTexts(true);
     EXPECT_EQ(out1::unitForce, "（kN）");
     EXPECT_EQ(out1::unitModulus, "（kN/m@^{2}）");
@@ -252,7 +257,7 @@ TEST(ReportValues, UnitTextsFollowTheUnitSystem)
 
 TEST(ReportLookups, SharedLookupsReadTheRecords)
 {
-    ClearExchangeRecords();
+    testsupport::ReportRecordGuard records;
     elsInp.spanCount = 2, elsInp.spanLength[1] = 10, elsInp.spanLength[2] = 6;
     Inp05.spanCount = 2;
     Inp05.blockCount[1] = 2, Inp05.blockLength[1][1] = 4, Inp05.blockLength[1][2] = 6, Inp05.blockSection[1][2] = 1;

@@ -1,6 +1,7 @@
 #pragma once
-// Report figures under test: empty records, the driver's figure settings, the report work folder
-// in a temporary folder, messages recorded, and every drawing a figure makes recorded.
+// Report figures under test: the report program's records cleared (and put back after the test),
+// the driver's figure settings, the report work folder in a temporary folder, messages recorded,
+// and every drawing a figure makes recorded.
 #include "platform/dxf/DxfRecorder.h"
 #include "platform/messages/MessageService.h"
 #include "report/core/ExchangeRecords.h"
@@ -8,6 +9,7 @@
 #include "report/core/out1.h"
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/ReportRecordGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +27,13 @@ class FigureTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        ClearExchangeRecords();
         Jijyu::dimOffsetA = 1;
         Jijyu::dimOffsetB = 1;
         Jijyu::dimSizeA = 0.6;
         Jijyu::dimSizeB = 0.3;
         Jijyu::textHeight = 2;
-        Jijyu::failedFigures = 0;
         out1::workFolder = dir.Path();
     }
-    void TearDown() override { out1::workFolder.clear(); }
 
     // The texts drawn, in order (DrawText calls).
     static std::vector<std::string> Texts(const DxfLog& log)
@@ -85,6 +84,7 @@ public:
     }
 
 protected:
+    testsupport::ReportRecordGuard records;
     testsupport::TempFolder dir;
     msg::Recorder messages;
 };
