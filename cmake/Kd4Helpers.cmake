@@ -136,8 +136,8 @@ function(kd4_shuffled_test name env filter)
 endfunction()
 
 # A file that opens a namespace at file scope (`using namespace x;`) builds on its own: in a batch
-# the directive would reach the files after it and could change what their names mean. (Read when
-# CMake runs.)
+# the directive would reach the files after it and could change what their names mean. A macro a
+# source defines and leaves defined is an error. (Read when CMake runs.)
 function(kd4_unity_keep_apart dir)
   get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t IN LISTS _targets)
@@ -156,6 +156,21 @@ function(kd4_unity_keep_apart dir)
       endif()
       if(NOT EXISTS ${src})
         continue()
+      endif()
+      # In a batch the sources after this one would see its macros: each is undefined where its use
+      # ends.
+      file(STRINGS ${src} _macros REGEX "^[ \t]*#[ \t]*(define|undef)[ \t]+[A-Za-z_]")
+      set(_open)
+      foreach(_line IN LISTS _macros)
+        string(REGEX MATCH "^[ \t]*#[ \t]*(define|undef)[ \t]+([A-Za-z_][A-Za-z0-9_]*)" _m "${_line}")
+        if(CMAKE_MATCH_1 STREQUAL "define")
+          list(APPEND _open ${CMAKE_MATCH_2})
+        else()
+          list(REMOVE_ITEM _open ${CMAKE_MATCH_2})
+        endif()
+      endforeach()
+      if(_open)
+        message(SEND_ERROR "${src} leaves ${_open} defined for the sources batched after it: #undef where its use ends")
       endif()
       file(STRINGS ${src} _using REGEX "^using namespace ")
       list(FILTER _using EXCLUDE REGEX "^using namespace std::")

@@ -380,6 +380,8 @@ int CKd4App::IsTateOptionChanged(const TateOptionData& a, const TateOptionData& 
         KD4_PAIR(a, b, tensionMode), KD4_PAIR(a, b, kvSpanMode)));
 }
 
+#undef KD4_PAIR
+
 int CKd4App::IsCurveTableChanged(const CurveData (&a)[kMaxCurves],
                                  const CurveData (&b)[kMaxCurves]) const
 {

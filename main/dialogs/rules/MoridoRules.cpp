@@ -124,7 +124,7 @@ bool DependsOnFirst(int type, int index)
 
 std::string BaseLayerMissing(int type)
 {
-    return std::string(type == 1 ? "先に新設" : "先に旧堤") + "のデータを入力してください。";
+    return type == 1 ? "先に新設のデータを入力してください。" : "先に旧堤のデータを入力してください。";
 }
 
 bool IsShapeSet(const MoridoLayer& l)

@@ -885,6 +885,11 @@ TEST_P(RoundTrip, ResultRecordsArriveWhole)
     steps(Out07.totalSteps, ct.total);
 }
 
+#undef EXPECT_D
+#undef EXPECT_I
+#undef EXPECT_B
+#undef EXPECT_T
+
 // Both unit systems; the model's spans differ from the axis's; every maximum count; one span.
 INSTANTIATE_TEST_SUITE_P(Projects, RoundTrip,
                          ::testing::Values(std::tuple{true, 20, 20}, std::tuple{false, 20, 20},
