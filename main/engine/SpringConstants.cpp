@@ -110,6 +110,10 @@ void CalcYaitaKv(YaitaData& yaita, YaitaInpData& inp, YaitaOutData (&out)[kMaxPi
     yaita.pileCount = n;
     for (int i = 0; i < n; ++i) {
         inp.row[i].pos = yaita.normal.pilePos[i];
+        // A pile stands where it stands in both states: the earthquake list takes the normal
+        // list's span and position, as a user who fills only the normal tab expects.
+        yaita.seismic.pileSpan[i] = yaita.normal.pileSpan[i];
+        yaita.seismic.pilePos[i] = yaita.normal.pilePos[i];
         CalcPileKv(i, yaita.normal, inp.row[i], out[i], inp.row[i].kvNormal);
         CalcPileKv(i, yaita.seismic, inp.row[i], out[i], inp.row[i].kvSeismic);
     }

@@ -18,10 +18,10 @@ void CalcPrestrainedRubberSpring(const PrestrainedRubberInput& in, double& kF, d
 // jointCount joints by the record's joint type; other joint types stay 0.
 void CalcTugiteSpring(TugiteData& tugite, int jointCount, int unitSI);
 
-// Vertical springs of the first count piles in both states; everything else the engineer entered
-// (spans, positions, horizontal and bending springs, piles beyond the count) stays. The normal
-// positions are copied into the auxiliary rows; out receives the formula terms of the earthquake
-// pass.
+// Vertical springs of the first count piles in both states; the earthquake state takes those
+// piles' spans and positions from the normal state, and every spring the engineer entered
+// (horizontal, bending, piles beyond the count) stays. The normal positions are copied into the
+// auxiliary rows; out receives the formula terms of the earthquake pass.
 void CalcYaitaKv(YaitaData& yaita, YaitaInpData& inp, YaitaOutData (&out)[kMaxPiles], int count);
 
 // One pile in one state with the tip coefficient kv: its formula terms, and the vertical spring

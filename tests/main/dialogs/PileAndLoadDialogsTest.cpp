@@ -172,11 +172,11 @@ TEST_F(PileAndLoadDialogs, VerticalSpringsFromThePileData)
     const YaitaData& y = dlg.m_yaita;
     EXPECT_NEAR(y.normal.pileKv[0], coef * ea * 2 / 10.0, 1e-6);
     EXPECT_GT(y.seismic.pileKv[0], y.normal.pileKv[0]);
-    // Everything else entered stays: the springs and the places of the earthquake piles.
+    // Every other spring entered stays; the earthquake piles stand where the normal ones do.
     EXPECT_DOUBLE_EQ(y.normal.pileKh[0], 77.0);
     EXPECT_DOUBLE_EQ(y.seismic.pileKr[0], 88.0);
-    EXPECT_EQ(y.seismic.pileSpan[1], 1);
-    EXPECT_DOUBLE_EQ(y.seismic.pilePos[1], 0.0);
+    EXPECT_EQ(y.seismic.pileSpan[1], 2);
+    EXPECT_DOUBLE_EQ(y.seismic.pilePos[1], 4.0);
     EXPECT_DOUBLE_EQ(y.normal.pileKv[1], 0.0); // Ap 0: no spring
     EXPECT_EQ(dlg.Grid(0)->CellText(4, kPile0), "77.0");
     EXPECT_EQ(dlg.Grid(1)->CellText(5, kPile0), "88.0");

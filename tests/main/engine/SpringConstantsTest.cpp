@@ -181,8 +181,10 @@ TEST(YaitaKv, OnlyTheVerticalSpringsOfTheCountedPilesChange)
     for (int i = 0; i < kMaxPiles; ++i) {
         SCOPED_TRACE(testing::Message() << "pile " << i);
         for (auto [now, was] : {std::pair{&y.normal, &before.normal}, std::pair{&y.seismic, &before.seismic}}) {
-            EXPECT_EQ(now->pileSpan[i], was->pileSpan[i]);
-            EXPECT_EQ(now->pilePos[i], was->pilePos[i]);
+            // The counted piles stand in the earthquake state where they stand in the normal one.
+            const YaitaSide& place = i < 2 ? before.normal : *was;
+            EXPECT_EQ(now->pileSpan[i], place.pileSpan[i]);
+            EXPECT_EQ(now->pilePos[i], place.pilePos[i]);
             EXPECT_EQ(now->pileKh[i], was->pileKh[i]);
             EXPECT_EQ(now->pileKr[i], was->pileKr[i]);
             if (i >= 2) {
