@@ -29,8 +29,15 @@ Qt::Alignment EditAlignment(int align)
 // the application losing the activation.
 class CGridEditor::OutsideClicks : public QObject {
 public:
-    explicit OutsideClicks(CGridEditor& e) : editor(e) { qApp->installEventFilter(this); }
-    ~OutsideClicks() override { qApp->removeEventFilter(this); }
+    explicit OutsideClicks(CGridEditor& e) : editor(e) {}
+    ~OutsideClicks() override { Watch(false); }
+    // On while the list is open; switched off also from inside its own filter.
+    void Watch(bool on)
+    {
+        if (on != watching)
+            on ? qApp->installEventFilter(this) : qApp->removeEventFilter(this);
+        watching = on;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -49,9 +56,11 @@ protected:
 
 private:
     CGridEditor& editor;
+    bool watching = false;
 };
 
-CGridEditor::CGridEditor(CGridStd& owner) : grid(owner), edit(new CGridEdit(owner.viewport()))
+CGridEditor::CGridEditor(CGridStd& owner)
+    : grid(owner), edit(new CGridEdit(owner.viewport())), outside(std::make_unique<OutsideClicks>(*this))
 {
     edit->setFont(grid.font());
     edit->installEventFilter(this);
@@ -70,7 +79,7 @@ CGridEditor::CGridEditor(CGridStd& owner) : grid(owner), edit(new CGridEdit(owne
 
 CGridEditor::~CGridEditor()
 {
-    outside.reset();
+    outside->Watch(false);
     delete list;
     // The edit may hold the focus; its focus-out must not reach a grid half torn down.
     edit->disconnect(this);
@@ -327,7 +336,7 @@ void CGridEditor::OpenList(int c, int r)
     connect(list, &CGridList::released, this, &CGridEditor::listReleased);
     list->Open(grid.viewport()->mapToGlobal(QPoint(rect.left(), rect.bottom() + 1 + 3)), rect.width(),
                grid.ListDropHeight(cell->list), grid.barExtent);
-    outside = std::make_unique<OutsideClicks>(*this);
+    outside->Watch(true);
     QString text = cell->kind == kEditList ? edit->text() : grid.CellText(c, r);
     if (list->SelectPrefix(text, true) && cell->kind == kEditList) {
         edit->setText(text);
@@ -338,7 +347,7 @@ void CGridEditor::OpenList(int c, int r)
 void CGridEditor::CloseList()
 {
     if (list) {
-        outside.reset();
+        outside->Watch(false);
         list->hide();
         list->deleteLater();   // may be closing from inside its own handler
         list = nullptr;

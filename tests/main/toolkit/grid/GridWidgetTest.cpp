@@ -385,6 +385,25 @@ TEST_F(GridDialog, ListCellsByKeyboardAndMouse)
     EXPECT_EQ(log.join(" | ").toStdString(), QStringList({"listsel 2 3,3", QString("listselid %1").arg(kGridId)}).join(" | ").toStdString());
 }
 
+// An open list closes on a press outside it and outside the grid, each time it is opened.
+TEST_F(GridDialog, APressElsewhereClosesTheList)
+{
+    grid->setFocus();
+    grid->SetFocusCell(3, 2);
+    QApplication::processEvents();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Key(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_NE(OpenGridList(grid), nullptr);
+        QTest::mousePress(button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(OpenGridList(grid), nullptr);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        grid->SetFocusCell(3, 2);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(GridDialog, ListWithMoreChoicesThanLines)
 {
     const int lh = grid->fontMetrics().height();
