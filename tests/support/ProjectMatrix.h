@@ -15,6 +15,7 @@
 //   }
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -61,7 +62,9 @@ inline constexpr int kHaunchesMm[] = {0, 150, 300};
 inline constexpr int kClayGroups[] = {1, 3, 6};
 
 // The whole matrix: each culvert shape (type, plain or encased) with each haunch it has, the
-// other parameters turning at their own strides.
+// other parameters turning at their own strides. KD4_MATRIX_ROUNDS=<n> (a run looking for faults
+// beyond the suite's, not the suite) takes n rounds of it, each round's parameters turned on
+// further: 6 rounds give 102 projects.
 inline std::vector<Project> Projects()
 {
     struct Shape {
@@ -74,31 +77,36 @@ inline std::vector<Project> Projects()
                             {culvert::kSteelPipe, false, "steel"},   {culvert::kDuctilePipe, true, "ductenc"},
                             {culvert::kDuctilePipe, false, "duct"}};
     std::vector<Project> all;
-    int k = 0;
-    for (const Shape& s : shapes) {
-        const bool hasHaunch = culvert::IsBox(s.type) || s.encased;
-        for (const int haunch : kHaunchesMm) {
-            if (!hasHaunch && haunch != 0)
-                continue;
-            Project p;
-            p.culvertType = s.type;
-            p.encased = s.encased;
-            p.haunchMm = haunch;
-            p.spans = kSpanCounts[(k + haunch / 150) % 3];
-            p.jointType = 1 + k % 6;
-            p.unitSI = k % 4 != 1;
-            p.pilesOutOfOrder = k % 2 == 1;
-            p.clayGroups = kClayGroups[(k + 1) % 3];
-            p.superposition = k % 3 != 2;
-            p.timeCalc = k % 4 != 3;
-            p.instantLoading = k % 4 == 1;
-            p.longNames = p.spans == 20 || k % 3 == 0;
-            p.snow = k % 5 == 2;
-            p.camber = k % 2 == 0;
-            p.name = std::string(s.tag) + "_h" + std::to_string(haunch) + "_s" + std::to_string(p.spans) + "_j" +
-                     std::to_string(p.jointType) + (p.unitSI ? "_si" : "_td");
-            all.push_back(p);
-            ++k;
+    const char* roundsText = std::getenv("KD4_MATRIX_ROUNDS");
+    const int rounds = std::clamp(roundsText ? std::atoi(roundsText) : 1, 1, 50);
+    for (int round = 0; round < rounds; ++round) {
+        int k = 5 * round;
+        for (const Shape& s : shapes) {
+            const bool hasHaunch = culvert::IsBox(s.type) || s.encased;
+            for (const int haunch : kHaunchesMm) {
+                if (!hasHaunch && haunch != 0)
+                    continue;
+                Project p;
+                p.culvertType = s.type;
+                p.encased = s.encased;
+                p.haunchMm = haunch;
+                p.spans = kSpanCounts[(k + haunch / 150) % 3];
+                p.jointType = 1 + k % 6;
+                p.unitSI = k % 4 != 1;
+                p.pilesOutOfOrder = k % 2 == 1;
+                p.clayGroups = kClayGroups[(k + 1) % 3];
+                p.superposition = k % 3 != 2;
+                p.timeCalc = k % 4 != 3;
+                p.instantLoading = k % 4 == 1;
+                p.longNames = p.spans == 20 || k % 3 == 0;
+                p.snow = k % 5 == 2;
+                p.camber = k % 2 == 0;
+                p.name = std::string(s.tag) + "_h" + std::to_string(haunch) + "_s" + std::to_string(p.spans) + "_j" +
+                         std::to_string(p.jointType) + (p.unitSI ? "_si" : "_td") +
+                         (round > 0 ? "_r" + std::to_string(round) : "");
+                all.push_back(p);
+                ++k;
+            }
         }
     }
     return all;
