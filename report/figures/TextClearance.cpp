@@ -220,7 +220,12 @@ int ClearTexts(DxfDrawing& d)
     // Line and text insets of a fault (a tenth and a twentieth of the height: what only touches
     // is clear), and of a free place (a little room all round).
     constexpr double kLineFault = 0.1, kTextFault = 0.05, kLineFree = -0.1, kTextFree = -0.05;
+    // The work is bounded: a figure of absurd records (thousands of texts on tens of thousands of
+    // lines) keeps the texts not reached by then as drawn.
+    constexpr long kWorkLimit = 30'000'000;
+    long work = 0;
     auto crossed = [&](const Text& t, double inset, const std::vector<const Segment*>& near) {
+        work += static_cast<long>(near.size());
         const Bounds b = t.BoundsOf(inset);
         return std::any_of(near.begin(), near.end(),
                            [&](const Segment* s) { return s->bounds.Meets(b) && Crosses(*s, t, inset); });
@@ -230,8 +235,9 @@ int ClearTexts(DxfDrawing& d)
         all.push_back(&s);
 
     int moved = 0;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const Text& t = texts[i];
+    for (std::size_t i = 0; i < texts.size() && work < kWorkLimit; ++i) {
+        const Text t = texts[i];
+        work += static_cast<long>(i);
         bool fault = crossed(t, kLineFault, all);
         for (std::size_t j = 0; j < i && !fault; ++j)
             fault = Overlap(t, kTextFault, texts[j], kTextFault);
@@ -241,6 +247,7 @@ int ClearTexts(DxfDrawing& d)
         const double reach = 4.5 * t.h;
         const Bounds own = t.BoundsOf(0);
         const Bounds area{own.left - reach, own.bottom - reach, own.right + reach, own.top + reach};
+        work += static_cast<long>(segments.size() + texts.size());
         std::vector<const Segment*> near;
         for (const Segment& s : segments)
             if (s.bounds.Meets(area))
@@ -260,8 +267,11 @@ int ClearTexts(DxfDrawing& d)
                 p.at = to - p.u * (p.w / 2) - p.n * (p.h / 2);
                 if (keepInside && !inside(p.BoundsOf(0)))
                     continue;
+                if (work >= kWorkLimit)
+                    break;
                 if (crossed(p, line, near))
                     continue;
+                work += static_cast<long>(others.size());
                 if (std::any_of(others.begin(), others.end(),
                                 [&](std::size_t j) { return Overlap(p, text, texts[j], text); }))
                     continue;

@@ -1,6 +1,7 @@
 // Texts of a finished figure kept clear of each other and of its lines, and only those that need it.
 #include "report/figures/TextClearance.h"
 #include "report/figures/LabelFit.h"
+#include "tests/support/Bounded.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +144,23 @@ TEST(TextClearance, StackedTextsMoveApartInTheirOrderOnlyWhenCrowded)
         for (std::size_t i = 0; i < at.size(); ++i)
             EXPECT_NEAR(at[i], c.expected[i], 1e-9) << c.wanted[0] << " item " << i;
     }
+}
+
+// A figure of absurd records (ten thousand labels stacked on one another over half a million lines,
+// as a grid of absurd ranges draws them) is saved in bounded time: the texts not reached stay as
+// drawn.
+TEST(TextClearance, AbsurdFiguresTakeBoundedWork)
+{
+    testsupport::ExpectBounded(
+        [] {
+            DxfDrawing d;
+            d.SetExtent(0, 0);
+            d.SetExtent(100, 100);
+            for (int i = 0; i < 500000; ++i)
+                d.DrawLine(i % 100, 0, i % 100 + 0.5, 100);
+            for (int i = 0; i < 10000; ++i)
+                d.DrawText(50, 50 + (i % 7) * 0.01, "12345", 2);
+            EXPECT_GE(figure::ClearTexts(d), 0);
+        },
+        std::size_t{1} << 30, 5);
 }
