@@ -86,17 +86,23 @@ void SyncFolder(const fs::path& folder)
 }
 
 
-// ".<file>.<host>.": how every temporary or backup file of one file on this machine begins. The
-// host keeps saves from other machines on a shared folder apart: their processes are not ours to
-// judge. Both parts are cut so that the whole name stays a valid file name.
-std::string SideFilePrefix(const fs::path& target)
+// This machine's name as side files and backup notes carry it: cut, and without '/'.
+std::string HostTag()
 {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') std::strcpy(host, "localhost");
     std::string h = std::string(host).substr(0, 40);
     for (char& c : h)
         if (c == '/') c = '_';
-    return "." + target.filename().string().substr(0, 150) + "." + h + ".";
+    return h;
+}
+
+// ".<file>.<host>.": how every temporary or backup file of one file on this machine begins. The
+// host keeps saves from other machines on a shared folder apart: their processes are not ours to
+// judge. Both parts are cut so that the whole name stays a valid file name.
+std::string SideFilePrefix(const fs::path& target)
+{
+    return "." + target.filename().string().substr(0, 150) + "." + HostTag() + ".";
 }
 
 // Creates a new file beside target, "<prefix><pid>.<n><suffix>", and locks it for as long as it is
@@ -179,8 +185,7 @@ fs::path BackupNotes()
 std::string SaveOf(const std::string& prefix, const fs::path& side, std::string_view suffix)
 {
     const std::string name = side.filename().string();
-    const std::size_t host = prefix.rfind('.', prefix.size() - 2);
-    return name.substr(host + 1, name.size() - host - 1 - suffix.size());
+    return HostTag() + "." + name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
 }
 
 fs::path NoteBackup(const struct stat& file, const fs::path& target, const fs::path& backup)
@@ -215,9 +220,9 @@ std::vector<fs::path> NotedBackups(const fs::path& target, const struct stat& st
     const fs::path notes = BackupNotes();
     if (notes.empty())
         return found;
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') std::strcpy(host, "localhost");
-    const std::string prefix = Identity(st) + ".";
+    // Only this machine's: a shared home folder holds other machines' notes, whose identities
+    // (device and inode there) may equal that of an unrelated file here.
+    const std::string prefix = Identity(st) + "." + HostTag() + ".";
     std::error_code ec;
     for (fs::directory_iterator it(notes, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();

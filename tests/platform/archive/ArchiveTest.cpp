@@ -1,5 +1,6 @@
 #include "platform/archive/Archive.h"
 
+#include "platform/files/Folders.h"
 #include "tests/support/FileHelpers.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +495,34 @@ TEST(Archive, BackupsOfKilledSavesAreFoundNewestFirst)
     EXPECT_TRUE(fs::exists(tmp.File(running))) << "a save under way elsewhere on this machine";
     ::close(held);
     EXPECT_EQ(archive::SaveBackups(file).front(), tmp.File(running)) << "that save was killed";
+}
+
+// The notes of backups by a file's identity lie in the home folder, which other machines may share:
+// another machine's note names a device and inode of its own, so it neither offers that machine's
+// backup here (a file here may have the same identity) nor goes when its backup is not here.
+TEST(Archive, OtherMachinesNotesOfBackupsAreLeftAlone)
+{
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kdd");
+    ASSERT_TRUE(testsupport::WriteFile(file, "damaged"));
+    const fs::path unrelated = tmp.File("unrelated.bak");
+    ASSERT_TRUE(testsupport::WriteFile(unrelated, "another machine's project"));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    const std::string identity = std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
+                                 std::to_string(static_cast<unsigned long long>(st.st_ino));
+    const fs::path notes = files::ProgramFolder() / "saves";
+    fs::create_directories(notes);
+    const fs::path there = notes / (identity + ".elsewhere.5.0");
+    const fs::path gone = notes / (identity + ".elsewhere.5.1");
+    fs::create_symlink(unrelated, there);
+    fs::create_symlink("/nonexistent/.p.kdd.elsewhere.5.1.bak", gone);
+
+    EXPECT_TRUE(archive::SaveBackups(file).empty());
+    EXPECT_TRUE(fs::is_symlink(there));
+    EXPECT_TRUE(fs::is_symlink(gone));
+    fs::remove(there);
+    fs::remove(gone);
 }
 
 } // namespace
