@@ -116,11 +116,14 @@ int main(int argc, char** argv)
     if (user && args.options.folder.isEmpty())
         args.options.folder = ui::DocumentsFolder();
     zelva::ViewerWindow window(std::make_unique<render::LayoutJob>(std::move(*doc)), args.document, args.options);
-    zelva::CloseServer server(args.document);
-    QObject::connect(&server, &zelva::CloseServer::closeRequested, &window, &QWidget::close);
-    server.Listen();
+    auto server = std::make_unique<zelva::CloseServer>(args.document);
+    QObject::connect(server.get(), &zelva::CloseServer::closeRequested, &window, &QWidget::close);
+    server->Listen();
     window.show();
     const int status = app.exec();
+    // Its socket goes with it (one a newer viewer of the report has taken over stays): the exit
+    // below runs no destructor.
+    server.reset();
     if (user)
         files::LeaveReportFolder(folder, ::getpid());
     // The window has gone: a layout or a figure still being read is not waited for.
