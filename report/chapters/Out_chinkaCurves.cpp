@@ -467,6 +467,12 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
     const double scaleY = UnitKeta::SafeDivide(40, maxSettle);
     auto X = [&](double t) { return 20 + t * scaleX; };
     auto Y = [&](double mm) { return 50 - mm * scaleY; };
+    // Where a group's curve ends on the axis's end: on the line from its 90 % point toward its
+    // final settlement.
+    auto endY = [&](const ChinkaTimeStepsRecord& s) {
+        return Y(InterpolateLinear(s.days[k][9], s.settlement[k][9], s.days[k][9] + maxDays * 0.5,
+                                   s.settlement[k][10], maxDays) * 1000);
+    };
 
     zukei::DrawTextAnchored(*d, 5, height - 5, "圧密沈下－時間", 2, 2, 2);
     d->DrawLine(20, 10, 20, height - 10);
@@ -494,9 +500,7 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
     std::vector<bool> fixed = {true};
     for (int i = 1; i <= groups; ++i) {
         const ChinkaTimeStepsRecord& s = Out07.groupSteps[i];
-        const double se = InterpolateLinear(s.days[k][9], s.settlement[k][9], s.days[k][9] + maxDays * 0.5,
-                                            s.settlement[k][10], maxDays);
-        wanted.push_back(Y(se * 1000));
+        wanted.push_back(endY(s));
         fixed.push_back(!HasTimeSettlement(s, k)); // no letter: nothing to move
     }
     wanted.push_back(Y(Out07.totalSteps.settlement[k][10] * 1000) + 0.2);
@@ -529,9 +533,7 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
             px = x;
             py = y;
         }
-        const double se = InterpolateLinear(s.days[k][9], s.settlement[k][9], s.days[k][9] + maxDays * 0.5,
-                                            s.settlement[k][10], maxDays);
-        const double xe = X(maxDays), ye = Y(se * 1000);
+        const double xe = X(maxDays), ye = endY(s);
         d->DrawLine(px, py, xe, ye);
         // On the time axis its letter would cover the axis label "(日)".
         if (points > 0)
