@@ -31,23 +31,10 @@ namespace fs = std::filesystem;
 // A table row's cells without the markup of marked extremes ("{@BColor=yellow;...;text}").
 std::vector<std::string> PlainCells(const std::string& line)
 {
-    std::vector<std::string> cells;
-    std::string cell;
-    int depth = 0;
-    for (char ch : line) {
-        depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;
-        if (ch != ';' || depth > 0) {
-            cell += ch;
-            continue;
-        }
-        const std::size_t at = cell.rfind("@c");
-        if (at != std::string::npos && at + 2 == cell.size())
-            cell.resize(at);
+    std::vector<std::string> cells = resultwalk::Cells(line);
+    for (std::string& cell : cells)
         if (!cell.empty() && cell.front() == '{' && cell.back() == '}')
             cell = cell.substr(cell.rfind(';') + 1, cell.size() - cell.rfind(';') - 2);
-        cells.push_back(cell);
-        cell.clear();
-    }
     return cells;
 }
 

@@ -23,26 +23,6 @@ namespace {
 using UnitKeta::FormatFixed;
 namespace fs = std::filesystem;
 
-// Table cells with their markup kept whole; the border type is cell 0.
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::string cell;
-    int depth = 0;
-    for (char ch : line) {
-        depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;
-        if (ch == ';' && depth == 0) {
-            const std::size_t at = cell.rfind('@');
-            cells.push_back(at != std::string::npos && at + 2 <= cell.size() && cell.back() == 'c' ? cell.substr(0, at)
-                                                                                                     : cell);
-            cell.clear();
-        } else {
-            cell += ch;
-        }
-    }
-    return cells;
-}
-
 // A cell's text without its markup, and whether it was marked as an extreme.
 std::pair<std::string, bool> Unmark(const std::string& cell)
 {
@@ -91,7 +71,7 @@ TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
     std::vector<tatetest::OutSpan> out;
     int spanTables = 0, jointTables = 0, forceTables = 0, marked = 0;
     std::vector<std::string> reported;
-    resultwalk::Walk walk([&](const std::string& f) { return fs::exists(work.File(f)); }, Cells);
+    resultwalk::Walk walk([&](const std::string& f) { return fs::exists(work.File(f)); }, resultwalk::Cells);
     const std::string& file = walk.file;
     const std::vector<std::vector<std::string>>& table = walk.table;
     for (const std::string& l : doc) {

@@ -9,6 +9,27 @@
 
 namespace resultwalk {
 
+// A table line's cells (the border type is cell 0): split at the semicolons outside braces, each
+// without its trailing alignment "@c"; the markup of a marked extreme ("{@BColor=...;text}") kept.
+inline std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    int depth = 0;
+    for (char ch : line) {
+        depth += ch == '{' ? 1 : ch == '}' ? -1 : 0;
+        if (ch != ';' || depth > 0) {
+            cell += ch;
+            continue;
+        }
+        if (cell.size() >= 2 && cell.compare(cell.size() - 2, 2, "@c") == 0)
+            cell.resize(cell.size() - 2);
+        cells.push_back(cell);
+        cell.clear();
+    }
+    return cells;
+}
+
 class Walk {
 public:
     // hasFile tells whether a result file exists: a case whose variant with camber was not
