@@ -99,9 +99,12 @@ void DrawSpanCurve(DxfDrawing& drawing, const std::vector<double>& xValues, cons
 void DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
                       double height, bool beyondAbove, bool preferLeft, int firstHAlign)
 {
-    const double width = static_cast<double>(UnitKeta::CharCount(text)) * height;
-    const double gap = height / 3;
-    const double rightRoom = room.right - (x + gap + width), leftRoom = x - gap - width - room.left;
+    // The room beside the point on either side, and the side the label takes there, at height h.
+    auto roomAt = [&](double h) {
+        const double width = static_cast<double>(UnitKeta::CharCount(text)) * h, gap = h / 3;
+        return std::pair{room.right - (x + gap + width), x - gap - width - room.left};
+    };
+    const auto [rightRoom, leftRoom] = roomAt(height);
     const bool left = preferLeft ? leftRoom >= 0 || leftRoom > rightRoom : rightRoom < 0 && leftRoom > rightRoom;
     auto clear = [&](const figure::Box& box) {
         for (const ExtremeMarker& m : room.markers)
@@ -120,15 +123,21 @@ void DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
         bool above, left;
     };
     const Place places[] = {{beyondAbove, left}, {beyondAbove, !left}, {!beyondAbove, left}, {!beyondAbove, !left}};
-    for (int step = 0; step < 4; ++step) {
-        for (const Place& p : places) {
-            if ((p.left ? leftRoom : rightRoom) < 0 && p.left != left)
-                continue;
-            const double Y = y + (p.above ? 1 : -1) * step * height;
-            const int vAlign = p.above ? 1 : 2, hAlign = p.left ? 5 : 4;
-            if (clear(figure::AlignedTextBox(x, Y, text, height, vAlign, hAlign))) {
-                Jijyu::DrawTextAligned(drawing, x, Y, text, height, vAlign, hAlign);
-                return;
+    // Where no place is clear at the label's height (many spans' extremes side by side), the same
+    // places at a smaller height, down to the floor of fitted texts.
+    for (const double scale : {1.0, 0.8, figure::kLabelFloorRatio}) {
+        const double h = height * scale;
+        const auto [rightAt, leftAt] = roomAt(h);
+        for (int step = 0; step < (scale < 1 ? 10 : 4); ++step) {
+            for (const Place& p : places) {
+                if ((p.left ? leftAt : rightAt) < 0 && p.left != left)
+                    continue;
+                const double Y = y + (p.above ? 1 : -1) * step * h;
+                const int vAlign = p.above ? 1 : 2, hAlign = p.left ? 5 : 4;
+                if (clear(figure::AlignedTextBox(x, Y, text, h, vAlign, hAlign))) {
+                    Jijyu::DrawTextAligned(drawing, x, Y, text, h, vAlign, hAlign);
+                    return;
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 // The result diagrams and the design-model figures: scales, zero lines, markers, symbols, and
 // files that load and audit cleanly.
 #include "platform/dxf/DxfRecorder.h"
+#include "report/figures/LabelFit.h"
 #include "tests/report/chapters/ResultFixture.h"
 #include "tests/support/EzdxfCheck.h"
 
@@ -141,6 +142,26 @@ TEST_F(FiguresTest, ResultDiagramMarkersFollowTheOptions)
     ASSERT_EQ(at.size(), 2u);
     EXPECT_LT(at[0], 155 - 4 * 1.5); // "９．００" ends left of x = 155
     EXPECT_GT(at[1], 3);
+}
+
+// An extreme's label with no clear place around its point at its height (the extremes of many
+// short spans side by side) takes the same places at a smaller height, down to the floor of fitted
+// texts, before it is set on its point over what lies there.
+TEST(ExtremeLabels, CrowdedLabelsTakeASmallerHeightBeforeLyingOnOthers)
+{
+    DxfDrawing d;
+    d.SetExtent(0, 0);
+    d.SetExtent(10, 10);
+    const std::vector<Vertical_Graph::ExtremeMarker> markers = {{0.5, 0, 10}, {9.5, 0, 10}};
+    const Vertical_Graph::ExtremeRoom room{0, 10, 0, 10, markers};
+    Vertical_Graph::DrawExtremeLabel(d, room, 5, 5, "１２．５", 1.2, true, false, 4);
+    ASSERT_EQ(d.Entities().size(), 1u);
+    const DxfEntity& t = d.Entities()[0];
+    EXPECT_LT(t.height, 1.2);
+    EXPECT_GE(t.height, 1.2 * figure::kLabelFloorRatio - 1e-9);
+    const double left = t.points[0].x, right = left + DxfTextWidth(t.text, t.height);
+    for (const auto& m : markers)
+        EXPECT_FALSE(m.x > left && m.x < right) << m.x;
 }
 
 TEST_F(FiguresTest, ResultDiagramsArePlacedUnderTheirCaptions)
