@@ -131,15 +131,7 @@ void User::Type(const std::string& text)
 
 void User::ControlKey(const char* keysym)
 {
-    const int before = releases->count;
-    const KeyCode control = XKeysymToKeycode(dpy, XStringToKeysym("Control_L"));
-    const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysym));
-    XTestFakeKeyEvent(dpy, control, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
-    XTestFakeKeyEvent(dpy, control, False, CurrentTime);
-    XSync(dpy, False);
-    Taken(2, before);
+    Key(keysym, false, false, true);
 }
 
 void User::ButtonClick(const QPoint& global, int button)
