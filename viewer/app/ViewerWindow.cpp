@@ -64,6 +64,7 @@ PageView::PageView(const PageSource& pages, QWidget* parent) : QWidget(parent), 
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    m_figures.PaintAside(this);
     Relayout();
 }
 
@@ -128,6 +129,8 @@ void PageView::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.fillRect(e->rect(), QColor(128, 128, 128));
+    // A figure whose image is not made by then shows a placeholder until it is.
+    m_figures.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(40));
     const int first = PageAtY(e->rect().top() - kGap), last = PageAtY(e->rect().bottom() + kGap);
     if (first < 0)
         return;

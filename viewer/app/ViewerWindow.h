@@ -79,7 +79,7 @@ private:
     double m_zoom = 1.0;     // 1: the page at its real size on a 96 dpi screen
     std::vector<FindHit> m_hits;
     int m_current = -1;
-    render::FigureImages m_figures; // painted only here, in the window's thread
+    render::FigureImages m_figures; // used only here, in the window's thread; images made aside
 };
 
 class ViewerWindow : public QMainWindow, public PageSource {

@@ -556,8 +556,9 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
             ASSERT_TRUE(fired);
             EXPECT_TRUE(during || from == From::EventLoop);
             EXPECT_TRUE(a.landed(w, during)) << "on page " << printed(w) << (during ? ", came during the layout" : "");
-            if (a.dialogs(during) != QStringList{"*"})
+            if (a.dialogs(during) != QStringList{"*"}) {
                 EXPECT_EQ(dialogs.seen.join(' ').toStdString(), a.dialogs(during).join(' ').toStdString());
+            }
         }
     EXPECT_GE(steps, 3) << steps << " steps: the layout takes steps enough for moments apart";
 }

@@ -10,10 +10,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -119,6 +122,78 @@ TEST(FigureImages, TheByteCapHoldsTheLeastRecentlyUsedGoFirst)
     EXPECT_FALSE(paint(tiny, 1000));
     EXPECT_EQ(tiny.Made(), 0);
     EXPECT_EQ(tiny.Bytes(), 0u);
+}
+
+// A polyline through points scattered over the whole drawing: each of its lines crosses the
+// figure, and drawing them takes seconds per few thousand points.
+std::string Scattered(int points)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> at(0, 1000);
+    std::string s = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(points) + "\n70\n0\n";
+    for (int i = 0; i < points; ++i)
+        s += "10\n" + std::to_string(at(random)) + "\n20\n" + std::to_string(at(random)) + "\n";
+    return hostile::Dxf(s);
+}
+
+// Painted aside (the window), every figure's image is made on a worker thread, a figure of few
+// points too: until it is ready the paint shows a placeholder and returns, and the widget is asked
+// to paint again. An image too large to keep is made smaller rather than drawn from the paths.
+TEST(FigureImages, PaintedAsideAFigureShowsAPlaceholderUntilAWorkerHasMadeItsImage)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), Scattered(300)));
+    const auto figure = render::DxfFigure::Load(dir.File("f.dxf"));
+    ASSERT_TRUE(figure->IsValid());
+    ASSERT_LT(figure->Points(), render::FigureImages::kMinPoints);
+    QWidget widget;
+    int updates = 0;
+    struct Count : QObject {
+        int& n;
+        explicit Count(int& c) : n(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::MetaCall;
+            return false;
+        }
+    } count(updates);
+    widget.installEventFilter(&count);
+    auto paint = [&](render::FigureImages& images, QSize size) {
+        images.WaitUntil(std::chrono::steady_clock::now()); // no waiting
+        ui::RecordingPaintDevice dev(size);
+        {
+            // Millimetres on the page, as a page is painted: the pen is a pixel wide.
+            QPainter p(&dev);
+            p.scale(4, 4);
+            EXPECT_TRUE(images.Paint(p, figure, QRectF(QPointF(2, 2), QSizeF(size) * 0.2), 0, 0));
+        }
+        Painted out;
+        for (const ui::PaintRecord& r : dev.records()) {
+            out.images += r.kind == Kind::Image;
+            out.mostPoints = std::max(out.mostPoints, static_cast<int>(r.points.size()));
+        }
+        return out;
+    };
+    render::FigureImages images;
+    images.PaintAside(&widget);
+    const Painted first = paint(images, QSize(800, 800));
+    EXPECT_EQ(first.images, 0);
+    EXPECT_LT(first.mostPoints, 10) << "a placeholder, not the figure's lines";
+    EXPECT_EQ(images.Pending(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return images.Pending() == 0 && updates > 0; }, 120000));
+    EXPECT_EQ(updates, 1) << "the widget is asked to paint again";
+    const Painted second = paint(images, QSize(800, 800));
+    EXPECT_EQ(second.images, 1);
+    EXPECT_EQ(images.Made(), 1);
+
+    // Far past the store's cap: made smaller, never drawn on the painting thread.
+    render::FigureImages small(400 * 400 * 4);
+    small.PaintAside(&widget);
+    const Painted large = paint(small, QSize(1200, 1200));
+    EXPECT_LT(large.mostPoints, 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return small.Pending() == 0; }, 120000));
+    EXPECT_EQ(paint(small, QSize(1200, 1200)).images, 1);
+    EXPECT_LE(small.Bytes(), small.MaxBytes());
 }
 
 } // namespace
