@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPrinter>
@@ -155,14 +156,14 @@ TEST(ViewerWindow, FitWidthFollowsTheWindowAndTheZoomIsRemembered)
         EXPECT_LE(s.w.View()->width(), s.Viewport()->width()) << "no sideways scrolling";
         s.w.ZoomIn();
         s.w.ZoomIn();
-        s.w.resize(1000, 800);
+        s.w.resize(700, 560);
         QTest::qWait(50);
         s.w.close();
     }
     Shown again;
     EXPECT_EQ(again.w.size(), QSize(900, 900)) << "the test's own size";
     zelva::ViewerWindow third(ChapterLayout(), "x.out");
-    EXPECT_EQ(third.size(), QSize(1000, 800)) << "the size of the window closed last";
+    EXPECT_EQ(third.size(), QSize(700, 560)) << "the size of the window closed last";
     EXPECT_GT(third.View()->Zoom(), 1.0) << "its zoom, not fitted";
     third.FitWidth();
     third.close();
@@ -373,6 +374,35 @@ TEST(ViewerWindow, TheFirstWindowFitsTheScreen)
     const QRect screen = w.screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(w.frameGeometry())) << w.frameGeometry().height() << " in " << screen.height();
     EXPECT_GT(w.height(), screen.height() / 2);
+}
+
+// A size saved on a larger screen, or a place off this one, comes back inside the screen.
+TEST(ViewerWindow, ARestoredWindowFitsTheScreenItOpensOn)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QRect saved;
+    };
+    for (const Case& c : {Case{"larger than the screen", QRect(screen.left() + 239, screen.top() + 70, screen.width() * 9 / 8,
+                                                               screen.height() * 5 / 4)},
+                          Case{"below its foot", QRect(screen.left() + 100, screen.bottom() - 200, 600, 500)},
+                          Case{"fits", QRect(screen.left() + 50, screen.top() + 60, 500, 400)}}) {
+        SCOPED_TRACE(c.what);
+        {
+            zelva::ViewerWindow before(ChapterLayout(), "x.out");
+            before.setGeometry(c.saved);
+            before.close(); // saves it
+        }
+        zelva::ViewerWindow w(ChapterLayout(), "x.out");
+        EXPECT_TRUE(screen.contains(w.geometry())) << w.geometry().x() << "," << w.geometry().y() << " "
+                                                    << w.geometry().width() << "x" << w.geometry().height();
+        EXPECT_GE(w.geometry().top() - screen.top(), 20) << "room for the title bar";
+        if (screen.contains(c.saved.adjusted(-4, -32, 4, 4)))
+            EXPECT_EQ(w.geometry(), c.saved) << "a window that fits stays as it was";
+        w.close();
+    }
+    QSettings("Kd4", "zelva").remove("geometry");
 }
 
 TEST(ViewerWindow, ThePageBoxTakesPrintedNumbers)
