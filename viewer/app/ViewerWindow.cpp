@@ -519,9 +519,25 @@ int ViewerWindow::CurrentPage() const
     const int n = PageCount();
     if (n == 0)
         return 0;
-    const int top = m_scroll->verticalScrollBar()->value();
-    const int look = std::min(m_scroll->viewport()->height() * 3 / 10, m_view->PageRect(0).height() / 2);
-    return std::clamp(m_view->PageAtY(top + look), 0, n - 1);
+    // The page that takes the most of the view; of equals the upper one.
+    const int top = m_scroll->verticalScrollBar()->value(), bottom = top + m_scroll->viewport()->height();
+    int best = std::clamp(m_view->PageAtY(top), 0, n - 1), most = -1;
+    for (int i = best; i < n; ++i) {
+        const QRect r = m_view->PageRect(i);
+        if (r.top() >= bottom)
+            break;
+        const int seen = std::min(r.bottom() + 1, bottom) - std::max(r.top(), top);
+        if (seen > most) {
+            most = seen;
+            best = i;
+        }
+    }
+    return best;
+}
+
+int ViewerWindow::TopPage() const
+{
+    return std::clamp(m_view->PageAtY(m_scroll->verticalScrollBar()->value()), 0, std::max(0, PageCount() - 1));
 }
 
 QString ViewerWindow::PageLabel(int index) const
@@ -629,14 +645,15 @@ void ViewerWindow::ScreenUp()
 void ViewerWindow::NextPage()
 {
     DropMoves();
-    ShowPage(CurrentPage() + 1);
+    // From the page at the top of the view: what follows there is not passed over.
+    ShowPage(TopPage() + 1);
 }
 
 void ViewerWindow::PreviousPage()
 {
     DropMoves();
     // From inside a page, back to its top first.
-    const int page = CurrentPage();
+    const int page = TopPage();
     const int top = m_view->PageRect(page).top() - kGap / 2;
     ShowPage(m_scroll->verticalScrollBar()->value() > top + 2 ? page : page - 1);
 }

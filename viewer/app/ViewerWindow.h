@@ -94,8 +94,10 @@ public:
     PageView* View() const { return m_view; }
     int PageCount() const override;
     const render::Page& PageAt(int i) const override;
-    // The page in view: the one at the upper part of the window.
+    // The page in view: the one that takes the most of the window.
     int CurrentPage() const;
+    // The page at the top of the window, which the page keys turn from.
+    int TopPage() const;
     bool LayoutDone() const { return !m_job; }
     // The pages printed for a range of printed page numbers: those numbered from..to, and the
     // contents pages in front when the range starts at the first numbered page.

@@ -405,6 +405,51 @@ TEST(ViewerWindow, ARestoredWindowFitsTheScreenItOpensOn)
     QSettings("Kd4", "zelva").remove("geometry");
 }
 
+// A heading near the foot of its page, reached from the contents: the view shows that page's foot
+// and the next page's top. The page box names the page that takes the most of the view; next page
+// goes on from the page at the top of the view, so the rest of the next page is not passed over.
+TEST(ViewerWindow, ThePageBoxAndThePageKeysFollowWhatTheViewShows)
+{
+    std::string doc = "@Contents_Begin;\r\n@Head=目次;\r\n@Contents_End;\r\n";
+    for (int c = 1; c <= 4; ++c) {
+        doc += "@Title;Section=1;Text=章 " + std::to_string(c) + ";\r\n";
+        for (int i = 0; i < 58; ++i)
+            doc += "行\r\n";
+        doc += "@Title;Section=2;Text=節 " + std::to_string(c) + ";\r\n";
+        for (int i = 0; i < 40; ++i)
+            doc += "表の行 " + std::to_string(i) + "\r\n";
+        doc += "@f;\r\n";
+    }
+    zelva::ViewerWindow w(render::ReportLayout::Build(markup::Parse(markup::DecodeLines(text::Cp932(doc)))), "m.out");
+    w.resize(900, 700);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(20);
+    QScrollBar* bar = w.findChild<QScrollArea*>()->verticalScrollBar();
+    auto* box = w.findChild<QLineEdit*>("pageBox");
+    const int view = w.findChild<QScrollArea*>()->viewport()->height();
+    const render::PageLink& link = w.PageAt(0).links.at(3); // 節 2
+    ASSERT_GT(link.top, 297 * 0.8) << "the heading stands near its page's foot";
+    const int page = IndexOf(w, link.number);
+    QTest::mouseClick(w.View(), Qt::LeftButton, {}, w.View()->ToView(0, link.area.center()).toPoint());
+    ASSERT_EQ(w.TopPage(), page);
+    const QRect next = w.View()->PageRect(page + 1);
+    ASSERT_GT(bar->value() + view - next.top(), view / 2) << "the next page takes most of the view";
+    EXPECT_EQ(w.CurrentPage(), page + 1);
+    EXPECT_EQ(box->text(), QString::number(link.number + 1));
+    w.NextPage();
+    EXPECT_EQ(bar->value(), next.top() - 6) << "the top of the page under the heading, not the one after it";
+    w.PreviousPage();
+    EXPECT_EQ(bar->value(), w.View()->PageRect(page).top() - 6);
+
+    // A third of a page's foot over two thirds of the next: the box names the next.
+    w.ShowPage(page);
+    bar->setValue(next.top() - view / 3);
+    EXPECT_EQ(box->text(), QString::number(link.number + 1));
+    bar->setValue(next.top() - view * 2 / 3);
+    EXPECT_EQ(box->text(), QString::number(link.number));
+}
+
 TEST(ViewerWindow, ThePageBoxTakesPrintedNumbers)
 {
     Shown s;
