@@ -880,6 +880,10 @@ void ViewerWindow::Print()
     // The page numbers are the printed ones, as in the page box.
     dialog.setMinMax(1, last);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    // A list of pages ("1-3,7") is not what the page range takes here: not offered.
+    for (const char* name : {"pagesRadioButton", "pagesLineEdit"})
+        if (QWidget* w = dialog.findChild<QWidget*>(QLatin1String(name)))
+            w->hide();
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!PrintTo(printer))
@@ -899,13 +903,26 @@ bool ViewerWindow::PrintTo(QPrinter& printer)
             pages.push_back(i);
     if (pages.empty())
         return true;
+    // The copies and the order are made here, alike on a printer and in a file (where nothing else
+    // makes them); the printer is then asked for one copy in order.
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+    const int copies = std::max(1, printer.copyCount());
+    std::vector<int> sheets;
+    for (int c = 0; c < copies && printer.collateCopies(); ++c)
+        sheets.insert(sheets.end(), pages.begin(), pages.end());
+    for (std::size_t k = 0; k < pages.size() && !printer.collateCopies(); ++k)
+        sheets.insert(sheets.end(), static_cast<std::size_t>(copies), pages[k]);
+    printer.setCopyCount(1);
+    printer.setPageOrder(QPrinter::FirstPageFirst);
     QPainter p;
-    if (!p.begin(&printer))
-        return false;
-    for (std::size_t k = 0; k < pages.size(); ++k) {
-        if (k > 0)
-            printer.newPage();
-        m_layout->PaintPage(p, pages[k], QRectF(0, 0, printer.width(), printer.height()));
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+        // Each page in its own orientation on the paper.
+        const QSizeF size = PageAt(sheets[k]).geometry.size;
+        printer.setPageOrientation(size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+        if (k == 0 ? !p.begin(&printer) : !printer.newPage())
+            return false;
+        m_layout->PaintPage(p, sheets[k], QRectF(0, 0, printer.width(), printer.height()));
     }
     return p.end();
 }

@@ -8,6 +8,7 @@
 #include "viewer/markup/ReportDocument.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QApplication>
 #include <QGuiApplication>
@@ -354,15 +355,73 @@ TEST(ViewerWindow, ThePrintRangeIsInPrintedPageNumbers)
     EXPECT_EQ(named.SuggestedPdf(), "/home/u/projects/樋門 A 計算書.pdf");
     EXPECT_EQ(zelva::ViewerWindow(ChapterLayout(), "/tmp/QVX-1/Kd4Tmp.out").SuggestedPdf(), "/tmp/QVX-1/Kd4Tmp.pdf");
     QString offered;
+    bool listOfPages = true;
     QTimer::singleShot(300, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             if (auto* file = dialog->findChild<QLineEdit*>("filename"))
                 offered = file->text();
+            // A list of pages ("1-3,7"), which the printing does not take, is not offered.
+            auto* pages = dialog->findChild<QWidget*>("pagesRadioButton");
+            listOfPages = pages && !pages->isHidden();
             dialog->close();
         }
     });
     named.Print();
     EXPECT_EQ(offered, "/home/u/projects/樋門 A 計算書.pdf");
+    EXPECT_FALSE(listOfPages);
+}
+
+// What the print dialog sets is what comes out, in a file as on a printer: the copies, collated
+// or not, the reverse order, and each page in its own orientation on the paper.
+TEST(ViewerWindow, PrintingHonoursCopiesOrderAndEachPagesOrientation)
+{
+    const std::string doc = "@Font;Text=一\r\n@Page;Orientation=2;\r\n@f;\r\n@Font;Text=二\r\n"
+                            "@Page;Orientation=1;\r\n@f;\r\n@Font;Text=三\r\n";
+    zelva::ViewerWindow w(render::ReportLayout::Build(markup::Parse(markup::DecodeLines(text::Cp932(doc)))), "p.out");
+    ASSERT_EQ(w.PageCount(), 3);
+    ASSERT_GT(w.PageAt(1).geometry.size.width(), w.PageAt(1).geometry.size.height()) << "page 2 lies";
+    testsupport::TempFolder dir;
+    const QString pdf = QString::fromStdString(dir.File("p.pdf").string());
+    auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    struct Case {
+        int copies;
+        bool collate;
+        bool reverse;
+        const char* pages; // the first character of each sheet
+    };
+    for (const Case& c : {Case{1, true, false, "一二三"}, Case{2, true, true, "三二一三二一"}, Case{2, false, false, "一一二二三三"},
+                          Case{1, true, true, "三二一"}}) {
+        SCOPED_TRACE(std::string(c.pages));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setFullPage(true);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setCopyCount(c.copies);
+        printer.setCollateCopies(c.collate);
+        printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        ASSERT_TRUE(w.PrintTo(printer));
+        QString sheets;
+        for (const QString& page : run("pdftotext", {pdf, "-"}).split(QChar('\f'), Qt::SkipEmptyParts))
+            if (!page.trimmed().isEmpty())
+                sheets += page.trimmed().front();
+        EXPECT_EQ(sheets.toStdString(), c.pages);
+        // Every sheet whose page lies is a landscape sheet.
+        const QString info = run("pdfinfo", {"-f", "1", "-l", "9", pdf});
+        int portrait = 0, landscape = 0;
+        const QRegularExpression size(QStringLiteral("size: +([0-9.]+) x ([0-9.]+)"));
+        for (auto m = size.globalMatch(info); m.hasNext();) {
+            const QRegularExpressionMatch page = m.next();
+            (page.captured(1).toDouble() > page.captured(2).toDouble() ? landscape : portrait) += 1;
+        }
+        EXPECT_EQ(landscape, QString::fromUtf8(c.pages).count(QStringLiteral("二"))) << info.toStdString();
+        EXPECT_EQ(portrait + landscape, QString::fromUtf8(c.pages).size()) << info.toStdString();
+    }
 }
 
 TEST(ViewerWindow, TheFirstWindowFitsTheScreen)
@@ -398,8 +457,9 @@ TEST(ViewerWindow, ARestoredWindowFitsTheScreenItOpensOn)
         EXPECT_TRUE(screen.contains(w.geometry())) << w.geometry().x() << "," << w.geometry().y() << " "
                                                     << w.geometry().width() << "x" << w.geometry().height();
         EXPECT_GE(w.geometry().top() - screen.top(), 20) << "room for the title bar";
-        if (screen.contains(c.saved.adjusted(-4, -32, 4, 4)))
+        if (screen.contains(c.saved.adjusted(-4, -32, 4, 4))) {
             EXPECT_EQ(w.geometry(), c.saved) << "a window that fits stays as it was";
+        }
         w.close();
     }
     QSettings("Kd4", "zelva").remove("geometry");
