@@ -575,17 +575,22 @@ struct LoadBudget {
     long lines = kMaxDocumentLines;
 };
 
-// A file's bytes when it is a regular file within what the load may still read.
-std::optional<std::string> ReadBytes(const fs::path& p, LoadBudget& budget, bool* tooLarge = nullptr)
+// A file's bytes when it is a regular file within what the load may still read. With `head`, a
+// larger file gives what may be read of it, up to its last whole line there.
+std::optional<std::string> ReadBytes(const fs::path& p, LoadBudget& budget, bool* tooLarge = nullptr,
+                                     bool head = false)
 {
     std::error_code ec;
-    const std::uintmax_t size = fs::file_size(p, ec);
+    std::uintmax_t size = fs::file_size(p, ec);
     if (ec || !fs::is_regular_file(p, ec))
         return std::nullopt;
-    if (size > kMaxDocumentBytes - budget.bytes) {
+    const bool cut = size > kMaxDocumentBytes - budget.bytes;
+    if (cut) {
         if (tooLarge)
             *tooLarge = true;
-        return std::nullopt;
+        if (!head)
+            return std::nullopt;
+        size = kMaxDocumentBytes - budget.bytes;
     }
     std::ifstream in(p, std::ios::binary);
     if (!in)
@@ -595,6 +600,8 @@ std::optional<std::string> ReadBytes(const fs::path& p, LoadBudget& budget, bool
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         return std::nullopt;
+    if (cut)
+        bytes.resize(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);
     budget.bytes += bytes.size();
     return bytes;
 }
@@ -617,7 +624,13 @@ bool IsWideUtf8(std::string_view bytes)
     return wide;
 }
 
-// CP932 text has no NUL and few control characters; UTF-16 (with or without its mark) and binary
+// A line of CP932 text: its bytes map, and none is a NUL.
+bool ReadsAsCp932(std::string_view line)
+{
+    return line.find('\0') == std::string_view::npos && text::ToUtf8(line).has_value();
+}
+
+// CP932 text has few control characters (a NUL among them); UTF-16 (with or without its mark) and binary
 // files have them in numbers. UTF-8 text of Japanese pairs up as CP932 in part, giving mojibake
 // on every line: text that reads as UTF-8 but not as CP932 is refused, and so is text of more than
 // a few lines that do not read; a CP932 document with a few damaged lines is shown, marked.
@@ -628,8 +641,6 @@ bool IsCp932Text(std::string_view bytes)
     std::size_t controls = 0;
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
-        if (u == 0)
-            return false;
         if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A)
             ++controls;
     }
@@ -640,7 +651,7 @@ bool IsCp932Text(std::string_view bytes)
         std::size_t nl = bytes.find('\n', from);
         if (nl == std::string_view::npos)
             nl = bytes.size();
-        bad += !text::ToUtf8(bytes.substr(from, nl - from)).has_value();
+        bad += !ReadsAsCp932(bytes.substr(from, nl - from));
         from = nl + 1;
     }
     if (bad > 0 && IsWideUtf8(bytes))
@@ -836,10 +847,14 @@ std::vector<std::string> DecodeLines(std::string_view cp932, std::vector<int>* b
         std::string_view raw = cp932.substr(from, nl - from);
         if (!raw.empty() && raw.back() == '\r')
             raw.remove_suffix(1);
-        if (auto u = text::ToUtf8(raw)) {
+        if (auto u = raw.find('\0') == std::string_view::npos ? text::ToUtf8(raw) : std::nullopt) {
             lines.push_back(std::move(*u));
         } else {
-            lines.push_back(text::ToUtf8Lossy(raw));
+            // A NUL is a damaged character as much as a byte that maps to none.
+            std::string shown;
+            for (const char c : text::ToUtf8Lossy(raw))
+                shown += c == '\0' ? std::string_view("\xEF\xBF\xBD") : std::string_view(&c, 1);
+            lines.push_back(std::move(shown));
             if (badLines)
                 badLines->push_back(static_cast<int>(lines.size()));
         }
@@ -863,9 +878,9 @@ std::optional<Document> Load(const fs::path& path, std::string* error)
     };
     LoadBudget budget;
     bool tooLarge = false;
-    const auto bytes = ReadBytes(path, budget, &tooLarge);
+    const auto bytes = ReadBytes(path, budget, &tooLarge, true);
     if (!bytes)
-        return fail(tooLarge ? "文書が大きすぎます" : "ファイルを読めません");
+        return fail("ファイルを読めません");
     if (!IsCp932Text(*bytes))
         return fail("CP932 のテキストではないため表示しません");
     Document doc;
@@ -873,6 +888,15 @@ std::optional<Document> Load(const fs::path& path, std::string* error)
     std::error_code ec;
     budget.open.insert(fs::weakly_canonical(path, ec));
     LoadInto(path, *bytes, doc, budget, 0);
+    if (tooLarge) {
+        // What lies past the bytes one document may take is not read; the cut is marked there.
+        Block b;
+        b.kind = BlockKind::Unknown;
+        b.line = static_cast<int>(std::count(bytes->begin(), bytes->end(), '\n')) + 1;
+        b.text = "…";
+        b.problems.push_back("文書が大きすぎます: " + std::to_string(b.line) + " 行目から後を省きます");
+        doc.blocks.push_back(std::move(b));
+    }
     return doc;
 }
 

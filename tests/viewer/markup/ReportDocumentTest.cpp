@@ -1,6 +1,7 @@
 // The report document as the report writer writes it, read back: every line form, the cell
 // suffixes, the inline markup and damaged input.
 #include "platform/messages/MessageService.h"
+#include "fuzz/HostileInputs.h"
 #include "platform/text/Cp932.h"
 #include "report/core/clsZVOut.h"
 #include "tests/support/FileHelpers.h"
@@ -322,6 +323,69 @@ TEST(DamagedDocument, UndecodableBytesAndCutFilesAreReadLineByLine)
     EXPECT_FALSE(doc->blocks[1].problems.empty());
     EXPECT_EQ(doc->blocks[2].text, "最後") << "a last line without CR LF";
     EXPECT_FALSE(markup::Load(dir.File("none.out")));
+}
+
+// A NUL is one more damaged character: the lines holding one are shown marked, the rest of the
+// report as written. Only a file that is not CP932 text at all (UTF-16 is full of NULs) is refused.
+TEST(DamagedDocument, ANulMarksItsLineAndDoesNotRefuseTheReport)
+{
+    testsupport::TempFolder dir;
+    const std::string body = text::Cp932(std::string(20000, 'x').replace(0, 6, "本文") + "\r\n");
+    std::string utf16;
+    for (const char c : std::string_view("@Font;Text=abc\r\n"))
+        utf16 += std::string{c, '\0'};
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<int> marked; // lines marked; empty with `refused`
+        bool refused;
+    };
+    std::string one, few;
+    for (int i = 0; i < 60; ++i) {
+        one += i == 30 ? text::Cp932("本文") + std::string(1, '\0') + text::Cp932("の行\r\n") : body;
+        few += i % 10 == 3 ? std::string("ab\0\0c\r\n", 7) : body;
+    }
+    for (const Case& c : {Case{"one NUL in a long report", one, {31}, false},
+                          Case{"a NUL in six lines", few, {4, 14, 24, 34, 44, 54}, false},
+                          Case{"UTF-16 without its mark", hostile::Repeat(utf16, 100), {}, true}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("n.out"), c.bytes));
+        std::string error;
+        const auto doc = markup::Load(dir.File("n.out"), &error);
+        if (c.refused) {
+            EXPECT_FALSE(doc);
+            continue;
+        }
+        ASSERT_TRUE(doc) << error;
+        std::vector<int> marked;
+        for (const auto& b : doc->blocks)
+            for (const std::string& p : b.problems)
+                if (p == std::to_string(b.line) + " 行目の文字が読めません")
+                    marked.push_back(b.line);
+        EXPECT_EQ(marked, c.marked);
+        for (const auto& b : doc->blocks)
+            EXPECT_EQ(b.text.find('\0'), std::string::npos) << "line " << b.line << ": no NUL reaches the page";
+    }
+}
+
+// Past the bytes one document may take, the document is read up to its last whole line there and
+// the cut is marked; ten times our largest report (14.2 MB) stays under it, whole.
+TEST(DamagedDocument, ADocumentPastTheByteLimitIsCutAtALineAndMarked)
+{
+    testsupport::TempFolder dir;
+    const std::string line = "@Font;Text=" + std::string(99989, 'a') + "\r\n"; // 100,000 bytes
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("big.out"), hostile::Repeat(line, 170)));
+    std::string error;
+    const auto doc = markup::Load(dir.File("big.out"), &error);
+    ASSERT_TRUE(doc) << error;
+    ASSERT_EQ(doc->blocks.size(), 168u) << "167 whole lines of 16 MB, and the mark";
+    EXPECT_EQ(doc->blocks[166].text, std::string(99989, 'a'));
+    EXPECT_TRUE(doc->blocks[166].problems.empty());
+    EXPECT_EQ(doc->blocks.back().problems, std::vector<std::string>{"文書が大きすぎます: 168 行目から後を省きます"});
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("big.out"), hostile::Repeat(line, 150)));
+    const auto whole = markup::Load(dir.File("big.out"), &error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->blocks.size(), 150u);
 }
 
 } // namespace
