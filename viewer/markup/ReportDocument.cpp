@@ -694,6 +694,17 @@ void ReadSideFile(const fs::path& folder, Block& b, LoadBudget& budget)
     }
 }
 
+// Where the lines of a document stop being read: line `line` and what follows.
+Block CutMark(int line, const std::string& why)
+{
+    Block b;
+    b.kind = BlockKind::Unknown;
+    b.line = line;
+    b.text = "…";
+    b.problems.push_back(why + ": " + std::to_string(line) + " 行目から後を省きます");
+    return b;
+}
+
 void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadBudget& budget, int depth)
 {
     // Lines past the document's share are not read at all; the cut is marked where it falls.
@@ -709,14 +720,8 @@ void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadB
     std::vector<int> bad;
     const auto lines = DecodeLines(bytes.substr(0, cut), &bad);
     Document part = LineParser(lines, budget.cells).Run();
-    if (cutShort) {
-        Block b;
-        b.kind = BlockKind::Unknown;
-        b.line = static_cast<int>(lines.size()) + 1;
-        b.text = "…";
-        b.problems.push_back("文書が長すぎます: " + std::to_string(b.line) + " 行目から後を省きます");
-        part.blocks.push_back(std::move(b));
-    }
+    if (cutShort)
+        part.blocks.push_back(CutMark(static_cast<int>(lines.size()) + 1, "文書が長すぎます"));
     // Both in line order: each bad line goes to the block it stands in, in one walk.
     std::size_t at = 0;
     for (const int n : bad) {
@@ -888,15 +893,10 @@ std::optional<Document> Load(const fs::path& path, std::string* error)
     std::error_code ec;
     budget.open.insert(fs::weakly_canonical(path, ec));
     LoadInto(path, *bytes, doc, budget, 0);
-    if (tooLarge) {
-        // What lies past the bytes one document may take is not read; the cut is marked there.
-        Block b;
-        b.kind = BlockKind::Unknown;
-        b.line = static_cast<int>(std::count(bytes->begin(), bytes->end(), '\n')) + 1;
-        b.text = "…";
-        b.problems.push_back("文書が大きすぎます: " + std::to_string(b.line) + " 行目から後を省きます");
-        doc.blocks.push_back(std::move(b));
-    }
+    // What lies past the bytes one document may take is not read; the cut is marked there.
+    if (tooLarge)
+        doc.blocks.push_back(CutMark(static_cast<int>(std::count(bytes->begin(), bytes->end(), '\n')) + 1,
+                                     "文書が大きすぎます"));
     return doc;
 }
 
