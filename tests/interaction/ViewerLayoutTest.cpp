@@ -15,6 +15,7 @@
 
 #include "platform/text/Cp932.h"
 #include "tests/interaction/User.h"
+#include "tests/support/Bounded.h"
 #include "tests/viewer/app/ChapterReport.h"
 #include "viewer/app/ViewerWindow.h"
 #include "viewer/markup/ReportDocument.h"
@@ -47,8 +48,9 @@ void Dismiss(User& u)
 
 TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
 {
-    // Long enough that a key pressed as soon as the window is active comes while it is laid out.
-    constexpr int chapters = 4000;
+    // Long enough that a key pressed as soon as the window is active comes while it is laid out
+    // (a sanitizer's slower code takes as long for fewer pages).
+    const int chapters = testsupport::AddressLimitWorks() ? 4000 : 1500;
     const markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(testsupport::Chapters(chapters))));
     struct Case {
         const char* name;
@@ -59,14 +61,14 @@ TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
     const Case cases[] = {
         {"End", [](User& u, auto&) { u.Key("End"); }, last},
         {"Ctrl+End", [](User& u, auto&) { u.Key("End", false, false, true); }, last},
-        {"page box 3355",
-         [](User& u, zelva::ViewerWindow& w) {
+        {"page box",
+         [&](User& u, zelva::ViewerWindow& w) {
              u.Click(u.Centre(w.findChild<QLineEdit*>("pageBox")));
              u.Key("a", false, false, true);
-             u.Type("3355");
+             u.Type(std::to_string(chapters - 645));
              u.Key("Return");
          },
-         [](zelva::ViewerWindow& w) { return Printed(w) == 3355; }},
+         [&](zelva::ViewerWindow& w) { return Printed(w) == chapters - 645; }},
         {"find",
          [](User& u, auto&) {
              u.Key("f", false, false, true);
@@ -112,11 +114,11 @@ TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
         ASSERT_TRUE(u.WaitActive(&w));
         ASSERT_TRUE(u.WaitFor([&] { return outline->topLevelItemCount() == chapters; }));
         const QPoint at = u.Gui([&] {
-            QTreeWidgetItem* item = outline->topLevelItem(3389);
+            QTreeWidgetItem* item = outline->topLevelItem(chapters - 611);
             outline->scrollToItem(item);
             return outline->viewport()->mapToGlobal(outline->visualItemRect(item).center());
         });
         u.Click(at);
-        EXPECT_TRUE(u.WaitFor([&] { return Printed(w) == 3390; }, 3000)) << "on page " << u.Gui([&] { return Printed(w); });
+        EXPECT_TRUE(u.WaitFor([&] { return Printed(w) == chapters - 610; }, 3000)) << "on page " << u.Gui([&] { return Printed(w); });
     });
 }

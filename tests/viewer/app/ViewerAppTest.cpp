@@ -1,6 +1,7 @@
 // The viewer program: its window, the close handshake and the PDF mode without a display.
 #include "fuzz/HostileInputs.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/viewer/app/ChapterReport.h"
 #include "viewer/close/CloseHandshake.h"
@@ -597,7 +598,10 @@ struct DialogCloser {
 // a close drops what waited.
 TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
 {
-    const markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(700))));
+    // Steps enough for moments apart: a sanitizer's slower code takes as many for fewer pages.
+    const int chapters = testsupport::AddressLimitWorks() ? 700 : 250;
+    const markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
+    const std::string boxed = std::to_string(chapters - 45);
     auto printed = [](zelva::ViewerWindow& w) { return w.PageAt(w.CurrentPage()).number; };
     auto key = [](QWidget* to, Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(to, k, m); };
     auto pageBox = [&](zelva::ViewerWindow& w, const char* typed) {
@@ -617,12 +621,13 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
     const Action actions[] = {
         {"End", [&](auto& w) { key(&w, Qt::Key_End); }, last},
         {"Ctrl+End", [&](auto& w) { key(&w, Qt::Key_End, Qt::ControlModifier); }, last},
-        {"page box 355", [&](auto& w) { pageBox(w, "355"); }, [&](auto& w, bool) { return printed(w) == 355; }},
+        {"page box", [&](auto& w) { pageBox(w, boxed.c_str()); },
+         [&](auto& w, bool) { return printed(w) == chapters - 45; }},
         {"page box 目次 2", [&](auto& w) { pageBox(w, "目次 2"); }, [](auto& w, bool) { return w.CurrentPage() == 1; }},
-        {"contents entry 300", [](auto& w) { emit w.View()->linkActivated(300, 20.0); },
-         [&](auto& w, bool) { return printed(w) == 300; }},
-        {"outline entry 390", [](auto& w) { w.ShowPrintedPage(390, 20.0); },
-         [&](auto& w, bool) { return printed(w) == 390; }},
+        {"contents entry", [&](auto& w) { emit w.View()->linkActivated(chapters - 100, 20.0); },
+         [&](auto& w, bool) { return printed(w) == chapters - 100; }},
+        {"outline entry", [&](auto& w) { w.ShowPrintedPage(chapters - 10, 20.0); },
+         [&](auto& w, bool) { return printed(w) == chapters - 10; }},
         {"find",
          [&](auto& w) {
              key(&w, Qt::Key_F, Qt::ControlModifier);
