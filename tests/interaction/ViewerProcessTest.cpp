@@ -5,14 +5,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/text/Cp932.h"
+#include "tests/interaction/User.h"
 #include "tests/support/FileHelpers.h"
 
 // Last: Xlib's macros must not reach the Qt headers.
@@ -65,17 +63,6 @@ void AskToClose(Display* dpy, Window w)
     XFlush(dpy);
 }
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 } // namespace
 
 // The socket through which the main program closes the viewer goes with the viewer.
@@ -93,11 +80,12 @@ TEST(ViewerProcess, AViewerClosedByTheUserLeavesNoSocket)
     viewer.setProcessEnvironment(env);
     viewer.start(QStringLiteral(ZELVA_EXE), {QString::fromStdString(dir.File("r.out").string())});
     ASSERT_TRUE(viewer.waitForStarted());
+    interaction::User u;
     Display* dpy = XOpenDisplay(nullptr);
     ASSERT_NE(dpy, nullptr);
     Window w = 0;
-    const bool shown = WaitFor([&] { return (w = WindowOf(dpy, viewer.processId())) != 0; }, 20000);
-    const bool listening = WaitFor([&] { return !fs::is_empty(runtime); }, 10000);
+    const bool shown = u.WaitFor([&] { return (w = WindowOf(dpy, viewer.processId())) != 0; }, 20000);
+    const bool listening = u.WaitFor([&] { return !fs::is_empty(runtime); }, 10000);
     if (shown)
         AskToClose(dpy, w);
     XCloseDisplay(dpy);
