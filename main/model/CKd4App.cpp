@@ -60,6 +60,9 @@ void CKd4App::ResetInputRecords()
     ResetYaitaInp();
     ResetTateModel();
     ResetTateOption();
+    // The inner water of the automatic loads belongs to the loads: a calculation keeps it.
+    ZeroRecord(g_TateWaterN);
+    ZeroRecord(g_TateWaterE);
 }
 
 void CKd4App::ClearResults()
@@ -69,8 +72,6 @@ void CKd4App::ClearResults()
     ZeroRecord(g_ChinkaResult);
     ZeroRecord(g_TotalChinka);
     ZeroRecord(g_TateValResult);
-    ZeroRecord(g_TateWaterN);
-    ZeroRecord(g_TateWaterE);
     ZeroRecord(g_TateResultNC);
     ZeroRecord(g_TateResultN);
     ZeroRecord(g_TateResultEC);

@@ -45,7 +45,9 @@ public:
     // resets depend on (the curve tables are not input records here).
     void ResetInputRecords();
 
-    // Zeroes every result record except the consolidation-time result and the pile formula terms.
+    // Zeroes every result record except the consolidation-time result, the pile formula terms and
+    // the inner water of the automatic loads (the loads' own record, stored with the project; only
+    // the automatic loads write it, so no calculation gives it back).
     void ClearResults();
     void ClearCommandFlags();
 

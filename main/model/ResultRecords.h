@@ -1,7 +1,8 @@
 #pragma once
-// Result records of the calculations. The calculations fill them; the project document never
-// stores them; ClearResults (CKd4App) zeroes all but the consolidation-time result. Plain
-// fixed-size data in the field order the result exchange file walks.
+// Result records of the calculations. The calculations fill them; the project document stores none
+// of them but the inner water of the automatic loads; ClearResults (CKd4App) zeroes all but the
+// consolidation-time result and that inner water. Plain fixed-size data in the field order the
+// result exchange file walks.
 #include <cstdint>
 #include <string>
 #include <type_traits>

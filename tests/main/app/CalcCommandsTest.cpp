@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -380,6 +381,33 @@ TEST_F(CalcTest, ResultsOfAnEarlierRunAreClearedBeforeTheEngineRuns)
     RunCalcCommand(2, h);
     EXPECT_EQ(g_TateResultN[0].span[0].axial[0], 0.0);
     EXPECT_GT(g_TotalChinka.total[1], 0.0);
+}
+
+// The inner water of the automatic loads is the loads' record (the report's water weights): only
+// the automatic loads write it, so no calculation may take it away.
+TEST_F(CalcTest, EveryCalculationKeepsTheInnerWaterOfTheAutomaticLoads)
+{
+    // As the automatic loads leave them for a cell 2 m wide with haunches of 0.15 m.
+    for (TateWaterData* water : {&g_TateWaterN, &g_TateWaterE})
+        for (int i = 0; i < 2; ++i)
+            for (int b = 0; b < 2; ++b) {
+                water->flag[i][b] = 1;
+                water->grossArea[i][b] = water == &g_TateWaterN ? 1.0 : 2.4;
+                water->deductArea[i][b] = 0.0225;
+            }
+    const TateWaterData normal = g_TateWaterN, seismic = g_TateWaterE;
+    for (int kind : {1, 2, 3}) {
+        g_TotalChinka.total[1] = 0.0;
+        FakeHost h;
+        RunCalcCommand(kind, h);
+        EXPECT_TRUE(messages.Messages().empty()) << kind;
+        EXPECT_EQ(std::memcmp(&g_TateWaterN, &normal, sizeof normal), 0) << kind;
+        EXPECT_EQ(std::memcmp(&g_TateWaterE, &seismic, sizeof seismic), 0) << kind;
+    }
+    EXPECT_EQ(theApp.m_tateState, 1);
+    theApp.ResetInputRecords(); // a new project has none
+    EXPECT_EQ(g_TateWaterN.flag[0][0], 0);
+    EXPECT_EQ(g_TateWaterE.grossArea[0][0], 0.0);
 }
 
 TEST_F(CalcTest, CalculationRunsUnderTheWaitCursorAndSetsTheStates)
