@@ -3,6 +3,7 @@
 #include "platform/text/Cp932.h"
 #include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/ProgramOutput.h"
 #include "tests/viewer/app/ChapterReport.h"
 #include "viewer/close/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
@@ -343,10 +344,9 @@ TEST(ViewerWindow, ThePrintRangeIsInPrintedPageNumbers)
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(40, 41);
     ASSERT_TRUE(w.PrintTo(printer));
-    QProcess text;
-    text.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished(20000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const std::optional<std::string> text = testsupport::ProgramOutput("pdftotext", {pdf.toStdString(), "-"});
+    ASSERT_TRUE(text);
+    const QString printed = QString::fromStdString(*text);
     EXPECT_TRUE(printed.contains("- 40 -") && printed.contains("- 41 -")) << printed.toStdString();
     EXPECT_FALSE(printed.contains("- 38 -") || printed.contains("- 39 -") || printed.contains("- 42 -"));
     EXPECT_EQ(printed.count(QChar('\f')), 2) << "two pages";
@@ -680,7 +680,7 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
                 during = !w.LayoutDone();
                 a.act(w);
             };
-            QObject::connect(progress, &QProgressBar::valueChanged, &w, [&](int value) {
+            QObject::connect(progress, &QProgressBar::valueChanged, &w, [&, moment = moment, from = from](int value) {
                 ++seen;
                 if (fired || value < moment)
                     return;

@@ -4,12 +4,12 @@
 #include "platform/text/Cp932.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NeededTool.h"
+#include "tests/support/ProgramOutput.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/PageLayout.h"
 #include "viewer/render/PdfExport.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -31,9 +31,8 @@ TEST(PdfOutput, WritesEveryPageAndReportsFailure)
 
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
     KD4_NEED_TOOL(!pdftoppm.isEmpty(), "pdftoppm");
-    QProcess p;
-    p.start(pdftoppm, {"-png", "-r", "50", pdf, QString::fromStdString(dir.File("pg").string())});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(testsupport::ProgramOutput(pdftoppm.toStdString(),
+                                           {"-png", "-r", "50", pdf.toStdString(), dir.File("pg").string()}));
     for (const char* name : {"pg-1.png", "pg-2.png"}) {
         QImage img(QString::fromStdString(dir.File(name).string()));
         ASSERT_FALSE(img.isNull()) << name;
@@ -69,10 +68,10 @@ TEST(PdfOutput, WrittenWhileLaidOutItHoldsTheSamePagesInTheirOrder)
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     KD4_NEED_TOOL(!pdftotext.isEmpty(), "pdftotext");
     auto text = [&](const QString& pdf) {
-        QProcess p;
-        p.start(pdftotext, {pdf, "-"});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return QString::fromUtf8(p.readAllStandardOutput());
+        const std::optional<std::string> out =
+            testsupport::ProgramOutput(pdftotext.toStdString(), {pdf.toStdString(), "-"});
+        EXPECT_TRUE(out) << pdf.toStdString();
+        return QString::fromStdString(out.value_or(""));
     };
     const QString expected = text(whole);
     EXPECT_EQ(expected.count(QChar('\f')), layout.PageCount());
