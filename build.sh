@@ -2,12 +2,14 @@
 # Set-up, build, start and test.
 #   ./build.sh run    install what the programs need, build the programs only, start Kd4
 #   ./build.sh test   install what is missing, build everything, run every test
-#   ./build.sh asan   the tests again in an AddressSanitizer + UBSan build (CI runs it too)
+#   ./build.sh asan   the tests again in an AddressSanitizer + UBSan build with clang, the fuzz
+#                     targets linked with libFuzzer too (CI runs it)
 #   ./build.sh tsan   the viewer's tests (its layout thread and figure readers) in a
 #                     ThreadSanitizer build
 #   ./build.sh bench  build and run the benchmarks
-#   ./build.sh fuzz [seconds]  each fuzz target under libFuzzer for that long (default 600), on
-#                     corpora seeded by the programs' own writers (build-fuzz/corpus/<target>)
+#   ./build.sh fuzz [seconds]  the tsan run, then each fuzz target under libFuzzer for that long
+#                     (default 600), on corpora seeded by the programs' own writers
+#                     (build-fuzz/corpus/<target>)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +17,8 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
           libdxflib-dev zlib1g-dev fonts-ipafont)
 TEST_PACKAGES=(libgtest-dev libgmock-dev python3-ezdxf locales poppler-utils xvfb openbox libx11-dev libxtst-dev)
+# The sanitizer suite's and the fuzzers' compiler.
+CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
 install_missing() {  # <package>...
   local missing=()
@@ -60,6 +64,27 @@ run_tests() {  # <build dir> [ctest args...]
   ctest --test-dir "$dir" --output-on-failure --rerun-failed --timeout 600
 }
 
+# The viewer's tests in a ThreadSanitizer build, each in a process of its own as ctest runs them; every
+# test runs, and any that fails (a race is a failure) fails the command at the end.
+run_tsan() {
+  cmake -S . -B build-tsan -G Ninja -DKD4_BUILD_TESTS=ON -DKD4_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  cmake --build build-tsan --parallel "$(nproc)" --target test_viewer_render test_viewer_app
+  local t name failed=()
+  for t in test_viewer_render test_viewer_app; do
+    for name in $("build-tsan/tests/$t" --gtest_list_tests | awk '/^[^ ]/ {s = $1} /^  / {print s $1}'); do
+      QT_QPA_PLATFORM=offscreen \
+      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp" \
+        "build-tsan/tests/$t" --gtest_filter="$name" > "build-tsan/$name.log" 2>&1 ||
+        { tail -n 60 "build-tsan/$name.log"; failed+=("$name"); }
+    done
+  done
+  if [ ${#failed[@]} -gt 0 ]; then
+    printf 'tsan: failed (logs: build-tsan/<name>.log): %s\n' "${failed[*]}" >&2
+    return 1
+  fi
+  echo "tsan: the viewer's tests pass without a race"
+}
+
 case "${1:-}" in
   run)   install_missing "${PACKAGES[@]}"; configure_and_build build -DKD4_BUILD_TESTS=OFF "${LINES_ONLY[@]}"
          if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
@@ -69,32 +94,26 @@ case "${1:-}" in
          exec ./build/Kd4 ;;
   test)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
          configure_and_build build -DKD4_BUILD_TESTS=ON "${LINES_ONLY[@]}"; run_tests build ;;
-  asan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
-         # -O1 as the sanitizers advise: the suite runs about twice as fast as unoptimized. The shuffled
-         # whole-binary runs look for order dependence, and the generated matrices (label matrix) for
-         # faults of many projects, which the plain build has already done.
-         configure_and_build build-asan -DKD4_BUILD_TESTS=ON -DKD4_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-           -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+  asan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"; ensure_test_locale
+         # clang: a second compiler's view of every source (the fuzzers are built with it), and it
+         # builds this tree with a quarter less CPU time than GCC. -O1 as the sanitizers advise: the suite
+         # runs about twice as fast as unoptimized. The shuffled whole-binary runs look for order
+         # dependence, and the generated matrices (label matrix) for faults of many projects, which
+         # the plain build has already done.
+         if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
+           rm -rf build-asan  # made by GCC before
+         fi
+         configure_and_build build-asan -DCMAKE_CXX_COMPILER=clang++ -DKD4_BUILD_TESTS=ON -DKD4_SANITIZE=ON \
+           -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
          ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan -LE 'shuffled|matrix' ;;
   bench) install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
          configure_and_build build -DKD4_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Release
          for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done ;;
   tsan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
-         cmake -S . -B build-tsan -G Ninja -DKD4_BUILD_TESTS=ON -DKD4_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
-         cmake --build build-tsan --parallel "$(nproc)" --target test_viewer_render test_viewer_app
-         # One process per test, as ctest runs them: this compiler's sanitizer loses track of locks
-         # in a process after it has forked (the PDF tests start pdftotext).
-         export QT_QPA_PLATFORM=offscreen
-         export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp"
-         for t in test_viewer_render test_viewer_app; do
-           for name in $("build-tsan/tests/$t" --gtest_list_tests | awk '/^[^ ]/ {s = $1} /^  / {print s $1}'); do
-             "build-tsan/tests/$t" --gtest_filter="$name" > "build-tsan/$name.log" 2>&1 ||
-               { tail -n 60 "build-tsan/$name.log"; echo "tsan: $name failed (log: build-tsan/$name.log)" >&2; exit 1; }
-           done
-         done
-         echo "tsan: the viewer's tests pass without a race" ;;
-  fuzz)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" clang libclang-rt-14-dev
+         run_tsan ;;
+  fuzz)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"; ensure_test_locale
          seconds=${2:-600}
+         run_tsan  # the threads' check takes minutes more than CI has; the long robustness run has them
          configure_and_build build -DKD4_BUILD_TESTS=ON   # the replay builds write the seeds
          cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKD4_FUZZ=ON -DKD4_BUILD_TESTS=OFF
          cmake --build build-fuzz --parallel 2 --target fuzz_all

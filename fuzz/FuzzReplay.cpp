@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -21,6 +22,28 @@ std::string ReadAll(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The viewer's targets start Qt, which without XDG_RUNTIME_DIR makes "runtime-<user>" in the
+// temporary folder and leaves it there: a replay (a test) gives it a folder of its own, removed at
+// the end.
+fs::path g_runtime;
+
+void OwnRuntimeFolder()
+{
+    if (std::getenv("XDG_RUNTIME_DIR"))
+        return;
+    std::error_code ec;
+    const fs::path tmp = fs::temp_directory_path(ec);
+    std::string pattern = ((ec ? fs::path("/tmp") : tmp) / "kd4fuzz-run-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return;
+    g_runtime = pattern;
+    ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    std::atexit([] {
+        std::error_code removeEc;
+        fs::remove_all(g_runtime, removeEc);
+    });
 }
 
 } // namespace
@@ -41,6 +64,7 @@ int main(int argc, char** argv)
             std::ofstream(fs::path(argv[2]) / ("seed-" + std::to_string(i)), std::ios::binary) << seeds[i];
         return 0;
     }
+    OwnRuntimeFolder();
     std::size_t runs = 0;
     for (const std::string& s : seeds)
         Run(s), ++runs;

@@ -273,7 +273,7 @@ int ClearTexts(DxfDrawing& d)
                     continue;
                 work += static_cast<long>(others.size());
                 if (std::any_of(others.begin(), others.end(),
-                                [&](std::size_t j) { return Overlap(p, text, texts[j], text); }))
+                                [&, &text = text](std::size_t j) { return Overlap(p, text, texts[j], text); }))
                     continue;
                 d.MoveText(p.entity, {p.at.x, p.at.y}, p.h);
                 texts[i] = p;

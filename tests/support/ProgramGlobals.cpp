@@ -36,6 +36,15 @@ bool Writable(const std::string& section)
     return false;
 }
 
+// clang links its sanitizers' runtime into the program.
+bool SanitizerRuntime(const std::string& source)
+{
+    for (const char* prefix : {"asan_", "ubsan_", "lsan_", "tsan_", "sanitizer_", "interception_"})
+        if (source.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 const std::set<std::string>& PlatformState()
@@ -122,12 +131,18 @@ std::set<std::string> WritableGlobals(const std::filesystem::path& program)
             return {};
         }
         std::istringstream lines(output);
+        std::string source; // of the local symbols that follow
         for (std::string line; std::getline(lines, line);) {
-            // "0000000000000000 g     O .bss	0000000000000018 _ZN4out111danmenCountE"
+            // "0000000000000000 g     O .bss	0000000000000018 _ZN4out111danmenCountE"; the local
+            // symbols of an object follow its "df *ABS*" entry.
             std::istringstream fields(line);
             std::vector<std::string> f;
             for (std::string w; fields >> w;)
                 f.push_back(w);
+            if (f.size() >= 5 && f[2] == "df" && f[3] == "*ABS*") {
+                source = f.back();
+                continue;
+            }
             std::size_t o = 1;
             while (o < f.size() && f[o] != "O")
                 ++o;
@@ -135,7 +150,8 @@ std::set<std::string> WritableGlobals(const std::filesystem::path& program)
                 continue;
             const std::string& symbol = f.back();
             const bool local = f[1].find('l') != std::string::npos;
-            if (symbol.rfind("_ZGV", 0) == 0 || symbol.rfind("__", 0) == 0 ||
+            const bool hidden = f[f.size() - 2] == ".hidden"; // the runtime's own globals
+            if ((local && SanitizerRuntime(source)) || hidden || symbol.rfind("_ZGV", 0) == 0 || symbol.rfind("__", 0) == 0 ||
                 symbol.find_first_of(".@") != std::string::npos || symbol == "data_start")
                 continue;
             const std::string name = SourceName(Demangled(symbol));
