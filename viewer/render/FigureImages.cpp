@@ -1,5 +1,6 @@
 #include "viewer/render/FigureImages.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QPaintDevice>
@@ -22,16 +23,28 @@ namespace {
 constexpr double kImageMargin = 3;
 
 // Threads that make images aside. They are never joined: a figure may take minutes to draw, and
-// the program does not wait for one when its window has gone.
+// the viewer leaves without waiting for one (it ends by _Exit). A program that ends by taking its
+// application apart waits for the images being drawn (not for those not begun), which draw with
+// what the application keeps.
 class Workers {
 public:
-    static void Post(std::function<void()> job)
-    {
-        static Workers* workers = new Workers;
-        workers->Add(std::move(job));
-    }
+    static void Post(std::function<void()> job) { Get()->Add(std::move(job)); }
 
 private:
+    static Workers* Get()
+    {
+        static Workers* workers = [] {
+            qAddPostRoutine([] { Get()->Drain(); });
+            return new Workers;
+        }();
+        return workers;
+    }
+    void Drain()
+    {
+        std::unique_lock lock(m_mutex);
+        m_jobs.clear();
+        m_wake.wait(lock, [this] { return m_idle == m_threads; });
+    }
     void Add(std::function<void()> job)
     {
         std::lock_guard lock(m_mutex);
@@ -40,13 +53,14 @@ private:
             ++m_threads;
             std::thread([this] { Run(); }).detach();
         }
-        m_wake.notify_one();
+        m_wake.notify_all();
     }
     void Run()
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
             ++m_idle;
+            m_wake.notify_all(); // a drain waits for every thread idle
             m_wake.wait(lock, [this] { return !m_jobs.empty(); });
             --m_idle;
             std::function<void()> job = std::move(m_jobs.front());
