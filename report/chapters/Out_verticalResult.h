@@ -64,16 +64,19 @@ struct ExtremeMarker {
     double x, y1, y2;
 };
 // Where an extreme's label may stand: the span's (or the diagram's) ends and the diagram's height,
-// clear of the marker lines (those drawn already or still to come).
+// clear of the marker lines (those drawn already or still to come). With `apart`, a label with no
+// clear place around its point may stand anywhere in the room, with a leader.
 struct ExtremeRoom {
     double left, right, bottom, top;
     const std::vector<ExtremeMarker>& markers;
+    bool apart = false;
 };
 // The label of an extreme at (x, y): above the point, as firstHAlign sets it, where that is clear;
 // else beyond the point (above it when beyondAbove), right of it (left when preferLeft) unless it
 // would pass the room on that side and has more room on the other; where lines or texts lie
-// there, the next clear place around the point.
-void DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
+// there, the next clear place around the point. False when no place was clear and the label is
+// set on its point over what lies there.
+bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
                       double height, bool beyondAbove, bool preferLeft, int firstHAlign);
 
 } // namespace Vertical_Graph

@@ -12,7 +12,9 @@
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
 #include "report/figures/LabelFit.h"
+#include "report/figures/TextClearance.h"
 
+#include <algorithm>
 #include <cmath>
 
 using UnitKeta::SafeDivide;
@@ -96,7 +98,65 @@ void DrawSpanCurve(DxfDrawing& drawing, const std::vector<double>& xValues, cons
     penY = Y(pointCount);
 }
 
-void DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
+namespace {
+
+// Where no place beside its point is clear (the extremes of many short spans at one height side by
+// side), the label takes the clear place nearest its point anywhere in the room, in rows above
+// and below the curves, at its height or smaller; one that stands apart from its point gets a
+// leader from its marker line. False where no place is clear.
+template <typename Clear>
+bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
+                    double height, bool beyondAbove, const Clear& clear)
+{
+    // The marker line of the point, from the zero line to the point (the point alone without one).
+    double foot = y;
+    for (const ExtremeMarker& m : room.markers)
+        if (m.x == x && (m.y1 == y || m.y2 == y))
+            foot = m.y1 == y ? m.y2 : m.y1;
+    const double markerLo = std::min(foot, y), markerHi = std::max(foot, y);
+    // Every place in rows and columns a quarter of the label's height apart, nearest first; a
+    // smaller label counts as further away, as texts moved at saving do.
+    struct Spot {
+        double cost, distance, h; // distance: from the point to the label
+        figure::Box box;
+    };
+    std::vector<Spot> spots;
+    for (const double scale : {1.0, 0.8, figure::kLabelFloorRatio}) {
+        const double h = height * scale, w = DxfTextWidth(text, h), margin = h / 6, step = h / 4;
+        for (double left = room.left + margin; left + w + margin <= room.right; left += step)
+            for (double bottom = room.bottom + margin; bottom + h + margin <= room.top; bottom += step) {
+                const figure::Box b{left, bottom, left + w, bottom + h};
+                const double dx = std::max({b.left - x, 0.0, x - b.right});
+                const double dy = std::max({b.bottom - y, 0.0, y - b.top});
+                const bool beyond = beyondAbove ? b.bottom >= y : b.top <= y;
+                const double distance = std::hypot(dx, dy);
+                spots.push_back({distance + (beyond ? 0 : step / 2) + 4 * (height - h), distance, h, b});
+            }
+    }
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.cost < b.cost; });
+    for (const Spot& s : spots) {
+        const double margin = s.h / 6;
+        const figure::Box around{s.box.left - margin, s.box.bottom - margin, s.box.right + margin, s.box.top + margin};
+        if (!clear(around))
+            continue;
+        // The leader runs from the nearest point of the marker line to the nearest of the label's
+        // surroundings; a label by its point or its line needs none.
+        const DxfPoint from{x, std::clamp((around.bottom + around.top) / 2, markerLo, markerHi)};
+        const DxfPoint to{std::clamp(from.x, around.left, around.right), std::clamp(from.y, around.bottom, around.top)};
+        const bool leader = s.distance > s.h / 2 && std::hypot(to.x - from.x, to.y - from.y) > margin;
+        if (leader && !figure::IsClearOfTexts(drawing, from, to))
+            continue;
+        drawing.DrawText(s.box.left, s.box.bottom, text, s.h);
+        if (leader)
+            drawing.DrawLine(from.x, from.y, to.x, to.y);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
                       double height, bool beyondAbove, bool preferLeft, int firstHAlign)
 {
     // The room beside the point on either side, and the side the label takes there, at height h.
@@ -117,7 +177,7 @@ void DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
     // further away, and so on while that stays in the diagram.
     if (clear(figure::AlignedTextBox(x, y, text, height, 1, firstHAlign))) {
         Jijyu::DrawTextAligned(drawing, x, y, text, height, 1, firstHAlign);
-        return;
+        return true;
     }
     struct Place {
         bool above, left;
@@ -136,23 +196,26 @@ void DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
                 const int vAlign = p.above ? 1 : 2, hAlign = p.left ? 5 : 4;
                 if (clear(figure::AlignedTextBox(x, Y, text, h, vAlign, hAlign))) {
                     Jijyu::DrawTextAligned(drawing, x, Y, text, h, vAlign, hAlign);
-                    return;
+                    return true;
                 }
             }
         }
     }
+    if (room.apart && DrawLabelApart(drawing, room, x, y, text, height, beyondAbove, clear))
+        return true;
     Jijyu::DrawTextAligned(drawing, x, y, text, height, beyondAbove ? 1 : 2, left ? 5 : 4);
+    return false;
 }
 
-std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue, double height, double width,
-                          bool upward)
+namespace {
+
+// The diagram into d, the labels of crowded extremes apart from their points when `apart`; true
+// when a label found no clear place and lies on its point.
+bool DrawDiagram(DxfDrawing& d, int diagram, int set, double minValue, double maxValue, double H, double W,
+                 bool upward, bool apart)
 {
-    const double W = width;
-    const double H = height;
     const double L = out1::GetTotalLength();
     const int spans = tatebasis::SpanCount();
-    auto drawing = dxf::NewDrawing();
-    DxfDrawing& d = *drawing;
     d.SetExtent(0, 0);
     d.SetExtent(W, H);
     d.DrawLine(kLeft, 0, kLeft, H);
@@ -232,22 +295,44 @@ std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue
         markers.push_back({k.from + hScale * k.m.maxX, y0, y0 + signedScale * k.m.max});
         markers.push_back({k.from + hScale * k.m.minX, y0, y0 + signedScale * k.m.min});
     }
+    bool crowded = false;
     for (const Mark& k : marks) {
-        const ExtremeRoom room{k.from, k.to, 0, H, markers};
+        const ExtremeRoom room{k.from, k.to, 0, H, markers, apart};
         const double xMax = k.from + hScale * k.m.maxX, xMin = k.from + hScale * k.m.minX;
         const std::string max = UnitKeta::FormatFixedWide(k.m.max, 1, decimals);
         const std::string min = UnitKeta::FormatFixedWide(k.m.min, 1, decimals);
         const double wMax = static_cast<double>(UnitKeta::CharCount(max)) * kLabelHeight;
         const double wMin = static_cast<double>(UnitKeta::CharCount(min)) * kLabelHeight;
         d.DrawLine(xMax, y0, xMax, y0 + signedScale * k.m.max);
-        DrawExtremeLabel(d, room, xMax, y0 + signedScale * k.m.max, max, kLabelHeight, signedScale >= 0, false,
-                         xMax + wMax > W ? 5 : 4);
+        crowded |= !DrawExtremeLabel(d, room, xMax, y0 + signedScale * k.m.max, max, kLabelHeight,
+                                     signedScale >= 0, false, xMax + wMax > W ? 5 : 4);
         d.DrawLine(xMin, y0, xMin, y0 + signedScale * k.m.min);
-        DrawExtremeLabel(d, room, xMin, y0 + signedScale * k.m.min, min, kLabelHeight, signedScale < 0, true,
-                         xMin - wMin >= kLeft ? 5 : 4);
+        crowded |= !DrawExtremeLabel(d, room, xMin, y0 + signedScale * k.m.min, min, kLabelHeight,
+                                     signedScale < 0, true, xMin - wMin >= kLeft ? 5 : 4);
+    }
+    return crowded;
+}
+
+} // namespace
+
+std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue, double height, double width,
+                          bool upward)
+{
+    auto drawing = dxf::NewDrawing();
+    // Labels that found no clear place are moved as the figure is saved; where that would leave
+    // some of them on others or crossed, the figure is drawn again with them set apart.
+    if (DrawDiagram(*drawing, diagram, set, minValue, maxValue, height, width, upward, false)) {
+        DxfDrawing trial;
+        DrawDiagram(trial, diagram, set, minValue, maxValue, height, width, upward, false);
+        int unresolved = 0;
+        figure::ClearTexts(trial, &unresolved);
+        if (unresolved > 0) {
+            drawing = dxf::NewDrawing();
+            DrawDiagram(*drawing, diagram, set, minValue, maxValue, height, width, upward, true);
+        }
     }
     const std::string name = "TotalDisp-" + std::to_string(diagram) + "-" + std::to_string(set) + ".dxf";
-    return figure::Save(d, name);
+    return figure::Save(*drawing, name);
 }
 
 } // namespace Vertical_Graph

@@ -102,6 +102,14 @@ bool IsClear(const DxfDrawing& d, const Box& area, bool lines)
     return true;
 }
 
+bool IsClearOfTexts(const DxfDrawing& d, DxfPoint a, DxfPoint b)
+{
+    for (const DxfEntity& e : d.Entities())
+        if (Box t{}; TextEntityBox(e, t) && SegmentEnters(a, b, t))
+            return false;
+    return true;
+}
+
 void DrawLineClearOfTexts(DxfDrawing& d, double x1, double y1, double x2, double y2)
 {
     const DxfPoint a{x1, y1}, b{x2, y2};

@@ -101,6 +101,9 @@ Box AlignedTextBox(double x, double y, std::string_view text, double height, int
 // far runs into box.
 bool IsClear(const DxfDrawing& d, const Box& box, bool lines = true);
 
+// True when the segment from a to b runs into no text drawn so far.
+bool IsClearOfTexts(const DxfDrawing& d, DxfPoint a, DxfPoint b);
+
 // A line broken where it would run through a text drawn so far (a quarter of the text's height
 // left free around it); a line that meets no text is drawn whole, as DrawLine draws it.
 void DrawLineClearOfTexts(DxfDrawing& d, double x1, double y1, double x2, double y2);

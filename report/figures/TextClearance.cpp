@@ -198,8 +198,10 @@ const std::vector<Candidate>& Candidates(bool centred)
 
 } // namespace
 
-int ClearTexts(DxfDrawing& d)
+int ClearTexts(DxfDrawing& d, int* unresolved)
 {
+    if (unresolved)
+        *unresolved = 0;
     const std::vector<DxfEntity>& entities = d.Entities();
     std::vector<Text> texts;
     for (std::size_t i = 0; i < entities.size(); ++i) {
@@ -235,7 +237,8 @@ int ClearTexts(DxfDrawing& d)
         all.push_back(&s);
 
     int moved = 0;
-    for (std::size_t i = 0; i < texts.size() && work < kWorkLimit; ++i) {
+    std::size_t i = 0;
+    for (; i < texts.size() && work < kWorkLimit; ++i) {
         const Text t = texts[i];
         work += static_cast<long>(i);
         bool fault = crossed(t, kLineFault, all);
@@ -284,7 +287,11 @@ int ClearTexts(DxfDrawing& d)
             if (placed)
                 break;
         }
+        if (!placed && unresolved)
+            ++*unresolved;
     }
+    if (unresolved)
+        *unresolved += static_cast<int>(texts.size() - i);
     return moved;
 }
 

@@ -8,7 +8,8 @@
 namespace figure {
 
 // Moves the texts of the drawing as said above; returns how many moved. A text for which no free
-// place is found within four of its heights stays where it was.
-int ClearTexts(DxfDrawing& d);
+// place is found within four of its heights stays where it was; with `unresolved`, the number of
+// those (and of the texts the bounded work did not reach) is kept there.
+int ClearTexts(DxfDrawing& d, int* unresolved = nullptr);
 
 } // namespace figure

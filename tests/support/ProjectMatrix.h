@@ -61,11 +61,18 @@ inline constexpr int kSpanCounts[] = {1, 5, 20};
 inline constexpr int kHaunchesMm[] = {0, 150, 300};
 inline constexpr int kClayGroups[] = {1, 3, 6};
 
+// The rounds of the matrix a run takes: KD4_MATRIX_ROUNDS=<n> (a run looking for faults beyond the
+// suite's, not the suite), else 1.
+inline int Rounds()
+{
+    const char* roundsText = std::getenv("KD4_MATRIX_ROUNDS");
+    return std::clamp(roundsText ? std::atoi(roundsText) : 1, 1, 50);
+}
+
 // The whole matrix: each culvert shape (type, plain or encased) with each haunch it has, the
-// other parameters turning at their own strides. KD4_MATRIX_ROUNDS=<n> (a run looking for faults
-// beyond the suite's, not the suite) takes n rounds of it, each round's parameters turned on
-// further: 6 rounds give 102 projects.
-inline std::vector<Project> Projects()
+// other parameters turning at their own strides. Each round after the first turns the parameters
+// on further: 6 rounds give 102 projects.
+inline std::vector<Project> Projects(int rounds = Rounds())
 {
     struct Shape {
         int type;
@@ -77,8 +84,6 @@ inline std::vector<Project> Projects()
                             {culvert::kSteelPipe, false, "steel"},   {culvert::kDuctilePipe, true, "ductenc"},
                             {culvert::kDuctilePipe, false, "duct"}};
     std::vector<Project> all;
-    const char* roundsText = std::getenv("KD4_MATRIX_ROUNDS");
-    const int rounds = std::clamp(roundsText ? std::atoi(roundsText) : 1, 1, 50);
     for (int round = 0; round < rounds; ++round) {
         int k = 5 * round;
         for (const Shape& s : shapes) {

@@ -2,9 +2,11 @@
 // files that load and audit cleanly.
 #include "platform/dxf/DxfRecorder.h"
 #include "report/figures/LabelFit.h"
+#include "report/figures/TextClearance.h"
 #include "tests/report/chapters/ResultFixture.h"
 #include "tests/support/EzdxfCheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -162,6 +164,48 @@ TEST(ExtremeLabels, CrowdedLabelsTakeASmallerHeightBeforeLyingOnOthers)
     const double left = t.points[0].x, right = left + DxfTextWidth(t.text, t.height);
     for (const auto& m : markers)
         EXPECT_FALSE(m.x > left && m.x < right) << m.x;
+}
+
+// Where even the smallest label finds no clear place around its point (the band over the curves
+// taken by other spans' labels), a label allowed apart takes the nearest clear place in its room,
+// by its marker line or with a leader from it that runs through no text; else it lies on what is
+// there.
+TEST(ExtremeLabels, CrowdedLabelApartStandsClearOfEverything)
+{
+    for (const bool apart : {false, true}) {
+        DxfDrawing d;
+        d.SetExtent(0, 0);
+        d.SetExtent(10, 20);
+        d.DrawText(0, 12, "ＸＸＸＸＸＸＸＸＸＸ", 8); // the bands around the point are taken
+        d.DrawText(0, 4.5, "ＸＸＸＸＸＸＸＸＸＸ", 7.5);
+        const std::vector<Vertical_Graph::ExtremeMarker> markers = {{0.5, 0, 20}, {5, 4, 15}, {9.5, 0, 20}};
+        const Vertical_Graph::ExtremeRoom room{0, 10, 0, 20, markers, apart};
+        EXPECT_EQ(Vertical_Graph::DrawExtremeLabel(d, room, 5, 15, "１２．５", 1.2, true, false, 4), apart);
+        const DxfEntity& t = d.Entities().at(2);
+        ASSERT_EQ(t.kind, DxfEntity::Kind::Text);
+        const figure::Box box{t.points[0].x, t.points[0].y, t.points[0].x + DxfTextWidth(t.text, t.height),
+                              t.points[0].y + t.height};
+        bool onMarker = false;
+        for (const auto& m : markers)
+            onMarker |= m.x > box.left && m.x < box.right && std::min(m.y1, m.y2) < box.top && std::max(m.y1, m.y2) > box.bottom;
+        int unresolved = 0;
+        figure::ClearTexts(d, &unresolved);
+        EXPECT_EQ(unresolved == 0 && !onMarker, apart) << box.left << " " << box.bottom;
+        if (apart) {
+            // Far from its point, yet joined to its marker line: beside it, or by a leader from it.
+            auto near = [&](double px, double py) {
+                const double dx = std::max({box.left - px, 0.0, px - box.right});
+                const double dy = std::max({box.bottom - py, 0.0, py - box.top});
+                return std::hypot(dx, dy) <= t.height / 3;
+            };
+            EXPECT_FALSE(near(5, 15));
+            bool joined = near(5, std::clamp((box.bottom + box.top) / 2, 4.0, 15.0));
+            for (const DxfEntity& e : d.Entities())
+                joined |= e.kind == DxfEntity::Kind::Line && e.points[0].x == 5 && e.points[0].y >= 4 &&
+                          e.points[0].y <= 15 && near(e.points[1].x, e.points[1].y);
+            EXPECT_TRUE(joined) << box.left << " " << box.bottom;
+        }
+    }
 }
 
 TEST_F(FiguresTest, ResultDiagramsArePlacedUnderTheirCaptions)

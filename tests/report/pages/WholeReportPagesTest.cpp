@@ -584,13 +584,21 @@ namespace {
 
 class GeneratedReport : public ReportWriter, public ::testing::WithParamInterface<matrix::Project> {};
 
-// The projects of the matrix outside its sample.
+// The projects of the matrix outside its sample, and one of a later round: twenty short spans under
+// axial forces of one size, about forty extremes' labels over one band of the diagram.
 std::vector<matrix::Project> RestOfMatrix()
 {
     std::vector<matrix::Project> rest;
     const auto sample = matrix::Sample();
+    auto taken = [&](const std::string& name) {
+        auto named = [&](const matrix::Project& s) { return s.name == name; };
+        return std::any_of(sample.begin(), sample.end(), named) || std::any_of(rest.begin(), rest.end(), named);
+    };
     for (const matrix::Project& p : matrix::Projects())
-        if (std::none_of(sample.begin(), sample.end(), [&](const matrix::Project& s) { return s.name == p.name; }))
+        if (!taken(p.name))
+            rest.push_back(p);
+    for (const matrix::Project& p : matrix::Projects(3))
+        if (p.name == "box1_h300_s20_j1_si_r2" && !taken(p.name))
             rest.push_back(p);
     return rest;
 }
