@@ -383,11 +383,10 @@ TEST(ViewerWindow, PrintingHonoursCopiesOrderAndEachPagesOrientation)
     ASSERT_GT(w.PageAt(1).geometry.size.width(), w.PageAt(1).geometry.size.height()) << "page 2 lies";
     testsupport::TempFolder dir;
     const QString pdf = QString::fromStdString(dir.File("p.pdf").string());
-    auto run = [](const QString& program, const QStringList& args) {
-        QProcess p;
-        p.start(program, args);
-        EXPECT_TRUE(p.waitForFinished(20000));
-        return QString::fromUtf8(p.readAllStandardOutput());
+    auto run = [](const std::string& program, const std::vector<std::string>& args) {
+        const std::optional<std::string> out = testsupport::ProgramOutput(program, args);
+        EXPECT_TRUE(out) << program;
+        return QString::fromStdString(out.value_or(""));
     };
     struct Case {
         int copies;
@@ -408,12 +407,12 @@ TEST(ViewerWindow, PrintingHonoursCopiesOrderAndEachPagesOrientation)
         printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
         ASSERT_TRUE(w.PrintTo(printer));
         QString sheets;
-        for (const QString& page : run("pdftotext", {pdf, "-"}).split(QChar('\f'), Qt::SkipEmptyParts))
+        for (const QString& page : run("pdftotext", {pdf.toStdString(), "-"}).split(QChar('\f'), Qt::SkipEmptyParts))
             if (!page.trimmed().isEmpty())
                 sheets += page.trimmed().front();
         EXPECT_EQ(sheets.toStdString(), c.pages);
         // Every sheet whose page lies is a landscape sheet.
-        const QString info = run("pdfinfo", {"-f", "1", "-l", "9", pdf});
+        const QString info = run("pdfinfo", {"-f", "1", "-l", "9", pdf.toStdString()});
         int portrait = 0, landscape = 0;
         const QRegularExpression size(QStringLiteral("size: +([0-9.]+) x ([0-9.]+)"));
         for (auto m = size.globalMatch(info); m.hasNext();) {
