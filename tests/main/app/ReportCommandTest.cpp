@@ -157,7 +157,13 @@ protected:
         body += "echo 'broken figure' >&2\nexit " + std::to_string(code);
         return Script("report", body);
     }
-    QString Viewer() { return Script("viewer", "printf '%s\\n' \"$@\" > '" + tools.File("viewer-args").string() + "'"); }
+    // Written aside and renamed, so the file appears whole: a reader that waits for it never reads
+    // it while the shell has opened it and not yet written.
+    QString Viewer()
+    {
+        const std::string args = tools.File("viewer-args").string();
+        return Script("viewer", "printf '%s\\n' \"$@\" > '" + args + ".part' && mv '" + args + ".part' '" + args + "'");
+    }
 
     // The arguments the stand-in viewer was started with, a line each ("" when it was not
     // started); waits longer for a viewer that is expected.
