@@ -42,12 +42,15 @@ private:
     void Drain()
     {
         std::unique_lock lock(m_mutex);
+        m_closed = true;
         m_jobs.clear();
         m_wake.wait(lock, [this] { return m_idle == m_threads; });
     }
     void Add(std::function<void()> job)
     {
         std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return; // the application is being taken apart: nothing may draw with it any more
         m_jobs.push_back(std::move(job));
         if (m_idle == 0 && m_threads < kThreads) {
             ++m_threads;
@@ -75,6 +78,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     int m_threads = 0, m_idle = 0;
+    bool m_closed = false;
 };
 
 } // namespace
