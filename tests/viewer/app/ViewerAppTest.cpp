@@ -597,9 +597,20 @@ struct DialogCloser {
 // a close drops what waited.
 TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
 {
-    // Steps enough for moments apart: a sanitizer's slower code takes as many for fewer pages.
-    const int chapters = testsupport::AddressLimitWorks() ? 700 : 250;
-    const markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
+    // Steps enough for moments apart on a machine of any speed: the document grows until laying it
+    // out takes several of the window's steps (30 ms each).
+    int chapters = 250;
+    markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
+    for (;;) {
+        render::LayoutJob probe(doc);
+        int probeSteps = 1;
+        while (!probe.Step(std::chrono::milliseconds(30)))
+            ++probeSteps;
+        if (probeSteps >= 4 || chapters >= 16000)
+            break;
+        chapters *= 2;
+        doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
+    }
     const std::string boxed = std::to_string(chapters - 45);
     auto printed = [](zelva::ViewerWindow& w) { return w.PageAt(w.CurrentPage()).number; };
     auto key = [](QWidget* to, Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(to, k, m); };
@@ -699,7 +710,7 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
                 EXPECT_EQ(dialogs.seen.join(' ').toStdString(), a.dialogs(during).join(' ').toStdString());
             }
         }
-    EXPECT_GE(steps, 3) << steps << " steps: the layout takes steps enough for moments apart";
+    EXPECT_GE(steps, 3) << steps << " steps of " << chapters << " chapters: the layout takes steps enough for moments apart";
 }
 
 TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
