@@ -142,7 +142,8 @@ std::string Scattered(int points)
 TEST(FigureImages, PaintedAsideAFigureShowsAPlaceholderUntilAWorkerHasMadeItsImage)
 {
     testsupport::TempFolder dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), Scattered(300)));
+    // Points enough that the worker is still drawing when the test looks right after the paint.
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), Scattered(4000)));
     const auto figure = render::DxfFigure::Load(dir.File("f.dxf"));
     ASSERT_TRUE(figure->IsValid());
     ASSERT_LT(figure->Points(), render::FigureImages::kMinPoints);
