@@ -65,8 +65,10 @@ std::pair<int, int> ClosingRule(int moridoType, int layer)
 
 // The name on the layer's first point; where an outline drawn already or the culvert (drawn
 // later) runs through it there, further along the base, up to the layer's width; with no room
-// there (a culvert filling the layer), on the layer's top.
-void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width)
+// there (a culvert filling the layer), under the layer's top, row by row down to its base and
+// smaller down to the floor of fitted texts, so that it never stands in the band of a layer above;
+// the topmost layer, with no room inside it either, on its top.
+void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost)
 {
     const double height = d.TextHeight();
     const std::string name = "　" + figure::TrimRight(layer.layerName);
@@ -83,15 +85,31 @@ void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer
             return;
         }
     int top = 1;
-    for (int j = 2; j <= rpt::kMoridoPoints; ++j)
+    double base = layer.y[1];
+    for (int j = 2; j <= rpt::kMoridoPoints; ++j) {
         if (layer.y[j] > layer.y[top])
             top = j;
-    const double xTop = f.X(layer.x[top]), yTop = f.Y(layer.y[top]);
-    for (double shift = 0; shift < width; shift += height / 2)
-        if (clear(figure::AlignedTextBox(xTop + shift, yTop, name, height, 1, 4))) {
-            Jijyu::DrawTextAligned(d, xTop + shift, yTop, name, height, 1, 4);
-            return;
-        }
+        if (!IsZeroPoint(layer, j))
+            base = std::min(base, layer.y[j]);
+    }
+    const double xTop = f.X(layer.x[top]), yTop = f.Y(layer.y[top]), yBase = f.Y(base);
+    const double floor = height * figure::kLabelFloorRatio;
+    int tries = height > 0 ? 10 * kMaxSteps : 0; // a crowded figure gives up rather than stall
+    for (double h = height; h > floor - 1e-9 && tries > 0; h -= height / 10)
+        for (double row = yTop; row - yBase >= h && tries > 0; row -= h / 2)
+            for (double shift = 0; xTop + shift < x + width && --tries > 0; shift += h / 2) {
+                const figure::Box b = figure::AlignedTextBox(xTop + shift, row, name, h, 2, 4);
+                if (b.bottom >= yBase && clear(b)) {
+                    Jijyu::DrawTextAligned(d, xTop + shift, row, name, h, 2, 4);
+                    return;
+                }
+            }
+    if (topmost)
+        for (double shift = 0; shift < width; shift += height / 2)
+            if (clear(figure::AlignedTextBox(xTop + shift, yTop, name, height, 1, 4))) {
+                Jijyu::DrawTextAligned(d, xTop + shift, yTop, name, height, 1, 4);
+                return;
+            }
     Jijyu::DrawTextAligned(d, x, y, name, height, 1, 4);
 }
 
@@ -209,12 +227,16 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
             }
         }
     }
+    double highest = -std::numeric_limits<double>::infinity();
+    for (const int i : named)
+        highest = std::max(highest, *std::max_element(Inp06.layer[i].y + 1, Inp06.layer[i].y + rpt::kMoridoPoints + 1));
     for (const int i : withNames ? named : std::vector<int>{}) {
         const MoridoLayerRecord& layer = Inp06.layer[i];
         double right = layer.x[1];
         for (int j = 2; j <= rpt::kMoridoPoints; ++j)
             right = std::max(right, layer.x[j]);
-        DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx);
+        const double top = *std::max_element(layer.y + 1, layer.y + rpt::kMoridoPoints + 1);
+        DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx, top >= highest);
     }
 
     drawing.SetColor(1);

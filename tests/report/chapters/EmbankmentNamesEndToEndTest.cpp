@@ -1,0 +1,102 @@
+// The embankment layers' names in the strata figure of the generated projects, handed over
+// through the exchange files: each name stands in its own layer's height, never in the band of
+// the layer above it (where an engineer would read it as that layer's name), also where the
+// culvert blocks the layer's base and the names are long.
+#include "main/app/ExchangeFiles.h"
+#include "platform/dxf/DxfRecorder.h"
+#include "platform/messages/MessageService.h"
+#include "report/core/ExchangeRecords.h"
+#include "report/core/FileRead.h"
+#include "report/core/clsZVOut.h"
+#include "report/core/out1.h"
+#include "report/figures/Danmenzu.h"
+#include "report/figures/Jijyu.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/ProjectMatrix.h"
+#include "tests/support/RecordGuard.h"
+#include "tests/support/ReportRecordGuard.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The lowest and highest level of a layer's outline (its zero points after the first end it).
+std::pair<double, double> LayerBand(const MoridoLayerRecord& layer)
+{
+    double low = layer.y[1], high = layer.y[1];
+    for (int j = 2; j <= rpt::kMoridoPoints; ++j) {
+        if (layer.x[j] == 0 && layer.y[j] == 0)
+            continue;
+        low = std::min(low, layer.y[j]);
+        high = std::max(high, layer.y[j]);
+    }
+    return {low, high};
+}
+
+TEST(EmbankmentNamesEndToEnd, EachNameStandsInItsOwnLayer)
+{
+    for (const matrix::Project& p : matrix::Projects()) {
+        SCOPED_TRACE(p.name);
+        testsupport::RecordGuard guard;
+        testsupport::ReportRecordGuard reportRecords;
+        testsupport::TempProgramFolder program;
+        testsupport::TempFolder work{"Kd4 work "};
+        msg::Recorder messages;
+        matrix::Build(p);
+        ASSERT_TRUE(WriteExchangeFiles(work.Path()));
+        ASSERT_TRUE(FileRead::ReadInputFile(work.File(kInputExchangeName)));
+        out1::workFolder = work.Path();
+        Jijyu::textHeight = 2;
+
+        DxfRecording recording;
+        clsZVOut report;
+        Danmenzu::DrawTeitai(report, 110, 170);
+        ASSERT_EQ(recording.Count(), 1u);
+        const DxfLog& log = recording.Last();
+        ASSERT_TRUE(log.saved);
+
+        // The embankment is drawn in colour 3: its lines give the figure's vertical scale, its
+        // texts are the layers' names in the layers' order.
+        double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+        std::vector<const DxfEntity*> names;
+        for (const DxfEntity& e : log.entities) {
+            if (e.color != 3)
+                continue;
+            if (e.kind == DxfEntity::Kind::Line)
+                for (const DxfPoint& q : e.points) {
+                    lowest = std::min(lowest, q.y);
+                    highest = std::max(highest, q.y);
+                }
+            else if (e.kind == DxfEntity::Kind::Text)
+                names.push_back(&e);
+        }
+        std::vector<std::pair<double, double>> bands;
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        for (int i = 1; i <= Inp06.layerCount; ++i) {
+            bands.push_back(LayerBand(Inp06.layer[i]));
+            low = std::min(low, bands.back().first);
+            high = std::max(high, bands.back().second);
+        }
+        ASSERT_EQ(names.size(), bands.size());
+        ASSERT_GT(high, low);
+        const double scale = (highest - lowest) / (high - low);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const DxfEntity& t = *names[i];
+            const double bottom = lowest + (bands[i].first - low) * scale;
+            const double top = lowest + (bands[i].second - low) * scale;
+            const double y = t.points.at(0).y;
+            EXPECT_EQ(t.rotation, 0) << t.text;
+            EXPECT_GE(y, bottom - 1e-6) << t.text << " layer " << i + 1;
+            // The topmost layer's name may rise above its top (a thin crest), never start there.
+            EXPECT_LE(bands[i].second < high ? y + t.height : y, top + 1e-6)
+                << t.text << " layer " << i + 1 << ": at " << y << ", the layer from " << bottom << " to " << top;
+        }
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+}
+
+} // namespace
