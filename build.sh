@@ -121,10 +121,9 @@ case "${1:-}" in
                   zelva_document zelva_layout zelva_dxf dxf_roundtrip; do
            corpus=build-fuzz/corpus/$t
            build/fuzz/fuzz_$t --write-seeds "$corpus"
-           # Inputs as large as the largest seed (megabytes of hostile documents): libFuzzer
-           # would otherwise cut every seed to 1 MB.
-           max_len=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -n 1)
-           [ "${max_len:-0}" -ge 4096 ] || max_len=4096
+           # Small inputs, thousands a second: the hostile seeds of megabytes are cut to their
+           # first 8 KB, which keeps their kind; the bounded tests read them whole.
+           max_len=8192
            echo "== fuzz_$t for ${seconds} s"
            build-fuzz/fuzz/fuzz_$t "$corpus" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len="$max_len" \
              -print_final_stats=1 -artifact_prefix="build-fuzz/$t-" 2>&1 | tee "build-fuzz/$t.log" | tail -n 12

@@ -116,12 +116,99 @@ inline std::string PlainText()
                "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n");
 }
 
+inline const std::string kLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n";
+
+inline std::string Text(const std::string& text)
+{
+    return "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n5\n1\n" + text + "\n";
+}
+
+// Lines longer than dxflib's reader holds (1,023 bytes), each a figure: a long TEXT, a long
+// comment, a figure without line breaks past its head, and one whose last 4 KB are zeros as a
+// power cut leaves them.
+inline std::string Lines(int n)
+{
+    std::string e;
+    for (int x = 0; x < n; ++x)
+        e += "0\nLINE\n8\n0\n10\n" + std::to_string(x) + "\n20\n0\n30\n0\n11\n" + std::to_string(x) + "\n21\n10\n31\n0\n";
+    return e;
+}
+
+inline std::vector<std::string> LongLines()
+{
+    std::string powerCut = Dxf(Lines(200));
+    powerCut.replace(powerCut.size() - 4096, 4096, 4096, '\0');
+    return {Dxf(Text(std::string(1023, 'A')) + kLine), "999\n" + std::string(5000, 'c') + "\n" + Dxf(kLine + Text("ABC")),
+            "0\nSECTION\n2\nENTITIES\n" + Repeat("0 LINE 8 0 10 0 20 0 11 5 21 5 ", 2000), powerCut};
+}
+
+// 20,000 entities (LWPOLYLINE, SPLINE, LEADER) each announcing a million points and giving one
+// (1.6 MB): the reader would make room for each count.
+inline std::string AnnouncedCounts()
+{
+    const std::string kinds[] = {"0\nLWPOLYLINE\n8\n0\n90\n1000000\n10\n1\n20\n1\n",
+                                 "0\nSPLINE\n8\n0\n71\n3\n72\n1000000\n73\n1000000\n74\n1000000\n10\n1\n20\n1\n",
+                                 "0\nLEADER\n8\n0\n76\n1000000\n10\n1\n20\n1\n"};
+    std::string e;
+    for (int i = 0; i < 20000; ++i)
+        e += kinds[i % 3];
+    return Dxf(e + kLine);
+}
+
+// A TEXT of 1,000 characters in a block inserted 400,000 times, three levels deep (5 KB).
+inline std::string LongTextInserts()
+{
+    std::string b1, b2, top;
+    for (int i = 0; i < 20; ++i)
+        b1 += Insert("T", i), b2 += Insert("B1", i);
+    for (int i = 0; i < 1000; ++i)
+        top += Insert("B2", i % 50);
+    return Dxf(top, Block("T", Text(std::string(1000, 'W'))) + Block("B1", b1) + Block("B2", b2));
+}
+
+// Entities beside a line that the viewer draws or names, and MTEXT in chunks as CAD programs
+// write a text of over 250 characters.
+inline std::string OtherEntities()
+{
+    return Dxf(kLine + "0\nELLIPSE\n8\n0\n10\n50\n20\n50\n30\n0\n11\n20\n21\n0\n31\n0\n40\n0.5\n41\n0\n42\n6.283185307\n"
+               "0\nXLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+               "0\nRAY\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+               "0\nSPLINE\n8\n0\n71\n3\n72\n0\n73\n2\n74\n0\n10\n0\n20\n0\n10\n5\n20\n5\n"
+               "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n91\n0\n"
+               "0\nLEADER\n8\n0\n76\n2\n10\n0\n20\n0\n10\n30\n20\n40\n"
+               "0\nMTEXT\n8\n0\n10\n0\n20\n80\n30\n0\n40\n2.5\n71\n1\n3\n" + std::string(250, 'a') + "\n3\n" +
+               std::string(250, 'b') + "\n1\nccc\n");
+}
+
+// A figure cut short at half (no EOF): its left half.
+inline std::string CutShort()
+{
+    const std::string whole = Dxf(Lines(100));
+    return whole.substr(0, whole.size() / 2);
+}
+
+// A HATCH of many edges, as other CAD programs fill an area.
+inline std::string Hatch(int edges)
+{
+    std::string e = "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n1\n93\n" + std::to_string(edges) + "\n";
+    for (int i = 0; i < edges; ++i)
+        e += "72\n1\n10\n" + std::to_string(i) + "\n20\n0\n11\n" + std::to_string(i + 1) + "\n21\n0\n";
+    return Dxf(e + "97\n0\n75\n0\n76\n1\n98\n0\n" + kLine);
+}
+
 // Documents and figures for the fuzz targets' first corpus.
 inline std::vector<std::string> Documents()
 {
     return {KeyList(), LeadBytes(), Utf8Japanese(), LineBreaks(), LineBreakBlock(), Headings(), InlineFigures(), OffPage()};
 }
 
-inline std::vector<std::string> Figures() { return {BulgedPolyline(), NestedInserts(), DeepBlocks(1001), PlainText()}; }
+inline std::vector<std::string> Figures()
+{
+    std::vector<std::string> f = {BulgedPolyline(), NestedInserts(), DeepBlocks(1001), PlainText(), AnnouncedCounts(),
+                                  LongTextInserts(), OtherEntities(), CutShort(), Hatch(100000)};
+    for (std::string& l : LongLines())
+        f.push_back(std::move(l));
+    return f;
+}
 
 } // namespace hostile

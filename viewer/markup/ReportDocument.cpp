@@ -8,6 +8,8 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -920,6 +922,38 @@ std::optional<fs::path> Inside(const fs::path& folder, const fs::path& p)
 
 } // namespace
 
+namespace {
+
+// A folder's names by their lower case, read again only when the folder changes: a document may
+// name thousands of files that are not there, and each would read the whole folder anew.
+std::optional<fs::path> FindIgnoringCase(const fs::path& folder, const std::string& lower)
+{
+    struct Names {
+        fs::file_time_type stamp;
+        std::map<std::string, fs::path> byLower; // the first of names equal but for case
+    };
+    static std::mutex mutex;
+    static std::map<fs::path, Names> folders;
+    std::error_code ec;
+    const fs::file_time_type stamp = fs::last_write_time(folder, ec);
+    if (ec)
+        return std::nullopt;
+    std::lock_guard lock(mutex);
+    auto known = folders.find(folder);
+    if (known == folders.end() || known->second.stamp != stamp) {
+        if (folders.size() >= 16)
+            folders.clear();
+        Names names{stamp, {}};
+        for (const auto& e : fs::directory_iterator(folder, ec))
+            names.byLower.emplace(LowerAscii(e.path().filename().string()), e.path());
+        known = folders.insert_or_assign(folder, std::move(names)).first;
+    }
+    const auto it = known->second.byLower.find(lower);
+    return it == known->second.byLower.end() ? std::nullopt : std::optional(it->second);
+}
+
+} // namespace
+
 std::optional<fs::path> ResolveSideFile(const fs::path& folder, std::string_view name)
 {
     if (name.empty() || name == "." || name == ".." ||
@@ -947,10 +981,8 @@ fs::path ResolveFile(const fs::path& folder, std::string_view name)
     std::error_code ec;
     if (fs::exists(direct, ec))
         return direct;
-    const std::string lower = LowerAscii(n);
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (LowerAscii(e.path().filename().string()) == lower)
-            return e.path();
+    if (auto found = FindIgnoringCase(folder, LowerAscii(n)))
+        return *found;
     return direct;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/text/Cp932.h"
 #include "viewer/markup/ReportDocument.h"
+#include "viewer/render/DxfPrepare.h"
 #include "viewer/render/Fonts.h"
 
 #include <dxflib/dl_creationadapter.h>
@@ -11,10 +12,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <streambuf>
+#include <utility>
 #include <numbers>
+#include <set>
 #include <sstream>
 
 namespace render {
@@ -23,8 +30,15 @@ namespace {
 
 constexpr int kMaxInsertDepth = 8;
 constexpr long kMaxPoints = DxfFigure::kMaxPoints;
-// What a text costs of that budget: its box.
+// What a text costs of that budget: its box, and a point for each character (each is a glyph
+// drawn).
 constexpr long kTextPoints = 4;
+long TextCost(const QString& text)
+{
+    return kTextPoints + text.size();
+}
+// An MTEXT gathers its chunks up to this; a figure's text is a label, not a page.
+constexpr std::size_t kMaxTextBytes = 64 * 1024;
 // Coordinates beyond this (millimetres) are no drawing of ours: the painter's arithmetic would
 // overflow.
 constexpr double kMaxCoordinate = 1e9;
@@ -228,15 +242,23 @@ public:
         }
         Add(std::move(s));
     }
+    // A text past 250 characters comes in chunks (code 3) before its last one (code 1).
+    void addMTextChunk(const std::string& text) override
+    {
+        if (m_mtext.size() < kMaxTextBytes)
+            m_mtext += text;
+    }
     void addMText(const DL_MTextData& d) override
     {
         FinishPolyline();
+        const std::string whole = std::move(m_mtext) + d.text;
+        m_mtext.clear();
         if (!Fits({d.ipx, d.ipy, d.height}))
             return;
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Text;
         s.style = CurrentStyle();
-        s.text = DxfText(d.text).replace(QStringLiteral("\\P"), QStringLiteral(" "));
+        s.text = DxfText(whole).replace(QStringLiteral("\\P"), QStringLiteral(" "));
         s.height = d.height;
         s.angle = d.angle * 180.0 / std::numbers::pi;
         const int ap = std::clamp(d.attachmentPoint, 1, 9);
@@ -247,6 +269,58 @@ public:
         s.at = QPointF(d.ipx, d.ipy);
         Add(std::move(s));
     }
+    void addAttribute(const DL_AttributeData& d) override { addText(d); }
+    void addEllipse(const DL_EllipseData& d) override
+    {
+        FinishPolyline();
+        if (!Fits({d.cx, d.cy, d.mx, d.my, d.ratio}) || !std::isfinite(d.angle1) || !std::isfinite(d.angle2))
+            return;
+        // Parameters (radians) run from the major axis towards the minor one, counter-clockwise.
+        const QPointF c(d.cx, d.cy), major(d.mx, d.my), minor = QPointF(-d.my, d.mx) * d.ratio;
+        double t0 = std::fmod(d.angle1, 2 * std::numbers::pi), sweep = std::fmod(d.angle2 - d.angle1, 2 * std::numbers::pi);
+        if (sweep <= 1e-12)
+            sweep += 2 * std::numbers::pi;
+        const int steps = std::clamp(static_cast<int>(sweep * 16), 8, 100);
+        QPainterPath p;
+        for (int i = 0; i <= steps; ++i) {
+            const double t = t0 + sweep * i / steps;
+            const QPointF at = c + major * std::cos(t) + minor * std::sin(t);
+            i == 0 ? p.moveTo(at) : p.lineTo(at);
+        }
+        AddPath(p);
+    }
+    void addLeader(const DL_LeaderData&) override
+    {
+        FinishPolyline();
+        m_poly = QPainterPath();
+        m_polyOpen = true;
+        m_polyClosed = false;
+        m_polyFirst = true;
+        m_polyStyle = CurrentStyle();
+    }
+    void addLeaderVertex(const DL_LeaderVertexData& d) override
+    {
+        DL_VertexData v(d.x, d.y, 0, 0);
+        addVertex(v);
+    }
+    void add3dFace(const DL_3dFaceData& d) override
+    {
+        FinishPolyline();
+        if (!Fits({d.x[0], d.y[0], d.x[1], d.y[1], d.x[2], d.y[2], d.x[3], d.y[3]}))
+            return;
+        QPainterPath p;
+        p.moveTo(d.x[0], d.y[0]);
+        for (int i : {1, 2, 3, 0})
+            p.lineTo(d.x[i], d.y[i]);
+        AddPath(p);
+    }
+    // Dimensions other than linear and aligned ones are not drawn, named.
+    void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { m_notDrawn.insert("DIMENSION"); }
+    void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override { m_notDrawn.insert("DIMENSION"); }
+    void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { m_notDrawn.insert("DIMENSION"); }
+    void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { m_notDrawn.insert("DIMENSION"); }
+    void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { m_notDrawn.insert("DIMENSION"); }
+
     void addInsert(const DL_InsertData& d) override
     {
         FinishPolyline();
@@ -279,6 +353,7 @@ public:
     }
 
     void Finish() { FinishPolyline(); }
+    const std::set<std::string>& NotDrawn() const { return m_notDrawn; }
     // An entity was left out for a coordinate or size beyond any drawing.
     bool OutOfRange() const { return m_outOfRange; }
     // Entities were left out: the figure holds as many points as it may.
@@ -324,7 +399,9 @@ private:
     }
     void Add(DxfFigure::Shape s)
     {
-        const long points = s.kind == DxfFigure::Shape::Kind::Path ? s.path.elementCount() : kTextPoints;
+        const long points = s.kind == DxfFigure::Shape::Kind::Path   ? s.path.elementCount()
+                            : s.kind == DxfFigure::Shape::Kind::Text ? TextCost(s.text)
+                                                                     : kTextPoints;
         if (!Room(points))
             return;
         m_points += points;
@@ -425,6 +502,8 @@ private:
     QPointF m_prevVertex;
     double m_prevBulge = 0;
     DxfFigure::Style m_polyStyle;
+    std::string m_mtext; // the chunks of the MTEXT being read
+    std::set<std::string> m_notDrawn;
     bool m_outOfRange = false;
     bool m_cut = false;
     long m_points = 0; // of the shapes kept so far
@@ -501,30 +580,30 @@ QTransform InsertTransform(const DxfFigure::Shape& s, QPointF base)
     return t;
 }
 
-// The DXF reader makes room for as many points as the file announces (polyline vertices, spline
+// The DXF reader makes room for as many points as an entity announces (polyline vertices, spline
 // knots and points, leader vertices) before it reads one: a count beyond any drawing is refused.
 constexpr long long kMaxAnnouncedCount = 1000000;
 constexpr std::uintmax_t kMaxDxfBytes = 32u << 20;
 
-bool AnnouncesTooMuch(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::string code, value;
-    auto trimmed = [](const std::string& s) {
-        const std::size_t a = s.find_first_not_of(" \t\r");
-        const std::size_t b = s.find_last_not_of(" \t\r");
-        return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-    };
-    while (std::getline(in, code) && std::getline(in, value)) {
-        const std::string c = trimmed(code);
-        if (c != "72" && c != "73" && c != "74" && c != "76" && c != "90")
-            continue;
-        const long long n = std::strtoll(trimmed(value).c_str(), nullptr, 10);
-        if (n > kMaxAnnouncedCount)
-            return true;
+// The prepared text as a stream, not copied once more.
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(std::string& s) { setg(s.data(), s.data(), s.data() + s.size()); }
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
+    {
+        const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+        return seekpos(base + off, std::ios_base::in);
     }
-    return false;
-}
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override
+    {
+        if (pos < 0 || pos > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + pos, egptr());
+        return pos;
+    }
+};
 
 bool LooksLikeDxf(const std::filesystem::path& file)
 {
@@ -573,8 +652,18 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         f->m_error = QStringLiteral("図のファイルが大きすぎます: ") + QString::fromStdString(file.filename().string());
         return f;
     }
-    if (AnnouncesTooMuch(file)) {
-        f->m_error = QStringLiteral("図の要素が多すぎます: ") + QString::fromStdString(file.filename().string());
+    const QString name = QString::fromStdString(file.filename().string());
+    PreparedDxf prepared;
+    try {
+        std::ifstream in(file, std::ios::binary);
+        prepared = PrepareDxf({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    } catch (const std::bad_alloc&) {
+        f->m_error = QStringLiteral("図を読むメモリーが足りません: ") + name;
+        f->m_lowMemory = true;
+        return f;
+    }
+    if (prepared.largestAnnounced > kMaxAnnouncedCount) {
+        f->m_error = QStringLiteral("図の要素が多すぎます: ") + name;
         return f;
     }
     DxfReader reader(*f);
@@ -584,18 +673,24 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         // From a stream: given a file name, the reader sets the process's locale while it reads,
         // under the feet of every other thread (figures are read on worker threads while the
         // window paints). Its numbers read the same in the classic locale the stream has.
-        std::ifstream in(file, std::ios::binary);
-        ok = in && dxf.in(in, &reader);
+        TextBuffer buffer(prepared.text);
+        std::istream in(&buffer);
+        ok = dxf.in(in, &reader);
+        reader.Finish();
+    } catch (const std::bad_alloc&) {
+        *f = DxfFigure();
+        f->m_error = QStringLiteral("図を読むメモリーが足りません: ") + name;
+        f->m_lowMemory = true;
+        return f;
     } catch (...) {
         ok = false;
     }
-    reader.Finish();
     if (!ok) {
-        f->m_error = QStringLiteral("DXF を読めません: ") + QString::fromStdString(file.filename().string());
+        f->m_error = QStringLiteral("DXF を読めません: ") + name;
         return f;
     }
     if (reader.OutOfRange()) {
-        f->m_error = QStringLiteral("図の座標が範囲外です: ") + QString::fromStdString(file.filename().string());
+        f->m_error = QStringLiteral("図の座標が範囲外です: ") + name;
         return f;
     }
     QRectF r;
@@ -603,24 +698,39 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
     f->Grow(r, f->m_model, QTransform(), 0, walk);
     f->m_points = kMaxPoints - std::max(0L, walk.points);
     // What is left out is drawn no more than measured: the figure says so where it stands.
+    QStringList notices;
     if (reader.Cut() || walk.points < 0)
-        f->m_notice = QStringLiteral("図の要素が多すぎます（一部を省きます）: ") + QString::fromStdString(file.filename().string());
+        notices << QStringLiteral("図の要素が多すぎます（一部を省きます）");
     else if (walk.tooDeep)
-        f->m_notice = QStringLiteral("図のブロックの入れ子が深すぎます（一部を省きます）: ") + QString::fromStdString(file.filename().string());
+        notices << QStringLiteral("図のブロックの入れ子が深すぎます（一部を省きます）");
+    for (const std::string& e : reader.NotDrawn())
+        prepared.notDrawn.insert(e);
+    QStringList left;
+    for (const std::string& e : prepared.notDrawn)
+        left << QString::fromStdString(text::ToUtf8Lossy(e));
+    if (!left.isEmpty())
+        notices << QStringLiteral("図の %1 は描きません").arg(left.join(QStringLiteral(", ")));
+    if (prepared.cutLines)
+        notices << QStringLiteral("図の長すぎる行の後を省きます");
+    if (!prepared.ended)
+        notices << QStringLiteral("図のファイルが途中で切れています（EOF がありません）");
+    if (!notices.isEmpty())
+        f->m_notice = notices.join(QStringLiteral("、")) + QStringLiteral(": ") + name;
     const auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) <= kMaxExtent; };
     if (!usable(r.left()) || !usable(r.top()) || !usable(r.right()) || !usable(r.bottom())) {
         f->m_error = QStringLiteral("図の座標が範囲外です: ") + QString::fromStdString(file.filename().string());
         return f;
     }
     f->m_extents = r;
+    // Nothing drawn: what was left out is the reason, when anything was.
     if (r.isNull() && f->m_model.empty())
-        f->m_error = QStringLiteral("図に何も描かれていません: ") + QString::fromStdString(file.filename().string());
+        f->m_error = f->m_notice.isEmpty() ? QStringLiteral("図に何も描かれていません: ") + name : std::exchange(f->m_notice, {});
     return f;
 }
 
 long DxfFigure::Cost(const Shape& s)
 {
-    return s.kind == Shape::Kind::Path ? std::max(1, s.path.elementCount()) : s.kind == Shape::Kind::Text ? kTextPoints : 1;
+    return s.kind == Shape::Kind::Path ? std::max(1, s.path.elementCount()) : s.kind == Shape::Kind::Text ? TextCost(s.text) : 1;
 }
 
 void DxfFigure::Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const
@@ -773,6 +883,21 @@ struct DxfCache::Job {
     std::atomic<bool> claimed{false}; // a worker or the caller of Get reads it
 };
 
+namespace {
+
+// Figures read at once hold their files, the text given to the reader and their shapes: the
+// workers together take files of no more than this many bytes (one file of any size alone), so
+// that eight large figures do not hold eight times the memory of one.
+constexpr std::uintmax_t kBytesReadAtOnce = 32u << 20;
+
+struct ReadGate {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::uintmax_t bytes = 0;
+};
+
+} // namespace
+
 void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
 {
     auto jobs = std::make_shared<std::vector<std::unique_ptr<Job>>>();
@@ -787,18 +912,31 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
         return;
     m_jobs.push_back(jobs);
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    auto gate = std::make_shared<ReadGate>();
     const std::size_t threads = std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), jobs->size()});
     for (std::size_t i = 0; i < threads; ++i)
-        m_workers.emplace_back([jobs, next] {
+        m_workers.emplace_back([jobs, next, gate] {
             for (std::size_t j; (j = (*next)++) < jobs->size();) {
                 Job& job = *(*jobs)[j];
                 if (job.claimed.exchange(true))
                     continue;
+                std::error_code ec;
+                const std::uintmax_t size = std::min<std::uintmax_t>(std::filesystem::file_size(job.file, ec), kBytesReadAtOnce);
+                {
+                    std::unique_lock lock(gate->mutex);
+                    gate->freed.wait(lock, [&] { return gate->bytes == 0 || gate->bytes + size <= kBytesReadAtOnce; });
+                    gate->bytes += ec ? 0 : size;
+                }
                 try {
                     job.promise.set_value(DxfFigure::Load(job.file));
                 } catch (...) {
                     job.promise.set_exception(std::current_exception());
                 }
+                {
+                    std::lock_guard lock(gate->mutex);
+                    gate->bytes -= ec ? 0 : size;
+                }
+                gate->freed.notify_all();
             }
         });
 }
@@ -838,6 +976,9 @@ std::shared_ptr<const DxfFigure> DxfCache::Get(const std::filesystem::path& file
                 figure = p->second.result.get();
             } catch (...) {
             }
+            // Read beside other figures, memory ran out: alone it may read.
+            if (figure && figure->m_lowMemory)
+                figure = nullptr;
         }
         m_pending.erase(p);
     }

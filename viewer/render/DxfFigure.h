@@ -1,6 +1,6 @@
 #pragma once
-// A DXF drawing read through dxflib into plain shapes (lines, polylines, circles, arcs, texts,
-// linear dimensions, block inserts), with its extents, painted scaled into a rectangle.
+// A DXF drawing read through dxflib into plain shapes (lines, polylines, circles, arcs, ellipses,
+// texts, linear dimensions, leaders, block inserts), with its extents, painted scaled into a rectangle.
 // Drawing units are millimetres at 1:1; y points up in the drawing and down on the page.
 #include <QColor>
 #include <QPainterPath>
@@ -86,6 +86,7 @@ public:
 
 private:
     friend class DxfReader;
+    friend class DxfCache;
     // One walk through the drawing: the points it may still visit (those of inserted blocks
     // counted each time), and whether it met blocks nested past the depth it follows.
     struct Walk {
@@ -102,6 +103,7 @@ private:
 
     QString m_error;
     QString m_notice;
+    bool m_lowMemory = false; // not read for want of memory: it may read alone
     QRectF m_extents;
     long m_points = 0;
     std::vector<Shape> m_model;

@@ -26,6 +26,11 @@ constexpr double kSqueezeLimit = 1.1;
 // Far beyond any report; a document asking for more is cut there, marked. The contents pages
 // count too.
 constexpr std::size_t kMaxPages = 5000;
+// The points of figures (those of inserted blocks counted at each insert) one page and the whole
+// document draw: two figures at their limit a page, ten in all; our reports draw a few ten
+// thousand a figure.
+constexpr long kPageFigurePoints = 2 * DxfFigure::kMaxPoints;
+constexpr long kDocumentFigurePoints = 10 * DxfFigure::kMaxPoints;
 // Thrown where a block would begin a page past the limit: the block ends there.
 struct PagesSpent {};
 // The lines of a block laid out at a time: more than a paragraph of any report.
@@ -258,6 +263,7 @@ public:
     {
         for (; m_footed < upTo && m_footed < pages.size(); ++m_footed) {
             Page& p = pages[m_footed];
+            SpendFigurePoints(p);
             TextStyle s;
             s.em = 9 * kMmPerPoint;
             Box b = m_inline.Layout({markup::Inline{markup::Inline::Kind::Text,
@@ -332,6 +338,28 @@ public:
     }
 
 private:
+    // Figures past the points a page and the document may draw are left out, marked where they
+    // stand: a figure of many points placed again and again would take minutes and gigabytes to
+    // print or write as PDF. Pages are spent in order.
+    void SpendFigurePoints(Page& p)
+    {
+        long page = 0;
+        for (FigurePlace& f : p.items.figures) {
+            if (!f.figure || !f.figure->IsValid())
+                continue;
+            const long n = std::max(1L, f.figure->Points());
+            if (page + n <= kPageFigurePoints && m_figurePoints + n <= kDocumentFigurePoints) {
+                page += n;
+                m_figurePoints += n;
+                continue;
+            }
+            auto& refused = m_overBudget[f.name];
+            if (!refused)
+                refused = DxfFigure::Refused(QStringLiteral("図が多すぎます（ここでは省きます）: ") + f.name);
+            f.figure = refused;
+        }
+    }
+
     bool PageIsEmpty() const { return m_y <= m_geo.BodyTop() + 1e-6 && pages.back().items.Empty(); }
 
     void NewPage()
@@ -657,6 +685,8 @@ private:
     double m_floor = 0; // the bottom of a figure at the flow, on the current page
     int m_block = -1;
     std::size_t m_footed = 0;
+    long m_figurePoints = 0; // drawn by the figures of the pages footed
+    std::map<QString, std::shared_ptr<const DxfFigure>> m_overBudget;
     bool m_cut = false; // the page limit was reached: nothing more is placed
     std::vector<std::string> m_marks; // what laying out the block met, shown with its problems
     std::array<int, 3> m_counters{};

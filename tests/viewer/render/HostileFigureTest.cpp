@@ -148,6 +148,74 @@ TEST(HostileFigure, ThePointsAFigureExpandsToHaveOneBudgetMarkedWhenSpent)
     }
 }
 
+// Each class of figure that once hung the reader, took minutes or was drawn in part unmarked:
+// read and painted under the limits, with what is left out named.
+TEST(HostileFigure, EveryFigureEndsBoundedWithWhatItLeavesOutNamed)
+{
+    testsupport::TempFolder dir;
+    const auto longLines = hostile::LongLines();
+    struct Case {
+        const char* name;
+        std::string dxf;
+        std::string error;  // empty: the figure is drawn
+        std::string notice; // what it names as left out
+    };
+    const std::string cutShort = "図のファイルが途中で切れています（EOF がありません）: f.dxf";
+    const Case cases[] = {
+        {"a TEXT of 1,023 characters", longLines[0], "", "図の長すぎる行の後を省きます: f.dxf"},
+        {"a comment of 5,000 characters", longLines[1], "", ""},
+        {"no line breaks past the head", longLines[2], "図の長すぎる行の後を省きます、" + cutShort.substr(0, cutShort.size() - 7) + ": f.dxf", ""},
+        {"the last 4 KB zeros", longLines[3], "", cutShort},
+        {"20,000 entities announcing a million points", hostile::AnnouncedCounts(), "", "図の SPLINE は描きません: f.dxf"},
+        {"a long text inserted 400,000 times", hostile::LongTextInserts(), "", "図の要素が多すぎます（一部を省きます）: f.dxf"},
+        {"entities of other kinds", hostile::OtherEntities(), "", "図の HATCH, RAY, SPLINE, XLINE は描きません: f.dxf"},
+        {"cut at half", hostile::CutShort(), "", cutShort},
+        {"a HATCH of many edges", hostile::Hatch(100000), "", "図の HATCH は描きません: f.dxf"},
+        {"a HATCH alone", Entities("0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n91\n0\n"),
+         "図の HATCH は描きません: f.dxf", ""},
+        {"a SOLID alone", Entities("0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n"),
+         "図の SOLID は描きません: f.dxf", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), c.dxf));
+        testsupport::ExpectBounded(
+            [&] {
+                const auto f = render::DxfFigure::Load(dir.File("f.dxf"));
+                EXPECT_EQ(f->Error().toStdString(), c.error) << c.name;
+                EXPECT_EQ(f->Notice().toStdString(), c.notice) << c.name;
+                if (f->IsValid())
+                    PaintSmall(*f);
+            },
+            std::size_t{1} << 30, 20);
+    }
+}
+
+// What is simple to draw is drawn: an ellipse, a leader, an MTEXT of many chunks whole.
+TEST(HostileFigure, EllipsesLeadersAndLongMTextsAreDrawn)
+{
+    testsupport::TempFolder dir;
+    const auto f = LoadText(dir, hostile::OtherEntities());
+    ASSERT_TRUE(f->IsValid()) << f->Error().toStdString();
+    QString mtext;
+    int paths = 0;
+    QRectF ellipse;
+    for (const auto& s : f->Shapes()) {
+        if (s.kind == render::DxfFigure::Shape::Kind::Text)
+            mtext = s.text;
+        if (s.kind == render::DxfFigure::Shape::Kind::Path) {
+            ++paths;
+            if (paths == 2)
+                ellipse = s.path.boundingRect();
+        }
+    }
+    EXPECT_EQ(mtext, QString(250, 'a') + QString(250, 'b') + "ccc");
+    EXPECT_EQ(paths, 3) << "the line, the ellipse and the leader";
+    EXPECT_NEAR(ellipse.left(), 30, 0.1);
+    EXPECT_NEAR(ellipse.right(), 70, 0.1);
+    EXPECT_NEAR(ellipse.top(), 40, 0.1);
+    EXPECT_NEAR(ellipse.bottom(), 60, 0.1);
+}
+
 TEST(HostileFigure, ALineOfMillionsOfPointsIsDrawnAPixelAtATime)
 {
     testsupport::TempFolder dir;

@@ -1,0 +1,157 @@
+#include "viewer/render/DxfPrepare.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace render {
+
+namespace {
+
+// The entities DxfFigure draws, and those that draw nothing by themselves.
+bool Drawn(std::string_view name)
+{
+    static constexpr std::string_view kDrawn[] = {"LINE",   "ARC",    "CIRCLE", "ELLIPSE", "POLYLINE",  "VERTEX",
+                                                  "SEQEND", "LWPOLYLINE", "TEXT", "MTEXT", "ATTRIB", "ATTDEF",
+                                                  "INSERT", "DIMENSION", "LEADER", "3DFACE", "BLOCK", "ENDBLK",
+                                                  "ENDSEC", "SECTION", "EOF"};
+    return std::find(std::begin(kDrawn), std::end(kDrawn), name) != std::end(kDrawn);
+}
+
+std::string_view Trimmed(std::string_view s)
+{
+    const std::size_t a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos)
+        return {};
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+// Where a cut of a CP932 line at `limit` bytes falls without splitting a character.
+std::size_t CutAt(std::string_view line, std::size_t limit)
+{
+    std::size_t i = 0;
+    while (i < limit) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        const std::size_t step = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+        if (i + step > limit)
+            break;
+        i += step;
+    }
+    return i;
+}
+
+// An entity whose count the reader makes room for, and the points it really gives.
+struct Entity {
+    std::string name;
+    long long given10 = 0, given11 = 0, given40 = 0, given41 = 0;
+    struct Announced {
+        std::size_t at, length; // of the value in the prepared text
+        int code;
+        long long value;
+    };
+    std::vector<Announced> announced;
+
+    // The groups whose number the announcement of `code` counts, for the entities that announce.
+    bool Counts(int code) const
+    {
+        return (name == "LWPOLYLINE" && code == 90) || (name == "LEADER" && code == 76) ||
+               (name == "SPLINE" && (code == 72 || code == 73 || code == 74));
+    }
+    long long Given(int code) const
+    {
+        switch (code) {
+        case 72: return given40;
+        case 73: return std::max(given10, given41);
+        case 74: return given11;
+        default: return given10;
+        }
+    }
+};
+
+// Rewrites what the entity announced to what it gives, in the width it was written in.
+void Settle(Entity& e, std::string& text)
+{
+    for (const Entity::Announced& a : e.announced) {
+        const long long given = e.Given(a.code);
+        if (a.value <= given)
+            continue;
+        const std::string n = std::to_string(given);
+        if (n.size() <= a.length)
+            text.replace(a.at, a.length, std::string(a.length - n.size(), ' ') + n);
+    }
+    e = Entity();
+}
+
+} // namespace
+
+PreparedDxf PrepareDxf(std::string bytes)
+{
+    PreparedDxf out;
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos)
+        bytes.resize(nul);
+    out.text.reserve(bytes.size() + 1);
+    const std::string_view all(bytes);
+    Entity entity;
+    std::string section;
+    bool isCode = true, afterSection = false;
+    int code = 0;
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t end = all.find('\n', at);
+        if (end == std::string_view::npos)
+            end = all.size();
+        std::string_view line = all.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.size() > kDxfMaxLine) {
+            line = line.substr(0, CutAt(line, kDxfMaxLine));
+            out.cutLines = out.cutLines || isCode || code != 999;
+        }
+        const std::size_t lineAt = out.text.size();
+        out.text += line;
+        out.text += '\n';
+        if (isCode) {
+            code = static_cast<int>(std::strtol(std::string(Trimmed(line)).c_str(), nullptr, 10));
+            isCode = false;
+            continue;
+        }
+        isCode = true;
+        const std::string_view value = Trimmed(line);
+        if (code == 0) {
+            Settle(entity, out.text);
+            entity.name = std::string(value);
+            if (value == "EOF") {
+                out.ended = true;
+                break;
+            }
+            afterSection = value == "SECTION";
+            if ((section == "ENTITIES" || section == "BLOCKS") && !Drawn(value))
+                out.notDrawn.insert(entity.name.substr(0, 40));
+            continue;
+        }
+        if (code == 2 && afterSection) {
+            section = std::string(value);
+            afterSection = false;
+        }
+        if (entity.name.empty())
+            continue;
+        switch (code) {
+        case 10: ++entity.given10; break;
+        case 11: ++entity.given11; break;
+        case 40: ++entity.given40; break;
+        case 41: ++entity.given41; break;
+        default:
+            if (entity.Counts(code)) {
+                const long long n = std::strtoll(std::string(value).c_str(), nullptr, 10);
+                out.largestAnnounced = std::max(out.largestAnnounced, n);
+                if (n > 0)
+                    entity.announced.push_back({lineAt, line.size(), code, n});
+            }
+        }
+    }
+    Settle(entity, out.text);
+    return out;
+}
+
+} // namespace render

@@ -1,0 +1,26 @@
+#pragma once
+// A DXF file made fit for dxflib's reader before it reads it. The reader keeps each line in a
+// fixed buffer and, given a longer one, reads nothing more for ever; it makes room for as many
+// points as an entity announces before it reads one. Here every line is cut to what the buffer
+// holds, an announced count to the points the entity really gives, and the file ends at its first
+// NUL byte (the zeros a power cut leaves). What was cut or is not drawn is said, to be marked.
+#include <set>
+#include <string>
+
+namespace render {
+
+struct PreparedDxf {
+    std::string text;               // what the reader is given
+    bool cutLines = false;          // a line was longer than the reader holds: its end is left out
+    bool ended = false;             // the file's "EOF" was reached; else it is cut short
+    long long largestAnnounced = 0; // the largest count an entity announced
+    std::set<std::string> notDrawn; // entities of the drawing that the viewer does not draw
+};
+
+// `bytes` is the file's content.
+PreparedDxf PrepareDxf(std::string bytes);
+
+// The longest line (its line break not counted) the reader is given.
+constexpr std::size_t kDxfMaxLine = 1000;
+
+} // namespace render
