@@ -31,11 +31,7 @@ double Seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
-struct Case {
-    std::string name, doc, dxf;
-};
-
-std::vector<Case> Cases()
+std::vector<hostile::Report> Cases()
 {
     const std::string line = hostile::Dxf("0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n");
     // A figure case stands in a short report: a heading, a line, the figure, a line.
@@ -43,21 +39,24 @@ std::vector<Case> Cases()
         return std::string("@Title;Section=1;Text=") + name +
                "\r\n@Font;Text=before\r\n@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n";
     };
-    return {
-        {"key list", hostile::KeyList(), line},
-        {"lead bytes", hostile::LeadBytes(), line},
-        {"UTF-8 Japanese", hostile::Utf8Japanese(), line},
-        {"16 MB line of @n", hostile::LineBreaks(), line},
-        {"text block of @n", hostile::LineBreakBlock(), line},
-        {"200,000 headings", hostile::Headings(), line},
-        {"inline figures", hostile::InlineFigures(), line},
-        {"off the page", hostile::OffPage(), line},
-        {"bulged polyline", around("bulged"), hostile::BulgedPolyline()},
-        {"inline heavy figures", hostile::InlineFigures(), hostile::BulgedPolyline()},
-        {"nested inserts", around("nested"), hostile::NestedInserts()},
-        {"1,001 deep blocks", around("deep"), hostile::DeepBlocks(1001)},
-        {"plain TEXT", around("text"), hostile::PlainText()},
+    std::vector<hostile::Report> cases = {
+        {"key list", hostile::KeyList(), {{"f.dxf", line}}},
+        {"lead bytes", hostile::LeadBytes(), {{"f.dxf", line}}},
+        {"UTF-8 Japanese", hostile::Utf8Japanese(), {{"f.dxf", line}}},
+        {"16 MB line of @n", hostile::LineBreaks(), {{"f.dxf", line}}},
+        {"text block of @n", hostile::LineBreakBlock(), {{"f.dxf", line}}},
+        {"200,000 headings", hostile::Headings(), {{"f.dxf", line}}},
+        {"inline figures", hostile::InlineFigures(), {{"f.dxf", line}}},
+        {"off the page", hostile::OffPage(), {{"f.dxf", line}}},
+        {"bulged polyline", around("bulged"), {{"f.dxf", hostile::BulgedPolyline()}}},
+        {"inline heavy figures", hostile::InlineFigures(), {{"f.dxf", hostile::BulgedPolyline()}}},
+        {"nested inserts", around("nested"), {{"f.dxf", hostile::NestedInserts()}}},
+        {"1,001 deep blocks", around("deep"), {{"f.dxf", hostile::DeepBlocks(1001)}}},
+        {"plain TEXT", around("text"), {{"f.dxf", hostile::PlainText()}}},
     };
+    for (hostile::Report& r : hostile::Reports())
+        cases.push_back(std::move(r));
+    return cases;
 }
 
 std::string Folder(const std::string& name)
@@ -79,9 +78,14 @@ int main(int argc, char** argv)
     testsupport::TempFolder temp("bench_zelva_hostile-");
     std::printf("zelva on hostile input (seconds from start):\n"
                 "                          read  page 1 shown  page 1 final  all pages  pages\n");
-    for (const Case& c : Cases()) {
+    for (const hostile::Report& c : Cases()) {
         const fs::path folder = (write ? fs::path(argv[2]) : temp.Path()) / Folder(c.name);
-        if (!testsupport::WriteFile(folder / "doc.out", c.doc) || !testsupport::WriteFile(folder / "f.dxf", c.dxf)) {
+        bool written = testsupport::WriteFile(folder / "doc.out", c.doc);
+        for (const auto& [name, content] : c.files)
+            written = written && testsupport::WriteFile(folder / name, content);
+        for (int i = 0; i < c.fillers; ++i)
+            written = written && testsupport::WriteFile(folder / ("other" + std::to_string(i) + ".txt"), "");
+        if (!written) {
             std::fprintf(stderr, "bench_zelva_hostile: cannot write %s\n", folder.string().c_str());
             return 1;
         }

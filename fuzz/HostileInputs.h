@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hostile {
@@ -50,6 +51,55 @@ inline std::string OffPage()
     return "@Grap=f.dxf;Left=1e6;Height=40;Width=40\r\n"
            "@Chart_Begin;Left=1e6;\r\nColumn=1;20;Switch=4;\r\n0;a;\r\n@Chart_End;\r\n"
            "@Grap=f.dxf;Top=0x10;Left=0;Height=40;Width=40\r\n";
+}
+
+// A figure "f.dxf" placed `copies` times: in the cells of a table, or each across the body's width.
+inline std::string ManyPlacements(int copies, bool inCells)
+{
+    if (inCells)
+        return "@Chart_Begin;\r\nColumn=4;40;40;40;40;Switch=4;\r\n" + Repeat("0;{@Grap=f.dxf;};{@Grap=f.dxf;};{@Grap=f.dxf;};{@Grap=f.dxf;};\r\n", copies / 4) +
+               "@Chart_End;\r\n@Font;Text=after\r\n";
+    return Repeat("@Grap=f.dxf;Width=34\r\n", copies) + "@Font;Text=after\r\n";
+}
+
+// `n` figures that are not there (their folder is full of other files).
+inline std::string MissingFigures(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "@Grap=missing" + std::to_string(i) + ".dxf;Width=4\r\n";
+    return s + "@Font;Text=after\r\n";
+}
+
+// A table under a header taller than a page (200 header rows above 1,000 rows).
+inline std::string TallHeader()
+{
+    std::string s = "@Chart_Begin;Header=200;\r\nColumn=2;30;30;Switch=4;\r\n";
+    for (int i = 0; i < 1200; ++i)
+        s += "0;" + std::string(i < 200 ? "h" : "r") + std::to_string(i) + ";x;\r\n";
+    return s + "@Chart_End;\r\n@Font;Text=after\r\n";
+}
+
+// A cell of 2,000 line breaks, and a chain of spans each two rows tall, taller than a page.
+inline std::string TallCells()
+{
+    std::string s = "@Chart_Begin;\r\nColumn=2;30;30;Switch=4;\r\n0;top;" + Repeat("line@n", 2000) + "end;\r\n0;a;b;\r\n0;c;d;\r\n@Chart_End;\r\n";
+    s += "@Chart_Begin;\r\nColumn=2;30;30;Switch=4;\r\n0;s0@1/2;t0;\r\n";
+    for (int r = 1; r < 300; ++r)
+        s += r % 2 ? "0;;t" + std::to_string(r) + "@1/2;\r\n" : "0;s" + std::to_string(r) + "@1/2;;\r\n";
+    return s + "0;;;\r\n@Chart_End;\r\n@Font;Text=after\r\n";
+}
+
+// Fifteen headings of a megabyte each.
+inline std::string LongHeadings() { return Repeat("@Title;Section=1;Text=" + std::string((1u << 20) - 64, 'H') + "\r\n", 15); }
+
+// An equation line of 2,000 half-width characters, a column of width -1e6 and a figure of a
+// flat line with its mark ("f.dxf" as CutShort, say).
+inline std::string SmallerFaults()
+{
+    return "@equation_Begin;\r\n" + std::string(2000, 'x') + "\r\n@equation_End;\r\n"
+           "@Chart_Begin;\r\nColumn=2;-1e6;30;Switch=4;\r\n0;a;b;\r\n@Chart_End;\r\n"
+           "@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n";
 }
 
 // ---- figures ----
@@ -196,10 +246,63 @@ inline std::string Hatch(int edges)
     return Dxf(e + "97\n0\n75\n0\n76\n1\n98\n0\n" + kLine);
 }
 
+// A report made of hostile pieces: its document ("doc.out"), the files beside it, a count of
+// other files filling its folder, and the marks (UTF-8) its pages must show.
+struct Report {
+    std::string name;
+    std::string doc;
+    std::vector<std::pair<std::string, std::string>> files;
+    int fillers = 0;
+    std::vector<std::string> marks;
+};
+
+inline std::vector<Report> Reports()
+{
+    auto around = [](const std::string& name) {
+        return "@Title;Section=1;Text=" + name + "\r\n@Font;Text=before\r\n@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n";
+    };
+    const std::string line = Dxf(kLine);
+    const auto longLines = LongLines();
+    std::vector<Report> r = {
+        {"TEXT of 1,023 characters", around("text"), {{"f.dxf", longLines[0]}}, 0, {"図の長すぎる行の後を省きます"}},
+        {"no line breaks", around("no breaks"), {{"f.dxf", longLines[2]}}, 0, {"図の長すぎる行の後を省きます"}},
+        {"last 4 KB zeros", around("zeros"), {{"f.dxf", longLines[3]}}, 0, {"図のファイルが途中で切れています"}},
+        {"announced counts", around("counts"), {{"f.dxf", AnnouncedCounts()}}, 0, {"図の SPLINE は描きません"}},
+        {"long text inserted", around("inserts"), {{"f.dxf", LongTextInserts()}}, 0, {"図の要素が多すぎます"}},
+        {"heavy figure in cells", ManyPlacements(1000, true), {{"f.dxf", BulgedPolyline()}}, 0, {"図が多すぎます（ここでは省きます）"}},
+        {"heavy figure 200 times", ManyPlacements(200, false), {{"f.dxf", BulgedPolyline()}}, 0, {"図が多すぎます（ここでは省きます）"}},
+        {"missing figures", MissingFigures(20000), {}, 5000, {"図のファイルがありません: missing19"}},
+        {"tall header", TallHeader(), {}, 0, {"表の見出しが頁の半分より高いため", "r1199"}},
+        {"tall cells", TallCells(), {}, 0, {"表の行が頁より高いため", "表の結合した行が頁より高いため", "t299"}},
+        {"long headings", LongHeadings(), {}, 0, {"HHHH"}},
+        {"other entities", around("entities"), {{"f.dxf", OtherEntities()}}, 0, {"図の HATCH, RAY, SPLINE, XLINE は描きません"}},
+        {"cut short", around("cut"), {{"f.dxf", CutShort()}}, 0, {"図のファイルが途中で切れています"}},
+        {"smaller faults", SmallerFaults(), {{"f.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n"}}, 0,
+         {"縮めて頁に収めます", "列の幅が負です", "図のファイルが途中で切れています"}},
+    };
+    Report hatches{"16 HATCH figures", "", {}, 0, {"図の HATCH は描きません: h15.dxf"}};
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "h" + std::to_string(i) + ".dxf";
+        hatches.doc += "@Grap=" + name + ";Width=20\r\n";
+        hatches.files.emplace_back(name, Hatch(100000));
+    }
+    r.push_back(std::move(hatches));
+    return r;
+}
+
 // Documents and figures for the fuzz targets' first corpus.
 inline std::vector<std::string> Documents()
 {
     return {KeyList(), LeadBytes(), Utf8Japanese(), LineBreaks(), LineBreakBlock(), Headings(), InlineFigures(), OffPage()};
+}
+
+// The documents above and those of the hostile reports.
+inline std::vector<std::string> AllDocuments()
+{
+    std::vector<std::string> d = Documents();
+    for (Report& r : Reports())
+        d.push_back(std::move(r.doc));
+    return d;
 }
 
 inline std::vector<std::string> Figures()

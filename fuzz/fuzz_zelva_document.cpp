@@ -101,5 +101,5 @@ std::vector<std::string> FuzzSeeds()
 
 std::vector<std::string> FuzzLargeSeeds()
 {
-    return hostile::Documents();
+    return hostile::AllDocuments();
 }

@@ -72,7 +72,8 @@ void DisplayList::Paint(QPainter& p, FigureImages* images) const
         // A figure drawn in part says so at its top.
         p.setPen(red);
         const QString why = valid ? f.figure->Notice() : f.figure ? f.figure->Error() : QStringLiteral("図を読めません: ") + f.name;
-        const double em = std::min(3.0, f.box.height() / 2);
+        // Readable also over a figure of a flat line, whose box has no height.
+        const double em = std::clamp(f.box.height() / 2, 2.0, 3.0);
         const double fit = EmWidth(why) * em;
         DrawText(p, f.box.topLeft() + QPointF(1, em + 0.5), why, QStringLiteral("IPAGothic"), em,
                  fit > f.box.width() - 2 && fit > 0 ? std::max(0.2, (f.box.width() - 2) / fit) : 1.0);

@@ -585,24 +585,47 @@ QTransform InsertTransform(const DxfFigure::Shape& s, QPointF base)
 constexpr long long kMaxAnnouncedCount = 1000000;
 constexpr std::uintmax_t kMaxDxfBytes = 32u << 20;
 
-// The prepared text as a stream, not copied once more.
+// The prepared text as a stream, not copied once more, given a piece at a time so that a reading
+// can be stopped between pieces.
 class TextBuffer : public std::streambuf {
 public:
-    explicit TextBuffer(std::string& s) { setg(s.data(), s.data(), s.data() + s.size()); }
+    TextBuffer(std::string& s, const std::atomic<bool>* stop) : m_begin(s.data()), m_end(s.data() + s.size()), m_stop(stop)
+    {
+        setg(m_begin, m_begin, std::min(m_end, m_begin + kPiece));
+    }
+    bool Stopped() const { return m_stopped; }
 
 protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (egptr() >= m_end || (m_stop && m_stop->load(std::memory_order_relaxed))) {
+            m_stopped = egptr() < m_end;
+            return traits_type::eof();
+        }
+        setg(m_begin, egptr(), std::min(m_end, egptr() + kPiece));
+        return traits_type::to_int_type(*gptr());
+    }
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
     {
-        const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+        const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - m_begin : m_end - m_begin;
         return seekpos(base + off, std::ios_base::in);
     }
     pos_type seekpos(pos_type pos, std::ios_base::openmode) override
     {
-        if (pos < 0 || pos > egptr() - eback())
+        if (pos < 0 || pos > m_end - m_begin)
             return pos_type(off_type(-1));
-        setg(eback(), eback() + pos, egptr());
+        setg(m_begin, m_begin + pos, std::min(m_end, m_begin + pos + kPiece));
         return pos;
     }
+
+private:
+    static constexpr std::ptrdiff_t kPiece = 64 * 1024;
+    char* m_begin;
+    char* m_end;
+    const std::atomic<bool>* m_stop;
+    bool m_stopped = false;
 };
 
 bool LooksLikeDxf(const std::filesystem::path& file)
@@ -636,7 +659,7 @@ std::shared_ptr<const DxfFigure> DxfFigure::Refused(const QString& error)
     return f;
 }
 
-std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& file)
+std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& file, const std::atomic<bool>* stop)
 {
     auto f = std::make_shared<DxfFigure>();
     std::error_code ec;
@@ -673,9 +696,9 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         // From a stream: given a file name, the reader sets the process's locale while it reads,
         // under the feet of every other thread (figures are read on worker threads while the
         // window paints). Its numbers read the same in the classic locale the stream has.
-        TextBuffer buffer(prepared.text);
+        TextBuffer buffer(prepared.text, stop);
         std::istream in(&buffer);
-        ok = dxf.in(in, &reader);
+        ok = dxf.in(in, &reader) && !buffer.Stopped();
         reader.Finish();
     } catch (const std::bad_alloc&) {
         *f = DxfFigure();
@@ -873,6 +896,8 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
 
 DxfCache::~DxfCache()
 {
+    // A figure being read is left where it is: closing the window does not wait for it.
+    m_stop->store(true);
     for (std::thread& t : m_workers)
         t.join();
 }
@@ -885,10 +910,11 @@ struct DxfCache::Job {
 
 namespace {
 
-// Figures read at once hold their files, the text given to the reader and their shapes: the
-// workers together take files of no more than this many bytes (one file of any size alone), so
-// that eight large figures do not hold eight times the memory of one.
-constexpr std::uintmax_t kBytesReadAtOnce = 32u << 20;
+// Figures read at once hold their files, the text given to the reader, what the reader keeps
+// (a HATCH edge takes a hundred times its bytes) and their shapes: the workers together take
+// files of no more than this many bytes (one file of any size alone), so that eight large figures
+// do not hold eight times the memory of one. Our figures are a few ten kilobytes.
+constexpr std::uintmax_t kBytesReadAtOnce = 8u << 20;
 
 struct ReadGate {
     std::mutex mutex;
@@ -915,8 +941,8 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
     auto gate = std::make_shared<ReadGate>();
     const std::size_t threads = std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), jobs->size()});
     for (std::size_t i = 0; i < threads; ++i)
-        m_workers.emplace_back([jobs, next, gate] {
-            for (std::size_t j; (j = (*next)++) < jobs->size();) {
+        m_workers.emplace_back([jobs, next, gate, stop = m_stop] {
+            for (std::size_t j; !stop->load() && (j = (*next)++) < jobs->size();) {
                 Job& job = *(*jobs)[j];
                 if (job.claimed.exchange(true))
                     continue;
@@ -924,11 +950,12 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
                 const std::uintmax_t size = std::min<std::uintmax_t>(std::filesystem::file_size(job.file, ec), kBytesReadAtOnce);
                 {
                     std::unique_lock lock(gate->mutex);
-                    gate->freed.wait(lock, [&] { return gate->bytes == 0 || gate->bytes + size <= kBytesReadAtOnce; });
+                    while (!(gate->bytes == 0 || gate->bytes + size <= kBytesReadAtOnce || stop->load()))
+                        gate->freed.wait_for(lock, std::chrono::milliseconds(20));
                     gate->bytes += ec ? 0 : size;
                 }
                 try {
-                    job.promise.set_value(DxfFigure::Load(job.file));
+                    job.promise.set_value(DxfFigure::Load(job.file, stop.get()));
                 } catch (...) {
                     job.promise.set_exception(std::current_exception());
                 }

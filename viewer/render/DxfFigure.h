@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -53,8 +54,9 @@ public:
     // Our largest figures hold a few ten thousand.
     static constexpr long kMaxPoints = 2000000;
 
-    // Reads the file; on failure IsValid() is false and Error() says why.
-    static std::shared_ptr<const DxfFigure> Load(const std::filesystem::path& file);
+    // Reads the file; on failure IsValid() is false and Error() says why. Once `stop` is set the
+    // reading ends soon, the figure unread.
+    static std::shared_ptr<const DxfFigure> Load(const std::filesystem::path& file, const std::atomic<bool>* stop = nullptr);
 
     bool IsValid() const { return m_error.isEmpty(); }
     const QString& Error() const { return m_error; }
@@ -141,6 +143,7 @@ private:
     std::map<std::filesystem::path, Pending> m_pending;
     std::vector<std::shared_ptr<std::vector<std::unique_ptr<Job>>>> m_jobs;
     std::vector<std::thread> m_workers;
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace render

@@ -27,10 +27,10 @@ constexpr double kSqueezeLimit = 1.1;
 // count too.
 constexpr std::size_t kMaxPages = 5000;
 // The points of figures (those of inserted blocks counted at each insert) one page and the whole
-// document draw: two figures at their limit a page, ten in all; our reports draw a few ten
+// document draw: two figures at their limit a page, five in all; our reports draw a few ten
 // thousand a figure.
 constexpr long kPageFigurePoints = 2 * DxfFigure::kMaxPoints;
-constexpr long kDocumentFigurePoints = 10 * DxfFigure::kMaxPoints;
+constexpr long kDocumentFigurePoints = 5 * DxfFigure::kMaxPoints;
 // Thrown where a block would begin a page past the limit: the block ends there.
 struct PagesSpent {};
 // The lines of a block laid out at a time: more than a paragraph of any report.
@@ -116,6 +116,20 @@ struct OpenText {
     std::size_t line = 0;                        // text blocks and equations: the next line
     std::unique_ptr<markup::InlineLines> reader; // the text being read
 };
+
+// A heading as its contents entry and outline item show it: a line, not a page. A longer one is
+// cut, "…" marking the cut.
+QString EntryText(const std::string& heading)
+{
+    constexpr qsizetype kEntryChars = 200;
+    QString t = QString::fromStdString(heading.substr(0, 4 * kEntryChars));
+    if (t.size() <= kEntryChars && heading.size() <= 4 * kEntryChars)
+        return t;
+    t.truncate(kEntryChars);
+    if (!t.isEmpty() && t.back().isHighSurrogate())
+        t.chop(1);
+    return t + QStringLiteral("…");
+}
 
 class Flow {
 public:
@@ -524,8 +538,15 @@ private:
     void PlaceLine(const Box& b, double x, double pitch, int align, Placed::Kind kind = Placed::Kind::Text)
     {
         Fit(pitch);
-        const double avail = m_geo.BodyRight() - x;
-        const double sx = b.width > avail && b.width > 0 ? std::max(0.1, avail / b.width) : 1.0;
+        const double avail = std::max(1.0, m_geo.BodyRight() - x);
+        double sx = b.width > avail && b.width > 0 ? std::max(0.1, avail / b.width) : 1.0;
+        if (b.width * sx > avail + 1e-6) {
+            // Squeezed past reading, it still stays on the page.
+            sx = avail / b.width;
+            const std::string mark = "行が頁の幅の十倍より長いため、縮めて頁に収めます";
+            if (std::find(m_marks.begin(), m_marks.end(), mark) == m_marks.end())
+                m_marks.push_back(mark);
+        }
         const double w = b.width * sx;
         const double left = align == 1 ? x + (avail - w) / 2 : align == 2 ? m_geo.BodyRight() - w : x;
         const double base = m_y + (pitch - b.Height()) / 2 + b.ascent;
@@ -596,7 +617,7 @@ private:
         const double margin = std::clamp(b.keys.Number("LeftMargin", 0), 0.0, 400.0) * kColumnMm;
         Fit(LinePitch(f) + LinePitch(m_body)); // a heading never ends a page
         m_entryOfBlock[m_block] = contents.size();
-        contents.push_back({level, QString::fromStdString(text), pages.back().number, m_y});
+        contents.push_back({level, EntryText(text), pages.back().number, m_y});
         TextLines(markup::ParseInline(text), f, margin, AlignOf(b.keys.Text("Align")), Placed::Kind::Heading);
     }
 
@@ -716,7 +737,7 @@ void Flow::Table(const Block& b)
     const double pad = std::clamp(b.keys.Number("VSpace", 0), 0.0, 100.0) * 0.1;
     const double outer = std::clamp(b.keys.Number("TableBorder", 0.4), 0.0, 10.0) * kMmPerPoint;
     const double inner = std::clamp(b.keys.Number("CellBorder", 0.4), 0.0, 10.0) * kMmPerPoint;
-    const int header = b.keys.Int("Header", 0, 0, rows);
+    int header = b.keys.Int("Header", 0, 0, rows);
     const int paging = b.keys.Int("Paging", 0, -1, 100);
     const int vDefault = AlignOf(b.keys.Text("VAlign"), 1);
     const bool splitLine = b.keys.Text("SplitLine") == "1";
@@ -725,8 +746,11 @@ void Flow::Table(const Block& b)
     double x0 = m_geo.BodyLeft() + Margin(b.keys) + OnPage(b, "Left", std::max(0.0, b.keys.Number("Left", 0)), Avail(Margin(b.keys)) - 10);
     const double avail = std::max(10.0, m_geo.BodyRight() - x0);
     double total = 0;
-    for (double w : t.widths)
+    for (double w : t.widths) {
+        if (!(w >= 0))
+            m_marks.push_back("列の幅が負です: " + QString::number(w).toStdString() + " (幅 0 とします)");
         total += std::max(0.0, w);
+    }
     std::vector<double> colX(static_cast<std::size_t>(cols) + 1, x0);
     for (int c = 0; c < cols; ++c) {
         const double w = total > 0 ? std::max(0.0, t.widths[static_cast<std::size_t>(c)]) * std::min(1.0, avail / total)
@@ -801,7 +825,8 @@ void Flow::Table(const Block& b)
 
     // Rows that stay on one page: spanned rows, paging groups, or (kept together) the whole table.
     std::vector<int> unitEnd; // last row of each unit after the header
-    {
+    auto units = [&] {
+        unitEnd.clear();
         int r = header;
         while (r < rows) {
             int end = r;
@@ -816,15 +841,45 @@ void Flow::Table(const Block& b)
             unitEnd.push_back(end);
             r = end + 1;
         }
-    }
+    };
+    units();
     auto height = [&](int from, int to) {
         double h = 0;
         for (int i = from; i <= to; ++i)
             h += rowH[static_cast<std::size_t>(i)];
         return h;
     };
-    const double headerH = height(0, header - 1);
     const double bodyH = m_geo.BodyBottom() - m_geo.BodyTop();
+    // A header repeated on every page leaves at least half of each for the rows; a taller one
+    // stands once, as rows.
+    if (height(0, header - 1) > bodyH / 2) {
+        m_marks.push_back("表の見出しが頁の半分より高いため、次の頁には繰り返しません");
+        header = 0;
+        units();
+    }
+    const double headerH = height(0, header - 1);
+    // A row taller than a page under the header is cut at the page's foot; rows spanned together
+    // taller than that are broken between them.
+    const double rowRoom = bodyH - headerH;
+    bool cutRows = false, brokenSpans = false;
+    for (double& h : rowH)
+        if (h > rowRoom) {
+            h = rowRoom;
+            cutRows = true;
+        }
+    for (std::size_t i = 0; i < unitEnd.size(); ++i) {
+        const int a = i == 0 ? header : unitEnd[i - 1] + 1;
+        if (unitEnd[i] > a && height(a, unitEnd[i]) > rowRoom + 1e-6) {
+            std::vector<int> single;
+            for (int r = a; r < unitEnd[i]; ++r)
+                single.push_back(r);
+            unitEnd.insert(unitEnd.begin() + static_cast<std::ptrdiff_t>(i), single.begin(), single.end());
+            i += single.size();
+            brokenSpans = true;
+        }
+    }
+    if (brokenSpans)
+        m_marks.push_back("表の結合した行が頁より高いため、頁の境で分けます");
 
     // Caption.
     std::string caption = b.keys.Text("Caption");
@@ -888,6 +943,7 @@ void Flow::Table(const Block& b)
         default: return true;
         }
     };
+    bool cutCells = false;
     // Draws rows from..to, which lie on the current page, with their cells and borders.
     auto drawRows = [&](int from, int to) {
         DisplayList& items = pages.back().items;
@@ -909,10 +965,15 @@ void Flow::Table(const Block& b)
                 const CellLayout& cl = laid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
                 const double contentH = cl.height - 2 * pad;
                 const int va = cell.vAlign ? AlignOf(std::string_view(&cell.vAlign, 1)) : vDefault;
-                double y = va == 0 ? top + pad : va == 2 ? bottom - pad - contentH : top + (bottom - top - contentH) / 2;
+                const bool tooTall = contentH > bottom - top - 2 * pad + 1e-6;
+                double y = va == 0 || tooTall ? top + pad : va == 2 ? bottom - pad - contentH : top + (bottom - top - contentH) / 2;
                 const int ha = cell.hAlign ? AlignOf(std::string_view(&cell.hAlign, 1)) : 0;
                 for (const Box& l : cl.lines) {
                     const double lp = std::max(pitch, l.Height());
+                    if (tooTall && y + lp > bottom - pad + 1e-6) {
+                        cutCells = true;
+                        break;
+                    }
                     const double w = l.width * cl.sx;
                     const double x = ha == 1 ? left + (right - left - w) / 2 : ha == 2 ? right - w : left;
                     items.Append(l.list, QPointF(x, y + (lp - l.Height()) / 2 + l.ascent), cl.sx);
@@ -947,6 +1008,7 @@ void Flow::Table(const Block& b)
 
     // A piece is the header (repeated on each page) plus the units that fit below it.
     std::size_t u = 0;
+    bool carried = false;
     if (unitEnd.empty() && header > 0)
         drawRows(0, header - 1);
     while (u < unitEnd.size()) {
@@ -977,10 +1039,13 @@ void Flow::Table(const Block& b)
                 v = u;
         }
         if (v == u) {
-            if (u == 0)
+            // What goes along with the table's start goes once: a start too tall with it then
+            // begins the next page alone.
+            if (u == 0 && !carried)
                 NewPageCarrying(Carry::Lines, headerH + first);
             else
                 NewPage();
+            carried = true;
             continue;
         }
         const int to = unitEnd[v - 1];
@@ -1001,6 +1066,8 @@ void Flow::Table(const Block& b)
         Fit(captionH);
         placeCaption();
     }
+    if (cutRows || cutCells)
+        m_marks.push_back("表の行が頁より高いため、頁に入らない部分を省きます");
 }
 
 // The figure files the document places, each with the first block that needs it, in order, for
