@@ -8,6 +8,7 @@
 #include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
 #include "viewer/markup/ReportDocument.h"
+#include "viewer/render/DisplayList.h"
 #include "viewer/render/DxfFigure.h"
 #include "viewer/render/PageLayout.h"
 
@@ -188,6 +189,32 @@ TEST(HostileFigure, EveryFigureEndsBoundedWithWhatItLeavesOutNamed)
             },
             std::size_t{1} << 30, 20);
     }
+}
+
+// A figure of one flat line fits a box of no height: its mark still reads.
+TEST(HostileFigure, TheMarkOfAFlatFigureIsReadable)
+{
+    testsupport::TempFolder dir;
+    const auto f = LoadText(dir, "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n");
+    ASSERT_TRUE(f->IsValid()) << f->Error().toStdString();
+    ASSERT_FALSE(f->Notice().isEmpty());
+    render::DisplayList list;
+    list.figures.push_back({f, f->FitInto(QRectF(0, 0, 100, 100)), 0, 0, "f.dxf"});
+    ASSERT_EQ(list.figures[0].box.height(), 0);
+    ui::RecordingPaintDevice dev(QSize(400, 400));
+    {
+        QPainter p(&dev);
+        p.scale(4, 4); // millimetres to pixels, about
+        list.Paint(p);
+    }
+    QString drawn;
+    double height = 0;
+    for (const auto& r : dev.recordsOf(ui::PaintRecord::Kind::Text)) {
+        drawn += r.text;
+        height = std::max(height, r.rect.height());
+    }
+    EXPECT_TRUE(drawn.contains(QStringLiteral("途中で切れています"))) << drawn.toStdString();
+    EXPECT_GE(height, 6) << "pixels: 2 mm at least";
 }
 
 // What is simple to draw is drawn: an ellipse, a leader, an MTEXT of many chunks whole.
