@@ -280,12 +280,13 @@ inline std::vector<Report> Reports()
         {"smaller faults", SmallerFaults(), {{"f.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n"}}, 0,
          {"縮めて頁に収めます", "列の幅が負です", "図のファイルが途中で切れています"}},
     };
-    // Read side by side, each reads as it does alone.
+    // Read side by side, each reads as it does alone (eight at a time under 1 GB, half of them
+    // once ran out of memory).
     Report hatches{"16 HATCH figures", "", {}, 0, {}};
     for (int i = 0; i < 16; ++i) {
         const std::string name = "h" + std::to_string(i) + ".dxf";
         hatches.doc += "@Grap=" + name + ";Width=20\r\n";
-        hatches.files.emplace_back(name, Hatch(100000));
+        hatches.files.emplace_back(name, Hatch(200000));
         hatches.marks.push_back("図の HATCH は描きません: " + name);
     }
     r.push_back(std::move(hatches));

@@ -939,7 +939,15 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
     m_jobs.push_back(jobs);
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     auto gate = std::make_shared<ReadGate>();
-    const std::size_t threads = std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), jobs->size()});
+    // A worker for each 2 MB to read: small figures read faster than threads start.
+    std::uintmax_t bytes = 0;
+    for (const auto& job : *jobs) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(job->file, ec);
+        bytes += ec ? 0 : std::min(size, kMaxDxfBytes);
+    }
+    const std::size_t threads = std::min<std::size_t>(
+        {8, std::max(1u, std::thread::hardware_concurrency()), jobs->size(), static_cast<std::size_t>(1 + bytes / (2u << 20))});
     for (std::size_t i = 0; i < threads; ++i)
         m_workers.emplace_back([jobs, next, gate, stop = m_stop] {
             for (std::size_t j; !stop->load() && (j = (*next)++) < jobs->size();) {
