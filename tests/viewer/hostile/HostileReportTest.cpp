@@ -131,13 +131,14 @@ TEST_P(HostileReport, EndsInTheWindowUnderTheLimitsMarkedAndClosesAtOnce)
     Write(dir, r);
     qputenv("KD4_HOSTILE_REPORT", QByteArray::number(static_cast<qulonglong>(index)));
     qputenv("KD4_HOSTILE_FOLDER", QByteArray::fromStdString(dir.Path().string()));
-    // Each thread's own malloc arena reserves 64 MB of address space it never uses; under the
-    // limit a thread the painter starts would fail and leave it waiting for ever.
+    // Each thread's own malloc arena reserves 64 MB of address space it never uses, and the
+    // raster painter waits for ever on a thread it could not start: the window's process gets
+    // 2 GB of address space, and checks itself that it held under 1 GB.
     qputenv("MALLOC_ARENA_MAX", "2");
     const auto end = testsupport::RunProgramLimited(
         {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=HostileReportWindow.DISABLED_OneReport",
          "--gtest_also_run_disabled_tests"},
-        kGigabyte, 60);
+        2 * kGigabyte, 60);
     qunsetenv("KD4_HOSTILE_REPORT");
     qunsetenv("KD4_HOSTILE_FOLDER");
     qunsetenv("MALLOC_ARENA_MAX");
