@@ -5,11 +5,10 @@
 #   ./build.sh asan   the tests again in an AddressSanitizer + UBSan build with clang, the fuzz
 #                     targets linked with libFuzzer too (CI runs it)
 #   ./build.sh tsan   the viewer's tests (its layout thread and figure readers) in a
-#                     ThreadSanitizer build
+#                     ThreadSanitizer build (CI runs it)
 #   ./build.sh bench  build and run the benchmarks
-#   ./build.sh fuzz [seconds]  the tsan run, then each fuzz target under libFuzzer for that long
-#                     (default 600), on corpora seeded by the programs' own writers
-#                     (build-fuzz/corpus/<target>)
+#   ./build.sh fuzz [seconds]  each fuzz target under libFuzzer for that long (default 600), on
+#                     corpora seeded by the programs' own writers (build-fuzz/corpus/<target>)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -111,9 +110,8 @@ case "${1:-}" in
          for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done ;;
   tsan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
          run_tsan ;;
-  fuzz)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"; ensure_test_locale
+  fuzz)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
          seconds=${2:-600}
-         run_tsan  # the threads' check takes minutes more than CI has; the long robustness run has them
          configure_and_build build -DKD4_BUILD_TESTS=ON   # the replay builds write the seeds
          cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKD4_FUZZ=ON -DKD4_BUILD_TESTS=OFF
          cmake --build build-fuzz --parallel 2 --target fuzz_all
