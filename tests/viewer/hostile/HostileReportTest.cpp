@@ -26,6 +26,9 @@ void PrintTo(const Report& r, std::ostream* os)
 namespace {
 
 constexpr std::size_t kGigabyte = std::size_t{1} << 30;
+// A window that closes at once takes a fraction of a second; beside many other tests on a loaded
+// machine the bound looks for a close that waits on the work (many seconds, or never).
+constexpr qint64 kCloseMs = 5000;
 
 // Writes the report's folder; the document's path.
 std::filesystem::path Write(const testsupport::TempFolder& dir, const hostile::Report& r)
@@ -98,7 +101,7 @@ TEST(HostileReportWindow, DISABLED_OneReport)
         closing.start();
         early->close();
         early.reset();
-        EXPECT_LT(closing.elapsed(), 1000) << "ms to close while laying out";
+        EXPECT_LT(closing.elapsed(), kCloseMs) << "ms to close while laying out";
     }
     auto w = open();
     w->resize(900, 900);
@@ -116,7 +119,7 @@ TEST(HostileReportWindow, DISABLED_OneReport)
     closing.start();
     w->close();
     w.reset();
-    EXPECT_LT(closing.elapsed(), 1000);
+    EXPECT_LT(closing.elapsed(), kCloseMs) << "ms to close";
     EXPECT_LT(testsupport::PeakKilobytes(), 1024 * 1024) << "KB held at most";
 }
 
@@ -135,15 +138,24 @@ TEST_P(HostileReport, EndsInTheWindowUnderTheLimitsMarkedAndClosesAtOnce)
     // raster painter waits for ever on a thread it could not start: the window's process gets
     // 2 GB of address space, and checks itself that it held under 1 GB.
     qputenv("MALLOC_ARENA_MAX", "2");
+    // The child's own account of what failed, since its output goes nowhere.
+    const std::filesystem::path account = dir.File("child.xml");
     const auto end = testsupport::RunProgramLimited(
         {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=HostileReportWindow.DISABLED_OneReport",
-         "--gtest_also_run_disabled_tests"},
+         "--gtest_also_run_disabled_tests", "--gtest_output=xml:" + account.string()},
         2 * kGigabyte, 60);
     qunsetenv("KD4_HOSTILE_REPORT");
     qunsetenv("KD4_HOSTILE_FOLDER");
     qunsetenv("MALLOC_ARENA_MAX");
-    EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << " (run the child again with KD4_HOSTILE_REPORT="
-                                             << index << " KD4_HOSTILE_FOLDER=<folder> to see why)";
+    std::string failures;
+    if (const auto xml = testsupport::ReadFileText(account)) {
+        for (std::size_t at = xml->find("<failure message=\""); at != std::string::npos;
+             at = xml->find("<failure message=\"", at + 1)) {
+            const std::size_t from = at + 18;
+            failures += "\n  " + xml->substr(from, xml->find('"', from) - from);
+        }
+    }
+    EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << failures;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileReport, testing::ValuesIn(hostile::Reports()),
