@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include <stdlib.h>
 
@@ -37,7 +38,10 @@ TempFolder::~TempFolder()
         if (it->is_directory(permEc) && !it->is_symlink(permEc))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, permEc);
     }
-    fs::remove_all(m_path, ec);
+    // A program a test started and did not wait for (a stand-in viewer) may still write into the
+    // folder while it goes: try again a little later rather than leave it behind.
+    for (int i = 0; i < 20 && (fs::remove_all(m_path, ec), fs::exists(m_path, ec)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& p)

@@ -157,21 +157,20 @@ protected:
         body += "echo 'broken figure' >&2\nexit " + std::to_string(code);
         return Script("report", body);
     }
-    // Written aside and renamed, so the file appears whole: a reader that waits for it never reads
-    // it while the shell has opened it and not yet written.
-    QString Viewer()
-    {
-        const std::string args = tools.File("viewer-args").string();
-        return Script("viewer", "printf '%s\\n' \"$@\" > '" + args + ".part' && mv '" + args + ".part' '" + args + "'");
-    }
+    QString Viewer() { return Script("viewer", "printf '%s\\n' \"$@\" > '" + tools.File("viewer-args").string() + "'"); }
 
     // The arguments the stand-in viewer was started with, a line each ("" when it was not
     // started); waits longer for a viewer that is expected.
     std::string ViewerArguments(bool expected = true)
     {
-        for (int i = 0; i < (expected ? 300 : 30) && !fs::exists(tools.File("viewer-args")); ++i)
+        // The shell makes the file before it writes it: wait for its last line's end too.
+        std::string s;
+        for (int i = 0; i < (expected ? 300 : 30); ++i) {
+            s = testsupport::ReadFileText(tools.File("viewer-args")).value_or("");
+            if (!s.empty() && s.back() == '\n')
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string s = testsupport::ReadFileText(tools.File("viewer-args")).value_or("");
+        }
         while (!s.empty() && s.back() == '\n')
             s.pop_back();
         return s;
