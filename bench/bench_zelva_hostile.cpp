@@ -40,19 +40,19 @@ std::vector<hostile::Report> Cases()
                "\r\n@Font;Text=before\r\n@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n";
     };
     std::vector<hostile::Report> cases = {
-        {"key list", hostile::KeyList(), {{"f.dxf", line}}},
-        {"lead bytes", hostile::LeadBytes(), {{"f.dxf", line}}},
-        {"UTF-8 Japanese", hostile::Utf8Japanese(), {{"f.dxf", line}}},
-        {"16 MB line of @n", hostile::LineBreaks(), {{"f.dxf", line}}},
-        {"text block of @n", hostile::LineBreakBlock(), {{"f.dxf", line}}},
-        {"200,000 headings", hostile::Headings(), {{"f.dxf", line}}},
-        {"inline figures", hostile::InlineFigures(), {{"f.dxf", line}}},
-        {"off the page", hostile::OffPage(), {{"f.dxf", line}}},
-        {"bulged polyline", around("bulged"), {{"f.dxf", hostile::BulgedPolyline()}}},
-        {"inline heavy figures", hostile::InlineFigures(), {{"f.dxf", hostile::BulgedPolyline()}}},
-        {"nested inserts", around("nested"), {{"f.dxf", hostile::NestedInserts()}}},
-        {"1,001 deep blocks", around("deep"), {{"f.dxf", hostile::DeepBlocks(1001)}}},
-        {"plain TEXT", around("text"), {{"f.dxf", hostile::PlainText()}}},
+        {"key list", hostile::KeyList(), {{"f.dxf", line}}, 0, {}},
+        {"lead bytes", hostile::LeadBytes(), {{"f.dxf", line}}, 0, {}},
+        {"UTF-8 Japanese", hostile::Utf8Japanese(), {{"f.dxf", line}}, 0, {}},
+        {"16 MB line of @n", hostile::LineBreaks(), {{"f.dxf", line}}, 0, {}},
+        {"text block of @n", hostile::LineBreakBlock(), {{"f.dxf", line}}, 0, {}},
+        {"200,000 headings", hostile::Headings(), {{"f.dxf", line}}, 0, {}},
+        {"inline figures", hostile::InlineFigures(), {{"f.dxf", line}}, 0, {}},
+        {"off the page", hostile::OffPage(), {{"f.dxf", line}}, 0, {}},
+        {"bulged polyline", around("bulged"), {{"f.dxf", hostile::BulgedPolyline()}}, 0, {}},
+        {"inline heavy figures", hostile::InlineFigures(), {{"f.dxf", hostile::BulgedPolyline()}}, 0, {}},
+        {"nested inserts", around("nested"), {{"f.dxf", hostile::NestedInserts()}}, 0, {}},
+        {"1,001 deep blocks", around("deep"), {{"f.dxf", hostile::DeepBlocks(1001)}}, 0, {}},
+        {"plain TEXT", around("text"), {{"f.dxf", hostile::PlainText()}}, 0, {}},
     };
     for (hostile::Report& r : hostile::Reports())
         cases.push_back(std::move(r));

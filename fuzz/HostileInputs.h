@@ -3,6 +3,7 @@
 // hung the viewer, crashed it or took gigabytes: the tests read them under a memory limit, and
 // `./build.sh fuzz` starts from them too. ASCII and UTF-8 only, so no converter is needed.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -256,40 +257,79 @@ struct Report {
     std::vector<std::string> marks;
 };
 
-inline std::vector<Report> Reports()
+// Each report by its name, built only when asked for: together they hold some 160 MB, and a
+// test of one of them needs that one alone.
+using ReportMaker = std::pair<std::string, std::function<Report()>>;
+
+inline std::vector<ReportMaker> ReportMakers()
 {
     auto around = [](const std::string& name) {
         return "@Title;Section=1;Text=" + name + "\r\n@Font;Text=before\r\n@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n";
     };
-    const std::string line = Dxf(kLine);
-    const auto longLines = LongLines();
-    std::vector<Report> r = {
-        {"TEXT of 1,023 characters", around("text"), {{"f.dxf", longLines[0]}}, 0, {"図の長すぎる行の後を省きます"}},
-        {"no line breaks", around("no breaks"), {{"f.dxf", longLines[2]}}, 0, {"図の長すぎる行の後を省きます"}},
-        {"last 4 KB zeros", around("zeros"), {{"f.dxf", longLines[3]}}, 0, {"図のファイルが途中で切れています"}},
-        {"announced counts", around("counts"), {{"f.dxf", AnnouncedCounts()}}, 0, {"図の SPLINE は描きません"}},
-        {"long text inserted", around("inserts"), {{"f.dxf", LongTextInserts()}}, 0, {"図の要素が多すぎます"}},
-        {"heavy figure in cells", ManyPlacements(1000, true), {{"f.dxf", BulgedPolyline()}}, 0, {"図が多すぎます（ここでは省きます）"}},
-        {"heavy figure 200 times", ManyPlacements(200, false), {{"f.dxf", BulgedPolyline()}}, 0, {"図が多すぎます（ここでは省きます）"}},
-        {"missing figures", MissingFigures(20000), {}, 5000, {"図のファイルがありません: missing19"}},
-        {"tall header", TallHeader(), {}, 0, {"表の見出しが頁の半分より高いため", "r1199"}},
-        {"tall cells", TallCells(), {}, 0, {"表の行が頁より高いため", "表の結合した行が頁より高いため", "t299"}},
-        {"long headings", LongHeadings(), {}, 0, {"HHHH"}},
-        {"other entities", around("entities"), {{"f.dxf", OtherEntities()}}, 0, {"図の HATCH, RAY, SPLINE, XLINE は描きません"}},
-        {"cut short", around("cut"), {{"f.dxf", CutShort()}}, 0, {"図のファイルが途中で切れています"}},
-        {"smaller faults", SmallerFaults(), {{"f.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n"}}, 0,
-         {"縮めて頁に収めます", "列の幅が負です", "図のファイルが途中で切れています"}},
+    auto longLine = [](std::size_t i) { return LongLines()[i]; };
+    auto report = [](std::string name, std::function<std::string()> doc,
+                     std::function<std::vector<std::pair<std::string, std::string>>()> files, int fillers,
+                     std::vector<std::string> marks) {
+        return ReportMaker{name, [=] { return Report{name, doc(), files(), fillers, marks}; }};
+    };
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    auto figure = [](std::function<std::string()> f) { return [=] { return Files{{"f.dxf", f()}}; }; };
+    auto none = [] { return Files{}; };
+    std::vector<ReportMaker> r = {
+        report("TEXT of 1,023 characters", [=] { return around("text"); }, figure([=] { return longLine(0); }), 0, {"図の長すぎる行の後を省きます"}),
+        report("no line breaks", [=] { return around("no breaks"); }, figure([=] { return longLine(2); }), 0, {"図の長すぎる行の後を省きます"}),
+        report("last 4 KB zeros", [=] { return around("zeros"); }, figure([=] { return longLine(3); }), 0, {"図のファイルが途中で切れています"}),
+        report("announced counts", [=] { return around("counts"); }, figure(AnnouncedCounts), 0, {"図の SPLINE は描きません"}),
+        report("long text inserted", [=] { return around("inserts"); }, figure(LongTextInserts), 0, {"図の要素が多すぎます"}),
+        report("heavy figure in cells", [] { return ManyPlacements(1000, true); }, figure(BulgedPolyline), 0, {"図が多すぎます（ここでは省きます）"}),
+        report("heavy figure 200 times", [] { return ManyPlacements(200, false); }, figure(BulgedPolyline), 0, {"図が多すぎます（ここでは省きます）"}),
+        report("missing figures", [] { return MissingFigures(20000); }, none, 5000, {"図のファイルがありません: missing19"}),
+        report("tall header", TallHeader, none, 0, {"表の見出しが頁の半分より高いため", "r1199"}),
+        report("tall cells", TallCells, none, 0, {"表の行が頁より高いため", "表の結合した行が頁より高いため", "t299"}),
+        report("long headings", LongHeadings, none, 0, {"HHHH"}),
+        report("other entities", [=] { return around("entities"); }, figure(OtherEntities), 0, {"図の HATCH, RAY, SPLINE, XLINE は描きません"}),
+        report("cut short", [=] { return around("cut"); }, figure(CutShort), 0, {"図のファイルが途中で切れています"}),
+        report("smaller faults", SmallerFaults,
+               figure([] { return std::string("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n"); }), 0,
+               {"縮めて頁に収めます", "列の幅が負です", "図のファイルが途中で切れています"}),
     };
     // Read side by side, each reads as it does alone (eight at a time under 1 GB, half of them
     // once ran out of memory).
-    Report hatches{"16 HATCH figures", "", {}, 0, {}};
-    for (int i = 0; i < 16; ++i) {
-        const std::string name = "h" + std::to_string(i) + ".dxf";
-        hatches.doc += "@Grap=" + name + ";Width=20\r\n";
-        hatches.files.emplace_back(name, Hatch(200000));
-        hatches.marks.push_back("図の HATCH は描きません: " + name);
-    }
-    r.push_back(std::move(hatches));
+    r.emplace_back("16 HATCH figures", [] {
+        Report hatches{"16 HATCH figures", "", {}, 0, {}};
+        for (int i = 0; i < 16; ++i) {
+            const std::string name = "h" + std::to_string(i) + ".dxf";
+            hatches.doc += "@Grap=" + name + ";Width=20\r\n";
+            hatches.files.emplace_back(name, Hatch(200000));
+            hatches.marks.push_back("図の HATCH は描きません: " + name);
+        }
+        return hatches;
+    });
+    return r;
+}
+
+inline std::vector<std::string> ReportNames()
+{
+    std::vector<std::string> names;
+    for (const ReportMaker& m : ReportMakers())
+        names.push_back(m.first);
+    return names;
+}
+
+// The report of that name (an empty one, named "", for a name not among them).
+inline Report MakeReport(const std::string& name)
+{
+    for (const ReportMaker& m : ReportMakers())
+        if (m.first == name)
+            return m.second();
+    return {};
+}
+
+inline std::vector<Report> Reports()
+{
+    std::vector<Report> r;
+    for (const ReportMaker& m : ReportMakers())
+        r.push_back(m.second());
     return r;
 }
 

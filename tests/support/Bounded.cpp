@@ -94,9 +94,18 @@ void ExpectBounded(const std::function<void()>& checks, std::size_t addressBytes
 
 long PeakKilobytes()
 {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    // The high-water mark of this process's own memory. getrusage's figure also keeps what the
+    // process held before its exec, which for a child forked from a test is the whole parent.
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    long kb = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb;
 }
 
 ChildEnd RunProgramLimited(const std::vector<std::string>& argv, std::size_t addressBytes, int cpuSeconds)

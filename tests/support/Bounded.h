@@ -29,7 +29,7 @@ ChildEnd RunLimited(const std::function<int()>& f, std::size_t addressBytes, int
 void ExpectBounded(const std::function<void()>& checks, std::size_t addressBytes = std::size_t{1} << 30,
                    int cpuSeconds = 60);
 
-// The most memory this process has held so far, in KB.
+// The most memory this process has held since it started its program, in KB (-1 when unknown).
 long PeakKilobytes();
 
 // Runs a program (argv[0] its path) with its output thrown away.

@@ -16,13 +16,6 @@
 
 #include <filesystem>
 
-namespace hostile {
-void PrintTo(const Report& r, std::ostream* os)
-{
-    *os << r.name;
-}
-} // namespace hostile
-
 namespace {
 
 constexpr std::size_t kGigabyte = std::size_t{1} << 30;
@@ -30,10 +23,15 @@ constexpr std::size_t kGigabyte = std::size_t{1} << 30;
 // machine the bound looks for a close that waits on the work (many seconds, or never).
 constexpr qint64 kCloseMs = 5000;
 
-// Writes the report's folder; the document's path.
+// Writes the report's folder, with the marks its pages must show one to a line in "marks"; the
+// document's path.
 std::filesystem::path Write(const testsupport::TempFolder& dir, const hostile::Report& r)
 {
     EXPECT_TRUE(testsupport::WriteFile(dir.File("doc.out"), r.doc));
+    std::string marks;
+    for (const std::string& m : r.marks)
+        marks += m + "\n";
+    EXPECT_TRUE(testsupport::WriteFile(dir.File("marks"), marks));
     for (const auto& [name, content] : r.files)
         EXPECT_TRUE(testsupport::WriteFile(dir.File(name), content));
     for (int i = 0; i < r.fillers; ++i)
@@ -62,11 +60,14 @@ QString PageTexts(const zelva::ViewerWindow& w)
     return all;
 }
 
-class HostileReport : public testing::TestWithParam<hostile::Report> {};
+// The parameter is the report's name alone: the reports are built one at a time, as each test
+// needs its own, so that the processes here hold little beside what they measure.
+class HostileReport : public testing::TestWithParam<std::string> {};
 
 TEST_P(HostileReport, EndsInPdfOutputUnderTheLimitsMarked)
 {
-    const hostile::Report& r = GetParam();
+    const hostile::Report r = hostile::MakeReport(GetParam());
+    ASSERT_EQ(r.name, GetParam());
     testsupport::TempFolder dir;
     const auto doc = Write(dir, r);
     const auto end = testsupport::RunProgramLimited({ZELVA_EXE, "--pdf", dir.File("r.pdf").string(), doc.string()}, kGigabyte, 60);
@@ -77,15 +78,14 @@ TEST_P(HostileReport, EndsInPdfOutputUnderTheLimitsMarked)
 }
 
 // The window's part, run by the test below in a process of its own under the limits (a child
-// forked from a process running Qt may hang in what it inherited): the report named by
-// KD4_HOSTILE_REPORT, its folder KD4_HOSTILE_FOLDER.
+// forked from a process running Qt may hang in what it inherited): the report written in the
+// folder KD4_HOSTILE_FOLDER.
 TEST(HostileReportWindow, DISABLED_OneReport)
 {
-    const auto reports = hostile::Reports();
-    const std::size_t i = qEnvironmentVariableIntValue("KD4_HOSTILE_REPORT");
-    ASSERT_LT(i, reports.size());
-    const hostile::Report& r = reports[i];
-    const std::filesystem::path file = std::filesystem::path(qgetenv("KD4_HOSTILE_FOLDER").toStdString()) / "doc.out";
+    const std::filesystem::path folder = qgetenv("KD4_HOSTILE_FOLDER").toStdString();
+    const std::filesystem::path file = folder / "doc.out";
+    const auto marks = testsupport::ReadFileText(folder / "marks");
+    ASSERT_TRUE(marks);
     auto open = [&] {
         auto doc = markup::Load(file);
         EXPECT_TRUE(doc);
@@ -113,8 +113,8 @@ TEST(HostileReportWindow, DISABLED_OneReport)
         w->grab();
     }
     const QString text = PageTexts(*w);
-    for (const std::string& mark : r.marks)
-        EXPECT_TRUE(text.contains(QString::fromStdString(mark))) << mark;
+    for (const QString& mark : QString::fromStdString(*marks).split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(text.contains(mark)) << mark.toStdString();
     QElapsedTimer closing;
     closing.start();
     w->close();
@@ -125,14 +125,12 @@ TEST(HostileReportWindow, DISABLED_OneReport)
 
 TEST_P(HostileReport, EndsInTheWindowUnderTheLimitsMarkedAndClosesAtOnce)
 {
-    const hostile::Report& r = GetParam();
-    const auto reports = hostile::Reports();
-    std::size_t index = 0;
-    while (index < reports.size() && reports[index].name != r.name)
-        ++index;
     testsupport::TempFolder dir;
-    Write(dir, r);
-    qputenv("KD4_HOSTILE_REPORT", QByteArray::number(static_cast<qulonglong>(index)));
+    {
+        const hostile::Report r = hostile::MakeReport(GetParam());
+        ASSERT_EQ(r.name, GetParam());
+        Write(dir, r);
+    }
     qputenv("KD4_HOSTILE_FOLDER", QByteArray::fromStdString(dir.Path().string()));
     // Each thread's own malloc arena reserves 64 MB of address space it never uses, and the
     // raster painter waits for ever on a thread it could not start: the window's process gets
@@ -144,7 +142,6 @@ TEST_P(HostileReport, EndsInTheWindowUnderTheLimitsMarkedAndClosesAtOnce)
         {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=HostileReportWindow.DISABLED_OneReport",
          "--gtest_also_run_disabled_tests", "--gtest_output=xml:" + account.string()},
         2 * kGigabyte, 60);
-    qunsetenv("KD4_HOSTILE_REPORT");
     qunsetenv("KD4_HOSTILE_FOLDER");
     qunsetenv("MALLOC_ARENA_MAX");
     std::string failures;
@@ -158,10 +155,10 @@ TEST_P(HostileReport, EndsInTheWindowUnderTheLimitsMarkedAndClosesAtOnce)
     EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << failures;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileReport, testing::ValuesIn(hostile::Reports()),
-                         [](const testing::TestParamInfo<hostile::Report>& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, HostileReport, testing::ValuesIn(hostile::ReportNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
                              std::string n;
-                             for (const char c : info.param.name)
+                             for (const char c : info.param)
                                  n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return n;
                          });
