@@ -120,7 +120,8 @@ bool WriteFile(const CurveData (&table)[kMaxCurves], int count, const std::strin
 bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
 {
     const files::FileContents current = files::ReadRegularFile(path);
-    for (const std::filesystem::path& backup : archive::SaveBackups(path)) {
+    const std::vector<std::filesystem::path> backups = archive::SaveBackups(path);
+    for (const std::filesystem::path& backup : backups) {
         if (Offered().count(backup.string()))
             continue;
         const files::FileContents kept = files::ReadRegularFile(backup);
@@ -132,7 +133,10 @@ bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
         auto scratch = std::make_unique<Staged>();
         if (!kept || ReadLogPCurveFile(scratch->table, backup.string()) != LibraryRead::Ok)
             continue;
-        Offered()[backup.string()] = path;
+        // One answer settles the file: the older backups (of saves killed before) are not offered
+        // after it, and go with the newest when the file is written again.
+        for (const std::filesystem::path& b : backups)
+            Offered()[b.string()] = path;
         const msg::Answer answer = msg::Show(
             "線図データファイル（共通データ）の保存は途中で中断されています。ファイルの内容が保存前と保存後で"
             "混ざっているか、途中で終わっているおそれがあります。\n" +

@@ -201,6 +201,25 @@ TEST_F(CurveLibraryTest, ALibraryCutAnywhereIsRefusedWithItsName)
     }
 }
 
+// A save of 30 curves killed once the file has grown past `bytes`.
+void KillSaveAfter(std::size_t bytes)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 1; i < 30; ++i)
+            g_ElogP[i] = MakeCurve(i + 1, 1, "more", {{10, 1.0}, {100, 0.9}});
+        const rlimit limit{bytes, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        WriteElogPFile(30);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+}
+
 // A library shared through a hard link is written in place; a save killed on the way leaves a
 // backup that the next read offers, as for projects: Yes puts it back, No keeps the file and the
 // backup until the library is written again.
@@ -217,20 +236,7 @@ TEST_F(CurveLibraryTest, ABackupOfAKilledLibrarySaveIsOffered)
     std::memcpy(before, g_ElogP, sizeof before);
 
     for (const msg::Answer answer : {msg::Answer::No, msg::Answer::Yes}) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int i = 1; i < 30; ++i)
-                g_ElogP[i] = MakeCurve(i + 1, 1, "more", {{10, 1.0}, {100, 0.9}});
-            const rlimit limit{saved.size() + 100, RLIM_INFINITY};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            std::signal(SIGXFSZ, SIG_DFL);
-            WriteElogPFile(30);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+        KillSaveAfter(saved.size() + 100);
         ASSERT_NE(testsupport::ReadFileText(path), saved);
 
         msg::Recorder messages;
@@ -253,6 +259,46 @@ TEST_F(CurveLibraryTest, ABackupOfAKilledLibrarySaveIsOffered)
             EXPECT_EQ(messages.Count(), 1u) << "offered once";
             ASSERT_TRUE(WriteElogPFile(1)); // the user writes the library again
         }
+        EXPECT_EQ(testsupport::ListFiles(folder.Path()), (std::vector<std::string>{"elogp_In_SI.dat"}));
+    }
+}
+
+// Two saves killed one after the other leave two backups. One answer settles the file, whichever
+// it is: no older backup is offered after it, and none is left once the library is written again.
+TEST_F(CurveLibraryTest, OneAnswerSettlesEveryBackupOfALibrary)
+{
+    for (const msg::Answer answer : {msg::Answer::No, msg::Answer::Yes}) {
+        SCOPED_TRACE(answer == msg::Answer::Yes ? "yes" : "no");
+        testsupport::TempProgramFolder folder;
+        Clear();
+        g_ElogP[0] = MakeCurve(1, 1, "clay", {{10, 1.5}, {100, 1.2}});
+        ASSERT_TRUE(WriteElogPFile(1));
+        const std::string path = folder.File("elogp_In_SI.dat").string();
+        const std::string saved = testsupport::ReadFileText(path).value_or("");
+        testsupport::TempFolder elsewhere;
+        std::filesystem::create_hard_link(path, elsewhere.File("shared.dat"));
+        CurveData before[kMaxCurves];
+        std::memcpy(before, g_ElogP, sizeof before);
+        KillSaveAfter(saved.size() + 100);
+        ASSERT_TRUE(WriteElogPFile(1)); // a later save that ended, then one killed again
+        std::memcpy(g_ElogP, before, sizeof before);
+        KillSaveAfter(saved.size() + 300);
+        std::memcpy(g_ElogP, before, sizeof before);
+        // The ended save removed no backup it had not offered; both killed saves left one.
+        ASSERT_GE(testsupport::ListFiles(folder.Path()).size(), 2u);
+
+        msg::Recorder messages;
+        messages.QueueAnswer(answer);
+        theApp.LoadCurveLibrary();
+        ASSERT_GE(messages.Count(), 1u);
+        messages.Clear();
+        for (int again = 0; again < 3; ++again) {
+            theApp.LoadCurveLibrary();
+            std::memcpy(g_ElogP, before, sizeof before);
+        }
+        for (const auto& m : messages.Messages())
+            EXPECT_EQ(m.text.find("保存の途中で中断されたときのバックアップがあります。"), std::string::npos) << m.text;
+        ASSERT_TRUE(WriteElogPFile(1));
         EXPECT_EQ(testsupport::ListFiles(folder.Path()), (std::vector<std::string>{"elogp_In_SI.dat"}));
     }
 }
