@@ -34,12 +34,20 @@ bool IsPrivateFolder(const QByteArray& path)
            st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
+// A socket's whole path must fit the 108 bytes of its address. The name adds 23 to the folder, and
+// the listening side first makes its socket in a private folder beside the name ("-XXXXXX/s": 9
+// more) before it takes the name.
+constexpr int kLongestFolder = 107 - 23 - 9;
+
 QString SocketFolder(bool create)
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (IsPrivateFolder(runtime))
+    if (runtime.size() <= kLongestFolder && IsPrivateFolder(runtime))
         return QString::fromLocal8Bit(runtime);
-    const QByteArray folder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/zelva-%1").arg(::getuid()));
+    const QString own = QStringLiteral("/zelva-%1").arg(::getuid());
+    QByteArray folder = QFile::encodeName(QDir::tempPath() + own);
+    if (folder.size() > kLongestFolder) // a temporary folder too deep for a socket gives way to /tmp
+        folder = QFile::encodeName(QStringLiteral("/tmp") + own);
     if (create)
         ::mkdir(folder.constData(), 0700);
     return IsPrivateFolder(folder) ? QString::fromLocal8Bit(folder) : QString();

@@ -13,8 +13,9 @@ namespace zelva {
 
 // The socket of the viewer of a report, the one name both sides use: "zelva-<hash of the report's
 // absolute path>" in $XDG_RUNTIME_DIR when that is a folder of this user's alone, otherwise in
-// the private folder "zelva-<uid>" of the temporary folder (made owner-only when missing, passed
-// over when another user owns it or may write into it). With `create` false a missing private
+// the private folder "zelva-<uid>" of the temporary folder, or of /tmp when the temporary folder
+// lies too deep for a socket's address (made owner-only when missing, passed over when another
+// user owns it or may write into it). With `create` false a missing private
 // folder is not made. Empty when there is no private place.
 QString ServerName(const QString& documentPath, bool create = false);
 

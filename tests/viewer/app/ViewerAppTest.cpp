@@ -838,6 +838,50 @@ TEST(CloseHandshake, TheSocketLiesInAFolderOfTheUsersAlone)
         qunsetenv("TMPDIR");
 }
 
+// Folders of every depth, runtime and temporary alike: the viewer can always be asked to close,
+// whatever the length of the folder the user's session gives (a socket's address holds 108 bytes).
+TEST(CloseHandshake, TheViewerIsReachedFromFoldersOfEveryDepth)
+{
+    testsupport::TempFolder dir;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTmp = qgetenv("TMPDIR");
+    const QString report = QString::fromStdString(dir.File("r/Kd4Tmp.out").string());
+    auto deep = [&](const std::string& name, std::size_t length) {
+        std::filesystem::path p = dir.File(name);
+        while (p.string().size() < length)
+            p /= std::string(std::min<std::size_t>(40, std::max<std::size_t>(1, length - p.string().size() - 1)), 'd');
+        std::filesystem::create_directories(p);
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all);
+        return QFile::encodeName(QString::fromStdString(p.string()));
+    };
+    for (const std::size_t length : {40, 75, 76, 84, 100, 200}) {
+        for (const bool runtime : {true, false}) {
+            SCOPED_TRACE(std::to_string(length) + (runtime ? " runtime" : " temporary"));
+            if (runtime) {
+                qputenv("XDG_RUNTIME_DIR", deep("run" + std::to_string(length), length));
+                qunsetenv("TMPDIR");
+            } else {
+                qunsetenv("XDG_RUNTIME_DIR");
+                qputenv("TMPDIR", deep("tmp" + std::to_string(length), length));
+            }
+            zelva::CloseServer server(report);
+            ASSERT_TRUE(server.Listen()) << server.Name().toStdString();
+            EXPECT_LE(QFile::encodeName(server.Name()).size(), 107);
+            QSignalSpy closed(&server, &zelva::CloseServer::closeRequested);
+            auto f = std::async(std::launch::async, [report] { return zelva::RequestClose(report, 2000); });
+            while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+                QTest::qWait(10);
+            EXPECT_TRUE(f.get());
+            EXPECT_EQ(closed.count(), 1);
+        }
+    }
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    qputenv("TMPDIR", oldTmp);
+    if (oldTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    if (oldRuntime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+}
+
 TEST(ZelvaProgram, PdfModeWritesThePdfAndFailsVisibly)
 {
     testsupport::TempFolder dir;
