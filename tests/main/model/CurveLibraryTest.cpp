@@ -220,20 +220,36 @@ void KillSaveAfter(std::size_t bytes)
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
 }
 
+// A library of one curve, written and shared through a second name (a hard link).
+struct SharedLibrary {
+    SharedLibrary()
+    {
+        g_ElogP[0] = MakeCurve(1, 1, "clay", {{10, 1.5}, {100, 1.2}});
+        written = WriteElogPFile(1);
+        saved = testsupport::ReadFileText(path).value_or("");
+        std::filesystem::create_hard_link(path, elsewhere.File("shared.dat"));
+        std::memcpy(before, g_ElogP, sizeof before);
+    }
+    testsupport::TempProgramFolder folder;
+    testsupport::TempFolder elsewhere;
+    const std::string path = folder.File("elogp_In_SI.dat").string();
+    bool written = false;
+    std::string saved;
+    CurveData before[kMaxCurves];
+};
+
 // A library shared through a hard link is written in place; a save killed on the way leaves a
 // backup that the next read offers, as for projects: Yes puts it back, No keeps the file and the
 // backup until the library is written again.
 TEST_F(CurveLibraryTest, ABackupOfAKilledLibrarySaveIsOffered)
 {
-    testsupport::TempProgramFolder folder;
-    g_ElogP[0] = MakeCurve(1, 1, "clay", {{10, 1.5}, {100, 1.2}});
-    ASSERT_TRUE(WriteElogPFile(1));
-    const std::string path = folder.File("elogp_In_SI.dat").string();
-    const std::string saved = testsupport::ReadFileText(path).value_or("");
-    testsupport::TempFolder elsewhere;
-    std::filesystem::create_hard_link(path, elsewhere.File("shared.dat"));
-    CurveData before[kMaxCurves];
-    std::memcpy(before, g_ElogP, sizeof before);
+    SharedLibrary lib;
+    ASSERT_TRUE(lib.written);
+    const std::string& path = lib.path;
+    const std::string& saved = lib.saved;
+    auto& folder = lib.folder;
+    auto& elsewhere = lib.elsewhere;
+    auto& before = lib.before;
 
     for (const msg::Answer answer : {msg::Answer::No, msg::Answer::Yes}) {
         KillSaveAfter(saved.size() + 100);
@@ -269,23 +285,18 @@ TEST_F(CurveLibraryTest, OneAnswerSettlesEveryBackupOfALibrary)
 {
     for (const msg::Answer answer : {msg::Answer::No, msg::Answer::Yes}) {
         SCOPED_TRACE(answer == msg::Answer::Yes ? "yes" : "no");
-        testsupport::TempProgramFolder folder;
         Clear();
-        g_ElogP[0] = MakeCurve(1, 1, "clay", {{10, 1.5}, {100, 1.2}});
-        ASSERT_TRUE(WriteElogPFile(1));
-        const std::string path = folder.File("elogp_In_SI.dat").string();
-        const std::string saved = testsupport::ReadFileText(path).value_or("");
-        testsupport::TempFolder elsewhere;
-        std::filesystem::create_hard_link(path, elsewhere.File("shared.dat"));
-        CurveData before[kMaxCurves];
-        std::memcpy(before, g_ElogP, sizeof before);
+        SharedLibrary lib;
+        ASSERT_TRUE(lib.written);
+        const std::string& saved = lib.saved;
+        auto& before = lib.before;
         KillSaveAfter(saved.size() + 100);
         ASSERT_TRUE(WriteElogPFile(1)); // a later save that ended, then one killed again
         std::memcpy(g_ElogP, before, sizeof before);
         KillSaveAfter(saved.size() + 300);
         std::memcpy(g_ElogP, before, sizeof before);
         // The ended save removed no backup it had not offered; both killed saves left one.
-        ASSERT_GE(testsupport::ListFiles(folder.Path()).size(), 2u);
+        ASSERT_EQ(testsupport::ListFiles(lib.folder.Path()).size(), 3u);
 
         msg::Recorder messages;
         messages.QueueAnswer(answer);
@@ -299,7 +310,7 @@ TEST_F(CurveLibraryTest, OneAnswerSettlesEveryBackupOfALibrary)
         for (const auto& m : messages.Messages())
             EXPECT_EQ(m.text.find("保存の途中で中断されたときのバックアップがあります。"), std::string::npos) << m.text;
         ASSERT_TRUE(WriteElogPFile(1));
-        EXPECT_EQ(testsupport::ListFiles(folder.Path()), (std::vector<std::string>{"elogp_In_SI.dat"}));
+        EXPECT_EQ(testsupport::ListFiles(lib.folder.Path()), (std::vector<std::string>{"elogp_In_SI.dat"}));
     }
 }
 
