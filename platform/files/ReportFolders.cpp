@@ -3,6 +3,7 @@
 #include "platform/files/Folders.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -79,10 +80,61 @@ private:
     int m_fd = -1;
 };
 
-// The users that still run, pid left out.
-std::vector<long> Running(std::vector<long> pids, long pid)
+// A user's own lock file in the folder, locked by that user for as long as it uses the folder.
+fs::path UserLock(const fs::path& folder, long pid)
 {
-    std::erase_if(pids, [pid](long p) { return p == pid || !ProcessRuns(p); });
+    return folder / (std::string(kReportUsersName) + "." + std::to_string(pid));
+}
+
+// The folders this process uses, each with its lock file open and locked.
+std::map<fs::path, int>& HeldLocks()
+{
+    static std::map<fs::path, int> held;
+    return held;
+}
+
+// Called under the users file's lock, before the pid is written: no one reads the users between.
+bool HoldUserLock(const fs::path& folder)
+{
+    if (HeldLocks().count(folder))
+        return true;
+    const int fd = ::open(UserLock(folder, ::getpid()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    HeldLocks()[folder] = fd;
+    return true;
+}
+
+void ReleaseUserLock(const fs::path& folder)
+{
+    const auto it = HeldLocks().find(folder);
+    if (it == HeldLocks().end())
+        return;
+    ::unlink(UserLock(folder, ::getpid()).c_str());
+    ::close(it->second);
+    HeldLocks().erase(it);
+}
+
+// Whether a user still uses the folder: told by the lock it holds, so that a process number taken
+// again by another process after the user was killed does not keep the folder. A user without a
+// lock file (one that joined for another process) is told by its process number.
+bool StillUses(const fs::path& folder, long pid)
+{
+    const fs::path lock = UserLock(folder, pid);
+    struct stat st {};
+    if (::lstat(lock.c_str(), &st) == 0)
+        return LockHeld(lock);
+    return ProcessRuns(pid);
+}
+
+// The users that still use the folder, pid left out.
+std::vector<long> Running(const fs::path& folder, std::vector<long> pids, long pid)
+{
+    std::erase_if(pids, [&](long p) { return p == pid || !StillUses(folder, p); });
     return pids;
 }
 
@@ -99,6 +151,8 @@ bool JoinReportFolder(const fs::path& folder, long pid, bool make)
     const LockedUsers users(folder, make);
     if (!users.ok())
         return false;
+    if (pid == ::getpid() && !HoldUserLock(folder))
+        return false;
     std::vector<long> pids = users.Read();
     if (std::find(pids.begin(), pids.end(), pid) == pids.end())
         pids.push_back(pid);
@@ -108,9 +162,11 @@ bool JoinReportFolder(const fs::path& folder, long pid, bool make)
 bool LeaveReportFolder(const fs::path& folder, long pid)
 {
     const LockedUsers users(folder, false);
+    if (pid == ::getpid())
+        ReleaseUserLock(folder);
     if (!users.ok())
         return Gone(folder);
-    const std::vector<long> others = Running(users.Read(), pid);
+    const std::vector<long> others = Running(folder, users.Read(), pid);
     if (!others.empty()) {
         users.Write(others);
         return false;
@@ -137,7 +193,7 @@ int RemoveLeftReportFolders()
     int removed = 0;
     for (const fs::path& folder : candidates) {
         const LockedUsers users(folder, false);
-        if (!users.ok() || !Running(users.Read(), 0).empty())
+        if (!users.ok() || !Running(folder, users.Read(), 0).empty())
             continue;
         std::error_code removeEc;
         fs::remove_all(folder, removeEc);

@@ -1,9 +1,10 @@
 #pragma once
 // The users of a report's work folder ($TMPDIR/QVX-…): the main program that made it and the viewers
 // that show it, one process number a line in the folder's users file. Each user leaves when it
-// ends; the last one to leave removes the folder, whichever ends first. Users that were killed
-// count as gone, so their folders go when the others leave, or at the next start of the main
-// program. The file is changed only under a lock on it, so two users leaving at once never both
+// ends; the last one to leave removes the folder, whichever ends first. A process that joins for
+// itself also holds a lock on a file of its own in the folder while it uses it: users that were
+// killed count as gone even when their process numbers were taken again, so their folders go when
+// the others leave, or at the next start of the main program. The file is changed only under a lock on it, so two users leaving at once never both
 // stay behind each other.
 #include <filesystem>
 

@@ -89,6 +89,8 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             "g_minor",
             // The report folders this process made: each goes when its viewer has ended.
             "MadeFolders()::folders",
+            // The report folders this process uses, each with the lock that says so.
+            "files::HeldLocks()::held",
             // The commands' dialogs and follow-ups: the command tests' fixture sets and clears them.
             "TheInputDialogs()::dialogs",
             "TheSpanFollowUps()::followUps",

@@ -131,4 +131,47 @@ TEST(ReportFolders, FoldersOfKilledProgramsGoAtTheNextStart)
     saved ? ::setenv("TMPDIR", saved->c_str(), 1) : ::unsetenv("TMPDIR");
 }
 
+// A user that joined for itself is told by the lock it holds, not by its process number: when the
+// number runs on as another program (here the user execs one, as a number taken again after a kill
+// would), the folder goes at the next start; while the user itself runs, it stays.
+TEST(ReportFolders, AUserIsToldByItsLockNotByItsNumber)
+{
+    TempFolder tmp;
+    const char* old = std::getenv("TMPDIR");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("TMPDIR", tmp.Path().c_str(), 1);
+    for (const bool execs : {false, true}) {
+        SCOPED_TRACE(execs ? "its number runs on as another program" : "it still runs");
+        const fs::path folder = tmp.File(execs ? "QVX-execs" : "QVX-runs");
+        fs::create_directory(folder);
+        ASSERT_TRUE(testsupport::WriteFile(folder / files::kReportUsersName, ""));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (!files::JoinReportFolder(folder, ::getpid(), false))
+                ::_exit(1);
+            if (execs)
+                ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+            ::pause();
+            ::_exit(0);
+        }
+        // Joined (and, for the program, gone on to the other program).
+        const fs::path lock = folder / (std::string(files::kReportUsersName) + "." + std::to_string(child));
+        bool ready = false;
+        for (int i = 0; i < 500 && !ready; ++i) {
+            ready = fs::exists(lock) && (!execs || fs::read_symlink("/proc/" + std::to_string(child) + "/exe").filename() == "sleep");
+            if (!ready)
+                ::usleep(10000);
+        }
+        EXPECT_TRUE(ready);
+        EXPECT_EQ(files::RemoveLeftReportFolders(), execs ? 1 : 0);
+        EXPECT_EQ(fs::exists(folder), !execs);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        EXPECT_EQ(files::RemoveLeftReportFolders(), execs ? 0 : 1) << "killed";
+        EXPECT_FALSE(fs::exists(folder));
+    }
+    saved ? ::setenv("TMPDIR", saved->c_str(), 1) : ::unsetenv("TMPDIR");
+}
+
 } // namespace

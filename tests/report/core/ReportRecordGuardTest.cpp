@@ -72,6 +72,9 @@ TEST(ReportRecordGuard, ListsEveryGlobalOfTheReportProgram)
                                              // Zero records handed out where an index finds none; only read.
                                              "figure::SectionPage()::empty",
                                              "LoadList()::empty",
+                                             // Linked in with the platform's files; the report program
+                                             // joins no report folder.
+                                             "files::HeldLocks()::held",
                                          });
 }
 
