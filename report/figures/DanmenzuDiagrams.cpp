@@ -382,15 +382,14 @@ std::string DrawChinkaDiagram(clsZVOut& /*report*/, int kind, double height, dou
             d.SetLineType(0); // markers are drawn continuous
         }
         if (kind == 4 && Inp01.camber) {
-            const auto& cx = camberX;
             for (int j = 1; j <= cambers; ++j) {
                 d.SetColor(1);
-                DrawMarker(d, cx(j), y(mInp12.camberValue[j]), 2);
+                DrawMarker(d, camberX(j), y(mInp12.camberValue[j]), 2);
                 d.SetColor(3);
                 if (j > 1) {
                     // the camber's joining lines take the dash-dot of its legend sample
                     d.SetLineType(7);
-                    d.DrawLine(cx(j), y(mInp12.camberValue[j]), cx(j - 1), y(mInp12.camberValue[j - 1]));
+                    d.DrawLine(camberX(j), y(mInp12.camberValue[j]), camberX(j - 1), y(mInp12.camberValue[j - 1]));
                     d.SetLineType(0);
                 }
             }

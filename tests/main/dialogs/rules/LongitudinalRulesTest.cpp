@@ -235,8 +235,9 @@ TEST(TateOptionRules, DivisionsByCountAndByInterval)
         o.divisionCount[0] = c.count;
         const CheckResult f = tateoption::CheckDivisions(o, m);
         EXPECT_EQ(f ? f->message : std::string(), c.message ? c.message : "") << c.interval << " " << c.count;
-        if (f)
+        if (f) {
             EXPECT_EQ(f->col, c.message == interval ? tateoption::kIntervalCol : tateoption::kCountCol);
+        }
     }
 }
 
