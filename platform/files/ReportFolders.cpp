@@ -3,8 +3,8 @@
 #include "platform/files/Folders.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>

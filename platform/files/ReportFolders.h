@@ -4,8 +4,8 @@
 // ends; the last one to leave removes the folder, whichever ends first. A process that joins for
 // itself also holds a lock on a file of its own in the folder while it uses it: users that were
 // killed count as gone even when their process numbers were taken again, so their folders go when
-// the others leave, or at the next start of the main program. The file is changed only under a lock on it, so two users leaving at once never both
-// stay behind each other.
+// the others leave, or at the next start of the main program. The users file is changed only under
+// a lock on it, so two users leaving at once never both stay behind each other.
 #include <filesystem>
 
 namespace files {

@@ -15,8 +15,8 @@ namespace zelva {
 // absolute path>" in $XDG_RUNTIME_DIR when that is a folder of this user's alone, otherwise in
 // the private folder "zelva-<uid>" of the temporary folder, or of /tmp when the temporary folder
 // lies too deep for a socket's address (made owner-only when missing, passed over when another
-// user owns it or may write into it). With `create` false a missing private
-// folder is not made. Empty when there is no private place.
+// user owns it or may write into it). A runtime folder too deep is passed over too. With `create`
+// false a missing private folder is not made. Empty when there is no private place.
 QString ServerName(const QString& documentPath, bool create = false);
 
 // Client side: true when a viewer of this report answered that it closes.

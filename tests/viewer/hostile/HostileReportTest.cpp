@@ -120,7 +120,9 @@ TEST(HostileReportWindow, DISABLED_OneReport)
     w->close();
     w.reset();
     EXPECT_LT(closing.elapsed(), kCloseMs) << "ms to close";
-    EXPECT_LT(testsupport::PeakKilobytes(), 1024 * 1024) << "KB held at most";
+    const long peak = testsupport::PeakKilobytes();
+    EXPECT_GT(peak, 0) << "the process's peak is read";
+    EXPECT_LT(peak, 1024 * 1024) << "KB held at most";
 }
 
 TEST_P(HostileReport, EndsInTheWindowUnderTheLimitsMarkedAndClosesAtOnce)
