@@ -144,6 +144,16 @@ void User::ButtonClick(const QPoint& global, int button)
     Taken(1, before);
 }
 
+void User::Wheel(const QPoint& global, int clicks)
+{
+    XTestFakeMotionEvent(dpy, -1, global.x(), global.y(), CurrentTime);
+    for (int i = 0; i < std::abs(clicks); ++i) {
+        XTestFakeButtonEvent(dpy, clicks > 0 ? 5 : 4, True, CurrentTime);
+        XTestFakeButtonEvent(dpy, clicks > 0 ? 5 : 4, False, CurrentTime);
+    }
+    XSync(dpy, False);
+}
+
 int User::Bells(int seen, int milliseconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -56,6 +56,9 @@ public:
     void ControlKey(const char* keysym);
     // A click of another mouse button: 2 the middle one, 3 the right one.
     void ButtonClick(const QPoint& global, int button);
+    // Turns the wheel there by `clicks` (down when positive). It returns at once: a wheel's turn
+    // reaches the program as no release to wait for.
+    void Wheel(const QPoint& global, int clicks);
     // Bells the X server rang (for any client) since this user sat down; it waits up to
     // `milliseconds` for more than `seen`.
     int Bells(int seen = -1, int milliseconds = 0);

@@ -1,14 +1,17 @@
 // The viewer's window under a real X server and window manager while a long report is still being
 // laid out: the keys that need the whole layout (End, Ctrl+End, the page box, find, print, PDF
 // export) pressed at once (End also later on), and the outline clicked as the layout ends. The
-// viewer never ends, and each key ends where it should.
+// viewer never ends, and each key ends where it should, unless the reader moved on meanwhile.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -121,4 +124,80 @@ TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
         u.Click(at);
         EXPECT_TRUE(u.WaitFor([&] { return Printed(w) == chapters - 610; }, 3000)) << "on page " << u.Gui([&] { return Printed(w); });
     });
+}
+
+// A jump or a find asked for while the report is laid out says so in the status line, and the
+// reader's own move after it (the wheel, the arrow keys, the scroll bar) drops it: when the layout
+// ends, the view stays where the reader went.
+TEST(ViewerLayout, TheReadersOwnMoveDropsAWaitingJumpOrFind)
+{
+    // Lines of fifty characters: the layout takes seconds enough for a request and a move.
+    const int chapters = testsupport::AddressLimitWorks() ? 4000 : 1500;
+    std::string lines = testsupport::Chapters(chapters);
+    const std::string wide = "本文ここに長い行の文字がつづく。ここに長い行の文字がつづく。ここに長い行の文字がつづく。 ";
+    for (std::size_t at = lines.find("本文 "); at != std::string::npos; at = lines.find("本文 ", at + wide.size()))
+        lines.replace(at, std::string("本文 ").size(), wide);
+    const markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(lines)));
+    const std::string page = std::to_string(chapters - 645);
+    struct Case {
+        const char* name;
+        std::function<void(User&, zelva::ViewerWindow&)> request;
+        QString says;
+        std::function<void(User&, zelva::ViewerWindow&)> move;
+    };
+    const auto wheel = [](User& u, zelva::ViewerWindow& w) {
+        u.Wheel(u.Gui([&] { return w.View()->parentWidget()->mapToGlobal(QPoint(200, 200)); }), 2);
+    };
+    const auto arrows = [](User& u, auto&) {
+        u.Key("Down");
+        u.Key("Down");
+    };
+    const auto scrollBar = [](User& u, zelva::ViewerWindow& w) {
+        // Under its handle: a screenful on.
+        QScrollBar* bar = w.findChild<QScrollArea*>()->verticalScrollBar();
+        u.Click(u.Gui([&] { return bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() - 30)); }));
+    };
+    const auto end = [](User& u, auto&) { u.Key("End"); };
+    const auto box = [&](User& u, zelva::ViewerWindow& w) {
+        u.Click(u.Centre(w.findChild<QLineEdit*>("pageBox")));
+        u.Key("a", false, false, true);
+        u.Type(page);
+        u.Key("Return");
+    };
+    const auto find = [](User& u, auto&) {
+        u.Key("f", false, false, true);
+        u.Type("40-20");
+        u.Key("Return");
+    };
+    const QString jump = QString::fromStdString(page) + QStringLiteral(" ページへ移動します");
+    const Case cases[] = {
+        {"End, the wheel", end, QStringLiteral("最後のページへ移動します"), wheel},
+        {"End, the scroll bar", end, QStringLiteral("最後のページへ移動します"), scrollBar},
+        {"page box, the arrows", box, jump, arrows},
+        {"page box, the wheel", box, jump, wheel},
+        {"find, the scroll bar", find, QStringLiteral("「40-20」を検索します"), scrollBar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(doc), "r.out");
+        auto* status = w.findChild<QLabel*>("waiting");
+        ASSERT_TRUE(status);
+        QScrollBar* bar = w.findChild<QScrollArea*>()->verticalScrollBar();
+        Play(w, [&](User& u) {
+            ASSERT_TRUE(u.WaitActive(&w));
+            c.request(u, w);
+            const QString said = u.Gui([&] { return status->text(); });
+            EXPECT_TRUE(said.startsWith(c.says + QStringLiteral("（ページを組んでいます ")) && said.endsWith(QStringLiteral("%）")))
+                << said.toStdString();
+            const int before = u.Gui([&] { return bar->value(); });
+            c.move(u, w);
+            ASSERT_TRUE(u.WaitFor([&] { return bar->value() > before; }, 5000)) << "the reader moves on";
+            EXPECT_TRUE(u.WaitFor([&] { return status->text().isEmpty(); }, 3000)) << "nothing waits any more";
+            ASSERT_FALSE(u.Gui([&] { return w.LayoutDone(); })) << "the layout still runs";
+            const int reading = u.Gui([&] { return Printed(w); });
+            ASSERT_TRUE(u.WaitFor([&] { return w.LayoutDone(); }));
+            EXPECT_EQ(u.Gui([&] { return Printed(w); }), reading) << "the view stays where the reader went";
+            EXPECT_TRUE(u.Gui([&] { return w.View()->Hits().empty(); })) << "no find was made";
+        });
+    }
 }

@@ -40,6 +40,7 @@ constexpr double kPixelsPerMm = 96 / 25.4;
 constexpr double kMinZoom = 0.25, kMaxZoom = 6.0;
 constexpr int kGap = 12; // view pixels around each page
 const QString kContents = QStringLiteral("目次");
+const QString kFindWaits = QStringLiteral(" ページを組んでいます…");
 
 // The keys once each: a standard key may already be one of the others.
 QList<QKeySequence> Keys(std::initializer_list<QKeySequence> keys)
@@ -349,7 +350,14 @@ void ViewerWindow::Setup()
     m_progress->setMaximumWidth(240);
     m_progress->setFormat(QStringLiteral("ページを組んでいます %p%"));
     m_progress->hide();
+    m_waitingLabel = new QLabel;
+    m_waitingLabel->setObjectName(QStringLiteral("waiting"));
+    statusBar()->addWidget(m_waitingLabel, 1);
     statusBar()->addPermanentWidget(m_progress);
+    // The reader's own moves (the wheel, the arrow keys, the scroll bar) drop a jump or a find
+    // that waits for the layout: the view stays where the reader went.
+    for (QScrollBar* b : {m_scroll->verticalScrollBar(), m_scroll->horizontalScrollBar()})
+        connect(b, &QScrollBar::actionTriggered, this, [this] { DropMoves(); });
 
     QSettings settings = Settings();
     if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray())) {
@@ -407,6 +415,8 @@ void ViewerWindow::LayoutStep()
     else if (!m_job->Waiting())
         m_view->update(m_view->PageRect(PageCount() - 1));
     m_progress->setValue(static_cast<int>(m_job->Progress() * 100));
+    if (m_job && !m_waiting.empty())
+        ShowWaiting();
     if (!m_job) // what the progress set off has finished the layout
         return;
     if (done)
@@ -424,7 +434,7 @@ void ViewerWindow::FinishLayout()
     LayoutDoneNow();
 }
 
-void ViewerWindow::WhenLaidOut(Waiter kind, std::function<void()> then)
+void ViewerWindow::WhenLaidOut(Waiter kind, const QString& what, std::function<void()> then)
 {
     if (!m_job) {
         then();
@@ -432,17 +442,32 @@ void ViewerWindow::WhenLaidOut(Waiter kind, std::function<void()> then)
     }
     if (kind == Waiter::Move)
         DropMoves();
-    else if (std::any_of(m_waiting.begin(), m_waiting.end(), [&](const auto& w) { return w.first == kind; }))
+    else if (std::any_of(m_waiting.begin(), m_waiting.end(), [&](const Waiting& w) { return w.kind == kind; }))
         return; // asked again while waiting: one dialog
-    m_waiting.emplace_back(kind, std::move(then));
+    m_waiting.push_back({kind, what, std::move(then)});
     setCursor(Qt::BusyCursor);
+    ShowWaiting();
 }
 
 void ViewerWindow::DropMoves()
 {
-    std::erase_if(m_waiting, [](const auto& w) { return w.first == Waiter::Move; });
+    const auto dropped = std::erase_if(m_waiting, [](const Waiting& w) { return w.kind == Waiter::Move; });
+    if (dropped > 0 && m_findStatus->text() == kFindWaits)
+        m_findStatus->clear(); // the find that waited is not made
     if (m_waiting.empty())
         unsetCursor();
+    ShowWaiting();
+}
+
+void ViewerWindow::ShowWaiting()
+{
+    QStringList what;
+    for (const Waiting& w : m_waiting)
+        what << w.what;
+    m_waitingLabel->setText(what.isEmpty() || !m_job ? QString()
+                                                     : what.join(QStringLiteral("、")) +
+                                                           QStringLiteral("（ページを組んでいます %1%）")
+                                                               .arg(static_cast<int>(m_job->Progress() * 100)));
 }
 
 void ViewerWindow::LayoutDoneNow()
@@ -463,8 +488,9 @@ void ViewerWindow::LayoutDoneNow()
     UpdatePageBox();
     // One at a time from the list: one of them may close the window, which drops the rest.
     unsetCursor();
+    ShowWaiting();
     while (!m_waiting.empty()) {
-        const std::function<void()> then = std::move(m_waiting.front().second);
+        const std::function<void()> then = std::move(m_waiting.front().then);
         m_waiting.erase(m_waiting.begin());
         then();
     }
@@ -564,7 +590,7 @@ void ViewerWindow::GoToPageBox()
         ok = rest.isEmpty() || ok;
         // The contents pages come last.
         if (ok)
-            WhenLaidOut(Waiter::Move, [this, n] {
+            WhenLaidOut(Waiter::Move, kContents + QStringLiteral(" %1 へ移動します").arg(n), [this, n] {
                 if (n >= 1 && n <= ContentsPageCount())
                     ShowPage(n - 1);
                 else
@@ -602,7 +628,7 @@ bool ViewerWindow::ShowPrintedPage(int number, double top)
     const int i = find();
     if (i < 0 && m_job) {
         // A page still to come: the view goes there once it is laid out.
-        WhenLaidOut(Waiter::Move, [this, number, top] {
+        WhenLaidOut(Waiter::Move, QStringLiteral("%1 ページへ移動します").arg(number), [this, number, top] {
             if (!ShowPrintedPage(number, top))
                 QApplication::beep();
         });
@@ -666,7 +692,7 @@ void ViewerWindow::FirstPage()
 
 void ViewerWindow::LastPage()
 {
-    WhenLaidOut(Waiter::Move, [this] { ShowPage(PageCount() - 1); });
+    WhenLaidOut(Waiter::Move, QStringLiteral("最後のページへ移動します"), [this] { ShowPage(PageCount() - 1); });
 }
 
 // ---- zoom ----
@@ -752,8 +778,8 @@ void ViewerWindow::Find(bool forward)
         return;
     }
     if (m_job) {
-        m_findStatus->setText(QStringLiteral(" ページを組んでいます…"));
-        WhenLaidOut(Waiter::Move, [this, forward] { Find(forward); });
+        m_findStatus->setText(kFindWaits);
+        WhenLaidOut(Waiter::Move, QStringLiteral("「%1」を検索します").arg(query), [this, forward] { Find(forward); });
         return;
     }
     if (query != m_query) {
@@ -863,7 +889,7 @@ QString ViewerWindow::SuggestedPdf() const
 void ViewerWindow::Print()
 {
     if (m_job) {
-        WhenLaidOut(Waiter::Print, [this] { Print(); });
+        WhenLaidOut(Waiter::Print, QStringLiteral("印刷します"), [this] { Print(); });
         return;
     }
     int last = 1;
@@ -930,7 +956,7 @@ bool ViewerWindow::PrintTo(QPrinter& printer)
 void ViewerWindow::ExportPdf()
 {
     if (m_job) {
-        WhenLaidOut(Waiter::Export, [this] { ExportPdf(); });
+        WhenLaidOut(Waiter::Export, QStringLiteral("PDF に出力します"), [this] { ExportPdf(); });
         return;
     }
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 出力"), SuggestedPdf(),

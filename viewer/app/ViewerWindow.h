@@ -137,10 +137,17 @@ protected:
 private:
     // What waits for the whole layout: a move of the view (the latest one wins: a jump or a find)
     // and the commands that need every page. They run from the step that ends the layout, while
-    // the window goes on answering meanwhile; closing the window drops them.
+    // the window goes on answering meanwhile; the status line says what waits. Any move the reader
+    // makes meanwhile drops a waiting move; closing the window drops them all.
     enum class Waiter { Move, Print, Export };
-    void WhenLaidOut(Waiter kind, std::function<void()> then);
+    struct Waiting {
+        Waiter kind;
+        QString what; // for the status line: "最後のページへ移動します"
+        std::function<void()> then;
+    };
+    void WhenLaidOut(Waiter kind, const QString& what, std::function<void()> then);
     void DropMoves();
+    void ShowWaiting();
     void Setup();
     void LayoutStep();
     void LayoutDoneNow();
@@ -171,7 +178,8 @@ private:
     QLabel* m_findStatus = nullptr;
     QProgressBar* m_progress = nullptr;
     QTimer* m_stepper = nullptr;
-    std::vector<std::pair<Waiter, std::function<void()>>> m_waiting;
+    QLabel* m_waitingLabel = nullptr;
+    std::vector<Waiting> m_waiting;
     bool m_fitWidth = true;
     QString m_query;
 };
