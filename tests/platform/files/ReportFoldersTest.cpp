@@ -1,5 +1,7 @@
 #include "platform/files/ReportFolders.h"
 
+#include "platform/files/Folders.h"
+
 #include "tests/support/FileHelpers.h"
 
 #include <gtest/gtest.h>
@@ -155,11 +157,16 @@ TEST(ReportFolders, AUserIsToldByItsLockNotByItsNumber)
             ::pause();
             ::_exit(0);
         }
-        // Joined (and, for the program, gone on to the other program).
+        // Joined (its number is in the users file, written under its lock) and, for the program that
+        // execs, its lock let go: the kernel closes close-on-exec files only after the new program is
+        // in place, so that is the moment to wait for. The deadline only keeps a broken test from
+        // hanging.
         const fs::path lock = folder / (std::string(files::kReportUsersName) + "." + std::to_string(child));
+        const std::string listed = std::to_string(child) + "\n";
         bool ready = false;
-        for (int i = 0; i < 500 && !ready; ++i) {
-            ready = fs::exists(lock) && (!execs || fs::read_symlink("/proc/" + std::to_string(child) + "/exe").filename() == "sleep");
+        for (int i = 0; i < 6000 && !ready; ++i) {
+            const std::optional<std::string> users = testsupport::ReadFileText(folder / files::kReportUsersName);
+            ready = users == listed && (!execs || !files::LockHeld(lock));
             if (!ready)
                 ::usleep(10000);
         }
