@@ -68,7 +68,8 @@ void AskToClose(Display* dpy, Window w)
 // The socket through which the main program closes the viewer goes with the viewer.
 TEST(ViewerProcess, AViewerClosedByTheUserLeavesNoSocket)
 {
-    testsupport::TempFolder dir;
+    // The viewer's socket "zelva-<16 hex>" and, while it takes that name, "-XXXXXX/s" beside it.
+    testsupport::TempFolder dir("kd4test-", testsupport::SocketsParent(std::string("/runtime/zelva-0123456789abcdef-XXXXXX/s").size()));
     const fs::path runtime = dir.File("runtime");
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all);

@@ -44,6 +44,15 @@ TempFolder::~TempFolder()
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+fs::path SocketsParent(std::size_t longest)
+{
+    constexpr std::size_t kAddress = 107;     // a socket's address, less its closing NUL
+    constexpr std::size_t kTempFolder = 15;   // "/kd4test-XXXXXX"
+    std::error_code ec;
+    const fs::path tmp = fs::temp_directory_path(ec);
+    return !ec && tmp.string().size() + kTempFolder + longest <= kAddress ? tmp : fs::path("/tmp");
+}
+
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);

@@ -30,6 +30,11 @@ private:
     fs::path m_path;
 };
 
+// Where a test makes the TempFolder that holds its sockets: the temporary folder, or /tmp when a
+// path `longest` bytes deep inside a TempFolder there would not fit a socket's address (108 bytes),
+// the rule the programs follow for their own sockets.
+fs::path SocketsParent(std::size_t longest);
+
 // Whole file as bytes or as text; nullopt when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& p);
 std::optional<std::string> ReadFileText(const fs::path& p);

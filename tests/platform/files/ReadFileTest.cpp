@@ -60,7 +60,7 @@ TEST(ReadRegularFile, OnlyRegularReadableFilesAreRead)
 
 TEST(ReadRegularFile, SocketsAreRefused)
 {
-    testsupport::TempFolder dir;
+    testsupport::TempFolder dir("kd4test-", testsupport::SocketsParent(2));
     const fs::path socketPath = dir.File("s");
     const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(s, 0);

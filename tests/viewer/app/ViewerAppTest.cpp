@@ -798,7 +798,10 @@ TEST(CloseHandshake, TheViewerOfTheNamedReportClosesOthersStay)
 // else a private folder of the temporary folder; never in a folder another user can write to.
 TEST(CloseHandshake, TheSocketLiesInAFolderOfTheUsersAlone)
 {
-    testsupport::TempFolder dir;
+    // The deepest socket: the viewer's "zelva-<16 hex>" and, while it takes that name, "-XXXXXX/s"
+    // beside it, in the private folder of the temporary folder.
+    testsupport::TempFolder dir(
+        "kd4test-", testsupport::SocketsParent(("/tmp/zelva-" + std::to_string(::getuid()) + "/zelva-0123456789abcdef-XXXXXX/s").size()));
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTmp = qgetenv("TMPDIR");
     const QString report = QString::fromStdString(dir.File("r/Kd4Tmp.out").string());
     const auto runtime = dir.File("run"), tmp = dir.File("tmp");
