@@ -1,12 +1,16 @@
 #include "tests/support/Bounded.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,37 @@ ChildEnd Wait(pid_t child)
     end.code = end.exited ? WEXITSTATUS(status) : -1;
     end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return end;
+}
+
+double Seconds(const timespec& t)
+{
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The CPU time of each thread of this process now, by thread id (read through the kernel's CPU
+// clock of the thread, which any thread of the process may read).
+std::map<long, double> ThreadCpu()
+{
+    std::map<long, double> cpu;
+    DIR* d = ::opendir("/proc/self/task");
+    if (!d)
+        return cpu;
+    while (const dirent* e = ::readdir(d)) {
+        const long tid = std::strtol(e->d_name, nullptr, 10);
+        timespec t{};
+        const clockid_t clock = (~static_cast<clockid_t>(tid) << 3) | 6; // the thread's CPUCLOCK_SCHED
+        if (tid > 0 && ::clock_gettime(clock, &t) == 0)
+            cpu[tid] = Seconds(t);
+    }
+    ::closedir(d);
+    return cpu;
+}
+
+double ProcessCpu()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return Seconds(t);
 }
 
 } // namespace
@@ -90,6 +125,23 @@ void ExpectBounded(const std::function<void()>& checks, std::size_t addressBytes
         },
         addressBytes, cpuSeconds);
     EXPECT_TRUE(end.exited && end.code == 0) << end.Describe();
+}
+
+double CpuSecondsWaitedFor(const std::function<void()>& f)
+{
+    const long self = ::gettid();
+    const std::map<long, double> before = ThreadCpu();
+    const double start = ProcessCpu();
+    f();
+    const double spent = ProcessCpu() - start;
+    double aside = 0;
+    for (const auto& [tid, cpu] : ThreadCpu()) {
+        if (tid == self)
+            continue;
+        const auto was = before.find(tid);
+        aside += cpu - (was == before.end() ? 0.0 : was->second);
+    }
+    return spent - aside;
 }
 
 long PeakKilobytes()

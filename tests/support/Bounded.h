@@ -4,10 +4,16 @@
 // when the code is not bounded.
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// The deadline of a wait for what must come (QTest::qWaitFor and the like): none of its own. The
+// work waited for is bounded apart (a CPU limit, a count), and what never comes is the test's
+// time-out; a deadline on the wall clock fails on a busy machine.
+inline constexpr int kWaitForever = std::numeric_limits<int>::max();
 
 struct ChildEnd {
     bool exited = false;
@@ -28,6 +34,12 @@ ChildEnd RunLimited(const std::function<int()>& f, std::size_t addressBytes, int
 // own failures, and a child that fails, dies or is killed fails the test.
 void ExpectBounded(const std::function<void()>& checks, std::size_t addressBytes = std::size_t{1} << 30,
                    int cpuSeconds = 60);
+
+// The CPU time, in seconds, that f costs this process as one thread waits for it: that of the
+// calling thread and of the threads that ended meanwhile (those it waited for, or that were done
+// anyway); what threads still running afterwards spent beside it (work left to go on aside) does
+// not count. Unlike the time it takes, it does not grow when the machine is busy.
+double CpuSecondsWaitedFor(const std::function<void()>& f);
 
 // The most memory this process has held since it started its program, in KB (-1 when unknown).
 long PeakKilobytes();

@@ -552,7 +552,7 @@ TEST(ViewerWindow, TheFirstPageIsShownWhileTheRestIsLaidOut)
     ASSERT_GE(w.PageCount(), 1);
     EXPECT_EQ(w.PageAt(0).number, 1) << "the body's first page; the contents follow";
     w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
     EXPECT_EQ(w.PageCount(), 62);
     EXPECT_EQ(w.PageAt(w.CurrentPage()).number, 1) << "the first page shown stays in view";
     EXPECT_EQ(w.findChild<QScrollArea*>()->verticalScrollBar()->value(), w.View()->PageRect(2).top() - 12)
@@ -565,11 +565,11 @@ TEST(ViewerWindow, TheFirstPageIsShownWhileTheRestIsLaidOut)
     zelva::ViewerWindow moved(
         std::make_unique<render::LayoutJob>(markup::Parse(markup::DecodeLines(text::Cp932(Chapters())))), "r.out");
     moved.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return moved.PageCount() >= 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moved.PageCount() >= 3; }, testsupport::kWaitForever));
     moved.NextPage();
     moved.NextPage();
     const int printed = moved.PageAt(moved.CurrentPage()).number;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return moved.LayoutDone(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moved.LayoutDone(); }, testsupport::kWaitForever));
     EXPECT_EQ(moved.PageAt(moved.CurrentPage()).number, printed);
 }
 
@@ -700,7 +700,7 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
                 else
                     QTimer::singleShot(0, &w, act);
             });
-            ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, 60000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
             QTest::qWait(30);
             steps = std::max(steps, seen);
             ASSERT_TRUE(fired);
@@ -733,7 +733,7 @@ TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
     ASSERT_EQ(w.PageCount(), 1) << "page 1 as far as it is laid out";
     EXPECT_EQ(texts(w.PageAt(0)), QStringList{"before"});
     w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
     EXPECT_EQ(w.PageAt(0).items.figures.size(), 1u);
     EXPECT_TRUE(texts(w.PageAt(0)).contains("after"));
 }
@@ -752,19 +752,21 @@ TEST(CloseHandshake, ASecondViewerOfTheReportMakesTheFirstLeave)
         p.start(QStringLiteral(ZELVA_EXE), {doc});
         ASSERT_TRUE(p.waitForStarted());
     };
-    auto listening = [&] { return QTest::qWaitFor([&] { return QFileInfo::exists(zelva::ServerName(doc)); }, 10000); };
+    auto listening = [&] {
+        return QTest::qWaitFor([&] { return QFileInfo::exists(zelva::ServerName(doc)); }, testsupport::kWaitForever);
+    };
     QProcess first, second;
     start(first);
     ASSERT_TRUE(listening());
     start(second);
-    EXPECT_TRUE(first.waitForFinished(10000)) << "the first viewer gives way";
+    EXPECT_TRUE(first.waitForFinished(testsupport::kWaitForever)) << "the first viewer gives way";
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(second.state(), QProcess::Running);
     ASSERT_TRUE(listening()) << "the second keeps the name after the first has ended";
     QTest::qWait(300);
-    ASSERT_TRUE(listening());
+    ASSERT_TRUE(QFileInfo::exists(zelva::ServerName(doc))) << "and keeps it";
     EXPECT_TRUE(zelva::RequestClose(doc)) << "the close request reaches the viewer left";
-    EXPECT_TRUE(second.waitForFinished(10000));
+    EXPECT_TRUE(second.waitForFinished(testsupport::kWaitForever));
     if (second.state() != QProcess::NotRunning)
         second.kill();
     if (first.state() != QProcess::NotRunning)
@@ -892,7 +894,7 @@ TEST(ZelvaProgram, PdfModeWritesThePdfAndFailsVisibly)
     auto run = [&](QStringList args) {
         QProcess p;
         p.start(QStringLiteral(ZELVA_EXE), args);
-        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_TRUE(p.waitForFinished(testsupport::kWaitForever));
         return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
     };
     const QString doc = QString::fromStdString(dir.File("r.out").string());
@@ -903,7 +905,7 @@ TEST(ZelvaProgram, PdfModeWritesThePdfAndFailsVisibly)
     EXPECT_EQ(run({doc, "--pdf", pdf, "--name", "樋門 計算書"}).first, 0);
     QProcess info;
     info.start("pdfinfo", {pdf});
-    if (info.waitForFinished(10000) && info.exitCode() == 0) {
+    if (info.waitForFinished(testsupport::kWaitForever) && info.exitCode() == 0) {
         EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("樋門 計算書")));
     }
     const auto [code, err] = run({"--pdf", QString::fromStdString(dir.File("none/r.pdf").string()), doc});

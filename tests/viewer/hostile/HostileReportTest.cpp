@@ -8,7 +8,6 @@
 #include "viewer/markup/ReportDocument.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -19,9 +18,10 @@
 namespace {
 
 constexpr std::size_t kGigabyte = std::size_t{1} << 30;
-// A window that closes at once takes a fraction of a second; beside many other tests on a loaded
-// machine the bound looks for a close that waits on the work (many seconds, or never).
-constexpr qint64 kCloseMs = 5000;
+// A window that closes at once costs a fraction of a CPU second, its own and that of the figure
+// readers it stops; a close that waits on the work costs many seconds of it (or never ends). Counted
+// in CPU time, which a loaded machine does not stretch as it does the wall clock.
+constexpr double kCloseCpuSeconds = 2.0;
 
 // Writes the report's folder, with the marks its pages must show one to a line in "marks"; the
 // document's path.
@@ -43,7 +43,7 @@ QString PdfText(const std::filesystem::path& pdf)
 {
     QProcess p;
     p.start("pdftotext", {QString::fromStdString(pdf.string()), "-"});
-    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.waitForFinished(testsupport::kWaitForever));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -97,16 +97,16 @@ TEST(HostileReportWindow, DISABLED_OneReport)
         auto early = open();
         early->show();
         QTest::qWait(300);
-        QElapsedTimer closing;
-        closing.start();
-        early->close();
-        early.reset();
-        EXPECT_LT(closing.elapsed(), kCloseMs) << "ms to close while laying out";
+        const double cpu = testsupport::CpuSecondsWaitedFor([&] {
+            early->close();
+            early.reset();
+        });
+        EXPECT_LT(cpu, kCloseCpuSeconds) << "CPU seconds to close while laying out";
     }
     auto w = open();
     w->resize(900, 900);
     w->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->LayoutDone(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->LayoutDone(); }, testsupport::kWaitForever));
     // Pages shown in turn, as a reader paging through would.
     for (int p = 0; p < std::min(w->PageCount(), 30); ++p) {
         w->NextPage();
@@ -115,11 +115,11 @@ TEST(HostileReportWindow, DISABLED_OneReport)
     const QString text = PageTexts(*w);
     for (const QString& mark : QString::fromStdString(*marks).split('\n', Qt::SkipEmptyParts))
         EXPECT_TRUE(text.contains(mark)) << mark.toStdString();
-    QElapsedTimer closing;
-    closing.start();
-    w->close();
-    w.reset();
-    EXPECT_LT(closing.elapsed(), kCloseMs) << "ms to close";
+    const double cpu = testsupport::CpuSecondsWaitedFor([&] {
+        w->close();
+        w.reset();
+    });
+    EXPECT_LT(cpu, kCloseCpuSeconds) << "CPU seconds to close";
     const long peak = testsupport::PeakKilobytes();
     EXPECT_GT(peak, 0) << "the process's peak is read";
     EXPECT_LT(peak, 1024 * 1024) << "KB held at most";

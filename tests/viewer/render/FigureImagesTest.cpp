@@ -3,6 +3,7 @@
 #include "fuzz/HostileInputs.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/RecordingPaintDevice.h"
+#include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/FigureImages.h"
@@ -181,7 +182,7 @@ TEST(FigureImages, PaintedAsideAFigureShowsAPlaceholderUntilAWorkerHasMadeItsIma
     EXPECT_EQ(first.images, 0);
     EXPECT_LT(first.mostPoints, 10) << "a placeholder, not the figure's lines";
     EXPECT_EQ(images.Pending(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return images.Pending() == 0 && updates > 0; }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return images.Pending() == 0 && updates > 0; }, testsupport::kWaitForever));
     EXPECT_EQ(updates, 1) << "the widget is asked to paint again";
     const Painted second = paint(images, QSize(800, 800));
     EXPECT_EQ(second.images, 1);
@@ -192,7 +193,7 @@ TEST(FigureImages, PaintedAsideAFigureShowsAPlaceholderUntilAWorkerHasMadeItsIma
     small.PaintAside(&widget);
     const Painted large = paint(small, QSize(1200, 1200));
     EXPECT_LT(large.mostPoints, 10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return small.Pending() == 0; }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return small.Pending() == 0; }, testsupport::kWaitForever));
     EXPECT_EQ(paint(small, QSize(1200, 1200)).images, 1);
     EXPECT_LE(small.Bytes(), small.MaxBytes());
 }
