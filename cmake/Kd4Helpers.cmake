@@ -84,6 +84,11 @@ function(kd4_library name folders)
   endif()
 endfunction()
 
+# Time-outs end a test that hangs; they bound no speed. A shared machine loaded past its cores
+# runs a test of a minute's CPU time for many minutes, so they stand far above what a test takes.
+set(KD4_TEST_TIMEOUT 1200)
+set(KD4_DISCOVERY_TIMEOUT 300)
+
 # One test executable per test folder, mirroring the source tree.
 # kd4_test(<name> <folder> [GUI] [MATRIX <gtest filter>] LIBS ...): GUI tests get a QApplication
 # on the offscreen platform from tests/support/GuiTestMain.cpp; the others use
@@ -113,14 +118,14 @@ function(kd4_test name folder)
   endif()
   kd4_use_pch(${name} "${T_GUI}" ON)
   if(T_MATRIX)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_MATRIX}"
-                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_MATRIX}"
-                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300 LABELS matrix)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT} TEST_FILTER "-${T_MATRIX}"
+                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT} TEST_FILTER "${T_MATRIX}"
+                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT} LABELS matrix)
     kd4_shuffled_test(${name} "${_env}" "-${T_MATRIX}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT}
+                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT})
     kd4_shuffled_test(${name} "${_env}" "*")
   endif()
 endfunction()
@@ -132,7 +137,7 @@ set(KD4_SHUFFLE_SEED 0 CACHE STRING "seed of the shuffled whole-binary test runs
 function(kd4_shuffled_test name env filter)
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED}
            --gtest_filter=${filter})
-  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900 LABELS shuffled)
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT 2400 LABELS shuffled)
 endfunction()
 
 # A file that opens a namespace at file scope (`using namespace x;`) builds on its own: in a batch
