@@ -1,7 +1,7 @@
 // The longitudinal work files: the solver on a case file, the reader of a result file and the
-// superposition of a normal and an earthquake result. The first byte picks the step: 0, the solver
-// on the input; 1, the result reader; 2 and 3, the merge with the input as the normal or the
-// earthquake file and the sample result as the other.
+// superposition of a normal and an earthquake case. The first byte picks the step: 0, the solver
+// on the input; 1, the result reader; 2 and 3, the superposition with the input as the normal or
+// the earthquake case and the sample case as the other.
 #include "fuzz/FuzzTarget.h"
 
 #include "main/engine/TateIn.h"
@@ -51,7 +51,7 @@ std::pair<std::string, std::string> SampleFiles()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static msg::Recorder quiet;
-    static const std::string sampleOut = SampleFiles().second;
+    static const std::string sampleIn = SampleFiles().first;
     quiet.Clear();
     if (size == 0)
         return 0;
@@ -67,11 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     default: {
-        const std::filesystem::path other = fuzz::ScratchFile(sampleOut, "other.dat");
+        const std::filesystem::path other = fuzz::ScratchFile(sampleIn, "other.dat");
+        const std::string out = fuzz::ScratchFile("", "out.dat").string();
         if (data[0] % 4 == 2)
-            MergeTateOut(file.string(), other.string());
+            SolveTate(other.string(), out, 1, nullptr, file.string());
         else
-            MergeTateOut(other.string(), file.string());
+            SolveTate(file.string(), out, 1, nullptr, other.string());
         break;
     }
     }
@@ -81,6 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 std::vector<std::string> FuzzSeeds()
 {
     const auto [in, out] = SampleFiles();
-    return {std::string(1, '\0') + in, std::string(1, '\1') + out, std::string(1, '\2') + out,
-            std::string(1, '\3') + out};
+    return {std::string(1, '\0') + in, std::string(1, '\1') + out, std::string(1, '\2') + in,
+            std::string(1, '\3') + in};
 }

@@ -55,24 +55,28 @@ int RunCase(int combination, bool normal, bool camber, bool run, std::string& fa
         failure = NotWritten(input, error);
         return kTateWorkFileFailed;
     }
-    // A superposition pairs its rows with the normal file's: regular division points only.
-    if (const int status = SolveTate(input, output, mode == 2 ? 0 : g_TateOption.maxMinMode, &error)) {
+    // A superposition's earthquake result is the sum of its normal case and the increment, solved
+    // together so that its extremes are those of the sum; the increment alone is kept beside it.
+    const bool superposed = !normal && mode == 2;
+    const std::string increment = output + "$$$";
+    RemoveFile(increment);
+    const std::string normalInput =
+        superposed ? MakeWorkFilePath(TateWorkFileName("TateIn", combination + 1, true, camber)) : std::string();
+    if (superposed) {
+        if (const int status = SolveTate(input, increment, 0, &error)) {
+            if (status == kTateOutWriteFailed)
+                failure = NotWritten(increment, error);
+            return status;
+        }
+        // Without its normal part the increment is no result: it stays under the backup name only.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(normalInput, ec))
+            return kTateMergeFailed;
+    }
+    if (const int status = SolveTate(input, output, g_TateOption.maxMinMode, &error, normalInput)) {
         if (status == kTateOutWriteFailed)
             failure = NotWritten(output, error);
         return status;
-    }
-    if (!normal && mode == 2) {
-        const std::string normalOutput =
-            MakeWorkFilePath(TateWorkFileName("TateOut", combination + 1, true, camber));
-        if (MergeTateOut(normalOutput, output) != 0) {
-            // Without its normal part the increment is no result: it is kept under the backup
-            // name only, so no reader takes it for the earthquake result.
-            const std::string backup = output + "$$$";
-            RemoveFile(backup);
-            std::error_code ec;
-            std::filesystem::rename(output, backup, ec);
-            return kTateMergeFailed;
-        }
     }
     if (ReadTateOut(output, ResultOf(combination, normal, camber), g_TateOption) != 0) {
         failure = output + " を最後まで読めません。";

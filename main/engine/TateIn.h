@@ -6,7 +6,7 @@
 #include "main/model/CulvertRecords.h"
 
 constexpr int kMaxSpanPoints = 300;       // output points per span
-constexpr int kMaxExtremePoints = 8;      // added by the solver's extreme search
+constexpr int kMaxExtremePoints = 16;     // added by the solver's extreme search
 
 // Statuses of ReadTateIn (0: the whole file was read).
 enum TateInStatus {

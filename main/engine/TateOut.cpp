@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -23,8 +22,7 @@ struct SpanRows {
     std::vector<Row> rows;
 };
 
-// Every TateOut file, the solver's and the merged one, ends with this line: a file without it was
-// cut.
+// Every TateOut file ends with this line: a file without it was cut.
 constexpr const char* kEndLine = "fin";
 
 // The spans of a file, or nullopt when it cannot be read, a value is missing or unreadable, or the
@@ -58,39 +56,6 @@ std::optional<std::vector<SpanRows>> ParseFile(const std::string& path, int& sta
         return std::nullopt;
     status = 0;
     return spans;
-}
-
-// The normal row at the earthquake row's position, searched from `from` on (rows ascend). The
-// normal run may hold extra points (its own extremes); the earthquake increment never does.
-const Row* PairedRow(const SpanRows& normal, const Row& quake, std::size_t& from)
-{
-    for (; from < normal.rows.size(); ++from) {
-        if (std::fabs(normal.rows[from][0] - quake[0]) < 1e-6)
-            return &normal.rows[from++];
-    }
-    return nullptr;
-}
-
-// The sum of both results, or nullopt when an earthquake point has no normal counterpart.
-std::optional<std::string> MergedText(const std::vector<SpanRows>& normal, const std::vector<SpanRows>& earthquake)
-{
-    std::string out;
-    for (std::size_t s = 0; s < earthquake.size(); ++s) {
-        const SpanRows& n = normal[s];
-        const SpanRows& e = earthquake[s];
-        out += TateOutHead(e.count, n.head[0] + e.head[0], n.head[1] + e.head[1], n.head[2] + e.head[2]);
-        std::size_t from = 0;
-        for (const Row& b : e.rows) {
-            const Row* a = PairedRow(n, b, from);
-            if (!a)
-                return std::nullopt;
-            double sum[kTateOutColumns] = {b[0]};
-            for (int c = 1; c < kTateOutColumns; ++c)
-                sum[c] = (*a)[c] + b[c];
-            out += TateOutRow(sum);
-        }
-    }
-    return out + kEndLine + "\n";
 }
 
 void ReduceSpan(const SpanRows& span, TateSpanResult& entry, int axialMode)
@@ -152,32 +117,6 @@ std::string TateOutRow(const double (&columns)[kTateOutColumns])
     for (int c = 0; c < kTateOutColumns; ++c)
         row += text::FormatC(c == 0 ? "%.17g" : " %.17g", columns[c]);
     return row + "\n";
-}
-
-int MergeTateOut(const std::string& normalPath, const std::string& earthquakePath)
-{
-    int status = 0;
-    const auto normal = ParseFile(normalPath, status);
-    if (!normal)
-        return status;
-    const auto earthquake = ParseFile(earthquakePath, status);
-    if (!earthquake)
-        return status;
-    const std::optional<std::string> merged = MergedText(*normal, *earthquake);
-    if (!merged)
-        return kTateOutMalformed;
-
-    const std::string backup = earthquakePath + "$$$";
-    std::error_code ec;
-    std::filesystem::remove(backup, ec);
-    std::filesystem::rename(earthquakePath, backup, ec);
-    if (ec)
-        return kTateOutOpenFailed;
-    if (!workfile::WriteText(earthquakePath, *merged)) {
-        std::filesystem::rename(backup, earthquakePath, ec);
-        return kTateOutOpenFailed;
-    }
-    return 0;
 }
 
 int ReadTateOut(const std::string& path, TateResultData& result, const TateOptionData& option)

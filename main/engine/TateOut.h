@@ -1,8 +1,8 @@
 #pragma once
 // The TateOut work file of one longitudinal case (per span a head line with the deformation of the
 // joint before it, then one row per output point: x, ground and body displacements, N, S, M and
-// the subgrade reaction), the superposition of a normal and an earthquake result, and the reader
-// that reduces a file to the per-span extremes with their stress checks. The number of spans is
+// the subgrade reaction; two rows at one position are the two sides of a jump there), and the
+// reader that reduces a file to the per-span extremes with their stress checks. The number of spans is
 // that of the models (TateModelSpanCount).
 #include <string>
 
@@ -11,23 +11,16 @@
 constexpr int kTateOutColumns = 9;
 
 // A span's head line (its point count and the opening, step and bend angle of the joint before it)
-// and a point row (the nine columns in file order), as the solver and the merge write them. Every
+// and a point row (the nine columns in file order), as the solver writes them. Every
 // number carries the digits that read back as the same double, so that a value printed from the
 // file is the solver's value rounded once.
 std::string TateOutHead(int points, double opening, double step, double angle);
 std::string TateOutRow(const double (&columns)[kTateOutColumns]);
 
 enum TateOutStatus {
-    kTateOutOpenFailed = 1,   // a file cannot be opened (or, for the merge, written)
-    kTateOutMalformed = 2,    // a number missing or unreadable, or an earthquake point without its normal
+    kTateOutOpenFailed = 1,   // a file cannot be opened
+    kTateOutMalformed = 2,    // a number missing or unreadable
 };
-
-// Rewrites the earthquake file as the sum of the normal and the earthquake result, keeping the
-// earthquake file's previous content beside it under its name followed by "$$$". Rows pair by
-// their position (the normal file may hold further points). Both inputs are read and checked
-// first: on any failure nothing is moved and the earthquake file stays as it was. Returns 0 or a
-// TateOutStatus.
-int MergeTateOut(const std::string& normalPath, const std::string& earthquakePath);
 
 // Fills the moments, shear and axial forces of every span of result from the file and runs the
 // stress check of each span, by the axial-force and check settings of option. Returns 0, or a

@@ -1,6 +1,7 @@
 #include "main/engine/TateSolver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -62,8 +63,16 @@ double LinearLoadMoment(double w1, double w2, double h, double lever)
     return h * (w1 * (lever / 2.0 + h / 3.0) + w2 * (lever / 2.0 + h / 6.0));
 }
 
+// Whether a pile or a point load at pos acts on the free body [0, x]: from its own position on.
+// The left side of x is the limit from before it, without what stands at x itself.
+bool Acts(double pos, double x, int side)
+{
+    constexpr double kAt = 1e-10;
+    return side < 0 ? pos < x - kAt : pos < x + kAt;
+}
+
 // Subgrade and pile springs of the part [0, x] of a span, about the cut x.
-void SpanMatrix(const TateSolverModel& m, int span, double x, Mat3& k)
+void SpanMatrix(const TateSolverModel& m, int span, double x, Mat3& k, int side = 0)
 {
     for (auto& row : k)
         std::fill(std::begin(row), std::end(row), 0.0);
@@ -85,7 +94,7 @@ void SpanMatrix(const TateSolverModel& m, int span, double x, Mat3& k)
     }
     for (int p = 0; p < m.pileCount; ++p) {
         const double pos = m.pilePos[p];
-        if (m.pileSpan[p] != span + 1 || x + 0.0001 < pos)
+        if (m.pileSpan[p] != span + 1 || !Acts(pos, x, side))
             continue;
         k[kAxial][kAxial] += m.pileKh[p];
         k[kVertical][kVertical] += m.pileKv[p];
@@ -161,7 +170,7 @@ void GroundTerms(const TateSolverModel& m, int span, double x, bool vertical, do
 enum class Parts { kAll, kAxial, kBending };
 
 // Applied forces on the free body [0, x] of a span: ground terms and the span's loads.
-Forces LoadVector(const TateSolverModel& m, int span, double x, Parts parts = Parts::kAll)
+Forces LoadVector(const TateSolverModel& m, int span, double x, Parts parts = Parts::kAll, int side = 0)
 {
     Forces f;
     double unused = 0.0;
@@ -174,17 +183,17 @@ Forces LoadVector(const TateSolverModel& m, int span, double x, Parts parts = Pa
         const double pos = value(3);
         switch (m.loadType[span][k]) {
         case 1:
-            if (pos < x + 1e-10)
+            if (Acts(pos, x, side))
                 f.n += value(0);
             break;
         case 2:
-            if (pos < x + 1e-10) {
+            if (Acts(pos, x, side)) {
                 f.s += value(1);
                 f.m += (x - pos) * value(1);
             }
             break;
         case 3:
-            if (pos < x + 1e-10)
+            if (Acts(pos, x, side))
                 f.m += value(2);
             break;
         case 4: {
@@ -214,11 +223,11 @@ Forces LoadVector(const TateSolverModel& m, int span, double x, Parts parts = Pa
 // Section forces of the free body [0, x] of a span without the forces carried from earlier spans;
 // the loads are taken at loadX.
 Forces LocalForces(const TateSolverModel& m, const Solution& sol, int span, double x, double loadX,
-                   Parts parts = Parts::kAll)
+                   Parts parts = Parts::kAll, int side = 0)
 {
     Mat3 k;
-    SpanMatrix(m, span, x, k);
-    const Forces f = LoadVector(m, span, loadX, parts);
+    SpanMatrix(m, span, x, k, side);
+    const Forces f = LoadVector(m, span, loadX, parts, side);
     const double u = sol.u[span];
     const double v = sol.v[span];
     const double t = sol.theta[span];
@@ -245,17 +254,22 @@ void AdvanceCarry(const TateSolverModel& m, const Solution& sol, int span, doubl
     carry.s += local.s;
 }
 
-double Reaction(const TateSolverModel& m, const Solution& sol, int span, double x)
+// The reaction at x: at a block's end that of the block ending there, on the right side of it
+// that of the next block.
+double Reaction(const TateSolverModel& m, const Solution& sol, int span, double x, int side = 0)
 {
     const double X = SpanOffset(m, span) + x;
     const double ground = ProfileAt(X, m.vertDispCount, m.vertDispX, m.vertDispValue, m.vertDispAscending);
+    const int blocks = m.blockCount[span];
     int block = 0;
-    for (int b = 0; b < m.blockCount[span]; ++b) {
+    for (int b = 0; b < blocks; ++b) {
         if (m.blockEnd[span][b] > x - 1e-10) {
             block = b;
             break;
         }
     }
+    if (side > 0 && block + 1 < blocks && m.blockEnd[span][block] < x + 1e-10)
+        ++block;
     return (sol.v[span] + sol.theta[span] * x - ground) * m.blockKv[span][block];
 }
 
@@ -348,171 +362,250 @@ int SolveSystems(const TateSolverModel& m, Solution& sol)
     return 0;
 }
 
-// Total N, S, M and reaction (quantity 0 .. 3) at x with the forces carried into the span.
-double Quantity(const TateSolverModel& m, const Solution& sol, int span, double x, double loadX,
-                const Forces& carry, int quantity)
-{
-    if (quantity == 3)
-        return Reaction(m, sol, span, x);
-    const Forces f =
-        WithCarry(LocalForces(m, sol, span, x, loadX, quantity == 0 ? Parts::kAxial : Parts::kBending), carry, x);
-    return quantity == 0 ? f.n : quantity == 1 ? f.s : f.m;
-}
+using Row = std::array<double, kTateOutColumns>;
 
-bool Better(double candidate, double best, bool maximum)
-{
-    const double c = RoundDecimal(candidate, 2);
-    const double b = RoundDecimal(best, 2);
-    return maximum ? c > b : c < b;
-}
+// One solved case: its model, the displacements of its spans and the forces carried into each
+// span's start (from the last regular point of the span before).
+struct SolvedCase {
+    std::unique_ptr<TateSolverModel> model = std::make_unique<TateSolverModel>();
+    Solution sol;
+    Forces carry[kMaxSpans];
+    double lastPoint[kMaxSpans] = {};
+};
 
-// Both sides of every jump of the span's forces: at a pile or a point load the forces change at
-// once, and a point at the position itself shows the side after the jump. The side before it is
-// taken 1 mm earlier, where neither the pile nor the load acts yet.
-std::vector<double> JumpSides(const TateSolverModel& m, int span)
+int SolveCase(SolvedCase& c, const std::string& path)
 {
-    constexpr double kBefore = 0.001;
-    const double length = m.spanLength[span];
-    std::vector<double> sides;
-    const auto add = [&](double at) {
-        if (!(at > kBefore && at <= length + 1e-9))
-            return;
-        sides.push_back(at - kBefore);
-        if (at < length - 1e-6) // the end point takes its loads just before the end
-            sides.push_back(at);
-    };
-    for (int p = 0; p < std::min(m.pileCount, kMaxPiles); ++p) {
-        if (m.pileSpan[p] == span + 1)
-            add(m.pilePos[p]);
-    }
-    for (int k = 0; k < std::min(m.loadCount[span], kMaxModelLoads); ++k) {
-        if (m.loadType[span][k] >= 1 && m.loadType[span][k] <= 3)
-            add(m.loadValue[span][3][k]);
-    }
-    return sides;
-}
-
-// Searches the neighbourhood of one extreme of the span's point values and adds the position of
-// the best value found as an output point. A side of a jump outside that neighbourhood that is
-// better still is the extreme: the neighbourhood of the best point value can miss it.
-void SearchExtreme(TateSolverModel& m, const Solution& sol, int span, const Forces& carry,
-                   const std::vector<double>& values, int count, int quantity, bool maximum,
-                   const std::vector<double>& jumpSides)
-{
-    const int c = maximum ? ArgMax(values.data(), count) : ArgMin(values.data(), count);
-    if (c < 0)
-        return;
-    double* points = m.point[span];
-    const int last = count - 1;
-    const int lo = c == 0 ? 0 : c - 1;
-    const int hi = c == 0 ? 1 : c == last ? c : c + 1;
-    const int steps = (c == 0 || c == last) ? 50 : 100;
-    const double step = std::max(RoundDecimal((points[hi] - points[lo]) / steps, 3), 0.01);
-
-    double best = values[lo];
-    double bestPos = points[lo];
-    if (c != lo && c != hi && Better(values[c], best, maximum)) {
-        best = values[c];
-        bestPos = points[c];
-    }
-    if (Better(values[hi], best, maximum)) {
-        best = values[hi];
-        bestPos = points[hi];
-    }
-    // At most about `steps` samples; the count also ends the loop when the positions are so large
-    // that adding the step no longer moves pos.
-    const int maxSamples = 2 * steps + 2;
-    int samples = 0;
-    for (double pos = points[lo]; pos < points[hi] && samples < maxSamples; pos += step, ++samples) {
-        const double value = Quantity(m, sol, span, pos, pos, carry, quantity);
-        if (Better(value, best, maximum)) {
-            best = value;
-            bestPos = pos;
-        }
-    }
-    for (const double pos : jumpSides) {
-        if (pos >= points[lo] && pos <= points[hi])
-            continue;
-        const double value = Quantity(m, sol, span, pos, pos, carry, quantity);
-        if (Better(value, best, maximum)) {
-            best = value;
-            bestPos = pos;
-        }
-    }
-    for (int r = 0; r < m.pointCount[span]; ++r) {
-        if (IsEqualTol(RoundDecimal(points[r], 3), RoundDecimal(bestPos, 3)))
-            return;
-    }
-    points[m.pointCount[span]++] = bestPos;
-}
-
-void AddExtremePoints(TateSolverModel& m, const Solution& sol)
-{
+    TateSolverModel& m = *c.model;
+    if (const int status = ReadTateIn(path, m))
+        return status;
+    std::copy(std::begin(m.vertDispValue), std::end(m.vertDispValue), std::begin(m.vertDispOrig));
+    ApplyJointAngles(m);
+    m.axialDispAscending = IsAscending(m.axialDispX, m.axialDispCount);
+    m.vertDispAscending = IsAscending(m.vertDispX, m.vertDispCount);
+    if (const int status = SolveSystems(m, c.sol))
+        return status;
     Forces carry;
     for (int i = 0; i < m.spanCount; ++i) {
+        c.carry[i] = carry;
         const int count = m.pointCount[i];
-        const double length = m.spanLength[i];
-        // The carries of the next span come from this span's last regular point, taken before
-        // the found points are sorted in among them.
-        Forces next = carry;
-        if (count > 0)
-            AdvanceCarry(m, sol, i, m.point[i][count - 1], next);
-        if (count > 1) {
-            std::vector<double> values[4];
-            for (auto& v : values)
-                v.resize(static_cast<std::size_t>(count));
-            for (int r = 0; r < count; ++r) {
-                const double x = m.point[i][r];
-                const double loadX = IsEqualTol(x, length) ? x - 0.00001 : x;
-                // N, S and M of one point from one computation of its forces.
-                const Forces f = WithCarry(LocalForces(m, sol, i, x, loadX), carry, x);
-                values[0][r] = f.n;
-                values[1][r] = f.s;
-                values[2][r] = f.m;
-                values[3][r] = Reaction(m, sol, i, x);
-            }
-            const std::vector<double> jumpSides = JumpSides(m, i);
-            for (const bool maximum : {true, false}) {
-                for (int q = 0; q < 4; ++q)
-                    SearchExtreme(m, sol, i, carry, values[q], count, q, maximum, jumpSides);
-            }
-            SortValues(m.point[i], m.pointCount[i], 1);
-        }
-        carry = next;
+        if (count == 0)
+            continue;
+        c.lastPoint[i] = m.point[i][count - 1];
+        AdvanceCarry(m, c.sol, i, c.lastPoint[i], carry);
     }
+    return 0;
 }
 
-std::string OutputText(const TateSolverModel& m, const Solution& sol)
+// The row of one case at x of a span. The loads of the span's last point are taken just before
+// it: a point load at the span's end is carried into the next span, not shown at its end.
+Row CaseRow(const SolvedCase& c, int span, double x, int side)
+{
+    const TateSolverModel& m = *c.model;
+    const Solution& sol = c.sol;
+    const double X = SpanOffset(m, span) + x;
+    const bool last = x >= c.lastPoint[span] - 1e-9;
+    const Forces f =
+        WithCarry(LocalForces(m, sol, span, x, last ? x - 0.00001 : x, Parts::kAll, side), c.carry[span], x);
+    const double groundAxial = ProfileAt(X, m.axialDispCount, m.axialDispX, m.axialDispValue, m.axialDispAscending);
+    const double groundShown = ProfileAt(X, m.vertDispCount, m.vertDispX, m.vertDispOrig, m.vertDispAscending);
+    const double body = sol.v[span] + sol.theta[span] * x + AngleTerm(m, span, X);
+    return {x,     groundAxial * 1000.0, sol.u[span] * 1000.0, groundShown * 1000.0, body * 1000.0, f.n,
+            f.s,   f.m,                  Reaction(m, sol, span, x, side)};
+}
+
+// The row of the cases together: a superposition is the sum of the normal case and the increment.
+Row SumRow(const std::vector<SolvedCase>& cases, int span, double x, int side)
+{
+    Row row = CaseRow(cases[0], span, x, side);
+    for (std::size_t k = 1; k < cases.size(); ++k) {
+        const Row other = CaseRow(cases[k], span, x, side);
+        for (int c = 1; c < kTateOutColumns; ++c)
+            row[c] = other[c] + row[c];
+    }
+    return row;
+}
+
+// A printed row: its position and its side (TateSide).
+struct Point {
+    double x;
+    int side;
+};
+
+// The quantities whose extremes are printed: ground axial, ground and body vertical displacement,
+// their difference, N, S, M and the reaction.
+constexpr int kQuantities = 8;
+double QuantityOf(const Row& r, int q)
+{
+    static constexpr int kColumn[kQuantities] = {1, 3, 4, -1, 5, 6, 7, 8};
+    return kColumn[q] < 0 ? r[4] - r[3] : r[kColumn[q]];
+}
+
+// Positions in [from, to] where a row's values change their course or jump: piles, point loads,
+// the ends of distributed loads and blocks, the points of the ground profiles; with from and to.
+std::vector<double> BreakPoints(const std::vector<SolvedCase>& cases, int span, double from, double to)
+{
+    std::vector<double> at{from, to};
+    for (const SolvedCase& c : cases) {
+        const TateSolverModel& m = *c.model;
+        for (int p = 0; p < std::min(m.pileCount, kMaxPiles); ++p)
+            if (m.pileSpan[p] == span + 1)
+                at.push_back(m.pilePos[p]);
+        for (int k = 0; k < std::min(m.loadCount[span], kMaxModelLoads); ++k) {
+            at.push_back(m.loadValue[span][3][k]);
+            if (m.loadType[span][k] == 4)
+                at.push_back(m.loadValue[span][4][k]);
+        }
+        for (int b = 0; b < std::min(m.blockCount[span], kMaxBlocks); ++b) {
+            at.push_back(m.blockStart[span][b]);
+            at.push_back(m.blockEnd[span][b]);
+        }
+        const double offset = SpanOffset(m, span);
+        for (int k = 0; k < std::min(m.axialDispCount, kMaxDispPoints); ++k)
+            at.push_back(m.axialDispX[k] - offset);
+        for (int k = 0; k < std::min(m.vertDispCount, kMaxDispPoints); ++k)
+            at.push_back(m.vertDispX[k] - offset);
+    }
+    std::vector<double> inside;
+    for (const double x : at)
+        if (std::isfinite(x) && x >= from && x <= to)
+            inside.push_back(x);
+    std::sort(inside.begin(), inside.end());
+    inside.erase(std::unique(inside.begin(), inside.end(), [](double a, double b) { return b - a < 1e-9; }),
+                 inside.end());
+    return inside;
+}
+
+struct Sample {
+    Point at;
+    Row row;
+};
+
+// Searches the largest (or smallest) value of quantity q of the span's samples for their true
+// extreme: each sample of a piece that is a local extreme there (an end of the piece too: the
+// extreme may lie between it and the next sample), and could still beat the best sample by as much
+// as it rises over its lower neighbour, is refined by golden section between its neighbours.
+Sample Extreme(const std::vector<SolvedCase>& cases, int span, const std::vector<std::vector<Sample>>& pieces, int q,
+               bool maximum)
+{
+    const auto value = [&](const Sample& s) { return maximum ? QuantityOf(s.row, q) : -QuantityOf(s.row, q); };
+    const Sample* best = nullptr;
+    for (const auto& piece : pieces)
+        for (const Sample& s : piece)
+            if (!best || value(s) > value(*best))
+                best = &s;
+    Sample result = *best;
+    const double bestSampled = value(*best);
+    for (const auto& piece : pieces) {
+        if (piece.size() < 2)
+            continue;
+        for (std::size_t k = 0; k < piece.size(); ++k) {
+            const double v = value(piece[k]);
+            const std::size_t before = k > 0 ? k - 1 : k;
+            const std::size_t after = k + 1 < piece.size() ? k + 1 : k;
+            const double lower = std::min(value(piece[before]), value(piece[after]));
+            if (v < value(piece[before]) || v < value(piece[after]) || v + (v - lower) < bestSampled)
+                continue;
+            double lo = piece[before].at.x;
+            double hi = piece[after].at.x;
+            constexpr double kRatio = 0.6180339887498949;
+            const auto at = [&](double x) { return Sample{{x, kTateAt}, SumRow(cases, span, x, kTateAt)}; };
+            Sample s1 = at(hi - kRatio * (hi - lo));
+            Sample s2 = at(lo + kRatio * (hi - lo));
+            for (int it = 0; it < 30; ++it) {
+                if (value(s1) >= value(s2)) {
+                    hi = s2.at.x;
+                    s2 = s1;
+                    s1 = at(hi - kRatio * (hi - lo));
+                } else {
+                    lo = s1.at.x;
+                    s1 = s2;
+                    s2 = at(lo + kRatio * (hi - lo));
+                }
+            }
+            for (const Sample* s : {&s1, &s2})
+                if (value(*s) > value(result))
+                    result = *s;
+        }
+    }
+    return result;
+}
+
+// The samples of a span between its first and last regular point, piece by piece between the
+// break points: each piece from the right side of its start to the left side of its end, with
+// points between them at most 1/64 of the span apart and 8 at least. A break point's own row
+// stands alone between the pieces.
+std::vector<std::vector<Sample>> SpanSamples(const std::vector<SolvedCase>& cases, int span, double from, double to)
+{
+    const std::vector<double> breaks = BreakPoints(cases, span, from, to);
+    std::vector<std::vector<Sample>> pieces;
+    const auto sample = [&](double x, int side) { return Sample{{x, side}, SumRow(cases, span, x, side)}; };
+    for (std::size_t b = 0; b < breaks.size(); ++b) {
+        pieces.push_back({sample(breaks[b], kTateAt)});
+        if (b + 1 == breaks.size())
+            break;
+        const double a = breaks[b];
+        const double e = breaks[b + 1];
+        const int n = std::max(8, static_cast<int>(std::ceil(64.0 * (e - a) / std::max(to - from, 1e-9))));
+        std::vector<Sample> piece{sample(a, kTateRight)};
+        for (int k = 1; k < n; ++k)
+            piece.push_back(sample(a + (e - a) * k / n, kTateAt));
+        piece.push_back(sample(e, kTateLeft));
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+// Adds the positions of every printed quantity's largest and smallest value over the span, at
+// most 2 × kQuantities points. A side of a jump is its own row at the jump's position. A point adds
+// nothing where a row at the same printed position (3 decimals) prints the same value.
+void AddExtremePoints(const std::vector<SolvedCase>& cases, int span, std::vector<Point>& points)
+{
+    if (points.size() < 2)
+        return;
+    const double from = points.front().x;
+    const double to = points.back().x;
+    const std::vector<std::vector<Sample>> pieces = SpanSamples(cases, span, from, to);
+    for (const bool maximum : {true, false}) {
+        for (int q = 0; q < kQuantities; ++q) {
+            const Sample best = Extreme(cases, span, pieces, q, maximum);
+            const double shown = RoundDecimal(QuantityOf(best.row, q), 2);
+            const bool present = std::any_of(points.begin(), points.end(), [&](const Point& p) {
+                if (std::fabs(p.x - best.at.x) < 1e-9 && p.side == best.at.side)
+                    return true;
+                return IsEqualTol(RoundDecimal(p.x, 3), RoundDecimal(best.at.x, 3)) &&
+                       RoundDecimal(QuantityOf(SumRow(cases, span, p.x, p.side), q), 2) == shown;
+            });
+            if (!present)
+                points.push_back(best.at);
+        }
+    }
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.x != b.x ? a.x < b.x : a.side < b.side; });
+}
+
+std::string OutputText(const std::vector<SolvedCase>& cases, const std::vector<std::vector<Point>>& points)
 {
     std::string out;
-    Forces carry;
-    for (int i = 0; i < m.spanCount; ++i) {
-        double du = 0.0;
-        double dv = 0.0;
-        double dt = 0.0;
-        if (i > 0) {
+    const TateSolverModel& first = *cases[0].model;
+    for (int i = 0; i < first.spanCount; ++i) {
+        double head[3] = {};
+        for (const SolvedCase& c : cases) {
+            if (i == 0)
+                break;
+            const TateSolverModel& m = *c.model;
+            const Solution& sol = c.sol;
             const int j = i - 1;
-            du = (sol.u[i] - sol.u[j]) * 1000.0;
-            dv = (sol.v[i] - (sol.v[j] + sol.theta[j] * m.spanLength[j])) * 1000.0;
-            dt = sol.theta[i] - sol.theta[j] + m.jointAngle[j] * kDegToRad;
+            head[0] += (sol.u[i] - sol.u[j]) * 1000.0;
+            head[1] += (sol.v[i] - (sol.v[j] + sol.theta[j] * m.spanLength[j])) * 1000.0;
+            head[2] += sol.theta[i] - sol.theta[j] + m.jointAngle[j] * kDegToRad;
         }
-        out += TateOutHead(m.pointCount[i], du, dv, dt);
-        const double offset = SpanOffset(m, i);
-        for (int r = 0; r < m.pointCount[i]; ++r) {
-            const double x = m.point[i][r];
-            const bool last = r + 1 == m.pointCount[i];
-            const double X = offset + x;
-            const Forces f = WithCarry(LocalForces(m, sol, i, x, last ? x - 0.00001 : x), carry, x);
-            const double groundAxial =
-                ProfileAt(X, m.axialDispCount, m.axialDispX, m.axialDispValue, m.axialDispAscending);
-            const double groundShown = ProfileAt(X, m.vertDispCount, m.vertDispX, m.vertDispOrig, m.vertDispAscending);
-            const double body = sol.v[i] + sol.theta[i] * x + AngleTerm(m, i, X);
-            const double columns[kTateOutColumns] = {x,        groundAxial * 1000.0, sol.u[i] * 1000.0,
-                                                     groundShown * 1000.0, body * 1000.0, f.n,
-                                                     f.s,      f.m,                  Reaction(m, sol, i, x)};
+        const std::vector<Point>& span = points[static_cast<std::size_t>(i)];
+        out += TateOutHead(static_cast<int>(span.size()), head[0], head[1], head[2]);
+        for (const Point& p : span) {
+            const Row row = SumRow(cases, i, p.x, p.side);
+            double columns[kTateOutColumns];
+            std::copy(row.begin(), row.end(), columns);
             out += TateOutRow(columns);
-            if (last)
-                AdvanceCarry(m, sol, i, x, carry);
         }
     }
     out += "fin\n";
@@ -521,21 +614,53 @@ std::string OutputText(const TateSolverModel& m, const Solution& sol)
 
 } // namespace
 
-int SolveTate(const std::string& inputPath, const std::string& outputPath, int maxMinMode, int* writeError)
-{
-    auto model = std::make_unique<TateSolverModel>();
-    TateSolverModel& m = *model;
-    if (const int status = ReadTateIn(inputPath, m))
-        return status;
-    std::copy(std::begin(m.vertDispValue), std::end(m.vertDispValue), std::begin(m.vertDispOrig));
-    ApplyJointAngles(m);
-    m.axialDispAscending = IsAscending(m.axialDispX, m.axialDispCount);
-    m.vertDispAscending = IsAscending(m.vertDispX, m.vertDispCount);
+struct TateCase::Cases {
+    std::vector<SolvedCase> cases;
+};
 
-    Solution sol;
-    if (const int status = SolveSystems(m, sol))
+TateCase::TateCase() : m_cases(std::make_unique<Cases>()) {}
+TateCase::~TateCase() = default;
+
+int TateCase::Solve(const std::string& inputPath, const std::string& normalInputPath)
+{
+    std::vector<SolvedCase>& cases = m_cases->cases;
+    cases.clear();
+    cases.resize(normalInputPath.empty() ? 1 : 2);
+    for (std::size_t k = 0; k < cases.size(); ++k)
+        if (const int status = SolveCase(cases[k], k == 0 ? inputPath : normalInputPath))
+            return status;
+    if (cases.size() > 1 && cases[1].model->spanCount != cases[0].model->spanCount)
+        return kTateInMalformed;
+    return 0;
+}
+
+const TateSolverModel& TateCase::Model() const { return *m_cases->cases.at(0).model; }
+
+std::array<double, kTateOutColumns> TateCase::Row(int span, double x, int side) const
+{
+    return SumRow(m_cases->cases, span, x, side);
+}
+
+std::string TateCase::Output(int maxMinMode) const
+{
+    const std::vector<SolvedCase>& cases = m_cases->cases;
+    const TateSolverModel& m = *cases.at(0).model;
+    std::vector<std::vector<Point>> points(static_cast<std::size_t>(m.spanCount));
+    for (int i = 0; i < m.spanCount; ++i) {
+        std::vector<Point>& span = points[static_cast<std::size_t>(i)];
+        for (int r = 0; r < m.pointCount[i]; ++r)
+            span.push_back({m.point[i][r], kTateAt});
+        if (maxMinMode == 1)
+            AddExtremePoints(cases, i, span);
+    }
+    return OutputText(cases, points);
+}
+
+int SolveTate(const std::string& inputPath, const std::string& outputPath, int maxMinMode, int* writeError,
+              const std::string& normalInputPath)
+{
+    TateCase solved;
+    if (const int status = solved.Solve(inputPath, normalInputPath))
         return status;
-    if (maxMinMode == 1)
-        AddExtremePoints(m, sol);
-    return workfile::WriteText(outputPath, OutputText(m, sol), writeError) ? 0 : kTateOutWriteFailed;
+    return workfile::WriteText(outputPath, solved.Output(maxMinMode), writeError) ? 0 : kTateOutWriteFailed;
 }

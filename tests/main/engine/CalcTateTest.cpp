@@ -68,7 +68,8 @@ TEST_F(CalcTateTest, EveryCaseIsSolvedAndTheSuperpositionAddsTheNormalResult)
             EXPECT_EQ(r->span[3].moment[1], 0.0);   // beyond the span count
         }
     }
-    // Combination 2 in the earthquake state: the increment (kept as backup) plus the normal result.
+    // Combination 2 in the earthquake state: the normal result plus the increment (kept as backup),
+    // with extreme points of its own.
     for (const char* variant : {"", "C"}) {
         SCOPED_TRACE(variant);
         const auto normal = ReadOut(Work(text::FormatC("TateOut2N%s.dat", variant)), 3);
@@ -76,17 +77,17 @@ TEST_F(CalcTateTest, EveryCaseIsSolvedAndTheSuperpositionAddsTheNormalResult)
         const auto increment = ReadOut(Work(text::FormatC("TateOut2E%s.dat$$$", variant)), 3);
         ASSERT_EQ(total.size(), 3u);
         for (int s = 0; s < 3; ++s) {
-            // The normal case (ordinary mode) has its extreme points too; rows pair by position.
-            ASSERT_EQ(total[s].count, increment[s].count);
-            EXPECT_GT(normal[s].count, total[s].count);
-            std::size_t k = 0;
-            for (int r = 0; r < total[s].count; ++r) {
-                while (k < normal[s].rows.size() && std::fabs(normal[s].rows[k][0] - increment[s].rows[r][0]) > 1e-6)
-                    ++k;
-                ASSERT_LT(k, normal[s].rows.size());
-                EXPECT_NEAR(total[s].rows[r][0], increment[s].rows[r][0], 0.0006);
-                for (int col = 1; col < 9; ++col)
-                    EXPECT_NEAR(total[s].rows[r][col], normal[s].rows[k][col] + increment[s].rows[r][col], 0.011);
+            EXPECT_GE(total[s].count, increment[s].count);
+            // At a regular point (a position of the increment's) the rows of the normal result and
+            // the total there (two where a value jumps) add up.
+            for (const auto& row : increment[s].rows) {
+                for (int col = 1; col < 9; ++col) {
+                    bool sum = false;
+                    for (const auto& t : total[s].rows)
+                        for (const auto& n : normal[s].rows)
+                            sum = sum || (t[0] == row[0] && n[0] == row[0] && t[col] == n[col] + row[col]);
+                    EXPECT_TRUE(sum) << "x " << row[0] << " column " << col;
+                }
             }
             // The increment carries no ground displacement.
             for (const auto& row : increment[s].rows)

@@ -47,78 +47,6 @@ protected:
 
 } // namespace
 
-TEST_F(TateOutTest, MergeAddsTheNormalResultAndKeepsTheIncrementAsBackup)
-{
-    std::string increment = NormalFile();
-    testsupport::WriteFile(quake, increment);
-    ASSERT_EQ(MergeTateOut(normal.string(), quake.string()), 0);
-    EXPECT_EQ(testsupport::ReadFileText(m_folder.File("TateOut1E.dat$$$")), increment);
-    const auto merged = ReadOut(quake, 2);
-    ASSERT_EQ(merged.size(), 2u);
-    EXPECT_EQ(merged[1].count, 3);
-    EXPECT_DOUBLE_EQ(merged[1].head[0], 3.0);
-    EXPECT_DOUBLE_EQ(merged[1].rows[1][0], 1.5);   // x as it was, not doubled
-    EXPECT_DOUBLE_EQ(merged[1].rows[1][5], -100.0);
-    EXPECT_DOUBLE_EQ(merged[0].rows[2][7], 16.0);
-    const auto text = testsupport::ReadFileText(quake);
-    EXPECT_EQ(text->substr(text->size() - 4), "fin\n"); // the merged file is ended as the solver's
-
-    // Sums of values with many digits are written whole (the normal result and the increment each
-    // read back as written), not rounded to a fixed number of decimals.
-    std::string fine;
-    for (const double step : {1.0, 1.5}) {
-        fine += Head(3, 0.0, 0.0, 0.0);
-        for (double x : {0.0, step, 2.0 * step})
-            fine += text::FormatC("%.4f 0.0004449 0.0004449 0.0004449 0.0004449 0.004449 0.004449 0.004449 0.004449\n",
-                                  x);
-    }
-    testsupport::WriteFile(quake, fine + "fin\n");
-    ASSERT_EQ(MergeTateOut(normal.string(), quake.string()), 0);
-    const auto sums = ReadOut(quake, 2);
-    EXPECT_EQ(sums[0].rows[1][3], 3.0 + 0.0004449);
-    EXPECT_EQ(sums[0].rows[1][5], -20.0 + 0.004449);
-    EXPECT_EQ(sums[1].rows[2][8], 5.0 + 0.004449);
-
-    // A zero increment reproduces the normal values.
-    std::string zero;
-    for (const double step : {1.0, 1.5}) {
-        zero += Head(3, 0.0, 0.0, 0.0);
-        for (double x : {0.0, step, 2.0 * step})
-            zero += text::FormatC("%10.4f %10.3f %10.3f %10.3f %10.3f %10.2f %10.2f %10.2f %10.2f\n", x, 0., 0., 0.,
-                                  0., 0., 0., 0., 0.);
-    }
-    testsupport::WriteFile(quake, zero + "fin\n");
-    ASSERT_EQ(MergeTateOut(normal.string(), quake.string()), 0);
-    const auto same = ReadOut(quake, 2);
-    EXPECT_DOUBLE_EQ(same[0].rows[1][6], -9.0);
-    EXPECT_DOUBLE_EQ(same[1].head[1], -0.25);
-}
-
-TEST_F(TateOutTest, FailedMergeLeavesTheEarthquakeResultInPlace)
-{
-    const std::string increment = NormalFile();
-    testsupport::WriteFile(quake, increment);
-    EXPECT_EQ(MergeTateOut(m_folder.File("TateOut2N.dat").string(), quake.string()), kTateOutOpenFailed);
-    EXPECT_EQ(testsupport::ReadFileText(quake), increment);
-    EXPECT_FALSE(testsupport::fs::exists(m_folder.File("TateOut1E.dat$$$")));
-
-    // An earthquake point that the normal result lacks is refused as well.
-    const std::string rest = increment.substr(increment.find(Head(3, 1.5, -0.25, 0.001)));
-    const std::string unpaired = Head(2, 0.0, 0.0, 0.0) + Row(0.0, 1, 1, 1) + Row(0.5, 1, 1, 1) + rest;
-    testsupport::WriteFile(quake, unpaired);
-    EXPECT_EQ(MergeTateOut(normal.string(), quake.string()), kTateOutMalformed);
-    EXPECT_EQ(testsupport::ReadFileText(quake), unpaired);
-
-    // Extra normal points (its extreme search) are skipped.
-    testsupport::WriteFile(quake, Head(2, 0.0, 0.0, 0.0) + Row(0.0, 1, 1, 1) + Row(2.0, 1, 1, 1) + rest);
-    ASSERT_EQ(MergeTateOut(normal.string(), quake.string()), 0);
-    const auto merged = ReadOut(quake, 2);
-    EXPECT_EQ(merged[0].count, 2);
-    EXPECT_DOUBLE_EQ(merged[0].rows[1][7], 9.0);
-
-    EXPECT_EQ(MergeTateOut(normal.string(), m_folder.File("none.dat").string()), kTateOutOpenFailed);
-}
-
 TEST_F(TateOutTest, ReaderKeepsPerSpanExtremesWithTheirAxialForces)
 {
     struct Case {
@@ -176,7 +104,7 @@ TEST_F(TateOutTest, ReaderRefusesShortOrBrokenFilesAndLeavesTheRecord)
     EXPECT_EQ(ReadTateOut(m_folder.File("none.dat").string(), result, g_TateOption), kTateOutOpenFailed);
 }
 
-TEST_F(TateOutTest, AFileCutAnywhereInItsLastTwoLinesIsRefusedByReaderAndMerge)
+TEST_F(TateOutTest, AFileCutAnywhereInItsLastTwoLinesIsRefusedByTheReader)
 {
     const std::string full = NormalFile();
     const std::size_t lastRow = full.rfind(Row(3.0, 5.0, -1.0, -6.0));
@@ -187,13 +115,6 @@ TEST_F(TateOutTest, AFileCutAnywhereInItsLastTwoLinesIsRefusedByReaderAndMerge)
         testsupport::WriteFile(quake, content);
         TateResultData result{};
         EXPECT_EQ(ReadTateOut(quake.string(), result, g_TateOption), kTateOutMalformed);
-        EXPECT_EQ(MergeTateOut(normal.string(), quake.string()), kTateOutMalformed);
-        EXPECT_EQ(testsupport::ReadFileText(quake), content);
-        testsupport::WriteFile(quake, full);
-        testsupport::WriteFile(normal, content);
-        EXPECT_EQ(MergeTateOut(normal.string(), quake.string()), kTateOutMalformed);
-        EXPECT_EQ(testsupport::ReadFileText(quake), full);
-        testsupport::WriteFile(normal, full);
     }
     testsupport::WriteFile(quake, full.substr(0, full.size() - 1));
     TateResultData result{};

@@ -28,15 +28,16 @@ protected:
         return status;
     }
 
-    // Row of span s at x (the first one at that position).
-    const std::array<double, 9>& RowAt(int s, double x) const
+    // Row of span s at x (the last one at that position: after a jump there).
+    const std::array<double, 9>& RowAt(int s, double x) const { return RowAt(out, s, x); }
+    static const std::array<double, 9>& RowAt(const std::vector<OutSpan>& rows, int s, double x)
     {
-        for (const auto& row : out[s].rows) {
-            if (std::fabs(row[0] - x) < 1e-6)
-                return row;
+        for (auto row = rows[s].rows.rbegin(); row != rows[s].rows.rend(); ++row) {
+            if (std::fabs((*row)[0] - x) < 1e-6)
+                return *row;
         }
         ADD_FAILURE() << "no row at " << x;
-        return out[s].rows.front();
+        return rows[s].rows.front();
     }
 
     testsupport::RecordGuard m_guard;
@@ -238,7 +239,7 @@ TEST_F(TateSolverTest, JointAngleLowersTheGroundBehindItAndIsShownInTheHeadLine)
     }
 }
 
-TEST_F(TateSolverTest, ExtremeSearchAddsAtMostEightPointsInsideTheSpan)
+TEST_F(TateSolverTest, ExtremeSearchAddsAtMostSixteenPointsInsideTheSpan)
 {
     g_TateOption.maxMinMode = 1;
     auto m = UniformModel({10.0}, 2000.0, 600.0);
@@ -246,9 +247,9 @@ TEST_F(TateSolverTest, ExtremeSearchAddsAtMostEightPointsInsideTheSpan)
     AddLoad(*m, 0, 4, {0, 0, 0, 6.0, 9.0, 0.0, 30.0});
     ASSERT_EQ(Solve(*m), 0);
     EXPECT_GT(out[0].count, 11);
-    EXPECT_LE(out[0].count, 11 + 8);
+    EXPECT_LE(out[0].count, 11 + 16);
     for (std::size_t r = 1; r < out[0].rows.size(); ++r)
-        EXPECT_GT(out[0].rows[r][kX], out[0].rows[r - 1][kX]);
+        EXPECT_GE(out[0].rows[r][kX], out[0].rows[r - 1][kX]);
     // The moment peak under the point load is found to the search step.
     double best = 0.0;
     for (const auto& row : out[0].rows)
@@ -349,46 +350,122 @@ TEST_F(TateSolverTest, LongCollarChainTellsIllConditionedFromUnsupported)
     EXPECT_EQ(Solve(*chain(0.0, 2)), 0);
 }
 
-// A pile or a point load makes the shear jump; the row at its position shows the side after the
-// jump. The extreme search looks around the largest and smallest point values; where the larger
-// side of a jump lies outside that neighbourhood (a point load just before the first pile), the
-// search still finds it and adds the row just before the jump.
-TEST_F(TateSolverTest, ExtremeSearchFindsTheSideOfAJumpOutsideItsInterval)
+// The extremes of every printed quantity over a span, against the rows evaluated on a fine grid and
+// on both sides of every jump: piles (one at a regular point, one between), point loads and a
+// moment, a block end where the reaction jumps, a distributed load and a settling ground whose
+// course gives a second smooth extreme away from the first. A side of a jump that is an extreme is
+// its own row at the jump's position: before it (the pile or load not yet acting) or after it.
+TEST_F(TateSolverTest, ExtremeSearchFindsTheExtremesOfTheWholeSpanOnBothSidesOfEveryJump)
 {
-    struct Case {
-        const char* name;
-        double pointLoad; // at 2.2 m, just before the first pile
-        bool beforeFirstPile;
-    };
-    for (const Case c : {Case{"jump sides near the extremes", 0.0, false}, Case{"a jump far from them", 150.0, true}}) {
-        SCOPED_TRACE(c.name);
-        g_TateOption.maxMinMode = 1;
-        g_TateOption.forcePoint[0][1] = 2.5;
-        g_TateOption.forcePoint[0][2] = 7.5;
-        auto m = UniformModel({10.0}, 2000.0, 600.0);
-        m->pileCount = 2;
-        for (int p = 0; p < 2; ++p) {
-            m->pileSpan[p] = 1;
-            m->pilePos[p] = 2.5 + 5.0 * p;
-            m->pileKv[p] = 60000;
-            m->pileKh[p] = 1000;
-        }
-        AddLoad(*m, 0, 4, {0, 0, 0, 0.0, 10.0, 40.0, 40.0});
-        if (c.pointLoad > 0)
-            AddLoad(*m, 0, 2, {0, c.pointLoad, 0, 2.2, 0, 0, 0});
-        ASSERT_EQ(Solve(*m), 0);
-        // The smallest shear of the rows is the side just before a pile: without the point load
-        // either pile's (they are alike), with it the first one's, far below every point value
-        // near the second pile.
-        const auto smallest = std::min_element(out[0].rows.begin(), out[0].rows.end(),
-                                               [](const auto& a, const auto& b) { return a[kS] < b[kS]; });
-        const double x = (*smallest)[kX];
-        const double pile = c.beforeFirstPile || x < 5.0 ? 2.5 : 7.5;
-        EXPECT_GT(x, pile - 0.02);
-        EXPECT_LT(x, pile);
-        EXPECT_LT((*smallest)[kS], RowAt(0, pile - 0.5)[kS] - (c.beforeFirstPile ? 100.0 : 10.0));
-        // Each pile's own row shows the side after its jump.
-        EXPECT_GT(RowAt(0, 2.5)[kS], (*smallest)[kS]);
-        EXPECT_GT(RowAt(0, 7.5)[kS], (*smallest)[kS]);
+    g_TateOption.maxMinMode = 1;
+    auto m = UniformModel({10.0, 12.0}, 2000.0, 600.0);
+    m->jointAxial[0] = m->jointShear[0] = 5e4;
+    m->jointBend[0] = 1e5;
+    m->blockCount[1] = 2;
+    m->blockEnd[1][0] = m->blockStart[1][1] = 5.0;
+    m->blockEnd[1][1] = 12.0;
+    m->blockKv[1][1] = 5000.0;
+    m->blockKh[1][1] = 900.0;
+    const double piles[][2] = {{1, 2.5}, {1, 7.49}, {2, 0.5}, {2, 9.0}};
+    m->pileCount = 4;
+    for (int p = 0; p < 4; ++p) {
+        m->pileSpan[p] = static_cast<int>(piles[p][0]);
+        m->pilePos[p] = piles[p][1];
+        m->pileKv[p] = 60000;
+        m->pileKh[p] = 1000;
+        m->pileKr[p] = 500;
     }
+    AddLoad(*m, 0, 4, {0, 0, 0, 0.0, 10.0, 40.0, 40.0});
+    AddLoad(*m, 0, 2, {0, 150.0, 0, 2.2, 0, 0, 0});
+    AddLoad(*m, 1, 1, {-80.0, 0, 0, 3.3, 0, 0, 0});
+    AddLoad(*m, 1, 3, {0, 0, 120.0, 6.0, 0, 0, 0});
+    AddLoad(*m, 1, 4, {0, 0, 0, 0.0, 12.0, 20.0, 70.0});
+    m->vertDispCount = m->axialDispCount = 5;
+    const double xs[] = {0.0, 4.0, 11.0, 16.0, 22.0}, vs[] = {0.02, 0.09, 0.05, 0.11, 0.03};
+    for (int k = 0; k < 5; ++k) {
+        m->vertDispX[k] = m->axialDispX[k] = xs[k];
+        m->vertDispValue[k] = vs[k];
+        m->axialDispValue[k] = vs[k] / 10;
+    }
+    ASSERT_EQ(Solve(*m), 0);
+    const std::string in = m_folder.File("in.dat").string();
+    TateCase solved;
+    ASSERT_EQ(solved.Solve(in), 0);
+    int jumpRows = 0;
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_LE(out[s].count, 11 + 16);
+        for (std::size_t r = 1; r < out[s].rows.size(); ++r)
+            EXPECT_GE(out[s].rows[r][kX], out[s].rows[r - 1][kX]);
+        std::vector<std::pair<double, int>> at;
+        for (int k = 0; k <= 4000; ++k)
+            at.emplace_back(m->spanLength[s] * k / 4000, kTateAt);
+        for (int p = 0; p < 4; ++p)
+            if (piles[p][0] == s + 1)
+                at.emplace_back(piles[p][1], kTateLeft);
+        for (int k = 0; k < m->loadCount[s]; ++k)
+            at.emplace_back(m->loadValue[s][3][k], kTateLeft);
+        at.emplace_back(5.0, kTateRight);
+        for (const int c : {kGroundAxial, kGroundVert, kBodyVert, kN, kS, kM, kReaction}) {
+            for (const bool maximum : {true, false}) {
+                const auto better = [&](double a, double b) { return maximum ? a > b : a < b; };
+                double dense = solved.Row(s, 0.0)[c];
+                std::pair<double, int> where = at[0];
+                for (const auto& [x, side] : at)
+                    if (better(solved.Row(s, x, side)[c], dense)) {
+                        dense = solved.Row(s, x, side)[c];
+                        where = {x, side};
+                    }
+                double printed = out[s].rows[0][c];
+                for (const auto& row : out[s].rows)
+                    printed = better(row[c], printed) ? row[c] : printed;
+                EXPECT_FALSE(better(dense, printed + (maximum ? 1e-6 : -1e-6)))
+                    << "column " << c << (maximum ? " max " : " min ") << printed << " against " << dense << " at "
+                    << where.first;
+                if (where.second == kTateAt)
+                    continue;
+                // The side of a jump stands at the jump's position, beside the row that shows the other.
+                ++jumpRows;
+                int rowsThere = 0;
+                for (const auto& row : out[s].rows)
+                    rowsThere += std::fabs(row[kX] - where.first) < 1e-12;
+                EXPECT_EQ(rowsThere, 2) << "column " << c << " at " << where.first;
+            }
+        }
+    }
+    EXPECT_GE(jumpRows, 3);
+}
+
+// A superposition's result is the sum of its normal case and the increment at every row, and its
+// extremes are those of the sum.
+TEST_F(TateSolverTest, ASuperpositionIsSolvedAsTheSumOfItsNormalCaseAndTheIncrement)
+{
+    g_TateOption.maxMinMode = 1;
+    auto normal = UniformModel({10.0}, 2000.0, 600.0);
+    AddLoad(*normal, 0, 4, {0, 0, 0, 0.0, 10.0, 40.0, 40.0});
+    AddLoad(*normal, 0, 2, {0, 100.0, 0, 3.0, 0, 0, 0});
+    auto increment = UniformModel({10.0}, 3000.0, 900.0);
+    AddLoad(*increment, 0, 4, {0, 0, 0, 0.0, 10.0, -30.0, 50.0});
+    const std::string normalIn = m_folder.File("normal.dat").string();
+    const std::string in = m_folder.File("increment.dat").string();
+    const std::string outPath = m_folder.File("sum.dat").string();
+    ASSERT_EQ(WriteTateIn(normalIn, *normal, g_TateOption), 0);
+    ASSERT_EQ(WriteTateIn(in, *increment, g_TateOption), 0);
+    ASSERT_EQ(SolveTate(in, outPath, 1, nullptr, normalIn), 0);
+    const auto sum = ReadOut(outPath, 1);
+    TateCase a, b, both;
+    ASSERT_EQ(a.Solve(normalIn), 0);
+    ASSERT_EQ(b.Solve(in), 0);
+    ASSERT_EQ(both.Solve(in, normalIn), 0);
+    double dense = -1e300, printed = -1e300;
+    for (int k = 0; k <= 2000; ++k)
+        dense = std::max(dense, both.Row(0, 10.0 * k / 2000)[kM]);
+    for (const auto& row : sum[0].rows)
+        printed = std::max(printed, row[kM]);
+    for (int k = 0; k < 10; ++k) { // the regular points (the last one takes its loads just before it)
+        const auto& row = RowAt(sum, 0, k);
+        for (int c = 1; c < 9; ++c)
+            EXPECT_EQ(row[c], a.Row(0, k)[c] + b.Row(0, k)[c]) << k << " " << c;
+    }
+    EXPECT_GE(printed, dense - 1e-6);
 }

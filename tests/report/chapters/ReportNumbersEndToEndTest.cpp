@@ -28,16 +28,6 @@ namespace {
 using UnitKeta::FormatFixed;
 namespace fs = std::filesystem;
 
-// A table row's cells without the markup of marked extremes ("{@BColor=yellow;...;text}").
-std::vector<std::string> PlainCells(const std::string& line)
-{
-    std::vector<std::string> cells = resultwalk::Cells(line);
-    for (std::string& cell : cells)
-        if (!cell.empty() && cell.front() == '{' && cell.back() == '}')
-            cell = cell.substr(cell.rfind(';') + 1, cell.size() - cell.rfind(';') - 2);
-    return cells;
-}
-
 class ReportNumbersEndToEnd : public ChapterTest {
 protected:
     testsupport::RecordGuard guard;
@@ -148,7 +138,7 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
         }
 
         std::vector<tatetest::OutSpan> out;
-        resultwalk::Walk walk([&](const std::string& f) { return fs::exists(work.File(f)); }, PlainCells);
+        resultwalk::Walk walk([&](const std::string& f) { return fs::exists(work.File(f)); }, resultwalk::PlainCells);
         const std::string& file = walk.file;
         const std::vector<std::vector<std::string>>& table = walk.table;
         for (const std::string& l : doc) {

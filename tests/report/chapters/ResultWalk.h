@@ -30,6 +30,17 @@ inline std::vector<std::string> Cells(const std::string& line)
     return cells;
 }
 
+// Cells of a table line with the markup of a marked extreme taken off ("{@BColor=yellow;...;text}"
+// gives "text").
+inline std::vector<std::string> PlainCells(const std::string& line)
+{
+    std::vector<std::string> cells = Cells(line);
+    for (std::string& cell : cells)
+        if (!cell.empty() && cell.front() == '{' && cell.back() == '}')
+            cell = cell.substr(cell.rfind(';') + 1, cell.size() - cell.rfind(';') - 2);
+    return cells;
+}
+
 class Walk {
 public:
     // hasFile tells whether a result file exists: a case whose variant with camber was not

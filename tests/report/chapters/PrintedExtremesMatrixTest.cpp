@@ -1,0 +1,277 @@
+// The generated project matrix reported: every extreme the longitudinal chapter prints (the marked
+// values of the point tables and the section-force summary: displacements, relative settlement, N,
+// S, M and the reaction) is the extreme of the solved span. The solver's rows are evaluated here on
+// a fine grid over each span and on both sides of every jump (piles, point loads and moments, block
+// ends); no printed extreme may fall short of that by its last digit, and the row of an extreme
+// that only a side of a jump reaches stands at the jump's position.
+#include "main/app/ExchangeFiles.h"
+#include "main/engine/CalcTate.h"
+#include "main/engine/TateIn.h"
+#include "main/engine/TateSolver.h"
+#include "platform/files/Folders.h"
+#include "platform/text/NumberFormat.h"
+#include "report/chapters/Out_vertical.h"
+#include "report/chapters/Out_verticalResult.h"
+#include "report/chapters/TateBasisSections.h"
+#include "report/core/UnitKeta.h"
+#include "tests/report/chapters/ChapterFixture.h"
+#include "tests/report/chapters/ResultWalk.h"
+#include "tests/support/ProjectMatrix.h"
+#include "tests/support/RecordGuard.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <array>
+#include <cmath>
+
+namespace printedextremes {
+
+using UnitKeta::FormatFixed;
+namespace fs = std::filesystem;
+
+// The printed quantities: ground axial, ground vertical and body vertical displacement, the
+// relative settlement, N, S, M, R.
+constexpr int kQuantities = 8;
+const char* const kNames[kQuantities] = {"ground axial", "ground vertical", "body vertical", "relative", "N", "S", "M", "R"};
+
+double Quantity(const std::array<double, kTateOutColumns>& row, int q)
+{
+    static constexpr int kColumn[kQuantities] = {1, 3, 4, -1, 5, 6, 7, 8};
+    return kColumn[q] < 0 ? text::Difference(row[4], row[3]) : row[kColumn[q]];
+}
+
+// The largest and smallest value of a quantity over a span, and where a side of a jump gives it.
+struct Extreme {
+    double value = 0.0;
+    double gridValue = 0.0; // over the grid alone
+    double jump = -1.0;     // the jump whose side gives value, or -1
+    double x = 0.0;         // where
+    int side = kTateAt;
+};
+
+struct SpanExtremes {
+    Extreme max[kQuantities];
+    Extreme min[kQuantities];
+};
+
+// The jumps of a span of the model: piles, point loads and moments, the ends of blocks.
+std::vector<double> Jumps(const TateSolverModel& m, int span)
+{
+    std::vector<double> at;
+    for (int p = 0; p < m.pileCount; ++p)
+        if (m.pileSpan[p] == span + 1)
+            at.push_back(m.pilePos[p]);
+    for (int k = 0; k < m.loadCount[span]; ++k)
+        if (m.loadType[span][k] >= 1 && m.loadType[span][k] <= 3)
+            at.push_back(m.loadValue[span][3][k]);
+    for (int b = 0; b < m.blockCount[span]; ++b) {
+        at.push_back(m.blockStart[span][b]);
+        at.push_back(m.blockEnd[span][b]);
+    }
+    return at;
+}
+
+// The solved case evaluated densely: 2,000 steps over each span, and each jump on both sides.
+std::vector<SpanExtremes> Dense(const TateCase& solved)
+{
+    const TateSolverModel& m = solved.Model();
+    std::vector<SpanExtremes> spans(static_cast<std::size_t>(m.spanCount));
+    for (int s = 0; s < m.spanCount; ++s) {
+        SpanExtremes& e = spans[static_cast<std::size_t>(s)];
+        const double length = m.spanLength[s];
+        bool first = true;
+        const auto take = [&](double x, int side, bool jump) {
+            const auto row = solved.Row(s, x, side);
+            for (int q = 0; q < kQuantities; ++q) {
+                const double v = Quantity(row, q);
+                for (Extreme* x2 : {&e.max[q], &e.min[q]}) {
+                    const bool better = x2 == &e.max[q] ? v > x2->value : v < x2->value;
+                    if (first || better) {
+                        x2->value = v;
+                        x2->jump = jump ? x : -1.0;
+                        x2->x = x;
+                        x2->side = side;
+                    }
+                    if (!jump && (first || (x2 == &e.max[q] ? v > x2->gridValue : v < x2->gridValue)))
+                        x2->gridValue = v;
+                }
+            }
+            first = false;
+        };
+        constexpr int kSteps = 2000;
+        for (int k = 0; k <= kSteps; ++k)
+            take(length * k / kSteps, kTateAt, false);
+        for (const double p : Jumps(m, s)) {
+            if (!(p > 0.0 && p <= length))
+                continue;
+            take(p, kTateLeft, true);
+            if (p < length)
+                take(p, kTateRight, true);
+        }
+    }
+    return spans;
+}
+
+double Printed(const std::string& cell) { return text::ParseDouble(cell.substr(cell.find_first_not_of(' '))); }
+
+class Fixture : public ChapterTest {
+protected:
+    testsupport::RecordGuard guard;
+    testsupport::TempProgramFolder program;
+    testsupport::TempFolder work{"Kd4 work "};
+
+    // The longitudinal chapter (its section properties, subgrade reactions, loads and section
+    // forces), from the calculation through the files.
+    std::vector<std::string> Report(int n)
+    {
+        for (const auto& entry : fs::directory_iterator(work.Path()))
+            if (entry.path().filename().string().rfind("TateOut", 0) == 0)
+                fs::remove(entry.path());
+        EXPECT_TRUE(WriteExchangeFiles(work.Path()));
+        EXPECT_GT(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 0);
+        out1::tateState = 1;
+        out1::workFolder = work.Path();
+        out1::Chapters chapters;
+        chapters.tate = [](clsZVOut& z) {
+            Out_vertical::TateSections sections;
+            sections.hakotai = HakotaiS1::WriteSectionProperties;
+            sections.kvSection = EnchokuGoutai::WriteKvDerivation;
+            sections.load = Out_vertical::WriteLoadSection;
+            sections.force = Out_vertical::WriteForceSection;
+            Out_vertical::WriteTateChapter(z, sections);
+        };
+        EXPECT_TRUE(WriteReport(work.File("Kd4Tmp" + std::to_string(n) + ".out"), work.File(kInputExchangeName),
+                                work.File(kResultExchangeName), chapters));
+        out1::tateState = 0;
+        out1::workFolder.clear();
+        return Document();
+    }
+};
+
+// One printed extreme against the dense one: short when the dense value, rounded at the printed
+// decimals, lies beyond it.
+struct Tally {
+    int checked = 0;
+    int shortCount = 0;
+    int jumpRows = 0;
+    void Check(const std::string& where, const std::string& cell, const Extreme& dense, int decimals, bool maximum)
+    {
+        Check(where + " (at " + FormatFixed(dense.x, 1, 5) + " side " + std::to_string(dense.side) + ")", cell,
+              dense.value, decimals, maximum);
+    }
+    void Check(const std::string& where, const std::string& cell, double dense, int decimals, bool maximum)
+    {
+        ++checked;
+        const double printed = Printed(cell);
+        const double expected = Printed(FormatFixed(dense, 1, decimals));
+        const double unit = std::pow(10.0, -decimals) / 2;
+        if (maximum ? printed < expected - unit : printed > expected + unit) {
+            if (++shortCount <= 40)
+                ADD_FAILURE() << where << ": printed " << cell << ", the span reaches " << FormatFixed(dense, 1, 4);
+        }
+    }
+};
+
+
+} // namespace printedextremes
+
+using PrintedExtremesMatrix = printedextremes::Fixture;
+
+TEST_F(PrintedExtremesMatrix, EveryPrintedExtremeIsTheExtremeOfTheSolvedSpan)
+{
+    printedextremes::Tally tally;
+    const std::vector<matrix::Project> projects = matrix::Projects();
+    for (std::size_t n = 0; n < projects.size(); ++n) {
+        const matrix::Project& p = projects[n];
+        SCOPED_TRACE(p.name);
+        matrix::Build(p);
+        g_TateOption.listOut = 1; // every point of every case
+        g_TateOption.camberOutMode = 0;
+        ASSERT_TRUE(matrix::Calculate());
+        const std::vector<std::string> doc = Report(static_cast<int>(n));
+        rec.Clear();
+
+        std::vector<printedextremes::SpanExtremes> dense;
+        resultwalk::Walk walk([&](const std::string& f) { return std::filesystem::exists(work.File(f)); }, resultwalk::PlainCells);
+        for (const std::string& l : doc) {
+            const resultwalk::Walk::Step step = walk.Take(l, TextOf(l));
+            if (step == resultwalk::Walk::Step::kCase) {
+                const std::string in = "TateIn" + walk.file.substr(std::string("TateOut").size());
+                const int mode = walk.normal ? g_TateLoad.caseModeN[walk.combination]
+                                             : g_TateLoad.caseModeE[walk.combination];
+                const std::string normalIn =
+                    !walk.normal && mode == 2 ? TateWorkFileName("TateIn", walk.combination + 1, true, walk.camber) : "";
+                TateCase solved;
+                ASSERT_EQ(solved.Solve((files::WorkFolder() / in).string(),
+                                       normalIn.empty() ? std::string() : (files::WorkFolder() / normalIn).string()),
+                          0)
+                    << in;
+                dense = printedextremes::Dense(solved);
+                continue;
+            }
+            if (step != resultwalk::Walk::Step::kTable)
+                continue;
+            const auto& table = walk.table;
+            if (table[0].size() == 13 && walk.span > 0) { // the points of one span
+                const int s = walk.span - 1;
+                const printedextremes::SpanExtremes& e = dense.at(static_cast<std::size_t>(s));
+                static constexpr int kCell[printedextremes::kQuantities] = {2, 4, 5, 6, 9, 10, 11, 12};
+                for (int q = 0; q < printedextremes::kQuantities; ++q) {
+                    const int decimals = q < 4 ? 1 : 2;
+                    for (const bool maximum : {true, false}) {
+                        // The printed extreme is the column's largest (smallest) printed value.
+                        std::size_t at = 3;
+                        for (std::size_t r = 3; r < table.size(); ++r) {
+                            const double v = printedextremes::Printed(table[r][kCell[q]]);
+                            const double best = printedextremes::Printed(table[at][kCell[q]]);
+                            if (maximum ? v > best : v < best)
+                                at = r;
+                        }
+                        const printedextremes::Extreme& x = maximum ? e.max[q] : e.min[q];
+                        const std::string where = walk.file + " span " + std::to_string(s + 1) + " " + printedextremes::kNames[q] +
+                                                  (maximum ? " max" : " min");
+                        tally.Check(where, table[at][kCell[q]], x, decimals, maximum);
+                        // An extreme that only a side of a jump reaches is printed at the jump.
+                        const std::string value = UnitKeta::FormatFixed(x.value, 1, decimals);
+                        if (x.jump >= 0 && value != UnitKeta::FormatFixed(x.gridValue, 1, decimals)) {
+                            ++tally.jumpRows;
+                            bool atJump = false;
+                            for (std::size_t r = 3; r < table.size(); ++r)
+                                atJump = atJump || (printedextremes::Printed(table[r][kCell[q]]) == printedextremes::Printed(value) &&
+                                                    printedextremes::Printed(table[r][1]) == printedextremes::Printed(UnitKeta::FormatFixed(x.jump, 1, 3)));
+                            EXPECT_TRUE(atJump) << where << ": " << value << " not printed at the jump at "
+                                                << UnitKeta::FormatFixed(x.jump, 1, 3);
+                        }
+                    }
+                }
+                walk.span = 0;
+            } else if (table[0].size() == 12) { // the section-force summary: per span and of all spans
+                const int spans = static_cast<int>(dense.size());
+                ASSERT_EQ(table.size(), 3u + spans + 1);
+                static constexpr int kSummary[][2] = {{4, 2}, {5, 4}, {6, 6}, {7, 8}, {3, 10}}; // quantity, cell
+                for (int s = 0; s <= spans; ++s) {
+                    for (const auto& [q, cell] : kSummary) {
+                        for (const bool maximum : {false, true}) {
+                            double v = 0.0;
+                            for (int i = 0; i < spans; ++i) {
+                                if (s < spans && i != s)
+                                    continue;
+                                const double d = (maximum ? dense[i].max[q] : dense[i].min[q]).value;
+                                v = (s == spans && i > 0) ? (maximum ? std::max(v, d) : std::min(v, d)) : d;
+                            }
+                            const std::string where = walk.file + " summary " +
+                                                      (s < spans ? "span " + std::to_string(s + 1) : "all") + " " +
+                                                      printedextremes::kNames[q] + (maximum ? " max" : " min");
+                            tally.Check(where, table[3 + s][cell + (maximum ? 1 : 0)], v, 2, maximum);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    std::printf("printed extremes checked %d, short %d, of them printed at a jump %d\n", tally.checked,
+                tally.shortCount, tally.jumpRows);
+    EXPECT_EQ(tally.shortCount, 0);
+    EXPECT_GT(tally.checked, 10000);
+    EXPECT_GT(tally.jumpRows, 10);
+}
+
