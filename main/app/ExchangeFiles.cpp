@@ -68,7 +68,10 @@ public:
         // The shortest text that reads back as the same double (at most 17 digits): the report
         // rounds the engine's value once, at the digit it prints. "nan" or "inf" would stop the
         // reader; a non-finite result carries no information anyway.
-        m_out += std::isfinite(v) ? text::FormatC("%.17g", v) : "0";
+        if (std::isfinite(v))
+            text::AppendRoundTrip(m_out, v);
+        else
+            m_out += "0";
     }
     // An int the report program would refuse spoils the whole file: Save writes nothing then.
     void Add(std::int32_t v)

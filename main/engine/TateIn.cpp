@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "main/engine/WorkFileText.h"
 #include "main/model/DomainCodes.h"
@@ -12,12 +13,24 @@
 
 namespace {
 
+// One line of numbers, each with the digits that read back as the same double.
+void AppendLine(std::string& out, std::initializer_list<double> values)
+{
+    const char* separator = "";
+    for (const double v : values) {
+        out += separator;
+        text::AppendRoundTrip(out, v);
+        separator = " ";
+    }
+    out += '\n';
+}
+
 void WriteProfile(std::string& out, int count, const double* x, const double* value)
 {
     count = Bounded(count, kMaxDispPoints);
     out += text::FormatC("%d\n", count);
     for (int k = 0; k < count; ++k)
-        out += text::FormatC("%.17g %.17g\n", x[k], value[k]);
+        AppendLine(out, {x[k], value[k]});
 }
 
 // Regular division points of a span, then the force positions that are not yet present.
@@ -162,34 +175,33 @@ int WriteTateIn(const std::string& path, const TateModelData& model, const TateO
         else if (option.divisionMode == 2)
             out += text::FormatC("%.17g %d\n", model.spanLength[i], option.divisionInterval[i]);
         for (int f = 0; f < kMaxForcePoints; ++f)
-            out += text::FormatC("%.17g\n", option.forcePoint[i][f]);
+            AppendLine(out, {option.forcePoint[i][f]});
     }
     WriteProfile(out, model.axialDispCount, model.axialDispX, model.axialDispValue);
     WriteProfile(out, model.vertDispCount, model.vertDispX, model.vertDispValue);
     for (int j = 0; j + 1 < n; ++j)
-        out += text::FormatC("%.17g %.17g %.17g %.17g\n", model.jointAxial[j], model.jointShear[j], model.jointBend[j],
-                             model.jointAngle[j]);
+        AppendLine(out, {model.jointAxial[j], model.jointShear[j], model.jointBend[j], model.jointAngle[j]});
     for (int i = 0; i < n; ++i) {
         const int blocks = Bounded(model.blockCount[i], kMaxBlocks);
         out += text::FormatC("%d\n", blocks);
         for (int b = 0; b < blocks; ++b)
-            out += text::FormatC("%.17g %.17g %.17g %.17g\n", model.blockStart[i][b], model.blockEnd[i][b],
-                                 model.blockKv[i][b], model.blockKh[i][b]);
+            AppendLine(out, {model.blockStart[i][b], model.blockEnd[i][b], model.blockKv[i][b], model.blockKh[i][b]});
     }
     for (int i = 0; i < n; ++i) {
         const int loads = Bounded(model.loadCount[i], kMaxModelLoads);
         out += text::FormatC("%d\n", loads);
         for (int k = 0; k < loads; ++k) {
             const auto value = [&](int v) { return model.loadValue[i][v][k]; };
-            out += text::FormatC("%d %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", model.loadType[i][k], value(0), value(1), value(2),
-                                 value(3), value(4), value(5), value(6));
+            out += text::FormatC("%d ", model.loadType[i][k]);
+            AppendLine(out, {value(0), value(1), value(2), value(3), value(4), value(5), value(6)});
         }
     }
     const int piles = Bounded(model.pileCount, kMaxPiles);
     out += text::FormatC("%d\n", piles);
-    for (int p = 0; p < piles; ++p)
-        out += text::FormatC("%d %.17g %.17g %.17g %.17g\n", model.pileSpan[p], model.pilePos[p], model.pileKh[p],
-                             model.pileKv[p], model.pileKr[p]);
+    for (int p = 0; p < piles; ++p) {
+        out += text::FormatC("%d ", model.pileSpan[p]);
+        AppendLine(out, {model.pilePos[p], model.pileKh[p], model.pileKv[p], model.pileKr[p]});
+    }
     return workfile::WriteText(path, out, error) ? 0 : 1;
 }
 

@@ -108,15 +108,25 @@ void ReduceSpan(const SpanRows& span, TateSpanResult& entry, int axialMode)
 
 std::string TateOutHead(int points, double opening, double step, double angle)
 {
-    return text::FormatC("%5d %.17g %.17g %.17g\n", points, opening, step, angle);
+    std::string head = text::FormatC("%5d", points);
+    for (const double v : {opening, step, angle}) {
+        head += ' ';
+        text::AppendRoundTrip(head, v);
+    }
+    return head + "\n";
 }
 
 std::string TateOutRow(const double (&columns)[kTateOutColumns])
 {
     std::string row;
-    for (int c = 0; c < kTateOutColumns; ++c)
-        row += text::FormatC(c == 0 ? "%.17g" : " %.17g", columns[c]);
-    return row + "\n";
+    row.reserve(kTateOutColumns * 25);
+    for (int c = 0; c < kTateOutColumns; ++c) {
+        if (c > 0)
+            row += ' ';
+        text::AppendRoundTrip(row, columns[c]);
+    }
+    row += '\n';
+    return row;
 }
 
 int ReadTateOut(const std::string& path, TateResultData& result, const TateOptionData& option)

@@ -189,11 +189,61 @@ std::string FormatWithPrintf(const Spec& sp, T value)
     return s;
 }
 
+// %.17g of a >= 0, finite: 17 significant digits are never fewer than the shortest form's, so
+// the shortest digits stand as they are, without rounding. This is every number of the work and
+// exchange files, so it is written straight into out, without the general path's temporaries.
+void AppendShortestG17(std::string& out, double a)
+{
+    char sci[40];
+    const auto r = std::to_chars(sci, sci + sizeof sci, a, std::chars_format::scientific);
+    char digits[24];
+    int count = 0;
+    const char* p = sci;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    const bool negative = p + 1 < r.ptr && p[1] == '-';
+    int exp = 0;
+    for (p += 2; p < r.ptr; ++p)
+        exp = exp * 10 + (*p - '0');
+    exp = negative ? -exp : exp;
+    if (exp >= -4 && exp < 17) {
+        if (exp < 0) {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exp - 1), '0');
+            out.append(digits, static_cast<std::size_t>(count));
+            return;
+        }
+        const int whole = exp + 1;
+        out.append(digits, static_cast<std::size_t>(std::min(count, whole)));
+        if (count <= whole) {
+            out.append(static_cast<std::size_t>(whole - count), '0');
+            return;
+        }
+        out += '.';
+        out.append(digits + whole, static_cast<std::size_t>(count - whole));
+        return;
+    }
+    out += digits[0];
+    if (count > 1) {
+        out += '.';
+        out.append(digits + 1, static_cast<std::size_t>(count - 1));
+    }
+    char ex[16];
+    std::snprintf(ex, sizeof ex, "e%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+    out += ex;
+}
+
 std::string FormatFloating(const Spec& sp, double v)
 {
     if (!std::isfinite(v)) // no locale or rounding involved: printf's own text
         return FormatWithPrintf(sp, v);
     const std::string sign = std::signbit(v) ? "-" : sp.plus ? "+" : sp.space ? " " : "";
+    if (sp.conv == 'g' && sp.precision == 17 && !sp.alt) {
+        std::string body;
+        AppendShortestG17(body, std::fabs(v));
+        return Pad(sp, sign, std::move(body));
+    }
     const Decimal d = ShortestDecimal(std::fabs(v));
     const int prec = sp.precision < 0 ? 6 : sp.precision;
     const bool upper = sp.conv == 'E' || sp.conv == 'G';
@@ -350,6 +400,17 @@ std::string FormatC(const char* fmt, ...)
     std::string s = FormatV(fmt, ap);
     va_end(ap);
     return s;
+}
+
+void AppendRoundTrip(std::string& out, double x)
+{
+    if (!std::isfinite(x)) {
+        out += FormatC("%.17g", x);
+        return;
+    }
+    if (std::signbit(x))
+        out += '-';
+    AppendShortestG17(out, std::fabs(x));
 }
 
 std::string FormatFixed(double x, int decimals)

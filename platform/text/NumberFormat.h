@@ -14,6 +14,10 @@ namespace text {
 // %s widths and precisions count bytes (as printf does).
 std::string FormatC(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Appends FormatC("%.17g", x): the shortest text that reads back as x, for the numbers the
+// programs hand each other in files. Without FormatC's temporaries: work files hold many.
+void AppendRoundTrip(std::string& out, double x);
+
 // Fixed decimals: FormatC("%.*f", decimals, x) in short.
 std::string FormatFixed(double x, int decimals);
 

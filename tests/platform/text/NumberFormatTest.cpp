@@ -6,9 +6,12 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -143,6 +146,38 @@ TEST(Difference, IsTheDecimalDifferenceOfTheOperands)
     for (const auto& c : cases)
         EXPECT_EQ(text::FormatRounded(text::Difference(c.a, c.b), c.decimals), c.text) << c.a << " - " << c.b;
     EXPECT_FALSE(std::signbit(text::Difference(-1.0, -1.0)));
+}
+
+// The work and exchange files' numbers: the text of "%.17g" (the general path's, spelled "%.17G"
+// here to keep it), written without temporaries, and read back to the same bits.
+TEST(AppendRoundTrip, IsPercent17gAndReadsBackToTheSameDouble)
+{
+    std::vector<double> values = {0.0,     -0.0,    0.1,      -2.5,     1e-4,      9.9999999999999e-5, 1e-5,
+                                  1e16,    1e17,    9.5e16,   123456789012345678.0, 1.0 / 3.0,  5e-324,
+                                  2.2250738585072014e-308, 1.7976931348623157e308, 540.75,   -0.001, 100.0};
+    std::uint64_t state = 88172645463325252ull; // xorshift: random bit patterns, every exponent
+    while (values.size() < 20000) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double v;
+        std::memcpy(&v, &state, sizeof v);
+        if (std::isfinite(v))
+            values.push_back(v);
+        values.push_back(static_cast<double>(state % 2000000) / 1000.0 - 1000.0); // file-like values
+    }
+    for (const double v : values) {
+        std::string written = "x";
+        text::AppendRoundTrip(written, v);
+        std::string general = text::FormatC("%.17G", v);
+        std::replace(general.begin(), general.end(), 'E', 'e');
+        ASSERT_EQ(written, "x" + general);
+        ASSERT_EQ(text::FormatC("%.17g", v), general);
+        std::size_t used = 0;
+        const double back = text::ParseDouble(std::string_view(written).substr(1), &used);
+        ASSERT_EQ(used, written.size() - 1) << written;
+        ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << written;
+    }
 }
 
 TEST(ParseDouble, ReadsTheLongestNumericPrefix)
