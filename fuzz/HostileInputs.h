@@ -4,6 +4,7 @@
 // `./build.sh fuzz` starts from them too. ASCII and UTF-8 only, so no converter is needed.
 #include <cstddef>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -127,6 +128,18 @@ inline std::string Lwpolyline(std::size_t vertices, bool bulges)
 }
 
 inline std::string BulgedPolyline() { return Dxf(Lwpolyline(999999, true)); }
+
+// A polyline through points scattered over the whole drawing: each of its lines crosses the
+// figure, which a rasterizer filling the outline of the whole path takes seconds per thousand.
+inline std::string ScatteredPolyline(int points)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> at(0, 1000);
+    std::string s = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(points) + "\n70\n0\n";
+    for (int i = 0; i < points; ++i)
+        s += "10\n" + std::to_string(at(random)) + "\n20\n" + std::to_string(at(random)) + "\n";
+    return Dxf(s);
+}
 
 inline std::string Block(const std::string& name, const std::string& body)
 {

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace zelva {
 
@@ -135,6 +136,14 @@ void PageView::paintEvent(QPaintEvent* e)
     const int first = PageAtY(e->rect().top() - kGap), last = PageAtY(e->rect().bottom() + kGap);
     if (first < 0)
         return;
+    // Figures a screenful or more away from the view are not drawn on: the reader has left them.
+    const QRect seen = visibleRegion().boundingRect();
+    std::set<const render::DxfFigure*> near;
+    for (int i = PageAtY(seen.top() - seen.height()), end = PageAtY(seen.bottom() + seen.height());
+         i >= 0 && i <= end && i < m_pages.PageCount(); ++i)
+        for (const render::FigurePlace& f : m_pages.PageAt(i).items.figures)
+            near.insert(f.figure.get());
+    m_figures.KeepMakingOnly(near);
     for (int i = first; i <= last && i < m_pages.PageCount(); ++i) {
         const QRect r = PageRect(i);
         p.fillRect(r.translated(3, 3), QColor(80, 80, 80));

@@ -8,6 +8,7 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -530,15 +531,62 @@ QPolygonF TextCorners(const DxfFigure::Shape& s)
 // of one path's length, a minute for the two million points a figure may hold. Such a path leaves
 // out the points of a line less than a pixel of the device (a dot of a PDF) from the last one
 // drawn: on a screen they take seconds, and the line passes within a pixel of each.
-void DrawInPieces(QPainter& p, const QPainterPath& path)
+//
+// On a raster device (the window's images) the lines go one by one in device pixels, square-capped
+// so that a polyline's corners stay closed. The rasterizer draws a line alone in time of its
+// pixels, but a pen wider than a pixel, or any pen under a scale that differs across and down (a
+// page's pixels are rounded either way), by filling the outline of the whole path, in time growing
+// with the lines' crossings: 38 s of CPU for five thousand points scattered over a figure, against
+// 0.2 s line by line. Once `stop` is set the drawing ends between pieces.
+void DrawInPieces(QPainter& p, const QPainterPath& path, const std::atomic<bool>* stop)
 {
     constexpr int kPiece = 4000;
+    const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
     const int n = path.elementCount();
-    if (n <= kPiece) {
+    if (n <= kPiece && !raster) {
         p.drawPath(path);
         return;
     }
     const QTransform toDevice = p.combinedTransform();
+    auto nearDrawn = [&](QPointF at, QPointF drawn) {
+        const QPointF d = at - drawn;
+        return d.x() * d.x() + d.y() * d.y() < 1.0;
+    };
+    if (raster) {
+        p.save();
+        p.resetTransform();
+        QPen pen = p.pen();
+        pen.setWidthF(pen.widthF() * std::sqrt(std::fabs(toDevice.determinant())));
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+        std::vector<QLineF> lines;
+        lines.reserve(static_cast<std::size_t>(std::min(n, kPiece)));
+        auto flush = [&] {
+            if (!lines.empty())
+                p.drawLines(lines.data(), static_cast<int>(lines.size()));
+            lines.clear();
+            return !(stop && stop->load());
+        };
+        // Curves come as their chords.
+        bool going = true;
+        for (const QPolygonF& poly : path.toSubpathPolygons()) {
+            QPointF drawn = toDevice.map(poly.value(0));
+            for (qsizetype i = 1; going && i < poly.size(); ++i) {
+                const QPointF at = toDevice.map(poly[i]);
+                if (i + 1 < poly.size() && nearDrawn(at, drawn))
+                    continue;
+                lines.emplace_back(drawn, at);
+                drawn = at;
+                if (lines.size() >= static_cast<std::size_t>(kPiece))
+                    going = flush();
+            }
+            if (!going)
+                break;
+        }
+        flush();
+        p.restore();
+        return;
+    }
     QPointF drawn; // where the last point drawn lies on the device
     QPainterPath piece;
     for (int i = 0; i < n; ++i) {
@@ -548,9 +596,8 @@ void DrawInPieces(QPainter& p, const QPainterPath& path)
             drawn = toDevice.map(QPointF(e));
         } else if (e.isLineTo()) {
             const QPointF at = toDevice.map(QPointF(e));
-            const QPointF d = at - drawn;
             const bool last = i + 1 >= n || !path.elementAt(i + 1).isLineTo();
-            if (!last && d.x() * d.x() + d.y() * d.y() < 1.0)
+            if (!last && nearDrawn(at, drawn))
                 continue;
             drawn = at;
             piece.lineTo(e);
@@ -561,6 +608,8 @@ void DrawInPieces(QPainter& p, const QPainterPath& path)
         }
         if (piece.elementCount() >= kPiece) {
             p.drawPath(piece);
+            if (stop && stop->load())
+                return;
             const QPointF last = piece.currentPosition();
             piece = QPainterPath();
             piece.moveTo(last);
@@ -795,13 +844,14 @@ QRectF DxfFigure::FitInto(const QRectF& box, int hAlign, int vAlign) const
     return QRectF(QPointF(x, y), used);
 }
 
-QRectF DxfFigure::Paint(QPainter& p, const QRectF& box, int hAlign, int vAlign) const
+QRectF DxfFigure::Paint(QPainter& p, const QRectF& box, int hAlign, int vAlign, const std::atomic<bool>* stop) const
 {
     const QRectF used = FitInto(box, hAlign, vAlign);
     if (!IsValid())
         return used;
     p.save();
     Walk walk;
+    walk.stop = stop;
     PaintShapes(p, m_model, ToPage(used), 0, walk);
     p.restore();
     return used;
@@ -855,11 +905,11 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
             return;
         p.setPen(QPen(runStyle.color, kPenMm, runStyle.line, Qt::FlatCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
-        DrawInPieces(p, t.map(run));
+        DrawInPieces(p, t.map(run), walk.stop);
         run.clear();
     };
     for (const Shape& s : shapes) {
-        if ((walk.points -= Cost(s)) < 0)
+        if ((walk.points -= Cost(s)) < 0 || (walk.stop && walk.stop->load()))
             break;
         if (s.kind != Shape::Kind::Path || s.style.color != runStyle.color || s.style.line != runStyle.line)
             flush();

@@ -72,8 +72,10 @@ public:
     long Points() const { return m_points; }
 
     // Paints the drawing into `box` (page units), fitted with its aspect ratio kept and placed by
-    // the alignments (0 left/top, 1 centre, 2 right/bottom). Returns the rectangle it used.
-    QRectF Paint(QPainter& p, const QRectF& box, int hAlign = 0, int vAlign = 0) const;
+    // the alignments (0 left/top, 1 centre, 2 right/bottom). Returns the rectangle it used. Once
+    // `stop` is set the painting ends soon, the drawing unfinished.
+    QRectF Paint(QPainter& p, const QRectF& box, int hAlign = 0, int vAlign = 0,
+                 const std::atomic<bool>* stop = nullptr) const;
     // The rectangle Paint would use.
     QRectF FitInto(const QRectF& box, int hAlign = 0, int vAlign = 0) const;
 
@@ -94,6 +96,7 @@ private:
     struct Walk {
         long points = kMaxPoints;
         bool tooDeep = false;
+        const std::atomic<bool>* stop = nullptr; // painting: given up once set
     };
     static long Cost(const Shape& s);
     void PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const;

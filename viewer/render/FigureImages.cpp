@@ -191,7 +191,7 @@ bool FigureImages::Paint(QPainter& p, const std::shared_ptr<const DxfFigure>& fi
         // image's corner and scaled to its size.
         const QTransform toImage = toDevice * QTransform::fromTranslate(-device.left(), -device.top()) *
                                    QTransform::fromScale(scale / ratio, scale / ratio);
-        auto draw = [figure, box, hAlign, vAlign, pixels, ratio, toImage] {
+        auto draw = [figure, box, hAlign, vAlign, pixels, ratio, toImage](const std::atomic<bool>* stop) {
             QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
             if (image.isNull())
                 return image;
@@ -201,7 +201,7 @@ bool FigureImages::Paint(QPainter& p, const std::shared_ptr<const DxfFigure>& fi
             ip.setRenderHint(QPainter::Antialiasing);
             ip.setRenderHint(QPainter::TextAntialiasing);
             ip.setTransform(toImage);
-            figure->Paint(ip, box, hAlign, vAlign);
+            figure->Paint(ip, box, hAlign, vAlign, stop);
             return image;
         };
         if (aside) {
@@ -209,7 +209,7 @@ bool FigureImages::Paint(QPainter& p, const std::shared_ptr<const DxfFigure>& fi
             Workers::Post([job = e.aside, draw, notice = m_notice] {
                 if (job->dropped)
                     return;
-                QImage image = draw();
+                QImage image = draw(&job->dropped);
                 {
                     std::lock_guard lock(job->mutex);
                     job->image = std::move(image);
@@ -221,7 +221,7 @@ bool FigureImages::Paint(QPainter& p, const std::shared_ptr<const DxfFigure>& fi
                     QMetaObject::invokeMethod(notice->widget, "update", Qt::QueuedConnection);
             });
         } else {
-            e.image = draw();
+            e.image = draw(nullptr);
             if (e.image.isNull())
                 return false;
         }
@@ -250,6 +250,16 @@ bool FigureImages::Paint(QPainter& p, const std::shared_ptr<const DxfFigure>& fi
         p.drawImage(QRectF(device.topLeft(), QSizeF(pixels) / scale), *image);
     p.restore();
     return true;
+}
+
+void FigureImages::KeepMakingOnly(const std::set<const DxfFigure*>& figures)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        const auto next = std::next(it);
+        if (it->aside && !figures.contains(std::get<0>(it->key)))
+            Drop(it);
+        it = next;
+    }
 }
 
 void FigureImages::Drop(std::list<Entry>::iterator it)

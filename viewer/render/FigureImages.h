@@ -19,6 +19,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 
 class QObject;
@@ -49,6 +50,10 @@ public:
     // an image too large to keep: the caller draws the figure itself.
     bool Paint(QPainter& p, const std::shared_ptr<const DxfFigure>& figure, const QRectF& box, int hAlign,
                int vAlign);
+
+    // Painted aside: images still being made of figures other than these are given up, their
+    // workers stopped (the reader has left those figures behind).
+    void KeepMakingOnly(const std::set<const DxfFigure*>& figures);
 
     std::size_t Bytes() const { return m_bytes; }
     std::size_t MaxBytes() const { return m_maxBytes; }

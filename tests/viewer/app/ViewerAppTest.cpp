@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <future>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -736,6 +737,58 @@ TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
     EXPECT_EQ(w.PageAt(0).items.figures.size(), 1u);
     EXPECT_TRUE(texts(w.PageAt(0)).contains("after"));
+}
+
+// The CPU this process and its reaped children have used, in seconds.
+double CpuSeconds(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A figure of points scattered all over it appears in the window for about the CPU that PDF output
+// of the report takes: the window draws the figure's lines as cheaply as the PDF writes them.
+TEST(ViewerWindow, AScatteredFigureAppearsForAboutTheCpuOfItsPdf)
+{
+    for (const int points : {5000, 20000}) {
+        SCOPED_TRACE(std::to_string(points) + " points");
+        testsupport::TempFolder dir;
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::ScatteredPolyline(points)));
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("r.out"), "@Font;Text=before\r\n@Grap=f.dxf;Width=34\r\n@Font;Text=after\r\n"));
+        const double children = CpuSeconds(RUSAGE_CHILDREN);
+        QProcess pdf;
+        pdf.start(QStringLiteral(ZELVA_EXE), {"--pdf", QString::fromStdString(dir.File("r.pdf").string()),
+                                               QString::fromStdString(dir.File("r.out").string())});
+        ASSERT_TRUE(pdf.waitForFinished(120000));
+        ASSERT_EQ(pdf.exitCode(), 0);
+        const double pdfCpu = CpuSeconds(RUSAGE_CHILDREN) - children;
+
+        const double start = CpuSeconds(RUSAGE_SELF);
+        auto doc = markup::Load(dir.File("r.out"));
+        ASSERT_TRUE(doc);
+        zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(std::move(*doc)), "r.out");
+        w.resize(1200, 1100);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, 60000));
+        ASSERT_EQ(w.PageAt(0).items.figures.size(), 1u);
+        const QRectF box = w.PageAt(0).items.figures[0].box;
+        const QRect middle = QRectF(w.View()->ToView(0, box.center()) - QPointF(40, 40), QSizeF(80, 80)).toRect();
+        // The placeholder's grey gone from the middle of the figure: its lines are there.
+        auto appeared = [&] {
+            const QImage shot = w.View()->grab(middle).toImage();
+            int grey = 0, dark = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    grey += shot.pixel(x, y) == qRgb(238, 238, 238);
+                    dark += qGray(shot.pixel(x, y)) < 128;
+                }
+            return grey == 0 && dark > 0;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(appeared, 300000));
+        const double windowCpu = CpuSeconds(RUSAGE_SELF) - start;
+        EXPECT_LT(windowCpu, 3 * pdfCpu + 0.5) << windowCpu << " s of CPU in the window, " << pdfCpu << " s for the PDF";
+    }
 }
 
 // At most one viewer shows a report: a second one makes the first leave, and a close request

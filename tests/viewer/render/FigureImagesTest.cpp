@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 
 namespace {
 
@@ -125,18 +124,6 @@ TEST(FigureImages, TheByteCapHoldsTheLeastRecentlyUsedGoFirst)
     EXPECT_EQ(tiny.Bytes(), 0u);
 }
 
-// A polyline through points scattered over the whole drawing: each of its lines crosses the
-// figure, and drawing them takes seconds per few thousand points.
-std::string Scattered(int points)
-{
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> at(0, 1000);
-    std::string s = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(points) + "\n70\n0\n";
-    for (int i = 0; i < points; ++i)
-        s += "10\n" + std::to_string(at(random)) + "\n20\n" + std::to_string(at(random)) + "\n";
-    return hostile::Dxf(s);
-}
-
 // Painted aside (the window), every figure's image is made on a worker thread, a figure of few
 // points too: until it is ready the paint shows a placeholder and returns, and the widget is asked
 // to paint again. An image too large to keep is made smaller rather than drawn from the paths.
@@ -144,7 +131,7 @@ TEST(FigureImages, PaintedAsideAFigureShowsAPlaceholderUntilAWorkerHasMadeItsIma
 {
     testsupport::TempFolder dir;
     // Points enough that the worker is still drawing when the test looks right after the paint.
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), Scattered(4000)));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::ScatteredPolyline(19000)));
     const auto figure = render::DxfFigure::Load(dir.File("f.dxf"));
     ASSERT_TRUE(figure->IsValid());
     ASSERT_LT(figure->Points(), render::FigureImages::kMinPoints);
