@@ -389,7 +389,10 @@ public:
             Next(doc.blocks.emplace_back());
             for (std::size_t i = first; i < m_i; ++i)
                 if (m_lines[i].size() > kMaxLineBytes)
-                    doc.blocks.back().problems.push_back(std::to_string(i + 1) + " 行目が長すぎます: " +
+                    doc.blocks.back().problems.push_back((doc.blocks.back().line == static_cast<int>(i + 1)
+                                                              ? std::string("行が")
+                                                              : std::to_string(i + 1) + " 行目が") +
+                                                         "長すぎます: " +
                                                          std::to_string(Line(i).size()) + " バイトから後を省きます");
             BoundProblems(doc.blocks.back());
         }
@@ -640,11 +643,14 @@ bool IsCp932Text(std::string_view bytes)
 {
     if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF") || StartsWith(bytes, "\xEF\xBB\xBF"))
         return false;
+    // A run of one control byte counts once: a damaged stretch (kilobytes of NULs) is one place.
     std::size_t controls = 0;
+    char before = 'x';
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A)
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A && c != before)
             ++controls;
+        before = c;
     }
     if (controls >= 8 && controls * 50 >= bytes.size())
         return false;
@@ -703,7 +709,7 @@ Block CutMark(int line, const std::string& why)
     b.kind = BlockKind::Unknown;
     b.line = line;
     b.text = "…";
-    b.problems.push_back(why + ": " + std::to_string(line) + " 行目から後を省きます");
+    b.problems.push_back(why + ": ここから後を省きます"); // the mark names the line
     return b;
 }
 
@@ -729,8 +735,10 @@ void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadB
     for (const int n : bad) {
         while (at + 1 < part.blocks.size() && part.blocks[at + 1].line <= n)
             ++at;
+        // The mark names the block's line; another line of the block is named here.
         if (at < part.blocks.size())
-            part.blocks[at].problems.push_back(std::to_string(n) + " 行目の文字が読めません");
+            part.blocks[at].problems.push_back((part.blocks[at].line == n ? "" : std::to_string(n) + " 行目の") +
+                                               std::string("文字が読めません"));
     }
     for (auto& b : part.blocks)
         BoundProblems(b);
@@ -857,10 +865,11 @@ std::vector<std::string> DecodeLines(std::string_view cp932, std::vector<int>* b
         if (auto u = raw.find('\0') == std::string_view::npos ? text::ToUtf8(raw) : std::nullopt) {
             lines.push_back(std::move(*u));
         } else {
-            // A NUL is a damaged character as much as a byte that maps to none.
-            std::string shown;
-            for (const char c : text::ToUtf8Lossy(raw))
-                shown += c == '\0' ? std::string_view("\xEF\xBF\xBD") : std::string_view(&c, 1);
+            // NULs are no characters (a copy or a crash that left zeroed blocks): the line reads
+            // without them, a directive still as one, and is marked as damaged as a line with a
+            // byte that maps to none.
+            std::string shown = text::ToUtf8Lossy(raw);
+            std::erase(shown, '\0');
             lines.push_back(std::move(shown));
             if (badLines)
                 badLines->push_back(static_cast<int>(lines.size()));

@@ -275,8 +275,8 @@ TEST_F(SideFiles, LinesPastTheDocumentsShareAreNotReadAndTheCutIsMarked)
     ASSERT_FALSE(d.blocks.empty());
     EXPECT_LE(d.blocks.size(), 200002u);
     // The document's own lines come first; its includes share what is left.
-    EXPECT_EQ(AllProblems(d), (std::vector<std::string>{"文書が長すぎます: 99999 行目から後を省きます",
-                                                        "文書が長すぎます: 1 行目から後を省きます"}));
+    EXPECT_EQ(AllProblems(d), (std::vector<std::string>{"文書が長すぎます: ここから後を省きます",
+                                                        "文書が長すぎます: ここから後を省きます"}));
     EXPECT_EQ(d.blocks.back().kind, BlockKind::Unknown);
     EXPECT_EQ(d.blocks[d.blocks.size() - 2].text, "x");
 }
@@ -312,9 +312,10 @@ TEST_F(SideFiles, AFileThatIsNoCp932TextIsRefusedWithOneMessage)
         const auto shown = markup::Load(doc, &error);
         ASSERT_TRUE(shown) << error;
         ASSERT_EQ(shown->blocks.size(), 100003u);
-        EXPECT_EQ(shown->blocks[50000].problems, (std::vector<std::string>{"50001 行目が長すぎます: 1048575 バイトから後を省きます",
-                                                                          "50001 行目の文字が読めません"}));
-        EXPECT_EQ(shown->blocks[100001].problems, std::vector<std::string>{"100002 行目の文字が読めません"});
+        // The mark names the block's line: a line inside a block is named in its own words.
+        EXPECT_EQ(shown->blocks[50000].problems,
+                  (std::vector<std::string>{"行が長すぎます: 1048575 バイトから後を省きます", "文字が読めません"}));
+        EXPECT_EQ(shown->blocks[100001].problems, std::vector<std::string>{"文字が読めません"});
         EXPECT_EQ(shown->blocks[100002].problems, std::vector<std::string>{"100004 行目の文字が読めません"});
         EXPECT_EQ(AllProblems(*shown).size(), 4u);
     });

@@ -340,13 +340,18 @@ TEST(DamagedDocument, ANulMarksItsLineAndDoesNotRefuseTheReport)
         std::vector<int> marked; // lines marked; empty with `refused`
         bool refused;
     };
-    std::string one, few;
+    std::string one, few, run;
     for (int i = 0; i < 60; ++i) {
         one += i == 30 ? text::Cp932("本文") + std::string(1, '\0') + text::Cp932("の行\r\n") : body;
         few += i % 10 == 3 ? std::string("ab\0\0c\r\n", 7) : body;
+        // 32 KB of NULs inside a report of 1.2 MB, as a copy that lost a block leaves it.
+        run += i == 30 ? text::Cp932("本文") + std::string(32768, '\0') + text::Cp932("の行\r\n") : body;
     }
+    const std::string contents = text::Cp932("@Contents_Begin;\r\n@Head=目次;\r\n@Contents_End;\r\n@Title;Section=1;Text=章;\r\n");
     for (const Case& c : {Case{"one NUL in a long report", one, {31}, false},
                           Case{"a NUL in six lines", few, {4, 14, 24, 34, 44, 54}, false},
+                          Case{"a run of 32 KB of NULs", run, {31}, false},
+                          Case{"a NUL as the first byte", std::string(1, '\0') + contents + body, {1}, false},
                           Case{"UTF-16 without its mark", hostile::Repeat(utf16, 100), {}, true}}) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(testsupport::WriteFile(dir.File("n.out"), c.bytes));
@@ -360,9 +365,12 @@ TEST(DamagedDocument, ANulMarksItsLineAndDoesNotRefuseTheReport)
         std::vector<int> marked;
         for (const auto& b : doc->blocks)
             for (const std::string& p : b.problems)
-                if (p == std::to_string(b.line) + " 行目の文字が読めません")
+                if (p == "文字が読めません") // the mark names the line
                     marked.push_back(b.line);
         EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(doc->blocks.front().kind, c.bytes.find("@Contents_Begin;") < 2 ? markup::BlockKind::Contents
+                                                                                : markup::BlockKind::Plain)
+            << "a damaged line is read as what it says";
         for (const auto& b : doc->blocks)
             EXPECT_EQ(b.text.find('\0'), std::string::npos) << "line " << b.line << ": no NUL reaches the page";
     }
@@ -379,9 +387,10 @@ TEST(DamagedDocument, ADocumentPastTheByteLimitIsCutAtALineAndMarked)
     const auto doc = markup::Load(dir.File("big.out"), &error);
     ASSERT_TRUE(doc) << error;
     ASSERT_EQ(doc->blocks.size(), 168u) << "167 whole lines of 16 MB, and the mark";
+    EXPECT_EQ(doc->blocks.back().line, 168);
     EXPECT_EQ(doc->blocks[166].text, std::string(99989, 'a'));
     EXPECT_TRUE(doc->blocks[166].problems.empty());
-    EXPECT_EQ(doc->blocks.back().problems, std::vector<std::string>{"文書が大きすぎます: 168 行目から後を省きます"});
+    EXPECT_EQ(doc->blocks.back().problems, std::vector<std::string>{"文書が大きすぎます: ここから後を省きます"});
     ASSERT_TRUE(testsupport::WriteFile(dir.File("big.out"), hostile::Repeat(line, 150)));
     const auto whole = markup::Load(dir.File("big.out"), &error);
     ASSERT_TRUE(whole) << error;
