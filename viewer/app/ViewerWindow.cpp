@@ -369,7 +369,13 @@ void ViewerWindow::Setup()
         connect(b, &QScrollBar::actionTriggered, this, [this] { DropMoves(); });
 
     QSettings settings = Settings();
-    if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray())) {
+    // Qt gives a geometry saved on a screen of another width (by a quarter or more) up: the
+    // window's own rectangle, kept beside it, stands in for it then.
+    const bool restored = restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    const QRect kept = settings.value(QStringLiteral("window")).toRect();
+    if (!restored && kept.isValid())
+        setGeometry(kept);
+    if (!restored && !kept.isValid()) {
         // The first time: as tall as the screen allows, a page and the outline wide.
         const QRect screen = (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                                : QRect(0, 0, 1000, 1000));
@@ -404,6 +410,7 @@ void ViewerWindow::closeEvent(QCloseEvent* e)
     unsetCursor();
     QSettings settings = Settings();
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("window"), normalGeometry());
     settings.setValue(QStringLiteral("state"), saveState());
     settings.setValue(QStringLiteral("zoom"), m_view->Zoom());
     settings.setValue(QStringLiteral("fitWidth"), m_fitWidth);

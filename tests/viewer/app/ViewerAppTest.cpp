@@ -428,6 +428,7 @@ TEST(ViewerWindow, PrintingHonoursCopiesOrderAndEachPagesOrientation)
 TEST(ViewerWindow, TheFirstWindowFitsTheScreen)
 {
     QSettings("Kd4", "zelva").remove("geometry");
+    QSettings("Kd4", "zelva").remove("window");
     zelva::ViewerWindow w(ChapterLayout(), "x.out");
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -436,23 +437,41 @@ TEST(ViewerWindow, TheFirstWindowFitsTheScreen)
     EXPECT_GT(w.height(), screen.height() / 2);
 }
 
-// A size saved on a larger screen, or a place off this one, comes back inside the screen.
+// A size saved on a larger screen, or a place off this one, comes back inside the screen; a size
+// that fits comes back as it was, also when it was saved on a screen of another width (where Qt
+// gives the saved geometry up).
 TEST(ViewerWindow, ARestoredWindowFitsTheScreenItOpensOn)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
         const char* what;
         QRect saved;
+        bool widerScreen; // saved on a screen twice as wide
     };
+    const QRect fits(screen.left() + 50, screen.top() + 60, 500, 400);
     for (const Case& c : {Case{"larger than the screen", QRect(screen.left() + 239, screen.top() + 70, screen.width() * 9 / 8,
-                                                               screen.height() * 5 / 4)},
-                          Case{"below its foot", QRect(screen.left() + 100, screen.bottom() - 200, 600, 500)},
-                          Case{"fits", QRect(screen.left() + 50, screen.top() + 60, 500, 400)}}) {
+                                                               screen.height() * 5 / 4), false},
+                          Case{"below its foot", QRect(screen.left() + 100, screen.bottom() - 200, 600, 500), false},
+                          Case{"fits", fits, false}, Case{"fits, saved on a wider screen", fits, true},
+                          Case{"larger, saved on a wider screen",
+                               QRect(screen.left() + 900, screen.top() + 70, screen.width() * 3 / 2, screen.height() * 5 / 4), true}}) {
         SCOPED_TRACE(c.what);
         {
             zelva::ViewerWindow before(ChapterLayout(), "x.out");
             before.setGeometry(c.saved);
             before.close(); // saves it
+        }
+        if (c.widerScreen) {
+            // The screen's width as saved beside the geometry (Qt's own layout of it).
+            QSettings settings("Kd4", "zelva");
+            QByteArray geometry = settings.value("geometry").toByteArray();
+            ASSERT_GE(geometry.size(), 50);
+            const quint32 wide = static_cast<quint32>(QGuiApplication::primaryScreen()->geometry().width() * 2);
+            for (int i = 0; i < 4; ++i)
+                geometry[46 + i] = static_cast<char>((wide >> (24 - 8 * i)) & 0xFF);
+            settings.setValue("geometry", geometry);
+            zelva::ViewerWindow probe(ChapterLayout(), "x.out");
+            ASSERT_FALSE(probe.restoreGeometry(geometry)) << "Qt gives it up";
         }
         zelva::ViewerWindow w(ChapterLayout(), "x.out");
         EXPECT_TRUE(screen.contains(w.geometry())) << w.geometry().x() << "," << w.geometry().y() << " "
@@ -460,10 +479,15 @@ TEST(ViewerWindow, ARestoredWindowFitsTheScreenItOpensOn)
         EXPECT_GE(w.geometry().top() - screen.top(), 20) << "room for the title bar";
         if (screen.contains(c.saved.adjusted(-4, -32, 4, 4))) {
             EXPECT_EQ(w.geometry(), c.saved) << "a window that fits stays as it was";
+        } else if (c.saved.width() < screen.width() - 8 && c.saved.height() < screen.height() - 36) {
+            EXPECT_EQ(w.size(), c.saved.size()) << "moved in, its size kept";
+        } else {
+            EXPECT_GT(w.width(), screen.width() * 9 / 10) << "as wide as the screen allows, not the first window's size";
         }
         w.close();
     }
     QSettings("Kd4", "zelva").remove("geometry");
+    QSettings("Kd4", "zelva").remove("window");
 }
 
 // A heading near the foot of its page, reached from the contents: the view shows that page's foot
