@@ -211,9 +211,12 @@ ViewerWindow::ViewerWindow(std::unique_ptr<render::LayoutJob> job, const QString
     // then it shows what stands above the figure. The rest follows from the event loop.
     while (m_job->ReadyPages() < 1 && !m_job->Step(std::chrono::milliseconds(0)) && !m_job->Waiting()) {
     }
+    const QString cut = QString::fromStdString(m_job->Cut());
     if (m_job->Done())
         m_layout = std::exchange(m_job, nullptr)->Finish();
     Setup();
+    // Told at once, not only on the last page.
+    m_cutLabel->setText(cut);
     if (m_job) {
         m_stepper = new QTimer(this);
         m_stepper->setInterval(0);
@@ -356,9 +359,13 @@ void ViewerWindow::Setup()
 
     m_progress = new QProgressBar;
     m_progress->setRange(0, 100);
-    m_progress->setMaximumWidth(240);
     m_progress->setFormat(QStringLiteral("ページを組んでいます %p%"));
+    m_progress->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("ページを組んでいます 100%")) + 40);
     m_progress->hide();
+    m_cutLabel = new QLabel;
+    m_cutLabel->setObjectName(QStringLiteral("cut"));
+    m_cutLabel->setStyleSheet(QStringLiteral("color: #c80000"));
+    statusBar()->addWidget(m_cutLabel);
     m_waitingLabel = new QLabel;
     m_waitingLabel->setObjectName(QStringLiteral("waiting"));
     statusBar()->addWidget(m_waitingLabel, 1);

@@ -179,6 +179,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QTimer* m_stepper = nullptr;
     QLabel* m_waitingLabel = nullptr;
+    QLabel* m_cutLabel = nullptr; // what of the document was not read
     std::vector<Waiting> m_waiting;
     bool m_fitWidth = true;
     QString m_query;

@@ -905,9 +905,11 @@ std::optional<Document> Load(const fs::path& path, std::string* error)
     budget.open.insert(fs::weakly_canonical(path, ec));
     LoadInto(path, *bytes, doc, budget, 0);
     // What lies past the bytes one document may take is not read; the cut is marked there.
-    if (tooLarge)
-        doc.blocks.push_back(CutMark(static_cast<int>(std::count(bytes->begin(), bytes->end(), '\n')) + 1,
-                                     "文書が大きすぎます"));
+    if (tooLarge) {
+        const int line = static_cast<int>(std::count(bytes->begin(), bytes->end(), '\n')) + 1;
+        doc.blocks.push_back(CutMark(line, "文書が大きすぎます"));
+        doc.cut = "文書が 16 MB を超えるため、" + std::to_string(line) + " 行目から後は表示しません";
+    }
     return doc;
 }
 

@@ -87,6 +87,7 @@ struct Block {
 struct Document {
     std::vector<Block> blocks;
     std::filesystem::path folder; // where figure files and included documents are looked up
+    std::string cut;              // past the bytes a document may take: what was left unread, told on opening
 };
 
 // Splits CP932 bytes into lines (CR LF or LF) and decodes each; a line that is not valid CP932 is

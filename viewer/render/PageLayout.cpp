@@ -1172,6 +1172,11 @@ bool LayoutJob::Step(std::chrono::milliseconds budget)
     return Done();
 }
 
+const std::string& LayoutJob::Cut() const
+{
+    return m->doc.cut;
+}
+
 bool LayoutJob::Done() const
 {
     return m->next >= m->doc.blocks.size();

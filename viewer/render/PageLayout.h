@@ -142,6 +142,8 @@ public:
     // The last step ended waiting for a figure being read.
     bool Waiting() const;
     double Progress() const; // share of the document's blocks laid out
+    // What of the document was left unread as a whole (empty: all of it was read).
+    const std::string& Cut() const;
     int ReadyPages() const;  // body pages that will not change any more
     int LaidPages() const;   // body pages laid out so far, the last two still open
     // A body page laid out so far (one of the last two may still change).

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPrinter>
@@ -596,6 +597,24 @@ TEST(ViewerWindow, TheFirstPageIsShownWhileTheRestIsLaidOut)
     const int printed = moved.PageAt(moved.CurrentPage()).number;
     ASSERT_TRUE(QTest::qWaitFor([&] { return moved.LayoutDone(); }, testsupport::kWaitForever));
     EXPECT_EQ(moved.PageAt(moved.CurrentPage()).number, printed);
+}
+
+// A document cut at the bytes it may take says so in the status line as it opens, not only on its
+// last page.
+TEST(ViewerWindow, TheCutOfALargeDocumentIsToldAsItOpens)
+{
+    testsupport::TempFolder dir;
+    const std::string line = "@Font;Text=" + std::string(99989, 'a') + "\r\n"; // 100,000 bytes
+    for (const int lines : {170, 10}) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("big.out"), hostile::Repeat(line, lines)));
+        auto doc = markup::Load(dir.File("big.out"));
+        ASSERT_TRUE(doc);
+        zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(std::move(*doc)), "big.out");
+        auto* cut = w.findChild<QLabel*>("cut");
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(cut->text(), lines > 160 ? QStringLiteral("文書が 16 MB を超えるため、168 行目から後は表示しません") : QString())
+            << lines << " lines";
+    }
 }
 
 // Closes every modal dialog that comes up and notes its class: what a command opened.

@@ -388,6 +388,7 @@ TEST(DamagedDocument, ADocumentPastTheByteLimitIsCutAtALineAndMarked)
     ASSERT_TRUE(doc) << error;
     ASSERT_EQ(doc->blocks.size(), 168u) << "167 whole lines of 16 MB, and the mark";
     EXPECT_EQ(doc->blocks.back().line, 168);
+    EXPECT_EQ(doc->cut, "文書が 16 MB を超えるため、168 行目から後は表示しません") << "told when it opens";
     EXPECT_EQ(doc->blocks[166].text, std::string(99989, 'a'));
     EXPECT_TRUE(doc->blocks[166].problems.empty());
     EXPECT_EQ(doc->blocks.back().problems, std::vector<std::string>{"文書が大きすぎます: ここから後を省きます"});
@@ -395,6 +396,7 @@ TEST(DamagedDocument, ADocumentPastTheByteLimitIsCutAtALineAndMarked)
     const auto whole = markup::Load(dir.File("big.out"), &error);
     ASSERT_TRUE(whole) << error;
     EXPECT_EQ(whole->blocks.size(), 150u);
+    EXPECT_EQ(whole->cut, "");
 }
 
 } // namespace
