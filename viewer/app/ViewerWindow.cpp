@@ -4,11 +4,13 @@
 #include "viewer/render/PdfExport.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -892,12 +894,9 @@ void ViewerWindow::ShowHit(int i)
 std::vector<int> ViewerWindow::PagesInRange(int from, int to) const
 {
     std::vector<int> out;
-    int first = 0; // the first printed number
-    for (int i = 0; i < PageCount() && first == 0; ++i)
-        first = PageAt(i).number;
     for (int i = 0; i < PageCount(); ++i) {
         const int number = PageAt(i).number;
-        if (number == 0 ? from <= first : number >= from && number <= to)
+        if (number > 0 && number >= from && number <= to)
             out.push_back(i);
     }
     return out;
@@ -933,6 +932,19 @@ void ViewerWindow::Print()
     for (const char* name : {"pagesRadioButton", "pagesLineEdit"})
         if (QWidget* w = dialog.findChild<QWidget*>(QLatin1String(name)))
             w->hide();
+    // Which pages a range counts, said where it is chosen.
+    if (QWidget* range = dialog.findChild<QWidget*>(QStringLiteral("printRange"))) {
+        auto* note = new QLabel(QStringLiteral("範囲は本文のページ番号で、目次のページは含みません（目次は「すべて印刷」か「現在のページ」で印刷します）"));
+        note->setObjectName(QStringLiteral("rangeNote"));
+        note->setWordWrap(true);
+        QLayout* layout = range->parentWidget() ? range->parentWidget()->layout() : nullptr;
+        if (auto* box = qobject_cast<QBoxLayout*>(layout))
+            box->addWidget(note);
+        else if (auto* grid = qobject_cast<QGridLayout*>(layout))
+            grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+        else
+            delete note;
+    }
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!PrintTo(printer))

@@ -99,8 +99,8 @@ public:
     // The page at the top of the window, which the page keys turn from.
     int TopPage() const;
     bool LayoutDone() const { return !m_job; }
-    // The pages printed for a range of printed page numbers: those numbered from..to, and the
-    // contents pages in front when the range starts at the first numbered page.
+    // The pages printed for a range of printed page numbers: those numbered from..to, never the
+    // contents pages (which are unnumbered), so that every range counts alike.
     std::vector<int> PagesInRange(int from, int to) const;
     // Where PDF 出力 and printing to a file suggest the file: the report's name in its folder.
     QString SuggestedPdf() const;

@@ -334,7 +334,7 @@ TEST(ViewerWindow, ThePrintRangeIsInPrintedPageNumbers)
         return out;
     };
     EXPECT_EQ(numbers(w.PagesInRange(40, 41)), (std::vector<int>{40, 41}));
-    EXPECT_EQ(numbers(w.PagesInRange(1, 2)), (std::vector<int>{0, 0, 1, 2})) << "with the contents in front";
+    EXPECT_EQ(numbers(w.PagesInRange(1, 2)), (std::vector<int>{1, 2})) << "a range counts alike from the first page";
     EXPECT_EQ(numbers(w.PagesInRange(59, 99)), (std::vector<int>{59, 60}));
 
     testsupport::TempFolder dir;
@@ -359,6 +359,7 @@ TEST(ViewerWindow, ThePrintRangeIsInPrintedPageNumbers)
     EXPECT_EQ(zelva::ViewerWindow(ChapterLayout(), "/tmp/QVX-1/Kd4Tmp.out").SuggestedPdf(), "/tmp/QVX-1/Kd4Tmp.pdf");
     QString offered;
     bool listOfPages = true;
+    QString rangeNote;
     QTimer::singleShot(300, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             if (auto* file = dialog->findChild<QLineEdit*>("filename"))
@@ -366,12 +367,15 @@ TEST(ViewerWindow, ThePrintRangeIsInPrintedPageNumbers)
             // A list of pages ("1-3,7"), which the printing does not take, is not offered.
             auto* pages = dialog->findChild<QWidget*>("pagesRadioButton");
             listOfPages = pages && !pages->isHidden();
+            if (auto* note = dialog->findChild<QLabel*>("rangeNote"))
+                rangeNote = note->isHidden() ? QString() : note->text(); // under the dialog's options
             dialog->close();
         }
     });
     named.Print();
     EXPECT_EQ(offered, "/home/u/projects/樋門 A 計算書.pdf");
     EXPECT_FALSE(listOfPages);
+    EXPECT_TRUE(rangeNote.contains(QStringLiteral("目次のページは含みません"))) << "the dialog says which pages a range counts";
 }
 
 // What the print dialog sets is what comes out, in a file as on a printer: the copies, collated
