@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+
 namespace {
 
 using Kind = ui::PaintRecord::Kind;
@@ -183,6 +185,56 @@ TEST(FigureImages, PaintedAsideAFigureShowsAPlaceholderUntilAWorkerHasMadeItsIma
     ASSERT_TRUE(QTest::qWaitFor([&] { return small.Pending() == 0; }, testsupport::kWaitForever));
     EXPECT_EQ(paint(small, QSize(1200, 1200)).images, 1);
     EXPECT_LE(small.Bytes(), small.MaxBytes());
+}
+
+} // namespace
+
+namespace {
+
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Images being made of figures the reader has left are given up, their workers stopped within a
+// piece: a figure asked for next is made at once, not after them.
+TEST(FigureImages, FiguresLeftBehindAreNoLongerDrawn)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("big.dxf"), hostile::ScatteredPolyline(300000)));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("small.dxf"), hostile::Dxf("0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n")));
+    const auto big = render::DxfFigure::Load(dir.File("big.dxf"));
+    const auto small = render::DxfFigure::Load(dir.File("small.dxf"));
+    ASSERT_TRUE(big->IsValid() && small->IsValid());
+    auto paint = [](render::FigureImages& images, const std::shared_ptr<const render::DxfFigure>& f, double width) {
+        images.WaitUntil(std::chrono::steady_clock::now());
+        QImage screen(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&screen);
+        p.scale(4, 4);
+        return images.Paint(p, f, QRectF(2, 2, width, width), 0, 0);
+    };
+    // What drawing the large figure whole takes.
+    double cpu = CpuSeconds();
+    render::FigureImages whole;
+    ASSERT_TRUE(paint(whole, big, 200));
+    const double full = CpuSeconds() - cpu;
+
+    QWidget widget;
+    render::FigureImages images;
+    images.PaintAside(&widget);
+    // Both workers on the large figure, at two sizes.
+    ASSERT_TRUE(paint(images, big, 200));
+    ASSERT_TRUE(paint(images, big, 199));
+    cpu = CpuSeconds();
+    images.KeepMakingOnly({small.get()});
+    EXPECT_EQ(images.Pending(), 0) << "given up";
+    ASSERT_TRUE(paint(images, small, 50));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return images.Pending() == 0; }, 120000));
+    const double after = CpuSeconds() - cpu;
+    EXPECT_LT(after, full / 4) << after << " s of CPU until the figure asked for next was made; " << full
+                               << " s to draw the one left";
 }
 
 } // namespace
