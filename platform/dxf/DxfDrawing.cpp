@@ -302,7 +302,7 @@ void DxfDrawing::DrawCircle(double x, double y, double r)
 }
 
 void DxfDrawing::AddText(DxfPoint at, std::string_view text, double height, double rotation,
-                         bool centred, DxfPoint centre)
+                         bool centred, DxfPoint centre, const DxfPoint* anchor, const DxfPoint* anchorEnd)
 {
     if (text.empty())
         return;
@@ -316,7 +316,37 @@ void DxfDrawing::AddText(DxfPoint at, std::string_view text, double height, doub
     e.height = height;
     e.rotation = rotation;
     e.centred = centred;
+    e.drawnHeight = height;
+    if (anchor) {
+        e.anchor = *anchor;
+        e.tied = true;
+    } else {
+        const double a = rotation * std::numbers::pi / 180, w = EstimatedWidth(text, height);
+        e.anchor = {at.x + (w * std::cos(a) - height * std::sin(a)) / 2, at.y + (w * std::sin(a) + height * std::cos(a)) / 2};
+    }
+    e.anchorEnd = anchorEnd ? *anchorEnd : e.anchor;
     AddEntity(std::move(e));
+}
+
+void DxfDrawing::PrintBox(double widthMm, double heightMm)
+{
+    m_printWidth = std::isfinite(widthMm) ? std::max(widthMm, 0.0) : 0;
+    m_printHeight = std::isfinite(heightMm) ? std::max(heightMm, 0.0) : 0;
+}
+
+void DxfDrawing::AnchorLastText(DxfPoint object) { AnchorLastText(object, object); }
+
+void DxfDrawing::AnchorLastText(DxfPoint object, DxfPoint end)
+{
+    for (auto e = m_entities.rbegin(); e != m_entities.rend(); ++e)
+        if (e->kind == DxfEntity::Kind::Text) {
+            if (std::isfinite(object.x) && std::isfinite(object.y) && std::isfinite(end.x) && std::isfinite(end.y)) {
+                e->anchor = object;
+                e->anchorEnd = end;
+                e->tied = true;
+            }
+            return;
+        }
 }
 
 bool DxfDrawing::Extents(DxfPoint& min, DxfPoint& max) const
@@ -383,8 +413,8 @@ void DxfDrawing::DrawDimension(double x1, double y1, double x2, double y2, doubl
             AddLine(xd, hi, xd + head / 3, hi - head);
         }
         m_lineType = saved;
-        const DxfPoint centre{xd - textGap, (y1 + y2) / 2};
-        AddText({centre.x, centre.y - halfWidth}, text, h, 90, true, centre);
+        const DxfPoint centre{xd - textGap, (y1 + y2) / 2}, from{xd, y1}, to{xd, y2};
+        AddText({centre.x, centre.y - halfWidth}, text, h, 90, true, centre, &from, &to);
         return;
     }
     const double dir = offset >= 0 ? 1 : -1; // positive: above the points
@@ -403,8 +433,8 @@ void DxfDrawing::DrawDimension(double x1, double y1, double x2, double y2, doubl
         AddLine(hi, yd, hi - head, yd + head / 3);
     }
     m_lineType = saved;
-    const DxfPoint centre{(x1 + x2) / 2, yd + textGap};
-    AddText({centre.x - halfWidth, centre.y}, text, h, 0, true, centre);
+    const DxfPoint centre{(x1 + x2) / 2, yd + textGap}, from{x1, yd}, to{x2, yd};
+    AddText({centre.x - halfWidth, centre.y}, text, h, 0, true, centre, &from, &to);
 }
 
 void DxfDrawing::DrawArrow(double x1, double y1, double x2, double y2)

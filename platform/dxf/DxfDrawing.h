@@ -33,6 +33,12 @@ struct DxfEntity {
     double height = 0;              // text
     double rotation = 0;            // text, degrees
     bool centred = false;           // text centred on points[1] (dimension texts)
+    // Text: what it labels, a line from anchor to anchorEnd or a point (a dimension's text: its
+    // dimension line; any other: the middle of the text as first drawn), and the height it was
+    // drawn at. Neither changes when the text moves or grows.
+    DxfPoint anchor, anchorEnd;
+    bool tied = false; // what it labels was given (a dimension's text, AnchorLastText)
+    double drawnHeight = 0;
 };
 
 // The width a text is given in a drawing (dimension texts are centred by it): ASCII and half-width
@@ -88,6 +94,16 @@ public:
     // Appends a vertex; isLast ends the polyline, and the next vertex starts a new one.
     virtual void AddVertex(double x, double y, bool isLast = false);
 
+    // The box the report prints the figure in, in millimetres: the figure is scaled to fit it
+    // (a height of 0: the width alone sets the scale). 0 by 0 when not known.
+    void PrintBox(double widthMm, double heightMm);
+    double PrintWidth() const { return m_printWidth; }
+    double PrintHeight() const { return m_printHeight; }
+    // Ties the text drawn last to what it labels, where the text does not stand at it: a point (a
+    // letter set apart from its curve's end) or the line to `end` (a dimension's).
+    void AnchorLastText(DxfPoint object);
+    void AnchorLastText(DxfPoint object, DxfPoint end);
+
     // ---- for tests and diagnostics ----
     // The entities collected so far (an open polyline not included).
     const std::vector<DxfEntity>& Entities() const { return m_entities; }
@@ -113,7 +129,7 @@ private:
     void AddEntity(DxfEntity e);
     void AddLine(double x1, double y1, double x2, double y2);
     void AddText(DxfPoint at, std::string_view text, double height, double rotation, bool centred,
-                 DxfPoint centre);
+                 DxfPoint centre, const DxfPoint* anchor = nullptr, const DxfPoint* anchorEnd = nullptr);
     void FinishPolyline();
 
     std::vector<DxfEntity> m_entities;
@@ -129,6 +145,8 @@ private:
     double m_dimSizeA = 0.6;
     double m_dimSizeB = 0.3;
     double m_textHeight = 2;
+    double m_printWidth = 0;
+    double m_printHeight = 0;
     int m_dropped = 0;
     std::string m_lastError;
 };

@@ -3,10 +3,11 @@
 // consolidation-time results.
 #include "report/chapters/Out_chinka.h"
 
+#include "platform/text/NumberFormat.h"
 #include "report/chapters/ChinkaText.h"
 #include "report/core/SharedLookups.h"
 #include "report/core/out1.h"
-#include "platform/text/NumberFormat.h"
+#include "report/figures/FigureFrame.h"
 
 using namespace chinkatext;
 
@@ -229,19 +230,19 @@ void WriteCurveList(clsZVOut& report)
     if (anyE) {
         Line(report, "　e-logP 線図", 3);
         DrawElogPFigure(usedE, rpt::kCurves);
-        report.WriteGrap("elogp.dxf", {}, {}, {}, {}, 21);
+        report.WriteGrap("elogp.dxf", {}, {}, {}, {}, figure::kCurveFigureWidth);
     }
     if (anyMv) {
         Line(report, "　logMv-logP 線図", 3);
         DrawLogLogFigure(usedMv, rpt::kCurves, LOGMVLOGP, "logmvlogp.dxf");
-        report.WriteGrap("logmvlogp.dxf", {}, {}, {}, {}, 21);
+        report.WriteGrap("logmvlogp.dxf", {}, {}, {}, {}, figure::kCurveFigureWidth);
     }
     if (anyCv) {
         if (anyE && anyMv)
             report.NewPage();
         Line(report, "　logCv-logP 線図", 3);
         DrawLogLogFigure(usedCv, rpt::kCurves, LOGCVLOGP, "logcvlogp.dxf");
-        report.WriteGrap("logcvlogp.dxf", {}, {}, {}, {}, 21);
+        report.WriteGrap("logcvlogp.dxf", {}, {}, {}, {}, figure::kCurveFigureWidth);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "report/core/out1.h"
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
-#include "report/figures/LabelFit.h"
 #include "report/figures/zukei.h"
 
 #include <algorithm>
@@ -300,11 +299,17 @@ void DrawCurve(DxfDrawing& d, const CurveRecord& c, bool sampledColour, At at, V
     d.SetColor(7);
 }
 
-std::unique_ptr<DxfDrawing> NewFigure(double width, double height)
+// A figure drawn `width` by `height`, printed in a box of its own size or, placed by width, at
+// printWidth millimetres.
+std::unique_ptr<DxfDrawing> NewFigure(double width, double height, double printWidth = 0)
 {
     std::unique_ptr<DxfDrawing> d = dxf::NewDrawing();
     d->SetExtent(0, 0);
     d->SetExtent(width, height);
+    if (printWidth > 0)
+        d->PrintBox(printWidth, 0);
+    else
+        d->PrintBox(width, height);
     return d;
 }
 
@@ -357,7 +362,7 @@ void DrawLogLogCurve(DxfDrawing& drawing, const CurveRecord* table, int k, doubl
 
 void DrawElogPFigure(const bool* used, int count)
 {
-    const std::unique_ptr<DxfDrawing> d = NewFigure(150, 90);
+    const std::unique_ptr<DxfDrawing> d = NewFigure(150, 90, figure::kCurveFigureWidth * figure::kFigureWidthUnitMm);
     const Ranges r = FindRanges(used, count, ELOGP);
     int eHi = 0;
     while (eHi < r.yMax && eHi < 1000000)
@@ -389,7 +394,7 @@ void DrawElogPFigure(const bool* used, int count)
 
 void DrawLogLogFigure(const bool* used, int count, const CurveRecord* table, const std::string& name)
 {
-    const std::unique_ptr<DxfDrawing> d = NewFigure(150, 90);
+    const std::unique_ptr<DxfDrawing> d = NewFigure(150, 90, figure::kCurveFigureWidth * figure::kFigureWidthUnitMm);
     const Ranges r = FindRanges(used, count, table);
     int C = -6;
     while (!(std::pow(10.0, C) > r.yMax) && C < 308)
@@ -494,32 +499,9 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
     zukei::DrawTextAnchored(*d, xr, 65, "盛土", 2, 2, 0);
     d->DrawLine(xr, 65, width - 15, 65);
 
-    // The letters at the curves' ends stand in one column right of the time axis's end, under its
-    // label "(日)": where two would meet they move apart in their order, "(日)" stays.
-    std::vector<double> wanted = {50 - 0.2 - 1};
-    std::vector<bool> fixed = {true};
-    for (int i = 1; i <= groups; ++i) {
-        const ChinkaTimeStepsRecord& s = Out07.groupSteps[i];
-        wanted.push_back(endY(s));
-        fixed.push_back(!HasTimeSettlement(s, k)); // no letter: nothing to move
-    }
-    wanted.push_back(Y(Out07.totalSteps.settlement[k][10] * 1000) + 0.2);
-    fixed.push_back(!HasTimeSettlement(Out07.totalSteps, k));
-    std::vector<double> letterY;
-    {
-        // Only the letters drawn take part.
-        std::vector<double> w;
-        std::vector<bool> f;
-        for (std::size_t j = 0; j < wanted.size(); ++j)
-            if (j == 0 || !fixed[j]) {
-                w.push_back(wanted[j]);
-                f.push_back(j == 0);
-            }
-        const std::vector<double> spread = figure::SpreadLabels(w, f, 2.4, 2 * 0.9, 2, height - 2);
-        for (std::size_t j = 0, m = 0; j < wanted.size(); ++j)
-            letterY.push_back(j == 0 || !fixed[j] ? spread[m++] : wanted[j]);
-    }
-
+    // Each curve's letter stands right of its end, tied to it: where letters or the axis label
+    // "(日)" would meet, the figure's saving moves them apart, each nearest its own end, with a
+    // leader where one stands apart.
     d->SetLineType(16);
     for (int i = 1; i <= groups; ++i) {
         const ChinkaTimeStepsRecord& s = Out07.groupSteps[i];
@@ -535,9 +517,10 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
         }
         const double xe = X(maxDays), ye = endY(s);
         d->DrawLine(px, py, xe, ye);
-        // On the time axis its letter would cover the axis label "(日)".
-        if (points > 0)
-            zukei::DrawTextAnchored(*d, xe, letterY[static_cast<std::size_t>(i)], GetLayerLetter(i), 2, 2, 1);
+        if (points > 0) {
+            zukei::DrawTextAnchored(*d, xe, ye, GetLayerLetter(i), 2, 2, 1);
+            d->AnchorLastText({xe, ye});
+        }
     }
     d->SetColor(1);
     d->SetLineType(0);
@@ -554,8 +537,10 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
     const double final = t.settlement[k][10] * 1000;
     const double ex = X(maxDays), ey = Y(final) + 0.2;
     d->DrawLine(px, py, ex, ey);
-    if (points > 0)
-        zukei::DrawTextAnchored(*d, ex, letterY.back(), "全", 2, 2, 1);
+    if (points > 0) {
+        zukei::DrawTextAnchored(*d, ex, ey, "全", 2, 2, 1);
+        d->AnchorLastText({ex, ey});
+    }
     d->SetColor(7);
     d->SetLineType(16);
     d->DrawLine(20, Y(final), width - 15, Y(final));

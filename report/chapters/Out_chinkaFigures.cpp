@@ -116,9 +116,10 @@ void Draw(DxfDrawing& d)
 void DrawModelFigure(clsZVOut& report)
 {
     const std::unique_ptr<DxfDrawing> d = dxf::NewDrawing();
+    d->PrintBox(95, 50);
     Draw(*d);
     const std::string name = figure::Save(*d, "Model.dxf");
-    report.WriteGrap(name, 80, 30, {}, 50, 95);
+    report.WriteGrap(name, 80, 30, {}, d->PrintHeight(), d->PrintWidth());
 }
 
 } // namespace Model_Graph

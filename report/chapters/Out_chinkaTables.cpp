@@ -7,6 +7,7 @@
 #include "report/core/SharedLookups.h"
 #include "report/core/out1.h"
 #include "report/figures/Danmenzu.h"
+#include "report/figures/FigureFrame.h"
 
 using namespace chinkatext;
 
@@ -157,7 +158,7 @@ void WritePointTotals(clsZVOut& report, int kind)
     report.WriteChart({.Leftmargin = 9, .Header = 2, .VSpace = 3, .Section = 1});
     report.LineSpaces(1);
     const std::string name = Danmenzu::DrawChinkaDiagram(report, kind, 100, 160);
-    report.WriteGrap(name, {}, {}, {}, {}, 25);
+    report.WriteGrap(name, {}, {}, {}, {}, figure::kDiagramFigureWidth);
 }
 
 } // namespace Sokuzichinka
@@ -255,7 +256,7 @@ void WriteChinkaSyukei(clsZVOut& report)
     Line(report, SupportSentence(out1::maxResidualMm, Inp01.rigidResidual, out1::isRigidSupport), 2);
     report.LineSpaces(1);
     const std::string name = Danmenzu::DrawChinkaDiagram(report, 3, 100, 160);
-    report.WriteGrap(name, {}, {}, {}, {}, 25);
+    report.WriteGrap(name, {}, {}, {}, {}, figure::kDiagramFigureWidth);
 }
 
 } // namespace ChinkaSyukei_Chart

@@ -7,6 +7,7 @@
 #include "report/core/SharedLookups.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
+#include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
 #include "report/figures/dispDanmen.h"
 
@@ -192,7 +193,7 @@ void WriteSectionProperties(clsZVOut& report)
                 Equation(report, "　　　 Ｉ_{ }＝" + FormatFixed(p2->overhangSlab, 1, 4) + out1::unitM4Eq, 2);
                 continue;
             }
-            report.WriteGrap(DrawStiffnessFigure(s, b, *p1), {}, {}, 10, {}, 11);
+            report.WriteGrap(DrawStiffnessFigure(s, b, *p1), {}, {}, 10, {}, figure::kSectionFigureWidth);
             const int n = shape->elements + 1;
             if (p1->typeCode == 3) {
                 WritePipeInertia(report, s, b, PipeInnerDiameter());

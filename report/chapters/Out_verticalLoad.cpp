@@ -7,6 +7,7 @@
 #include "report/core/SharedLookups.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
+#include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
 #include "report/figures/dispDanmen.h"
 
@@ -37,7 +38,7 @@ void Text(clsZVOut& zv, const std::string& text)
 
 void Figure(clsZVOut& zv, const std::string& file)
 {
-    zv.WriteGrap(file, {}, {}, 10, {}, 11);
+    zv.WriteGrap(file, {}, {}, 10, {}, figure::kSectionFigureWidth);
 }
 
 void NeutralLine(clsZVOut& zv)

@@ -121,8 +121,8 @@ bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, doub
         figure::Box box;
     };
     std::vector<Spot> spots;
-    for (const double scale : {1.0, 0.8, figure::kLabelFloorRatio}) {
-        const double h = height * scale, w = DxfTextWidth(text, h), margin = h / 6, step = h / 4;
+    for (const double h : figure::HeightsDownToFloor(drawing, height)) {
+        const double w = DxfTextWidth(text, h), margin = h / 6, step = h / 4;
         for (double left = room.left + margin; left + w + margin <= room.right; left += step)
             for (double bottom = room.bottom + margin; bottom + h + margin <= room.top; bottom += step) {
                 const figure::Box b{left, bottom, left + w, bottom + h};
@@ -159,6 +159,7 @@ bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, doub
 bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
                       double height, bool beyondAbove, bool preferLeft, int firstHAlign)
 {
+    height = figure::HeightsDownToFloor(drawing, height).front();
     // The room beside the point on either side, and the side the label takes there, at height h.
     auto roomAt = [&](double h) {
         const double width = static_cast<double>(UnitKeta::CharCount(text)) * h, gap = h / 3;
@@ -185,10 +186,9 @@ bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
     const Place places[] = {{beyondAbove, left}, {beyondAbove, !left}, {!beyondAbove, left}, {!beyondAbove, !left}};
     // Where no place is clear at the label's height (many spans' extremes side by side), the same
     // places at a smaller height, down to the floor of fitted texts.
-    for (const double scale : {1.0, 0.8, figure::kLabelFloorRatio}) {
-        const double h = height * scale;
+    for (const double h : figure::HeightsDownToFloor(drawing, height)) {
         const auto [rightAt, leftAt] = roomAt(h);
-        for (int step = 0; step < (scale < 1 ? 10 : 4); ++step) {
+        for (int step = 0; step < (h < height ? 10 : 4); ++step) {
             for (const Place& p : places) {
                 if ((p.left ? leftAt : rightAt) < 0 && p.left != left)
                     continue;

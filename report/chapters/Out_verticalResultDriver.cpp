@@ -8,6 +8,7 @@
 #include "report/core/clsZVOut.h"
 #include "report/core/out1.h"
 #include "report/figures/Danmenzu.h"
+#include "report/figures/FigureFrame.h"
 
 using tatebasis::Title;
 
@@ -27,7 +28,7 @@ void Caption(clsZVOut& report, const std::string& text)
 
 void Figure(clsZVOut& report, const std::string& name)
 {
-    report.WriteGrap(name, {}, {}, {}, {}, 25);
+    report.WriteGrap(name, {}, {}, {}, {}, figure::kDiagramFigureWidth);
 }
 
 void TextLine(clsZVOut& report, const std::string& text)

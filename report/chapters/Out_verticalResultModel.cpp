@@ -45,6 +45,7 @@ std::unique_ptr<DxfDrawing> NewFigure(double H, double W)
     auto drawing = dxf::NewDrawing();
     drawing->SetExtent(0, 0);
     drawing->SetExtent(W, H);
+    drawing->PrintBox(W, H);
     return drawing;
 }
 

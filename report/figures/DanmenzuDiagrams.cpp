@@ -11,6 +11,7 @@
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
 #include "report/figures/LabelFit.h"
+#include "report/figures/TextClearance.h"
 #include "report/figures/dispDanmen.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ std::unique_ptr<DxfDrawing> NewGroundDrawing(double height, double width)
     figure::CopySettings(*drawing);
     drawing->SetExtent(0, 0);
     drawing->SetExtent(width, height);
+    drawing->PrintBox(width, height); // printed as drawn, or as the figure says
     return drawing;
 }
 
@@ -166,18 +168,27 @@ std::string DrawSokujiLoad(clsZVOut& /*report*/, int page, double height, double
     const int first = 20 * (page - 1) + 1;
     const int last = std::min(first + 19, loads);
     double R = p.yb;
+    // The load's dimensions at their own small height, not below the least legible one; the whole
+    // width's line stands far enough above the halves' texts that each of those is nearer its own.
+    const double dimHeight = std::max(1.2, figure::LeastTextHeight(d));
+    const double whole = 1 + std::fabs(d.DimSizeB()) + dimHeight + 1;
     for (int i = std::max(first, 1); i <= last; ++i) {
         d.TextHeight(Jijyu::textHeight);
-        Text(d, 1, R, "分布荷重" + out1::seqLetters[i] + "：" + figure::TrimRight(Inp04.loadName[i]), 2, 4);
+        // A name long enough to reach the line of the load before's centre (1.4 below this row's
+        // top) stands under it: its row begins lower.
+        const std::string legend = "分布荷重" + out1::seqLetters[i] + "：" + figure::TrimRight(Inp04.loadName[i]);
+        if (i > first && 1 + DxfTextWidth(legend, d.TextHeight()) > p.ox)
+            R -= 1.4 + std::fabs(d.DimSizeB());
+        Text(d, 1, R, legend, 2, 4);
         const double start = Inp04.loadStart[i], end = Inp04.loadEnd[i];
         const double XA = p.ox + start * p.s, XB = p.ox + end * p.s;
         const double YT = R - 7, YB = R - 10;
         Text(d, XB, (YT + YB) * 0.5, "　" + UnitKeta::FormatFixedWide(Inp04.loadIntensity[i], 1, 3), 3, 4);
-        d.TextHeight(1.2);
+        d.TextHeight(dimHeight);
         DrawLoadArrows(d, XA, YB, XA, YT, XB, YB, XB, YT);
         const double w = std::fabs(end - start);
         const double XM = (XA + XB) * 0.5;
-        Jijyu::DrawDimension(d, XA, YT, XB, YT, 3, dispDanmen::FormatMm(w, 0), 1);
+        Jijyu::DrawDimension(d, XA, YT, XB, YT, whole, dispDanmen::FormatMm(w, 0), 1);
         Jijyu::DrawDimension(d, XA, YT, XM, YT, 1, dispDanmen::FormatMm(w * 0.5, 0), 1);
         Jijyu::DrawDimension(d, XM, YT, XB, YT, 1, dispDanmen::FormatMm(w * 0.5, 0), 1);
         if (std::fabs(start + end) > 1e-6) {
@@ -268,6 +279,7 @@ std::string DrawChinkaDiagram(clsZVOut& /*report*/, int kind, double height, dou
         return {};
     const std::string name = kNames[kind];
     auto drawing = NewGroundDrawing(height, width);
+    drawing->PrintBox(figure::kDiagramFigureWidth * figure::kFigureWidthUnitMm, 0);
     DxfDrawing& d = *drawing;
     const figure::SectionPart p = figure::DrawSectionPart(d, height, width, 50, false);
     const double gt = p.yb - 4;
@@ -407,6 +419,7 @@ std::string DrawSoutaiChinka(clsZVOut& /*report*/, int n, double height, double 
 {
     const std::string name = "SoutaiChinka-" + std::to_string(n) + ".dxf";
     auto drawing = NewGroundDrawing(height, width);
+    drawing->PrintBox(figure::kDiagramFigureWidth * figure::kFigureWidthUnitMm, 0);
     DxfDrawing& d = *drawing;
     const figure::SectionPart p = figure::DrawSectionPart(d, height, width, 50, false);
     const double gt = p.yb - 4;

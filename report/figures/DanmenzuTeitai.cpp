@@ -8,6 +8,7 @@
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
 #include "report/figures/LabelFit.h"
+#include "report/figures/TextClearance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
     figure::CopySettings(d);
     d.SetExtent(0, 0);
     d.SetExtent(width, height);
+    d.PrintBox(width, height);
 
     const int soilLayers = std::clamp(Inp02.layerCount, 0, rpt::kSoilLayers);
     figure::Extremes e;
@@ -87,12 +89,13 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
             }
             return true;
         };
-        double captionHeight = figure::FitLabels(captions, 1.5, 0.1, figure::LabelRoom::shrink).height;
+        const double least = figure::LeastTextHeight(d), floor = std::max(1.5 * figure::kLabelFloorRatio, least);
+        double captionHeight = figure::FitLabels(captions, 1.5, 0.1, figure::LabelRoom::shrink, least).height;
         bool fitted = fits(captionHeight, false);
         if (!fitted) {
-            captionHeight = 1.5;
-            while (!(fitted = fits(captionHeight, true)) && captionHeight > 1.5 * figure::kLabelFloorRatio + 1e-9)
-                captionHeight = std::max(captionHeight - 0.075, 1.5 * figure::kLabelFloorRatio);
+            captionHeight = std::max(1.5, least);
+            while (!(fitted = fits(captionHeight, true)) && captionHeight > floor + 1e-9)
+                captionHeight = std::max(captionHeight - 0.075, floor);
         }
         // Layers too close even for the smallest captions: the captions, each wanting to stand on
         // its line, move apart in the layers' order under the ground line.

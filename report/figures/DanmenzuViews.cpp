@@ -101,6 +101,7 @@ std::unique_ptr<DxfDrawing> NewViewDrawing(double height, double width)
     figure::CopySettings(*drawing);
     drawing->SetExtent(0, 0);
     drawing->SetExtent(width, height);
+    drawing->PrintBox(width, height);
     return drawing;
 }
 
@@ -216,9 +217,33 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     const figure::LabelFit blockFit =
         figure::FitDimensionRow(d, blockStart, blockEnd, blockTexts, figure::LabelRoom::alternate);
     const figure::LabelFit spanFit = figure::FitDimensionRow(d, spanStart, spanEnd, spanTexts, figure::LabelRoom::thin);
-    // Texts too wide for their blocks stand across the ends of their neighbours: the extension
-    // lines of the rows, down through the pile row, are then drawn last, past every text.
-    const bool crowded = blockFit.alternate || blockFit.every > 1 || blockFit.height < d.TextHeight();
+    // The piles along the culvert, however they were entered.
+    std::vector<double> pilePositions;
+    for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p)
+        pilePositions.push_back(GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p]);
+    std::stable_sort(pilePositions.begin(), pilePositions.end(), [](double a, double b) {
+        return a < b || (!std::isnan(a) && std::isnan(b)); // a damaged position last
+    });
+    // The pile spacings are a row of their own, fitted as the block row is.
+    std::vector<double> spacingStart, spacingEnd;
+    std::vector<std::string> spacingTexts;
+    {
+        double from = 20, fromPos = 0;
+        for (const double pos : pilePositions)
+            if (pos - fromPos > 0) {
+                spacingStart.push_back(from);
+                spacingEnd.push_back(20 + pos * sx);
+                spacingTexts.push_back(dispDanmen::FormatMm(text::Difference(pos, fromPos), 0));
+                from = 20 + pos * sx;
+                fromPos = pos;
+            }
+    }
+    const figure::LabelFit spacingFit =
+        figure::FitDimensionRow(d, spacingStart, spacingEnd, spacingTexts, figure::LabelRoom::alternate);
+    // Texts too wide for their blocks or spacings stand across the ends of their neighbours: the
+    // extension lines of the rows, down through the pile row, are then drawn last, past every text.
+    auto crowdedRow = [&](const figure::LabelFit& f) { return f.alternate || f.every > 1 || f.height < d.TextHeight(); };
+    const bool crowded = crowdedRow(blockFit) || crowdedRow(spacingFit);
 
     // Sheet piles and their spacing from the left end or the pile before. A spacing's text that
     // the block row's extension lines (at every block end, down through this row) would cross
@@ -227,14 +252,8 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     std::vector<double> blockEnds;
     for (std::size_t k = 1; k <= n + 1; ++k)
         blockEnds.push_back(X(k));
-    // The piles along the culvert, however they were entered.
-    std::vector<double> pilePositions;
-    for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p)
-        pilePositions.push_back(GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p]);
-    std::stable_sort(pilePositions.begin(), pilePositions.end(), [](double a, double b) {
-        return a < b || (!std::isnan(a) && std::isnan(b)); // a damaged position last
-    });
     std::vector<double> piles;
+    std::size_t spacing = 0;
     double prevX = 20, prevPos = 0;
     for (const double pos : pilePositions) {
         const double x = 20 + pos * sx;
@@ -242,7 +261,7 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
         if (pos - prevPos > 0) {
             const std::string t = dispDanmen::FormatMm(text::Difference(pos, prevPos), 0);
             if (crowded) {
-                figure::DrawFittedDimension(d, figure::LabelFit{d.TextHeight()}, 0, prevX, x, 20, 0, t, false);
+                figure::DrawFittedDimension(d, spacingFit, spacing++, prevX, x, 20, 0, t, false);
                 prevX = x;
                 prevPos = pos;
                 continue;

@@ -7,6 +7,7 @@
 #include "report/figures/Danmenzu.h"
 #include "report/figures/Jijyu.h"
 #include "report/figures/LabelFit.h"
+#include "report/figures/TextClearance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +75,7 @@ double DrawGridTicks(DxfDrawing& d, const Extremes& e, double ox, double oy, dou
         const double half = static_cast<double>(UnitKeta::CharCount(t)) / 2;
         labels.push_back({ox + x * s, -half, -half + DxfTextWidth(t, 1.0)});
     }
-    const LabelFit xFit = FitLabels(labels, h, 0.4, LabelRoom::alternate);
+    const LabelFit xFit = FitLabels(labels, h, 0.4, LabelRoom::alternate, LeastTextHeight(d));
     // A culvert drawn small lies among the labels under the axis: they hang below it instead.
     double labelsFrom = oy;
     double cx1 = 0, cx2 = 0, lowest = 0, highest = 0;
@@ -94,7 +95,7 @@ double DrawGridTicks(DxfDrawing& d, const Extremes& e, double ox, double oy, dou
     labels.clear();
     for (const double y : ys)
         labels.push_back({oy + y * s, -0.5, 0.5});
-    const LabelFit yFit = FitLabels(labels, h, 0.2, LabelRoom::thin);
+    const LabelFit yFit = FitLabels(labels, h, 0.2, LabelRoom::thin, LeastTextHeight(d));
     for (std::size_t i = 0; i < ys.size(); ++i) {
         const double Y = oy + ys[i] * s;
         d.DrawLine(0, Y, 1, Y);
@@ -134,6 +135,7 @@ SectionPart DrawSectionPart(DxfDrawing& d, double height, double width, double b
         const double h = d.TextHeight();
         Jijyu::DrawTextAligned(d, x, y, t, h, vAlign, hAlign);
     };
+    const std::size_t axis = d.Entities().size(); // what the part draws after its height axis
     d.DrawLine(0, p.yb, 0, height);
     text(0, height, "（ｍ）", 2, 4);
     text(width, p.oy, "（ｍ）", 2, 5);
@@ -146,6 +148,16 @@ SectionPart DrawSectionPart(DxfDrawing& d, double height, double width, double b
     if (withLoads)
         d.SetColor(7);
     Danmenzu::DrawHakotai(d, p.ox, p.oy, p.s, p.s, labelsDownTo);
+    // The rows below stand under all the part drew: axis labels hanging under a culvert drawn
+    // small, the culvert's length dimension.
+    double lowest = p.yb + 4;
+    for (std::size_t i = axis + 1; i < d.Entities().size(); ++i)
+        for (const DxfPoint& at : d.Entities()[i].points)
+            lowest = std::min(lowest, at.y);
+    if (lowest - 4 < p.yb) { // the height axis down to there
+        d.DrawLine(0, lowest - 4, 0, p.yb);
+        p.yb = lowest - 4;
+    }
     // The position numbers over their marks; where the culvert or the embankment runs through one
     // there, it stands higher up, clear of them.
     d.SetColor(1);

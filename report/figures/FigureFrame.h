@@ -13,6 +13,15 @@
 
 namespace figure {
 
+// A figure the report document places by its width alone takes this many millimetres of the page
+// per unit of its Width; its height follows from its shape.
+constexpr double kFigureWidthUnitMm = 5;
+// The Widths of the figures placed so: the cross-sections, the settlement and result diagrams, the
+// consolidation curves.
+constexpr int kSectionFigureWidth = 11;
+constexpr int kDiagramFigureWidth = 25;
+constexpr int kCurveFigureWidth = 21;
+
 // DimOffsetA, DimOffsetB, DimSizeA, DimSizeB, then TextHeight (times textFactor) from Jijyu's
 // figure settings.
 void CopySettings(DxfDrawing& drawing, double textFactor = 1.0);

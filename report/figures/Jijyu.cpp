@@ -76,6 +76,7 @@ std::string WriteSingleBoxDxf(double span, double block, double footingWidth, do
     auto drawing = dxf::NewDrawing();
     drawing->SetExtent(0, 0);
     drawing->SetExtent(120, 70);
+    drawing->PrintBox(figure::kSectionFigureWidth * figure::kFigureWidthUnitMm, 0);
     DrawSingleBoxSection(*drawing, footingWidth, innerWidth, innerHeight, topHaunchWidth, topHaunchHeight,
                          bottomHaunchWidth, bottomHaunchHeight, topSlab, bottomSlab, sideWall, projectionThickness,
                          waterLevelNormal, waterLevelSeismic, figureMode);

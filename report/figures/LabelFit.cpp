@@ -3,6 +3,7 @@
 #include "platform/dxf/DxfDrawing.h"
 #include "report/core/UnitKeta.h"
 #include "report/figures/Jijyu.h"
+#include "report/figures/TextClearance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -194,9 +195,10 @@ std::vector<double> SpreadLabels(std::span<const double> wanted, const std::vect
     return at;
 }
 
-LabelFit FitLabels(std::span<const Label> labels, double height, double gap, LabelRoom room)
+LabelFit FitLabels(std::span<const Label> labels, double height, double gap, LabelRoom room, double least)
 {
-    const double floor = height * kLabelFloorRatio;
+    height = std::max(height, least);
+    const double floor = std::max(height * kLabelFloorRatio, least);
     const int rowsAllowed = room == LabelRoom::alternate ? 2 : 1;
     const int n = static_cast<int>(labels.size());
     for (int every = 1;; every = every == 1 ? 2 : every == 2 ? 5 : every * 2) {
@@ -212,6 +214,18 @@ LabelFit FitLabels(std::span<const Label> labels, double height, double gap, Lab
     }
 }
 
+std::vector<double> HeightsDownToFloor(const DxfDrawing& d, double height)
+{
+    const double least = LeastTextHeight(d);
+    std::vector<double> heights;
+    for (const double scale : {1.0, 0.8, kLabelFloorRatio})
+        if (height * scale >= least - 1e-9)
+            heights.push_back(height * scale);
+    if (heights.empty())
+        heights.push_back(least);
+    return heights;
+}
+
 Label CentredLabel(double position, const std::string& text)
 {
     const double w = DxfTextWidth(text, 1.0);
@@ -224,7 +238,7 @@ void DrawTextRowBelow(DxfDrawing& d, std::span<const double> positions, const st
     std::vector<Label> labels;
     for (std::size_t i = 0; i < texts.size() && i < positions.size(); ++i)
         labels.push_back(CentredLabel(positions[i], texts[i]));
-    const LabelFit fit = FitLabels(labels, d.TextHeight(), kDimensionTextGap, room);
+    const LabelFit fit = FitLabels(labels, d.TextHeight(), kDimensionTextGap, room, LeastTextHeight(d));
     const double h = fit.height;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (!fit.Shown(i) || texts[i].empty())
@@ -234,10 +248,10 @@ void DrawTextRowBelow(DxfDrawing& d, std::span<const double> positions, const st
     }
 }
 
-LabelFit FitDimensionText(double from, double to, const std::string& text, double height)
+LabelFit FitDimensionText(double from, double to, const std::string& text, double height, double least)
 {
     const Label labels[] = {{from, 0, 0}, CentredLabel((from + to) / 2, text), {to, 0, 0}};
-    return FitLabels(labels, height, kDimensionTextGap, LabelRoom::shrink);
+    return FitLabels(labels, height, kDimensionTextGap, LabelRoom::shrink, least);
 }
 
 LabelFit FitDimensionRow(const DxfDrawing& d, std::span<const double> x1, std::span<const double> x2,
@@ -246,7 +260,7 @@ LabelFit FitDimensionRow(const DxfDrawing& d, std::span<const double> x1, std::s
     std::vector<Label> labels;
     for (std::size_t i = 0; i < texts.size() && i < x1.size() && i < x2.size(); ++i)
         labels.push_back(CentredLabel((x1[i] + x2[i]) / 2, texts[i]));
-    return FitLabels(labels, d.TextHeight(), kDimensionTextGap, room);
+    return FitLabels(labels, d.TextHeight(), kDimensionTextGap, room, LeastTextHeight(d));
 }
 
 void DrawFittedDimension(DxfDrawing& d, const LabelFit& fit, std::size_t i, double x1, double x2, double y,

@@ -41,7 +41,7 @@ enum class LabelRoom {
     alternate, // a second row, then every n-th text
 };
 
-// Texts stacked along one line (the letters at the ends of curves that end on one axis): the middle
+// Texts stacked along one line (the captions of close soil layers): the middle
 // each text wants, whether it must stay there (an axis label among them), and the pitch two
 // neighbours keep. Where no two lie closer than `overlap`, every text keeps its place; else the
 // texts move apart, in their order, as little as they must, within lo .. hi. The middles in the
@@ -49,8 +49,15 @@ enum class LabelRoom {
 std::vector<double> SpreadLabels(std::span<const double> wanted, const std::vector<bool>& fixed, double pitch,
                                  double overlap, double lo, double hi);
 
-// labels in increasing position; gap is the least free space between two texts of one row.
-LabelFit FitLabels(std::span<const Label> labels, double height, double gap, LabelRoom room);
+// labels in increasing position; gap is the least free space between two texts of one row. No
+// text is set below `least` (the least height the figure prints legibly): where the texts do not
+// fit at it, they take a second row or thin out as room allows, else stay at it and overlap.
+LabelFit FitLabels(std::span<const Label> labels, double height, double gap, LabelRoom room, double least = 0);
+
+// The heights a text of `height` may take, largest first, where it cannot stand at its own: its
+// own, then smaller down to the floor of fitted texts, none below the least height the drawing
+// prints legibly (where that is above its own, only that).
+std::vector<double> HeightsDownToFloor(const DxfDrawing& d, double height);
 
 // A label of a text centred on its position the way a drawing centres dimension texts.
 Label CentredLabel(double position, const std::string& text);
@@ -66,7 +73,7 @@ constexpr double kDimensionTextGap = 0.5;
 
 // The fit of one dimension's text, centred between the dimension's ends (from < to along its line),
 // at `height`: the ends are its neighbours.
-LabelFit FitDimensionText(double from, double to, const std::string& text, double height);
+LabelFit FitDimensionText(double from, double to, const std::string& text, double height, double least = 0);
 
 // The fit of a row of horizontal dimensions' texts (from x1 to x2 each, in order) at the drawing's
 // text height.

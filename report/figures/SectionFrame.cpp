@@ -3,6 +3,7 @@
 #include "report/core/UnitKeta.h"
 #include "report/figures/Jijyu.h"
 #include "report/figures/LabelFit.h"
+#include "report/figures/TextClearance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,20 @@ std::string SectionFigureName(std::string_view stem, double span, double block)
 void SectionDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, double offset, std::string_view text,
                       int dimMode)
 {
-    Jijyu::DrawDimension(d, f.X(from.u), f.Y(from.v), f.X(to.u), f.Y(to.v), offset, text, dimMode);
+    const double x1 = f.X(from.u), x2 = f.X(to.u), h = d.TextHeight(), length = std::fabs(x2 - x1);
+    // A level dimension too short for its text (a middle wall) stands it upright between its
+    // extension lines, over the middle of its line, where it is as legible as any.
+    const bool level = dimMode == 1 || dimMode == 2, upright = DxfTextWidth(text, h) + 2 * kDimensionTextGap > length;
+    if (!level || !upright || length < 1.1 * h) {
+        Jijyu::DrawDimension(d, x1, f.Y(from.v), x2, f.Y(to.v), offset, text, dimMode);
+        return;
+    }
+    Jijyu::DrawDimension(d, x1, f.Y(from.v), x2, f.Y(to.v), offset, "", dimMode);
+    const double y1 = f.Y(from.v), y2 = f.Y(to.v);
+    const double line = dimMode == 1 ? std::max(y1, y2) + std::fabs(offset) : std::min(y1, y2) - std::fabs(offset);
+    const double w = DxfTextWidth(text, h), middle = (x1 + x2) / 2;
+    d.DrawUprightText(middle + h / 2, line + std::fabs(d.DimSizeB()) + w / 2, text, h);
+    d.AnchorLastText({x1, line}, {x2, line});
 }
 
 void EdgeDimension(DxfDrawing& d, const SectionFrame& f, UV outer, UV inner, double offset, std::string_view text)
@@ -40,7 +54,7 @@ void LevelDimension(DxfDrawing& d, const SectionFrame& f, UV from, UV to, double
 {
     const double lo = std::min(f.Y(from.v), f.Y(to.v)), hi = std::max(f.Y(from.v), f.Y(to.v));
     const double height = d.TextHeight();
-    const double fitted = FitDimensionText(lo, hi, text, height).height;
+    const double fitted = FitDimensionText(lo, hi, text, height, LeastTextHeight(d)).height;
     if (DxfTextWidth(text, fitted) + 2 * kDimensionTextGap <= hi - lo + 1e-9) {
         if (fitted < height)
             d.TextHeight(fitted);

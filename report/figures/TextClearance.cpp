@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -165,12 +166,15 @@ std::vector<Segment> SegmentsOf(const DxfDrawing& d)
 }
 
 // The places tried for a text, nearest first: shifts across its direction, along it and
-// diagonally by quarters of its height up to four heights, each at full height, then smaller. A
-// text centred on its point (a dimension's) slides along its line first, any other (an axis label,
-// the letter at a curve's end) steps across first, off the row it stands in.
+// diagonally by quarters of its height up to eight heights, at its own height; then smaller, in a
+// drawing whose print scale is not known (which no least height holds). A text centred on
+// its point (a dimension's) slides along its line first, any other (an axis label, the letter at a
+// curve's end) steps across first, off the row it stands in.
 struct Candidate {
     double across, along, scale, cost;
 };
+
+constexpr int kQuarterSteps = 32;
 
 const std::vector<Candidate>& Candidates(bool centred)
 {
@@ -180,7 +184,7 @@ const std::vector<Candidate>& Candidates(bool centred)
         for (const double scale : {1.0, 0.8, kLabelFloorRatio}) {
             if (scale < 1)
                 c.push_back({0, 0, scale, 4 * (1 - scale)});
-            for (int k = 1; k <= 16; ++k)
+            for (int k = 1; k <= kQuarterSteps; ++k)
                 for (const auto& d : dirs) {
                     const double r = k / 4.0, norm = std::hypot(d[0], d[1]);
                     const double factor = d[0] != 0 && d[1] != 0 ? std::max(acrossCost, alongCost) * 1.2
@@ -196,9 +200,112 @@ const std::vector<Candidate>& Candidates(bool centred)
     return centred ? alongFirst : acrossFirst;
 }
 
+// The point of the box (grown by `grow` on every side) nearest to p.
+V NearestOnBox(const Text& t, double grow, V p)
+{
+    const V rel = p - t.at;
+    const double a = std::clamp(Dot(rel, t.u), -grow, t.w + grow), b = std::clamp(Dot(rel, t.n), -grow, t.h + grow);
+    return t.at + t.u * a + t.n * b;
+}
+
+double Distance(V a, V b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Objects closer than this part of a text's height are one place to its reader.
+constexpr double kOnePlace = 0.25;
+
+// The point of what a text labels nearest to p: of its line, or its point.
+V NearestOfAnchor(const DxfEntity& e, V p)
+{
+    const V a{e.anchor.x, e.anchor.y}, b{e.anchorEnd.x, e.anchorEnd.y}, ab = b - a;
+    const double len2 = Dot(ab, ab);
+    return len2 > 0 ? a + ab * std::clamp(Dot(p - a, ab) / len2, 0.0, 1.0) : a;
+}
+
+// What the drawing covers as the viewer measures it: its lines and its texts' boxes.
+bool Covered(const DxfDrawing& d, Bounds& b)
+{
+    bool any = false;
+    auto add = [&](V p) {
+        b = any ? Bounds{std::min(b.left, p.x), std::min(b.bottom, p.y), std::max(b.right, p.x), std::max(b.top, p.y)}
+                : Bounds{p.x, p.y, p.x, p.y};
+        any = true;
+    };
+    for (const Segment& s : SegmentsOf(d)) {
+        add(s.a);
+        add(s.b);
+    }
+    const std::vector<DxfEntity>& entities = d.Entities();
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        const DxfEntity& e = entities[i];
+        if (e.kind == DxfEntity::Kind::Text && !e.points.empty() && e.height > 0 && !e.text.empty())
+            for (const V& c : TextOf(e, i, e.height).Corners(0))
+                add(c);
+    }
+    return any;
+}
+
+// Texts of one kind: drawn at one height, turned alike, set alike, tied to what they label alike.
+bool SameKind(const DxfEntity& a, const DxfEntity& b)
+{
+    return std::fabs(a.drawnHeight - b.drawnHeight) <= 1e-9 * std::max(1.0, a.drawnHeight) &&
+           a.rotation == b.rotation && a.centred == b.centred && a.tied == b.tied;
+}
+
 } // namespace
 
-int ClearTexts(DxfDrawing& d, int* unresolved)
+namespace {
+
+// The print scale of what the drawing covers, with its extents as set when `withExtents` (while it
+// is drawn, before everything it will cover is there).
+double ScaleOf(const DxfDrawing& d, bool withExtents)
+{
+    Bounds b;
+    DxfPoint lo{}, hi{};
+    const bool covered = Covered(d, b), set = withExtents && d.Extents(lo, hi);
+    if (set)
+        b = covered ? Bounds{std::min(b.left, lo.x), std::min(b.bottom, lo.y), std::max(b.right, hi.x), std::max(b.top, hi.y)}
+                    : Bounds{lo.x, lo.y, hi.x, hi.y};
+    if (d.PrintWidth() <= 0 || (!covered && !set))
+        return 0;
+    const double w = b.right - b.left, h = b.top - b.bottom;
+    const double sx = w > 0 ? d.PrintWidth() / w : 0, sy = h > 0 && d.PrintHeight() > 0 ? d.PrintHeight() / h : 0;
+    return sx > 0 && sy > 0 ? std::min(sx, sy) : std::max(sx, sy);
+}
+
+// A little above the least height, so that what moving texts adds to the figure (which then prints
+// smaller) leaves them above it.
+double LeastAt(double scale) { return scale > 0 ? kLeastPrintedTextMm * 1.03 / scale : 0; }
+
+} // namespace
+
+double PrintScale(const DxfDrawing& d) { return ScaleOf(d, false); }
+
+double LeastTextHeight(const DxfDrawing& d) { return LeastAt(ScaleOf(d, true)); }
+
+namespace {
+
+// Raises every text below the least height to it: a dimension's text about the middle of its
+// baseline, off its line as before, any other about its middle. True when one grew.
+bool RaiseTexts(DxfDrawing& d)
+{
+    const double least = LeastAt(PrintScale(d));
+    bool raised = false;
+    const std::vector<DxfEntity>& entities = d.Entities();
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        const DxfEntity& e = entities[i];
+        if (e.kind != DxfEntity::Kind::Text || e.points.empty() || !(e.height > 0) || e.height >= least - 1e-9 ||
+            IsBlank(e.text))
+            continue;
+        const Text was = TextOf(e, i, e.height), now = TextOf(e, i, least);
+        const V pivot = e.centred ? was.at + was.u * (was.w / 2) : was.at + was.u * (was.w / 2) + was.n * (was.h / 2);
+        const V at = e.centred ? pivot - now.u * (now.w / 2) : pivot - now.u * (now.w / 2) - now.n * (now.h / 2);
+        d.MoveText(i, {at.x, at.y}, least);
+        raised = true;
+    }
+    return raised;
+}
+
+int Clear(DxfDrawing& d, int* unresolved)
 {
     if (unresolved)
         *unresolved = 0;
@@ -211,7 +318,13 @@ int ClearTexts(DxfDrawing& d, int* unresolved)
     }
     if (texts.empty())
         return 0;
-    const std::vector<Segment> segments = SegmentsOf(d);
+    // A drawing that knows its print scale moves texts only (texts of one kind keep one height),
+    // each nearer its own object than others of its kind, within eight heights, with a leader
+    // where it stands apart; any other is cleared as it always was: within four heights, smaller
+    // where need be.
+    const bool ruled = d.PrintWidth() > 0;
+    const std::vector<Segment> drawn = SegmentsOf(d);
+    std::deque<Segment> segments(drawn.begin(), drawn.end()); // leaders join them
     DxfPoint lo{}, hi{};
     const bool hasExtents = d.Extents(lo, hi);
     const Bounds extents{lo.x, lo.y, hi.x, hi.y};
@@ -235,6 +348,10 @@ int ClearTexts(DxfDrawing& d, int* unresolved)
     std::vector<const Segment*> all;
     for (const Segment& s : segments)
         all.push_back(&s);
+    struct Leader {
+        V from, to;
+    };
+    std::vector<Leader> leaders;
 
     int moved = 0;
     std::size_t i = 0;
@@ -247,37 +364,72 @@ int ClearTexts(DxfDrawing& d, int* unresolved)
         if (!fault)
             continue;
         // What lies within reach of the places tried.
-        const double reach = 4.5 * t.h;
+        const double reach = (kQuarterSteps / 4.0 + 0.5) * t.h;
         const Bounds own = t.BoundsOf(0);
         const Bounds area{own.left - reach, own.bottom - reach, own.right + reach, own.top + reach};
         work += static_cast<long>(segments.size() + texts.size());
         std::vector<const Segment*> near;
-        for (const Segment& s : segments)
-            if (s.bounds.Meets(area))
-                near.push_back(&s);
-        std::vector<std::size_t> others;
-        for (std::size_t j = 0; j < texts.size(); ++j)
-            if (j != i && texts[j].BoundsOf(0).Meets(area))
+        for (const Segment* s : all)
+            if (s->bounds.Meets(area))
+                near.push_back(s);
+        std::vector<std::size_t> others, kin;
+        for (std::size_t j = 0; j < texts.size(); ++j) {
+            if (j == i)
+                continue;
+            if (texts[j].BoundsOf(0).Meets(area))
                 others.push_back(j);
+            if (SameKind(entities[texts[j].entity], entities[t.entity]))
+                kin.push_back(j);
+        }
         const bool keepInside = hasExtents && inside(own);
         const V centre = t.at + t.u * (t.w / 2) + t.n * (t.h / 2);
         const DxfEntity& e = entities[t.entity];
         bool placed = false;
         for (const auto& [line, text] : {std::pair{kLineFree, kTextFree}, std::pair{kLineFault, kTextFault}}) {
             for (const Candidate& c : Candidates(e.centred)) {
+                if (work >= kWorkLimit)
+                    break;
+                if (ruled ? c.scale < 1 : std::hypot(c.across, c.along) > 4 + 1e-9)
+                    continue;
                 Text p = TextOf(e, t.entity, t.h * c.scale);
                 const V to = centre + t.n * (c.across * t.h) + t.u * (c.along * t.h);
                 p.at = to - p.u * (p.w / 2) - p.n * (p.h / 2);
                 if (keepInside && !inside(p.BoundsOf(0)))
                     continue;
-                if (work >= kWorkLimit)
-                    break;
+                // Nearer what it labels than anything else of its kind labels (what lies within a
+                // quarter of its height of its own, as two curves ending on one point, is one place).
+                const V middle = p.at + p.u * (p.w / 2) + p.n * (p.h / 2);
+                const V anchor = NearestOfAnchor(e, middle);
+                const double tie = Distance(middle, anchor);
+                work += static_cast<long>(kin.size());
+                if (ruled && std::any_of(kin.begin(), kin.end(), [&](std::size_t j) {
+                        const V other = NearestOfAnchor(entities[texts[j].entity], middle);
+                        return Distance(middle, other) < tie - 1e-9 &&
+                               Distance(NearestOfAnchor(e, other), other) > kOnePlace * t.h;
+                    }))
+                    continue;
                 if (crossed(p, line, near))
                     continue;
                 work += static_cast<long>(others.size());
                 if (std::any_of(others.begin(), others.end(),
                                 [&, &text = text](std::size_t j) { return Overlap(p, text, texts[j], text); }))
                     continue;
+                // Set apart from what it labels (more than its height from it): a leader joins
+                // them, which runs through no text.
+                const V end = NearestOnBox(p, 0.2 * p.h, anchor);
+                const bool apart = ruled && Distance(NearestOnBox(p, 0, anchor), anchor) > p.h;
+                if (apart) {
+                    const Segment leader{anchor, end, {std::min(anchor.x, end.x), std::min(anchor.y, end.y),
+                                                       std::max(anchor.x, end.x), std::max(anchor.y, end.y)}};
+                    const auto through = [&](const Text& o) {
+                        return leader.bounds.Meets(o.BoundsOf(kLineFault)) && Crosses(leader, o, kLineFault);
+                    };
+                    if (std::any_of(others.begin(), others.end(), [&](std::size_t j) { return through(texts[j]); }))
+                        continue;
+                    leaders.push_back({anchor, end});
+                    segments.push_back(leader);
+                    all.push_back(&segments.back());
+                }
                 d.MoveText(p.entity, {p.at.x, p.at.y}, p.h);
                 texts[i] = p;
                 placed = true;
@@ -292,6 +444,31 @@ int ClearTexts(DxfDrawing& d, int* unresolved)
     }
     if (unresolved)
         *unresolved += static_cast<int>(texts.size() - i);
+    if (!leaders.empty()) {
+        const int color = d.Color(), lineType = d.LineType();
+        d.SetColor(7);
+        d.SetLineType(0);
+        for (const Leader& l : leaders)
+            d.DrawLine(l.from.x, l.from.y, l.to.x, l.to.y);
+        d.SetColor(static_cast<std::uint8_t>(color));
+        d.SetLineType(static_cast<std::uint8_t>(lineType));
+    }
+    return moved;
+}
+
+} // namespace
+
+int ClearTexts(DxfDrawing& d, int* unresolved)
+{
+    // Texts raised to the least height may meet others, and texts moved may widen the figure,
+    // which then prints smaller: a few rounds settle both.
+    int moved = 0;
+    for (int round = 0; round < 3; ++round) {
+        const bool raised = RaiseTexts(d);
+        if (round > 0 && !raised)
+            break;
+        moved += Clear(d, unresolved);
+    }
     return moved;
 }
 

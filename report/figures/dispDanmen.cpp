@@ -50,6 +50,7 @@ std::unique_ptr<DxfDrawing> NewSectionDrawing()
     figure::CopySettings(*drawing, 1.5);
     drawing->SetExtent(0, 0);
     drawing->SetExtent(120, 70);
+    drawing->PrintBox(figure::kSectionFigureWidth * figure::kFigureWidthUnitMm, 0);
     return drawing;
 }
 

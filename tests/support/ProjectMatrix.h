@@ -44,6 +44,8 @@ struct Project {
     int spans = 1;
     bool unitSI = true;
     bool pilesOutOfOrder = false;
+    int piles = 3;           // 3: under the first, the middle and the last span; more: that many in a
+                             // row 1.07 m apart from the culvert's start
     int clayGroups = 1;      // clay layers of their own drainage, 1 to 6
     bool superposition = false; // combination 2 superposes on combination 1
     bool timeCalc = false;   // consolidation in time
@@ -400,14 +402,25 @@ inline void Build(const Project& p)
         Name(kt.posName[i], Label(p, "No." + std::to_string(i + 1), "検討位置（継手部）", kKentouNameSize));
     }
 
-    // Piles under the first, the middle and the last span (the last one by the end), entered in
-    // that order or not.
+    // Piles under the first, the middle and the last span (the last one by the end), or a row of
+    // them in short spacings, each in the span it falls in; entered in that order or not.
     YaitaData& y = g_Yaita;
     const int middle = (p.spans + 1) / 2;
     std::vector<std::pair<int, double>> piles = {
         {1, 1.0}, {middle, layout.length[middle - 1] / 2}, {p.spans, layout.length[p.spans - 1] - 0.3}};
+    if (p.piles > 3) {
+        piles.clear();
+        int span = 0;
+        double spanStart = 0.0;
+        for (int i = 0; i < std::min(p.piles, kMaxPiles); ++i) {
+            const double at = 1.0 + 1.07 * i;
+            while (span + 1 < layout.count && at >= spanStart + layout.length[span])
+                spanStart += layout.length[span++];
+            piles.push_back({span + 1, at - spanStart});
+        }
+    }
     if (p.pilesOutOfOrder)
-        std::swap(piles[0], piles[2]);
+        std::reverse(piles.begin(), piles.end());
     y.pileCount = int(piles.size());
     for (YaitaSide* side : {&y.normal, &y.seismic}) {
         const double e = side == &y.normal ? 1.0 : 1.5;

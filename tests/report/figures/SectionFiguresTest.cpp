@@ -132,29 +132,30 @@ TEST_F(SectionFigureTest, DimensionRows)
     };
     const Case cases[] = {
         {"single water equal", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.5); }, {"2000", "500"}, 1},
-        {"single water differ", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.8); }, {"2000", "500(常)", "800(地震)"}, 2},
-        {"single water zero", [] { return SingleBox(3, 0.3, 3.0, 0, 0.8); }, {"2000", "800(地震)"}, 2},
+        {"single water differ", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.8); }, {"2000", "", ""}, 2},
+        {"single water zero", [] { return SingleBox(3, 0.3, 3.0, 0, 0.8); }, {"2000", ""}, 2},
         {"single water none", [] { return SingleBox(3); }, {"2000"}, 1},
+        // The walls' texts, too wide between their extension lines, stand upright there.
         {"single 1 no projection, open",
          [] { return SingleBox(1, 0, 2.6); },
-         {"2000", "300", "300", "300", "1800", "2600", "2100"}, 0},
+         {"2000", "", "", "300", "1800", "2600", "2100"}, 0},
         {"single 2 haunches (their texts beside the dimensions, too wide between their ends)",
          [] { return SingleBox(2, 0.3, 2.6, 0, 0, 0.15, 0.1); },
-         {"2000", "300", "300", "300", "1800", "300", "2600", "2400", "", "", "", ""}, 0},
+         {"2000", "", "", "300", "1800", "300", "2600", "2400", "", "", "", ""}, 0},
         {"single 1 haunches: none of their dimensions",
          [] { return SingleBox(1, 0.3, 2.6, 0, 0, 0.15, 0.1); },
-         {"2000", "300", "300", "300", "1800", "300", "2600", "2400"}, 0},
+         {"2000", "", "", "300", "1800", "300", "2600", "2400"}, 0},
         {"double water differ",
          [] { return DoubleBox(3, 0.3, 5.2, 0.5, 0.8); },
-         {"2000", "1500", "500(常)", "800(地震)"}, 4},
+         {"2000", "1500", "", ""}, 4},
         {"double 2 haunch widths only: dimensions stay",
          [] { return DoubleBox(2, 0.3, 4.7, 0, 0, 0.15, 0); },
-         {"2000", "1500", "300", "300", "300", "", "", "4400", "400", "300", "1800", "300", "4700", "2400",
+         {"2000", "1500", "", "", "", "", "", "4400", "400", "300", "1800", "300", "4700", "2400",
           "", "", "", ""}, 0},
         {"bare 1", [] { return BarePipe(1); }, {"800", "1000"}, 0},
         {"bare water", [] { return BarePipe(3, 0.5, 0.5); }, {"800", "400"}, 1},
         {"bare water at the top", [] { return BarePipe(3, 1.0, 1.0); }, {"800"}, 1},
-        {"bare water differ", [] { return BarePipe(7, 0.5, 0.7); }, {"800", "400(常時)", "600(地震時)"}, 2},
+        {"bare water differ", [] { return BarePipe(7, 0.5, 0.7); }, {"800", "", "600(地震時)"}, 2},
         {"encased 2 plain",
          [] { return EncasedPipe(2, 0, 1.8); },
          {"φ1200", "1200", "1200", "300", "300", "300", "300", "1800", "1800"}, 0},
@@ -212,12 +213,12 @@ TEST_F(SectionFigureTest, NarrowProjectionTextsStandOutsideTheFooting)
     }
 }
 
-// A water level's text longer than its dimension is set smaller, down to the floor, and stays
-// between the dimension's ends; one too long even at the floor stands at full height under the
-// lower end; one that fits keeps the drawing's text height.
+// A water level's text longer than its dimension stands at full height under the lower end (the
+// cross-sections print their texts at the least legible height, so none is set smaller); one that
+// fits keeps the drawing's text height between the dimension's ends.
 TEST_F(SectionFigureTest, WaterLevelTextsStayClearOfTheirDimensionsEnds)
 {
-    enum class Set { fits, smaller, below };
+    enum class Set { fits, below };
     struct Case {
         const char* what;
         std::function<std::string()> draw;
@@ -227,14 +228,14 @@ TEST_F(SectionFigureTest, WaterLevelTextsStayClearOfTheirDimensionsEnds)
     // Box sections at 40 / 2.4 a metre (0.5 m is 8.3 on the sheet), the bare pipe at 40 (its levels
     // from the inner invert, 0.1 above the outer one).
     const Case cases[] = {
-        {"single, normal", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.8); }, "500(常)", Set::smaller},
-        {"single, earthquake", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.8); }, "800(地震)", Set::smaller},
+        {"single, normal", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.8); }, "500(常)", Set::below},
+        {"single, earthquake", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.8); }, "800(地震)", Set::below},
         {"single, long enough", [] { return SingleBox(3, 0.3, 3.0, 1.5, 1.7); }, "1500(常)", Set::fits},
         {"single, equal levels", [] { return SingleBox(3, 0.3, 3.0, 0.5, 0.5); }, "500", Set::fits},
         {"single, too short", [] { return SingleBox(3, 0.3, 3.0, 0.3, 0.8); }, "300(常)", Set::below},
-        {"double, normal", [] { return DoubleBox(3, 0.3, 5.2, 0.5, 0.8); }, "500(常)", Set::smaller},
+        {"double, normal", [] { return DoubleBox(3, 0.3, 5.2, 0.5, 0.8); }, "500(常)", Set::below},
         {"double, long enough", [] { return DoubleBox(3, 0.3, 5.2, 1.5, 1.7); }, "1700(地震)", Set::fits},
-        {"bare pipe, normal", [] { return BarePipe(7, 0.4, 0.7); }, "300(常時)", Set::smaller},
+        {"bare pipe, normal", [] { return BarePipe(7, 0.4, 0.7); }, "300(常時)", Set::below},
         {"bare pipe, long enough", [] { return BarePipe(7, 0.4, 0.7); }, "600(地震時)", Set::fits},
         {"bare pipe, too short", [] { return BarePipe(7, 0.3, 0.7); }, "200(常時)", Set::below},
     };
@@ -253,8 +254,7 @@ TEST_F(SectionFigureTest, WaterLevelTextsStayClearOfTheirDimensionsEnds)
         }
         ASSERT_TRUE(text && full > 0) << c.what;
         EXPECT_EQ(text->rotation, 90) << c.what;
-        EXPECT_EQ(text->height < full, c.set == Set::smaller) << c.what;
-        EXPECT_GE(text->height, 0.6 * full - 1e-9) << c.what;
+        EXPECT_EQ(text->height, full) << c.what;
         const auto dims = log.Calls("DrawDimension");
         const auto dim = std::find_if(dims.begin(), dims.end(), [&](const DxfCall& d) {
             return d.text == (c.set == Set::below ? "" : c.text) && d.args[5] == 90;
@@ -262,8 +262,8 @@ TEST_F(SectionFigureTest, WaterLevelTextsStayClearOfTheirDimensionsEnds)
         ASSERT_NE(dim, dims.end()) << c.what;
         const double lo = std::min(dim->args[1], dim->args[3]), hi = std::max(dim->args[1], dim->args[3]);
         const double half = DxfTextWidth(c.text, text->height) / 2, centre = text->points.at(1).y;
-        if (c.set == Set::below) {
-            EXPECT_NEAR(centre + half, lo - full / 3, 1e-9) << c.what;
+        if (c.set == Set::below) { // where it was set, before the least legible height raised it
+            EXPECT_NEAR(centre + DxfTextWidth(c.text, text->drawnHeight) / 2, lo - text->drawnHeight / 3, 1e-9) << c.what;
             continue;
         }
         EXPECT_GE(centre - half, lo) << c.what;

@@ -146,7 +146,8 @@ TEST_F(ViewTest, StrataFigureDescribesEveryLayerInFullWidth)
     EXPECT_TRUE(HasLine(log, 10, y0 - 3.5 * s, 55, y0 - 3.5 * s));
     const auto soil = TextCall(log, "砂質土（Ｌ＝３．５００　γ＝１８．００　Ｅ＝２８００．００）");
     ASSERT_TRUE(soil);
-    EXPECT_EQ(soil->args[2], 1.5);
+    EXPECT_GE(soil->args[2], 1.5); // or the least legible height, where that is more
+    EXPECT_LT(soil->args[2], 1.6);
     EXPECT_EQ(log.Calls("TextHeight").back().args[0], 2); // set back for the rest
 }
 

@@ -9,6 +9,7 @@
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
 #include "platform/dxf/DxfDrawing.h"
+#include "platform/dxf/DxfRecorder.h"
 #include "platform/files/Folders.h"
 #include "platform/text/Cp932.h"
 #include "report/chapters/ReportChapters.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -515,6 +517,116 @@ static std::vector<std::string> FigureTextFaults(const fs::path& file)
     return faults;
 }
 
+// The least height a text of a figure prints at on the A4 page, in millimetres.
+constexpr double kLeastPrintedTextMm = 1.5;
+
+// The result diagrams (TotalDisp), whose crowded extremes' labels still shrink and move by their own
+// rules, are not held to the least height and the labels' ties yet.
+static bool IsResultDiagram(const std::string& file) { return file.rfind("TotalDisp-", 0) == 0; }
+
+// Texts of the document's figures that print lower than the least height: each figure at the scale
+// the viewer fits it into its box on the page.
+static std::vector<std::string> TextsPrintedTooSmall(const fs::path& file, const char* name)
+{
+    std::vector<std::string> faults;
+    const auto doc = markup::Load(file);
+    if (!doc)
+        return {std::string(name) + ": document not read"};
+    const render::ReportLayout layout = render::ReportLayout::Build(*doc);
+    for (int i = 0; i < layout.PageCount(); ++i)
+        for (const render::FigurePlace& f : layout.PageAt(i).items.figures) {
+            if (!f.figure || !f.figure->IsValid() || IsResultDiagram(f.name.toStdString()))
+                continue;
+            const QRectF ext = f.figure->Extents(), used = f.figure->FitInto(f.box, f.hAlign, f.vAlign);
+            const double k = ext.width() > 0 ? used.width() / ext.width() : ext.height() > 0 ? used.height() / ext.height() : 0;
+            for (const auto& s : f.figure->Shapes())
+                if (s.kind == render::DxfFigure::Shape::Kind::Text && !s.text.trimmed().isEmpty() &&
+                    s.height * k < kLeastPrintedTextMm - 0.005) {
+                    char mm[32];
+                    std::snprintf(mm, sizeof mm, "%.2f", s.height * k);
+                    faults.push_back(std::string(name) + " " + f.name.toStdString() + ": \"" + s.text.toStdString() +
+                                     "\" prints " + mm + " mm high");
+                }
+        }
+    std::sort(faults.begin(), faults.end());
+    faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
+    return faults;
+}
+
+// Labels that lost their tie to what they label, in the figures as they were saved: a label nearer
+// what another label of its kind (its height, turn and setting, tied to a given object or not)
+// labels than its own (objects within a quarter of its height of each other are one place), and a
+// label set apart from its own (more than its height) with no leader joining them.
+static std::vector<std::string> LabelsOffTheirObjects(const DxfRecording& recording, const char* name)
+{
+    struct P {
+        double x, y;
+    };
+    auto nearestOf = [](const DxfEntity& e, P p) {
+        const double ax = e.anchorEnd.x - e.anchor.x, ay = e.anchorEnd.y - e.anchor.y, len2 = ax * ax + ay * ay;
+        const double t = len2 > 0 ? std::clamp(((p.x - e.anchor.x) * ax + (p.y - e.anchor.y) * ay) / len2, 0.0, 1.0) : 0;
+        return P{e.anchor.x + ax * t, e.anchor.y + ay * t};
+    };
+    auto dist = [](P a, P b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    // The text's frame: from its start along u, across toward n.
+    struct Frame {
+        P at, u, n;
+        double w, h;
+        P Middle() const { return {at.x + (u.x * w + n.x * h) / 2, at.y + (u.y * w + n.y * h) / 2}; }
+        double DistanceTo(P p) const // from the box (0 inside)
+        {
+            const double dx = p.x - at.x, dy = p.y - at.y;
+            const double a = dx * u.x + dy * u.y, b = dx * n.x + dy * n.y;
+            return std::hypot(a - std::clamp(a, 0.0, w), b - std::clamp(b, 0.0, h));
+        }
+    };
+    auto frameOf = [](const DxfEntity& e) {
+        const double a = e.rotation * 3.14159265358979323846 / 180;
+        const P u{std::cos(a), std::sin(a)};
+        return Frame{{e.points[0].x, e.points[0].y}, u, {-u.y, u.x}, DxfTextWidth(e.text, e.height), e.height};
+    };
+    std::map<std::string, const DxfLog*> saved; // the last drawing saved under each name
+    for (const auto& log : recording.Drawings())
+        if (log->saved && !IsResultDiagram(log->savedAs.filename().string()))
+            saved[log->savedAs.filename().string()] = log.get();
+    std::vector<std::string> faults;
+    for (const auto& [file, log] : saved) {
+        std::vector<const DxfEntity*> texts, lines;
+        for (const DxfEntity& e : log->entities) {
+            if (e.kind == DxfEntity::Kind::Text && !QString::fromStdString(e.text).trimmed().isEmpty())
+                texts.push_back(&e);
+            else if (e.kind == DxfEntity::Kind::Line)
+                lines.push_back(&e);
+        }
+        for (const DxfEntity* t : texts) {
+            const Frame f = frameOf(*t);
+            const P c = f.Middle(), own = nearestOf(*t, c);
+            const double tie = dist(c, own);
+            const std::string where = std::string(name) + " " + file + ": \"" + t->text + "\"";
+            for (const DxfEntity* o : texts)
+                if (o != t && std::fabs(o->drawnHeight - t->drawnHeight) < 1e-9 && o->rotation == t->rotation &&
+                    o->centred == t->centred && o->tied == t->tied && dist(c, nearestOf(*o, c)) < tie - 0.01 * t->height &&
+                    dist(nearestOf(*t, nearestOf(*o, c)), nearestOf(*o, c)) > 0.25 * t->height) { // one place
+                    faults.push_back(where + " nearer what \"" + o->text + "\" labels than its own");
+                    break;
+                }
+            if (f.DistanceTo(nearestOf(*t, c)) <= 1.05 * t->height)
+                continue;
+            const bool joined = std::any_of(lines.begin(), lines.end(), [&](const DxfEntity* l) {
+                for (int k = 0; k < 2; ++k) {
+                    const P a{l->points[k].x, l->points[k].y}, b{l->points[1 - k].x, l->points[1 - k].y};
+                    if (dist(a, nearestOf(*t, a)) <= 0.3 * t->height && f.DistanceTo(b) <= 0.5 * t->height)
+                        return true;
+                }
+                return false;
+            });
+            if (!joined)
+                faults.push_back(where + " set apart from what it labels without a leader");
+        }
+    }
+    return faults;
+}
+
 // Every figure of the report folder: no text on another, no line through a text.
 static void ExpectFigureTextsClear(const fs::path& folder, const char* name,
                                    const std::vector<std::string>& leftOut = {})
@@ -600,6 +712,17 @@ std::vector<matrix::Project> RestOfMatrix()
     for (const matrix::Project& p : matrix::Projects(3))
         if (p.name == "box1_h300_s20_j1_si_r2" && !taken(p.name))
             rest.push_back(p);
+    // Twenty piles 1.07 m apart under the first spans of twenty, entered backwards: a row of short
+    // pile spacings in the side view.
+    for (const matrix::Project& p : matrix::Projects(1))
+        if (p.culvertType == culvert::kBox2 && p.spans == 20) {
+            matrix::Project piles = p;
+            piles.piles = 20;
+            piles.pilesOutOfOrder = true;
+            piles.name += "_piles20";
+            rest.push_back(piles);
+            break;
+        }
     return rest;
 }
 
@@ -613,8 +736,13 @@ std::vector<matrix::Project> RestOfMatrix()
 TEST_P(GeneratedReport, FigureTextsStandClear)
 {
     const matrix::Project& p = GetParam();
-    Write({p.name.c_str(), [&p] { matrix::Build(p); }, 1, 1});
+    DxfRecording recording(true);
+    const fs::path doc = Write({p.name.c_str(), [&p] { matrix::Build(p); }, 1, 1});
     ExpectFigureTextsClear(work.Path(), p.name.c_str());
+    for (const std::string& f : TextsPrintedTooSmall(doc, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : LabelsOffTheirObjects(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(MatrixSample, GeneratedReport, ::testing::ValuesIn(matrix::Sample()),
