@@ -164,3 +164,64 @@ TEST(TextClearance, AbsurdFiguresTakeBoundedWork)
         },
         std::size_t{1} << 30, 5);
 }
+
+// A figure that knows its print box prints no text below the least height: texts drawn smaller grow
+// to it as the figure is saved, about their middles; texts at it or above stay as drawn.
+TEST(TextClearance, TextsGrowToTheLeastHeightOfTheirPrintBox)
+{
+    DxfDrawing d;
+    d.SetExtent(0, 0);
+    d.SetExtent(100, 50);
+    d.DrawLine(0, 0, 100, 50);
+    d.PrintBox(50, 0); // half a millimetre a unit
+    d.DrawText(10, 40, "12", 1.2);
+    d.DrawText(60, 10, "34", 4);
+    const DxfEntity small = Text(d, "12");
+    EXPECT_NEAR(figure::PrintScale(d), 0.5, 1e-9);
+    figure::ClearTexts(d);
+    const DxfEntity& grown = Text(d, "12");
+    EXPECT_GE(grown.height * figure::PrintScale(d), figure::kLeastPrintedTextMm);
+    EXPECT_LT(grown.height * figure::PrintScale(d), figure::kLeastPrintedTextMm * 1.1);
+    const Box was = BoxOf(small), now = BoxOf(grown);
+    EXPECT_NEAR((now.left + now.right) / 2, (was.left + was.right) / 2, 1e-9);
+    EXPECT_NEAR((now.bottom + now.top) / 2, (was.bottom + was.top) / 2, 1e-9);
+    EXPECT_EQ(Text(d, "34").height, 4);
+
+    // Without a print box nothing grows.
+    DxfDrawing plain;
+    plain.DrawText(10, 40, "12", 1.2);
+    figure::ClearTexts(plain);
+    EXPECT_EQ(Text(plain, "12").height, 1.2);
+}
+
+// Two curves ending close together, their letters tied to their ends: the second letter, whose place
+// a band of lines covers, moves at its height to the nearest place that is nearer its own end than
+// the other's (above the band, not down by the other letter), and a leader joins it to its end.
+TEST(TextClearance, AMovedLabelStaysNearestItsOwnObjectWithALeader)
+{
+    DxfDrawing d;
+    d.SetExtent(0, 0);
+    d.SetExtent(100, 60);
+    d.PrintBox(100, 60);
+    for (double y = 21.5; y <= 26; y += 0.5)
+        d.DrawLine(40, y, 60, y);
+    d.DrawText(50.2, 19, "A", 2);
+    d.AnchorLastText({50, 20});
+    d.DrawText(50.2, 21, "B", 2);
+    d.AnchorLastText({50, 22});
+    EXPECT_EQ(figure::ClearTexts(d), 1);
+    const DxfEntity& b = Text(d, "B");
+    EXPECT_EQ(b.height, 2);
+    const Box box = BoxOf(b);
+    const double cx = (box.left + box.right) / 2, cy = (box.bottom + box.top) / 2;
+    EXPECT_LT(std::hypot(cx - 50, cy - 22), std::hypot(cx - 50, cy - 20));
+    EXPECT_GT(box.bottom, 26);
+    bool leader = false;
+    for (const DxfEntity& e : d.Entities())
+        if (e.kind == DxfEntity::Kind::Line && e.points[0].x == 50 && e.points[0].y == 22) {
+            const DxfPoint end = e.points[1];
+            leader = end.x >= box.left - 0.5 && end.x <= box.right + 0.5 && end.y >= box.bottom - 0.5 && end.y <= box.top + 0.5;
+        }
+    EXPECT_TRUE(leader);
+    EXPECT_EQ(Text(d, "A").points[0].y, 19); // clear, where it was
+}

@@ -651,8 +651,13 @@ static void ExpectFigureTextsClear(const fs::path& folder, const char* name,
 TEST_P(WholeReport, FigureTextsStandClear)
 {
     const Reference& r = GetParam();
-    Write(r);
+    DxfRecording recording(true);
+    const fs::path doc = Write(r);
     ExpectFigureTextsClear(work.Path(), r.name);
+    for (const std::string& f : TextsPrintedTooSmall(doc, r.name))
+        ADD_FAILURE() << f;
+    for (const std::string& f : LabelsOffTheirObjects(recording, r.name))
+        ADD_FAILURE() << f;
 }
 
 // The longest culvert (20 spans of 40 blocks under a 168 m embankment, spans named 第1径間 …
