@@ -259,13 +259,15 @@ namespace {
 // is drawn, before everything it will cover is there).
 double ScaleOf(const DxfDrawing& d, bool withExtents)
 {
+    if (d.PrintWidth() <= 0)
+        return 0;
     Bounds b;
     DxfPoint lo{}, hi{};
     const bool covered = Covered(d, b), set = withExtents && d.Extents(lo, hi);
     if (set)
         b = covered ? Bounds{std::min(b.left, lo.x), std::min(b.bottom, lo.y), std::max(b.right, hi.x), std::max(b.top, hi.y)}
                     : Bounds{lo.x, lo.y, hi.x, hi.y};
-    if (d.PrintWidth() <= 0 || (!covered && !set))
+    if (!covered && !set)
         return 0;
     const double w = b.right - b.left, h = b.top - b.bottom;
     const double sx = w > 0 ? d.PrintWidth() / w : 0, sy = h > 0 && d.PrintHeight() > 0 ? d.PrintHeight() / h : 0;
