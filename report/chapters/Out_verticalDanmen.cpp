@@ -133,10 +133,11 @@ void WriteInertiaEquations(clsZVOut& report, int span, int block, int n)
              2);
     Equation(report, "　　　   _{ }＝" + FormatFixed(yg, 1, 3) + out1::unitM, 2);
     Equation(report, "　　　 Ｉ_{ }＝Σ(Ａ_{i}･Ｙ_{i}^{2})+ΣＩ_{oi}－Ｙ_{G}^{2}・ΣＡ_{i}", 2);
+    // The operands carry the digits that make the printed I follow from them.
     Equation(report,
-             "　　　   _{ }＝" + FormatFixed(d.column[kSecondMoment][n], 1, 4) + "＋" +
-                 FormatFixed(d.column[kOwnInertia][n], 1, 4) + "－" + FormatFixed(yg * yg, 1, 3) + "×" +
-                 FormatFixed(d.column[kArea][n], 1, 3),
+             "　　　   _{ }＝" + FormatFixed(d.column[kSecondMoment][n], 1, 6) + "＋" +
+                 FormatFixed(d.column[kOwnInertia][n], 1, 6) + "－" + FormatFixed(yg * yg, 1, 6) + "×" +
+                 FormatFixed(d.column[kArea][n], 1, 6),
              2);
     Equation(report, "　　　   _{ }＝" + FormatFixed(d.inertia, 1, 4) + out1::unitM4Eq, 2);
 }
@@ -273,14 +274,17 @@ void WriteKvDerivation(clsZVOut& report)
             const std::string l = FormatFixed(KvLength(s, b), 1, 3);
             const std::string kv = FormatFixed(Out05.coefNormal[s][b][1], 1, 2);
             const std::string kvo = FormatFixed(d.kv0, 1, 2);
-            const std::string beta = FormatFixed(d.beta, 1, 3);
+            // β, and B_v where k_v follows from it, carry the digits that make the printed
+            // results of the lines that use them follow.
+            const std::string beta = FormatFixed(d.beta, 1, 5);
             const std::string bv = FormatFixed(d.widthBv, 1, 3);
+            const std::string bvOperand = FormatFixed(d.widthBv, 1, 6);
             Line(report, "常時", 2);
             Equation(report, "ｋ_{vo}＝@frac{1}{0.3}×α×Ｅ_{om}＝@frac{1}{0.3}×" + FormatFixed(Inp01.alphaNormal, 1, 1) +
                                  "×" + FormatFixed(Out05.modulusEom[s][b], 1, 3) + "＝" + kvo + unitK);
             Equation(report, "ｋ_{v }＝" + kv + unitK + "と仮定する");
             Equation(report, "β＝^{4}@sqrt{@frac{ｋ_{v}×Ｄ}{4×Ｅ×Ｉ}}＝^{4}@sqrt{@frac{" + kv + "×" + D + "}{4×" +
-                                 ModulusText(Inp07.page[k][1].typeCode) + "×" + FormatFixed(d.inertia, 1, 4) + "}}＝" +
+                                 ModulusText(Inp07.page[k][1].typeCode) + "×" + FormatFixed(d.inertia, 1, 6) + "}}＝" +
                                  beta + " " + out1::unitPerMEq);
             const std::string product = "β×ｌ＝" + beta + "×" + l + "＝" + FormatFixed(d.betaL, 1, 3);
             if (d.rigidBody) {
@@ -293,12 +297,12 @@ void WriteKvDerivation(clsZVOut& report)
             }
             Line(report, "従って", 3);
             report.LineSpaces(1);
-            Equation(report, "ｋ_{v }＝ｋ_{vo}×@(@frac{Ｂ_{v}}{0.3}@)^{－3/4}＝" + kvo + "×@(@frac{" + bv +
+            Equation(report, "ｋ_{v }＝ｋ_{vo}×@(@frac{Ｂ_{v}}{0.3}@)^{－3/4}＝" + kvo + "×@(@frac{" + bvOperand +
                                  "}{0.3}@)^{－3/4}＝" + kv + unitK);
             Line(report, "となり、仮定は正しい", 3);
             report.LineSpaces(1);
             Line(report, "地震時は、常時の" + factor + "倍とする", 2);
-            Equation(report, "ｋ_{v }＝" + kv + "×" + factor);
+            Equation(report, "ｋ_{v }＝" + FormatFixed(Out05.coefNormal[s][b][1], 1, 4) + "×" + factor);
             Equation(report, "  _{  }＝" + FormatFixed(Out05.coefSeismic[s][b][1], 1, 2) + unitK);
         }
 }

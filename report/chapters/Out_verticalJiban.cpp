@@ -163,7 +163,7 @@ void WriteJibanReacList(clsZVOut& report, int& linesUsed)
 void WriteJibanReacCalcTable(clsZVOut& report, bool isNormal)
 {
     CaptionLine(report, isNormal);
-    ChartArgs args = TableArgs(7, {14, 18, 13, 13, 13, 13, 13});
+    ChartArgs args = TableArgs(7, {14, 18, 13, 17, 17, 13, 13});
     args.Paging = 0;
     args.Header = 2;
     report.CreateChart(args);
@@ -178,7 +178,8 @@ void WriteJibanReacCalcTable(clsZVOut& report, bool isNormal)
             Row(report, C::BORDER_TYPE_ALL,
                 {BlockCell(s, b), PositionCell(blocks, b),
                  k > 0 ? FormatFixed(Inp07.page[k][3].footingWidth, 3, 3) : std::string(kNoValue),
-                 FormatFixed(coef[1], 8, 2), FormatFixed(coef[2], 8, 2), FormatFixed(coef[3], 8, 2),
+                 // k at the digits that make the printed k×L follow from k and L.
+                 FormatFixed(coef[1], 10, 4), FormatFixed(coef[2], 10, 4), FormatFixed(coef[3], 8, 2),
                  FormatFixed(coef[4], 8, 2)});
         }
     }

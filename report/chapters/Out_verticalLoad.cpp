@@ -31,6 +31,12 @@ std::string F3(double v)
     return FormatFixed(v, 1, 3);
 }
 
+// An operand of a line whose result is printed with F3: its digits make the result follow.
+std::string Operand(double v)
+{
+    return FormatFixed(v, 1, 6);
+}
+
 void Text(clsZVOut& zv, const std::string& text)
 {
     Line(zv, text, 3);
@@ -148,8 +154,8 @@ void ComputedSelfWeight(clsZVOut& zv, int s, int b, const SectionPageRecord& p)
 {
     Figure(zv, SelfWeightFigure(s, b, p, InnerHaunches(p)));
     const double g = Inp01.unitWeightRC;
-    const std::string areas = F3(p.area1) + (p.typeCode == 4 || p.typeCode >= 7 ? " - " : " + ") + F3(p.area2) + " + " +
-                              F3(p.area3) + ")×" + F3(g);
+    const std::string areas = Operand(p.area1) + (p.typeCode == 4 || p.typeCode >= 7 ? " - " : " + ") +
+                              Operand(p.area2) + " + " + Operand(p.area3) + ")×" + F3(g);
     double W = g * p.areaTotal;
     switch (p.typeCode) {
     case 1:
@@ -160,7 +166,7 @@ void ComputedSelfWeight(clsZVOut& zv, int s, int b, const SectionPageRecord& p)
     case 7: Equation(zv, "　Ｗ＝ (Ａ1 - Ａ2 + Ａ3)･γ ＝ (" + areas); break;
     case 8:
         W += PipeWeight();
-        Equation(zv, "　Ｗ＝ (Ａ1 - Ａ2 + Ａ3)･γ + Ｗ4 ＝ (" + areas + " + " + F3(PipeWeight()));
+        Equation(zv, "　Ｗ＝ (Ａ1 - Ａ2 + Ａ3)･γ + Ｗ4 ＝ (" + areas + " + " + Operand(PipeWeight()));
         break;
     default: // a pipe
         W = PipeWeight();
@@ -293,8 +299,8 @@ void WriteWaterWeight(clsZVOut& report)
             const double te = Out08.seismic.innerArea[s][b], re = Out08.seismic.dryArea[s][b];
             const double wn = (tn - rn) * gw, we = (te - re) * gw;
             auto line = [&](const char* head, double total, double removed, double w) {
-                Text(report, std::string(head) + "(全体面積 - 除去面積)×単位体積重量 = ( " + FormatFixed(total, 1, 4) + " - " +
-                                 FormatFixed(removed, 1, 4) + factor + " = " + F3(w) + out1::unitLineLoad);
+                Text(report, std::string(head) + "(全体面積 - 除去面積)×単位体積重量 = ( " + Operand(total) + " - " +
+                                 Operand(removed) + factor + " = " + F3(w) + out1::unitLineLoad);
             };
             if (IsNearEqual(wn, we)) {
                 line("  W = ", tn, rn, wn);

@@ -158,7 +158,7 @@ TEST_F(Danmen, ElementTableAndEquationsOfAOneCellBox)
         "= 　　　 Ｙ_{G}＝@frac{Σ(Ａ_{i}･Ｙ_{i})}{ΣＡ_{i}}＝@frac{3.574}{3.320}",
         "= 　　　   _{ }＝1.077（m）",
         "= 　　　 Ｉ_{ }＝Σ(Ａ_{i}･Ｙ_{i}^{2})+ΣＩ_{oi}－Ｙ_{G}^{2}・ΣＡ_{i}",
-        "= 　　　   _{ }＝8.3023＋0.0607－1.159×3.320",
+        "= 　　　   _{ }＝8.302300＋0.060700－1.158852×3.320000",
         "= 　　　   _{ }＝4.5156 (m^{4}) ",
     };
     EXPECT_EQ(Sketch(Document()), want);
@@ -267,12 +267,12 @@ TEST_F(Danmen, KvDerivationModulusLengthVerdictAndEarthquakeFactor)
                              "×2800.000＝9333.33" + k);
         EXPECT_EQ(eq[1], "ｋ_{v }＝12345.68" + k + "と仮定する");
         EXPECT_EQ(eq[2], "β＝^{4}@sqrt{@frac{ｋ_{v}×Ｄ}{4×Ｅ×Ｉ}}＝^{4}@sqrt{@frac{12345.68×3.200}{4×" + c.modulus +
-                             "×4.5156}}＝0.123 （m^{-1}）");
-        EXPECT_EQ(eq[3], "β×ｌ＝0.123×" + c.length + "＝0.617" + (c.rigid ? " ≦1.5よって剛体である" : " ＞1.5よって弾性体である"));
+                             "×4.515600}}＝0.12340 （m^{-1}）");
+        EXPECT_EQ(eq[3], "β×ｌ＝0.12340×" + c.length + "＝0.617" + (c.rigid ? " ≦1.5よって剛体である" : " ＞1.5よって弾性体である"));
         EXPECT_EQ(eq[4], c.rigid ? "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{Ｄ×ｌ}＝@sqrt{3.200×" + c.length + "}＝2.345 （m）"
-                                 : "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{@frac{Ｄ}{β}}＝@sqrt{@frac{3.200}{0.123}}＝2.345 （m）");
-        EXPECT_EQ(eq[5], "ｋ_{v }＝ｋ_{vo}×@(@frac{Ｂ_{v}}{0.3}@)^{－3/4}＝9333.33×@(@frac{2.345}{0.3}@)^{－3/4}＝12345.68" + k);
-        EXPECT_EQ(eq[6], "ｋ_{v }＝12345.68×" + c.factor);
+                                 : "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{@frac{Ｄ}{β}}＝@sqrt{@frac{3.200}{0.12340}}＝2.345 （m）");
+        EXPECT_EQ(eq[5], "ｋ_{v }＝ｋ_{vo}×@(@frac{Ｂ_{v}}{0.3}@)^{－3/4}＝9333.33×@(@frac{2.345000}{0.3}@)^{－3/4}＝12345.68" + k);
+        EXPECT_EQ(eq[6], "ｋ_{v }＝12345.6780×" + c.factor);
         EXPECT_EQ(eq[7], "  _{  }＝24691.36" + k);
     }
 }

@@ -176,9 +176,10 @@ TEST_F(JibanBasis, ListsShowTheCalculatedOrTheEnteredCoefficients)
     EXPECT_EQ(std::count_if(doc.begin(), doc.end(), [&](const std::string& l) { return TextOf(l) == note; }), 2);
     EXPECT_EQ(Rows(doc, 0).at(1), (std::vector<std::string>{"0", "ブロック番号", "（m）", "（m）", "（kN/m@^{3}）",
                                                             "（kN/m@^{3}）", "（kN/m@^{2}）", "（kN/m@^{2}）"}));
-    EXPECT_EQ(Rows(doc, 0).at(3), (std::vector<std::string>{"0", "2－1", "  0.000～  5.000", "  3.450", "   12345.68",
-                                                            "    4115.20", "   41975.30", "   13991.80"}));
-    EXPECT_EQ(Rows(doc, 1).at(3).at(4), "    6172.84");
+    EXPECT_EQ(Rows(doc, 0).at(3), (std::vector<std::string>{"0", "2－1", "  0.000～  5.000", "  3.450",
+                                                            "     12345.6750", "      4115.2000", "   41975.30",
+                                                            "   13991.80"}));
+    EXPECT_EQ(Rows(doc, 1).at(3).at(4), "      6172.8400");
 
     SetUp();
     Units(false);

@@ -14,6 +14,7 @@
 #include "report/chapters/Out_verticalResult.h"
 #include "report/chapters/TateBasisSections.h"
 #include "report/core/UnitKeta.h"
+#include "tests/report/chapters/BasisSketch.h"
 #include "tests/report/chapters/ChapterFixture.h"
 #include "tests/report/chapters/ResultWalk.h"
 #include "tests/support/ProjectMatrix.h"
@@ -22,6 +23,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <regex>
 
 namespace printedextremes {
 
@@ -172,6 +175,102 @@ struct Tally {
 };
 
 
+// A line of arithmetic: its form (the numbers as captured groups) and what its operands give.
+struct Rule {
+    const char* name;
+    std::regex form;
+    std::function<double(const std::vector<double>&)> value; // from the operands (all groups but the last)
+};
+
+const std::string kN = "(-?[0-9]+(?:\\.[0-9]+)?)";
+
+std::regex Form(std::string pattern)
+{
+    for (std::size_t at; (at = pattern.find('N')) != std::string::npos;)
+        pattern.replace(at, 1, kN);
+    return std::regex(pattern);
+}
+
+const std::vector<Rule>& Rules()
+{
+    static const std::vector<Rule> rules = {
+        {"Y_G = Σ(A·Y) / ΣA", Form("@frac\\{N\\}\\{N\\}＝N"), [](auto& v) { return v[0] / v[1]; }},
+        {"I = Σ(A·Y²) + ΣI0 - Y_G²·ΣA", Form("＝N＋N－N×N＝N"), [](auto& v) { return v[0] + v[1] - v[2] * v[3]; }},
+        {"I of a pipe", Form("@frac\\{π\\}\\{64\\}\\(N\\^\\{4\\}－N\\^\\{4\\}\\)＝N"),
+         [](auto& v) { return 3.141592653589793 / 64 * (std::pow(v[0], 4) - std::pow(v[1], 4)); }},
+        {"kvo = α·E_om / 0.3", Form("＝@frac\\{1\\}\\{0.3\\}×N×N＝N"), [](auto& v) { return v[0] * v[1] / 0.3; }},
+        {"β", Form("＝\\^\\{4\\}@sqrt\\{@frac\\{N×N\\}\\{4×N×10\\^\\{N\\}×N\\}\\}＝N"),
+         [](auto& v) { return std::pow(v[0] * v[1] / (4 * v[2] * std::pow(10.0, v[3]) * v[4]), 0.25); }},
+        {"β×ℓ", Form("β×ｌ＝N×N＝N"), [](auto& v) { return v[0] * v[1]; }},
+        {"Bv = √(D·ℓ)", Form("@sqrt\\{N×N\\}＝N"), [](auto& v) { return std::sqrt(v[0] * v[1]); }},
+        {"Bv = √(D/β)", Form("@sqrt\\{@frac\\{N\\}\\{N\\}\\}＝N"), [](auto& v) { return std::sqrt(v[0] / v[1]); }},
+        {"kv = kvo·(Bv/0.3)^-3/4", Form("＝N×@\\(@frac\\{N\\}\\{0.3\\}@\\)\\^\\{－3/4\\}＝N"),
+         [](auto& v) { return v[0] * std::pow(v[1] / 0.3, -0.75); }},
+        {"kv of the earthquake", Form("ｋ_\\{v \\}＝N×N＝N"), [](auto& v) { return v[0] * v[1]; }},
+        {"W = (A1 + A2 + A3)·γ", Form("＝ \\(N \\+ N \\+ N\\)×N＝N"), [](auto& v) { return (v[0] + v[1] + v[2]) * v[3]; }},
+        {"W = (A1 - A2 + A3)·γ", Form("＝ \\(N - N \\+ N\\)×N＝N"), [](auto& v) { return (v[0] - v[1] + v[2]) * v[3]; }},
+        {"W = (A1 - A2 + A3)·γ + W4", Form("＝ \\(N - N \\+ N\\)×N \\+ N＝N"),
+         [](auto& v) { return (v[0] - v[1] + v[2]) * v[3] + v[4]; }},
+        {"W of a pipe", Form("\\(π×\\(N@\\^\\{2\\}－N@\\^\\{2\\}\\)×0.25\\)×N＝N"),
+         [](auto& v) { return 3.141592653589793 * (v[0] * v[0] - v[1] * v[1]) * 0.25 * v[2]; }},
+        {"W of a lined pipe", Form("π×0.25×\\{\\(N@\\^\\{2\\}-N@\\^\\{2\\}\\)×N \\+ \\(N@\\^\\{2\\} - N@\\^\\{2\\}\\)×N\\}＝N"),
+         [](auto& v) {
+             return 3.141592653589793 * 0.25 * ((v[0] * v[0] - v[1] * v[1]) * v[2] + (v[3] * v[3] - v[4] * v[4]) * v[5]);
+         }},
+        {"water W", Form("\\( N - N \\)×N = N"), [](auto& v) { return (v[0] - v[1]) * v[2]; }},
+    };
+    return rules;
+}
+
+// The document's text and equation lines, a line that only continues the one before it ("＝…")
+// joined to it.
+std::vector<std::string> ArithmeticLines(const std::vector<std::string>& doc)
+{
+    std::vector<std::string> lines;
+    for (std::string l : basissketch::Sketch(doc)) {
+        if (l.rfind("= ", 0) == 0)
+            l = l.substr(2);
+        std::string rest = l;
+        for (bool cut = true; cut;) {
+            cut = false;
+            for (const char* lead : {"　", " ", "_{ }", "_{  }"})
+                if (rest.rfind(lead, 0) == 0) {
+                    rest = rest.substr(std::string(lead).size());
+                    cut = true;
+                }
+        }
+        if (rest.rfind("＝", 0) == 0 && !lines.empty())
+            lines.back() += rest;
+        else
+            lines.push_back(l);
+    }
+    return lines;
+}
+
+// How many decimals a printed number has.
+int Decimals(const std::string& number)
+{
+    const std::size_t dot = number.find('.');
+    return dot == std::string::npos ? 0 : static_cast<int>(number.size() - dot - 1);
+}
+
+// Counts the lines of arithmetic and those whose printed result is not what the printed operands
+// give within its last digit.
+struct Arithmetic {
+    std::map<std::string, std::pair<int, int>> lines; // rule: checked, off
+    void Check(const std::string& name, const std::string& line, double fromOperands, const std::string& result)
+    {
+        auto& [checked, off] = lines[name];
+        ++checked;
+        const double unit = std::pow(10.0, -Decimals(result));
+        if (std::fabs(fromOperands - text::ParseDouble(result)) < unit * (1 - 1e-9))
+            return;
+        if (++off <= 10)
+            ADD_FAILURE() << name << ": " << line << " (the operands give " << FormatFixed(fromOperands, 1, Decimals(result) + 3)
+                          << ")";
+    }
+};
+
 } // namespace printedextremes
 
 using PrintedExtremesMatrix = printedextremes::Fixture;
@@ -275,3 +374,52 @@ TEST_F(PrintedExtremesMatrix, EveryPrintedExtremeIsTheExtremeOfTheSolvedSpan)
     EXPECT_GT(tally.jumpRows, 10);
 }
 
+TEST_F(PrintedExtremesMatrix, EveryEquationLineFollowsFromItsPrintedOperands)
+{
+    printedextremes::Arithmetic arithmetic;
+    const std::vector<matrix::Project> projects = matrix::Projects();
+    for (std::size_t n = 0; n < projects.size(); ++n) {
+        const matrix::Project& p = projects[n];
+        SCOPED_TRACE(p.name);
+        matrix::Build(p);
+        ASSERT_TRUE(matrix::Calculate());
+        const std::vector<std::string> doc = Report(static_cast<int>(n));
+        rec.Clear();
+        for (const std::string& line : printedextremes::ArithmeticLines(doc)) {
+            for (const printedextremes::Rule& rule : printedextremes::Rules()) {
+                std::smatch m;
+                if (!std::regex_search(line, m, rule.form))
+                    continue;
+                std::vector<double> operands;
+                for (std::size_t g = 1; g + 1 < m.size(); ++g)
+                    operands.push_back(text::ParseDouble(m[g].str()));
+                arithmetic.Check(rule.name, line, rule.value(operands), m[m.size() - 1].str());
+                break;
+            }
+        }
+        // The subgrade reaction list: k·L from the printed k and L.
+        for (int table = 0;; ++table) {
+            const auto rows = Rows(doc, table);
+            if (rows.empty())
+                break;
+            if (rows[0].size() < 8 || rows[0][6] != "ｋ@_{v}×Ｌ")
+                continue;
+            for (std::size_t r = 2; r < rows.size(); ++r) {
+                const double L = text::ParseDouble(rows[r][3].substr(rows[r][3].find_first_not_of(' ')));
+                for (int c = 4; c <= 5; ++c) {
+                    const std::string k = rows[r][c].substr(rows[r][c].find_first_not_of(' '));
+                    const std::string kl = rows[r][c + 2].substr(rows[r][c + 2].find_first_not_of(' '));
+                    arithmetic.Check(c == 4 ? "kv×L" : "ks×L", rows[r][3] + " × " + k + " = " + kl,
+                                     text::ParseDouble(k) * L, kl);
+                }
+            }
+        }
+    }
+    int off = 0;
+    for (const auto& [name, counts] : arithmetic.lines) {
+        std::printf("%-36s %6d lines, %5d off\n", name.c_str(), counts.first, counts.second);
+        off += counts.second;
+        EXPECT_GT(counts.first, 0) << name;
+    }
+    EXPECT_EQ(off, 0);
+}

@@ -115,8 +115,9 @@ TEST_F(EndToEnd, PrintedBasisEqualsTheCalculation)
             for (int b = 0; b < 2; ++b, ++k) {
                 const TateValCoef& v = normal ? g_TateValResult.normal[i][b] : g_TateValResult.seismic[i][b];
                 const double values[] = {v.kv, v.ks, v.kvB, v.ksB};
-                for (int c = 0; c < 4; ++c)
-                    EXPECT_EQ(rows[k][4 + c], FormatFixed(values[c], 8, 2)) << normal << " " << i << " " << b << " " << c;
+                for (int c = 0; c < 4; ++c) // k with the digits that make k×L follow
+                    EXPECT_EQ(rows[k][4 + c], c < 2 ? FormatFixed(values[c], 10, 4) : FormatFixed(values[c], 8, 2))
+                        << normal << " " << i << " " << b << " " << c;
                 EXPECT_GT(v.kv, 0);
             }
     }

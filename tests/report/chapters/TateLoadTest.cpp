@@ -93,8 +93,8 @@ TEST_F(Loads, SelfWeightOfEveryShapeTypeRecomputesFromItsPrintedFormula)
         double mortar;
         std::string figure, formula, weight;
     };
-    const std::string boxes = "(1.200 + 0.800 + 0.500)×24.500";
-    const std::string encased = "(1.200 - 0.800 + 0.500)×24.500";
+    const std::string boxes = "(1.200000 + 0.800000 + 0.500000)×24.500";
+    const std::string encased = "(1.200000 - 0.800000 + 0.500000)×24.500";
     const Case cases[] = {
         {1, 1, 0, "\\jijyu11.dxf", "= 　Ｗ＝ (Ａ1 + Ａ2 + Ａ3)･γ ＝ " + boxes, "61.250"},
         {2, 2, 0, "\\jijyu11.dxf", "= 　Ｗ＝ (Ａ1 + Ａ2 + Ａ3)･γ ＝ " + boxes, "61.250"},
@@ -109,7 +109,7 @@ TEST_F(Loads, SelfWeightOfEveryShapeTypeRecomputesFromItsPrintedFormula)
         // A lined ductile pipe: D' = d + 2t = 1.030.
         {3, 5, 0.015, "\\jijyu11.dxf",
          "　Ｗ＝ π×0.25×{(1.100@^{2}-1.030@^{2})×71.000 + (1.030@^{2} - 1.000@^{2})×21.000}", "9.319"},
-        {8, 5, 0.015, "\\jijyu11.dxf", "= 　Ｗ＝ (Ａ1 - Ａ2 + Ａ3)･γ + Ｗ4 ＝ " + encased + " + 9.319", "31.369"},
+        {8, 5, 0.015, "\\jijyu11.dxf", "= 　Ｗ＝ (Ａ1 - Ａ2 + Ａ3)･γ + Ｗ4 ＝ " + encased + " + 9.318749", "31.369"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -201,13 +201,13 @@ TEST_F(Loads, WaterWeightLinesBudgetAndTakingPart)
     std::vector<std::string> doc = Document();
     EXPECT_EQ(Frame(doc), (std::vector<std::string>{"# 水重", "S1 - 1", "S1 - 2", "S1 - 3", "@f;", "S1 - 4", "S1 - 5"}));
     const std::vector<std::string> sketch = Sketch(doc);
-    const std::string same = "  W = (全体面積 - 除去面積)×単位体積重量 = ( 1.5000 - 0.0400 )×9.800 = 14.308（kN/m）";
+    const std::string same = "  W = (全体面積 - 除去面積)×単位体積重量 = ( 1.500000 - 0.040000 )×9.800 = 14.308（kN/m）";
     EXPECT_EQ(std::count(sketch.begin(), sketch.end(), same), 4);
     EXPECT_EQ(std::count(sketch.begin(), sketch.end(),
-                         "  W(常  時) = (全体面積 - 除去面積)×単位体積重量 = ( 1.5000 - 0.0400 )×9.800 = 14.308（kN/m）"),
+                         "  W(常  時) = (全体面積 - 除去面積)×単位体積重量 = ( 1.500000 - 0.040000 )×9.800 = 14.308（kN/m）"),
               1);
     EXPECT_EQ(std::count(sketch.begin(), sketch.end(),
-                         "  W(地震時) = (全体面積 - 除去面積)×単位体積重量 = ( 0.9000 - 0.0000 )×9.800 = 8.820（kN/m）"),
+                         "  W(地震時) = (全体面積 - 除去面積)×単位体積重量 = ( 0.900000 - 0.000000 )×9.800 = 8.820（kN/m）"),
               1);
     EXPECT_TRUE(std::any_of(sketch.begin(), sketch.end(),
                             [](const std::string& l) { return l.rfind("@Grap=\\suijyu11.dxf;", 0) == 0; }));
