@@ -28,6 +28,7 @@ constexpr const char* kLoadsLine = "\n[自重] [水重] [積雪荷重]を自動�
 constexpr const char* kTateValLine = "\n[地盤反力係数]を自動作成しました。";
 constexpr const char* kJointsLine = "\n[継手部バネ定数]を自動作成しました。";
 constexpr const char* kJointsKeptLine = "\n[継手部バネ定数]の入力値を保持しました：";
+constexpr const char* kJointsZeroLine = "\n[継手部バネ定数]の入力値 0 をそのまま用いました（その方向は拘束しません）：";
 constexpr const char* kJointsReplacedLine = "\n[継手部バネ定数]の入力値 0 を未入力とみなし、計算値に置き換えました：";
 constexpr const char* kJointsMissing = "函体継手部のバネ定数を設定してください。\n\n"
                                        "メニュー[条件]-[継手部補助入力]ウィンドウから各データを設定してください。\n\n"
@@ -51,6 +52,19 @@ int AxisSpans() { return AxisSpans(g_KeijyoTate); }
 
 // The joint springs; false when the ductile-iron table gave none (the user has been told). `kept`
 // gets the summary's line naming the joints that kept springs the engineer entered.
+// A joint's label as one word of the message: a line never breaks it ("2" and "～3").
+std::string Label(int joint)
+{
+    std::string label = joints::JointLabel(joint);
+    const std::string tilde = "～";
+    const std::size_t at = label.find(tilde);
+    if (at != std::string::npos)
+        label.replace(at, tilde.size(), "\u2060～\u2060");
+    return label;
+}
+
+const char* const kSpringNames[] = {"K_F", "K_S", "K_M"};
+
 bool MakeJointSprings(std::string& kept)
 {
     const JointSpringResult r = MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(), g_Tugite);
@@ -60,11 +74,20 @@ bool MakeJointSprings(std::string& kept)
     if (!r.keptJoints.empty()) {
         kept = kJointsKeptLine;
         for (std::size_t i = 0; i < r.keptJoints.size(); ++i)
-            kept += (i == 0 ? "" : "、") + joints::JointLabel(r.keptJoints[i]);
+            kept += (i == 0 ? "" : "、") + Label(r.keptJoints[i]);
+    }
+    if (!r.keptZero.empty()) {
+        // Per joint its springs that stay 0: "2～3 の K_F、K_M".
+        kept += kJointsZeroLine;
+        for (std::size_t i = 0; i < r.keptZero.size(); ++i) {
+            const bool sameJoint = i > 0 && r.keptZero[i - 1].joint == r.keptZero[i].joint;
+            kept += (i == 0 ? "" : "、") + (sameJoint ? std::string() : Label(r.keptZero[i].joint) + " の ") +
+                    kSpringNames[r.keptZero[i].row];
+        }
+        kept += " = 0";
     }
     if (!r.replaced.empty()) {
         // The joints that took one value of one spring, in one entry: "1～2、2～3 の K_S = …".
-        static const char* const kSpringNames[] = {"K_F", "K_S", "K_M"};
         kept += kJointsReplacedLine;
         std::vector<bool> told(r.replaced.size(), false);
         for (std::size_t i = 0; i < r.replaced.size(); ++i) {
@@ -76,7 +99,7 @@ bool MakeJointSprings(std::string& kept)
                 if (r.replaced[k].row != s.row || r.replaced[k].value != s.value)
                     continue;
                 told[k] = true;
-                labels += (labels.empty() ? "" : "、") + joints::JointLabel(r.replaced[k].joint);
+                labels += (labels.empty() ? "" : "、") + Label(r.replaced[k].joint);
             }
             kept += (i == 0 ? "" : "、") + labels + " の " + kSpringNames[s.row] + " = " + text::FormatRounded(s.value, 1);
             if (g_Tugite.jointType == joint::kCollar && s.row == joint::kShear)

@@ -107,6 +107,8 @@ JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData&
             if (IsZeroTol(before[row][j])) {
                 if (j < joints && !IsZeroTol(tugite.spring[row][j]))
                     result.replaced.push_back({j, row, tugite.spring[row][j]});
+                else if (j < joints)
+                    result.keptZero.push_back({j, row, 0.0});
                 continue;
             }
             tugite.spring[row][j] = before[row][j];

@@ -30,6 +30,7 @@ struct JointSpringResult {
     std::string message; // UTF-8, empty when made or when the table's reader has told the user
     std::vector<int> keptJoints; // joints (from 0) that kept springs the engineer entered
     std::vector<ReplacedSpring> replaced;
+    std::vector<ReplacedSpring> keptZero; // entered springs left at 0 (that direction free), value 0
 };
 
 // Fills the computed springs of the joints between modelSpans spans into tugite.spring. A spring

@@ -259,15 +259,23 @@ TEST_F(TateAutoCommandTest, EnteredJointSpringsAreKept)
         }
         EXPECT_EQ(g_Tugite.spring[3][0], 1.5);
         const bool anyKept = c.kept[0] || c.kept[1] || c.kept[2];
-        const std::string keptLine = anyKept ? "\n[継手部バネ定数]の入力値を保持しました：1～2" : "";
+        // A joint's label never breaks across lines of the message.
+        const std::string first = "1\u2060～\u20602", second = "2\u2060～\u20603";
+        const std::string keptLine = anyKept ? "\n[継手部バネ定数]の入力値を保持しました：" + first : "";
+        // An entered 0 that stays (that direction free) is named with its value.
+        const std::string zeroLine =
+            !anyKept ? ""
+                     : "\n[継手部バネ定数]の入力値 0 をそのまま用いました（その方向は拘束しません）：" + second + " の " +
+                           (c.type == joint::kCollar || c.type == joint::kDuctile ? "K_F、K_M" : "K_F、K_S、K_M") + " = 0";
         // An entered 0 that took a computed value is named with its value and why.
         const std::string replacedLine =
-            c.type == joint::kCollar ? "\n[継手部バネ定数]の入力値 0 を未入力とみなし、計算値に置き換えました："
-                                       "2～3 の K_S = 9999999999.9（カラー継手は軸直角方向に剛結）"
+            c.type == joint::kCollar ? "\n[継手部バネ定数]の入力値 0 を未入力とみなし、計算値に置き換えました：" + second +
+                                           " の K_S = 9999999999.9（カラー継手は軸直角方向に剛結）"
                                      : "";
         ASSERT_GE(messages.Count(), 1u);
         const std::string& summary = messages.Last().text;
-        EXPECT_TRUE(summary.ends_with(anyKept ? keptLine + replacedLine : std::string("しました。"))) << summary;
+        EXPECT_TRUE(summary.ends_with(anyKept ? keptLine + zeroLine + replacedLine : std::string("しました。")))
+            << summary;
     }
 
     // Joints that took the same value of the same spring are named in one entry.
@@ -280,8 +288,8 @@ TEST_F(TateAutoCommandTest, EnteredJointSpringsAreKept)
         std::fill_n(g_Tugite.spring[row], kMaxJoints, 0.0);
     OnTateAuto(host);
     ASSERT_GE(messages.Count(), 1u);
-    EXPECT_TRUE(messages.Last().text.ends_with("置き換えました：1～2、2～3、3～4 の K_S = 9999999999.9"
-                                              "（カラー継手は軸直角方向に剛結）"))
+    EXPECT_TRUE(messages.Last().text.ends_with("置き換えました：1\u2060～\u20602、2\u2060～\u20603、3\u2060～\u20604 の "
+                                              "K_S = 9999999999.9（カラー継手は軸直角方向に剛結）"))
         << messages.Last().text;
 }
 
