@@ -32,8 +32,7 @@ const char* const kExplanation =
     "地震時の荷重を付加荷重として地震時の計算結果を重ね合わせる計算が\n"
     "可能となります。\n"
     "※常時(平常時)・地震時の同じ番号の組合せケースを使用して計算します。\n"
-    "※出力結果は、重ね合わせた結果を１ケース出力します。\n"
-    "【注】重ね合わせ時は最大・最小値の自動抽出はできません。";
+    "※出力結果は、重ね合わせた結果を１ケース出力します。";
 
 // The fields of combination row k (0-2 normal, 3-5 earthquake).
 struct Combination {

@@ -33,7 +33,7 @@ const ListSpec kLists[6] = {
     {CDlg_TateOption::IDC_DIVISION_MODE, {"分割数指定", "間隔指定"}, "スパン毎の計算ピッチ方法を設定します。"},
     {CDlg_TateOption::IDC_MAXMIN_MODE,
      {"分割した値から抽出", "全体の断面から抽出"},
-     "最大・最小値の抽出方法を設定します。【注】重ね合わせ時は抽出しません。"},
+     "最大・最小値の抽出方法を設定します。"},
     {CDlg_TateOption::IDC_KV_SPAN, {"ブロック", "スパン"}, "kv算出用のスパンの考え方を設定します。"},
     {CDlg_TateOption::IDC_SHEAR_WIDTH,
      {"中立軸の位置の部材幅", "常に腹部(ウェブ)の幅"},
