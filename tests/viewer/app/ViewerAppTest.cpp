@@ -31,6 +31,7 @@
 
 #include <filesystem>
 #include <future>
+#include <optional>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -896,6 +897,31 @@ TEST(CloseHandshake, TheViewerOfTheNamedReportClosesOthersStay)
     EXPECT_EQ(closed.count(), 1);
 }
 
+// The runtime and temporary folders a test changes, set back as they were when it ends (also by a
+// failed assertion: a program started later must not find them missing).
+class SocketFoldersKept {
+public:
+    SocketFoldersKept() : m_runtime(Saved("XDG_RUNTIME_DIR")), m_tmp(Saved("TMPDIR")) {}
+    ~SocketFoldersKept()
+    {
+        Restore("XDG_RUNTIME_DIR", m_runtime);
+        Restore("TMPDIR", m_tmp);
+    }
+    SocketFoldersKept(const SocketFoldersKept&) = delete;
+    SocketFoldersKept& operator=(const SocketFoldersKept&) = delete;
+
+private:
+    static std::optional<QByteArray> Saved(const char* name)
+    {
+        return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    }
+    static void Restore(const char* name, const std::optional<QByteArray>& value)
+    {
+        value ? qputenv(name, *value) : qunsetenv(name);
+    }
+    std::optional<QByteArray> m_runtime, m_tmp;
+};
+
 // The socket lies where only its user can enter: the user's runtime folder when that is private,
 // else a private folder of the temporary folder; never in a folder another user can write to.
 TEST(CloseHandshake, TheSocketLiesInAFolderOfTheUsersAlone)
@@ -904,7 +930,7 @@ TEST(CloseHandshake, TheSocketLiesInAFolderOfTheUsersAlone)
     // beside it, in the private folder of the temporary folder.
     testsupport::TempFolder dir(
         "kd4test-", testsupport::SocketsParent(("/tmp/zelva-" + std::to_string(::getuid()) + "/zelva-0123456789abcdef-XXXXXX/s").size()));
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTmp = qgetenv("TMPDIR");
+    const SocketFoldersKept kept;
     const QString report = QString::fromStdString(dir.File("r/Kd4Tmp.out").string());
     const auto runtime = dir.File("run"), tmp = dir.File("tmp");
     std::filesystem::create_directories(runtime);
@@ -937,10 +963,6 @@ TEST(CloseHandshake, TheSocketLiesInAFolderOfTheUsersAlone)
     EXPECT_FALSE(refused.Listen()) << "no socket where others may write";
     EXPECT_FALSE(zelva::RequestClose(report, 200));
 
-    qputenv("XDG_RUNTIME_DIR", oldRuntime);
-    qputenv("TMPDIR", oldTmp);
-    if (oldTmp.isEmpty())
-        qunsetenv("TMPDIR");
 }
 
 // Folders of every depth, runtime and temporary alike: the viewer can always be asked to close,
@@ -948,7 +970,7 @@ TEST(CloseHandshake, TheSocketLiesInAFolderOfTheUsersAlone)
 TEST(CloseHandshake, TheViewerIsReachedFromFoldersOfEveryDepth)
 {
     testsupport::TempFolder dir;
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTmp = qgetenv("TMPDIR");
+    const SocketFoldersKept kept;
     const QString report = QString::fromStdString(dir.File("r/Kd4Tmp.out").string());
     auto deep = [&](const std::string& name, std::size_t length) {
         std::filesystem::path p = dir.File(name);
@@ -979,12 +1001,6 @@ TEST(CloseHandshake, TheViewerIsReachedFromFoldersOfEveryDepth)
             EXPECT_EQ(closed.count(), 1);
         }
     }
-    qputenv("XDG_RUNTIME_DIR", oldRuntime);
-    qputenv("TMPDIR", oldTmp);
-    if (oldTmp.isEmpty())
-        qunsetenv("TMPDIR");
-    if (oldRuntime.isEmpty())
-        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(ZelvaProgram, PdfModeWritesThePdfAndFailsVisibly)
