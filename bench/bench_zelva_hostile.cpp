@@ -1,7 +1,8 @@
 // The report viewer on the hostile documents and figures of the fuzz seeds: for each, how long the
 // window takes to show its first page (read, laid out as far as page 1, or as far as a figure on it
 // still being read, and painted at screen size as the window paints, a figure of many points drawn
-// once per size), to page 1 final, and to the whole layout.
+// once per size), to page 1 final, and to the whole layout; and how long a window closed once page
+// 1 is shown waits for the layout to stop (its figure readers end the piece they read).
 // "bench_zelva_hostile --write <folder>" leaves each case in a folder of its own (doc.out beside its
 // f.dxf) to open in the viewer.
 #include "fuzz/HostileInputs.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,8 +78,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const bool write = argc == 3 && std::string(argv[1]) == "--write";
     testsupport::TempFolder temp("bench_zelva_hostile-");
-    std::printf("zelva on hostile input (seconds from start):\n"
-                "                          read  page 1 shown  page 1 final  all pages  pages\n");
+    std::printf("zelva on hostile input (seconds from start; closing: seconds it takes):\n"
+                "                          read  page 1 shown  page 1 final  all pages  pages  closing\n");
     for (const hostile::Report& c : Cases()) {
         const fs::path folder = (write ? fs::path(argv[2]) : temp.Path()) / Folder(c.name);
         bool written = testsupport::WriteFile(folder / "doc.out", c.doc);
@@ -118,8 +120,15 @@ int main(int argc, char** argv)
         const auto t3 = Clock::now();
         const render::ReportLayout all = job.Finish();
         const auto t4 = Clock::now();
-        std::printf("  %-20s %7.3f  %10.3f  %11.3f  %9.3f  %5d\n", c.name.c_str(), Seconds(t0, t1), Seconds(t0, t2),
-                    Seconds(t0, t3), Seconds(t0, t4), all.PageCount());
+        // Closed as soon as page 1 shows.
+        auto early = std::make_unique<render::LayoutJob>(std::move(*markup::Load(folder / "doc.out")));
+        while (early->ReadyPages() < 1 && !early->Step(std::chrono::milliseconds(0)) && !early->Waiting()) {
+        }
+        const auto t5 = Clock::now();
+        early.reset();
+        const auto t6 = Clock::now();
+        std::printf("  %-20s %7.3f  %10.3f  %11.3f  %9.3f  %5d  %7.3f\n", c.name.c_str(), Seconds(t0, t1), Seconds(t0, t2),
+                    Seconds(t0, t3), Seconds(t0, t4), all.PageCount(), Seconds(t5, t6));
     }
     return 0;
 }
