@@ -63,22 +63,32 @@ run_tests() {  # <build dir> [ctest args...]
   ctest --test-dir "$dir" --output-on-failure --rerun-failed --timeout 600
 }
 
-# The viewer's tests in a ThreadSanitizer build, each in a process of its own as ctest runs them; every
-# test runs, and any that fails (a race is a failure) fails the command at the end.
+# The viewer's tests in a ThreadSanitizer build, each in a process of its own as ctest runs them,
+# as many at once as there are cores; every test runs, and any that fails (a race is a failure)
+# fails the command at the end. -O1 as for the address sanitizer. The hostile-input tests bound the
+# work of one reader or layout, which the plain build shows and the sanitizer slows twentyfold: they
+# stay out, but for the one of a figure still being read on another thread.
+tsan_one() {  # <test binary> <test name>
+  local log="build-tsan/${2//\//_}"
+  QT_QPA_PLATFORM=offscreen \
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp" \
+    "build-tsan/tests/$1" --gtest_filter="$2" > "$log.log" 2>&1 || { tail -n 60 "$log.log"; touch "$log.failed"; }
+}
 run_tsan() {
-  cmake -S . -B build-tsan -G Ninja -DKD4_BUILD_TESTS=ON -DKD4_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  cmake -S . -B build-tsan -G Ninja -DKD4_BUILD_TESTS=ON -DKD4_TSAN=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
   cmake --build build-tsan --parallel "$(nproc)" --target test_viewer_render test_viewer_app
-  local t name failed=()
+  rm -f build-tsan/*.failed
+  local t
+  export -f tsan_one
   for t in test_viewer_render test_viewer_app; do
-    for name in $("build-tsan/tests/$t" --gtest_list_tests | awk '/^[^ ]/ {s = $1} /^  / {print s $1}'); do
-      QT_QPA_PLATFORM=offscreen \
-      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp" \
-        "build-tsan/tests/$t" --gtest_filter="$name" > "build-tsan/$name.log" 2>&1 ||
-        { tail -n 60 "build-tsan/$name.log"; failed+=("$name"); }
-    done
-  done
-  if [ ${#failed[@]} -gt 0 ]; then
-    printf 'tsan: failed (logs: build-tsan/<name>.log): %s\n' "${failed[*]}" >&2
+    "build-tsan/tests/$t" --gtest_list_tests | awk -v t="$t" '/^[^ ]/ {s = $1} /^  / {print t, s $1}'
+  done | grep -Ev ' Hostile(Figure|Layout)\.' | { cat; echo "test_viewer_render HostileLayout.AFigureBeingReadHoldsUpNoStep"; } |
+    xargs -P "$(nproc)" -L 1 bash -c 'tsan_one "$@"' tsan_one
+  local failed
+  failed=$(cd build-tsan && find . -maxdepth 1 -name '*.failed' -printf '%f ' | sed 's/\.failed / /g')
+  if [ -n "$failed" ]; then
+    printf 'tsan: failed (logs: build-tsan/<name>.log): %s\n' "$failed" >&2
     return 1
   fi
   echo "tsan: the viewer's tests pass without a race"
