@@ -107,8 +107,9 @@ case "${1:-}" in
          # clang: a second compiler's view of every source (the fuzzers are built with it), and it
          # builds this tree with a quarter less CPU time than GCC. -O1 as the sanitizers advise: the suite
          # runs about twice as fast as unoptimized. The shuffled whole-binary runs look for order
-         # dependence, and the generated matrices (label matrix) for faults of many projects, which
-         # the plain build has already done.
+         # dependence, the generated matrices (label matrix) for faults of many projects and the
+         # hostile-input tests (label matrix too) for bounds on work, which the plain build has
+         # already done; the fuzz targets' replays here take the hostile inputs under the sanitizers.
          if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
            rm -rf build-asan  # made by GCC before
          fi

@@ -93,8 +93,9 @@ set(KD4_DISCOVERY_TIMEOUT 300)
 # kd4_test(<name> <folder> [GUI] [MATRIX <gtest filter>] LIBS ...): GUI tests get a QApplication
 # on the offscreen platform from tests/support/GuiTestMain.cpp; the others use
 # tests/support/TestMain.cpp. Both first point HOME and the XDG folders at a temporary folder of the
-# test process. The tests MATRIX names (heavy generated matrices) carry the ctest label "matrix",
-# which the sanitizer run leaves out, and stay out of the shuffled whole-binary run.
+# test process. The tests MATRIX names (heavy generated matrices, hostile input: slow by design)
+# carry the ctest label "matrix", which the sanitizer run leaves out, and stay out of the shuffled
+# whole-binary run.
 function(kd4_test name folder)
   cmake_parse_arguments(T "GUI" "MATRIX" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
