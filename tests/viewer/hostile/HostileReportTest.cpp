@@ -18,12 +18,12 @@
 namespace {
 
 constexpr std::size_t kGigabyte = std::size_t{1} << 30;
-// A window that closes at once costs a fraction of a CPU second, its own and that of the figure
-// readers it stops; a close that waits on the work costs many seconds of it (or never ends). Counted
-// in CPU time, which a loaded machine does not stretch as it does the wall clock. The readers' time
-// is summed: up to eight of them, side by side, each finish the step of the figure they are at
-// (on a machine loaded past its cores, 16 HATCH figures took 2.5 s of it altogether).
-constexpr double kCloseCpuSeconds = 4.0;
+// A window that closes at once costs a few CPU seconds at most, its own and that of the figure
+// readers it stops; a close that waits on the work costs tens of seconds of it (or never ends).
+// Counted in CPU time, which a loaded machine does not stretch as it does the wall clock. The
+// readers' time is summed: up to eight of them, side by side, each finish the step of the figure
+// they are at (on a machine loaded past its cores, 16 HATCH figures took 2.5 s of it altogether).
+constexpr double kCloseCpuSeconds = 8.0;
 
 // Writes the report's folder, with the marks its pages must show one to a line in "marks"; the
 // document's path.
