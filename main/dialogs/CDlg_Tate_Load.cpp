@@ -228,13 +228,14 @@ void CDlg_Tate_LoadSub1::KindCells(int i, int kind)
     }
 }
 
-// Rows from the current active count up to n are filled from the list; rows from n on are emptied.
+// Rows from the current active count up to n are filled from the list; every row from n on is
+// emptied, whatever was shown there before (a delete shows one row fewer than the active count).
 void CDlg_Tate_LoadSub1::SetRows(int n)
 {
     n = std::clamp(n, 0, kMaxSpanLoads);
     for (int i = m_rows; i < n; ++i)
         FillRow(i);
-    for (int i = n; i < std::max(m_rows, n); ++i) {
+    for (int i = n; i < kMaxSpanLoads; ++i) {
         m_grid->SetCellText(0, kFirstRow + i, QString());
         gridcols::BlankRow(*m_grid, kFirstRow + i, 1, kCols - 1);
     }

@@ -3,7 +3,11 @@
 // the in-cell edit and the open drop-down list. Tests drive the grid through events and its
 // public operations, as a dialog does, and look with these.
 #include <QApplication>
+#include <QStringList>
 #include <QWidget>
+
+#include <string>
+#include <vector>
 
 #include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridList.h"
@@ -24,6 +28,19 @@ inline CGridList* OpenGridList(const CGridStd* grid)
         if (list->isVisible())
             return list;
     return nullptr;
+}
+
+// The grid's rows below its headers as shown: each cell's text and whether it takes input.
+inline std::vector<std::string> ShownRows(const CGridStd& grid)
+{
+    std::vector<std::string> rows;
+    for (int r = grid.GetFixedRows(); r < grid.GetRowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid.GetColCount(); ++c)
+            cells << grid.CellText(c, r) + (grid.IsEditCell(c, r) ? QStringLiteral("*") : QString());
+        rows.push_back(QString::number(r).append(u':').append(cells.join(u'|')).toStdString());
+    }
+    return rows;
 }
 
 } // namespace testsupport

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +35,7 @@
 #include "main/dialogs/CDlg_Tate_Val.h"
 #include "main/dialogs/CDlg_Tugite_S.h"
 #include "main/dialogs/CDlg_Yaita.h"
+#include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
@@ -73,14 +77,22 @@ void Project()
 struct DialogCase {
     const char* name;
     std::function<std::unique_ptr<CRecordDlg>()> make;
+    // A new dialog on the working copy of one that is open.
+    std::function<std::unique_ptr<CRecordDlg>(CRecordDlg&)> reopen;
 };
 
 template <class D, class R>
 DialogCase Of(const char* name, R D::*member, R& record)
 {
-    return {name, [member, &record] {
+    return {name,
+            [member, &record] {
                 auto d = std::make_unique<D>();
                 (*d).*member = record;
+                return std::unique_ptr<CRecordDlg>(std::move(d));
+            },
+            [member](CRecordDlg& open) {
+                auto d = std::make_unique<D>();
+                (*d).*member = static_cast<D&>(open).*member;
                 return std::unique_ptr<CRecordDlg>(std::move(d));
             }};
 }
@@ -102,6 +114,12 @@ std::vector<DialogCase> Dialogs()
              auto d = std::make_unique<CDlg_Keijyo_Yoko>();
              d->m_data = g_KeijyoYoko;
              d->m_count = 1;
+             return std::unique_ptr<CRecordDlg>(std::move(d));
+         },
+         [](CRecordDlg& open) {
+             auto d = std::make_unique<CDlg_Keijyo_Yoko>();
+             d->m_data = static_cast<CDlg_Keijyo_Yoko&>(open).m_data;
+             d->m_count = static_cast<CDlg_Keijyo_Yoko&>(open).m_count;
              return std::unique_ptr<CRecordDlg>(std::move(d));
          }},
         Of("函軸", &CDlg_Keijyo_Tate::m_axis, g_KeijyoTate),
@@ -316,4 +334,151 @@ TEST(GridCellsMatrix, ARefusedOkBringsItsCellForward)
         }
     }
     EXPECT_GT(refused, 20);
+}
+
+namespace {
+
+// The controls into the working copy, as OK does before its checks.
+struct ReadAccess : CRecordDlg {
+    static void Read(CRecordDlg& d) { (d.*&ReadAccess::ReadControls)(); }
+};
+
+// The tab page a control stands on ("" off the tabs), in the order of the tabs: a tab switch
+// changes the order in which the controls are found.
+std::string PageOf(const QWidget* w)
+{
+    std::string page;
+    for (; w; w = w->parentWidget())
+        if (const auto* tabs = qobject_cast<const QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            page = "page " + std::to_string(tabs->indexOf(const_cast<QWidget*>(w))) + " " + page;
+    return page;
+}
+
+// What the dialog shows of its rows: the counts, the selectors and the rows of every grid, by page.
+std::vector<std::string> Shown(QWidget& dlg)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> parts;
+    for (const QTabWidget* t : dlg.findChildren<QTabWidget*>())
+        parts.push_back({PageOf(t) + "tab", {std::to_string(t->currentIndex())}});
+    for (const QComboBox* c : dlg.findChildren<QComboBox*>())
+        parts.push_back({PageOf(c) + "list " + std::to_string(ui::ctrlIdOf(c)), {std::to_string(c->currentIndex())}});
+    for (const CEnterSpin* s : dlg.findChildren<CEnterSpin*>())
+        parts.push_back({PageOf(s) + "count " + std::to_string(ui::ctrlIdOf(s)), {s->text().trimmed().toStdString()}});
+    for (const CGridStd* g : dlg.findChildren<CGridStd*>())
+        parts.push_back({PageOf(g) + "grid " + std::to_string(ui::ctrlIdOf(g)), testsupport::ShownRows(*g)});
+    std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (auto& [what, lines] : parts)
+        for (std::string& l : lines)
+            out.push_back(what + ": " + l);
+    return out;
+}
+
+// The open dialog's rows against those a new dialog shows of what it stores, on the same tabs and
+// selections.
+void ExpectShownIsStored(const DialogCase& d, CRecordDlg& dlg, const std::string& step)
+{
+    ReadAccess::Read(dlg);
+    auto stored = d.reopen(dlg);
+    stored->show();
+    QApplication::processEvents();
+    const auto same = [](auto* open, auto* fresh) {
+        return ui::ctrlIdOf(open) == ui::ctrlIdOf(fresh) && PageOf(open) == PageOf(fresh);
+    };
+    for (QTabWidget* t : stored->findChildren<QTabWidget*>())
+        for (const QTabWidget* o : dlg.findChildren<QTabWidget*>())
+            if (same(o, t))
+                t->setCurrentIndex(o->currentIndex());
+    for (QComboBox* c : stored->findChildren<QComboBox*>())
+        for (const QComboBox* o : dlg.findChildren<QComboBox*>())
+            if (same(o, c))
+                c->setCurrentIndex(o->currentIndex());
+    QApplication::processEvents();
+    const std::vector<std::string> shown = Shown(dlg), fresh = Shown(*stored);
+    EXPECT_EQ(shown.size(), fresh.size()) << d.name << " after " << step;
+    for (std::size_t i = 0; i < shown.size() && i < fresh.size(); ++i)
+        if (shown[i] != fresh[i]) {
+            ADD_FAILURE() << d.name << " after " << step << " (line " << i << ")\n  shown:  " << shown[i] << "\n  stored: " << fresh[i];
+            return;
+        }
+}
+
+// The grid a row button works on: the visible one beside it.
+CGridStd* GridBeside(QWidget* button)
+{
+    for (QWidget* w = button->parentWidget(); w; w = w->parentWidget())
+        for (CGridStd* g : w->findChildren<CGridStd*>())
+            if (g->isVisible())
+                return g;
+    return nullptr;
+}
+
+} // namespace
+
+// Every grid with a row count or a selector shows exactly the rows its dialog stores, after each
+// insert, delete, count change, tab and selector switch.
+TEST(GridCellsMatrix, EveryGridShowsTheRowsItStores)
+{
+    for (const DialogCase& d : Dialogs()) {
+        testsupport::RecordGuard records;
+        Project();
+        msg::Recorder messages;
+        messages.SetFallback(msg::Answer::Yes);
+        auto dlg = Open(d);
+        ExpectShownIsStored(d, *dlg, "opening");
+        // The selectors and tabs, each way through.
+        for (QTabWidget* t : dlg->findChildren<QTabWidget*>())
+            for (int i = t->count() - 1; i >= 0; --i) {
+                t->setCurrentIndex(i);
+                ExpectShownIsStored(d, *dlg, "tab " + std::to_string(i));
+            }
+        // Insert and delete on the second row, and on the first, with each selection shown.
+        const auto rowButtons = [&](int id) {
+            std::vector<QPushButton*> out;
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (ui::ctrlIdOf(b) == id && b->isVisible() && b->isEnabled())
+                    out.push_back(b);
+            return out;
+        };
+        const auto onRow = [&](QPushButton* b, int row, const std::string& what) {
+            CGridStd* g = GridBeside(b);
+            if (!g)
+                return;
+            g->SetCurCell(std::min(g->GetFixedCols() + 1, g->GetColCount() - 1), g->GetFixedRows() + row);
+            b->click();
+            QApplication::processEvents();
+            ExpectShownIsStored(d, *dlg, what + " on row " + std::to_string(row));
+        };
+        for (QComboBox* list : dlg->findChildren<QComboBox*>()) {
+            if (!list->isVisible() || !list->isEnabled())
+                continue;
+            for (int i = list->count() - 1; i >= 0; --i) {
+                list->setCurrentIndex(i);
+                const std::string at = "list " + std::to_string(ui::ctrlIdOf(list)) + " item " + std::to_string(i);
+                ExpectShownIsStored(d, *dlg, at);
+                for (QPushButton* b : rowButtons(1044))
+                    onRow(b, 1, at + " insert");
+                for (QPushButton* b : rowButtons(1045)) {
+                    onRow(b, 1, at + " delete");
+                    onRow(b, 0, at + " delete");
+                }
+            }
+        }
+        for (QPushButton* b : rowButtons(1044))
+            onRow(b, 1, "insert");
+        for (QPushButton* b : rowButtons(1045)) {
+            onRow(b, 1, "delete");
+            onRow(b, 0, "delete");
+        }
+        // The counts up, down and back, as typed.
+        for (CEnterSpin* count : dlg->findChildren<CEnterSpin*>()) {
+            if (!count->isVisible() || !count->isEnabled() || count->isReadOnly())
+                continue;
+            const int n = count->text().trimmed().toInt();
+            for (int to : {n + 2, std::max(0, n - 1), n}) {
+                count->setText(QString::number(to));
+                ExpectShownIsStored(d, *dlg, "count " + std::to_string(ui::ctrlIdOf(count)) + " " + std::to_string(to));
+            }
+        }
+    }
 }
