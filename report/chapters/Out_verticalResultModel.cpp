@@ -192,12 +192,15 @@ void DrawDistributedLoads(DxfDrawing& drawing, double sx, double hh, double x0, 
     for (const Trapezoid& t : loads) {
         const double u = SafeDivide(t.qs - t.qe, t.xs - t.xe);
         auto q = [&](double x) { return t.qs + u * (x - t.xs); };
-        auto inside = [&](double x) { return x > t.xs && x < t.xe; };
+        // Every load's ends are breaks, so a piece between two breaks lies wholly on a load or off
+        // it; its middle tells which. A load ending where the next starts (their positions summed
+        // from different span starts may differ in the last digit) adds nothing to the next piece.
         for (std::size_t l = 0; l + 1 < m; ++l) {
-            if (IsNearEqual(breaks[l], t.xs) || inside(breaks[l]))
+            const double middle = (breaks[l] + breaks[l + 1]) * 0.5;
+            if (middle > t.xs && middle < t.xe) {
                 qL[l] += q(breaks[l]);
-            if (IsNearEqual(breaks[l + 1], t.xe) || inside(breaks[l + 1]))
                 qR[l] += q(breaks[l + 1]);
+            }
         }
     }
     double qmax = 0;

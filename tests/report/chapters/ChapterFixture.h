@@ -17,10 +17,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The lines of the parts one after another.
+inline std::vector<std::string> Cat(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
 
 // A golden document (UTF-8 lines) of the test data folder; with KD4_UPDATE_GOLDEN set, `actual`
 // replaces it first.

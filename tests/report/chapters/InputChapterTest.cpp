@@ -40,14 +40,6 @@ std::vector<std::string> InputFrame(const std::vector<std::string>& doc)
     return frame;
 }
 
-std::vector<std::string> Cat(std::initializer_list<std::vector<std::string>> parts)
-{
-    std::vector<std::string> all;
-    for (const auto& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
 } // namespace
 
 TEST_F(ChapterTest, InputChapterRunsItsSectionsInMenuOrderUnderTheirConditions)

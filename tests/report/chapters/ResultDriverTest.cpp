@@ -37,14 +37,6 @@ Lines Trace(const Lines& doc)
     return out;
 }
 
-Lines Cat(std::initializer_list<Lines> parts)
-{
-    Lines all;
-    for (const Lines& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
 } // namespace
 
 class DriverTest : public ResultTest {
