@@ -98,7 +98,11 @@ int FirstReaching(const Sample* samples, int n, double target)
     return -1;
 }
 
-double DayOfTotal(const PositionCurves& curves, const Sample* coarse, int nCoarse, double target)
+// The day the summed curves reach the target, counted as the groups count theirs: under a loading
+// period the groups' days are the first whole days that reach their levels, so the total's are too;
+// loaded at once, the groups' days are the times themselves, so the total's is the time it reaches
+// the level. Either way one group's total is that group, day for day.
+double DayOfTotal(const PositionCurves& curves, const Sample* coarse, int nCoarse, double target, bool wholeDays)
 {
     const int c = FirstReaching(coarse, nCoarse, target);
     if (c < 0)
@@ -112,11 +116,19 @@ double DayOfTotal(const PositionCurves& curves, const Sample* coarse, int nCoars
     int f = FirstReaching(fine, nFine, target);
     if (f < 1)
         f = nFine - 1;
+    if (!wholeDays) {
+        double below = fine[f - 1].t, reached = fine[f].t;
+        for (int step = 0; step < 60 && reached - below > 1e-9 * reached; ++step) {
+            const double t = (below + reached) * 0.5;
+            (curves.At(t) >= target ? reached : below) = t;
+        }
+        return reached;
+    }
     const double end = fine[f].t + 1.0;
-    double t = fine[f - 1].t;
     // Whole days over the fine interval, but no further than the horizon of DaysToSettlement.
+    double t = std::floor(fine[f - 1].t);
     for (int step = 0; t < end && step < kMaxDaySteps; ++step, t += 1.0) {
-        if (curves.At(t) >= target)
+        if (IsGreaterEqualTol(curves.At(t), target))
             return t;
     }
     return 0.0;
@@ -193,7 +205,7 @@ double GroupTimes(const ChinkaTimeGroup& g, int drainage, int s, double t0, Chin
 
 } // namespace
 
-void CalcTotalDays(ChinkaTimeResult& r, int s)
+void CalcTotalDays(ChinkaTimeResult& r, int s, double loadDays)
 {
     if (s < 0 || s >= kMaxKentouPositions)
         return;
@@ -208,7 +220,7 @@ void CalcTotalDays(ChinkaTimeResult& r, int s)
     Sample coarse[kCoarseSamples];
     const int nCoarse = SampleInterval(curves, 1.0, tmax, tmax / 29.0, kCoarseSamples, coarse);
     for (int i = 0; i < kDegreeSteps - 1; ++i)
-        r.total.days[s][i] = DayOfTotal(curves, coarse, nCoarse, r.total.settle[s][i]);
+        r.total.days[s][i] = DayOfTotal(curves, coarse, nCoarse, r.total.settle[s][i], loadDays > 0.0);
 }
 
 double DegreeOfConsolidation(const double* times, double t, int mode)
@@ -269,6 +281,6 @@ void CalcChinkaTime(const KihonData& kihon, const SoilData& soil, const MoridoDa
         result.total.settle[s][kDegreeSteps - 1] = total;
         for (int i = 0; i < kDegreeSteps - 1; ++i)
             result.total.settle[s][i] = (i + 1) * total * 0.1;
-        CalcTotalDays(result, s);
+        CalcTotalDays(result, s, morido.loadDays);
     }
 }

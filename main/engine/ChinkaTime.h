@@ -15,8 +15,9 @@ void CalcChinkaTime(const KihonData& kihon, const SoilData& soil, const MoridoDa
                     ChinkaTimeResult& result);
 
 // Days at which the total settlement of position s, the groups' curves summed, reaches 10 % .. 90 %
-// of its final value (total.settle); all 0 for a position without settlement.
-void CalcTotalDays(ChinkaTimeResult& result, int s);
+// of its final value (total.settle); all 0 for a position without settlement. Under a loading period
+// (loadDays > 0) they are whole days, as the groups' days are.
+void CalcTotalDays(ChinkaTimeResult& result, int s, double loadDays);
 
 // Degree of consolidation at time t from the times of 10 % .. 100 %: mode 0 a natural spline with a
 // tail (1 outside its points), mode 1 straight lines (1 beyond the last time).

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "main/engine/ChinkaTime.h"
+#include "platform/text/NumberFormat.h"
 #include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/support/RecordGuard.h"
 
@@ -158,6 +159,32 @@ TEST_F(ChinkaTimeTest, RepeatedDaysDoNotPoisonTheTotals)
     EXPECT_TRUE(AllFinite(*result));
 }
 
+// With one group the total is that group, day for day at every level as printed: loaded at once
+// both are the times themselves, over a loading period both are whole days.
+TEST_F(ChinkaTimeTest, OneGroupsTotalDaysAreTheGroupsDays)
+{
+    AddLayer(2, 1, 1, 2.0, 0.2);
+    AddLayer(2, 1, 1, 3.0, 0.3);
+    int compared = 0;
+    for (const double cv : {0.001, 0.0123, 0.05, 0.4})
+        for (const double loadDays : {0.0, 7.0, 60.0, 365.0}) {
+            SCOPED_TRACE(testing::Message() << "cv " << cv << ", loading " << loadDays << " days");
+            SetCv(0, 1, cv);
+            g_Morido.loadDays = loadDays;
+            CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
+            ASSERT_EQ(result->groupCount, 1);
+            for (int i = 0; i + 1 < kDegreeSteps; ++i, ++compared) {
+                const double group = result->curves[0].days[0][i], total = result->total.days[0][i];
+                EXPECT_EQ(text::SettlingDays(total), text::SettlingDays(group)) << (i + 1) * 10 << " %";
+                if (loadDays > 0)
+                    EXPECT_EQ(total, group) << (i + 1) * 10 << " %";
+                else // the search starts on day 1, where a faster group's levels are all reached
+                    EXPECT_NEAR(total, std::max(group, 1.0), 1e-6 * group) << (i + 1) * 10 << " %";
+            }
+        }
+    EXPECT_EQ(compared, 16 * 9);
+}
+
 // A layer or position without settlement has no degree of consolidation: no days, whether the
 // load comes at once or over a loading period, while the layer with settlement keeps its own.
 TEST_F(ChinkaTimeTest, LayersAndPositionsWithoutSettlementHaveNoDays)
@@ -177,7 +204,7 @@ TEST_F(ChinkaTimeTest, LayersAndPositionsWithoutSettlementHaveNoDays)
             EXPECT_GT(result->curves[1].days[0][i], 0) << i;
         }
         for (int i = 0; i + 1 < kDegreeSteps; ++i)
-            EXPECT_NEAR(result->total.days[0][i], result->curves[1].days[0][i], 1.0) << i;
+            EXPECT_EQ(text::SettlingDays(result->total.days[0][i]), text::SettlingDays(result->curves[1].days[0][i])) << i;
 
         chinka->blocks[2].S[0] = 0.0;
         CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);
@@ -202,10 +229,12 @@ TEST(ChinkaTotalDays, LevelsMetOnASampleOrBeforeTheFirstDay)
             r->curves[0].settle[0][i] = (i + 1) * 1.0 * 0.1;
             r->total.settle[0][i] = (i + 1) * 1.0 * 0.1;
         }
-        CalcTotalDays(*r, 0);
-        for (int i = 0; i + 1 < kDegreeSteps; ++i)
-            EXPECT_EQ(r->total.days[0][i], days == onSamples ? days[i] : 1.0) << i;
-        EXPECT_EQ(r->total.days[0][9], 0);
+        for (const double loadDays : {0.0, 30.0}) {
+            CalcTotalDays(*r, 0, loadDays);
+            for (int i = 0; i + 1 < kDegreeSteps; ++i)
+                EXPECT_NEAR(r->total.days[0][i], days == onSamples ? days[i] : 1.0, 1e-6) << i;
+            EXPECT_EQ(r->total.days[0][9], 0);
+        }
     }
 }
 
