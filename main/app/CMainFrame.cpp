@@ -340,7 +340,10 @@ bool CMainFrame::OnFileSave()
 
 bool CMainFrame::OnFileSaveAs()
 {
-    const QString proposed = QDir(DialogFolder()).filePath(WithProjectExtension(DocumentName()));
+    // A project not saved yet is offered under its title, as its report is.
+    const QString name =
+        m_doc.GetPathName().empty() ? QString::fromStdString(TitledFileName()) : DocumentName();
+    const QString proposed = QDir(DialogFolder()).filePath(WithProjectExtension(name));
     const QString chosen = m_services.fileDialogs->GetSavePath(this, proposed);
     if (chosen.isEmpty())
         return false;

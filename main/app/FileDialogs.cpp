@@ -1,5 +1,7 @@
 #include "main/app/FileDialogs.h"
 
+#include "main/model/CKd4App.h"
+#include "platform/text/Cp932.h"
 #include "platform/ui/DocumentsFolder.h"
 
 #include <QDir>
@@ -24,6 +26,19 @@ QString WithProjectExtension(const QString& path)
     if (path.isEmpty() || QFileInfo(path).suffix().compare(QLatin1String("kdd"), Qt::CaseInsensitive) == 0)
         return path;
     return path + QStringLiteral(".kdd");
+}
+
+std::string TitledFileName()
+{
+    std::string title = text::ToUtf8Lossy(text::BufferText(g_Kihon.title));
+    for (char& c : title)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    while (!title.empty() && (title.back() == ' ' || title.back() == '.'))
+        title.pop_back();
+    while (!title.empty() && (title.front() == ' ' || title.front() == '.'))
+        title.erase(title.begin());
+    return title.empty() ? std::string("新規") : title;
 }
 
 QString FileDialogFolder(const QString& currentProject, const QString& lastProject)

@@ -3,6 +3,8 @@
 // without a modal dialog. An empty answer means the user cancelled.
 #include <QString>
 
+#include <string>
+
 class QWidget;
 
 class FileDialogs {
@@ -23,6 +25,10 @@ public:
 
 // Adds ".kdd" to a path whose file name does not end in it ("第1号樋門 Ver.2" → "第1号樋門 Ver.2.kdd").
 QString WithProjectExtension(const QString& path);
+
+// A project not saved yet as a file name: its title, with the characters no file name takes
+// replaced and blanks and dots at its ends left off; "新規" without a title.
+std::string TitledFileName();
 
 // Where Open and Save As start: the folder of the current project, else of the last project used,
 // else the user's documents folder (else home). Folders that no longer exist are passed over.

@@ -18,11 +18,11 @@
 #include "main/app/CDlgZelva.h"
 #include "main/app/CommandHost.h"
 #include "main/app/ExchangeFiles.h"
+#include "main/app/FileDialogs.h"
 #include "main/model/CKd4App.h"
 #include "platform/files/Folders.h"
 #include "platform/files/ReportFolders.h"
 #include "platform/messages/MessageService.h"
-#include "platform/text/Cp932.h"
 #include "platform/ui/DocumentsFolder.h"
 #include "viewer/close/CloseHandshake.h"
 
@@ -246,18 +246,7 @@ std::string CopyReportFiles(const fs::path& folder)
     return {};
 }
 
-std::string TitledReportName()
-{
-    std::string title = text::ToUtf8Lossy(text::BufferText(g_Kihon.title));
-    for (char& c : title)
-        if (c == '/' || static_cast<unsigned char>(c) < 0x20)
-            c = '_';
-    while (!title.empty() && (title.back() == ' ' || title.back() == '.'))
-        title.pop_back();
-    while (!title.empty() && (title.front() == ' ' || title.front() == '.'))
-        title.erase(title.begin());
-    return (title.empty() ? std::string("新規") : title) + ".out";
-}
+std::string TitledReportName() { return TitledFileName() + ".out"; }
 
 void RemoveClosedReportFolders()
 {

@@ -331,7 +331,7 @@ bool CDlg_Soil::OnInitDialog()
     m_grid->AddList(QStringLiteral("砂質土\n粘性土"), DropHeight(*m_grid, 2));
     m_grid->AddList(QStringLiteral("直接入力\nＮ値推定"), DropHeight(*m_grid, 2));
     m_grid->AddList(QStringLiteral("無し\nΔｅ法\nＭｖ法\nＣｃ法"), DropHeight(*m_grid, 4));
-    m_grid->AddList(QStringLiteral("両側\n片側"), DropHeight(*m_grid, 2));
+    m_grid->AddList(QStringLiteral("両面\n片面"), DropHeight(*m_grid, 2));
     SetCurveLists();
 
     NumberedRows::Config c;

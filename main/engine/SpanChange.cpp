@@ -22,7 +22,7 @@ constexpr int kTrapezoid = 4;
 constexpr int kListedLoads = 20; // lines per group in the notice; the rest is counted
 
 constexpr const char* kLoadsMoved = "★スパン長のデータが変更されましたので、荷重データを調整します。\n"
-                                    "  ただし、端点部よる荷重データの振り分けに関しては別途調整してください。";
+                                    "  ただし、端点部による荷重データの振り分けに関しては別途調整してください。";
 constexpr const char* kDivisionReset = "\n\n★スパン長のデータが変更されましたので、計算に使用する計算分割数を初期化します。";
 constexpr const char* kLostHeading = "\n\n★次の荷重は新しいスパンのどこにも入らないため削除しました。";
 constexpr const char* kOverflowHeading = "\n\n★次の荷重は1スパンの荷重数 20 を超えるため削除しました。";

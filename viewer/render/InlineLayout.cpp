@@ -232,16 +232,22 @@ Box InlineLayout::Node(const markup::Inline& n, const TextStyle& style)
         const Box c = Layout(n.args[0], style);
         Box b = c;
         b.list = DisplayList();
+        // The underline is what the document's note names ("下線部"): it stands under the ground, at
+        // least 0.25 mm thick, so that it reads as a line of its own in print and at 100 dpi, not
+        // as the ground's edge.
+        const double rule = std::max(0.08 * em, 0.25);
+        const double ruleY = c.descent - rule * 0.5; // within the line's descent: rows keep their height
         // A background only when one is named (an unknown name still shows as marked).
         if (!n.text.empty()) {
             QColor bg(Q(n.text));
             if (!bg.isValid())
                 bg = QColor(255, 255, 0);
-            b.list.fills.push_back({QRectF(0, -c.ascent, c.width, c.Height()), bg});
+            const double bottom = n.underline ? c.descent - rule : c.descent;
+            b.list.fills.push_back({QRectF(0, -c.ascent, c.width, c.ascent + bottom), bg});
         }
         b.list.Append(c.list, {0, 0});
         if (n.underline)
-            b.list.AddLine({0, 0.1 * em}, {c.width, 0.1 * em}, 0.06 * em, style.color);
+            b.list.AddLine({0, ruleY}, {c.width, ruleY}, rule, style.color);
         return b;
     }
     case Kind::Figure: {

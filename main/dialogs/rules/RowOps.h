@@ -7,7 +7,7 @@
 namespace rows {
 
 inline constexpr const char* kNoInsert = "これ以上、行挿入することは出来ません。";
-inline constexpr const char* kDeleteQuestion = "１行削除しますよろしいですか";
+inline constexpr const char* kDeleteQuestion = "１行削除します。よろしいですか？";
 inline constexpr const char* kNoDelete = "これ以上、行削除することは出来ません。";
 inline constexpr const char* kNoMoveUp = "これ以上、上の行へは移動できません。";
 inline constexpr const char* kNoMoveDown = "これ以上、下の行へは移動できません。";

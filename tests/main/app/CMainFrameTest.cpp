@@ -19,6 +19,7 @@
 #include "main/app/CommandRules.h"
 #include "main/model/ProjectFile.h"
 #include "platform/archive/Archive.h"
+#include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/main/app/MainFrameFixture.h"
 #include "tests/support/FileHelpers.h"
@@ -445,12 +446,17 @@ TEST_F(MainFrameTest, FileNamesWithDotsKeepTheirExtensionAndDialogsStartInThePro
     auto frame = Start();
     FillSample();
     frame->SetModified();
-    // A new project: Save As proposes its name in the documents folder (else home), never the
-    // program's working folder.
+    // A new project: Save As proposes its title (新規 without one), as its report is named, in the
+    // documents folder (else home), never the program's working folder.
+    dialogs.saveAnswer.clear();
+    frame->Commands().Dispatch(ID_FILE_SAVE_AS);
+    EXPECT_EQ(QFileInfo(dialogs.saveProposed).fileName(), QStringLiteral("新規.kdd"));
+    text::SetText(g_Kihon.title, text::Cp932("樋門/A 計算. "));
     dialogs.saveAnswer = Q(File("第1号樋門 Ver.2"));
     frame->Commands().Dispatch(ID_FILE_SAVE_AS);
     const QFileInfo proposed(dialogs.saveProposed);
-    EXPECT_EQ(proposed.fileName(), QStringLiteral("新規.kdd"));
+    EXPECT_EQ(proposed.fileName(), QStringLiteral("樋門_A 計算.kdd"));
+    text::SetText(g_Kihon.title, "");
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     EXPECT_TRUE(proposed.absolutePath() == QDir(documents).absolutePath() || proposed.absolutePath() == QDir::homePath())
         << proposed.absolutePath().toStdString();

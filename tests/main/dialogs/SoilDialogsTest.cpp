@@ -168,7 +168,7 @@ TEST_F(SoilDialog, MethodsRebuildTheirCellsAndCountChangesKeepLayers)
     auto dlg = Open(s);
     EXPECT_EQ(Cell(*dlg, kColElogP, R0 + 1), QStringLiteral("曲線 4"));
     EXPECT_EQ(Cell(*dlg, kColLogCv, R0 + 1), QStringLiteral("未登録"));
-    EXPECT_EQ(Cell(*dlg, kColDrainage, R0 + 1), QStringLiteral("両側"));
+    EXPECT_EQ(Cell(*dlg, kColDrainage, R0 + 1), QStringLiteral("両面"));
 
     // The Mv method: its curve, qo kept as typed; back to sand and clay keeps the method.
     dlg->Grid()->SetCellText(kColQo, R0 + 1, "30");

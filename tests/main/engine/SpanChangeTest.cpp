@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* kLoadsMoved = "★スパン長のデータが変更されましたので、荷重データを調整します。\n"
-                                    "  ただし、端点部よる荷重データの振り分けに関しては別途調整してください。";
+                                    "  ただし、端点部による荷重データの振り分けに関しては別途調整してください。";
 constexpr const char* kDivisionReset = "\n\n★スパン長のデータが変更されましたので、計算に使用する計算分割数を初期化します。";
 
 void AddLoad(TateLoadList& list, int span, int type, double start, double end, const char* name, double q = 10.0)

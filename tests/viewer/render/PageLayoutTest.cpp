@@ -380,6 +380,20 @@ TEST(InlineLayout, MathBoxesGrowWithTheirParts)
     EXPECT_DOUBLE_EQ(box("ab").width, box("あ").width) << "two half-width characters take one full width";
     // A marked value has its background; an underlined one only its line.
     EXPECT_EQ(box("{@BColor=yellow;@Underline=single;1.5}").list.fills.size(), 1u);
+    // A marked maximum (the tables' "下線部") shows its underline under the ground, thick enough to
+    // be seen at 100 dpi (a pixel is 0.254 mm), not hidden as the ground's edge.
+    for (const double em : {2.0, 3.5}) {
+        render::TextStyle small = s;
+        small.em = em;
+        const auto marked = il.Layout(markup::ParseInline("{@BColor=yellow;@Underline=single;1.5}"), small);
+        ASSERT_EQ(marked.list.strokes.size(), 1u);
+        const auto& rule = marked.list.strokes[0];
+        const QRectF& ground = marked.list.fills.at(0).rect;
+        EXPECT_GE(rule.width, 0.25) << em;
+        EXPECT_GE(rule.line.y1() - rule.width / 2, ground.bottom() - 1e-9) << em;
+        EXPECT_DOUBLE_EQ(rule.line.length(), ground.width()) << em;
+        EXPECT_NEAR(marked.descent, rule.line.y1() + rule.width / 2, 1e-9) << em << ": rows keep their height";
+    }
     EXPECT_EQ(box("{@BColor=olive;1.5}").list.fills.at(0).color, QColor("olive"));
     EXPECT_TRUE(box("{@Underline=single;1.5}").list.fills.empty());
     EXPECT_EQ(box("{@Underline=single;1.5}").list.strokes.size(), 1u);
