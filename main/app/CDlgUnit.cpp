@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -52,8 +53,13 @@ CDlg_Unit::CDlg_Unit(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlg_Unit::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // Values are not converted: the user learns before OK that a switch starts the project anew.
+    auto* notice = new QLabel(QString::fromUtf8(kSwitchNotice), this);
+    notice->setWordWrap(true);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(notice);
     layout->addWidget(buttons);
     // Room for the status line along the bottom edge.
     QMargins m = layout->contentsMargins();

@@ -18,6 +18,9 @@ public:
     static constexpr int kTemplateId = 131;
     static constexpr int IDC_UNIT_SI = 1024;
     static constexpr int IDC_UNIT_TD = 1025;
+    // Shown under the choice: what OK on the other system does.
+    static constexpr const char* kSwitchNotice =
+        "単位系を切り替えると、入力したデータはすべて初期化されます（値は換算されません）。";
 
     explicit CDlg_Unit(QWidget* parent = nullptr);
 

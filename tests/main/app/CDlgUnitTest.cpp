@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 
@@ -38,6 +39,11 @@ TEST(CDlgUnitTest, ShowsTheCurrentSystemAndReturnsTheChoice)
     dlg.m_unitSI = 0;
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("単位系の選択"));
+    // Before OK the dialog says that a switch erases the input.
+    bool told = false;
+    for (const QLabel* l : dlg.findChildren<QLabel*>())
+        told = told || (l->isVisible() && l->text().contains(QStringLiteral("すべて初期化")));
+    EXPECT_TRUE(told);
     EXPECT_EQ(dlg.m_radio, 1);
     ASSERT_TRUE(Radio(dlg, CDlg_Unit::IDC_UNIT_TD)->isChecked());
     Radio(dlg, CDlg_Unit::IDC_UNIT_SI)->click();
