@@ -341,8 +341,7 @@ bool CMainFrame::OnFileSave()
 bool CMainFrame::OnFileSaveAs()
 {
     // A project not saved yet is offered under its title, as its report is.
-    const QString name =
-        m_doc.GetPathName().empty() ? QString::fromStdString(TitledFileName()) : DocumentName();
+    const QString name = m_doc.GetPathName().empty() ? QString::fromStdString(TitledFileName()) : DocumentName();
     const QString proposed = QDir(DialogFolder()).filePath(WithProjectExtension(name));
     const QString chosen = m_services.fileDialogs->GetSavePath(this, proposed);
     if (chosen.isEmpty())

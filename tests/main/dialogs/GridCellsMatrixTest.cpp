@@ -39,11 +39,11 @@
 #include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
-#include "platform/ui/RecordingPaintDevice.h"
 #include "platform/ui/CtrlId.h"
+#include "platform/ui/RecordingPaintDevice.h"
+#include "tests/main/engine/SampleSections.h"
 #include "tests/support/GridProbe.h"
 #include "tests/support/RecordGuard.h"
-#include "tests/main/engine/SampleSections.h"
 #include "tests/support/SampleProjects.h"
 
 namespace {
@@ -349,7 +349,8 @@ std::string PageOf(const QWidget* w)
 {
     std::string page;
     for (; w; w = w->parentWidget())
-        if (const auto* tabs = qobject_cast<const QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+        if (const auto* tabs =
+                qobject_cast<const QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
             page = "page " + std::to_string(tabs->indexOf(const_cast<QWidget*>(w))) + " " + page;
     return page;
 }
@@ -398,7 +399,8 @@ void ExpectShownIsStored(const DialogCase& d, CRecordDlg& dlg, const std::string
     EXPECT_EQ(shown.size(), fresh.size()) << d.name << " after " << step;
     for (std::size_t i = 0; i < shown.size() && i < fresh.size(); ++i)
         if (shown[i] != fresh[i]) {
-            ADD_FAILURE() << d.name << " after " << step << " (line " << i << ")\n  shown:  " << shown[i] << "\n  stored: " << fresh[i];
+            ADD_FAILURE() << d.name << " after " << step << " (line " << i << ")\n  shown:  " << shown[i]
+                          << "\n  stored: " << fresh[i];
             return;
         }
 }

@@ -204,7 +204,8 @@ TEST_F(ChinkaTimeTest, LayersAndPositionsWithoutSettlementHaveNoDays)
             EXPECT_GT(result->curves[1].days[0][i], 0) << i;
         }
         for (int i = 0; i + 1 < kDegreeSteps; ++i)
-            EXPECT_EQ(text::SettlingDays(result->total.days[0][i]), text::SettlingDays(result->curves[1].days[0][i])) << i;
+            EXPECT_EQ(text::SettlingDays(result->total.days[0][i]), text::SettlingDays(result->curves[1].days[0][i]))
+                << i;
 
         chinka->blocks[2].S[0] = 0.0;
         CalcChinkaTime(kihon, soil, g_Morido, g_LogCv, kentou, *chinka, *result);

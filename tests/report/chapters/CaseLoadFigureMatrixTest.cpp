@@ -1,7 +1,7 @@
 // The single load cases' figures of the design model (LoadUnitLoadDisp-<case>-<state>.dxf) of the
-// generated projects, with the earth load of 盛土荷重追加, handed over through the exchange files: each distributed load is drawn at
-// its own value on each side of every breakpoint, summed only where loads overlap, to the one
-// scale of its sign (the largest value at the figure's load height).
+// generated projects, with the earth load of 盛土荷重追加, handed over through the exchange files:
+// each distributed load is drawn at its own value on each side of every breakpoint, summed only
+// where loads overlap, to the one scale of its sign (the largest value at the figure's load height).
 #include "main/app/ExchangeFiles.h"
 #include "main/engine/EmbankmentLoads.h"
 #include "main/model/CKd4App.h"
@@ -69,8 +69,8 @@ double Side(const std::vector<Load>& loads, double x, bool after)
 }
 
 struct Piece {
-    double x1, x2;  // m
-    double q1, q2;  // the load drawn at its ends, in the figure's height
+    double x1, x2; // m
+    double q1, q2; // the load drawn at its ends, in the figure's height
 };
 
 // The distributed loads' pieces in the order drawn: a base on the axis, then its top over the same
