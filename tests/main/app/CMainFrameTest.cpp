@@ -449,14 +449,14 @@ TEST_F(MainFrameTest, FileNamesWithDotsKeepTheirExtensionAndDialogsStartInThePro
     // A new project: Save As proposes its title (新規 without one), as its report is named, in the
     // documents folder (else home), never the program's working folder.
     dialogs.saveAnswer.clear();
-    frame->Commands().Dispatch(ID_FILE_SAVE_AS);
-    EXPECT_EQ(QFileInfo(dialogs.saveProposed).fileName(), QStringLiteral("新規.kdd"));
     text::SetText(g_Kihon.title, text::Cp932("樋門/A 計算. "));
+    frame->Commands().Dispatch(ID_FILE_SAVE_AS);
+    EXPECT_EQ(QFileInfo(dialogs.saveProposed).fileName(), QStringLiteral("樋門_A 計算.kdd"));
+    text::SetText(g_Kihon.title, "");
     dialogs.saveAnswer = Q(File("第1号樋門 Ver.2"));
     frame->Commands().Dispatch(ID_FILE_SAVE_AS);
     const QFileInfo proposed(dialogs.saveProposed);
-    EXPECT_EQ(proposed.fileName(), QStringLiteral("樋門_A 計算.kdd"));
-    text::SetText(g_Kihon.title, "");
+    EXPECT_EQ(proposed.fileName(), QStringLiteral("新規.kdd"));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     EXPECT_TRUE(proposed.absolutePath() == QDir(documents).absolutePath() || proposed.absolutePath() == QDir::homePath())
         << proposed.absolutePath().toStdString();
