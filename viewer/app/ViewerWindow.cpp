@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -20,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
@@ -32,8 +34,10 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
+#include <thread>
 
 namespace zelva {
 
@@ -58,6 +62,37 @@ QList<QKeySequence> Keys(std::initializer_list<QKeySequence> keys)
 QSettings Settings()
 {
     return QSettings(QStringLiteral("Kd4"), QStringLiteral("zelva"));
+}
+
+// Every place of the query on page i, in its text and in the texts of its figures; a text run is
+// one line piece of one style.
+void FindOnPage(const render::Page& page, int i, const QString& query, std::vector<FindHit>& hits)
+{
+    auto each = [&](const QString& text, auto&& found) {
+        for (qsizetype at = text.indexOf(query, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(query, at + query.size(), Qt::CaseInsensitive))
+            found(render::EmWidth(text.left(at)), render::EmWidth(text.left(at + query.size())));
+    };
+    for (const render::TextRun& r : page.items.texts)
+        each(r.text, [&](double from, double to) {
+            const double unit = r.em * r.hScale;
+            hits.push_back({i, QRectF(r.at.x() + from * unit, r.at.y() - 0.88 * r.em, (to - from) * unit, r.em)});
+        });
+    for (const render::FigurePlace& f : page.items.figures) {
+        if (!f.figure)
+            continue;
+        for (const render::DxfFigure::PlacedText& t : f.figure->Texts(f.box, f.hAlign, f.vAlign)) {
+            const double all = render::EmWidth(t.text);
+            if (all <= 0 || t.corners.size() < 4)
+                continue;
+            // The part of the text's box between the found characters' ends, turned as the text is.
+            const QPointF b0 = t.corners[0], along = t.corners[1] - b0, up = t.corners[3] - b0;
+            each(t.text, [&](double from, double to) {
+                const QPointF a = b0 + along * (from / all), b = b0 + along * (to / all);
+                hits.push_back({i, QPolygonF({a, b, b + up, a + up}).boundingRect()});
+            });
+        }
+    }
 }
 
 } // namespace
@@ -228,7 +263,19 @@ ViewerWindow::ViewerWindow(std::unique_ptr<render::LayoutJob> job, const QString
     }
 }
 
-ViewerWindow::~ViewerWindow() = default;
+struct ViewerWindow::Task {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+    std::atomic<int> pages{0};
+    bool whole = false; // set on its thread before `ended`
+    std::function<void(bool)> then;
+    std::thread thread;
+};
+
+ViewerWindow::~ViewerWindow()
+{
+    StopTask();
+}
 
 int ViewerWindow::PageCount() const
 {
@@ -376,6 +423,19 @@ void ViewerWindow::Setup()
     // that waits for the layout: the view stays where the reader went.
     for (QScrollBar* b : {m_scroll->verticalScrollBar(), m_scroll->horizontalScrollBar()})
         connect(b, &QScrollBar::actionTriggered, this, [this] { DropMoves(); });
+    m_taskProgress = new QProgressBar;
+    m_taskProgress->setObjectName(QStringLiteral("taskProgress"));
+    m_taskProgress->setMaximumWidth(280);
+    m_taskProgress->hide();
+    statusBar()->addPermanentWidget(m_taskProgress);
+    m_stopTask = new QPushButton(QStringLiteral("中止"));
+    m_stopTask->setObjectName(QStringLiteral("stopTask"));
+    m_stopTask->hide();
+    statusBar()->addPermanentWidget(m_stopTask);
+    connect(m_stopTask, &QPushButton::clicked, this, &ViewerWindow::StopTask);
+    m_taskTimer = new QTimer(this);
+    m_taskTimer->setInterval(50);
+    connect(m_taskTimer, &QTimer::timeout, this, &ViewerWindow::TaskTick);
 
     QSettings settings = Settings();
     // Qt gives a geometry saved on a screen of another width (by a quarter or more) up: the
@@ -415,6 +475,7 @@ void ViewerWindow::Setup()
 
 void ViewerWindow::closeEvent(QCloseEvent* e)
 {
+    StopTask();
     m_waiting.clear();
     unsetCursor();
     QSettings settings = Settings();
@@ -476,6 +537,9 @@ void ViewerWindow::WhenLaidOut(Waiter kind, const QString& what, std::function<v
 
 void ViewerWindow::DropMoves()
 {
+    // A find running aside would move the view when it ends.
+    if (m_findTask)
+        StopTask();
     const auto dropped = std::erase_if(m_waiting, [](const Waiting& w) { return w.kind == Waiter::Move; });
     if (dropped > 0 && m_findStatus->text() == kFindWaits)
         m_findStatus->clear(); // the find that waited is not made
@@ -808,44 +872,41 @@ void ViewerWindow::Find(bool forward)
         return;
     }
     if (query != m_query) {
-        // Every place on every page, in the text and in the texts of the figures; a text run is
-        // one line piece of one style.
-        std::vector<FindHit> hits;
-        auto each = [&](const QString& text, auto&& found) {
-            for (qsizetype at = text.indexOf(query, 0, Qt::CaseInsensitive); at >= 0;
-                 at = text.indexOf(query, at + query.size(), Qt::CaseInsensitive))
-                found(render::EmWidth(text.left(at)), render::EmWidth(text.left(at + query.size())));
-        };
-        for (int i = 0; i < PageCount(); ++i) {
-            const render::DisplayList& items = PageAt(i).items;
-            for (const render::TextRun& r : items.texts)
-                each(r.text, [&](double from, double to) {
-                    const double unit = r.em * r.hScale;
-                    hits.push_back({i, QRectF(r.at.x() + from * unit, r.at.y() - 0.88 * r.em, (to - from) * unit, r.em)});
-                });
-            for (const render::FigurePlace& f : items.figures) {
-                if (!f.figure)
-                    continue;
-                for (const render::DxfFigure::PlacedText& t : f.figure->Texts(f.box, f.hAlign, f.vAlign)) {
-                    const double all = render::EmWidth(t.text);
-                    if (all <= 0 || t.corners.size() < 4)
-                        continue;
-                    // The part of the text's box between the found characters' ends, turned as the text is.
-                    const QPointF b0 = t.corners[0], along = t.corners[1] - b0, up = t.corners[3] - b0;
-                    each(t.text, [&](double from, double to) {
-                        const QPointF a = b0 + along * (from / all), b = b0 + along * (to / all);
-                        hits.push_back({i, QPolygonF({a, b, b + up, a + up}).boundingRect()});
-                    });
-                }
-            }
+        // Every place on every page, searched aside.
+        if (m_task && m_findTask && m_searching == query)
+            return;
+        if (m_task && !m_findTask) {
+            QApplication::beep();
+            return;
         }
-        std::stable_sort(hits.begin(), hits.end(), [](const FindHit& a, const FindHit& b) {
-            return a.page != b.page ? a.page < b.page
-                                    : std::abs(a.area.top() - b.area.top()) > 0.5 ? a.area.top() < b.area.top()
-                                                                                 : a.area.left() < b.area.left();
-        });
-        m_query = query;
-        m_view->SetHits(std::move(hits), -1);
+        StopTask();
+        auto hits = std::make_shared<std::vector<FindHit>>();
+        const render::ReportLayout* layout = &*m_layout;
+        RunAside(
+            QStringLiteral("検索しています"), PageCount(),
+            [layout, query, hits](Task& t) {
+                for (int i = 0; i < layout->PageCount(); ++i) {
+                    if (t.stop.load(std::memory_order_relaxed))
+                        return false;
+                    FindOnPage(layout->PageAt(i), i, query, *hits);
+                    ++t.pages;
+                }
+                std::stable_sort(hits->begin(), hits->end(), [](const FindHit& a, const FindHit& b) {
+                    return a.page != b.page ? a.page < b.page
+                                            : std::abs(a.area.top() - b.area.top()) > 0.5 ? a.area.top() < b.area.top()
+                                                                                         : a.area.left() < b.area.left();
+                });
+                return true;
+            },
+            [this, query, hits, forward](bool) {
+                m_query = query;
+                m_view->SetHits(std::move(*hits), -1);
+                Find(forward);
+            });
+        m_findTask = true;
+        m_searching = query;
+        m_findStatus->setText(QStringLiteral(" 検索しています…"));
+        return;
     }
     const auto& hits = m_view->Hits();
     if (hits.empty()) {
@@ -914,17 +975,21 @@ void ViewerWindow::Print()
         WhenLaidOut(Waiter::Print, QStringLiteral("印刷します"), [this] { Print(); });
         return;
     }
+    if (m_task) {
+        QApplication::beep();
+        return;
+    }
     int last = 1;
     for (int i = 0; i < PageCount(); ++i)
         last = std::max(last, PageAt(i).number);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(BaseName());
-    printer.setOutputFileName(SuggestedPdf()); // printing to a file; a printer chosen drops it
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setFromTo(1, last);
-    QPrintDialog dialog(&printer, this);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setFullPage(true);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setDocName(BaseName());
+    printer->setOutputFileName(SuggestedPdf()); // printing to a file; a printer chosen drops it
+    printer->setOutputFormat(QPrinter::NativeFormat);
+    printer->setFromTo(1, last);
+    QPrintDialog dialog(printer.get(), this);
     // The page numbers are the printed ones, as in the page box.
     dialog.setMinMax(1, last);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
@@ -947,45 +1012,69 @@ void ViewerWindow::Print()
     }
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!PrintTo(printer))
-        QMessageBox::warning(this, QStringLiteral("zelva"), QStringLiteral("印刷を始められません。"));
+    PrintTo(std::move(printer));
 }
 
-bool ViewerWindow::PrintTo(QPrinter& printer)
+void ViewerWindow::PrintTo(std::unique_ptr<QPrinter> printer)
 {
     FinishLayout();
+    if (m_task) {
+        QApplication::beep();
+        return;
+    }
     std::vector<int> pages;
-    if (printer.printRange() == QPrinter::PageRange)
-        pages = PagesInRange(printer.fromPage(), printer.toPage());
-    else if (printer.printRange() == QPrinter::CurrentPage)
+    if (printer->printRange() == QPrinter::PageRange)
+        pages = PagesInRange(printer->fromPage(), printer->toPage());
+    else if (printer->printRange() == QPrinter::CurrentPage)
         pages = {CurrentPage()};
     else
         for (int i = 0; i < PageCount(); ++i)
             pages.push_back(i);
     if (pages.empty())
-        return true;
+        return;
     // The copies and the order are made here, alike on a printer and in a file (where nothing else
     // makes them); the printer is then asked for one copy in order.
-    if (printer.pageOrder() == QPrinter::LastPageFirst)
+    if (printer->pageOrder() == QPrinter::LastPageFirst)
         std::reverse(pages.begin(), pages.end());
-    const int copies = std::max(1, printer.copyCount());
+    const int copies = std::max(1, printer->copyCount());
     std::vector<int> sheets;
-    for (int c = 0; c < copies && printer.collateCopies(); ++c)
+    for (int c = 0; c < copies && printer->collateCopies(); ++c)
         sheets.insert(sheets.end(), pages.begin(), pages.end());
-    for (std::size_t k = 0; k < pages.size() && !printer.collateCopies(); ++k)
+    for (std::size_t k = 0; k < pages.size() && !printer->collateCopies(); ++k)
         sheets.insert(sheets.end(), static_cast<std::size_t>(copies), pages[k]);
-    printer.setCopyCount(1);
-    printer.setPageOrder(QPrinter::FirstPageFirst);
-    QPainter p;
-    for (std::size_t k = 0; k < sheets.size(); ++k) {
-        // Each page in its own orientation on the paper.
-        const QSizeF size = PageAt(sheets[k]).geometry.size;
-        printer.setPageOrientation(size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-        if (k == 0 ? !p.begin(&printer) : !printer.newPage())
+    printer->setCopyCount(1);
+    printer->setPageOrder(QPrinter::FirstPageFirst);
+    const render::ReportLayout* layout = &*m_layout;
+    std::shared_ptr<QPrinter> shared(std::move(printer));
+    RunAside(
+        QStringLiteral("印刷しています"), static_cast<int>(sheets.size()),
+        [layout, shared, sheets](Task& t) {
+            QPrinter& printer = *shared;
+            QPainter p;
+            for (std::size_t k = 0; k < sheets.size() && !t.stop.load(); ++k) {
+                // Each page in its own orientation on the paper.
+                const QSizeF size = layout->PageAt(sheets[k]).geometry.size;
+                printer.setPageOrientation(size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+                if (k == 0 ? !p.begin(&printer) : !printer.newPage())
+                    return false;
+                layout->PaintPage(p, sheets[k], QRectF(0, 0, printer.width(), printer.height()), &t.stop);
+                if (!t.stop.load())
+                    ++t.pages;
+            }
+            if (!t.stop.load())
+                return p.end();
+            // Stopped: nothing more goes to the printer, and a file is not left in part.
+            printer.abort();
+            if (p.isActive())
+                p.end();
+            if (!printer.outputFileName().isEmpty())
+                QFile::remove(printer.outputFileName());
             return false;
-        m_layout->PaintPage(p, sheets[k], QRectF(0, 0, printer.width(), printer.height()));
-    }
-    return p.end();
+        },
+        [this](bool whole) {
+            if (!whole)
+                QMessageBox::warning(this, QStringLiteral("zelva"), QStringLiteral("印刷を始められません。"));
+        });
 }
 
 void ViewerWindow::ExportPdf()
@@ -994,16 +1083,105 @@ void ViewerWindow::ExportPdf()
         WhenLaidOut(Waiter::Export, QStringLiteral("PDF に出力します"), [this] { ExportPdf(); });
         return;
     }
+    if (m_task) {
+        QApplication::beep();
+        return;
+    }
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 出力"), SuggestedPdf(),
                                                       QStringLiteral("PDF (*.pdf)"));
-    if (file.isEmpty())
+    if (!file.isEmpty())
+        ExportPdfTo(file);
+}
+
+void ViewerWindow::ExportPdfTo(const QString& file)
+{
+    FinishLayout();
+    if (m_task) {
+        QApplication::beep();
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
-    const bool ok = render::WritePdf(*m_layout, file, &error, BaseName());
-    QApplication::restoreOverrideCursor();
-    if (!ok)
-        QMessageBox::warning(this, QStringLiteral("zelva"), error);
+    }
+    const render::ReportLayout* layout = &*m_layout;
+    auto error = std::make_shared<QString>();
+    RunAside(
+        QStringLiteral("PDF を書き出しています"), PageCount(),
+        [layout, file, error, title = BaseName()](Task& t) {
+            return render::WritePdf(*layout, file, error.get(), title, &t.stop, &t.pages);
+        },
+        [this, error](bool whole) {
+            if (!whole)
+                QMessageBox::warning(this, QStringLiteral("zelva"), *error);
+        });
+}
+
+// ---- tasks aside ----
+
+void ViewerWindow::RunAside(const QString& what, int total, std::function<bool(Task&)> work,
+                            std::function<void(bool whole)> then)
+{
+    auto task = std::make_unique<Task>();
+    task->then = std::move(then);
+    Task* t = task.get();
+    // The layout's pages are read on both threads and changed on neither: the layout is done.
+    task->thread = std::thread([t, work = std::move(work)] {
+        bool whole = false;
+        try {
+            whole = work(*t);
+        } catch (...) {
+        }
+        t->whole = whole;
+        t->ended.store(true);
+    });
+    m_task = std::move(task);
+    m_findTask = false;
+    m_taskProgress->setRange(0, std::max(1, total));
+    m_taskProgress->setValue(0);
+    m_taskProgress->setFormat(what + QStringLiteral(" %v / %m 頁"));
+    m_taskProgress->show();
+    m_stopTask->show();
+    m_taskTimer->start();
+}
+
+void ViewerWindow::TaskTick()
+{
+    if (!m_task)
+        return;
+    m_taskProgress->setValue(m_task->pages.load());
+    if (m_task->ended.load())
+        EndTask();
+}
+
+void ViewerWindow::StopTask()
+{
+    if (!m_task)
+        return;
+    m_task->stop.store(true);
+    const int at = m_task->pages.load();
+    EndTask();
+    m_pagesWaitedFor = m_taskPages - at;
+}
+
+void ViewerWindow::EndTask()
+{
+    const std::unique_ptr<Task> t = std::move(m_task);
+    t->thread.join();
+    m_taskTimer->stop();
+    m_taskProgress->hide();
+    m_stopTask->hide();
+    m_findTask = false;
+    m_taskPages = t->pages.load();
+    const bool stopped = t->stop.load();
+    m_taskWhole = t->whole && !stopped;
+    if (stopped) {
+        if (m_findStatus->text() == QStringLiteral(" 検索しています…"))
+            m_findStatus->clear();
+        return;
+    }
+    t->then(t->whole);
+}
+
+int ViewerWindow::TaskPages() const
+{
+    return m_task ? m_task->pages.load() : m_taskPages;
 }
 
 } // namespace zelva

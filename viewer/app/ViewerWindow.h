@@ -3,7 +3,8 @@
 // keys, the wheel and a page box in printed page numbers; zoom, with fit-width following the
 // window; contents entries and an outline of the headings that lead to their pages; find;
 // printing and export to PDF. A document given as a layout job shows its pages as they are laid
-// out, the last one filling in, while a figure still being read keeps nothing back.
+// out, the last one filling in, while a figure still being read keeps nothing back. Printing, PDF
+// export and find run aside with their progress and 中止 in the status line; closing stops them.
 #include "viewer/render/FigureImages.h"
 #include "viewer/render/PageLayout.h"
 
@@ -19,6 +20,7 @@ class QLabel;
 class QPrinter;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QScrollArea;
 class QTimer;
 class QToolBar;
@@ -122,13 +124,29 @@ public slots:
     void FitWidth();
     void Print();
     void ExportPdf();
-    // Prints the range the printer holds: all, the page in view, or from and to in printed page
-    // numbers. False when the printer cannot be started.
-    bool PrintTo(QPrinter& printer);
     void FindNext();
     void FindPrevious();
     // Lays out what is left at once, without running the event loop meanwhile.
     void FinishLayout();
+    // Stops the printing, export or find that runs aside, once the page it is at is left (at once
+    // within a page of heavy figures). Closing the window does this.
+    void StopTask();
+
+public:
+    // Prints the range the printer holds: all, the page in view, or from and to in printed page
+    // numbers, aside; a printer that cannot be started is told when the printing ends.
+    void PrintTo(std::unique_ptr<QPrinter> printer);
+    // Writes every page into the file, aside.
+    void ExportPdfTo(const QString& file);
+    // A printing, export or find running aside.
+    bool Busy() const { return m_task != nullptr; }
+    // The pages that the running or the last such task has done: printed, written or searched.
+    int TaskPages() const;
+    // Whether the last such task ended whole (not stopped, nothing failed).
+    bool TaskWhole() const { return m_taskWhole; }
+    // The pages the window waited for when it last stopped such a task: the page it was at, if
+    // it finished that one.
+    int PagesWaitedForAtStop() const { return m_pagesWaitedFor; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -163,6 +181,12 @@ private:
     QString BaseName() const;
     int LinePixels() const;
     void ScrollTo(int y);
+    // Runs `work` on a thread of its own, showing `what` with the pages it has done of `total`;
+    // `then` runs here afterwards, with whether it ended whole, unless it was stopped.
+    struct Task;
+    void RunAside(const QString& what, int total, std::function<bool(Task&)> work, std::function<void(bool whole)> then);
+    void TaskTick();
+    void EndTask();
 
     std::optional<render::ReportLayout> m_layout;
     std::unique_ptr<render::LayoutJob> m_job;
@@ -181,8 +205,17 @@ private:
     QLabel* m_waitingLabel = nullptr;
     QLabel* m_cutLabel = nullptr; // what of the document was not read
     std::vector<Waiting> m_waiting;
+    std::unique_ptr<Task> m_task;
+    QTimer* m_taskTimer = nullptr;
+    QProgressBar* m_taskProgress = nullptr;
+    QPushButton* m_stopTask = nullptr;
+    bool m_findTask = false; // the task is a find, which a move of the reader's own gives up
+    int m_taskPages = 0;     // of the last task
+    bool m_taskWhole = false;
+    int m_pagesWaitedFor = 0;
     bool m_fitWidth = true;
     QString m_query;
+    QString m_searching; // the query a find running aside looks for
 };
 
 } // namespace zelva

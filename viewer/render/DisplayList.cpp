@@ -46,7 +46,7 @@ QPainterPath Stroke::Path() const
     return p;
 }
 
-void DisplayList::Paint(QPainter& p, FigureImages* images) const
+void DisplayList::Paint(QPainter& p, FigureImages* images, const std::atomic<bool>* stop) const
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -54,11 +54,13 @@ void DisplayList::Paint(QPainter& p, FigureImages* images) const
     for (const Fill& f : fills)
         p.fillRect(f.rect, f.color);
     for (const FigurePlace& f : figures) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
         const QColor red(200, 0, 0);
         const bool valid = f.figure && f.figure->IsValid();
         if (valid) {
             if (!images || !images->Paint(p, f.figure, f.box, f.hAlign, f.vAlign))
-                f.figure->Paint(p, f.box, f.hAlign, f.vAlign);
+                f.figure->Paint(p, f.box, f.hAlign, f.vAlign, stop);
             if (f.figure->Notice().isEmpty())
                 continue;
         } else {

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -63,8 +64,9 @@ struct DisplayList {
     // Adds `o` moved by `offset`, its x stretched by sx about its own origin first.
     void Append(const DisplayList& o, QPointF offset, double sx = 1.0);
     void AddLine(QPointF a, QPointF b, double width, QColor color = Qt::black);
-    // With `images`, figures of many points come from the images kept there (the window).
-    void Paint(QPainter& p, FigureImages* images = nullptr) const;
+    // With `images`, figures of many points come from the images kept there (the window). Once
+    // `stop` is set the painting ends soon, the page in part.
+    void Paint(QPainter& p, FigureImages* images = nullptr, const std::atomic<bool>* stop = nullptr) const;
     bool Empty() const { return fills.empty() && strokes.empty() && texts.empty() && figures.empty(); }
 };
 

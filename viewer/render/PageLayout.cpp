@@ -1242,19 +1242,19 @@ std::optional<ReportLayout> ReportLayout::FromFile(const std::filesystem::path& 
     return LayoutJob(std::move(*doc)).Finish();
 }
 
-void ReportLayout::PaintPage(QPainter& p, int i, const QRectF& target) const
+void ReportLayout::PaintPage(QPainter& p, int i, const QRectF& target, const std::atomic<bool>* stop) const
 {
-    render::PaintPage(p, PageAt(i), target);
+    render::PaintPage(p, PageAt(i), target, nullptr, stop);
 }
 
-void PaintPage(QPainter& p, const Page& page, const QRectF& target, FigureImages* images)
+void PaintPage(QPainter& p, const Page& page, const QRectF& target, FigureImages* images, const std::atomic<bool>* stop)
 {
     const QSizeF size = page.geometry.size;
     p.save();
     p.translate(target.topLeft());
     p.scale(target.width() / size.width(), target.height() / size.height());
     p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-    page.items.Paint(p, images);
+    page.items.Paint(p, images, stop);
     p.restore();
 }
 

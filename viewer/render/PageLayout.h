@@ -91,9 +91,10 @@ struct Page {
     std::vector<PageLink> links;
 };
 
-// Paints a page scaled into `target` (painter units), white paper included; `images` as for
-// DisplayList::Paint.
-void PaintPage(QPainter& p, const Page& page, const QRectF& target, FigureImages* images = nullptr);
+// Paints a page scaled into `target` (painter units), white paper included; `images` and `stop` as
+// for DisplayList::Paint.
+void PaintPage(QPainter& p, const Page& page, const QRectF& target, FigureImages* images = nullptr,
+               const std::atomic<bool>* stop = nullptr);
 
 struct ContentsEntry {
     int level = 1;
@@ -115,8 +116,9 @@ public:
     const Page& PageAt(int i) const { return m_pages.at(static_cast<std::size_t>(i)); }
     const std::vector<ContentsEntry>& Contents() const { return m_contents; }
 
-    // Paints page i scaled into `target` (painter units), white paper included.
-    void PaintPage(QPainter& p, int i, const QRectF& target) const;
+    // Paints page i scaled into `target` (painter units), white paper included; once `stop` is
+    // set the painting ends soon.
+    void PaintPage(QPainter& p, int i, const QRectF& target, const std::atomic<bool>* stop = nullptr) const;
 
 private:
     friend class LayoutJob;

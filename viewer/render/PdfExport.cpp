@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <condition_variable>
 #include <deque>
@@ -18,19 +19,23 @@ namespace render {
 
 namespace {
 
-// A PDF written a page at a time.
+// A PDF written a page at a time. The file takes its place only when it is whole: a writing that
+// fails or is stopped leaves the file as it was.
 class PdfOut {
 public:
-    PdfOut(const QString& file, const QString& title) : m_file(file), m_writer(file)
+    PdfOut(const QString& file, const QString& title) : m_file(file), m_save(file), m_writer(&m_save)
     {
+        m_save.open(QIODevice::WriteOnly);
         m_writer.setCreator(QStringLiteral("zelva"));
         m_writer.setTitle(title);
         m_writer.setResolution(600);
         m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     }
 
-    bool Add(const Page& page)
+    bool Add(const Page& page, const std::atomic<bool>* stop = nullptr)
     {
+        if (!m_save.isOpen())
+            return false;
         m_writer.setPageSize(QPageSize(page.geometry.size, QPageSize::Millimeter));
         if (!m_painter.isActive()) {
             if (m_pages > 0 || !m_painter.begin(&m_writer))
@@ -39,15 +44,19 @@ public:
             return false;
         }
         ++m_pages;
-        PaintPage(m_painter, page, QRectF(0, 0, m_writer.width(), m_writer.height()));
+        PaintPage(m_painter, page, QRectF(0, 0, m_writer.width(), m_writer.height()), nullptr, stop);
         return true;
     }
 
-    bool End() { return m_painter.isActive() && m_painter.end() && QFileInfo(m_file).size() > 0; }
+    bool End()
+    {
+        return m_painter.isActive() && m_painter.end() && m_save.commit() && QFileInfo(m_file).size() > 0;
+    }
     int Pages() const { return m_pages; }
 
 private:
     QString m_file;
+    QSaveFile m_save;
     QPdfWriter m_writer;
     QPainter m_painter;
     int m_pages = 0;
@@ -100,12 +109,19 @@ bool MoveLastPagesToFront(const QString& file, int count)
 
 } // namespace detail
 
-bool WritePdf(const ReportLayout& layout, const QString& file, QString* error, const QString& title)
+bool WritePdf(const ReportLayout& layout, const QString& file, QString* error, const QString& title,
+              const std::atomic<bool>* stop, std::atomic<int>* pages)
 {
     PdfOut out(file, title);
-    for (int i = 0; i < layout.PageCount(); ++i)
-        if (!out.Add(layout.PageAt(i)))
+    auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
+    for (int i = 0; i < layout.PageCount(); ++i) {
+        if (!out.Add(layout.PageAt(i), stop))
             return Fail(error, file);
+        if (stopped())
+            return false;
+        if (pages)
+            ++*pages;
+    }
     return out.End() || Fail(error, file);
 }
 

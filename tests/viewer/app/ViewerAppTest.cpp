@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,6 +77,21 @@ struct Shown {
         }
     }
 };
+
+// Prints into a PDF file as the print dialog sets the printer up, and waits for the printing aside
+// to end: true when it printed whole.
+bool PrintToFile(zelva::ViewerWindow& w, const QString& pdf, const std::function<void(QPrinter&)>& set = {})
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    printer->setFullPage(true);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    if (set)
+        set(*printer);
+    w.PrintTo(std::move(printer));
+    return QTest::qWaitFor([&] { return !w.Busy(); }, testsupport::kWaitForever) && w.TaskWhole();
+}
 
 // Where a text run lies in the view (view pixels, top and bottom).
 std::pair<double, double> RunInView(const zelva::PageView& v, int page, const render::TextRun& r)
@@ -250,6 +266,7 @@ TEST(ViewerWindow, FindShowsTheHitAcrossPagesInJapanese)
     EXPECT_TRUE(find->hasFocus());
     find->setText(QStringLiteral("圧密沈下量"));
     QTest::keyClick(find, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Busy(); }, testsupport::kWaitForever)) << "searched aside";
     const int page40 = IndexOf(w, 40);
     EXPECT_EQ(w.CurrentPage(), page40);
     ASSERT_EQ(w.View()->Hits().size(), 2u);
@@ -272,6 +289,7 @@ TEST(ViewerWindow, FindShowsTheHitAcrossPagesInJapanese)
 
     find->setText(QStringLiteral("ない言葉"));
     QTest::keyClick(find, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Busy(); }, testsupport::kWaitForever));
     EXPECT_TRUE(w.View()->Hits().empty());
     EXPECT_EQ(w.CurrentPage(), IndexOf(w, 45)) << "nothing found, nothing moves";
 }
@@ -301,6 +319,7 @@ TEST(ViewerWindow, FindSearchesTheTextsOfFiguresToo)
     auto* find = w.findChild<QLineEdit*>("findText");
     find->setText(QStringLiteral("沈下量"));
     QTest::keyClick(find, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Busy(); }, testsupport::kWaitForever));
     const std::vector<zelva::FindHit> hits = w.View()->Hits();
     ASSERT_EQ(hits.size(), 4u) << "the heading, the line and both labels";
     int inFigure = 0;
@@ -340,13 +359,10 @@ TEST(ViewerWindow, ThePrintRangeIsInPrintedPageNumbers)
 
     testsupport::TempFolder dir;
     const QString pdf = QString::fromStdString(dir.File("range.pdf").string());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setFullPage(true);
-    printer.setPrintRange(QPrinter::PageRange);
-    printer.setFromTo(40, 41);
-    ASSERT_TRUE(w.PrintTo(printer));
+    ASSERT_TRUE(PrintToFile(w, pdf, [](QPrinter& printer) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(40, 41);
+    }));
     const std::optional<std::string> text = testsupport::ProgramOutput("pdftotext", {pdf.toStdString(), "-"});
     ASSERT_TRUE(text);
     const QString printed = QString::fromStdString(*text);
@@ -404,15 +420,11 @@ TEST(ViewerWindow, PrintingHonoursCopiesOrderAndEachPagesOrientation)
     for (const Case& c : {Case{1, true, false, "一二三"}, Case{2, true, true, "三二一三二一"}, Case{2, false, false, "一一二二三三"},
                           Case{1, true, true, "三二一"}}) {
         SCOPED_TRACE(std::string(c.pages));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setFullPage(true);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setCopyCount(c.copies);
-        printer.setCollateCopies(c.collate);
-        printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
-        ASSERT_TRUE(w.PrintTo(printer));
+        ASSERT_TRUE(PrintToFile(w, pdf, [&](QPrinter& printer) {
+            printer.setCopyCount(c.copies);
+            printer.setCollateCopies(c.collate);
+            printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        }));
         QString sheets;
         for (const QString& page : run("pdftotext", {pdf.toStdString(), "-"}).split(QChar('\f'), Qt::SkipEmptyParts))
             if (!page.trimmed().isEmpty())
@@ -749,7 +761,8 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
                 else
                     QTimer::singleShot(0, &w, act);
             });
-            ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
+            // A find searches aside once the layout is done.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone() && !w.Busy(); }, testsupport::kWaitForever));
             QTest::qWait(30);
             steps = std::max(steps, seen);
             ASSERT_TRUE(fired);
@@ -760,6 +773,97 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
             }
         }
     EXPECT_GE(steps, 3) << steps << " steps of " << chapters << " chapters: the layout takes steps enough for moments apart";
+}
+
+// Printing, PDF export and find run aside: the window answers while they run, with their progress
+// and 中止 in the status line, and closing it (or 中止) stops them at the page they are at. A file
+// printed or written in part is not left: an export keeps the file it would have replaced.
+TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
+{
+    testsupport::TempFolder dir;
+    // Forty pages of a figure of 200,000 points each, and 200,000 headings: seconds of work.
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(200000, false))));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("figures.out"), hostile::Repeat("@Grap=f.dxf;Width=30\r\n@f;\r\n", 40)));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), hostile::Headings()));
+    auto layout = [&](const char* name) {
+        auto doc = markup::Load(dir.File(name));
+        EXPECT_TRUE(doc);
+        return render::ReportLayout::Build(*doc);
+    };
+    const render::ReportLayout figures = layout("figures.out"), headings = layout("headings.out");
+    ASSERT_GE(figures.PageCount(), 40);
+    const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
+    enum class Leaves { NoFile, TheOldFile, NoHits };
+    struct Case {
+        const char* name;
+        const render::ReportLayout& layout;
+        std::function<void(zelva::ViewerWindow&)> start;
+        Leaves leaves;
+    };
+    const Case cases[] = {
+        {"print", figures,
+         [&](zelva::ViewerWindow& w) {
+             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+             printer->setOutputFormat(QPrinter::PdfFormat);
+             printer->setOutputFileName(pdf);
+             w.PrintTo(std::move(printer));
+         },
+         Leaves::NoFile},
+        {"export", figures, [&](zelva::ViewerWindow& w) { w.ExportPdfTo(pdf); }, Leaves::TheOldFile},
+        {"find", headings,
+         [&](zelva::ViewerWindow& w) {
+             QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+             auto* find = w.findChild<QLineEdit*>("findText");
+             find->setText(QStringLiteral("Heading"));
+             QTest::keyClick(find, Qt::Key_Return);
+         },
+         Leaves::NoHits},
+    };
+    for (const Case& c : cases)
+        for (const bool closed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (closed ? ", the window closed" : ", 中止"));
+            ASSERT_TRUE(testsupport::WriteFile(dir.File("out.pdf"), "old"));
+            zelva::ViewerWindow w(render::ReportLayout(c.layout), "r.out");
+            w.resize(900, 900);
+            w.show();
+            c.start(w);
+            ASSERT_TRUE(w.Busy()) << "runs aside";
+            // The window answers meanwhile, showing how far it is.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.TaskPages() >= 2 || !w.Busy(); }, testsupport::kWaitForever));
+            ASSERT_TRUE(w.Busy()) << "still running after two pages";
+            auto* progress = w.findChild<QProgressBar*>("taskProgress");
+            auto* stop = w.findChild<QPushButton*>("stopTask");
+            ASSERT_TRUE(progress && stop);
+            EXPECT_TRUE(progress->isVisible() && stop->isVisible());
+            if (closed)
+                w.close();
+            else
+                QTest::mouseClick(stop, Qt::LeftButton);
+            EXPECT_FALSE(w.Busy());
+            EXPECT_LE(w.PagesWaitedForAtStop(), 1) << "pages done after it was told to stop";
+            EXPECT_LT(w.TaskPages(), c.layout.PageCount()) << "stopped in the middle";
+            EXPECT_FALSE(progress->isVisible() || stop->isVisible());
+            switch (c.leaves) {
+            case Leaves::NoFile:
+                EXPECT_FALSE(std::filesystem::exists(dir.File("out.pdf")));
+                break;
+            case Leaves::TheOldFile:
+                EXPECT_EQ(testsupport::ReadFileText(dir.File("out.pdf")).value_or(""), "old");
+                break;
+            case Leaves::NoHits:
+                EXPECT_TRUE(w.View()->Hits().empty());
+                break;
+            }
+        }
+    // Left to run, an export ends whole.
+    zelva::ViewerWindow w(ChapterLayout(), "r.out");
+    w.ExportPdfTo(pdf);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Busy(); }, testsupport::kWaitForever));
+    EXPECT_TRUE(w.TaskWhole());
+    EXPECT_EQ(w.TaskPages(), w.PageCount());
+    const std::optional<std::string> text = testsupport::ProgramOutput("pdftotext", {pdf.toStdString(), "-"});
+    ASSERT_TRUE(text);
+    EXPECT_EQ(QString::fromStdString(*text).count(QChar('\f')), w.PageCount());
 }
 
 TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
