@@ -720,15 +720,21 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         f->m_error = QStringLiteral("DXF ではありません: ") + QString::fromStdString(file.filename().string());
         return f;
     }
-    if (std::filesystem::file_size(file, ec) > kMaxDxfBytes || ec) {
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (size > kMaxDxfBytes || ec) {
         f->m_error = QStringLiteral("図のファイルが大きすぎます: ") + QString::fromStdString(file.filename().string());
         return f;
     }
     const QString name = QString::fromStdString(file.filename().string());
     PreparedDxf prepared;
     try {
+        // No more than the size checked: a figure that a CAD program is still writing grows while
+        // it is read, and what it held then ends without its EOF, marked as cut short.
+        std::string bytes(static_cast<std::size_t>(size), '\0');
         std::ifstream in(file, std::ios::binary);
-        prepared = PrepareDxf({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+        prepared = PrepareDxf(std::move(bytes));
     } catch (const std::bad_alloc&) {
         f->m_error = QStringLiteral("図を読むメモリーが足りません: ") + name;
         f->m_lowMemory = true;

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include <unistd.h>
 
@@ -283,6 +285,48 @@ TEST(HostileFigure, OnlyTheFirstBytesOfAFileAreReadToTellADxf)
         EXPECT_EQ(f->Error().toStdString(), "DXF ではありません: big.dxf");
         EXPECT_LT(testsupport::PeakKilobytes() - before, 64 * 1024) << "KB read for the sniff";
     });
+}
+
+// A figure that a CAD program is still saving grows while it is read: it is read no further than
+// the size checked before. Here it grows from its whole drawing past the largest size read, then
+// to gigabytes of zeros, again and again, while it is read as often as it can be.
+TEST(HostileFigure, AFigureThatGrowsWhileItIsReadIsReadAsFarAsItWasChecked)
+{
+    if (!testsupport::AddressLimitWorks())
+        GTEST_SKIP() << "what is read past the size checked is caught by the address-space limit";
+    testsupport::TempFolder dir;
+    const std::filesystem::path file = dir.File("f.dxf");
+    const std::string dxf = hostile::Dxf(hostile::Lines(50));
+    ASSERT_TRUE(testsupport::WriteFile(file, dxf));
+    testsupport::ExpectBounded(
+        [&] {
+            using namespace std::chrono_literals;
+            std::atomic<bool> done{false};
+            std::thread growing([&] {
+                for (int cycle = 0; cycle < 4; ++cycle) {
+                    EXPECT_EQ(::truncate(file.c_str(), static_cast<off_t>(dxf.size())), 0);
+                    std::this_thread::sleep_for(2ms);
+                    for (off_t size = static_cast<off_t>(dxf.size()); size < off_t{40} << 20; size += off_t{64} << 10)
+                        ::truncate(file.c_str(), size);
+                    ::truncate(file.c_str(), off_t{4} << 30);
+                    std::this_thread::sleep_for(300ms);
+                }
+                done.store(true);
+            });
+            int read = 0;
+            while (!done.load()) {
+                const auto f = render::DxfFigure::Load(file);
+                if (f->IsValid()) {
+                    EXPECT_EQ(f->Shapes().size(), 50u);
+                    ++read;
+                } else {
+                    EXPECT_EQ(f->Error().toStdString(), "図のファイルが大きすぎます: f.dxf");
+                }
+            }
+            growing.join();
+            EXPECT_GT(read, 0) << "the figure was read at its size";
+        },
+        std::size_t{1} << 30, 30);
 }
 
 TEST(HostileFigure, ATextWithoutAlignmentPointStandsAtItsInsertionPoint)
