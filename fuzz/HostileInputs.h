@@ -318,6 +318,18 @@ inline std::vector<ReportMaker> ReportMakers()
         }
         return hatches;
     });
+    // Read side by side, figures of two million points each hold gigabytes together: those past
+    // what figures may hold are left out, marked.
+    r.emplace_back("16 bulged polylines", [] {
+        Report bulged{"16 bulged polylines", "", {}, 0, {"図の要素が多すぎます（一部を省きます）", "図が多すぎます（ここでは省きます）"}};
+        const std::string figure = Dxf(Lwpolyline(60000, true));
+        for (int i = 0; i < 16; ++i) {
+            const std::string name = "b" + std::to_string(i) + ".dxf";
+            bulged.doc += "@Grap=" + name + ";Width=20\r\n";
+            bulged.files.emplace_back(name, figure);
+        }
+        return bulged;
+    });
     return r;
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <memory>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +89,9 @@ int WritePdf(const Arguments& a)
 
 int main(int argc, char** argv)
 {
+    // Each thread that allocates would take an arena of its own, 64 MB of address space each
+    // whether used or not: the figure readers, the layout and the painting share two.
+    ::mallopt(M_ARENA_MAX, 2);
     Arguments args;
     if (!Parse(argc, argv, args))
         return Usage();

@@ -800,6 +800,16 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         return f;
     }
     f->m_extents = r;
+    auto bytes = [](const std::vector<Shape>& shapes) {
+        std::size_t n = shapes.capacity() * sizeof(Shape);
+        for (const Shape& s : shapes)
+            n += static_cast<std::size_t>(s.path.elementCount()) * sizeof(QPainterPath::Element) +
+                 static_cast<std::size_t>(s.text.size()) * sizeof(QChar);
+        return n;
+    };
+    f->m_bytes = bytes(f->m_model);
+    for (const auto& [name, block] : f->m_blocks)
+        f->m_bytes += name.size() + bytes(block.shapes);
     // Nothing drawn: what was left out is the reason, when anything was.
     if (r.isNull() && f->m_model.empty())
         f->m_error = f->m_notice.isEmpty() ? QStringLiteral("図に何も描かれていません: ") + name : std::exchange(f->m_notice, {});
@@ -966,11 +976,11 @@ struct DxfCache::Job {
 
 namespace {
 
-// Figures read at once hold their files, the text given to the reader, what the reader keeps
-// (a HATCH edge takes a hundred times its bytes) and their shapes: the workers together take
-// files of no more than this many bytes (one file of any size alone), so that eight large figures
-// do not hold eight times the memory of one. Our figures are a few ten kilobytes.
-constexpr std::uintmax_t kBytesReadAtOnce = 8u << 20;
+// Figures read at once hold their files, the text given to the reader, what the reader keeps and
+// their shapes (a bulged polyline takes fifty times its bytes as points): the workers together
+// take files of no more than this many bytes (one file of any size alone), so that eight large
+// figures do not hold eight times the memory of one. Our figures are a few ten kilobytes.
+constexpr std::uintmax_t kBytesReadAtOnce = 2u << 20;
 
 struct ReadGate {
     std::mutex mutex;
@@ -979,6 +989,37 @@ struct ReadGate {
 };
 
 } // namespace
+
+struct DxfCache::Spent {
+    std::atomic<std::size_t> held{0};
+    std::atomic<bool> full{false};
+
+    // The figure read, or its mark when the figures read before leave no room for it. Once one
+    // finds no room no more files are read, however small.
+    std::shared_ptr<const DxfFigure> Read(const std::filesystem::path& file, const std::atomic<bool>* stop = nullptr)
+    {
+        if (full.load())
+            return NoRoom(file);
+        std::shared_ptr<const DxfFigure> figure = DxfFigure::Load(file, stop);
+        if (!figure->IsValid())
+            return figure;
+        const std::size_t bytes = figure->Bytes();
+        const std::size_t before = held.fetch_add(bytes);
+        if (before == 0 || before + bytes <= kMaxHeldBytes)
+            return figure;
+        full.store(true);
+        return NoRoom(file);
+    }
+
+private:
+    static std::shared_ptr<const DxfFigure> NoRoom(const std::filesystem::path& file)
+    {
+        return DxfFigure::Refused(QStringLiteral("図が多すぎます（ここでは省きます）: ") +
+                                  QString::fromStdString(file.filename().string()));
+    }
+};
+
+DxfCache::DxfCache() : m_spent(std::make_shared<Spent>()) {}
 
 void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
 {
@@ -1005,7 +1046,7 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
     const std::size_t threads = std::min<std::size_t>(
         {8, std::max(1u, std::thread::hardware_concurrency()), jobs->size(), static_cast<std::size_t>(1 + bytes / (2u << 20))});
     for (std::size_t i = 0; i < threads; ++i)
-        m_workers.emplace_back([jobs, next, gate, stop = m_stop] {
+        m_workers.emplace_back([jobs, next, gate, stop = m_stop, spent = m_spent] {
             for (std::size_t j; !stop->load() && (j = (*next)++) < jobs->size();) {
                 Job& job = *(*jobs)[j];
                 if (job.claimed.exchange(true))
@@ -1019,7 +1060,7 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
                     gate->bytes += ec ? 0 : size;
                 }
                 try {
-                    job.promise.set_value(DxfFigure::Load(job.file, stop.get()));
+                    job.promise.set_value(spent->Read(job.file, stop.get()));
                 } catch (...) {
                     job.promise.set_exception(std::current_exception());
                 }
@@ -1061,7 +1102,7 @@ std::shared_ptr<const DxfFigure> DxfCache::Get(const std::filesystem::path& file
     if (auto p = m_pending.find(file); p != m_pending.end()) {
         // Not begun by a worker yet: read here rather than wait for one.
         if (!p->second.job->claimed.exchange(true)) {
-            figure = DxfFigure::Load(file);
+            figure = m_spent->Read(file);
         } else {
             try {
                 figure = p->second.result.get();
@@ -1073,7 +1114,7 @@ std::shared_ptr<const DxfFigure> DxfCache::Get(const std::filesystem::path& file
         }
         m_pending.erase(p);
     }
-    return m_figures.emplace(file, figure ? figure : DxfFigure::Load(file)).first->second;
+    return m_figures.emplace(file, figure ? figure : m_spent->Read(file)).first->second;
 }
 
 } // namespace render

@@ -70,6 +70,8 @@ public:
     const std::vector<Shape>& Shapes() const { return m_model; }
     // The points Paint draws, those of inserted blocks counted each time (at most kMaxPoints).
     long Points() const { return m_points; }
+    // About the memory the read drawing holds: its shapes and their points, a block's once.
+    std::size_t Bytes() const { return m_bytes; }
 
     // Paints the drawing into `box` (page units), fitted with its aspect ratio kept and placed by
     // the alignments (0 left/top, 1 centre, 2 right/bottom). Returns the rectangle it used. Once
@@ -111,6 +113,7 @@ private:
     bool m_lowMemory = false; // not read for want of memory: it may read alone
     QRectF m_extents;
     long m_points = 0;
+    std::size_t m_bytes = 0;
     std::vector<Shape> m_model;
     std::map<std::string, Block> m_blocks;
 };
@@ -118,9 +121,17 @@ private:
 // Drawings read once per file for a whole layout. Files announced by Prefetch are read on worker
 // threads meanwhile, in the order given; Get waits for one being read, and reads one no worker
 // has begun itself.
+//
+// The figures of one layout hold no more than kMaxHeldBytes together (one alone may hold more):
+// figures past that are not read, marked as ones past the points a document draws. Many large
+// figures would otherwise take gigabytes and minutes to read, for a layout that leaves out all but
+// a few of them.
 class DxfCache {
 public:
-    DxfCache() = default;
+    // Our reports' figures hold a few megabytes together.
+    static constexpr std::size_t kMaxHeldBytes = std::size_t{256} << 20;
+
+    DxfCache();
     ~DxfCache();
     DxfCache(const DxfCache&) = delete;
     DxfCache& operator=(const DxfCache&) = delete;
@@ -147,6 +158,8 @@ private:
     std::vector<std::shared_ptr<std::vector<std::unique_ptr<Job>>>> m_jobs;
     std::vector<std::thread> m_workers;
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+    struct Spent;
+    std::shared_ptr<Spent> m_spent;
 };
 
 } // namespace render

@@ -94,7 +94,8 @@ PreparedDxf PrepareDxf(std::string bytes)
     const std::string_view all(bytes);
     Entity entity;
     std::string section;
-    bool isCode = true, afterSection = false;
+    bool isCode = true, afterSection = false, skipped = false;
+    std::size_t codeAt = 0; // where the group's code line begins in the prepared text
     int code = 0;
     for (std::size_t at = 0; at < all.size();) {
         std::size_t end = all.find('\n', at);
@@ -112,6 +113,7 @@ PreparedDxf PrepareDxf(std::string bytes)
         out.text += line;
         out.text += '\n';
         if (isCode) {
+            codeAt = lineAt;
             code = static_cast<int>(std::strtol(std::string(Trimmed(line)).c_str(), nullptr, 10));
             isCode = false;
             continue;
@@ -126,8 +128,18 @@ PreparedDxf PrepareDxf(std::string bytes)
                 break;
             }
             afterSection = value == "SECTION";
-            if ((section == "ENTITIES" || section == "BLOCKS") && !Drawn(value))
+            skipped = (section == "ENTITIES" || section == "BLOCKS") && !Drawn(value);
+            if (skipped) {
                 out.notDrawn.insert(entity.name.substr(0, 40));
+                // Not given to the reader at all: a HATCH of a million edges would take it minutes
+                // and hundreds of megabytes, for nothing drawn.
+                out.text.resize(codeAt);
+                entity = Entity();
+            }
+            continue;
+        }
+        if (skipped) {
+            out.text.resize(codeAt);
             continue;
         }
         if (code == 2 && afterSection) {
