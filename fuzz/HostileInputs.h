@@ -318,6 +318,17 @@ inline std::vector<ReportMaker> ReportMakers()
         }
         return hatches;
     });
+    // Lines of a megabyte each, squeezed onto the page: they draw what the page can show.
+    const std::string megabyte((1u << 20) - 64, 'x');
+    r.push_back(report("15 equation lines of 1 MB",
+                       [=] { return Repeat("@equation_Begin;\r\n" + megabyte + "\r\n@equation_End;\r\n", 15) + "@Font;Text=after\r\n"; },
+                       none, 0, {"縮めて頁に収めます", "after"}));
+    r.push_back(report("15 table cells of 1 MB",
+                       [=] {
+                           return "@Chart_Begin;\r\nColumn=2;30;30;Switch=4;\r\n" + Repeat("0;" + megabyte + ";b;\r\n", 15) +
+                                  "@Chart_End;\r\n@Font;Text=after\r\n";
+                       },
+                       none, 0, {"after"}));
     // Read side by side, figures of two million points each hold gigabytes together: those past
     // what figures may hold are left out, marked.
     r.emplace_back("16 bulged polylines", [] {

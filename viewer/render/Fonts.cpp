@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -133,13 +135,17 @@ bool TextPen::AddGlyphs(QPointF at, const QString& text, const QString& family, 
         m_stretch = hScale;
         m_color = color;
     }
-    // In the stretched frame x is divided by the stretch; each character sits on its cell.
-    double x = at.x() / hScale;
+    // In the stretched frame x is divided by the stretch; each character sits on its cell. A line
+    // squeezed until its characters overlap by the thousand on the device draws one character of
+    // each device pixel: the same ink, without a million glyphs in a PDF's page.
+    const double pixel = 1 / std::max(1e-12, hScale * std::hypot(m_base.m11(), m_base.m12()));
+    double x = at.x() / hScale, drawn = -std::numeric_limits<double>::infinity();
     for (int i = 0; i < count; ++i) {
         const uint c = codes[i];
-        if (c != 0x20 && c != 0x3000) {
+        if (c != 0x20 && c != 0x3000 && x - drawn >= pixel) {
             m_indexes.push_back(m_chars[i]);
             m_positions.push_back(QPointF(x, at.y()));
+            drawn = x;
         }
         x += (IsHalfWidth(c) ? 0.5 : 1.0) * em;
     }
