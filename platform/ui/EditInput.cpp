@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
@@ -64,9 +66,80 @@ private:
     bool swallowing = false;
 };
 
+// Drops of text on a line edit go through its checked paste.
+class TextDropFilter : public QObject {
+public:
+    TextDropFilter(QLineEdit* e, std::function<void(const QString&)> p) : QObject(e), edit(e), paste(std::move(p)) {}
+
+    bool eventFilter(QObject* watched, QEvent* ev) override
+    {
+        if (watched != edit)
+            return false;
+        switch (ev->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* d = static_cast<QDropEvent*>(ev);
+            if (!d->mimeData() || !d->mimeData()->hasText() || edit->isReadOnly())
+                return false;
+            // A copy: the text stays where it was dragged from.
+            d->setDropAction(Qt::CopyAction);
+            d->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(ev);
+            if (!d->mimeData() || !d->mimeData()->hasText() || edit->isReadOnly())
+                return false;
+            // Dropped on a field without the focus, the value replaces the whole text, as typing
+            // after a click does; on the field being edited, it goes where it is dropped.
+            const int at = edit->cursorPositionAt(d->position().toPoint());
+            const ui::EditSpan sel = ui::editSpan(edit);
+            if (!edit->hasFocus()) {
+                edit->setFocus(Qt::MouseFocusReason);
+                edit->selectAll();
+            } else if (!(edit->hasSelectedText() && sel.start <= at && at <= sel.end)) {
+                edit->setCursorPosition(at);
+            }
+            paste(d->mimeData()->text());
+            d->setDropAction(Qt::CopyAction);
+            d->accept();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QLineEdit* edit;
+    std::function<void(const QString&)> paste;
+};
+
 } // namespace
 
 namespace ui {
+
+void acceptTextDrops(QLineEdit* e, std::function<void(const QString&)> paste)
+{
+    e->setAcceptDrops(true);
+    e->installEventFilter(new TextDropFilter(e, std::move(paste)));
+}
+
+PastedValue pastedValue(const QString& clip)
+{
+    PastedValue v;
+    v.text = clip.trimmed();
+    v.several = v.text.contains(u'\t') || v.text.contains(u'\n') || v.text.contains(u'\r');
+    return v;
+}
+
+const char* pasteRefusal(const QString& text)
+{
+    for (QChar c : text)
+        if (!(c.isDigit() && c.unicode() < 0x80) && c != u'-' && c != u'.' && c != u'+')
+            return kRefusedCharacters;
+    return kRefusedValue;
+}
 
 EditSpan editSpan(const QLineEdit* e)
 {

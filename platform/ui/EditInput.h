@@ -25,6 +25,27 @@ EditSpan editSpan(const QLineEdit* e);
 // The edit's text with its selection replaced by inserted.
 QString textWithInsert(const QLineEdit* e, const QString& inserted);
 
+// A pasted or dropped text taken as one value, as it comes from a spreadsheet's cell: the white
+// space around it (a line end, a tab) dropped. `several` when a tab or a line break is left
+// inside: values of more than one cell, which no field takes in part.
+struct PastedValue {
+    QString text;
+    bool several = false;
+};
+PastedValue pastedValue(const QString& clip);
+
+// The status line's reasons for a paste a field did not take.
+inline constexpr const char* kRefusedCharacters = "入力できない文字です。";
+inline constexpr const char* kRefusedValue = "貼り付けできない値です。";
+inline constexpr const char* kRefusedSeveral = "複数の値は貼り付けできません。";
+// The reason for a pasted text `text` (one value) that a number field refused: its characters when
+// one is no digit, sign or point, else the value.
+const char* pasteRefusal(const QString& text);
+
+// A drag of text over e is taken as a paste would be: the drop's text goes through paste (the
+// edit's own checked paste) at the point of the drop, in place of the selection when dropped on it.
+void acceptTextDrops(QLineEdit* e, std::function<void(const QString&)> paste);
+
 // A key press that types text (no Ctrl or Alt, no control character).
 bool isTypedText(const QKeyEvent* k);
 

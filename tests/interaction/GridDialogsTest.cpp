@@ -208,6 +208,50 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
         })) << status().toStdString();
         EXPECT_EQ(u.Gui([&] { return GridEdit(g)->text(); }), before);
     }
+    // A number copied from a spreadsheet's cell comes with a line end or a tab: the cell takes the
+    // number as a field does, and Ctrl+Z takes the paste back. Several cells' values are refused
+    // whole with that reason, and the next input taken brings the cell's range back.
+    const auto enterA = [&] {
+        u.Gui([&] { g->SetCurCell(t.b.col, t.b.row); });
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.b.col, t.b.row); })) << Where(u, g);
+        u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); });
+        ASSERT_TRUE(u.WaitFor([&] {
+            return Editing(g, t.a.col, t.a.row) && GridEdit(g)->selectedText() == GridEdit(g)->text();
+        })) << Where(u, g);
+    };
+    for (const char* pasted : {"4.5\n", "4.5\r\n", "6.5\t", " 7.5 "}) {
+        SCOPED_TRACE(testing::Message() << "pasted '" << QString(pasted).toHtmlEscaped().toStdString() << "'");
+        enterA();
+        const QString before = u.Gui([&] { return GridEdit(g)->text(); });
+        const int bells = u.Bells();
+        u.Gui([&] { QApplication::clipboard()->setText(QString::fromLatin1(pasted)); });
+        u.ControlKey("v");
+        const QString value = QString::fromLatin1(pasted).trimmed();
+        EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == value; })) << Where(u, g);
+        EXPECT_EQ(u.Bells(bells, 300), bells);
+        u.ControlKey("z");
+        EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == before; })) << Where(u, g);
+    }
+    for (const char* pasted : {"4.5\t6.5", "4.5\n6.5\n"}) {
+        SCOPED_TRACE(testing::Message() << "several values");
+        enterA();
+        const QString before = u.Gui([&] { return GridEdit(g)->text(); });
+        const int bells = u.Bells();
+        u.Gui([&] { QApplication::clipboard()->setText(QString::fromLatin1(pasted)); });
+        u.ControlKey("v");
+        EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
+        EXPECT_TRUE(u.WaitFor([&] {
+            return dlg.StatusBar().Text().startsWith("複数の値は貼り付けできません。") && dlg.StatusBar().Text().contains(t.rule);
+        })) << status().toStdString();
+        EXPECT_EQ(u.Gui([&] { return GridEdit(g)->text(); }), before);
+        u.Type("2");
+        EXPECT_TRUE(u.WaitFor([&] {
+            return GridEdit(g)->text() == "2" && dlg.StatusBar().Text().contains(t.rule)
+                && !dlg.StatusBar().Text().startsWith("複数");
+        })) << status().toStdString();
+        u.Key("Tab");
+        ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, t.a.col, t.a.row); })) << Where(u, g);
+    }
     SCOPED_TRACE("past the digits");
     u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); }); // by the keyboard: the text is selected
     ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row) && GridEdit(g)->hasSelectedText(); }))

@@ -43,19 +43,29 @@ struct Case {
     Way way;
     const char* text;    // pasted or typed
     bool taken;
+    const char* reason = "入力できない文字です。"; // of a refusal, before the field's rule
 };
+
+constexpr const char* kValue = "貼り付けできない値です。";
+constexpr const char* kSeveral = "複数の値は貼り付けできません。";
 
 const std::string kLong(50, 'a'); // one past the title's 49 bytes
 
 const Case kCases[] = {
-    {kihon::IDC_RELATIVE_PCT, Way::ControlV, "12.5", false}, // 相対沈下量 底版幅 takes 0.0 to 9.9
+    // 相対沈下量 底版幅 takes 0.0 to 9.9: every character of 12.5 is one it takes, the value is not.
+    {kihon::IDC_RELATIVE_PCT, Way::ControlV, "12.5", false, kValue},
     {kihon::IDC_RELATIVE_PCT, Way::ControlV, "x1", false},
-    {kihon::IDC_RELATIVE_PCT, Way::Menu, "-1", false},
-    {kihon::IDC_RELATIVE_PCT, Way::Middle, "12.5", false},
-    {kihon::IDC_UNIT_WEIGHT_RC, Way::ControlV, "0.00", false}, // a number below its range
+    {kihon::IDC_RELATIVE_PCT, Way::Menu, "-1", false, kValue},
+    {kihon::IDC_RELATIVE_PCT, Way::Middle, "12.5", false, kValue},
+    {kihon::IDC_UNIT_WEIGHT_RC, Way::ControlV, "0.00", false, kValue}, // a number below its range
     {kihon::IDC_UNIT_WEIGHT_RC, Way::Menu, "x1", false},
     {kihon::IDC_RELATIVE_PCT, Way::ControlV, "2.5", true},
     {kihon::IDC_RELATIVE_PCT, Way::Middle, "3.5", true},
+    // As a spreadsheet's cell is copied: the white space around the number goes.
+    {kihon::IDC_RELATIVE_PCT, Way::ControlV, "4.5\r\n", true},
+    {kihon::IDC_RELATIVE_PCT, Way::Menu, " 6.5\t", true},
+    {kihon::IDC_RELATIVE_PCT, Way::ControlV, "4.5\t6.5", false, kSeveral},
+    {kihon::IDC_RELATIVE_PCT, Way::ControlV, "4.5\n6.5\n", false, kSeveral},
     {kihon::IDC_TITLE, Way::ControlV, kLong.c_str(), false},
     {kihon::IDC_TITLE, Way::Menu, kLong.c_str(), false},
     {kihon::IDC_TITLE, Way::Middle, kLong.c_str(), false},
@@ -144,13 +154,17 @@ TEST(PastedText, ARefusedPasteIsSignalledAsARefusedKey)
             }
             const QString rule = Rule(e);
             if (c.taken) {
-                EXPECT_TRUE(u.WaitFor([&] { return e->text().contains(text); }, 3000)) << e->text().toStdString();
+                const QString value = text.trimmed();
+                EXPECT_TRUE(u.WaitFor([&] { return e->text().contains(value); }, 3000)) << e->text().toStdString();
                 EXPECT_EQ(u.Bells(bells, 300), bells);
                 EXPECT_EQ(u.Gui([&] { return dlg.StatusBar().Text().trimmed(); }), rule);
+                // Undo takes the paste back.
+                u.ControlKey("z");
+                EXPECT_TRUE(u.WaitFor([&] { return e->text() == before; }, 3000)) << e->text().toStdString();
                 continue;
             }
             EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
-            EXPECT_TRUE(u.WaitFor([&] { return dlg.StatusBar().Text() == "入力できない文字です。" + rule; }, 3000))
+            EXPECT_TRUE(u.WaitFor([&] { return dlg.StatusBar().Text() == c.reason + rule; }, 3000))
                 << dlg.StatusBar().Text().toStdString();
             EXPECT_EQ(u.Gui([&] { return e->text(); }), before);
         }

@@ -35,9 +35,9 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 CEnterNum::CEnterNum(QWidget* parent) : QLineEdit(parent)
 {
-    // A numeric field never composes text, and takes no drops (they would bypass the filter).
+    // A numeric field never composes text; a drop is a paste, through the same filter.
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    setAcceptDrops(false);
+    ui::acceptTextDrops(this, [this](const QString& t) { PasteText(t); });
     ui::selectAllOnFocusClick(this);
     inputEnabled = isEnabled();
     connect(this, &QLineEdit::textChanged, this, &CEnterNum::UpdateColors);
@@ -183,6 +183,17 @@ bool CEnterNum::IsValueInRange() const
     return true;
 }
 
+bool CEnterNum::IsTextOutOfRange() const
+{
+    if (!inputEnabled)
+        return false;
+    if (mode == 1)
+        return !IsInRangeInt(text::ParseInt(Bytes(text())), intMin, intMax);
+    if (mode == 2)
+        return !IsInRangeDouble(text::ParseDouble(Bytes(text())), dblMin, dblMax);
+    return false;
+}
+
 bool CEnterNum::Validate(const QString* cap)
 {
     if (IsValueInRange())
@@ -258,7 +269,7 @@ void CEnterNum::TypeChar(QChar c)
     UpdateColors();
 }
 
-void CEnterNum::Refuse() { CTimerStatus::ShowRefusal(this); }
+void CEnterNum::Refuse(const char* reason) { CTimerStatus::ShowRefusal(this, reason); }
 
 bool CEnterNum::IsNumberText(const QString& t) const
 {
@@ -292,22 +303,31 @@ bool CEnterNum::IsNumberText(const QString& t) const
 
 void CEnterNum::Paste(QClipboard::Mode mode)
 {
-    const QString clip = QGuiApplication::clipboard()->text(mode).trimmed();
+    PasteText(QGuiApplication::clipboard()->text(mode));
+}
+
+void CEnterNum::PasteText(const QString& pasted)
+{
+    const ui::PastedValue value = ui::pastedValue(pasted);
+    if (value.several)
+        return Refuse(ui::kRefusedSeveral);
+    const QString clip = value.text;
     if (clip.isEmpty())
         return;
     const int s = ui::editSpan(this).start;
     const QString candidate = ui::textWithInsert(this, clip);
     // The pasted number must be one that could have been typed, and within the range.
     if (!IsNumberText(candidate))
-        return Refuse();
+        return Refuse(ui::pasteRefusal(clip));
     const QString saved = valueText;
     valueText = candidate;
     if (!IsValueInRange()) {
         valueText = saved;
-        return Refuse();
+        return Refuse(ui::kRefusedValue);
     }
-    setText(candidate);
-    setSelection(s, clip.size());
+    insert(clip);   // as typing does, so that undo takes it back
+    valueText = text();
+    setSelection(s, int(clip.size()));
     setModified(true);
 }
 

@@ -54,6 +54,8 @@ public:
     int Decimals() const { return decimals; }
     const QString& ValueText() const { return valueText; }
     bool IsShownOutOfRange() const { return inputEnabled && !IsValueInRange(); }
+    // The text on screen, as it stands now, lies outside the range (input on).
+    bool IsTextOutOfRange() const;
 
 signals:
     // Queued when the focus left the field: own control id, id of the control gaining the focus.
@@ -98,9 +100,11 @@ private:
     QString FormatValue(double value) const;
     QString FormatValue(int value) const;
     void TypeChar(QChar c);
-    // A typed character or a pasted text the field cannot take.
-    void Refuse();
+    // A typed character or a pasted text the field cannot take (reason null: its characters).
+    void Refuse(const char* reason = nullptr);
     void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
+    // A pasted or dropped text, taken as one value (the white space around it dropped).
+    void PasteText(const QString& pasted);
     bool IsNumberText(const QString& t) const;
     void UpdateColors();
     void PostEnterLeave(QWidget* newFocus);

@@ -31,7 +31,8 @@ QString WithoutControls(const QString& s)
 
 CEnterString::CEnterString(QWidget* parent) : QLineEdit(parent)
 {
-    setAcceptDrops(false);
+    // A drop is a paste, through the same check.
+    ui::acceptTextDrops(this, [this](const QString& t) { PasteText(t); });
     ui::selectAllOnFocusClick(this);
 }
 
@@ -109,7 +110,11 @@ void CEnterString::InsertChecked(const QString& typed)
 
 void CEnterString::Paste(QClipboard::Mode mode)
 {
-    const QString raw = QGuiApplication::clipboard()->text(mode);
+    PasteText(QGuiApplication::clipboard()->text(mode));
+}
+
+void CEnterString::PasteText(const QString& raw)
+{
     if (raw.isEmpty())
         return;
     const QString clip = ReadBack(WithoutControls(raw));

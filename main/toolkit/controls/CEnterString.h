@@ -47,6 +47,7 @@ private:
     bool Fits(const QString& inserted) const;
     void InsertChecked(const QString& inserted);
     void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
+    void PasteText(const QString& raw);
     bool UsesInputMethod() const { return maxLen != 1 && !halfWidth; }
 
     bool halfWidth = false;

@@ -71,7 +71,7 @@ void CTimerStatus::ShowText(const QString& text)
     pane->setText(text);
 }
 
-void CTimerStatus::ShowRefusal(QWidget* field, const QString& rule)
+void CTimerStatus::ShowRefusal(QWidget* field, const QString& rule, const char* reason)
 {
     QApplication::beep();
     for (QWidget* w = field; w; w = w->parentWidget()) {
@@ -79,20 +79,22 @@ void CTimerStatus::ShowRefusal(QWidget* field, const QString& rule)
             // Catch up with the field that has the focus first, so that the next poll does not
             // take a key typed right after a move for the move and put the field's help over it.
             bar->Poll();
-            bar->ShowText(QStringLiteral("入力できない文字です。") + rule.trimmed());
+            bar->ShowText(QString::fromUtf8(reason ? reason : "入力できない文字です。") + rule.trimmed());
+            bar->refusedEdit = qobject_cast<QLineEdit*>(field);
+            bar->refusedText = bar->refusedEdit ? bar->refusedEdit->text() : QString();
             return;
         }
     }
 }
 
-void CTimerStatus::ShowRefusal(QWidget* field)
+void CTimerStatus::ShowRefusal(QWidget* field, const char* reason)
 {
     QString rule;
     if (auto* help = dynamic_cast<CStatusHelp*>(field))
         rule = help->GetHelpText().value_or(QString());
     if (rule.isEmpty())
         rule = ui::loadString(ui::ctrlIdOf(field));
-    ShowRefusal(field, rule);
+    ShowRefusal(field, rule, reason);
 }
 
 void CTimerStatus::Poll()
@@ -101,6 +103,12 @@ void CTimerStatus::Poll()
     QWidget* dlg = parentWidget();
     if (!focus || !dlg || !dlg->isAncestorOf(focus))
         return;
+    if (refusedEdit && refusedEdit->text() != refusedText) {
+        // The field took input since: its help comes back in place of the refusal.
+        refusedEdit = nullptr;
+        lastFocusWnd = nullptr;
+        lastGridWnd = nullptr;
+    }
 
     int col = 0;
     int row = 0;

@@ -3,6 +3,7 @@
 // moved to another control (or, inside a grid's editor, to another cell) the line shows that
 // control's help text, or the string-table sentence of its control id.
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
@@ -25,11 +26,12 @@ public:
     QString Text() const { return pane->text(); }
 
     // A key the field refused: a beep, and the field's rule (its range or format) in the status
-    // line of the field's dialog, where it stays until the focus moves on.
-    static void ShowRefusal(QWidget* field, const QString& rule);
+    // line of the field's dialog after the reason (the characters unless another is given), where
+    // it stays until the focus moves on or the field takes the next input.
+    static void ShowRefusal(QWidget* field, const QString& rule, const char* reason = nullptr);
     // The same with the field's own help sentence (its control's string when it has none) as the
     // rule: a key or a paste the field did not take.
-    static void ShowRefusal(QWidget* field);
+    static void ShowRefusal(QWidget* field, const char* reason = nullptr);
 
 private:
     void ShowText(const QString& text);
@@ -40,4 +42,7 @@ private:
     int lastRow = 0;
     int lastCol = 0;
     QPointer<QWidget> lastFocusWnd;
+    // The edit whose refusal shows, and its text then: a change of that text is input it took.
+    QPointer<QLineEdit> refusedEdit;
+    QString refusedText;
 };

@@ -39,7 +39,7 @@ CGridEdit::CGridEdit(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
     setTextMargins(0, 0, 0, 0);
-    setAcceptDrops(false);
+    ui::acceptTextDrops(this, [this](const QString& t) { PasteText(t); });
     setFocusPolicy(Qt::ClickFocus);
     hide();
 }
@@ -122,16 +122,26 @@ bool CGridEdit::FitsLimit(const QString& candidate) const
 
 void CGridEdit::PasteChecked(QClipboard::Mode mode)
 {
-    const QString clip = AsStored(QGuiApplication::clipboard()->text(mode));
+    PasteText(QGuiApplication::clipboard()->text(mode));
+}
+
+void CGridEdit::PasteText(const QString& pasted)
+{
+    const ui::PastedValue value = ui::pastedValue(pasted);
+    if (value.several) {
+        emit refused(ui::kRefusedSeveral);
+        return;
+    }
+    const QString clip = AsStored(value.text);
     if (clip.isEmpty())
         return;
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    const QString candidate = GetTextAfterTyping(clip);
-    if (!IsAcceptableText(candidate)) {
-        emit refused();   // signalled as a refused key is
+    if (!IsAcceptableText(GetTextAfterTyping(clip))) {
+        // signalled as a refused key is
+        emit refused(letter == u's' ? nullptr : ui::pasteRefusal(clip));
         return;
     }
-    setText(candidate);
+    insert(clip);   // as typing does, so that undo takes it back
     setSelection(start, int(clip.size()));
     setModified(true);
 }
@@ -141,7 +151,7 @@ bool CGridEdit::TypeCharacter(const QString& ch)
     if (HasControlChar(ch))
         return true;
     const auto refuse = [this] {
-        emit refused();
+        emit refused(nullptr);
         return true;
     };
     if (ch.size() != 1)   // a character beyond the basic plane: never a digit, rarely in CP932
@@ -257,7 +267,7 @@ void CGridEdit::inputMethodEvent(QInputMethodEvent* e)
     // Committed text obeys the same limit as typed text.
     const QString commit = AsStored(e->commitString());
     if (!commit.isEmpty() && (letter != u's' || !IsAcceptableText(GetTextAfterTyping(commit)))) {
-        emit refused();
+        emit refused(nullptr);
         QInputMethodEvent rest(e->preeditString(), e->attributes());
         QLineEdit::inputMethodEvent(&rest);
         return;

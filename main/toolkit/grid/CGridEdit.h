@@ -22,9 +22,10 @@ public:
     // point in real cells with no more decimals than the format has, within the character limit;
     // text cells take no control characters and stay within their limit in CP932 bytes.
     static bool IsAcceptableText(const QString& text, const QString& format);
-    // Replaces the selection with the clipboard text when the result is acceptable; refuses it
-    // as a key otherwise.
+    // Replaces the selection with the clipboard text, taken as one value (the white space around
+    // it dropped), when the result is acceptable; refuses it as a key otherwise. Undo takes it back.
     void PasteChecked(QClipboard::Mode mode = QClipboard::Clipboard);
+    void PasteText(const QString& pasted);
 
 signals:
     // A key that moves between cells or acts on the grid; it is the grid's to handle.
@@ -35,8 +36,9 @@ signals:
     void typing();
     // A key reached the edit.
     void used();
-    // A typed character or a pasted text the cell's format cannot take.
-    void refused();
+    // A typed character or a pasted text the cell's format cannot take, with the reason that
+    // starts the status line (null: the characters).
+    void refused(const char* reason);
     void focusGained();
     // The focus left, to anything but a popup of the edit's own.
     void focusLost();

@@ -73,8 +73,9 @@ CGridEditor::CGridEditor(CGridStd& owner)
     connect(edit, &CGridEdit::used, this, [this] { fresh = false; });
     connect(edit, &CGridEdit::focusGained, this, &CGridEditor::FocusIn);
     connect(edit, &CGridEdit::focusLost, this, &CGridEditor::FocusOut);
-    connect(edit, &CGridEdit::refused, this,
-            [this] { CTimerStatus::ShowRefusal(edit, grid.CellRuleText(grid.CurCol(), grid.CurRow())); });
+    connect(edit, &CGridEdit::refused, this, [this](const char* reason) {
+        CTimerStatus::ShowRefusal(edit, grid.CellRuleText(grid.CurCol(), grid.CurRow()), reason);
+    });
 }
 
 CGridEditor::~CGridEditor()

@@ -12,6 +12,7 @@
 #include <string>
 #include <QDialog>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -266,6 +267,33 @@ TEST(EnterNum, PasteAndInputMethodObeyTheTypingRules)
     QCoreApplication::sendEvent(d.num, &commit);
     EXPECT_EQ(d.num->text(), "78");
     EXPECT_FALSE(d.num->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// Text dragged onto the field is taken as a paste of it would be, or refused as one; the text
+// dragged stays where it came from.
+TEST(EnterNum, ADropIsAPaste)
+{
+    NumDialog d;
+    d.num->SetUpDouble(1, "%5.2lf", 0, 50, QString());
+    ASSERT_TRUE(d.Show());
+    const struct { const char* dropped; const char* expected; } cases[] = {
+        {"12.5\r\n", "12.5"}, {"75", "1.00"} /* out of range */, {"x1", "1.00"}, {"4.5\t6.5", "1.00"},
+    };
+    for (const auto& c : cases) {
+        d.num->SetDouble(1);
+        d.next->setFocus();
+        tktest::Drain();
+        QMimeData data;
+        data.setText(QString::fromLatin1(c.dropped));
+        const QPointF at = QRectF(d.num->rect()).center();
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(d.num, &enter);
+        EXPECT_TRUE(enter.isAccepted()) << c.dropped;
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(d.num, &drop);
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        EXPECT_EQ(d.num->text(), QString::fromLatin1(c.expected)) << c.dropped;
+    }
 }
 
 TEST(EnterNum, InputOffTakesNoTabStop)

@@ -1,5 +1,6 @@
 // The grid as the user drives it: keys, mouse, in-cell edit, drop-down list and the notices.
 #include "main/toolkit/grid/CGridEdit.h"
+#include "platform/ui/EditInput.h"
 #include "tests/support/GridProbe.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
@@ -285,6 +286,26 @@ TEST_F(GridDialog, TypingIntoCellsFollowsTheFormat)
     EXPECT_EQ(GridEdit(grid)->text(), "3.5");
     EXPECT_EQ(refused.count(), 1);
     EXPECT_EQ(GridEdit(grid)->selectedText(), "3.5");
+    // As a spreadsheet's cell comes: the white space around the number goes; several values are
+    // refused whole, with that reason.
+    const struct { const char* clip; const char* edit; const char* reason; } pastes[] = {
+        {"4.5\n", "4.5", nullptr}, {"4.5\r\n", "4.5", nullptr}, {"6.5\t", "6.5", nullptr}, {" 7.5 ", "7.5", nullptr},
+        {"4.5\t6.5", "3.000", ui::kRefusedSeveral}, {"4.5\n6.5\n", "3.000", ui::kRefusedSeveral},
+        {"12345.5", "3.000", ui::kRefusedValue}, {"1x", "3.000", ui::kRefusedCharacters},
+    };
+    for (const auto& p : pastes) {
+        GridEdit(grid)->setText("3.000");
+        GridEdit(grid)->selectAll();
+        const int before = int(refused.count());
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(p.clip));
+        GridEdit(grid)->PasteChecked();
+        EXPECT_EQ(GridEdit(grid)->text().toStdString(), p.edit) << p.clip;
+        ASSERT_EQ(refused.count(), before + (p.reason ? 1 : 0)) << p.clip;
+        if (p.reason)
+            EXPECT_STREQ(refused.last().at(0).value<const char*>(), p.reason) << p.clip;
+        else   // undo takes the paste back
+            EXPECT_TRUE(GridEdit(grid)->isUndoAvailable()) << p.clip;
+    }
 }
 
 TEST_F(GridDialog, TextCellsShowOneWayCharactersAsTheyReadBack)
