@@ -29,53 +29,11 @@
 namespace {
 
 using F = NumField<KeijyoTateData>;
-constexpr Power kMm{-3, -3};
-
-const F kBox1[] = {
-    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1061, .unit = unit::kM, .label = "内空幅"},
-    {.id = 1012, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1062, .unit = unit::kM, .label = "内空高"},
-    {.id = 1013, .field = &KeijyoTateData::topHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1063, .unit = unit::kM, .label = "頂版ハンチ幅"},
-    {.id = 1014, .field = &KeijyoTateData::topHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1064, .unit = unit::kM, .label = "頂版ハンチ高"},
-    {.id = 1015, .field = &KeijyoTateData::bottomHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1065, .unit = unit::kM, .label = "底版ハンチ幅"},
-    {.id = 1016, .field = &KeijyoTateData::bottomHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1066, .unit = unit::kM, .label = "底版ハンチ高"},
-};
-const F kBox2[] = {
-    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1061, .unit = unit::kM, .label = "一連目内空幅"},
-    {.id = 1012, .field = &KeijyoTateData::innerWidth2, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1062, .unit = unit::kM, .label = "二連目内空幅"},
-    {.id = 1013, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1063, .unit = unit::kM, .label = "内空高"},
-    {.id = 1015, .field = &KeijyoTateData::topHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1065, .unit = unit::kM, .label = "頂版ハンチ幅"},
-    {.id = 1016, .field = &KeijyoTateData::topHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1066, .unit = unit::kM, .label = "頂版ハンチ高"},
-    {.id = 1017, .field = &KeijyoTateData::bottomHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1067, .unit = unit::kM, .label = "底版ハンチ幅"},
-    {.id = 1018, .field = &KeijyoTateData::bottomHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1068, .unit = unit::kM, .label = "底版ハンチ高"},
-};
-const F kPipe[] = {
-    {.id = 1011, .field = &KeijyoTateData::innerDiameter, .format = "%7.1lf", .min = 0.1, .max = 99999.9, .unitId = 1061, .unit = {"mm", "mm"}, .power = kMm, .label = "内径"},
-    {.id = 1012, .field = &KeijyoTateData::outerDiameter, .format = "%7.1lf", .min = 0.1, .max = 99999.9, .unitId = 1062, .unit = {"mm", "mm"}, .power = kMm, .label = "外径"},
-    {.id = 1013, .field = &KeijyoTateData::mortarThickness, .format = "%4.1lf", .min = 0, .max = 99.9, .unitId = 1063, .unit = {"mm", "mm"}, .power = kMm, .label = "モルタル厚"},
-};
-const F kWaterM[] = {
-    {.id = 1097, .field = &KeijyoTateData::waterLevelNormal, .format = "%6.3lf", .min = 0, .max = 99.999, .label = "常時"},
-    {.id = 1098, .field = &KeijyoTateData::waterLevelSeismic, .format = "%6.3lf", .min = 0, .max = 99.999, .label = "地震時"},
-};
-const F kWaterMm[] = {
-    {.id = 1097, .field = &KeijyoTateData::waterLevelNormal, .format = "%7.1lf", .min = 0, .max = 99999.9, .power = kMm, .label = "常時"},
-    {.id = 1098, .field = &KeijyoTateData::waterLevelSeismic, .format = "%7.1lf", .min = 0, .max = 99999.9, .power = kMm, .label = "地震時"},
-};
 
 int Culvert() { return g_Kihon.culvertType; }
 bool IsBox() { return Culvert() == 1 || Culvert() == 2; }
-
-std::span<const F> PageFields()
-{
-    if (Culvert() == 1)
-        return kBox1;
-    if (Culvert() == 2)
-        return kBox2;
-    // The mortar lining belongs to the ductile cast-iron pipe only.
-    return Culvert() == 5 ? std::span<const F>(kPipe) : std::span<const F>(kPipe, 2);
-}
-
-std::span<const F> WaterFields() { return IsBox() ? std::span<const F>(kWaterM) : std::span<const F>(kWaterMm); }
+std::span<const F> PageFields() { return axis::PageFields(Culvert()); }
+std::span<const F> WaterFields() { return axis::WaterFields(Culvert()); }
 
 // The plan figure (and its click hits) reads the self-weight section's widths into the k page.
 void FillPlan(KeijyoTateDisp& disp, const KeijyoTateData& axis)
@@ -145,7 +103,7 @@ CDlg_Keijyo_Tate::CDlg_Keijyo_Tate(QWidget* parent)
     auto* water = new QGroupBox(QStringLiteral("内水位"), this);
     auto* wg = new QGridLayout(water);
     for (int i = 0; i < 2; ++i) {
-        const F& f = kWaterM[i];
+        const F& f = axis::WaterFields(1)[i];
         wg->addWidget(new QLabel(QString::fromUtf8(f.label), water), i, 0);
         wg->addWidget(binding::NewNumEdit(water, f.id, "%7.1lf"), i, 1);
         auto* unit = new QLabel(QStringLiteral("m"), water);

@@ -42,13 +42,6 @@ unsigned TypePicture(int type, bool fixed)
 
 namespace {
 
-const NumField<MoridoData> kFields[] = {
-    {.id = IDC_OFFSET, .field = &MoridoData::offset, .format = "%6.3lf", .min = -99.999, .max = 99.999,
-     .unitId = IDC_OFFSET_UNIT, .unit = unit::kM},
-    {.id = IDC_LOAD_DAYS, .field = &MoridoData::loadDays, .format = "%3.0lf", .min = 0, .max = 999,
-     .label = "瞬間載荷の場合は \"0\"日です。 漸増載荷計算用の載荷期間を"},
-};
-
 constexpr int kFirstRow = 2;
 
 const char* kExplanation = "即時沈下量・側方変位量の計算は盛土・埋戻土の最下面が床付け面に作用されます。\n"
@@ -116,7 +109,7 @@ CDlg_Morido::CDlg_Morido(QWidget* parent)
     m_timeCalc->addItem(QStringLiteral("計算する"));
     tg->addWidget(m_timeCalc, 0, 0, 1, 4);
     tg->addWidget(new QLabel(QStringLiteral("瞬間載荷の場合は \"0\"日です。"), timeBox), 1, 0, 1, 4);
-    AddFieldRow(tg, 2, QStringLiteral("載荷期間："), kFields[1]);
+    AddFieldRow(tg, 2, QStringLiteral("載荷期間："), morido::Fields()[1]);
     tg->addWidget(new QLabel(QStringLiteral("日"), timeBox), 2, 3);
     lower->addWidget(timeBox);
 
@@ -126,7 +119,7 @@ CDlg_Morido::CDlg_Morido(QWidget* parent)
     right->addWidget(new QLabel(QStringLiteral("単位 m"), this), 0, Qt::AlignRight);
     right->addWidget(m_figure, 1);
     auto* og = new QGridLayout;
-    AddFieldRow(og, 0, QStringLiteral("盛土基準から見た函体の基準位置："), kFields[0]);
+    AddFieldRow(og, 0, QStringLiteral("盛土基準から見た函体の基準位置："), morido::Fields()[0]);
     og->setColumnStretch(4, 1);
     right->addLayout(og);
     lower->addLayout(right, 1);
@@ -179,7 +172,7 @@ bool CDlg_Morido::OnInitDialog()
 
     m_count->SetUp(std::clamp(int(m_morido.layerCount), 0, kMaxMoridoLayers), "%2d", 0, kMaxMoridoLayers,
                    QStringLiteral(" "));
-    LoadFields(this, std::span<const NumField<MoridoData>>(kFields), m_morido, UnitSI());
+    LoadFields(this, morido::Fields(), m_morido, UnitSI());
     m_type->setCurrentIndex(std::clamp(int(m_morido.moridoType), 0, kTypeCount - 1));
     m_timeCalc->setCurrentIndex(m_morido.timeCalc == 1 ? 1 : 0);
     {
@@ -339,7 +332,7 @@ bool CDlg_Morido::OnShapeCell(int i)
 
 void CDlg_Morido::ReadControls()
 {
-    StoreFields(this, std::span<const NumField<MoridoData>>(kFields), m_morido, UnitSI());
+    StoreFields(this, morido::Fields(), m_morido, UnitSI());
     m_morido.timeCalc = m_timeCalc->currentIndex();
     StoreGrid();
 }

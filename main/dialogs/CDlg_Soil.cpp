@@ -36,17 +36,6 @@ using namespace soil;
 
 namespace {
 
-const NumField<SoilData> kFields[] = {
-    {.id = IDC_DEPTH_SOKUJI, .field = &SoilData::depthSokuji, .format = "%6.3lf", .min = 0.001, .max = 99.999,
-     .unit = unit::kM},
-    {.id = IDC_DEPTH_CHINKA, .field = &SoilData::depthChinka, .format = "%6.3lf", .min = 0.001, .max = 99.999,
-     .unit = unit::kM},
-    {.id = IDC_DEPTH_TATE, .field = &SoilData::depthTate, .format = "%6.3lf", .min = 0.001, .max = 99.999,
-     .unit = unit::kM},
-    {.id = IDC_WATER_DEPTH, .field = &SoilData::waterDepth, .format = "%6.3lf", .min = 0, .max = 99.999,
-     .unit = unit::kM, .label = "地下水位"},
-};
-
 constexpr int kWidths[kColCount] = {4, 7, 7, 8, 8, 9, 6, 10, 9, 7, 10, 10, 10, 10, 10, 10, 10, 10};
 
 struct Header {
@@ -187,9 +176,9 @@ CDlg_Soil::CDlg_Soil(QWidget* parent)
     auto* last = NewButton(depthBox, IDC_LAST_DEPTH, "地層最終深度とする(&Z)",
                            "地層データの最終深度を影響を及ぼす深度として設定します。");
     dg->addWidget(last, 0, 0, 1, 4);
-    AddFieldRow(dg, 1, QStringLiteral("即時沈下用："), kFields[0]);
-    AddFieldRow(dg, 2, QStringLiteral("圧密沈下用："), kFields[1]);
-    AddFieldRow(dg, 3, QStringLiteral("縦方向算出用："), kFields[2]);
+    AddFieldRow(dg, 1, QStringLiteral("即時沈下用："), DepthFields()[0]);
+    AddFieldRow(dg, 2, QStringLiteral("圧密沈下用："), DepthFields()[1]);
+    AddFieldRow(dg, 3, QStringLiteral("縦方向算出用："), DepthFields()[2]);
     for (int r = 1; r <= 3; ++r)
         dg->addWidget(new QLabel(QStringLiteral("m"), depthBox), r, 3);
     dg->addWidget(new QLabel(QStringLiteral("影響深度 ≦ 最終深度"), depthBox), 4, 0, 1, 4);
@@ -229,7 +218,7 @@ CDlg_Soil::CDlg_Soil(QWidget* parent)
     lower->addLayout(right);
     auto* waterBox = new QGroupBox(QStringLiteral("地下水位"), this);
     auto* wg = new QGridLayout(waterBox);
-    AddFieldRow(wg, 0, QStringLiteral("現地盤面からの深さ"), kFields[3]);
+    AddFieldRow(wg, 0, QStringLiteral("現地盤面からの深さ"), DepthFields()[3]);
     wg->addWidget(new QLabel(QStringLiteral("m"), waterBox), 0, 3);
     right->addWidget(waterBox);
     auto* curveBox = new QGroupBox(QStringLiteral("線図データ処理"), this);
@@ -352,7 +341,7 @@ bool CDlg_Soil::OnInitDialog()
 
     if (QPushButton* next = Button(ui::IDNEXT))
         next->setEnabled(g_Kihon.culvertType != 0);
-    LoadFields(this, std::span<const NumField<SoilData>>(kFields), m_soil, si);
+    LoadFields(this, DepthFields(), m_soil, si);
     (m_soil.mvCvPMethod == 1 ? m_mvcvRoot : m_mvcvHalf)->setChecked(true);
 
     FillFoundationList();
@@ -720,7 +709,7 @@ void CDlg_Soil::ReadControls()
     const int rows = std::min({int(m_soil.layerCount), kMaxLayers, ShownRows()});
     m_rows->StoreAll();
     m_soil.foundationDepth = foundation >= 0 && foundation < rows ? m_soil.depth[foundation] : 0.0;
-    StoreFields(this, std::span<const NumField<SoilData>>(kFields), m_soil, UnitSI());
+    StoreFields(this, DepthFields(), m_soil, UnitSI());
     m_soil.mvCvPMethod = m_mvcvRoot->isChecked() ? 1 : 2;
 }
 
@@ -730,5 +719,5 @@ CheckResult CDlg_Soil::CheckInput()
     if (auto f = CheckSoil(m_soil, counts, m_timeCalc))
         return f;
     // The influence depths are checked against the layers above; the water depth only by its range.
-    return CheckRanges(std::span<const NumField<SoilData>>(kFields).subspan(3), m_soil, UnitSI());
+    return CheckRanges(DepthFields().subspan(3), m_soil, UnitSI());
 }

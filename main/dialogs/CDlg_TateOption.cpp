@@ -117,6 +117,7 @@ CDlg_TateOption::CDlg_TateOption(QWidget* parent)
     Body()->addLayout(columns);
 
     connect(List(IDC_AXIAL_MODE), &QComboBox::currentIndexChanged, this, &CDlg_TateOption::AxialChanged);
+    connect(List(IDC_DIVISION_MODE), &QComboBox::currentIndexChanged, this, &CDlg_TateOption::DivisionModeChanged);
     connect(m_blockPoints, &QPushButton::clicked, this, &CDlg_TateOption::AddBlockPoints);
     connect(m_grid, &CGridStd::clickCell, this, [this](int, int col, int row) {
         if (col == 3 && row >= kFirstRow && row - kFirstRow < m_spans)
@@ -143,7 +144,6 @@ bool CDlg_TateOption::OnInitDialog()
         g.ChangeColWidth(c, widths[c] * unit);
     g.EnableColRange(true);
     g.SetColRange(1, 0, 9999);
-    g.SetColRange(2, 0, 149);
     const char* headers[4] = {"No\n", "間隔\n (mm)", "分割数\n", "任意断面\n照査位置"};
     for (int c = 0; c < 4; ++c) {
         g.SetCellTextAlign(c, 0, QString::fromUtf8(headers[c]), 1);
@@ -173,6 +173,7 @@ bool CDlg_TateOption::OnInitDialog()
     Select(List(IDC_KV_SPAN), m_tateOption.kvSpanMode);
     Select(List(IDC_TENSION_MODE), m_tateOption.tensionMode);
     AxialChanged();
+    DivisionModeChanged();
 
     bool severalBlocks = false;
     for (int s = 0; s < std::clamp(g_KeijyoTate.spanCount, 0, kMaxSpans); ++s)
@@ -186,6 +187,14 @@ bool CDlg_TateOption::OnInitDialog()
 void CDlg_TateOption::AxialChanged()
 {
     List(IDC_TENSION_MODE)->setEnabled(List(IDC_AXIAL_MODE)->currentIndex() != 0);
+}
+
+void CDlg_TateOption::DivisionModeChanged()
+{
+    // By count every span needs one division at least; by interval the count is not used.
+    const int least = List(IDC_DIVISION_MODE)->currentIndex() == 0 ? 1 : 0;
+    m_grid->SetColRange(2, least, tateoption::kMaxDivisions);
+    m_grid->viewport()->update();
 }
 
 void CDlg_TateOption::EditPositions(int s)

@@ -46,6 +46,7 @@ protected:
 
 private:
     void AxialChanged();
+    void DivisionModeChanged();
 
     int m_spans = 0;
     CGridStd* m_grid;

@@ -4,12 +4,14 @@
 
 #include "main/model/CKd4App.h"
 #include "main/res/AppResources.h"
+#include "main/toolkit/controls/CEnterNum.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
 #include "platform/ui/StringTable.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -17,6 +19,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -51,6 +54,35 @@ int WidestHelp(const QWidget& dlg)
         }
     }
     return widest;
+}
+
+// The tab widget whose page w is, or null.
+QTabWidget* TabsOfPage(const QWidget* w)
+{
+    auto* stack = w->parentWidget() ? qobject_cast<QStackedWidget*>(w->parentWidget()) : nullptr;
+    return stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+}
+
+// Whether w takes input in this dialog: enabled, and shown or only on a tab page not in front.
+bool TakesInput(const QWidget* w, const QWidget* dlg)
+{
+    if (!w->isEnabled())
+        return false;
+    for (const QWidget* p = w; p && p != dlg; p = p->parentWidget())
+        if (p->isWindow() || (p->isHidden() && !TabsOfPage(p)))
+            return false;
+    return true;
+}
+
+// The tab pages that hold w come to the front, the outermost first.
+void BringPagesForward(QWidget* w, const QWidget* dlg)
+{
+    std::vector<QWidget*> pages;
+    for (QWidget* p = w; p && p != dlg; p = p->parentWidget())
+        if (TabsOfPage(p))
+            pages.push_back(p);
+    for (auto it = pages.rbegin(); it != pages.rend(); ++it)
+        TabsOfPage(*it)->setCurrentWidget(*it);
 }
 
 } // namespace
@@ -135,10 +167,46 @@ bool CRecordDlg::SaveInput(int cmd)
             ShowFailure(*failure);
             return false;
         }
+        // What the dialog's own checks leave: every value within the range its field shows.
+        if (ShowRangeFailure())
+            return false;
     }
     nextCmd = cmd;
     accept();
     return true;
+}
+
+bool CRecordDlg::ShowRangeFailure()
+{
+    // Fields first, in the order they were made, then the cells of each grid row by row.
+    for (CEnterNum* e : findChildren<CEnterNum*>()) {
+        // A field without a help sentence shows no range.
+        const QString help = e->GetHelpText().value_or(QString()).trimmed();
+        if (help.isEmpty() || !TakesInput(e, this) || !e->IsTextOutOfRange())
+            continue;
+        BringPagesForward(e, this);
+        msg::Show(help.toStdString());
+        FocusControl(e, -1, -1);
+        return true;
+    }
+    for (CGridStd* g : findChildren<CGridStd*>()) {
+        if (!g->HasCells() || !TakesInput(g, this))
+            continue;
+        for (int r = g->GetFixedRows(); r < g->GetRowCount(); ++r)
+            for (int c = g->GetFixedCols(); c < g->GetColCount(); ++c) {
+                // Number cells only, each merged block once.
+                int oc = c, orow = r;
+                g->OwnerOf(oc, orow);
+                const int type = g->CellValueType(c, r);
+                if (oc != c || orow != r || (type != kTypeInt && type != kTypeReal) || !g->IsOutOfRange(c, r))
+                    continue;
+                BringPagesForward(g, this);
+                msg::Show(g->CellHelpText(c, r).trimmed().toStdString());
+                FocusControl(g, c, r);
+                return true;
+            }
+    }
+    return false;
 }
 
 void CRecordDlg::ShowTab(int tab)
@@ -153,20 +221,24 @@ void CRecordDlg::ShowFailure(const CheckFailure& f)
         ShowTab(f.tab);
     if (!f.message.empty())
         msg::Show(f.message);
-    if (QWidget* w = f.focusId ? ui::dlgItem(this, f.focusId) : nullptr) {
-        if (auto* grid = qobject_cast<CGridStd*>(w); grid && f.col >= 0 && f.row >= 0) {
-            grid->SetFocusCell(f.col, f.row);
-            // The message box just closed may have left no widget with the focus, and then the
-            // grid brings none back: give it the focus, or typing goes to the button pressed.
-            const QWidget* now = QApplication::focusWidget();
-            if (now != grid && !grid->isAncestorOf(now))
-                grid->setFocus(Qt::OtherFocusReason);
-        } else {
-            w->setFocus(Qt::OtherFocusReason);
-            if (auto* edit = qobject_cast<QLineEdit*>(w))
-                edit->selectAll();
-        }
-    }
+    if (QWidget* w = f.focusId ? ui::dlgItem(this, f.focusId) : nullptr)
+        FocusControl(w, f.col, f.row);
     if (f.subDialog)
         OpenSubDialog(f);
+}
+
+void CRecordDlg::FocusControl(QWidget* w, int col, int row)
+{
+    if (auto* grid = qobject_cast<CGridStd*>(w); grid && col >= 0 && row >= 0) {
+        grid->SetFocusCell(col, row);
+        // The message box just closed may have left no widget with the focus, and then the
+        // grid brings none back: give it the focus, or typing goes to the button pressed.
+        const QWidget* now = QApplication::focusWidget();
+        if (now != grid && !grid->isAncestorOf(now))
+            grid->setFocus(Qt::OtherFocusReason);
+    } else {
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->selectAll();
+    }
 }

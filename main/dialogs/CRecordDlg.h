@@ -22,6 +22,10 @@ public:
     // when a check failed.
     bool SaveInput(int cmd = -1);
     void ShowFailure(const CheckFailure& f);
+    // The first field or grid cell that takes input and holds a value outside the range it shows
+    // (on any tab page): its range is shown, its page and the cell brought forward; false when
+    // there is none.
+    bool ShowRangeFailure();
 
     void SetReadOnly(bool on) { readOnly = on; }
     // A dialog that only shows: one button 閉じる, whose help says it saves nothing; read-only.
@@ -50,6 +54,8 @@ protected:
     virtual void OpenSubDialog(const CheckFailure&) {}
 
     void SetTabs(QTabWidget* tabs) { failureTabs = tabs; }
+    // The focus on w, or on its cell (col, row) when w is a grid, its text all selected.
+    void FocusControl(QWidget* w, int col, int row);
     // Sizes the dialog to its laid-out contents (after grids were sized in OnInitDialog) and keeps
     // that as its smallest size.
     void FitToContents();

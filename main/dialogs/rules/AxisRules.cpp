@@ -122,8 +122,10 @@ CheckResult CheckAxis(const KeijyoTateData& a, int culvertType)
     if (a.spanCount < 1 || a.spanCount > kMaxSpans)
         return Fail("スパン数を設定してください。");
     for (int i = 0; i < a.spanCount; ++i) {
-        if (a.blockCount[i] < 1 || a.blockCount[i] > kMaxBlocks)
+        if (a.blockCount[i] < 1)
             return FailAtCell(kSpanGridId, 1, i + 1, "ブロック数で未設定があります。");
+        if (a.blockCount[i] > kMaxBlocks)
+            return FailAtCell(kSpanGridId, 1, i + 1, "ブロック数を 1～" + std::to_string(kMaxBlocks) + " の範囲で設定してください。");
         if (textrule::ContainsComma(std::string_view(a.spanName[i], strnlen(a.spanName[i], kRecordNameSize))))
             return FailAtCell(kSpanGridId, 3, i + 1, textrule::kCommaMessage);
     }
@@ -179,6 +181,60 @@ CheckResult CheckSpanSetting(const TateModelData& m)
         if (IsZeroTol(m.spanLength[i]))
             return FailAtCell(kSpanGridId, 1, 2 + i, "未入力のスパン長があります。\nスパン長を入力してください。");
     return std::nullopt;
+}
+
+namespace {
+
+using F = NumField<KeijyoTateData>;
+constexpr Power kMm{-3, -3};
+
+const F kBox1[] = {
+    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1061, .unit = unit::kM, .label = "内空幅"},
+    {.id = 1012, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1062, .unit = unit::kM, .label = "内空高"},
+    {.id = 1013, .field = &KeijyoTateData::topHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1063, .unit = unit::kM, .label = "頂版ハンチ幅"},
+    {.id = 1014, .field = &KeijyoTateData::topHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1064, .unit = unit::kM, .label = "頂版ハンチ高"},
+    {.id = 1015, .field = &KeijyoTateData::bottomHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1065, .unit = unit::kM, .label = "底版ハンチ幅"},
+    {.id = 1016, .field = &KeijyoTateData::bottomHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1066, .unit = unit::kM, .label = "底版ハンチ高"},
+};
+const F kBox2[] = {
+    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1061, .unit = unit::kM, .label = "一連目内空幅"},
+    {.id = 1012, .field = &KeijyoTateData::innerWidth2, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1062, .unit = unit::kM, .label = "二連目内空幅"},
+    {.id = 1013, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1063, .unit = unit::kM, .label = "内空高"},
+    {.id = 1015, .field = &KeijyoTateData::topHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1065, .unit = unit::kM, .label = "頂版ハンチ幅"},
+    {.id = 1016, .field = &KeijyoTateData::topHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1066, .unit = unit::kM, .label = "頂版ハンチ高"},
+    {.id = 1017, .field = &KeijyoTateData::bottomHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1067, .unit = unit::kM, .label = "底版ハンチ幅"},
+    {.id = 1018, .field = &KeijyoTateData::bottomHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1068, .unit = unit::kM, .label = "底版ハンチ高"},
+};
+const F kPipe[] = {
+    {.id = 1011, .field = &KeijyoTateData::innerDiameter, .format = "%7.1lf", .min = 0.1, .max = 99999.9, .unitId = 1061, .unit = {"mm", "mm"}, .power = kMm, .label = "内径"},
+    {.id = 1012, .field = &KeijyoTateData::outerDiameter, .format = "%7.1lf", .min = 0.1, .max = 99999.9, .unitId = 1062, .unit = {"mm", "mm"}, .power = kMm, .label = "外径"},
+    {.id = 1013, .field = &KeijyoTateData::mortarThickness, .format = "%4.1lf", .min = 0, .max = 99.9, .unitId = 1063, .unit = {"mm", "mm"}, .power = kMm, .label = "モルタル厚"},
+};
+const F kWaterM[] = {
+    {.id = 1097, .field = &KeijyoTateData::waterLevelNormal, .format = "%6.3lf", .min = 0, .max = 99.999, .label = "常時", .name = "内水位 常時"},
+    {.id = 1098, .field = &KeijyoTateData::waterLevelSeismic, .format = "%6.3lf", .min = 0, .max = 99.999, .label = "地震時", .name = "内水位 地震時"},
+};
+const F kWaterMm[] = {
+    {.id = 1097, .field = &KeijyoTateData::waterLevelNormal, .format = "%7.1lf", .min = 0, .max = 99999.9, .power = kMm, .label = "常時", .name = "内水位 常時"},
+    {.id = 1098, .field = &KeijyoTateData::waterLevelSeismic, .format = "%7.1lf", .min = 0, .max = 99999.9, .power = kMm, .label = "地震時", .name = "内水位 地震時"},
+};
+
+} // namespace
+
+std::span<const NumField<KeijyoTateData>> PageFields(int culvertType)
+{
+    if (culvertType == 1)
+        return kBox1;
+    if (culvertType == 2)
+        return kBox2;
+    // The mortar lining belongs to the ductile cast-iron pipe only.
+    return culvertType == 5 ? std::span<const F>(kPipe) : std::span<const F>(kPipe, 2);
+}
+
+std::span<const NumField<KeijyoTateData>> WaterFields(int culvertType)
+{
+    const bool box = culvertType == 1 || culvertType == 2;
+    return box ? std::span<const F>(kWaterM) : std::span<const F>(kWaterMm);
 }
 
 } // namespace axis

@@ -1,9 +1,11 @@
 #pragma once
 // The culvert axis: its spans and their blocks, the common inner dimensions and the internal water
 // levels; the blocks of one span; and the spans of the longitudinal model (span setting).
+#include <span>
 #include <string>
 
 #include "main/dialogs/rules/CheckFailure.h"
+#include "main/dialogs/rules/NumField.h"
 #include "main/model/CulvertRecords.h"
 
 namespace axis {
@@ -33,5 +35,10 @@ CheckResult CheckBlocks(int blockCount, const int (&sections)[kMaxBlocks], const
 
 // The span setting: a span count 1..20 and no zero length among the spans in use.
 CheckResult CheckSpanSetting(const TateModelData& m);
+
+// The inner dimensions of a culvert type (1, 2 boxes, else pipes) and its internal water levels
+// (m for boxes, mm for pipes).
+std::span<const NumField<KeijyoTateData>> PageFields(int culvertType);
+std::span<const NumField<KeijyoTateData>> WaterFields(int culvertType);
 
 } // namespace axis

@@ -659,4 +659,18 @@ void DeleteFreePoint(MoridoLayer& l, int p)
         l.surcharge[kMoridoSegments - 1] = 0.0;
 }
 
+namespace {
+
+const NumField<MoridoData> kFields[] = {
+    {.id = IDC_OFFSET, .field = &MoridoData::offset, .format = "%6.3lf", .min = -99.999, .max = 99.999,
+     .unitId = IDC_OFFSET_UNIT, .unit = unit::kM, .name = "函体の基準位置"},
+    {.id = IDC_LOAD_DAYS, .field = &MoridoData::loadDays, .format = "%3.0lf", .min = 0, .max = 999,
+     .label = "瞬間載荷の場合は \"0\"日です。 漸増載荷計算用の載荷期間を",
+     .name = "載荷期間"},
+};
+
+} // namespace
+
+std::span<const NumField<MoridoData>> Fields() { return kFields; }
+
 } // namespace morido

@@ -2,9 +2,11 @@
 // The embankment and backfill: the ten embankment types, the shape code of each layer, the layers
 // re-derived from the first one, and the checks of the whole embankment, of one fixed-shape layer
 // and of one free polygon. All of it works on records only.
+#include <span>
 #include <string>
 
 #include "main/dialogs/rules/CheckFailure.h"
+#include "main/dialogs/rules/NumField.h"
 #include "main/model/ConditionRecords.h"
 
 namespace morido {
@@ -116,5 +118,8 @@ CheckResult CheckFreeShape(const MoridoLayer& l);
 void InsertFreePoint(MoridoLayer& l, int p);
 // Point p goes; later points and surcharges move up.
 void DeleteFreePoint(MoridoLayer& l, int p);
+
+// The number fields beside the layers: the culvert's position, then the loading period.
+std::span<const NumField<MoridoData>> Fields();
 
 } // namespace morido

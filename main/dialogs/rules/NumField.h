@@ -48,6 +48,7 @@ struct NumField {
     int powerId = 0;                         // caption of the multiplier (0: none)
     UnitText powerText{};
     const char* label = " ";                 // starts the status help
+    const char* name = nullptr;              // names the field in messages (null: the label)
 
     bool IsInt() const { return intField != nullptr; }
     double Get(const Rec& r, bool unitSI) const

@@ -116,6 +116,23 @@ CheckResult CheckSoil(const SoilData& s, CurveCounts counts, bool timeCalc)
     return std::nullopt;
 }
 
+namespace {
+
+const NumField<SoilData> kDepthFields[] = {
+    {.id = IDC_DEPTH_SOKUJI, .field = &SoilData::depthSokuji, .format = "%6.3lf", .min = 0.001, .max = 99.999,
+     .unit = unit::kM, .name = "即時沈下用 影響深さ"},
+    {.id = IDC_DEPTH_CHINKA, .field = &SoilData::depthChinka, .format = "%6.3lf", .min = 0.001, .max = 99.999,
+     .unit = unit::kM, .name = "圧密沈下用 影響深さ"},
+    {.id = IDC_DEPTH_TATE, .field = &SoilData::depthTate, .format = "%6.3lf", .min = 0.001, .max = 99.999,
+     .unit = unit::kM, .name = "縦方向算出用 影響深さ"},
+    {.id = IDC_WATER_DEPTH, .field = &SoilData::waterDepth, .format = "%6.3lf", .min = 0, .max = 99.999,
+     .unit = unit::kM, .label = "地下水位"},
+};
+
+} // namespace
+
+std::span<const NumField<SoilData>> DepthFields() { return kDepthFields; }
+
 } // namespace soil
 
 namespace curverule {

@@ -3,9 +3,11 @@
 // cells of a layer apply to its consolidation method, the checks of the soil dialog, and for the
 // curve dialogs the checks of a curve list and of one curve's points, their captions, and how the
 // graph of all curves of a kind chooses its extents and its first curve.
+#include <span>
 #include <string>
 
 #include "main/dialogs/rules/CheckFailure.h"
+#include "main/dialogs/rules/NumField.h"
 #include "main/model/ConditionRecords.h"
 
 namespace soil {
@@ -81,6 +83,10 @@ struct CurveCounts {
 // e-logP curve as the Δe layer does (its e0 is read from that curve). A layer's failure names its
 // cell of the layer grid, the others their control.
 CheckResult CheckSoil(const SoilData& s, CurveCounts counts, bool timeCalc);
+
+// The number fields beside the layers: the influence depths (immediate settlement, consolidation,
+// longitudinal), then the ground-water depth.
+std::span<const NumField<SoilData>> DepthFields();
 
 } // namespace soil
 

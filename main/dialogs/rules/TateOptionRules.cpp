@@ -43,7 +43,8 @@ CheckResult CheckDivisions(const TateOptionData& o, const TateModelData& model)
                                           " の範囲で設定してください。");
         if (o.divisionMode == 1) {
             if (o.divisionCount[s] < 1 || o.divisionCount[s] > kMaxDivisions) {
-                std::snprintf(buf, sizeof buf, "%d スパン目の 分割数を 150 未満で設定してください。", s + 1);
+                std::snprintf(buf, sizeof buf, "%d スパン目の 分割数を 1～%d の範囲で設定してください。", s + 1,
+                              kMaxDivisions);
                 return AtSpan(s, kCountCol, buf);
             }
         } else if (o.divisionMode == 2) {

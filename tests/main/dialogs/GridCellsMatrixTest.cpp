@@ -1,13 +1,16 @@
 // Every number cell of every input dialog's grids, generated from the grids as the dialogs set them
 // up on a complete project: the cell has its range (shown in the status line and named when a key
 // is refused), the widest value it takes shows whole or cut with a sign, and a value beyond its
-// range that OK refuses brings that cell forward.
+// range that OK refuses brings that cell forward. Every number cell and field keeps the range it
+// shows: a value just outside either end, typed or pasted, is refused at OK with the range named.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QClipboard>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +28,7 @@
 #include "main/dialogs/CDlg_Keijyo_Tate.h"
 #include "main/dialogs/CDlg_Keijyo_Yoko.h"
 #include "main/dialogs/CDlg_Kentou.h"
+#include "main/dialogs/CDlg_Kihon.h"
 #include "main/dialogs/CDlg_Kukei.h"
 #include "main/dialogs/CDlg_Load.h"
 #include "main/dialogs/CDlg_Morido.h"
@@ -35,6 +39,8 @@
 #include "main/dialogs/CDlg_Tate_Val.h"
 #include "main/dialogs/CDlg_Tugite_S.h"
 #include "main/dialogs/CDlg_Yaita.h"
+#include "main/dialogs/rules/StoredRanges.h"
+#include "main/toolkit/controls/CEnterNum.h"
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridStd.h"
@@ -42,6 +48,7 @@
 #include "platform/ui/CtrlId.h"
 #include "platform/ui/RecordingPaintDevice.h"
 #include "tests/main/engine/SampleSections.h"
+#include "platform/text/NumberFormat.h"
 #include "tests/support/GridProbe.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
@@ -79,6 +86,8 @@ struct DialogCase {
     std::function<std::unique_ptr<CRecordDlg>()> make;
     // A new dialog on the working copy of one that is open.
     std::function<std::unique_ptr<CRecordDlg>(CRecordDlg&)> reopen;
+    // The dialog's working copy into the project, as OK would leave it.
+    std::function<void(CRecordDlg&)> commit = [](CRecordDlg&) {};
 };
 
 template <class D, class R>
@@ -94,12 +103,14 @@ DialogCase Of(const char* name, R D::*member, R& record)
                 auto d = std::make_unique<D>();
                 (*d).*member = static_cast<D&>(open).*member;
                 return std::unique_ptr<CRecordDlg>(std::move(d));
-            }};
+            },
+            [member, &record](CRecordDlg& d) { record = static_cast<D&>(d).*member; }};
 }
 
 std::vector<DialogCase> Dialogs()
 {
     return {
+        Of("基本条件", &CDlg_Kihon::m_kihon, g_Kihon),
         Of("断面の位置", &CDlg_Keijyo_Point::m_model, g_TateModel),
         Of("応力度照査断面", &CDlg_Kukei::m_kukei, g_Kukei),
         Of("荷重の組合せ", &CDlg_Conbine::m_tateLoad, g_TateLoad),
@@ -121,7 +132,8 @@ std::vector<DialogCase> Dialogs()
              d->m_data = static_cast<CDlg_Keijyo_Yoko&>(open).m_data;
              d->m_count = static_cast<CDlg_Keijyo_Yoko&>(open).m_count;
              return std::unique_ptr<CRecordDlg>(std::move(d));
-         }},
+         },
+         [](CRecordDlg& d) { g_KeijyoYoko = static_cast<CDlg_Keijyo_Yoko&>(d).m_data; }},
         Of("函軸", &CDlg_Keijyo_Tate::m_axis, g_KeijyoTate),
         Of("矢板(杭)", &CDlg_Yaita::m_yaita, g_Yaita),
         Of("継手", &CDlg_Tugite_S::m_tugite, g_Tugite),
@@ -413,6 +425,107 @@ CGridStd* GridBeside(QWidget* button)
             if (g->isVisible())
                 return g;
     return nullptr;
+// One number a user can enter: a grid cell or a field, with the range it shows.
+struct Entry {
+    CGridStd* grid = nullptr;   // a cell of this grid, or
+    CEnterNum* field = nullptr; // this field
+    int col = 0, row = 0;
+    double min = 0, max = 0;
+    int decimals = 0;
+    int limit = 0;              // characters the format lets a user type
+    bool negative = false;      // a minus can be typed
+};
+
+std::vector<Entry> Entries(QWidget& dlg)
+{
+    std::vector<Entry> out;
+    for (const NumberCell& n : NumberCells(dlg)) {
+        if (!n.hasRange)
+            continue;
+        Entry e{.grid = n.grid, .col = n.col, .row = n.row, .min = n.min, .max = n.max};
+        Places(n.format, &e.limit, &e.decimals);
+        e.negative = !n.format.startsWith(u'+');
+        out.push_back(e);
+    }
+    for (CEnterNum* f : dlg.findChildren<CEnterNum*>()) {
+        if (!f->IsInputEnabled() || !f->isEnabled() || !f->isVisibleTo(&dlg) || f->Mode() == 0)
+            continue;
+        Entry e{.field = f};
+        e.min = f->Mode() == 1 ? f->IntMin() : f->GetMin();
+        e.max = f->Mode() == 1 ? f->IntMax() : f->GetMax();
+        e.decimals = f->Decimals();
+        e.limit = f->Width();
+        e.negative = e.min < 0;
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::string Name(const char* dialog, const Entry& e)
+{
+    if (e.grid)
+        return std::string(dialog) + " grid " + std::to_string(ui::ctrlIdOf(e.grid)) + " cell " + std::to_string(e.col)
+            + "," + std::to_string(e.row);
+    return std::string(dialog) + " field " + std::to_string(ui::ctrlIdOf(e.field));
+}
+
+// The text just below the range (low) or just above it, when the entry lets a user type it.
+std::optional<QString> Outside(const Entry& e, bool low)
+{
+    const double step = std::pow(10.0, -e.decimals);
+    const double v = low ? e.min - step : e.max + step;
+    if (v < 0 && !e.negative)
+        return std::nullopt;
+    const QString t = QString::fromStdString(text::FormatFixed(v, e.decimals));
+    if (e.limit > 0 && t.size() > e.limit)
+        return std::nullopt;
+    return t;
+}
+
+QString ShownText(const Entry& e)
+{
+    return e.grid ? e.grid->CellText(e.col, e.row) : e.field->text();
+}
+
+// Enters t as typed (keys into the field; the cell's text as its edit stores it) or pasted.
+void Enter(const Entry& e, const QString& t, bool pasted)
+{
+    if (e.field) {
+        e.field->setFocus(Qt::OtherFocusReason);
+        e.field->selectAll();
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(t);
+            QTest::keySequence(e.field, QKeySequence::Paste);
+        } else {
+            QTest::keyClicks(e.field, t);
+        }
+        return;
+    }
+    if (!pasted) {
+        e.grid->SetCellText(e.col, e.row, t);
+        return;
+    }
+    e.grid->SetFocusCell(e.col, e.row);
+    QApplication::processEvents();
+    CGridEdit* edit = testsupport::GridEdit(e.grid);
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(t);
+    edit->PasteChecked();
+    // Leaving the cell stores what the edit took.
+    e.grid->SetCurCell(e.col == e.grid->GetFixedCols() ? e.col + 1 : e.grid->GetFixedCols(), e.row);
+    QApplication::processEvents();
+}
+
+// Whether the calculation checks the entry's value in a stored project. Not the counts (a file's
+// counts are bounded when it is read), not the loaded area's widths and depths (0 until entered:
+// the calculation derives them), and not yet the soil layers' and the cross sections' grids.
+bool CheckedWhenStored(const std::string& dialog, const Entry& e)
+{
+    if (e.field && qobject_cast<CEnterSpin*>(e.field))
+        return false;
+    if (dialog == "上載荷重" && e.field)
+        return false;
+    return !(e.grid && (dialog == "地層" || dialog == "横断面"));
 }
 
 } // namespace
@@ -483,4 +596,84 @@ TEST(GridCellsMatrix, EveryGridShowsTheRowsItStores)
             }
         }
     }
+// A value just outside either end of the range a number cell or field shows, typed or pasted, is
+// refused: by the paste itself, or at OK with the range named and the cell or field brought
+// forward. Stored in the project as an older or edited file may hold it, the calculation refuses
+// it with the range named.
+TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
+{
+    int refusedAtOk = 0;
+    int namedRange = 0;
+    {
+        testsupport::RecordGuard records;
+        Project();
+        const auto fault = FindStoredRangeFault(1);
+        ASSERT_FALSE(fault) << fault->message;
+    }
+    for (const DialogCase& d : Dialogs()) {
+        std::size_t count = 0;
+        std::string before;   // what OK says of the project as it is
+        {
+            testsupport::RecordGuard records;
+            Project();
+            msg::Recorder messages;
+            auto dlg = Open(d);
+            count = Entries(*dlg).size();
+            if (!dlg->SaveInput() && messages.Count())
+                before = messages.Last().text;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            for (const bool low : {true, false})
+                for (const bool pasted : {false, true}) {
+                    testsupport::RecordGuard records;
+                    Project();
+                    msg::Recorder messages;
+                    auto dlg = Open(d);
+                    const Entry e = Entries(*dlg)[i];
+                    const std::optional<QString> t = Outside(e, low);
+                    if (!t)
+                        continue;
+                    const std::string what = Name(d.name, e) + (pasted ? " pasted " : " typed ") + t->toStdString();
+                    Enter(e, *t, pasted);
+                    if (text::ParseDouble(ShownText(e).trimmed().toStdString()) != text::ParseDouble(t->toStdString()))
+                        continue;   // the keys or the paste were refused as they came
+                    if (dlg->SaveInput() || messages.Count() == 0) {
+                        ADD_FAILURE() << what << " passes OK";
+                        continue;
+                    }
+                    if (messages.Last().text == before)
+                        continue;   // refused for something else
+                    ++refusedAtOk;
+                    // A value no check of the dialog refused is refused with its range named; the
+                    // dialog's own checks keep their messages.
+                    const std::string message = messages.Last().text;
+                    const std::string range = (e.grid ? e.grid->CellHelpText(e.col, e.row)
+                                                      : e.field->GetHelpText().value_or(QString()))
+                                                  .trimmed()
+                                                  .toStdString();
+                    if (message == range) {
+                        ++namedRange;
+                        EXPECT_NE(message.find(text::FormatFixed(e.min, e.decimals)), std::string::npos) << what;
+                        EXPECT_NE(message.find(text::FormatFixed(e.max, e.decimals)), std::string::npos) << what;
+                    }
+                    QWidget* control = e.grid ? static_cast<QWidget*>(e.grid) : e.field;
+                    const QWidget* focus = dlg->focusWidget();
+                    // (A dialog's own check of a count shows the rows it counts.)
+                    if (e.grid || message == range)
+                        EXPECT_TRUE(focus == control || (focus && control->isAncestorOf(focus))) << what;
+                    EXPECT_TRUE(control->isVisibleTo(dlg.get())) << what;
+                    // A check of an order may name the row beside the value's.
+                    if (e.grid)
+                        EXPECT_EQ(e.grid->CurCol(), e.col) << what;
+                    if (!CheckedWhenStored(d.name, e))
+                        continue;
+                    // The value as a file holds it: the working copy read from the controls.
+                    d.commit(*dlg);
+                    // (A count beyond its range, or a span length, may show first in a value
+                    // that depends on it: the calculation refuses the project all the same.)
+                    EXPECT_TRUE(FindStoredRangeFault(1)) << what << " stored: the calculation takes it";
+                }
+    }
+    EXPECT_GT(refusedAtOk, 50);
+    EXPECT_GT(namedRange, 5);
 }

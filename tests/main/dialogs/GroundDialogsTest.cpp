@@ -253,7 +253,7 @@ TEST_F(MoridoDialog, FreePolygonRefusesACrossingOutlineAndStoresAGoodOne)
     EXPECT_EQ(g_Tolerance, 1e-9);
     type({{0, 0}, {5, 3}, {10, 3}, {15, 0}, {0, 0}});
     g->SetCellText(3, 4 + 3, "12.5"); // surcharge between points 2 and 3
-    ASSERT_TRUE(dlg->SaveInput());
+    ASSERT_TRUE(dlg->SaveInput()) << messages.Last().text;
     EXPECT_EQ(dlg->m_layer.x[3], 15.0);
     EXPECT_EQ(dlg->m_layer.surcharge[1], 12.5);
 

@@ -45,6 +45,8 @@ protected:
 TEST_F(LongitudinalDialogs, CombinationsPairSuperpositionAndStoreEveryCell)
 {
     CDlg_Conbine dlg;
+    for (int c = 0; c < kLoadCases; ++c)
+        dlg.m_tateLoad.factorN[c] = dlg.m_tateLoad.factorE[c] = 1.0; // the factors of a new project
     dlg.m_tateLoad.caseModeN[0] = 1;
     dlg.m_tateLoad.includeN[0][1] = 1;
     dlg.m_tateLoad.factorN[0] = 1.2;
@@ -232,7 +234,7 @@ TEST_F(LongitudinalDialogs, SectionsOfTheModelSpansOnlyAndTheLinkToTheBoxSection
     EXPECT_EQ(g.CellText(3, 3), "2.900");
     EXPECT_EQ(g.CellText(4, 3), "0.800");
     EXPECT_EQ(g.CellText(5, 4), "0.500");
-    ASSERT_TRUE(dlg.SaveInput(32799));
+    ASSERT_TRUE(dlg.SaveInput(32799)) << messages.Last().text;
     EXPECT_EQ(dlg.GetNextCmd(), 32799);
     const KukeiData& k = dlg.m_kukei;
     EXPECT_DOUBLE_EQ(k.section[0].memberWidth, 2.8);

@@ -196,7 +196,10 @@ TEST(TateOptionRules, DivisionsByCountAndByInterval)
     o.divisionCount[0] = 149;
     EXPECT_FALSE(tateoption::CheckDivisions(o, m));
     o.divisionCount[0] = 150;
-    EXPECT_EQ(tateoption::CheckDivisions(o, m)->message, "1 スパン目の 分割数を 150 未満で設定してください。");
+    EXPECT_EQ(tateoption::CheckDivisions(o, m)->message, "1 スパン目の 分割数を 1～149 の範囲で設定してください。");
+    o.divisionCount[0] = 0;
+    EXPECT_EQ(tateoption::CheckDivisions(o, m)->message, "1 スパン目の 分割数を 1～149 の範囲で設定してください。");
+    o.divisionCount[0] = 150;
     // A failure names the span's cell of the value at fault.
     EXPECT_EQ(tateoption::CheckDivisions(o, m)->row, 0);
     EXPECT_EQ(tateoption::CheckDivisions(o, m)->col, tateoption::kCountCol);

@@ -1,0 +1,325 @@
+#include "main/dialogs/rules/StoredRanges.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "main/dialogs/rules/AxisRules.h"
+#include "main/dialogs/rules/JointRules.h"
+#include "main/dialogs/rules/KihonRules.h"
+#include "main/dialogs/rules/MoridoRules.h"
+#include "main/dialogs/rules/NumField.h"
+#include "main/dialogs/rules/SoilRules.h"
+#include "main/dialogs/rules/SubgradeRules.h"
+#include "main/dialogs/rules/TateLoadRules.h"
+#include "main/dialogs/rules/TateOptionRules.h"
+#include "main/model/CKd4App.h"
+#include "main/model/CommandIds.h"
+#include "main/model/DomainCodes.h"
+#include "platform/text/NumberFormat.h"
+
+namespace {
+
+// Decimals of a printf or cell format: the digits after its point.
+int FormatDecimals(const char* format)
+{
+    const char* dot = std::strchr(format, '.');
+    return dot ? std::atoi(dot + 1) : 0;
+}
+
+// The values of one dialog after another, up to the first outside its range.
+class RangeWalk {
+public:
+    void Dialog(const char* caption, int command)
+    {
+        dialog = caption;
+        cmd = command;
+    }
+    // A value as its dialog shows it (at `decimals`) against its closed range; `what` names it.
+    void Value(const std::string& what, double shown, double min, double max, int decimals)
+    {
+        if (fault)
+            return;
+        // The dialog compares the value it shows, rounded to its decimals.
+        const double v = text::ParseDouble(text::FormatFixed(shown, decimals));
+        constexpr double kTol = 1e-10;
+        if (std::isfinite(v) && min - kTol <= v && v <= max + kTol)
+            return;
+        fault = StoredRangeFault{dialog + "：" + what + " の値 " + text::FormatFixed(shown, decimals) +
+                                     " は範囲外です。\n\n" + text::FormatFixed(min, decimals) + "～" +
+                                     text::FormatFixed(max, decimals) + " の範囲で設定してください。",
+                                 cmd};
+    }
+    template <class Rec>
+    void Fields(std::span<const NumField<Rec>> fields, const Rec& r, bool unitSI)
+    {
+        for (const NumField<Rec>& f : fields) {
+            std::string label = f.name ? f.name : f.label;
+            label.erase(0, label.find_first_not_of(' '));
+            Value(label.empty() ? "数値" : label, f.Get(r, unitSI), f.min, f.max, f.IsInt() ? 0 : FormatDecimals(f.format));
+        }
+    }
+    std::optional<StoredRangeFault> fault;
+
+private:
+    std::string dialog;
+    int cmd = 0;
+};
+
+std::string RowName(const char* what, int n) { return text::FormatC("%s［%d］", what, n); }
+
+bool UnitSI() { return g_Kihon.unitSI == 1; }
+
+void KihonRanges(RangeWalk& r)
+{
+    r.Dialog("基本条件", ID_KIHON);
+    r.Fields(kihon::Fields(), g_Kihon, UnitSI());
+}
+
+void MoridoRanges(RangeWalk& r)
+{
+    r.Dialog("盛土・埋戻土", ID_MORIDO);
+    r.Fields(morido::Fields(), g_Morido, UnitSI());
+    for (int i = 0; i < Bounded(g_Morido.layerCount, kMaxMoridoLayers); ++i)
+        r.Value(RowName("単位重量", i + 1), g_Morido.layer[i].unitWeight, 0.01, 99.99, 2);
+}
+
+void SoilRanges(RangeWalk& r)
+{
+    r.Dialog("地層データ", ID_SOIL);
+    r.Fields(soil::DepthFields(), g_Soil, UnitSI());
+}
+
+void KentouRanges(RangeWalk& r)
+{
+    r.Dialog("沈下量検討位置", ID_KENTOU);
+    for (int i = 0; i < PositionCount(g_Kentou); ++i)
+        r.Value(RowName("位置", i + 1), g_Kentou.position[i], -999.999, 999.999, 3);
+}
+
+void LoadRanges(RangeWalk& r)
+{
+    r.Dialog("上載荷重", ID_LOAD);
+    // The widths and depths of the loaded area stay 0 until entered: the calculation derives them.
+    for (int i = 0; i < Bounded(g_Load.loadCount, kMaxStripLoads); ++i) {
+        r.Value(RowName("開始位置", i + 1), g_Load.loadStart[i], -999.999, 999.999, 3);
+        r.Value(RowName("終了位置", i + 1), g_Load.loadEnd[i], -999.999, 999.999, 3);
+        r.Value(RowName("荷重強度", i + 1), g_Load.loadIntensity[i], 0.001, 999.999, 3);
+    }
+}
+
+void JibanHeniRanges(RangeWalk& r)
+{
+    r.Dialog("地盤変位量", ID_JIBAN_HENI);
+    const int n = std::min(PositionCount(g_Kentou), kMaxKentouPositions - 1);
+    for (int i = 0; i < n; ++i) {
+        // Entered in mm.
+        if (g_Kihon.inputSokuji == 1)
+            r.Value(RowName("即時沈下量", i + 1), g_Kentou.sokujiChinka[i] * 1000.0, 0, 9999.9, 1);
+        if (g_Kihon.inputChinka == 1)
+            r.Value(RowName("圧密沈下量", i + 1), g_Kentou.chinka[i] * 1000.0, 0, 9999.9, 1);
+        if (g_Kihon.inputSokuhou == 1)
+            r.Value(RowName("側方変位量", i + 1), g_Kentou.sokuhouHeni[i] * 1000.0, -9999.9, 9999.9, 1);
+    }
+}
+
+void KeijyoTateRanges(RangeWalk& r)
+{
+    r.Dialog("函軸方向定義", ID_KEIJYO_TATE);
+    const KeijyoTateData& a = g_KeijyoTate;
+    // Without spans the axis is not used (the subgrade reactions are entered directly).
+    if (AxisSpans(a) == 0)
+        return;
+    r.Fields(axis::WaterFields(g_Kihon.culvertType), a, true);
+    for (const NumField<KeijyoTateData>& f : axis::PageFields(g_Kihon.culvertType))
+        // A concrete pipe's inner diameter follows from its outer one.
+        if (!(g_Kihon.culvertType == culvert::kConcretePipe && f.field == &KeijyoTateData::innerDiameter))
+            r.Fields(std::span<const NumField<KeijyoTateData>>(&f, 1), a, true);
+    for (int s = 0; s < AxisSpans(a); ++s) {
+        r.Value(RowName("ブロック数", s + 1), a.blockCount[s], 0, kMaxBlocks, 0);
+        for (int b = 0; b < Bounded(a.blockCount[s], kMaxBlocks); ++b)
+            r.Value(text::FormatC("ブロック長［スパン %d ブロック %d］", s + 1, b + 1), a.blockLength[s][b], 0.001,
+                    99.999, 3);
+    }
+}
+
+void TugiteRanges(RangeWalk& r)
+{
+    r.Dialog("継手部補助入力", ID_TUGITE);
+    const int joints = joints::JointCount(g_TateModel);
+    for (const joints::AuxField& f : joints::AuxFields(g_Tugite.jointType))
+        for (int j = 0; j < joints; ++j)
+            r.Value(std::string(f.title.For(UnitSI())) + "［" + joints::JointLabel(j) + "］",
+                    joints::AuxValue(f, g_Tugite, j), f.colMin, f.colMax, FormatDecimals(f.format));
+}
+
+void KeijyoPointRanges(RangeWalk& r)
+{
+    r.Dialog("断面の位置", ID_KEIJYO_POINT);
+    for (int s = 0; s < ModelSpans(g_TateModel); ++s)
+        r.Value(RowName("スパン長", s + 1), g_TateModel.spanLength[s], 0, 99.999, 3);
+}
+
+void TateValRanges(RangeWalk& r)
+{
+    if (!subgrade::Editable(g_Kihon, g_KeijyoTate))
+        return;
+    r.Dialog("地盤反力係数", ID_TATE_VAL);
+    for (int s = 0; s < ModelSpans(g_TateModel); ++s)
+        for (const auto& [side, name] : {std::pair{&g_TateVal.normal[s], "常時"}, {&g_TateVal.seismic[s], "地震時"}})
+            for (int b = 0; b < Bounded(g_TateVal.blockCount[s], kMaxBlocks); ++b) {
+                const auto at = [&](const char* what) {
+                    return text::FormatC("%s［%s スパン %d ブロック %d］", what, name, s + 1, b + 1);
+                };
+                r.Value(at("開始位置"), side->blockStart[b], 0, 99.999, 3);
+                r.Value(at("終了位置"), side->blockEnd[b], 0.001, 99.999, 3);
+                r.Value(at("軸方向地盤反力係数"), side->axial[b], 0, subgrade::kCoefficientMax, 2);
+                r.Value(at("鉛直方向地盤反力係数"), side->vertical[b], 0, subgrade::kCoefficientMax, 2);
+            }
+}
+
+double AxisLength()
+{
+    double length = 0;
+    for (int s = 0; s < ModelSpans(g_TateModel); ++s)
+        length += g_TateModel.spanLength[s];
+    return length;
+}
+
+void TateHeniRanges(RangeWalk& r)
+{
+    if (g_Kihon.camber != 1)
+        return;
+    r.Dialog("キャンバー量", ID_TATE_HENI);
+    for (int i = 0; i < Bounded(g_TateHeni.camberCount, kMaxCamberPoints); ++i) {
+        r.Value(RowName("位置", i + 1), g_TateHeni.camberPos[i], 0, AxisLength(), 3);
+        r.Value(RowName("キャンバー量", i + 1), g_TateHeni.camberValue[i] * 1000.0, 0, 9999.9, 1);
+    }
+}
+
+void ConnectRanges(RangeWalk& r)
+{
+    r.Dialog("継手バネ", ID_CONNECT);
+    const char* names[kSpringRows] = {"軸方向バネ定数", "せん断バネ定数", "曲げバネ定数", "初期折れ角"};
+    for (int row = 0; row < kSpringRows; ++row) {
+        if (!joints::SpringEntered(row, g_Tugite.jointType, g_Kihon.inputTugite == 1, g_Kihon.dakuInputMode))
+            continue;
+        const bool angle = row == joints::kBendAngle;
+        for (int j = 0; j < joints::JointCount(g_TateModel); ++j)
+            r.Value(std::string(names[row]) + "［" + joints::JointLabel(j) + "］", g_Tugite.spring[row][j],
+                    angle ? -joints::kBendAngleLimit : 0, angle ? joints::kBendAngleLimit : joints::kSpringMax,
+                    angle ? 3 : 1);
+    }
+}
+
+void YaitaRanges(RangeWalk& r)
+{
+    r.Dialog("矢板(杭)バネ", ID_YAITA);
+    for (const auto& [side, name] : {std::pair{&g_Yaita.normal, "常時"}, {&g_Yaita.seismic, "地震時"}})
+        for (int i = 0; i < Bounded(g_Yaita.pileCount, kMaxPiles); ++i) {
+            const auto at = [&](const char* what) { return text::FormatC("%s［%s %d］", what, name, i + 1); };
+            r.Value(at("位置"), side->pilePos[i], 0, 99.999, 3);
+            r.Value(at("鉛直バネ定数"), side->pileKv[i], 0, 9999999.9, 1);
+            r.Value(at("水平バネ定数"), side->pileKh[i], 0, 9999999.9, 1);
+            r.Value(at("曲げバネ定数"), side->pileKr[i], 0, 9999999.9, 1);
+        }
+}
+
+void TateLoadRanges(RangeWalk& r)
+{
+    using namespace tateload;
+    r.Dialog("荷重データの設定", ID_TATE_LOAD);
+    const int spans = ModelSpans(g_TateModel);
+    double offsets[kMaxSpans];
+    SpanOffsets(g_TateModel, g_Kihon.loadPosMode, offsets);
+    // Case 1 made by the automatic creation is shown, not edited.
+    const bool automatic = IsCaseOneAutomatic(g_TateLoad, g_Kihon);
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        if (automatic && (tab == 0 || tab == kLoadCases))
+            continue;
+        const TateLoadList& list = ListOfTab(g_TateLoad, tab);
+        for (int s = 0; s < spans; ++s) {
+            const double end = std::max(99.999, offsets[s] + g_TateModel.spanLength[s]);
+            const TateLoadSpan& loads = list.span[s];
+            for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j) {
+                const auto at = [&](const char* what) {
+                    return text::FormatC("%s［%s ケース %d スパン %d 荷重 %d］", what, tab < kLoadCases ? "常時" : "地震時",
+                                         tab % kLoadCases + 1, s + 1, j + 1);
+                };
+                r.Value(at("開始位置"), loads.loadValue[3][j] + offsets[s], 0, end, 3);
+                if (loads.loadType[j] == kTrapezoid) {
+                    r.Value(at("終了位置"), loads.loadValue[4][j] + offsets[s], 0, end, 3);
+                    r.Value(at("台形荷重 開始位置"), loads.loadValue[5][j], -99999.999, 99999.999, 3);
+                    r.Value(at("台形荷重 終了位置"), loads.loadValue[6][j], -99999.999, 99999.999, 3);
+                } else {
+                    const int kind = std::clamp<int>(loads.loadType[j], kAxial, kMoment);
+                    r.Value(at("荷重値"), loads.loadValue[kind - 1][j], -99999.999, 99999.999, 3);
+                }
+            }
+        }
+    }
+}
+
+void ConbineRanges(RangeWalk& r)
+{
+    r.Dialog("荷重組合せケース", ID_CONBINE);
+    for (int c = 0; c < kLoadCases; ++c) {
+        r.Value(text::FormatC("割増係数［常時 %d］", c + 1), g_TateLoad.factorN[c], 0.1, 9.99, 2);
+        r.Value(text::FormatC("割増係数［地震時 %d］", c + 1), g_TateLoad.factorE[c], 0.1, 9.99, 2);
+    }
+}
+
+void KukeiRanges(RangeWalk& r)
+{
+    r.Dialog("応力度照査断面", ID_KUKEI);
+    for (int s = 0; s < ModelSpans(g_TateModel); ++s) {
+        const KukeiSection& c = g_Kukei.section[s];
+        const auto at = [&](const char* what) { return text::FormatC("%s［スパン %d］", what, s + 1); };
+        r.Value(at("部材幅"), c.memberWidth, 0, 99.999, 3);
+        r.Value(at("部材高"), c.memberHeight, 0, 99.999, 3);
+        r.Value(at("ウェブ幅"), c.webWidth1, 0, 99.999, 3);
+        r.Value(at("部材厚 頂版側"), c.flangeThickness1, 0, 99.999, 3);
+        r.Value(at("部材厚 底版側"), c.flangeThickness2, 0, 99.999, 3);
+        for (const KukeiBar* b : {&c.barTop1, &c.barTop2, &c.barBottom1, &c.barBottom2}) {
+            r.Value(at("鉄筋本数"), b->count, 0, 99, 0);
+            r.Value(at("かぶり"), b->cover, 0, 999, 0);
+        }
+    }
+}
+
+void TateOptionRanges(RangeWalk& r)
+{
+    r.Dialog("縦断方向の計算条件", ID_TATE_OPTION);
+    const TateOptionData& o = g_TateOption;
+    const int least = o.divisionMode == 1 ? 1 : 0;
+    for (int s = 0; s < ModelSpans(g_TateModel); ++s) {
+        r.Value(RowName("間隔", s + 1), o.divisionInterval[s], 0, 9999, 0);
+        r.Value(RowName("分割数", s + 1), o.divisionCount[s], least, tateoption::kMaxDivisions, 0);
+        const int points = tateoption::ForcePointCount(o.forcePoint[s]);
+        for (int i = 0; i < points; ++i)
+            r.Value(text::FormatC("任意断面照査位置［スパン %d 位置 %d］", s + 1, i + 1), o.forcePoint[s][i], 0,
+                    g_TateModel.spanLength[s], 3);
+    }
+}
+
+} // namespace
+
+std::optional<StoredRangeFault> FindStoredRangeFault(int kind)
+{
+    using Check = void (*)(RangeWalk&);
+    const Check ground[] = {MoridoRanges, SoilRanges, KentouRanges, LoadRanges, JibanHeniRanges};
+    const Check longitudinal[] = {KeijyoTateRanges, TugiteRanges, KeijyoPointRanges, TateValRanges,
+                                  TateHeniRanges,   ConnectRanges, YaitaRanges,      TateLoadRanges,
+                                  ConbineRanges,    KukeiRanges,   TateOptionRanges};
+    RangeWalk r;
+    KihonRanges(r);
+    if (kind != 3)
+        for (Check c : ground)
+            c(r);
+    if (kind != 2)
+        for (Check c : longitudinal)
+            c(r);
+    return r.fault;
+}
