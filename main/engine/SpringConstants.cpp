@@ -104,16 +104,27 @@ void CalcPileKv(int pile, YaitaSide& state, const YaitaInpRow& in, YaitaOutData&
     state.pileKv[pile] = FiniteOrZero(DivideSafe(out.springCoef * ae * in.count, in.length));
 }
 
+bool IsHelperKv(const YaitaInpRow& in, double kv, double inUse)
+{
+    YaitaSide side{};
+    YaitaOutData out{};
+    CalcPileKv(0, side, in, out, kv);
+    return std::llround(side.pileKv[0] * 10.0) == std::llround(inUse * 10.0);
+}
+
 void CalcYaitaKv(YaitaData& yaita, YaitaInpData& inp, YaitaOutData (&out)[kMaxPiles], int count)
 {
     const int n = std::clamp(count, 0, kMaxPiles);
     yaita.pileCount = n;
     for (int i = 0; i < n; ++i) {
         inp.row[i].pos = yaita.normal.pilePos[i];
-        // A pile stands where it stands in both states: the earthquake list takes the normal
-        // list's span and position, as a user who fills only the normal tab expects.
-        yaita.seismic.pileSpan[i] = yaita.normal.pileSpan[i];
-        yaita.seismic.pilePos[i] = yaita.normal.pilePos[i];
+        // An earthquake pile with no place entered (a new row: the first span, no position)
+        // stands where its normal pile stands, as a user who fills only the normal tab expects;
+        // a place entered for the earthquake state stays.
+        if (yaita.seismic.pileSpan[i] <= 1 && IsZeroTol(yaita.seismic.pilePos[i])) {
+            yaita.seismic.pileSpan[i] = yaita.normal.pileSpan[i];
+            yaita.seismic.pilePos[i] = yaita.normal.pilePos[i];
+        }
         CalcPileKv(i, yaita.normal, inp.row[i], out[i], inp.row[i].kvNormal);
         CalcPileKv(i, yaita.seismic, inp.row[i], out[i], inp.row[i].kvSeismic);
     }

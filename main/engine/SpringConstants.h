@@ -18,9 +18,9 @@ void CalcPrestrainedRubberSpring(const PrestrainedRubberInput& in, double& kF, d
 // jointCount joints by the record's joint type; other joint types stay 0.
 void CalcTugiteSpring(TugiteData& tugite, int jointCount, int unitSI);
 
-// Vertical springs of the first count piles in both states; the earthquake state takes those
-// piles' spans and positions from the normal state, and every spring the engineer entered
-// (horizontal, bending, piles beyond the count) stays. The normal positions are copied into the
+// Vertical springs of the first count piles in both states; an earthquake pile with no place
+// entered (the first span, position 0) takes its span and position from the normal state, and
+// every place and spring the engineer entered (horizontal, bending, piles beyond the count) stays. The normal positions are copied into the
 // auxiliary rows; out receives the formula terms of the earthquake pass.
 void CalcYaitaKv(YaitaData& yaita, YaitaInpData& inp, YaitaOutData (&out)[kMaxPiles], int count);
 
@@ -30,6 +30,10 @@ void CalcPileKv(int pile, YaitaSide& state, const YaitaInpRow& in, YaitaOutData&
 
 // The formula terms of one pile with the tip coefficient kv.
 YaitaOutData PileTerms(const YaitaInpRow& in, double kv);
+// Whether the vertical spring `inUse` of a pile is the one the helper gives it with the tip
+// coefficient kv, at the 0.1 that the dialog and the report show: a spring typed over the
+// helper's is not.
+bool IsHelperKv(const YaitaInpRow& in, double kv, double inUse);
 // The terms the report prints for a pile: those CalcYaitaKv leaves (the earthquake pass), derived
 // from the auxiliary row alone, so a reopened project prints what it printed before.
 YaitaOutData ReportedPileTerms(const YaitaInpRow& in);

@@ -120,9 +120,13 @@ void WriteYaitaCoefTable(clsZVOut& report)
     CentredRow(report, C::BORDER_TYPE_ALL, {"", "α", "γ", "λ"});
     for (int i = 1; i <= PileCount(); ++i) {
         const YaitaOutRecord& o = YAITAOUT[i];
-        CentredRow(report, C::BORDER_TYPE_ALL,
-                   {std::to_string(i), FormatFixed(o.springCoef, 6, 5), FormatFixed(o.gamma, 6, 5),
-                    FormatFixed(o.betaL, 6, 5)});
+        // The terms are the earthquake pass's: a spring typed over its result has none.
+        if (o.typedSeismic)
+            CentredRow(report, C::BORDER_TYPE_ALL, {std::to_string(i), "－", "－", "－"});
+        else
+            CentredRow(report, C::BORDER_TYPE_ALL,
+                       {std::to_string(i), FormatFixed(o.springCoef, 6, 5), FormatFixed(o.gamma, 6, 5),
+                        FormatFixed(o.betaL, 6, 5)});
     }
     report.WriteChart({.Leftmargin = 2, .Section = 1});
     report.LineSpaces(1);
@@ -134,12 +138,20 @@ void WriteYaitaSpringTable(clsZVOut& report, const YaitaPilesRecord& piles)
     CentredRow(report, C::BORDER_TYPE_VERT, {"", "スパン番号", "位置", "Ｋ@_{v}", "Ｋ@_{s}", "Ｋ@_{m}"});
     CentredRow(report, C::BORDER_TYPE_ALL,
                {"", "", "(m)", out1::unitLineLoad, out1::unitLineLoad, Inp01.unitSI ? "(kN･m/rad)" : "(tf･m/rad)"});
-    for (int i = 1; i <= PileCount(); ++i)
+    // A vertical spring typed over the helper's result is marked as entered: no derivation gives it.
+    const bool seismic = &piles == &Inp10.seismic;
+    bool typed = false;
+    for (int i = 1; i <= PileCount(); ++i) {
+        const bool entered = YAITAINP[1].sheetCount != 0 && (seismic ? YAITAOUT[i].typedSeismic : YAITAOUT[i].typedNormal);
+        typed = typed || entered;
         CentredRow(report, C::BORDER_TYPE_ALL,
                    {std::to_string(i), "スパン " + std::to_string(piles.span[i]), FormatFixed(piles.pos[i], 5, 3),
-                    FormatFixed(piles.kVertical[i], 8, 1), FormatFixed(piles.kHorizontal[i], 8, 1),
+                    FormatFixed(piles.kVertical[i], 8, 1) + (entered ? "＊" : ""), FormatFixed(piles.kHorizontal[i], 8, 1),
                     FormatFixed(piles.kBending[i], 8, 1)});
+    }
     report.WriteChart({.Leftmargin = 2, .Section = 3});
+    if (typed)
+        Line(report, "　　＊：入力値（軸方向バネ定数の算出によらない値）", 1);
     report.LineSpaces(1);
 }
 

@@ -238,7 +238,8 @@ struct YaitaInpRecord {
 };
 
 struct YaitaOutRecord {
-    double springCoef, gamma, betaL;
+    double springCoef, gamma, betaL; // of the earthquake pass
+    int typedNormal, typedSeismic;   // 1: the state's spring was typed over the helper's
 };
 
 struct CurveRecord {

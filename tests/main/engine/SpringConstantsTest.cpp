@@ -158,7 +158,8 @@ TEST(YaitaKv, PileHeadStiffnessMatchesABarOnShaftSpringsWithATipSpring)
 }
 
 // The helper computes the vertical springs only: every span, position, horizontal and bending
-// spring the engineer entered stays, in both states, and so does every pile beyond the count.
+// spring the engineer entered stays, in both states, and so does every pile beyond the count. An
+// earthquake pile with no place entered stands where its normal pile stands.
 TEST(YaitaKv, OnlyTheVerticalSpringsOfTheCountedPilesChange)
 {
     YaitaData y{};
@@ -175,14 +176,17 @@ TEST(YaitaKv, OnlyTheVerticalSpringsOfTheCountedPilesChange)
         }
         inp.row[i] = Pile(5000.0, 1);
     }
+    // Pile 1's earthquake row is as a new row shows it: the first span, no position.
+    y.seismic.pileSpan[1] = 1;
+    y.seismic.pilePos[1] = 0.0;
     const YaitaData before = y;
     CalcYaitaKv(y, inp, out, 2);
     EXPECT_EQ(y.pileCount, 2);
     for (int i = 0; i < kMaxPiles; ++i) {
         SCOPED_TRACE(testing::Message() << "pile " << i);
         for (auto [now, was] : {std::pair{&y.normal, &before.normal}, std::pair{&y.seismic, &before.seismic}}) {
-            // The counted piles stand in the earthquake state where they stand in the normal one.
-            const YaitaSide& place = i < 2 ? before.normal : *was;
+            // Only the earthquake pile without a place takes the normal pile's.
+            const YaitaSide& place = i == 1 && now == &y.seismic ? before.normal : *was;
             EXPECT_EQ(now->pileSpan[i], place.pileSpan[i]);
             EXPECT_EQ(now->pilePos[i], place.pilePos[i]);
             EXPECT_EQ(now->pileKh[i], was->pileKh[i]);

@@ -384,3 +384,29 @@ TEST_F(BasisEndToEnd, ReopenedProjectPrintsThePilesAsBefore)
         }
     }
 }
+
+// A vertical spring typed over the helper's result is printed as entered, beside no derivation
+// that would give another value; the pile whose spring is the helper's keeps its terms.
+TEST_F(BasisEndToEnd, ATypedPileSpringPrintsAsEnteredWithoutADerivation)
+{
+    MakeBasisProject(culvert::kBox1, 0.0);
+    g_Yaita.seismic.pileKv[0] = 9999.0;
+    const std::vector<std::string> piles = Part(Sketch(Report()), "矢板(杭)バネ定数", "継手部バネ定数");
+    std::vector<std::vector<std::string>> coef, quakeSprings;
+    bool note = false;
+    for (std::size_t i = 1; i < piles.size(); ++i) {
+        if (piles[i].rfind("| 0;@c;α", 0) == 0)
+            coef = SketchRows(piles, i);
+        else if (piles[i - 1] == "　　地震時")
+            quakeSprings = SketchRows(piles, i);
+        note = note || piles[i].find("＊：入力値") != std::string::npos;
+    }
+    ASSERT_EQ(coef.size(), 3u);
+    ASSERT_EQ(quakeSprings.size(), 4u);
+    EXPECT_EQ(quakeSprings[2][4], "9999.0＊");
+    EXPECT_EQ(coef[1][2], "－"); // no α that gives 9999.0
+    EXPECT_EQ(coef[1][4], "－");
+    EXPECT_GT(std::stod(coef[2][2]), 0.0);
+    EXPECT_EQ(quakeSprings[3][4].find("＊"), std::string::npos);
+    EXPECT_TRUE(note);
+}
