@@ -40,7 +40,9 @@ public:
     // A value as its dialog shows it (at `decimals`) against its closed range; `what` names it.
     void Value(const std::string& what, double shown, double min, double max, int decimals)
     {
-        if (fault)
+        // A 0 where the range holds none is a value never entered: the dialog's and the
+        // calculation's own checks ask for it.
+        if (fault || (shown == 0.0 && (min > 0 || max < 0)))
             return;
         // The dialog compares the value it shows, rounded to its decimals.
         const double v = text::ParseDouble(text::FormatFixed(shown, decimals));

@@ -155,7 +155,7 @@ TEST_F(MainFrameTest, ACompleteProjectEnteredThroughTheDialogsCalculatesAndReope
             d.OnCurveTable(kind);
         };
         const char* elogP[3][2] = {{"10", "1.500"}, {"100", "1.300"}, {"1000", "1.000"}};
-        const char* logCv[3][2] = {{"10", "200"}, {"100", "150"}, {"1000", "100"}};
+        const char* logCv[3][2] = {{"10", "2.0"}, {"100", "1.5"}, {"1000", "1.0"}}; // within the shown 0 to 9.999999
         makeCurve(curvelib::kElogP, elogP);
         makeCurve(curvelib::kLogCv, logCv);
         d.CountEdit()->SetInt(2);

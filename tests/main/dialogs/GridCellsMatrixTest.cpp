@@ -516,11 +516,14 @@ void Enter(const Entry& e, const QString& t, bool pasted)
     QApplication::processEvents();
 }
 
-// Whether the calculation checks the entry's value in a stored project. Not the counts (a file's
+// Whether the calculation checks the entry's value in a stored project. Not a 0 outside the range
+// (a value never entered, which the checks of missing input name), not the counts (a file's
 // counts are bounded when it is read), not the loaded area's widths and depths (0 until entered:
 // the calculation derives them), and not yet the soil layers' and the cross sections' grids.
-bool CheckedWhenStored(const std::string& dialog, const Entry& e)
+bool CheckedWhenStored(const std::string& dialog, const Entry& e, const QString& value)
 {
+    if (text::ParseDouble(value.toStdString()) == 0.0)
+        return false;
     if (e.field && qobject_cast<CEnterSpin*>(e.field))
         return false;
     if (dialog == "上載荷重" && e.field)
@@ -665,7 +668,7 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
                     // A check of an order may name the row beside the value's.
                     if (e.grid)
                         EXPECT_EQ(e.grid->CurCol(), e.col) << what;
-                    if (!CheckedWhenStored(d.name, e))
+                    if (!CheckedWhenStored(d.name, e, *t))
                         continue;
                     // The value as a file holds it: the working copy read from the controls.
                     d.commit(*dlg);

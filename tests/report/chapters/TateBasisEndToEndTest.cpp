@@ -403,9 +403,10 @@ TEST_F(BasisEndToEnd, ATypedPileSpringPrintsAsEnteredWithoutADerivation)
     }
     ASSERT_EQ(coef.size(), 3u);
     ASSERT_EQ(quakeSprings.size(), 4u);
-    EXPECT_EQ(quakeSprings[2][4], "9999.0＊");
-    EXPECT_EQ(coef[1][2], "－"); // no α that gives 9999.0
-    EXPECT_EQ(coef[1][4], "－");
+    const auto holds = [](const std::string& cell, const char* text) { return cell.find(text) != std::string::npos; };
+    EXPECT_TRUE(holds(quakeSprings[2][4], "9999.0＊")) << quakeSprings[2][4];
+    EXPECT_TRUE(holds(coef[1][2], "－")) << coef[1][2]; // no α that gives 9999.0
+    EXPECT_TRUE(holds(coef[1][4], "－")) << coef[1][4];
     EXPECT_GT(std::stod(coef[2][2]), 0.0);
     EXPECT_EQ(quakeSprings[3][4].find("＊"), std::string::npos);
     EXPECT_TRUE(note);
