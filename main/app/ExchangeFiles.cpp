@@ -412,13 +412,10 @@ void WriteYaitaOut(ExchangeWriter& w)
 {
     // The terms are not in the project file: derived from the auxiliary rows, the report of a
     // reopened project prints what it printed before.
-    // Each state says whether its spring was typed over the helper's: the report derives it not.
     w.Line(exchange::kYaitaOut);
     for (int i = 0; i < PileCount(); ++i) {
-        const YaitaInpRow& row = g_YaitaInp.row[i];
-        const YaitaOutData t = ReportedPileTerms(row);
-        w.Line(t.springCoef, t.gamma, t.betaL, int(!IsHelperKv(row, row.kvNormal, g_Yaita.normal.pileKv[i])),
-               int(!IsHelperKv(row, row.kvSeismic, g_Yaita.seismic.pileKv[i])));
+        const YaitaOutData t = ReportedPileTerms(g_YaitaInp.row[i]);
+        w.Line(t.springCoef, t.gamma, t.betaL);
     }
 }
 

@@ -104,14 +104,6 @@ void CalcPileKv(int pile, YaitaSide& state, const YaitaInpRow& in, YaitaOutData&
     state.pileKv[pile] = FiniteOrZero(DivideSafe(out.springCoef * ae * in.count, in.length));
 }
 
-bool IsHelperKv(const YaitaInpRow& in, double kv, double inUse)
-{
-    YaitaSide side{};
-    YaitaOutData out{};
-    CalcPileKv(0, side, in, out, kv);
-    return std::llround(side.pileKv[0] * 10.0) == std::llround(inUse * 10.0);
-}
-
 void CalcYaitaKv(YaitaData& yaita, YaitaInpData& inp, YaitaOutData (&out)[kMaxPiles], int count)
 {
     const int n = std::clamp(count, 0, kMaxPiles);

@@ -30,10 +30,6 @@ void CalcPileKv(int pile, YaitaSide& state, const YaitaInpRow& in, YaitaOutData&
 
 // The formula terms of one pile with the tip coefficient kv.
 YaitaOutData PileTerms(const YaitaInpRow& in, double kv);
-// Whether the vertical spring `inUse` of a pile is the one the helper gives it with the tip
-// coefficient kv, at the 0.1 that the dialog and the report show: a spring typed over the
-// helper's is not.
-bool IsHelperKv(const YaitaInpRow& in, double kv, double inUse);
 // The terms the report prints for a pile: those CalcYaitaKv leaves (the earthquake pass), derived
 // from the auxiliary row alone, so a reopened project prints what it printed before.
 YaitaOutData ReportedPileTerms(const YaitaInpRow& in);

@@ -6,6 +6,7 @@
 #include "report/core/out1.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace tatebasis;
@@ -112,6 +113,17 @@ void WriteYaitaInputTable(clsZVOut& report)
     report.LineSpaces(1);
 }
 
+// The earthquake spring of pile i is not the one its printed terms give, K_v = α･A_p･E_p･n / L, at
+// the 0.1 printed: it was typed over the helper's result.
+static bool TypedOverHelper(int i)
+{
+    const YaitaInpRecord& p = YAITAINP[i];
+    if (p.length == 0)
+        return false;
+    const double derived = YAITAOUT[i].springCoef * p.netArea * p.youngModulus * p.sheetCount / p.length;
+    return std::llround(derived * 10.0) != std::llround(Inp10.seismic.kVertical[i] * 10.0);
+}
+
 void WriteYaitaCoefTable(clsZVOut& report)
 {
     ChartArgs chart = PileChart(8, ReportArg({6, 16, 16, 16}), 1);
@@ -121,7 +133,7 @@ void WriteYaitaCoefTable(clsZVOut& report)
     for (int i = 1; i <= PileCount(); ++i) {
         const YaitaOutRecord& o = YAITAOUT[i];
         // The terms are the earthquake pass's: a spring typed over its result has none.
-        if (o.typedSeismic)
+        if (TypedOverHelper(i))
             CentredRow(report, C::BORDER_TYPE_ALL, {std::to_string(i), "－", "－", "－"});
         else
             CentredRow(report, C::BORDER_TYPE_ALL,
@@ -142,7 +154,7 @@ void WriteYaitaSpringTable(clsZVOut& report, const YaitaPilesRecord& piles)
     const bool seismic = &piles == &Inp10.seismic;
     bool typed = false;
     for (int i = 1; i <= PileCount(); ++i) {
-        const bool entered = YAITAINP[1].sheetCount != 0 && (seismic ? YAITAOUT[i].typedSeismic : YAITAOUT[i].typedNormal);
+        const bool entered = seismic && YAITAINP[1].sheetCount != 0 && TypedOverHelper(i);
         typed = typed || entered;
         CentredRow(report, C::BORDER_TYPE_ALL,
                    {std::to_string(i), "スパン " + std::to_string(piles.span[i]), FormatFixed(piles.pos[i], 5, 3),

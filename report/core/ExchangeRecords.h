@@ -238,8 +238,7 @@ struct YaitaInpRecord {
 };
 
 struct YaitaOutRecord {
-    double springCoef, gamma, betaL; // of the earthquake pass
-    int typedNormal, typedSeismic;   // 1: the state's spring was typed over the helper's
+    double springCoef, gamma, betaL;
 };
 
 struct CurveRecord {

@@ -424,8 +424,7 @@ void ReadYaitaInp(Reader& r)
 void ReadYaitaOut(Reader& r)
 {
     for (int i = 1; i <= Inp10.pileCount; ++i)
-        r >> YAITAOUT[i].springCoef >> YAITAOUT[i].gamma >> YAITAOUT[i].betaL >> YAITAOUT[i].typedNormal
-          >> YAITAOUT[i].typedSeismic;
+        r >> YAITAOUT[i].springCoef >> YAITAOUT[i].gamma >> YAITAOUT[i].betaL;
 }
 
 void ReadCurves(Reader& r, CurveRecord (&table)[rpt::kCurves + 1])

@@ -662,12 +662,14 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
                     QWidget* control = e.grid ? static_cast<QWidget*>(e.grid) : e.field;
                     const QWidget* focus = dlg->focusWidget();
                     // (A dialog's own check of a count shows the rows it counts.)
-                    if (e.grid || message == range)
+                    if (e.grid || message == range) {
                         EXPECT_TRUE(focus == control || (focus && control->isAncestorOf(focus))) << what;
+                    }
                     EXPECT_TRUE(control->isVisibleTo(dlg.get())) << what;
                     // A check of an order may name the row beside the value's.
-                    if (e.grid)
+                    if (e.grid) {
                         EXPECT_EQ(e.grid->CurCol(), e.col) << what;
+                    }
                     if (!CheckedWhenStored(d.name, e, *t))
                         continue;
                     // The value as a file holds it: the working copy read from the controls.

@@ -1,3 +1,4 @@
+#include "report/core/UnitKeta.h"
 #include "report/chapters/TateBasisSections.h"
 
 #include "tests/report/chapters/ChapterFixture.h"
@@ -38,9 +39,11 @@ protected:
             Inp10.normal.kHorizontal[i] = 100.0 * i;
             Inp10.normal.kVertical[i] = 2000.04 + i;
             Inp10.normal.kBending[i] = 3.0;
-            Inp10.seismic.kVertical[i] = 4000.0 + i;
             YAITAINP[i] = {0.0, 0.0123, 2.0e8, 12.5, i == 1 ? firstSheets : 2, 0.0, 1.6, 3000, 6000, 40.0, i % 2 == 1};
             YAITAOUT[i] = {0.812345, i % 2 == 1 ? 0.1 : 0.0, 1.234567};
+            // The helper's result, K_v = α･A_p･E_p･n / L (a spring typed over it prints marked).
+            const int n = YAITAINP[i].sheetCount;
+            Inp10.seismic.kVertical[i] = n != 0 ? 0.812345 * 0.0123 * 2.0e8 * n / 12.5 : 4000.0 + i;
         }
     }
 };
@@ -155,7 +158,7 @@ TEST_F(LoadCases, PileSectionDerivationGateUnitsAndTheFiftyPileBreak)
                                                        c.si ? "（kN/m）" : "（tf/m）", c.si ? "(kN･m/rad)" : "(tf･m/rad)"}));
         // K_v stands before K_s, although the piles' records hold K_s first.
         EXPECT_EQ(normal[2], (std::vector<std::string>{"0", "1", "スパン 2", "    0.500", "    2001.0", "     100.0", "       3.0"}));
-        EXPECT_EQ(seismic[2][4], "    4001.0");
+        EXPECT_EQ(seismic[2][4], UnitKeta::FormatFixed(Inp10.seismic.kVertical[1], 8, 1));
         const auto quake = std::find_if(doc.begin(), doc.end(), [](const std::string& l) { return TextOf(l) == "　　地震時"; });
         ASSERT_NE(quake, doc.end());
         const bool breakBefore = quake != doc.begin() && *(quake - 1) == "@f;";
