@@ -425,6 +425,8 @@ CGridStd* GridBeside(QWidget* button)
             if (g->isVisible())
                 return g;
     return nullptr;
+}
+
 // One number a user can enter: a grid cell or a field, with the range it shows.
 struct Entry {
     CGridStd* grid = nullptr;   // a cell of this grid, or
@@ -599,6 +601,8 @@ TEST(GridCellsMatrix, EveryGridShowsTheRowsItStores)
             }
         }
     }
+}
+
 // A value just outside either end of the range a number cell or field shows, typed or pasted, is
 // refused: by the paste itself, or at OK with the range named and the cell or field brought
 // forward. Stored in the project as an older or edited file may hold it, the calculation refuses
