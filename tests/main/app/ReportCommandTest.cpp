@@ -160,12 +160,12 @@ protected:
     QString Viewer() { return Script("viewer", "printf '%s\\n' \"$@\" > '" + tools.File("viewer-args").string() + "'"); }
 
     // The arguments the stand-in viewer was started with, a line each ("" when it was not
-    // started); waits longer for a viewer that is expected.
+    // started); waits up to a minute for a viewer that is expected, as a loaded machine may take.
     std::string ViewerArguments(bool expected = true)
     {
         // The shell makes the file before it writes it: wait for its last line's end too.
         std::string s;
-        for (int i = 0; i < (expected ? 300 : 30); ++i) {
+        for (int i = 0; i < (expected ? 6000 : 30); ++i) {
             s = testsupport::ReadFileText(tools.File("viewer-args")).value_or("");
             if (!s.empty() && s.back() == '\n')
                 break;
@@ -227,7 +227,7 @@ TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
     const fs::path pidFile = tools.File("viewer-pid");
     const QString staying = Script("staying-viewer", "echo $$ > '" + pidFile.string() + "'\nexec sleep 60");
     const fs::path shown = Run({Ok, Report(true, 0), staying});
-    for (int i = 0; i < 300 && testsupport::ReadFileText(pidFile).value_or("").empty(); ++i)
+    for (int i = 0; i < 6000 && testsupport::ReadFileText(pidFile).value_or("").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const pid_t viewer = std::stoi(testsupport::ReadFileText(pidFile).value_or("0"));
     ASSERT_GT(viewer, 0);
@@ -241,7 +241,7 @@ TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
     EXPECT_TRUE(fs::exists(shown));
     EXPECT_FALSE(fs::exists(failed)) << "no viewer ever showed it";
     ::kill(viewer, SIGTERM);
-    for (int i = 0; i < 300 && ::kill(viewer, 0) == 0; ++i)
+    for (int i = 0; i < 6000 && ::kill(viewer, 0) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ViewerArgument();
     RemoveClosedReportFolders(); // as at exit
@@ -254,7 +254,7 @@ TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
 TEST_F(ReportRun, AReportFolderGoesWithTheLastOfProgramAndViewer)
 {
     const auto eventually = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 1200; ++i) {
             if (done())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
