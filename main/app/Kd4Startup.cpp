@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 
 #include <csignal>
 
@@ -13,10 +14,19 @@
 #include "main/res/AppResources.h"
 #include "platform/files/Folders.h"
 #include "platform/files/ReportFolders.h"
+#include "platform/messages/MessageService.h"
 
 const char* const kNoWorkFolderAdvice =
     "\n\n計算はできません（入力と保存はできます）。書き込めるフォルダを HOME または XDG_DATA_HOME に"
     "指定して起動し直してください。";
+
+std::string NoLocksText(const std::filesystem::path& folder)
+{
+    return "このフォルダではファイルのロックを使えません（ロックのサービスのないネットワークのフォルダなど）。\n" +
+           folder.string() +
+           "\n\n保存の途中で中断されたときのバックアップや作業フォルダが、まだ使われているかどうかは、"
+           "プロセス番号で判断します。";
+}
 
 void InitApplicationIdentity()
 {
@@ -31,9 +41,18 @@ std::string StartProcess(std::string* warning)
     std::signal(SIGXFSZ, SIG_IGN);
     if (std::string problem = files::ProgramFolderProblem(); !problem.empty())
         return problem;
+    // Said once the window is up: a lock may first fail in the middle of a save.
+    files::SetNoLocksHandler([](const std::filesystem::path& folder) {
+        QTimer::singleShot(0, qApp, [text = NoLocksText(folder)] {
+            msg::Show(text, {}, msg::Buttons::Ok, msg::Icon::Warning);
+        });
+    });
     files::RemoveLeftReportFolders();
-    if (std::string problem = files::WorkFolderProblem(); !problem.empty() && warning)
-        *warning = problem + kNoWorkFolderAdvice;
+    std::string said = files::ShippedFilesProblem();
+    if (std::string problem = files::WorkFolderProblem(); !problem.empty())
+        said += (said.empty() ? "" : "\n\n") + problem + kNoWorkFolderAdvice;
+    if (warning)
+        *warning = said;
     return {};
 }
 

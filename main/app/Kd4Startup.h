@@ -18,7 +18,9 @@ void InitApplicationIdentity();
 // A write beyond the file-size limit fails with EFBIG (a save says so) instead of killing the
 // program; the program folder must be safe to use; this program's work folder is made, and the
 // ones of programs that no longer run are removed, as are report folders whose users all ended. When the work folder cannot be made the program
-// goes on without calculations: warning gets the message naming the folder and why.
+// goes on without calculations: warning gets the message naming the folder and why; it also names
+// the shipped files that could not be copied into the program folder. Where a lock cannot be
+// taken, the program says so once, after the window is up.
 std::string StartProcess(std::string* warning = nullptr);
 
 // The end of that warning: what still works and what to do.

@@ -116,7 +116,7 @@ int CreateBeside(const fs::path& target, const char* suffix, mode_t mode, fs::pa
         made = folder / (prefix + std::to_string(::getpid()) + "." + std::to_string(counter++) + suffix);
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
-            ::flock(fd, LOCK_EX); // a new file nobody else has open: does not wait
+            files::TakeLock(fd, LOCK_EX, made); // a new file nobody else has open: does not wait
             return fd;
         }
         if (errno != EEXIST) {
@@ -158,7 +158,7 @@ std::vector<fs::path> LeftSideFiles(const fs::path& target, std::string_view suf
         struct stat st {};
         if (pid <= 0 || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (files::LockHeld(it->path()) || (st.st_size == 0 && pid != ::getpid() && files::ProcessRuns(pid)))
+        if (files::LockHeld(it->path(), pid) || (st.st_size == 0 && pid != ::getpid() && files::ProcessRuns(pid)))
             continue;
         left.push_back(it->path());
     }
@@ -188,17 +188,34 @@ std::string SaveOf(const std::string& prefix, const fs::path& side, std::string_
     return HostTag() + "." + name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
 }
 
-fs::path NoteBackup(const struct stat& file, const fs::path& target, const fs::path& backup)
+// Makes the notes folder when it is missing; 0, else the errno of why it cannot hold a note.
+int PrepareNotes(const fs::path& notes)
+{
+    if (notes.empty())
+        return ENOENT;
+    if (::mkdir(notes.c_str(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    struct stat st {};
+    if (::stat(notes.c_str(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    return ::access(notes.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+// Notes the backup by the file's identity; empty path, with err set, when it cannot.
+fs::path NoteBackup(const struct stat& file, const fs::path& target, const fs::path& backup, int& err)
 {
     const fs::path notes = BackupNotes();
-    if (notes.empty())
+    if ((err = PrepareNotes(notes)) != 0)
         return {};
-    std::error_code ec;
-    fs::create_directories(notes, ec);
     const fs::path note = notes / (Identity(file) + "." + SaveOf(SideFilePrefix(target), backup, ".bak"));
+    std::error_code ec;
     const fs::path absolute = fs::absolute(backup, ec);
-    if (ec || ::symlink(absolute.c_str(), note.c_str()) != 0)
+    if (ec || ::symlink(absolute.c_str(), note.c_str()) != 0) {
+        err = ec ? ec.value() : errno;
         return {};
+    }
     SyncFolder(notes);
     return note;
 }
@@ -228,22 +245,28 @@ std::vector<fs::path> NotedBackups(const fs::path& target, const struct stat& st
         const std::string name = it->path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
         std::error_code linkEc;
         const fs::path backup = fs::read_symlink(it->path(), linkEc);
         struct stat b {};
         if (linkEc || ::lstat(backup.c_str(), &b) != 0 || !S_ISREG(b.st_mode)) {
-            // Gone, or not yet there: its save may still write it under the temporary name.
+            // Not yet there: its save may still write it under the temporary name. A save killed
+            // then had not touched the file yet: what it wrote is of no use, beside whichever name.
             const std::string bak = backup.string();
             const fs::path part = bak.ends_with(".bak") ? fs::path(bak.substr(0, bak.size() - 4) + ".tmp") : fs::path();
-            if (linkEc || part.empty() || ::lstat(part.c_str(), &b) != 0 || !files::LockHeld(part))
-                ::unlink(it->path().c_str());
+            const bool written = !linkEc && !part.empty() && ::lstat(part.c_str(), &b) == 0 && S_ISREG(b.st_mode);
+            if (written && files::LockHeld(part, pid))
+                continue;
+            if (written)
+                ::unlink(part.c_str());
+            ::unlink(it->path().c_str());
             continue;
         }
         // A file made after the backup only took the number of one that was deleted.
         const std::int64_t born = BirthTime(target), backupBorn = BirthTime(backup);
         if (born != 0 && backupBorn != 0 && born > backupBorn)
             continue;
-        if (!files::LockHeld(backup))
+        if (!files::LockHeld(backup, pid))
             found.push_back(backup);
     }
     return found;
@@ -277,7 +300,8 @@ bool FollowLinks(fs::path& target, int& err)
 // to a backup beside it first, on disk before the file is touched, and noted by the file's
 // identity for its other names; the backup goes only once the new content is on disk, or the old
 // content is back. The backup is written under a temporary name and renamed once whole, and stays
-// locked while the save runs: a save killed on the way leaves a backup that nobody holds.
+// locked while the save runs: a save killed on the way leaves a backup that nobody holds. Without
+// the note, opening the file by another name would not find the backup: then nothing is written.
 bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, int& err)
 {
     const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
@@ -292,12 +316,12 @@ bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, 
     bool ok = ::fstat(fd, &st) == 0 && ReadAll(fd, old, err) && (bfd = CreateBeside(target, ".tmp", 0600, part, err)) >= 0;
     fs::path note;
     if (bfd >= 0) {
-        ok = WriteAll(bfd, old.data(), old.size(), err);
-        if (ok && ::fsync(bfd) != 0) ok = false, err = errno;
         const std::string name = part.filename().string();
         backup = part.parent_path() / (name.substr(0, name.size() - 4) + ".bak");
-        // The note comes first, so that no backup is ever there without it.
-        if (ok) note = NoteBackup(st, target, backup);
+        // The note comes first, so that no backup, nor a part of one, is ever there without it.
+        note = NoteBackup(st, target, backup, err);
+        ok = !note.empty() && WriteAll(bfd, old.data(), old.size(), err);
+        if (ok && ::fsync(bfd) != 0) ok = false, err = errno;
         if (ok && ::rename(part.c_str(), backup.c_str()) != 0) ok = false, err = errno;
         if (!ok) {
             ::unlink(part.c_str());
@@ -355,6 +379,8 @@ bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, int& 
         return false;
     }
     RemoveSideFiles(LeftSideFiles(target, ".tmp"));
+    if (exists)
+        NotedBackups(target, old); // removes what saves killed under the file's other names left unfinished
     // Another hard link would keep the old content after a rename.
     if (exists && old.st_nlink > 1) return SaveInPlace(data, target, err);
 
@@ -560,16 +586,31 @@ std::string SaveErrorText(int error)
     return files::WriteErrorText(error);
 }
 
-std::string SaveFailureText(const std::filesystem::path& path, int error)
+std::filesystem::path SaveTarget(const std::filesystem::path& path)
 {
     fs::path target = path;
     int ignored = 0;
-    FollowLinks(target, ignored);
+    return FollowLinks(target, ignored) ? target.lexically_normal() : path;
+}
+
+std::string SaveFailureText(const std::filesystem::path& path, int error)
+{
+    const fs::path target = SaveTarget(path);
     const fs::path folder = FolderOf(target);
     const bool fileWritable = ::access(target.c_str(), W_OK) == 0 || errno == ENOENT;
     const bool folderProblem = (error == EACCES || error == EPERM || error == EROFS) && fileWritable &&
                                ::access(folder.c_str(), W_OK) != 0;
-    return (folderProblem ? "フォルダ " + folder.string() + ": " : std::string()) + SaveErrorText(error);
+    if (folderProblem)
+        return "フォルダ " + folder.string() + ": " + SaveErrorText(error);
+    struct stat st {};
+    const fs::path notes = BackupNotes();
+    if (::stat(target.c_str(), &st) == 0 && st.st_nlink > 1)
+        if (const int notesError = PrepareNotes(notes); notesError != 0)
+            return "フォルダ " + notes.string() + ": " +
+                   (notesError == ENOTDIR ? std::string("フォルダではありません。") : SaveErrorText(notesError)) +
+                   "\nほかの名前（ハードリンク）もあるファイルは、中断に備えたバックアップをこのフォルダに記録してから"
+                   "書き換えます。記録できないため、保存しません。";
+    return SaveErrorText(error);
 }
 
 } // namespace archive

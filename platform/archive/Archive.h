@@ -71,6 +71,10 @@ private:
 // newest first. A file that cannot be read whole may be read from them.
 std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path);
 
+// The file a save to path writes: path itself, or the last target of its symbolic links (path
+// when they cannot be followed).
+std::filesystem::path SaveTarget(const std::filesystem::path& path);
+
 // Why a save failed, for the user (UTF-8): disk full, no permission, read-only file system, ...
 std::string SaveErrorText(int error);
 

@@ -2,6 +2,7 @@
 
 #include "platform/files/ReadFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -19,6 +21,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace files {
@@ -29,6 +32,7 @@ std::mutex g_mutex;
 std::optional<fs::path> g_programFolder;
 std::string g_programFolderProblem;
 std::string g_workFolderProblem;
+std::string g_seedProblem;
 
 // This process's work folder, the program folder it lies in, and the folder's descriptor that holds
 // the lock on it.
@@ -83,8 +87,13 @@ fs::path ResolveProgramFolder()
         std::error_code ec;
         fs::create_directories(folder, ec);
     }
+    g_seedProblem.clear();
+    std::string failures;
     if (!folder.empty())
-        if (fs::path shipped = ShippedDataFolder(); !shipped.empty()) SeedMissingFiles(shipped, folder);
+        if (fs::path shipped = ShippedDataFolder(); !shipped.empty()) SeedMissingFiles(shipped, folder, &failures);
+    if (!failures.empty())
+        g_seedProblem = "プログラムフォルダに次のファイルをコピーできませんでした。\n" + failures +
+                        "\nこれらのファイルを使う入力と計算はできません。空きを作ってから起動し直すと、もう一度コピーします。";
     g_programFolder = folder;
     return folder;
 }
@@ -101,7 +110,7 @@ bool IsStaleWorkFolder(const fs::path& folder)
     const long pid = std::strtol(name.c_str(), nullptr, 10);
     if (pid <= 0 || pid == ::getpid() || ProcessRuns(pid))
         return false;
-    return !LockHeld(folder);
+    return !LockHeld(folder, pid);
 }
 
 void RemoveStaleWorkFolders(const fs::path& base)
@@ -145,6 +154,124 @@ std::string FolderProblemText(const fs::path& folder, int error)
     else
         why = there.string() + ": " + WriteErrorText(error != 0 ? error : EIO);
     return "計算の作業フォルダを作れません。\n" + folder.string() + "\n" + why;
+}
+
+// Errors of a file system that takes no locks at all.
+bool TakesNoLocks(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+std::mutex g_noLocksMutex;
+bool g_noLocksTold = false;
+std::function<void(const fs::path&)> g_noLocksHandler;
+
+void TellNoLocks(const fs::path& p)
+{
+    std::function<void(const fs::path&)> tell;
+    {
+        std::lock_guard lock(g_noLocksMutex);
+        if (g_noLocksTold || !g_noLocksHandler)
+            return;
+        g_noLocksTold = true;
+        tell = g_noLocksHandler;
+    }
+    std::error_code ec;
+    tell(fs::is_directory(p, ec) ? p : p.parent_path());
+}
+
+enum class Locking { Locked, Held, NoLocks };
+
+// Locked, held by another (or failed otherwise, errno set), or no locks on this file system.
+Locking Lock(int fd, int operation, const fs::path& p)
+{
+    int result = 0;
+    while ((result = ::flock(fd, operation)) != 0 && errno == EINTR) {
+    }
+    if (result == 0)
+        return Locking::Locked;
+    if (!TakesNoLocks(errno))
+        return Locking::Held;
+    TellNoLocks(p);
+    return Locking::NoLocks;
+}
+
+// True while process pid runs and started before `changed` (a file's time): a process started
+// later took the number of the one that wrote the file (after a reboot, or when numbers wrap).
+bool ProcessRunsSince(long pid, const timespec& changed)
+{
+    if (!ProcessRuns(pid))
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return true;
+    // The fields after the name: state is the 3rd of the line, the start time (ticks since boot) the 22nd.
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && (fields >> field); ++i) {
+    }
+    char* end = nullptr;
+    const unsigned long long ticks = std::strtoull(field.c_str(), &end, 10);
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    timespec real {}, boot {};
+    if (!fields || end == field.c_str() || perSecond <= 0 || ::clock_gettime(CLOCK_REALTIME, &real) != 0 ||
+        ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0)
+        return true;
+    const auto ns = [](const timespec& t) { return static_cast<long double>(t.tv_sec) * 1e9L + t.tv_nsec; };
+    const long double started = ns(real) - ns(boot) + static_cast<long double>(ticks) * 1e9L / perSecond;
+    constexpr long double kSlack = 50e6L; // the clocks' drift against each other, and a tick
+    return started <= ns(changed) + kSlack;
+}
+
+// Copies the file from to target whole or not at all: written aside in target's folder, then
+// renamed into place once on disk, so a full disk leaves no part of it. `replace`: over the file
+// there, else only while none is. 0, else the errno of the failure.
+int CopyWhole(const fs::path& from, const fs::path& target, bool replace)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat st {};
+    const fs::path aside = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".part");
+    ::unlink(aside.c_str()); // an earlier run of this number was killed copying
+    const int out = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int error = out < 0 ? errno : 0;
+    char buf[65536];
+    while (error == 0) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; error == 0 && done < n;) {
+            const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
+            if (w > 0)
+                done += w;
+            else if (w == 0 || errno != EINTR)
+                error = w < 0 ? errno : EIO;
+        }
+    }
+    if (error == 0 && ::fstat(in, &st) == 0 && ::fchmod(out, st.st_mode & 0777) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (out >= 0 && ::close(out) != 0 && error == 0)
+        error = errno;
+    ::close(in);
+    if (error == 0) {
+        const int moved = replace ? ::rename(aside.c_str(), target.c_str())
+                                  : ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (moved != 0 && errno != EEXIST) // EEXIST: another start copied it meanwhile
+            error = errno;
+    }
+    if (out >= 0)
+        ::unlink(aside.c_str());
+    return error;
 }
 
 char FoldAscii(char c)
@@ -199,7 +326,7 @@ fs::path WorkFolder()
         return {};
     }
     const int fd = ::open(templ.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd < 0 || !TakeLock(fd, LOCK_EX | LOCK_NB, templ)) {
         g_workFolderProblem = FolderProblemText(templ, errno);
         if (fd >= 0) ::close(fd);
         fs::remove_all(templ, ec);
@@ -283,15 +410,30 @@ bool ProcessRuns(long pid)
     return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
 }
 
-bool LockHeld(const fs::path& p)
+bool LockHeld(const fs::path& p, long pid)
 {
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return true;
     // A shared lock, so that two who look at once do not take each other for the holder.
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    const Locking locking = Lock(fd, LOCK_SH | LOCK_NB, p);
+    struct stat st {};
+    const bool held = locking == Locking::Held ||
+                      (locking == Locking::NoLocks && (::fstat(fd, &st) != 0 || ProcessRunsSince(pid, st.st_mtim)));
     ::close(fd);
     return held;
+}
+
+bool TakeLock(int fd, int operation, const fs::path& p)
+{
+    return Lock(fd, operation, p) != Locking::Held;
+}
+
+void SetNoLocksHandler(std::function<void(const fs::path& folder)> handler)
+{
+    std::lock_guard lock(g_noLocksMutex);
+    g_noLocksHandler = std::move(handler);
+    g_noLocksTold = false;
 }
 
 fs::path ExecutableFolder()
@@ -316,7 +458,7 @@ fs::path ShippedDataFolder()
     return {};
 }
 
-std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to)
+std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to, std::string* failures)
 {
     std::size_t count = 0;
     std::error_code ec;
@@ -325,11 +467,26 @@ std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to)
         std::error_code fileEc;
         if (!it->is_regular_file(fileEc)) continue;
         const fs::path target = to / it->path().lexically_relative(from);
-        if (fs::exists(target, fileEc) || fileEc) continue;
+        struct stat there {};
+        const bool exists = ::lstat(target.c_str(), &there) == 0;
+        const int lookError = exists ? 0 : errno;
+        // An empty file where the shipped one is not is what an earlier copy on a full disk left.
+        const bool unfinished = exists && S_ISREG(there.st_mode) && there.st_size == 0 && it->file_size(fileEc) > 0;
+        if ((exists && !unfinished) || (!exists && lookError != ENOENT)) continue;
         fs::create_directories(target.parent_path(), fileEc);
-        if (fs::copy_file(it->path(), target, fs::copy_options::skip_existing, fileEc) && !fileEc) ++count;
+        if (const int error = CopyWhole(it->path(), target, unfinished); error == 0)
+            ++count;
+        else if (failures)
+            *failures += target.string() + ": " + WriteErrorText(error) + "\n";
     }
     return count;
+}
+
+std::string ShippedFilesProblem()
+{
+    ProgramFolder();
+    std::lock_guard lock(g_mutex);
+    return g_seedProblem;
 }
 
 int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path& to, std::string* failure)

@@ -5,6 +5,7 @@
 // missing in it. Tests point it at a temporary folder.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,8 +55,20 @@ bool ProcessRuns(long pid);
 
 // True while some process holds a lock (flock) on the file or folder at p, the way a program marks
 // what it is still working on; also when p cannot be opened to tell. Unlike a process number, the
-// lock goes with the process that held it.
-bool LockHeld(const fs::path& p);
+// lock goes with the process that held it. Where the file system takes no locks (ENOLCK: a network
+// folder without a lock service), the process number `pid` that p names decides: held while that
+// process runs and started before p was last changed.
+bool LockHeld(const fs::path& p, long pid);
+
+// Locks the open file or folder fd at p (flock operation). True when locked, and also where the
+// file system takes no locks: there nobody holds one, and LockHeld falls back on process numbers.
+// False when another holds it (LOCK_NB) or on another failure, with errno set.
+bool TakeLock(int fd, int operation, const fs::path& p);
+
+// Called once a run, with the folder, the first time a lock cannot be taken because the file
+// system takes none, so that the program can say that it judges by process numbers there. Setting
+// a handler arms it again.
+void SetNoLocksHandler(std::function<void(const fs::path& folder)> handler);
 
 // Folder of the running executable (/proc/self/exe); the report program and viewer lie there.
 fs::path ExecutableFolder();
@@ -64,8 +77,14 @@ fs::path ExecutableFolder();
 // else the source tree's data/ (builds run from the build folder). Empty when none exists.
 fs::path ShippedDataFolder();
 
-// Copies every regular file of `from` (recursively) that is missing under `to`. Returns the count.
-std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to);
+// Copies every regular file of `from` (recursively) that is missing under `to`, or empty there
+// while the shipped one is not (a copy that failed before). Each is copied whole or not at all.
+// Returns the count copied; a line "<file>: <why>" for each that failed goes to *failures.
+std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to, std::string* failures = nullptr);
+
+// The shipped files that could not be copied into the program folder when it was resolved (a full
+// disk), named with why for the user; "" when all are there.
+std::string ShippedFilesProblem();
 
 // Copies the regular files of `from` whose names match a '*'/'?' pattern into `to` (overwriting).
 // Returns the count copied, or -1 on a failure, with the first file that failed and why in

@@ -29,7 +29,7 @@ public:
         if (m_fd < 0)
             return;
         struct stat st {};
-        if (::flock(m_fd, LOCK_EX) != 0 || ::fstat(m_fd, &st) != 0 || st.st_nlink == 0 || !S_ISREG(st.st_mode)) {
+        if (!TakeLock(m_fd, LOCK_EX, file) || ::fstat(m_fd, &st) != 0 || st.st_nlink == 0 || !S_ISREG(st.st_mode)) {
             ::close(m_fd);
             m_fd = -1;
         }
@@ -101,7 +101,7 @@ bool HoldUserLock(const fs::path& folder)
     const int fd = ::open(UserLock(folder, ::getpid()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!TakeLock(fd, LOCK_EX | LOCK_NB, UserLock(folder, ::getpid()))) {
         ::close(fd);
         return false;
     }
@@ -121,13 +121,14 @@ void ReleaseUserLock(const fs::path& folder)
 
 // Whether a user still uses the folder: told by the lock it holds, so that a process number taken
 // again by another process after the user was killed does not keep the folder. A user without a
-// lock file (one that joined for another process) is told by its process number.
+// lock file (one that joined for another process), or one on a file system without locks, is told
+// by its process number.
 bool StillUses(const fs::path& folder, long pid)
 {
     const fs::path lock = UserLock(folder, pid);
     struct stat st {};
     if (::lstat(lock.c_str(), &st) == 0)
-        return LockHeld(lock);
+        return LockHeld(lock, pid);
     return ProcessRuns(pid);
 }
 

@@ -56,6 +56,12 @@ const std::set<std::string>& PlatformState()
         "files::g_programFolderProblem",
         "files::g_work",
         "files::g_workFolderProblem",
+        "files::g_seedProblem",
+        // Whom to tell of a folder without locks, once: the program sets it at start, tests set
+        // their own and take it away.
+        "files::g_noLocksHandler",
+        "files::g_noLocksMutex",
+        "files::g_noLocksTold",
         // The message handler: msg::Recorder installs one for a test and takes it away.
         "msg::g_handler",
         "msg::g_mutex",

@@ -2,6 +2,7 @@
 
 #include "platform/files/Folders.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/NoLocks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <csignal>
 #include <limits>
+#include <optional>
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -360,21 +362,26 @@ TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), expected);
 }
 
+fs::path NotesFolder() { return files::ProgramFolder() / "saves"; }
+
 // The backup that a killed save left under its process number, as a reboot or another user's
-// process would show it: the same number now running (init's).
-fs::path ReuseProcessNumber(const fs::path& backup)
+// process would show it: the same number now running (init's, or one of a process started since).
+fs::path ReuseProcessNumber(const fs::path& backup, pid_t now = 1)
 {
     const std::string name = backup.filename().string();
     const std::size_t n = name.rfind('.', name.size() - 5);
     const std::size_t pid = name.rfind('.', n - 1);
-    const fs::path reused = backup.parent_path() / (name.substr(0, pid + 1) + "1" + name.substr(n));
+    const fs::path reused = backup.parent_path() / (name.substr(0, pid + 1) + std::to_string(now) + name.substr(n));
     fs::rename(backup, reused);
     // Its note by the file's identity follows it.
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::path(std::getenv("HOME")) / ".local/share/Kd4/saves", ec))
+    for (const auto& e : fs::directory_iterator(NotesFolder(), ec))
         if (fs::read_symlink(e.path(), ec) == backup) {
+            const std::string note = e.path().filename().string();
+            const std::size_t at = note.rfind('.', note.rfind('.') - 1);
             fs::remove(e.path());
-            fs::create_symlink(reused, e.path());
+            fs::create_symlink(reused, e.path().parent_path() / (note.substr(0, at + 1) + std::to_string(now) +
+                                                                 note.substr(note.rfind('.'))));
         }
     return reused;
 }
@@ -384,9 +391,17 @@ fs::path ReuseProcessNumber(const fs::path& backup)
 // also when the killed save's process number runs again; the next finished save removes the
 // temporaries that killed saves left (half-written backups among them), not their backups. Every
 // other round kills at a random moment; the others die of a file-size limit right in the middle
-// of writing the larger content, which leaves the file damaged for sure.
-TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
+// of writing the larger content, which leaves the file damaged for sure. So on a file system
+// without locks (the process numbers tell, a number taken by a process started since counting as
+// ended), and with the notes folder removed before each save.
+class SaveInPlaceKilled : public ::testing::TestWithParam<int> {};
+
+TEST_P(SaveInPlaceKilled, AnywhereLeavesTheFileWholeOrAWholeBackup)
 {
+    const bool locks = GetParam() != 1, notesRemoved = GetParam() == 2;
+    std::optional<testsupport::NoLocks> noLocks;
+    if (!locks)
+        noLocks.emplace();
     TempFolder tmp;
     const fs::path file = tmp.File("p.kdd");
     fs::create_directory(tmp.File("other"));
@@ -402,6 +417,8 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
     const int rounds = 24;
     for (int round = 0; round < rounds; ++round) {
         const bool limited = round % 2 == 1;
+        if (notesRemoved)
+            fs::remove_all(NotesFolder());
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -429,8 +446,17 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
         const Bytes now = testsupport::ReadFileBytes(file).value_or(Bytes{});
         if (now != a.Data() && now != b.Data()) {
             ++damaged;
+            pid_t since = -1;
             if (damaged % 2 == 0 && !archive::SaveBackups(file).empty()) {
-                ReuseProcessNumber(archive::SaveBackups(file).front());
+                if (!locks) {
+                    ::usleep(120000); // a process that starts well after the backup was written
+                    since = ::fork();
+                    if (since == 0) {
+                        ::pause();
+                        ::_exit(0);
+                    }
+                }
+                ReuseProcessNumber(archive::SaveBackups(file).front(), locks ? 1 : since);
                 ++reused;
             }
             for (const fs::path& name : {file, link}) {
@@ -441,6 +467,10 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
                 });
                 EXPECT_TRUE(whole) << "round " << round << ", opened as " << name << ": damaged, " << backups.size()
                                    << " backups";
+            }
+            if (since > 0) {
+                ::kill(since, SIGKILL);
+                ::waitpid(since, nullptr, 0);
             }
         }
         ASSERT_TRUE(a.SaveAtomically(file));
@@ -455,6 +485,90 @@ TEST(Archive, SaveInPlaceKilledAnywhereLeavesTheFileWholeOrAWholeBackup)
     EXPECT_GE(damaged, rounds / 2);
     RecordProperty("damaged", damaged);
     RecordProperty("reused", reused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, SaveInPlaceKilled, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 0 ? "WithLocks" : info.param == 1 ? "WithoutLocks" : "NotesFolderRemoved");
+});
+
+// A save in place whose backup cannot be noted for the file's other names (the notes folder a
+// file, or read-only) writes nothing: a save killed then would leave a mixed file that opening it
+// by another name does not tell. The refusal names the folder and why.
+TEST(Archive, ASaveInPlaceThatCannotNoteItsBackupWritesNothing)
+{
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kdd");
+    fs::create_directory(tmp.File("other"));
+    const fs::path link = tmp.File("other") / "Copy.kdd";
+    archive::Writer a, b;
+    a.String("old");
+    b.String("new content");
+    ASSERT_TRUE(a.SaveAtomically(file));
+    fs::create_hard_link(file, link);
+    const bool root = ::geteuid() == 0;
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "a file in its place");
+        fs::remove_all(NotesFolder());
+        if (readOnly) {
+            fs::create_directory(NotesFolder());
+            fs::permissions(NotesFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+        } else {
+            ASSERT_TRUE(testsupport::WriteFile(NotesFolder(), "x"));
+        }
+        int error = 0;
+        const bool saved = b.SaveAtomically(link, &error);
+        if (readOnly && root) { // the owner of every folder writes it
+            EXPECT_TRUE(saved);
+            ASSERT_TRUE(a.SaveAtomically(file));
+            fs::permissions(NotesFolder(), fs::perms::owner_all);
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(testsupport::ReadFileBytes(file), a.Data());
+        EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), (std::vector<std::string>{"Copy.kdd"}));
+        const std::string text = archive::SaveFailureText(link, error);
+        EXPECT_EQ(text.rfind("フォルダ " + NotesFolder().string() + ": " +
+                                 (readOnly ? archive::SaveErrorText(EACCES) : std::string("フォルダではありません。")) + "\n",
+                             0),
+                  0u)
+            << text;
+        fs::permissions(NotesFolder(), fs::perms::owner_all);
+    }
+    fs::remove_all(NotesFolder());
+    EXPECT_TRUE(b.SaveAtomically(link)) << "a notes folder is made where none is";
+    EXPECT_EQ(testsupport::ReadFileBytes(file), b.Data());
+}
+
+// A save in place killed while it wrote its backup under one name leaves a part of a backup beside
+// that name; the next save under the file's other name, in another folder, removes it.
+TEST(Archive, TheNextSaveByAnyNameRemovesAKilledSavesPartOfABackup)
+{
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kdd");
+    fs::create_directory(tmp.File("other"));
+    const fs::path link = tmp.File("other") / "Copy.kdd";
+    archive::Writer a;
+    const std::string as(1 << 18, 'A');
+    a.Bytes(as.data(), as.size());
+    ASSERT_TRUE(a.SaveAtomically(file));
+    fs::create_hard_link(file, link);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{as.size() / 2, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        a.SaveAtomically(link);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    ASSERT_EQ(testsupport::ListFiles(tmp.File("other")).size(), 2u) << "the part of a backup";
+    ASSERT_TRUE(a.SaveAtomically(file));
+    EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), (std::vector<std::string>{"Copy.kdd"}));
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), (std::vector<std::string>{"p.kdd"}));
+    EXPECT_TRUE(fs::is_empty(NotesFolder()));
 }
 
 // The backups a damaged file may be read from: those of ended saves on this machine and all of other

@@ -1,18 +1,27 @@
 #include "platform/files/Folders.h"
 
 #include "tests/support/FileHelpers.h"
+#include "tests/support/NoLocks.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <chrono>
+#include <csignal>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -135,6 +144,91 @@ TEST(SeedMissingFiles, CopiesOnlyWhatIsMissingAndKeepsTheUsersFiles)
     EXPECT_EQ(testsupport::ReadFileText(to.File("CmnDxf/b.dxf")), "B");
     EXPECT_EQ(files::SeedMissingFiles(from.Path(), to.Path()), 0u);
     EXPECT_EQ(files::SeedMissingFiles(from.File("missing"), to.Path()), 0u);
+}
+
+// The shipped files copied into a program folder on a small file system that fills up (a tmpfs
+// mounted in a mount namespace of a child process; without the rights to mount, a file-size limit
+// stands in for the full disk): each file is there whole or not at all, those that failed are
+// named with why, and a later start with room copies them, also over an empty one an earlier copy
+// left.
+TEST(SeedMissingFiles, AFullDiskLeavesNoFileInPartAndALaterStartCompletesTheCopy)
+{
+    const fs::path shipped = files::ShippedDataFolder();
+    ASSERT_FALSE(shipped.empty());
+    TempFolder target, out;
+    const fs::path report = out.File("report.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for a few of the files only.
+        const bool mounted = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                             ::mount("tmpfs", target.Path().c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!mounted) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{8192, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::ofstream log(report);
+        const auto look = [&](const char* when, const std::string& failures) {
+            log << when << "\n" << failures << "--\n";
+            for (const auto& e : fs::recursive_directory_iterator(target.Path())) {
+                if (!e.is_regular_file())
+                    continue;
+                const fs::path rel = e.path().lexically_relative(target.Path());
+                const bool same = testsupport::ReadFileText(e.path()) == testsupport::ReadFileText(shipped / rel);
+                log << rel.string() << " " << (same ? "whole" : "part") << "\n";
+            }
+            log << "==\n";
+        };
+        std::string failures;
+        const std::size_t first = files::SeedMissingFiles(shipped, target.Path(), &failures);
+        look(("first " + std::to_string(first)).c_str(), failures);
+        // An empty file, as a copy before whole copies left one, then room.
+        for (const auto& e : fs::recursive_directory_iterator(target.Path()))
+            if (e.is_regular_file() && ::truncate(e.path().c_str(), 0) == 0)
+                break;
+        if (mounted)
+            ::mount("tmpfs", target.Path().c_str(), "tmpfs", MS_REMOUNT, "size=4m");
+        else {
+            const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &none);
+        }
+        failures.clear();
+        const std::size_t second = files::SeedMissingFiles(shipped, target.Path(), &failures);
+        look(("second " + std::to_string(second)).c_str(), failures);
+        log.close();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string text = testsupport::ReadFileText(report).value_or("");
+    const std::size_t second = text.find("second ");
+    ASSERT_NE(second, std::string::npos) << text;
+    const std::string first = text.substr(0, second), then = text.substr(second);
+    std::size_t shippedCount = 0;
+    for (const auto& e : fs::recursive_directory_iterator(shipped))
+        shippedCount += e.is_regular_file();
+
+    EXPECT_EQ(first.find(" part\n"), std::string::npos) << "no file in part:\n" << first;
+    EXPECT_EQ(first.find(".part"), std::string::npos) << "nothing left aside:\n" << first;
+    std::size_t named = 0, there = 0;
+    std::istringstream lines(first);
+    for (std::string line; std::getline(lines, line);) {
+        named += line.find(": ") != std::string::npos;
+        there += line.ends_with(" whole");
+    }
+    EXPECT_GT(named, 0u) << first;
+    EXPECT_EQ(named + there, shippedCount) << "each file copied or named:\n" << first;
+    EXPECT_NE(first.find(target.Path().string() + "/"), std::string::npos) << "named by path:\n" << first;
+
+    EXPECT_EQ(then.find(" part\n"), std::string::npos) << then;
+    EXPECT_EQ(then.rfind("second " + std::to_string(named + 1) + "\n--\n", 0), 0u) << "the rest, and the emptied one:\n" << then;
+    std::size_t whole = 0;
+    std::istringstream more(then);
+    for (std::string line; std::getline(more, line);)
+        whole += line.ends_with(" whole");
+    EXPECT_EQ(whole, shippedCount) << then;
 }
 
 TEST(CopyMatching, CopiesMatchingFilesFlatAndOverwrites)
@@ -274,6 +368,32 @@ TEST(WorkFolder, AnEndedProcessNotYetCollectedNoLongerRuns)
     EXPECT_FALSE(fs::exists(left));
     files::RemoveWorkFolder();
     ::waitpid(child, nullptr, 0);
+}
+
+// A program folder without locks (a network folder without a lock service): the work folder is
+// made all the same, and folders of earlier runs are told by their process numbers. The program
+// is told once.
+TEST(WorkFolder, WithoutLocksFoldersAreToldByTheirProcessNumbers)
+{
+    testsupport::TempProgramFolder program;
+    std::vector<fs::path> told;
+    files::SetNoLocksHandler([&](const fs::path& folder) { told.push_back(folder); });
+    testsupport::NoLocks noLocks;
+    const fs::path base = program.File("work");
+    const fs::path ended = base / (std::to_string(EndedProcess()) + "-old111");
+    const fs::path running = base / (std::to_string(::getppid()) + "-run222");
+    ASSERT_TRUE(WriteFile(ended / "TateOut1N.dat", "x"));
+    ASSERT_TRUE(WriteFile(running / "TateOut1N.dat", "x"));
+    const fs::path mine = files::WorkFolder();
+    EXPECT_EQ(files::WorkFolderProblem(), "");
+    ASSERT_FALSE(mine.empty());
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_TRUE(fs::exists(running));
+
+    files::RemoveWorkFolder();
+    files::SetNoLocksHandler({});
+    ASSERT_EQ(told.size(), 1u) << "said once";
+    EXPECT_EQ(told[0].parent_path(), base);
 }
 
 TEST(WorkFolder, APrivateFolderIsCheckedBeforeUse)
