@@ -107,23 +107,28 @@ Pick OfferBackup(const std::filesystem::path& path, ProjectReadStatus status, co
 {
     const std::string backupLine = "\n保存の途中で中断されたときのバックアップがあります。\n" + backup.string() + "\n（" +
                                    files::WrittenAtText(backup) + " 更新、中断された保存の前の内容）";
+    // Enter never takes the backup: the killed save may have finished writing the file.
+    msg::Message offer;
     if (status != ProjectReadStatus::Ok) {
-        const msg::Answer answer =
-            msg::Show(ProjectReadMessage(status) + "\n" + path.string() + "\n（" + files::WrittenAtText(path) + " 更新）\n" +
-                          backupLine + "\n\nバックアップの内容を開きますか？ (上書き保存すると、このファイルが元に戻ります。)",
-                      {}, msg::Buttons::YesNo, msg::Icon::Question);
-        return answer == msg::Answer::Yes ? Pick::Backup : Pick::Neither;
+        offer.text = ProjectReadMessage(status) + "\n" + path.string() + "\n（" + files::WrittenAtText(path) + " 更新）\n" +
+                     backupLine + "\n\nバックアップの内容を開きますか？ (上書き保存すると、このファイルが元に戻ります。)";
+        offer.buttons = msg::Buttons::YesNo;
+        offer.icon = msg::Icon::Question;
+        offer.cautiousDefault = true;
+        return msg::Show(offer) == msg::Answer::Yes ? Pick::Backup : Pick::Neither;
     }
-    const msg::Answer answer = msg::Show(
-        "このファイルの保存は途中で中断されています。ファイルは読み込めますが、保存前と保存後の内容が"
-        "混ざっているおそれがあります。\n" +
-            path.string() + "\n（" + files::WrittenAtText(path) + " 更新）\n" + backupLine +
-            "\n\nバックアップの内容を開きますか？\n"
-            "はい: バックアップを開きます (上書き保存すると、このファイルがバックアップの内容になります。)\n"
-            "いいえ: ファイルをそのまま開きます。\n"
-            "キャンセル: 開きません。\n"
-            "バックアップは、次にこのファイルを上書き保存したときに削除されます。",
-        {}, msg::Buttons::YesNoCancel, msg::Icon::Warning);
+    offer.text = "このファイルの保存は途中で中断されています。ファイルは読み込めますが、保存前と保存後の内容が"
+                 "混ざっているおそれがあります。\n" +
+                 path.string() + "\n（" + files::WrittenAtText(path) + " 更新）\n" + backupLine +
+                 "\n\nバックアップの内容を開きますか？\n"
+                 "はい: バックアップを開きます (上書き保存すると、このファイルがバックアップの内容になります。)\n"
+                 "いいえ: ファイルをそのまま開きます。\n"
+                 "キャンセル: 開きません。\n"
+                 "バックアップは、次にこのファイルを上書き保存したときに削除されます。";
+    offer.buttons = msg::Buttons::YesNoCancel;
+    offer.icon = msg::Icon::Warning;
+    offer.cautiousDefault = true; // Cancel: nothing opened, nothing changed
+    const msg::Answer answer = msg::Show(offer);
     return answer == msg::Answer::Yes ? Pick::Backup : answer == msg::Answer::No ? Pick::File : Pick::Neither;
 }
 
@@ -210,10 +215,14 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
     archive::Writer w;
     WriteProjectFile(w, *records);
     if (SamePath(path, m_pathName) && ChangedOnDisk(path, m_onDisk)) {
+        // A link is followed: the question names the file that is written.
+        const std::filesystem::path target = archive::SaveTarget(path);
         msg::Message question;
         question.text = "このファイルは、開いた後（または前回の保存の後）に、ほかのウィンドウまたはプログラムで変更されています。\n" +
-                        path.string() + "\n（" + files::WrittenAtText(path) +
-                        " 更新）\n\n上書き保存しますか？ 上書きすると、ほかで保存された内容は失われます。";
+                        target.string() + "\n（" + files::WrittenAtText(target) + " 更新）\n" +
+                        (target != path.lexically_normal() ? "（" + path.string() + " はこのファイルへのシンボリックリンクです。上書き保存すると、このファイルに書き込みます。）\n"
+                                        : std::string()) +
+                        "\n上書き保存しますか？ 上書きすると、ほかで保存された内容は失われます。";
         question.buttons = msg::Buttons::YesNo;
         question.icon = msg::Icon::Warning;
         question.cautiousDefault = true; // Enter keeps what the other window saved

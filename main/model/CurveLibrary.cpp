@@ -137,16 +137,18 @@ bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
         // after it, and go with the newest when the file is written again.
         for (const std::filesystem::path& b : backups)
             Offered()[b.string()] = path;
-        const msg::Answer answer = msg::Show(
-            "線図データファイル（共通データ）の保存は途中で中断されています。ファイルの内容が保存前と保存後で"
-            "混ざっているか、途中で終わっているおそれがあります。\n" +
-                path + "\n（" + files::WrittenAtText(path) + " 更新）\n\n保存の途中で中断されたときのバックアップがあります。\n" +
-                backup.string() + "\n（" + files::WrittenAtText(backup) +
-                " 更新、中断された保存の前の内容）\n\nバックアップの内容に戻しますか？\n"
-                "はい: ファイルをバックアップの内容に戻します。\n"
-                "いいえ: ファイルをそのまま使います。バックアップは、次にこのファイルを保存したときに削除されます。",
-            {}, msg::Buttons::YesNo, msg::Icon::Warning);
-        if (answer != msg::Answer::Yes)
+        msg::Message offer;
+        offer.text = "線図データファイル（共通データ）の保存は途中で中断されています。ファイルの内容が保存前と保存後で"
+                     "混ざっているか、途中で終わっているおそれがあります。\n" +
+                     path + "\n（" + files::WrittenAtText(path) + " 更新）\n\n保存の途中で中断されたときのバックアップがあります。\n" +
+                     backup.string() + "\n（" + files::WrittenAtText(backup) +
+                     " 更新、中断された保存の前の内容）\n\nバックアップの内容に戻しますか？\n"
+                     "はい: ファイルをバックアップの内容に戻します。\n"
+                     "いいえ: ファイルをそのまま使います。バックアップは、次にこのファイルを保存したときに削除されます。";
+        offer.buttons = msg::Buttons::YesNo;
+        offer.icon = msg::Icon::Warning;
+        offer.cautiousDefault = true; // Enter keeps the file: the killed save may have finished it
+        if (msg::Show(offer) != msg::Answer::Yes)
             break;
         archive::Writer w;
         w.Bytes(kept.data.data(), kept.data.size());

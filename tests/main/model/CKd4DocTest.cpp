@@ -313,6 +313,7 @@ TEST_F(CKd4DocTest, ADamagedProjectOffersTheBackupOfTheKilledSave)
     EXPECT_FALSE(doc.OnOpenDocument(path));
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Last().buttons, msg::Buttons::YesNo);
+    EXPECT_TRUE(messages.Last().cautiousDefault) << "Enter opens nothing";
     const std::string& text = messages.Last().text;
     EXPECT_EQ(text.rfind("ファイルが途中で終わっています。データを読み込みません。\n" + path.string(), 0), 0u) << text;
     EXPECT_NE(text.find("保存の途中で中断されたときのバックアップがあります。\n" + backups[0].string()), std::string::npos)
@@ -389,6 +390,7 @@ TEST_F(CKd4DocTest, AFileThatReadsButHasABackupOfAKilledSaveOffersTheChoice)
     ASSERT_EQ(messages.Count(), 1u);
     const msg::Message offer = messages.Last();
     EXPECT_EQ(offer.buttons, msg::Buttons::YesNoCancel);
+    EXPECT_TRUE(offer.cautiousDefault) << "Enter keeps the file as it is: the killed save may have finished it";
     for (const std::string& part : {path.string() + "\n（", backup.string() + "\n（", std::string(" 更新）"),
                                     std::string(" 更新、中断された保存の前の内容）"), std::string("混ざっているおそれがあります")})
         EXPECT_NE(offer.text.find(part), std::string::npos) << part << "\n" << offer.text;
@@ -536,6 +538,37 @@ TEST_F(CKd4DocTest, ASaveOverAFileChangedSinceItWasOpenedAsksFirst)
         EXPECT_EQ(messages.Count(), 2u);
         fs::remove(folder.File("T.kdd"));
     }
+}
+
+// A project opened through a symbolic link to a file in another folder: the question names that
+// file, which Yes writes, and says that the name opened is a link to it.
+TEST_F(CKd4DocTest, TheQuestionBeforeASaveOverAChangedFileNamesTheLinksTarget)
+{
+    FillProject();
+    fs::create_directory(folder.File("elsewhere"));
+    const fs::path target = folder.File("elsewhere") / "S.kdd";
+    ASSERT_TRUE(doc.OnSaveDocument(target));
+    const fs::path link = folder.File("link.kdd");
+    fs::create_symlink(fs::path("elsewhere") / "S.kdd", link);
+    CKd4Doc other;
+    ASSERT_TRUE(doc.OnOpenDocument(link));
+    ASSERT_TRUE(other.OnOpenDocument(target));
+    text::SetText(g_Kihon.title, "A");
+    ASSERT_TRUE(other.OnSaveDocument(target));
+
+    messages.Clear();
+    messages.QueueAnswer(msg::Answer::Yes);
+    text::SetText(g_Kihon.title, "B");
+    ASSERT_TRUE(doc.OnSaveDocument(link));
+    ASSERT_EQ(messages.Count(), 1u);
+    const std::string& text = messages.Last().text;
+    EXPECT_EQ(text.find("\n" + target.string() + "\n（"), text.find('\n')) << text;
+    EXPECT_NE(text.find("（" + link.string() + " はこのファイルへのシンボリックリンクです。上書き保存すると、このファイルに書き込みます。）"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
+    ASSERT_TRUE(other.OnOpenDocument(target));
+    EXPECT_EQ(text::BufferText(g_Kihon.title, sizeof g_Kihon.title), "B");
 }
 
 TEST_F(CKd4DocTest, ReportPathSurvivesOnlyWhereItBelongs)

@@ -263,6 +263,7 @@ TEST_F(CurveLibraryTest, ABackupOfAKilledLibrarySaveIsOffered)
         EXPECT_NE(messages.Messages()[0].text.find("保存の途中で中断されたときのバックアップがあります。"), std::string::npos)
             << messages.Messages()[0].text;
         EXPECT_NE(messages.Messages()[0].text.find(path), std::string::npos);
+        EXPECT_TRUE(messages.Messages()[0].cautiousDefault) << "Enter keeps the file";
         if (answer == msg::Answer::Yes) {
             EXPECT_EQ(messages.Count(), 1u);
             EXPECT_EQ(testsupport::ReadFileText(path), saved);
