@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/NoLocks.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -420,46 +422,55 @@ TEST_F(CKd4DocTest, AFileThatReadsButHasABackupOfAKilledSaveOffersTheChoice)
 
 // A save in place killed part-way, opened through the file's other hard link in another folder:
 // the backup that the save left beside the name it saved under is offered all the same, with the
-// times to the millisecond (file and backup are written within one second).
+// times to the millisecond (file and backup are written within one second); so also on a file
+// system without locks, where the process number tells that the save has ended.
 TEST_F(CKd4DocTest, AKilledSaveIsOfferedWhicheverNameOpensTheFile)
 {
-    FillProject();
-    const fs::path path = folder.File("S.kdd");
-    ASSERT_TRUE(doc.OnSaveDocument(path));
-    fs::create_directory(folder.File("other"));
-    const fs::path copy = folder.File("other") / "Copy.kdd";
-    fs::create_hard_link(path, copy);
-    const Bytes old = Snapshot();
-    const auto before = CaptureProject();
-
-    // A longer project dies at a file-size limit after its backup was written.
-    ASSERT_TRUE(SaveKilledAtFileSizeLimit(doc, path, old.size() + 1000, true));
-    // What an equal-size save cut half-way leaves: it reads, with the new title and the old loads.
-    text::SetText(g_Kihon.title, text::Cp932("樋門②"));
-    g_TateLoad.listE[2].span[19].loadValue[6][19] = -9.5;
-    const Bytes newer = Snapshot();
-    Bytes mixed(newer.begin(), newer.begin() + static_cast<std::ptrdiff_t>(old.size() / 2));
-    mixed.insert(mixed.end(), old.begin() + static_cast<std::ptrdiff_t>(old.size() / 2), old.end());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(Text(mixed).data(), static_cast<std::streamsize>(mixed.size()));
-    ASSERT_EQ(testsupport::ReadFileBytes(copy), mixed) << "one file, two names";
-
-    for (const fs::path& name : {copy, path}) {
+    for (const bool locks : {true, false}) {
+        SCOPED_TRACE(locks ? "with locks" : "on a file system without locks");
+        std::optional<testsupport::NoLocks> noLocks;
+        if (!locks)
+            noLocks.emplace();
         doc.OnNewDocument();
-        messages.Clear();
-        messages.QueueAnswer(msg::Answer::Yes);
-        ASSERT_TRUE(doc.OnOpenDocument(name)) << name;
-        ASSERT_EQ(messages.Count(), 1u) << "opened as " << name;
-        const std::string& offer = messages.Last().text;
-        EXPECT_NE(offer.find("混ざっているおそれがあります"), std::string::npos) << offer;
-        EXPECT_NE(offer.find("/.S.kdd."), std::string::npos) << "the backup beside the name it was saved under: " << offer;
-        const std::size_t at = offer.find(" 更新、中断された保存の前の内容）");
-        ASSERT_NE(at, std::string::npos) << offer;
-        EXPECT_TRUE(offer[at - 4] == '.' && std::isdigit(static_cast<unsigned char>(offer[at - 1]))) << offer;
-        EXPECT_EQ(ChangedAgainst(*before), 0) << "the backup's content";
+        FillProject();
+        const fs::path dir = folder.File(locks ? "locks" : "nolocks");
+        fs::create_directories(dir / "other");
+        const fs::path path = dir / "S.kdd";
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        const fs::path copy = dir / "other" / "Copy.kdd";
+        fs::create_hard_link(path, copy);
+        const Bytes old = Snapshot();
+        const auto before = CaptureProject();
+
+        // A longer project dies at a file-size limit after its backup was written.
+        ASSERT_TRUE(SaveKilledAtFileSizeLimit(doc, path, old.size() + 1000, true));
+        // What an equal-size save cut half-way leaves: it reads, with the new title and the old loads.
+        text::SetText(g_Kihon.title, text::Cp932("樋門②"));
+        g_TateLoad.listE[2].span[19].loadValue[6][19] = -9.5;
+        const Bytes newer = Snapshot();
+        Bytes mixed(newer.begin(), newer.begin() + static_cast<std::ptrdiff_t>(old.size() / 2));
+        mixed.insert(mixed.end(), old.begin() + static_cast<std::ptrdiff_t>(old.size() / 2), old.end());
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(Text(mixed).data(), static_cast<std::streamsize>(mixed.size()));
+        ASSERT_EQ(testsupport::ReadFileBytes(copy), mixed) << "one file, two names";
+
+        for (const fs::path& name : {copy, path}) {
+            doc.OnNewDocument();
+            messages.Clear();
+            messages.QueueAnswer(msg::Answer::Yes);
+            ASSERT_TRUE(doc.OnOpenDocument(name)) << name;
+            ASSERT_EQ(messages.Count(), 1u) << "opened as " << name;
+            const std::string& offer = messages.Last().text;
+            EXPECT_NE(offer.find("混ざっているおそれがあります"), std::string::npos) << offer;
+            EXPECT_NE(offer.find("/.S.kdd."), std::string::npos) << "the backup beside the name it was saved under: " << offer;
+            const std::size_t at = offer.find(" 更新、中断された保存の前の内容）");
+            ASSERT_NE(at, std::string::npos) << offer;
+            EXPECT_TRUE(offer[at - 4] == '.' && std::isdigit(static_cast<unsigned char>(offer[at - 1]))) << offer;
+            EXPECT_EQ(ChangedAgainst(*before), 0) << "the backup's content";
+        }
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        EXPECT_EQ(testsupport::ReadFileBytes(copy), old);
+        EXPECT_TRUE(archive::SaveBackups(copy).empty());
     }
-    ASSERT_TRUE(doc.OnSaveDocument(path));
-    EXPECT_EQ(testsupport::ReadFileBytes(copy), old);
-    EXPECT_TRUE(archive::SaveBackups(copy).empty());
 }
 
 // A save killed before it touched the file (while its backup was written, or just after) leaves
