@@ -172,8 +172,8 @@ void TateValRanges(RangeWalk& r)
     for (int s = 0; s < ModelSpans(g_TateModel); ++s)
         for (const auto& [side, name] : {std::pair{&g_TateVal.normal[s], "常時"}, {&g_TateVal.seismic[s], "地震時"}})
             for (int b = 0; b < Bounded(g_TateVal.blockCount[s], kMaxBlocks); ++b) {
-                const auto at = [&](const char* what) {
-                    return text::FormatC("%s［%s スパン %d ブロック %d］", what, name, s + 1, b + 1);
+                const auto at = [&, state = name](const char* what) {
+                    return text::FormatC("%s［%s スパン %d ブロック %d］", what, state, s + 1, b + 1);
                 };
                 r.Value(at("開始位置"), side->blockStart[b], 0, 99.999, 3);
                 r.Value(at("終了位置"), side->blockEnd[b], 0.001, 99.999, 3);
@@ -221,7 +221,9 @@ void YaitaRanges(RangeWalk& r)
     r.Dialog("矢板(杭)バネ", ID_YAITA);
     for (const auto& [side, name] : {std::pair{&g_Yaita.normal, "常時"}, {&g_Yaita.seismic, "地震時"}})
         for (int i = 0; i < Bounded(g_Yaita.pileCount, kMaxPiles); ++i) {
-            const auto at = [&](const char* what) { return text::FormatC("%s［%s %d］", what, name, i + 1); };
+            const auto at = [&, state = name](const char* what) {
+                return text::FormatC("%s［%s %d］", what, state, i + 1);
+            };
             r.Value(at("位置"), side->pilePos[i], 0, 99.999, 3);
             r.Value(at("鉛直バネ定数"), side->pileKv[i], 0, 9999999.9, 1);
             r.Value(at("水平バネ定数"), side->pileKh[i], 0, 9999999.9, 1);
