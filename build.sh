@@ -67,7 +67,8 @@ run_tests() {  # <build dir> [ctest args...]
 # as many at once as there are cores; every test runs, and any that fails (a race is a failure)
 # fails the command at the end. -O1 as for the address sanitizer. The hostile-input tests bound the
 # work of one reader or layout, which the plain build shows and the sanitizer slows twentyfold: they
-# stay out, but for the one of a figure still being read on another thread.
+# stay out, but for the one of a figure still being read on another thread; so do the two that
+# compare the window's drawing CPU with its PDF's and with a figure left behind.
 tsan_one() {  # <test binary> <test name>
   local log="build-tsan/${2//\//_}"
   QT_QPA_PLATFORM=offscreen \
@@ -83,7 +84,7 @@ run_tsan() {
   export -f tsan_one
   for t in test_viewer_render test_viewer_app; do
     "build-tsan/tests/$t" --gtest_list_tests | awk -v t="$t" '/^[^ ]/ {s = $1} /^  / {print t, s $1}'
-  done | grep -Ev ' Hostile(Figure|Layout)\.' | { cat; echo "test_viewer_render HostileLayout.AFigureBeingReadHoldsUpNoStep"; } |
+  done | grep -Ev ' Hostile(Figure|Layout)\.| ViewerWindow\.AScatteredFigure| FigureImages\.FiguresLeftBehind' | { cat; echo "test_viewer_render HostileLayout.AFigureBeingReadHoldsUpNoStep"; } |
     xargs -P "$(nproc)" -L 1 bash -c 'tsan_one "$@"' tsan_one
   local failed
   failed=$(cd build-tsan && find . -maxdepth 1 -name '*.failed' -printf '%f ' | sed 's/\.failed / /g')
