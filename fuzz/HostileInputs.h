@@ -4,6 +4,7 @@
 // `./build.sh fuzz` starts from them too. ASCII and UTF-8 only, so no converter is needed.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -260,14 +261,31 @@ inline std::string Hatch(int edges)
     return Dxf(e + "97\n0\n75\n0\n76\n1\n98\n0\n" + kLine);
 }
 
-// A report made of hostile pieces: its document ("doc.out"), the files beside it, a count of
-// other files filling its folder, and the marks (UTF-8) its pages must show.
+// A block of a ten-line polyline inserted `inserts` times along a row.
+inline std::string ManyInserts(int inserts)
+{
+    std::string polyline = "0\nLWPOLYLINE\n8\n0\n90\n11\n70\n0\n";
+    for (int i = 0; i <= 10; ++i)
+        polyline += "10\n" + std::to_string(i) + "\n20\n" + std::to_string(i % 2) + "\n";
+    std::string top;
+    top.reserve(static_cast<std::size_t>(inserts) * 40);
+    for (int i = 0; i < inserts; ++i)
+        top += Insert("P", i % 1000);
+    return Dxf(top, Block("P", polyline));
+}
+
+// A report made of hostile pieces: its document ("doc.out"), the files beside it (one content may
+// stand under several names), a count of other files filling its folder, and the marks (UTF-8) its
+// pages must show. `figureMegabytes`, when not 0, is what the viewer's figures may hold together
+// (less than it allows of itself): the limit shows with figures a fraction of the size that reach
+// it by default, read in a fraction of the time.
 struct Report {
     std::string name;
     std::string doc;
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> files;
     int fillers = 0;
     std::vector<std::string> marks;
+    int figureMegabytes = 0;
 };
 
 // Each report by its name, built only when asked for: together they hold some 160 MB, and a
@@ -280,13 +298,14 @@ inline std::vector<ReportMaker> ReportMakers()
         return "@Title;Section=1;Text=" + name + "\r\n@Font;Text=before\r\n@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n";
     };
     auto longLine = [](std::size_t i) { return LongLines()[i]; };
-    auto report = [](std::string name, std::function<std::string()> doc,
-                     std::function<std::vector<std::pair<std::string, std::string>>()> files, int fillers,
+    using Files = decltype(Report::files);
+    auto report = [](std::string name, std::function<std::string()> doc, std::function<Files()> files, int fillers,
                      std::vector<std::string> marks) {
         return ReportMaker{name, [=] { return Report{name, doc(), files(), fillers, marks}; }};
     };
-    using Files = std::vector<std::pair<std::string, std::string>>;
-    auto figure = [](std::function<std::string()> f) { return [=] { return Files{{"f.dxf", f()}}; }; };
+    auto figure = [](std::function<std::string()> f) {
+        return [=] { return Files{{"f.dxf", std::make_shared<const std::string>(f())}}; };
+    };
     auto none = [] { return Files{}; };
     std::vector<ReportMaker> r = {
         report("TEXT of 1,023 characters", [=] { return around("text"); }, figure([=] { return longLine(0); }), 0, {"図の長すぎる行の後を省きます"}),
@@ -306,18 +325,26 @@ inline std::vector<ReportMaker> ReportMakers()
                figure([] { return std::string("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n"); }), 0,
                {"縮めて頁に収めます", "列の幅が負です", "図のファイルが途中で切れています"}),
     };
+    // Sixteen copies of one figure read side by side, named prefix0.dxf to prefix15.dxf.
+    auto sideBySide = [](std::string name, std::string prefix, std::function<std::string()> figure,
+                         std::vector<std::string> marks, int figureMegabytes) {
+        return ReportMaker{name, [=] {
+                               Report r{name, "", {}, 0, marks, figureMegabytes};
+                               const auto content = std::make_shared<const std::string>(figure());
+                               for (int i = 0; i < 16; ++i) {
+                                   const std::string file = prefix + std::to_string(i) + ".dxf";
+                                   r.doc += "@Grap=" + file + ";Width=20\r\n";
+                                   r.files.emplace_back(file, content);
+                               }
+                               return r;
+                           }};
+    };
     // Read side by side, each reads as it does alone (eight at a time under 1 GB, half of them
     // once ran out of memory).
-    r.emplace_back("16 HATCH figures", [] {
-        Report hatches{"16 HATCH figures", "", {}, 0, {}};
-        for (int i = 0; i < 16; ++i) {
-            const std::string name = "h" + std::to_string(i) + ".dxf";
-            hatches.doc += "@Grap=" + name + ";Width=20\r\n";
-            hatches.files.emplace_back(name, Hatch(200000));
-            hatches.marks.push_back("図の HATCH は描きません: " + name);
-        }
-        return hatches;
-    });
+    std::vector<std::string> hatchMarks;
+    for (int i = 0; i < 16; ++i)
+        hatchMarks.push_back("図の HATCH は描きません: h" + std::to_string(i) + ".dxf");
+    r.push_back(sideBySide("16 HATCH figures", "h", [] { return Hatch(200000); }, hatchMarks, 0));
     // Lines of a megabyte each, squeezed onto the page: they draw what the page can show.
     const std::string megabyte((1u << 20) - 64, 'x');
     r.push_back(report("15 equation lines of 1 MB",
@@ -331,16 +358,14 @@ inline std::vector<ReportMaker> ReportMakers()
                        none, 0, {"after"}));
     // Read side by side, figures of two million points each hold gigabytes together: those past
     // what figures may hold are left out, marked.
-    r.emplace_back("16 bulged polylines", [] {
-        Report bulged{"16 bulged polylines", "", {}, 0, {"図の要素が多すぎます（一部を省きます）", "図が多すぎます（ここでは省きます）"}};
-        const std::string figure = Dxf(Lwpolyline(60000, true));
-        for (int i = 0; i < 16; ++i) {
-            const std::string name = "b" + std::to_string(i) + ".dxf";
-            bulged.doc += "@Grap=" + name + ";Width=20\r\n";
-            bulged.files.emplace_back(name, figure);
-        }
-        return bulged;
-    });
+    r.push_back(sideBySide("16 bulged polylines", "b", [] { return Dxf(Lwpolyline(60000, true)); },
+                           {"図の要素が多すぎます（一部を省きます）", "図が多すぎます（ここでは省きます）"}, 0));
+    // A quarter of the sixteen figures of a million scattered points, or of 700,000 inserts, that
+    // took 0.9 to 1.6 GB, under a quarter of what figures may hold.
+    r.push_back(sideBySide("16 figures of scattered points", "p", [] { return ScatteredPolyline(250000); },
+                           {"図が多すぎます（ここでは省きます）"}, 64));
+    r.push_back(sideBySide("16 figures of inserts", "i", [] { return ManyInserts(175000); },
+                           {"図の要素が多すぎます（一部を省きます）", "図が多すぎます（ここでは省きます）"}, 64));
     return r;
 }
 
@@ -361,14 +386,6 @@ inline Report MakeReport(const std::string& name)
     return {};
 }
 
-inline std::vector<Report> Reports()
-{
-    std::vector<Report> r;
-    for (const ReportMaker& m : ReportMakers())
-        r.push_back(m.second());
-    return r;
-}
-
 // Documents and figures for the fuzz targets' first corpus.
 inline std::vector<std::string> Documents()
 {
@@ -379,8 +396,8 @@ inline std::vector<std::string> Documents()
 inline std::vector<std::string> AllDocuments()
 {
     std::vector<std::string> d = Documents();
-    for (Report& r : Reports())
-        d.push_back(std::move(r.doc));
+    for (const ReportMaker& m : ReportMakers())
+        d.push_back(m.second().doc);
     return d;
 }
 

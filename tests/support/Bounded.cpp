@@ -35,8 +35,12 @@ ChildEnd Wait(pid_t child)
 {
     ChildEnd end;
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
+    rusage used{};
+    if (child < 0 || ::wait4(child, &status, 0, &used) != child)
         return end;
+    end.cpuSeconds = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                     static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
+    end.peakKilobytes = used.ru_maxrss;
     end.exited = WIFEXITED(status);
     end.code = end.exited ? WEXITSTATUS(status) : -1;
     end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

@@ -19,6 +19,8 @@ struct ChildEnd {
     bool exited = false;
     int code = -1;  // the exit status when it exited
     int signal = 0; // the signal that ended it otherwise
+    double cpuSeconds = 0;  // the CPU time it took, user and system
+    long peakKilobytes = 0; // the most memory it held: at least what this process held as it forked it
     std::string Describe() const;
 };
 

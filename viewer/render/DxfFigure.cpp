@@ -726,20 +726,36 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         return f;
     }
     const QString name = QString::fromStdString(file.filename().string());
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    auto unread = [&] {
+        f->m_error = QStringLiteral("DXF を読めません: ") + name;
+        return f;
+    };
     PreparedDxf prepared;
     try {
         // No more than the size checked: a figure that a CAD program is still writing grows while
-        // it is read, and what it held then ends without its EOF, marked as cut short.
-        std::string bytes(static_cast<std::size_t>(size), '\0');
+        // it is read, and what it held then ends without its EOF, marked as cut short. A piece at
+        // a time, so that a stop is not kept waiting for a whole file.
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(size));
         std::ifstream in(file, std::ios::binary);
-        in.read(bytes.data(), static_cast<std::streamsize>(size));
-        bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
-        prepared = PrepareDxf(std::move(bytes));
+        constexpr std::size_t kPiece = 1u << 20;
+        while (bytes.size() < size && in && !stopped()) {
+            const std::size_t at = bytes.size();
+            bytes.resize(std::min<std::size_t>(size, at + kPiece));
+            in.read(bytes.data() + at, static_cast<std::streamsize>(bytes.size() - at));
+            bytes.resize(at + static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+        }
+        if (stopped())
+            return unread();
+        prepared = PrepareDxf(std::move(bytes), stop);
     } catch (const std::bad_alloc&) {
         f->m_error = QStringLiteral("図を読むメモリーが足りません: ") + name;
         f->m_lowMemory = true;
         return f;
     }
+    if (prepared.stopped)
+        return unread();
     if (prepared.largestAnnounced > kMaxAnnouncedCount) {
         f->m_error = QStringLiteral("図の要素が多すぎます: ") + name;
         return f;
@@ -763,10 +779,8 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
     } catch (...) {
         ok = false;
     }
-    if (!ok) {
-        f->m_error = QStringLiteral("DXF を読めません: ") + name;
-        return f;
-    }
+    if (!ok)
+        return unread();
     if (reader.OutOfRange()) {
         f->m_error = QStringLiteral("図の座標が範囲外です: ") + name;
         return f;
@@ -988,6 +1002,20 @@ struct ReadGate {
     std::uintmax_t bytes = 0;
 };
 
+// What the figures of one layout may hold: kMaxHeldBytes, or fewer megabytes where the environment
+// asks for fewer (ZELVA_FIGURE_MEGABYTES), so that a test shows the limit with figures a fraction
+// of the size that reach it.
+std::size_t HeldBytesAllowed()
+{
+    static const std::size_t allowed = [] {
+        const char* asked = std::getenv("ZELVA_FIGURE_MEGABYTES");
+        const long long mb = asked ? std::strtoll(asked, nullptr, 10) : 0;
+        const long long most = static_cast<long long>(DxfCache::kMaxHeldBytes >> 20);
+        return static_cast<std::size_t>(mb > 0 && mb < most ? mb : most) << 20;
+    }();
+    return allowed;
+}
+
 } // namespace
 
 struct DxfCache::Spent {
@@ -1005,7 +1033,7 @@ struct DxfCache::Spent {
             return figure;
         const std::size_t bytes = figure->Bytes();
         const std::size_t before = held.fetch_add(bytes);
-        if (before == 0 || before + bytes <= kMaxHeldBytes)
+        if (before == 0 || before + bytes <= HeldBytesAllowed())
             return figure;
         full.store(true);
         return NoRoom(file);
@@ -1057,6 +1085,9 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
                     std::unique_lock lock(gate->mutex);
                     while (!(gate->bytes == 0 || gate->bytes + size <= kBytesReadAtOnce || stop->load()))
                         gate->freed.wait_for(lock, std::chrono::milliseconds(20));
+                    // Stopped while it waited its turn: the file is not begun at all.
+                    if (stop->load())
+                        return;
                     gate->bytes += ec ? 0 : size;
                 }
                 try {

@@ -128,7 +128,8 @@ private:
 // a few of them.
 class DxfCache {
 public:
-    // Our reports' figures hold a few megabytes together.
+    // Our reports' figures hold a few megabytes together. ZELVA_FIGURE_MEGABYTES in the
+    // environment may ask for less.
     static constexpr std::size_t kMaxHeldBytes = std::size_t{256} << 20;
 
     DxfCache();

@@ -85,8 +85,9 @@ void Settle(Entity& e, std::string& text)
 
 } // namespace
 
-PreparedDxf PrepareDxf(std::string bytes)
+PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
 {
+    constexpr std::size_t kPiece = 64 * 1024;
     PreparedDxf out;
     if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos)
         bytes.resize(nul);
@@ -97,7 +98,14 @@ PreparedDxf PrepareDxf(std::string bytes)
     bool isCode = true, afterSection = false, skipped = false;
     std::size_t codeAt = 0; // where the group's code line begins in the prepared text
     int code = 0;
-    for (std::size_t at = 0; at < all.size();) {
+    for (std::size_t at = 0, checkAt = kPiece; at < all.size();) {
+        if (at >= checkAt) {
+            checkAt = at + kPiece;
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                out.stopped = true;
+                return out;
+            }
+        }
         std::size_t end = all.find('\n', at);
         if (end == std::string_view::npos)
             end = all.size();

@@ -4,6 +4,7 @@
 // points as an entity announces before it reads one. Here every line is cut to what the buffer
 // holds, an announced count to the points the entity really gives, and the file ends at its first
 // NUL byte (the zeros a power cut leaves). What was cut or is not drawn is said, to be marked.
+#include <atomic>
 #include <set>
 #include <string>
 
@@ -15,10 +16,11 @@ struct PreparedDxf {
     bool ended = false;             // the file's "EOF" was reached; else it is cut short
     long long largestAnnounced = 0; // the largest count an entity announced
     std::set<std::string> notDrawn; // entities of the drawing that the viewer does not draw
+    bool stopped = false;           // `stop` was set: the text is incomplete
 };
 
-// `bytes` is the file's content.
-PreparedDxf PrepareDxf(std::string bytes);
+// `bytes` is the file's content. Once `stop` is set the preparing ends within a piece of the text.
+PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop = nullptr);
 
 // The longest line (its line break not counted) the reader is given.
 constexpr std::size_t kDxfMaxLine = 1000;

@@ -18,12 +18,11 @@
 namespace {
 
 constexpr std::size_t kGigabyte = std::size_t{1} << 30;
-// A window that closes at once costs a few CPU seconds at most, its own and that of the figure
-// readers it stops; a close that waits on the work costs tens of seconds of it (or never ends).
-// Counted in CPU time, which a loaded machine does not stretch as it does the wall clock. The
-// readers' time is summed: up to eight of them, side by side, each finish the step of the figure
-// they are at (on a machine loaded past its cores, 16 HATCH figures took 2.5 s of it altogether).
-constexpr double kCloseCpuSeconds = 8.0;
+// A window that closes at once costs a fraction of a CPU second, its own and that of the figure
+// readers it stops, each within a piece of the file it reads (16 bulged polylines took 0.4 s); a
+// close that waits on the work costs seconds of it (or never ends). Counted in CPU time, which a
+// loaded machine does not stretch as it does the wall clock.
+constexpr double kCloseCpuSeconds = 2.0;
 
 // Writes the report's folder, with the marks its pages must show one to a line in "marks"; the
 // document's path.
@@ -35,7 +34,7 @@ std::filesystem::path Write(const testsupport::TempFolder& dir, const hostile::R
         marks += m + "\n";
     EXPECT_TRUE(testsupport::WriteFile(dir.File("marks"), marks));
     for (const auto& [name, content] : r.files)
-        EXPECT_TRUE(testsupport::WriteFile(dir.File(name), content));
+        EXPECT_TRUE(testsupport::WriteFile(dir.File(name), *content));
     for (int i = 0; i < r.fillers; ++i)
         EXPECT_TRUE(testsupport::WriteFile(dir.File("other" + std::to_string(i) + ".txt"), ""));
     return dir.File("doc.out");
@@ -62,20 +61,42 @@ QString PageTexts(const zelva::ViewerWindow& w)
     return all;
 }
 
+// What the report's figures may hold, set for the viewers started meanwhile.
+class FigureMegabytes {
+public:
+    explicit FigureMegabytes(int megabytes)
+    {
+        if (megabytes > 0)
+            qputenv("ZELVA_FIGURE_MEGABYTES", QByteArray::number(megabytes));
+    }
+    ~FigureMegabytes() { qunsetenv("ZELVA_FIGURE_MEGABYTES"); }
+};
+
 // The parameter is the report's name alone: the reports are built one at a time, as each test
 // needs its own, so that the processes here hold little beside what they measure.
 class HostileReport : public testing::TestWithParam<std::string> {};
 
 TEST_P(HostileReport, EndsInPdfOutputUnderTheLimitsMarked)
 {
-    const hostile::Report r = hostile::MakeReport(GetParam());
-    ASSERT_EQ(r.name, GetParam());
     testsupport::TempFolder dir;
-    const auto doc = Write(dir, r);
+    std::filesystem::path doc;
+    std::vector<std::string> marks;
+    int megabytes = 0;
+    {
+        const hostile::Report r = hostile::MakeReport(GetParam());
+        ASSERT_EQ(r.name, GetParam());
+        doc = Write(dir, r);
+        marks = r.marks;
+        megabytes = r.figureMegabytes;
+    }
+    const FigureMegabytes allowed(megabytes);
     const auto end = testsupport::RunProgramLimited({ZELVA_EXE, "--pdf", dir.File("r.pdf").string(), doc.string()}, kGigabyte, 60);
-    ASSERT_TRUE(end.exited && end.code == 0) << end.Describe();
+    RecordProperty("cpuSeconds", std::to_string(end.cpuSeconds));
+    RecordProperty("peakKilobytes", std::to_string(end.peakKilobytes));
+    ASSERT_TRUE(end.exited && end.code == 0) << end.Describe() << " after " << end.cpuSeconds << " CPU seconds";
+    EXPECT_LT(end.peakKilobytes, 1024 * 1024) << "KB held at most";
     const QString text = PdfText(dir.File("r.pdf"));
-    for (const std::string& mark : r.marks)
+    for (const std::string& mark : marks)
         EXPECT_TRUE(text.contains(QString::fromStdString(mark))) << mark;
 }
 
@@ -130,11 +151,14 @@ TEST(HostileReportWindow, DISABLED_OneReport)
 TEST_P(HostileReport, EndsInTheWindowUnderTheLimitsMarkedAndClosesAtOnce)
 {
     testsupport::TempFolder dir;
+    int megabytes = 0;
     {
         const hostile::Report r = hostile::MakeReport(GetParam());
         ASSERT_EQ(r.name, GetParam());
         Write(dir, r);
+        megabytes = r.figureMegabytes;
     }
+    const FigureMegabytes allowed(megabytes);
     qputenv("KD4_HOSTILE_FOLDER", QByteArray::fromStdString(dir.Path().string()));
     // Each thread's own malloc arena reserves 64 MB of address space it never uses, and the
     // raster painter waits for ever on a thread it could not start: the window's process gets

@@ -505,6 +505,29 @@ TEST(HostileLayout, AFigureBeingReadHoldsUpNoStep)
     });
 }
 
+// A layout dropped while its figures are read (the window closed) stops its readers within a
+// piece of a file: the one reading, and those waiting their turn, which begin none.
+TEST(HostileLayout, ALayoutDroppedWhileItsFiguresAreReadStopsItsReadersAtOnce)
+{
+    testsupport::TempFolder dir;
+    const std::string figure = hostile::ScatteredPolyline(600000); // 17 MB
+    std::string doc;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".dxf";
+        ASSERT_TRUE(testsupport::WriteFile(dir.File(name), figure));
+        doc += "@Grap=" + name + ";Width=20\r\n";
+    }
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("doc.out"), doc));
+    auto read = markup::Load(dir.File("doc.out"));
+    ASSERT_TRUE(read);
+    auto job = std::make_unique<render::LayoutJob>(std::move(*read));
+    // Time for the readers to begin (on a machine too busy for that nothing is shown either way).
+    job->Step(std::chrono::milliseconds(200));
+    ASSERT_FALSE(job->Done());
+    // Reading one of these figures whole costs about 0.4 s of CPU.
+    EXPECT_LT(testsupport::CpuSecondsWaitedFor([&] { job.reset(); }), 0.25) << "CPU seconds to stop the readers";
+}
+
 TEST(HostileLayout, FiguresOutsideTheDocumentsFolderAreRefusedMarked)
 {
     testsupport::TempFolder dir, elsewhere;
