@@ -671,7 +671,9 @@ void ViewerWindow::UpdatePageBox()
 
 void ViewerWindow::GoToPageBox()
 {
-    QString text = m_pageBox->text().trimmed();
+    // An input method that is on gives full-width digits and spaces ("目次　２"): they count as
+    // their plain forms.
+    QString text = m_pageBox->text().normalized(QString::NormalizationForm_KC).trimmed();
     bool ok = false;
     if (text.startsWith(kContents)) {
         const QString rest = text.mid(kContents.size()).trimmed();

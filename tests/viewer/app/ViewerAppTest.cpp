@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -577,6 +578,61 @@ TEST(ViewerWindow, ThePageBoxTakesPrintedNumbers)
     }
     QTest::keyClick(&w, Qt::Key_PageDown);
     EXPECT_EQ(box->text(), "目次 2") << "the box follows the pages";
+}
+
+// The page box as a Japanese input method fills it: "目次" given by the method and the rest typed,
+// the whole given at once, or in full-width characters as the method gives them when it is on.
+// Given while the layout runs, the view goes there once the layout is done (the contents pages come
+// last); given afterwards, at once. QTest types Latin-1 only: the rest comes as the method commits
+// it.
+TEST(ViewerWindow, ThePageBoxTakesWhatAnInputMethodGivesDuringTheLayoutAndAfter)
+{
+    const markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters())));
+    struct Case {
+        const char* committed;
+        const char* typed;
+        int printed; // 0: contents page 2
+        const char* waits;
+    };
+    const Case cases[] = {
+        {"目次", " 2", 0, "目次 2 へ移動します"},
+        {"目次 2", "", 0, "目次 2 へ移動します"},
+        {"目次　２", "", 0, "目次 2 へ移動します"},
+        {"目次２", "", 0, "目次 2 へ移動します"},
+        {"４２", "", 42, "42 ページへ移動します"},
+    };
+    for (const Case& c : cases)
+        for (const bool during : {true, false}) {
+            SCOPED_TRACE(std::string(c.committed) + c.typed + (during ? " during the layout" : " after it"));
+            zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(doc), "r.out");
+            w.resize(900, 900);
+            w.show();
+            if (!during) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
+            }
+            ASSERT_EQ(w.LayoutDone(), !during);
+            auto* box = w.findChild<QLineEdit*>("pageBox");
+            box->setFocus();
+            box->selectAll();
+            QInputMethodEvent composing(QStringLiteral("もくじ"), {});
+            QApplication::sendEvent(box, &composing);
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUtf8(c.committed));
+            QApplication::sendEvent(box, &commit);
+            QTest::keyClicks(box, c.typed);
+            QTest::keyClick(box, Qt::Key_Return);
+            if (during) {
+                EXPECT_TRUE(w.findChild<QLabel*>("waiting")->text().startsWith(QString::fromUtf8(c.waits)))
+                    << w.findChild<QLabel*>("waiting")->text().toStdString();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
+            }
+            if (c.printed) {
+                EXPECT_EQ(w.PageAt(w.CurrentPage()).number, c.printed);
+            } else {
+                EXPECT_EQ(w.CurrentPage(), 1) << "contents page 2";
+            }
+            EXPECT_EQ(box->text().toStdString(), c.printed ? std::to_string(c.printed) : "目次 2");
+        }
 }
 
 TEST(ViewerWindow, TheNamePassedInIsTheTitle)
