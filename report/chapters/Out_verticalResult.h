@@ -65,11 +65,13 @@ struct ExtremeMarker {
 };
 // Where an extreme's label may stand: the span's (or the diagram's) ends and the diagram's height,
 // clear of the marker lines (those drawn already or still to come). With `apart`, a label with no
-// clear place around its point may stand anywhere in the room, with a leader.
+// clear place around its point may stand anywhere in the room, with a leader; with `uprightOnly`,
+// the label is set only where it reads upward by its marker line (false, nothing drawn, where not).
 struct ExtremeRoom {
     double left, right, bottom, top;
     const std::vector<ExtremeMarker>& markers;
     bool apart = false;
+    bool uprightOnly = false;
 };
 // The label of an extreme at (x, y): above the point, as firstHAlign sets it, where that is clear;
 // else beyond the point (above it when beyondAbove), right of it (left when preferLeft) unless it

@@ -100,6 +100,46 @@ void DrawSpanCurve(DxfDrawing& drawing, const std::vector<double>& xValues, cons
 
 namespace {
 
+// The point of the marker line nearest to p (the point itself without a line).
+DxfPoint NearestOf(const ExtremeMarker& m, DxfPoint p)
+{
+    return {m.x, std::clamp(p.y, std::min(m.y1, m.y2), std::max(m.y1, m.y2))};
+}
+
+double Distance(DxfPoint a, DxfPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The marker line of the point at (x, y): from the zero line to the point, or the point alone.
+ExtremeMarker MarkerOf(const ExtremeRoom& room, double x, double y)
+{
+    for (const ExtremeMarker& m : room.markers)
+        if (m.x == x && (m.y1 == y || m.y2 == y))
+            return m;
+    return {x, y, y};
+}
+
+// True when the box's middle is nearer the marker line it labels than any other marker line of the
+// diagram (what lies within a quarter of the label's height of its own is one place to a reader).
+bool TiedTo(const ExtremeRoom& room, const ExtremeMarker& own, const figure::Box& b, double height)
+{
+    const DxfPoint middle{(b.left + b.right) / 2, (b.bottom + b.top) / 2};
+    const double tie = Distance(middle, NearestOf(own, middle));
+    return std::none_of(room.markers.begin(), room.markers.end(), [&](const ExtremeMarker& m) {
+        const DxfPoint other = NearestOf(m, middle);
+        return Distance(middle, other) < tie - 0.01 * height && Distance(NearestOf(own, other), other) > height / 4;
+    });
+}
+
+// The leader from the marker line to a label standing more than its height from it: from the
+// line's nearest point to the box's; none (from == to) for a label by its line.
+std::pair<DxfPoint, DxfPoint> LeaderTo(const ExtremeMarker& own, const figure::Box& b, double height)
+{
+    const DxfPoint from = NearestOf(own, {(b.left + b.right) / 2, (b.bottom + b.top) / 2});
+    const DxfPoint to{std::clamp(from.x, b.left, b.right), std::clamp(from.y, b.bottom, b.top)};
+    if (Distance(from, to) <= height)
+        return {to, to};
+    return {from, to};
+}
+
 // Where no place beside its point is clear (the extremes of many short spans at one height side by
 // side), the label takes the clear place nearest its point anywhere in the room, in rows above
 // and below the curves, at its height or smaller; one that stands apart from its point gets a
@@ -108,31 +148,41 @@ template <typename Clear>
 bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
                     double height, bool beyondAbove, const Clear& clear)
 {
-    // The marker line of the point, from the zero line to the point (the point alone without one).
-    double foot = y;
-    for (const ExtremeMarker& m : room.markers)
-        if (m.x == x && (m.y1 == y || m.y2 == y))
-            foot = m.y1 == y ? m.y2 : m.y1;
-    const double markerLo = std::min(foot, y), markerHi = std::max(foot, y);
+    const ExtremeMarker own = MarkerOf(room, x, y);
+    const double markerLo = std::min(own.y1, own.y2), markerHi = std::max(own.y1, own.y2);
     // Every place in rows and columns a quarter of the label's height apart, nearest first; a
     // smaller label counts as further away, as texts moved at saving do.
     struct Spot {
         double cost, distance, h; // distance: from the point to the label
         figure::Box box;
+        bool upright = false;
     };
-    std::vector<Spot> spots;
-    for (const double h : figure::HeightsDownToFloor(drawing, height)) {
-        const double w = DxfTextWidth(text, h), margin = h / 6, step = h / 4;
-        for (double left = room.left + margin; left + w + margin <= room.right; left += step)
-            for (double bottom = room.bottom + margin; bottom + h + margin <= room.top; bottom += step) {
-                const figure::Box b{left, bottom, left + w, bottom + h};
-                const double dx = std::max({b.left - x, 0.0, x - b.right});
-                const double dy = std::max({b.bottom - y, 0.0, y - b.top});
-                const bool beyond = beyondAbove ? b.bottom >= y : b.top <= y;
-                const double distance = std::hypot(dx, dy);
-                spots.push_back({distance + (beyond ? 0 : step / 2) + 4 * (height - h), distance, h, b});
-            }
+    // A figure that knows its print box offers its whole width (a label too wide for its span stands
+    // over others, nearer its own marker line than theirs).
+    double roomLeft = room.left, roomRight = room.right;
+    if (DxfPoint lo{}, hi{}; drawing.PrintWidth() > 0 && drawing.Extents(lo, hi)) {
+        roomLeft = lo.x;
+        roomRight = hi.x;
     }
+    std::vector<Spot> spots;
+    // Such a figure also offers places reading upward, as its crowded labels by their lines read.
+    const bool ruled = drawing.PrintWidth() > 0;
+    for (const double h : figure::HeightsDownToFloor(drawing, height))
+        for (const bool upright : {false, true}) {
+            if (upright && !ruled)
+                continue;
+            const double length = DxfTextWidth(text, h), margin = h / 6, step = h / 4;
+            const double w = upright ? h : length, tall = upright ? length : h;
+            for (double left = roomLeft + margin; left + w + margin <= roomRight; left += step)
+                for (double bottom = room.bottom + margin; bottom + tall + margin <= room.top; bottom += step) {
+                    const figure::Box b{left, bottom, left + w, bottom + tall};
+                    const double dx = std::max({b.left - x, 0.0, x - b.right});
+                    const double dy = std::max({b.bottom - y, 0.0, y - b.top});
+                    const bool beyond = beyondAbove ? b.bottom >= y : b.top <= y;
+                    const double distance = std::hypot(dx, dy);
+                    spots.push_back({distance + (beyond ? 0 : step / 2) + 4 * (height - h), distance, h, b, upright});
+                }
+        }
     std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.cost < b.cost; });
     for (const Spot& s : spots) {
         const double margin = s.h / 6;
@@ -146,7 +196,11 @@ bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, doub
         const bool leader = s.distance > s.h / 2 && std::hypot(to.x - from.x, to.y - from.y) > margin;
         if (leader && !figure::IsClearOfTexts(drawing, from, to))
             continue;
-        drawing.DrawText(s.box.left, s.box.bottom, text, s.h);
+        if (s.upright)
+            drawing.DrawUprightText(s.box.right, (s.box.bottom + s.box.top) / 2, text, s.h);
+        else
+            drawing.DrawText(s.box.left, s.box.bottom, text, s.h);
+        drawing.AnchorLastText({own.x, own.y1}, {own.x, own.y2});
         if (leader)
             drawing.DrawLine(from.x, from.y, to.x, to.y);
         return true;
@@ -160,6 +214,18 @@ bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
                       double height, bool beyondAbove, bool preferLeft, int firstHAlign)
 {
     height = figure::HeightsDownToFloor(drawing, height).front();
+    const ExtremeMarker own = MarkerOf(room, x, y);
+    // Every label is tied to its marker line: a figure that knows its print box checks that the
+    // label stands nearer it than any other.
+    const bool ruled = drawing.PrintWidth() > 0;
+    std::pair<DxfPoint, DxfPoint> leader;
+    auto draw = [&](auto&& put) {
+        put();
+        drawing.AnchorLastText({own.x, own.y1}, {own.x, own.y2});
+        if (ruled && Distance(leader.first, leader.second) > 0)
+            drawing.DrawLine(leader.first.x, leader.first.y, leader.second.x, leader.second.y);
+        return true;
+    };
     // The room beside the point on either side, and the side the label takes there, at height h.
     auto roomAt = [&](double h) {
         const double width = static_cast<double>(UnitKeta::CharCount(text)) * h, gap = h / 3;
@@ -167,19 +233,72 @@ bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
     };
     const auto [rightRoom, leftRoom] = roomAt(height);
     const bool left = preferLeft ? leftRoom >= 0 || leftRoom > rightRoom : rightRoom < 0 && leftRoom > rightRoom;
+    DxfPoint lo{}, hi{};
+    const bool bounded = ruled && drawing.Extents(lo, hi);
     auto clear = [&](const figure::Box& box) {
         for (const ExtremeMarker& m : room.markers)
             if (m.x > box.left && m.x < box.right && std::min(m.y1, m.y2) < box.top && std::max(m.y1, m.y2) > box.bottom)
                 return false;
-        return box.bottom >= room.bottom && box.top <= room.top && figure::IsClear(drawing, box);
+        // Within the figure, whose box then prints at its full scale.
+        if (bounded && (box.left < lo.x || box.right > hi.x))
+            return false;
+        if (ruled && !TiedTo(room, own, box, height))
+            return false;
+        if (!(box.bottom >= room.bottom && box.top <= room.top && figure::IsClear(drawing, box)))
+            return false;
+        // One standing apart from its line is joined to it by a leader that runs through no text.
+        leader = ruled ? LeaderTo(own, box, height) : std::pair<DxfPoint, DxfPoint>{};
+        return Distance(leader.first, leader.second) == 0 || figure::IsClearOfTexts(drawing, leader.first, leader.second);
     };
+    // The label reading upward along its marker line, beside it or beyond the point, where it
+    // takes the width of one line: where no other place is clear (the extremes of many short spans
+    // side by side), or first in a diagram drawn with bands for them, so that its labels read alike.
+    auto upright = [&] {
+        const double length = DxfTextWidth(text, height), gap = height / 3, step = height / 4;
+        figure::Box best{};
+        std::pair<DxfPoint, DxfPoint> bestLeader;
+        double bestCost = 0;
+        bool found = false;
+        // Its left edge: right of the line, left of it (a column or two further where another
+        // label stands by the line), on it (beyond the point only); beyond the point on its own
+        // side first, then on the other (a maximum below the zero line has its curve above it).
+        const double column = height + gap;
+        for (const double beyond : {beyondAbove ? 1.0 : -1.0, beyondAbove ? -1.0 : 1.0})
+            for (const double edge : {x + gap, x - gap - height, x - height / 2, x + gap + column,
+                                      x - gap - height - column, x + gap + 2 * column, x - gap - height - 2 * column}) {
+                const bool onLine = edge < x && edge + height > x;
+                const int along = static_cast<int>(4 * (length + gap) / height) + 8;
+                for (int k = onLine ? 0 : -along; k <= along; ++k) {
+                    // Its near end from the point's side of the line outward past the point.
+                    const double nearEnd = y + beyond * (gap + k * step) - (onLine ? 0 : beyond * (length + gap));
+                    const double bottom = beyond > 0 ? nearEnd : nearEnd - length;
+                    const figure::Box b{edge, bottom, edge + height, bottom + length};
+                    if (onLine && (beyond > 0 ? b.bottom < y + gap - 1e-9 : b.top > y - gap + 1e-9))
+                        continue;
+                    const double dx = std::max({b.left - x, 0.0, x - b.right});
+                    const double dy = std::max({b.bottom - y, 0.0, y - b.top});
+                    const double cost = std::hypot(dx, dy) + ((beyond > 0) != beyondAbove ? length : 0);
+                    if ((!found || cost < bestCost) && clear(b)) {
+                        bestLeader = leader;
+                        best = b;
+                        bestCost = cost;
+                        found = true;
+                    }
+                }
+            }
+        leader = bestLeader;
+        return found && draw([&] { drawing.DrawUprightText(best.right, (best.bottom + best.top) / 2, text, height); });
+    };
+    const bool uprightFirst = room.apart && ruled;
+    if (room.uprightOnly)
+        return ruled && upright();
+    if (uprightFirst && upright())
+        return true;
     // Above the point, on the side it first takes; then beyond the point on the side with room,
     // on the other side, on the near side of the point; where none is clear, the same a line
     // further away, and so on while that stays in the diagram.
-    if (clear(figure::AlignedTextBox(x, y, text, height, 1, firstHAlign))) {
-        Jijyu::DrawTextAligned(drawing, x, y, text, height, 1, firstHAlign);
-        return true;
-    }
+    if (clear(figure::AlignedTextBox(x, y, text, height, 1, firstHAlign)))
+        return draw([&] { Jijyu::DrawTextAligned(drawing, x, y, text, height, 1, firstHAlign); });
     struct Place {
         bool above, left;
     };
@@ -194,22 +313,51 @@ bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
                     continue;
                 const double Y = y + (p.above ? 1 : -1) * step * h;
                 const int vAlign = p.above ? 1 : 2, hAlign = p.left ? 5 : 4;
-                if (clear(figure::AlignedTextBox(x, Y, text, h, vAlign, hAlign))) {
-                    Jijyu::DrawTextAligned(drawing, x, Y, text, h, vAlign, hAlign);
-                    return true;
-                }
+                if (clear(figure::AlignedTextBox(x, Y, text, h, vAlign, hAlign)))
+                    return draw([&] { Jijyu::DrawTextAligned(drawing, x, Y, text, h, vAlign, hAlign); });
             }
         }
     }
+    // Beside the point at its height, where a longer marker line of another extreme runs on
+    // through it: there the label is as near its own as the other.
+    for (const bool side : {left, !left}) {
+        const int hAlign = side ? 5 : 4;
+        if ((side ? leftRoom : rightRoom) >= 0 && clear(figure::AlignedTextBox(x, y, text, height, 3, hAlign)))
+            return draw([&] { Jijyu::DrawTextAligned(drawing, x, y, text, height, 3, hAlign); });
+    }
+    if (!uprightFirst && ruled && upright())
+        return true;
     if (room.apart && DrawLabelApart(drawing, room, x, y, text, height, beyondAbove, clear))
         return true;
-    Jijyu::DrawTextAligned(drawing, x, y, text, height, beyondAbove ? 1 : 2, left ? 5 : 4);
-    return false;
+    leader = {};
+    return !draw([&] { Jijyu::DrawTextAligned(drawing, x, y, text, height, beyondAbove ? 1 : 2, left ? 5 : 4); });
 }
 
 namespace {
 
-// The diagram into d, the labels of crowded extremes apart from their points when `apart`; true
+// The longest label of the diagram's positive (or other) extremes at height h: those that stand
+// on the positive side of the zero line.
+double LongestLabel(int diagram, int set, double h, bool positive)
+{
+    const int decimals = diagram <= 2 ? 1 : 2;
+    double longest = 0;
+    auto take = [&](const TateOutExtremes& e) {
+        const Marked m = MarkedOf(e, diagram);
+        for (const double v : {m.min, m.max})
+            if ((v >= 0) == positive)
+                longest = std::max(longest, DxfTextWidth(UnitKeta::FormatFixedWide(v, 1, decimals), h));
+    };
+    if (set >= 1 && set <= CommonHari::kFiles) {
+        take(CommonHari::fileExtremes[set]);
+        for (int s = 1; s <= tatebasis::SpanCount(); ++s)
+            if (static_cast<std::size_t>(s) < CommonHari::spanExtremes.size())
+                take(CommonHari::spanExtremes[s][set]);
+    }
+    return longest;
+}
+
+// The diagram into d, the labels of crowded extremes apart from their points when `apart`: then
+// the curves leave a band above and below them where a label reads upward beyond its point; true
 // when a label found no clear place and lies on its point.
 bool DrawDiagram(DxfDrawing& d, int diagram, int set, double minValue, double maxValue, double H, double W,
                  bool upward, bool apart)
@@ -226,8 +374,19 @@ bool DrawDiagram(DxfDrawing& d, int diagram, int set, double minValue, double ma
     if (range < 1)
         range = 0; // too small to show: drawn flat
     const double hScale = SafeDivide(W - (kLeft + 0), L);
-    const double vScale = SafeDivide(H - (kBottom + kTop), range);
-    const double y0 = kBottom + std::fabs(upward ? lo : hi) * vScale;
+    // The bands: as high as the longest label of the extremes on that side of the zero line (the
+    // positive ones above in the diagrams drawn upward), the curves keeping a tenth of the height.
+    double top = kTop, bottom = kBottom;
+    if (apart && d.PrintWidth() > 0) {
+        const double h = figure::HeightsDownToFloor(d, kLabelHeight).front();
+        top = std::max(top, LongestLabel(diagram, set, h, upward) + h);
+        bottom = std::max(bottom, LongestLabel(diagram, set, h, !upward) + h);
+        const double fit = std::min(1.0, 0.9 * H / (top + bottom));
+        top *= fit;
+        bottom *= fit;
+    }
+    const double vScale = SafeDivide(H - (bottom + top), range);
+    const double y0 = bottom + std::fabs(upward ? lo : hi) * vScale;
     Jijyu::DrawTextAligned(d, kLeft, H, upward ? "＋" : "－", kSignHeight, 2, 5);
     Jijyu::DrawTextAligned(d, kLeft, 0, upward ? "－" : "＋", kSignHeight, 1, 5);
     // The zero's label is centred on its line unless it would lie on a sign: then it stands on the
@@ -296,19 +455,39 @@ bool DrawDiagram(DxfDrawing& d, int diagram, int set, double minValue, double ma
         markers.push_back({k.from + hScale * k.m.minX, y0, y0 + signedScale * k.m.min});
     }
     bool crowded = false;
+    // With bands, every label that reads upward by its line is set first, so that the labels set
+    // apart afterwards take none of their places.
+    const bool bands = apart && d.PrintWidth() > 0;
     for (const Mark& k : marks) {
-        const ExtremeRoom room{k.from, k.to, 0, H, markers, apart};
         const double xMax = k.from + hScale * k.m.maxX, xMin = k.from + hScale * k.m.minX;
-        const std::string max = UnitKeta::FormatFixedWide(k.m.max, 1, decimals);
-        const std::string min = UnitKeta::FormatFixedWide(k.m.min, 1, decimals);
-        const double wMax = static_cast<double>(UnitKeta::CharCount(max)) * kLabelHeight;
-        const double wMin = static_cast<double>(UnitKeta::CharCount(min)) * kLabelHeight;
         d.DrawLine(xMax, y0, xMax, y0 + signedScale * k.m.max);
-        crowded |= !DrawExtremeLabel(d, room, xMax, y0 + signedScale * k.m.max, max, kLabelHeight,
-                                     signedScale >= 0, false, xMax + wMax > W ? 5 : 4);
         d.DrawLine(xMin, y0, xMin, y0 + signedScale * k.m.min);
-        crowded |= !DrawExtremeLabel(d, room, xMin, y0 + signedScale * k.m.min, min, kLabelHeight,
-                                     signedScale < 0, true, xMin - wMin >= kLeft ? 5 : 4);
+    }
+    std::vector<bool> placedAt(2 * marks.size(), false);
+    for (const bool uprightOnly : {true, false}) {
+        if (uprightOnly && !bands)
+            continue;
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const Mark& k = marks[i];
+            const ExtremeRoom room{k.from, k.to, 0, H, markers, apart, uprightOnly};
+            const double xMax = k.from + hScale * k.m.maxX, xMin = k.from + hScale * k.m.minX;
+            const std::string max = UnitKeta::FormatFixedWide(k.m.max, 1, decimals);
+            const std::string min = UnitKeta::FormatFixedWide(k.m.min, 1, decimals);
+            const double wMax = static_cast<double>(UnitKeta::CharCount(max)) * kLabelHeight;
+            const double wMin = static_cast<double>(UnitKeta::CharCount(min)) * kLabelHeight;
+            if (!placedAt[2 * i]) {
+                const bool placed = DrawExtremeLabel(d, room, xMax, y0 + signedScale * k.m.max, max, kLabelHeight,
+                                                     signedScale >= 0, false, xMax + wMax > W ? 5 : 4);
+                placedAt[2 * i] = placed || !uprightOnly;
+                crowded |= !placed && !uprightOnly;
+            }
+            if (!placedAt[2 * i + 1]) {
+                const bool placed = DrawExtremeLabel(d, room, xMin, y0 + signedScale * k.m.min, min, kLabelHeight,
+                                                     signedScale < 0, true, xMin - wMin >= kLeft ? 5 : 4);
+                placedAt[2 * i + 1] = placed || !uprightOnly;
+                crowded |= !placed && !uprightOnly;
+            }
+        }
     }
     return crowded;
 }
@@ -318,18 +497,18 @@ bool DrawDiagram(DxfDrawing& d, int diagram, int set, double minValue, double ma
 std::string DrawTotalDisp(int diagram, int set, double minValue, double maxValue, double height, double width,
                           bool upward)
 {
-    auto drawing = dxf::NewDrawing();
-    // Labels that found no clear place are moved as the figure is saved; where that would leave
-    // some of them on others or crossed, the figure is drawn again with them set apart.
+    // Printed as drawn, a millimetre a unit: its labels never shrink below the least height.
+    auto newDrawing = [&] {
+        auto d = dxf::NewDrawing();
+        d->PrintBox(width, height);
+        return d;
+    };
+    auto drawing = newDrawing();
+    // Where a label found no clear place, the diagram is drawn again with bands above and below
+    // its curves for labels that read upward beside their marker lines or beyond their points.
     if (DrawDiagram(*drawing, diagram, set, minValue, maxValue, height, width, upward, false)) {
-        DxfDrawing trial;
-        DrawDiagram(trial, diagram, set, minValue, maxValue, height, width, upward, false);
-        int unresolved = 0;
-        figure::ClearTexts(trial, &unresolved);
-        if (unresolved > 0) {
-            drawing = dxf::NewDrawing();
-            DrawDiagram(*drawing, diagram, set, minValue, maxValue, height, width, upward, true);
-        }
+        drawing = newDrawing();
+        DrawDiagram(*drawing, diagram, set, minValue, maxValue, height, width, upward, true);
     }
     const std::string name = "TotalDisp-" + std::to_string(diagram) + "-" + std::to_string(set) + ".dxf";
     return figure::Save(*drawing, name);

@@ -166,6 +166,32 @@ TEST(ExtremeLabels, CrowdedLabelsTakeASmallerHeightBeforeLyingOnOthers)
         EXPECT_FALSE(m.x > left && m.x < right) << m.x;
 }
 
+// In a figure that knows its print box no label shrinks below the least printed height: one with
+// no clear place beside its point reads upward along its own marker line, tied to it.
+TEST(ExtremeLabels, CrowdedLabelOfAPrintedFigureReadsUpwardAtFullHeight)
+{
+    DxfDrawing d;
+    d.SetExtent(0, 0);
+    d.SetExtent(10, 10);
+    d.PrintBox(10, 10);
+    const std::vector<Vertical_Graph::ExtremeMarker> markers = {{0.5, 0, 10}, {5, 0, 5}, {9.5, 0, 10}};
+    const Vertical_Graph::ExtremeRoom room{0, 10, 0, 10, markers};
+    EXPECT_TRUE(Vertical_Graph::DrawExtremeLabel(d, room, 5, 5, "１２．５", 1.2, true, false, 4));
+    ASSERT_EQ(d.Entities().size(), 1u);
+    const DxfEntity& t = d.Entities()[0];
+    EXPECT_GE(t.height * figure::PrintScale(d), figure::kLeastPrintedTextMm);
+    EXPECT_EQ(t.rotation, 90);
+    // Its box (reading upward: the glyphs left of the baseline) beside its own line, between the others.
+    const double right = t.points[0].x, left = right - t.height;
+    EXPECT_TRUE(right < 5 || left > 5) << left;
+    EXPECT_GT(left, 0.5);
+    EXPECT_LT(right, 9.5);
+    EXPECT_TRUE(t.tied);
+    EXPECT_EQ(t.anchor.x, 5);
+    EXPECT_EQ(std::min(t.anchor.y, t.anchorEnd.y), 0);
+    EXPECT_EQ(std::max(t.anchor.y, t.anchorEnd.y), 5);
+}
+
 // Where even the smallest label finds no clear place around its point (the band over the curves
 // taken by other spans' labels), a label allowed apart takes the nearest clear place in its room,
 // by its marker line or with a leader from it that runs through no text; else it lies on what is

@@ -520,10 +520,6 @@ static std::vector<std::string> FigureTextFaults(const fs::path& file)
 // The least height a text of a figure prints at on the A4 page, in millimetres.
 constexpr double kLeastPrintedTextMm = 1.5;
 
-// The result diagrams (TotalDisp), whose crowded extremes' labels still shrink and move by their own
-// rules, are not held to the least height and the labels' ties yet.
-static bool IsResultDiagram(const std::string& file) { return file.rfind("TotalDisp-", 0) == 0; }
-
 // Texts of the document's figures that print lower than the least height: each figure at the scale
 // the viewer fits it into its box on the page.
 static std::vector<std::string> TextsPrintedTooSmall(const fs::path& file, const char* name)
@@ -535,7 +531,7 @@ static std::vector<std::string> TextsPrintedTooSmall(const fs::path& file, const
     const render::ReportLayout layout = render::ReportLayout::Build(*doc);
     for (int i = 0; i < layout.PageCount(); ++i)
         for (const render::FigurePlace& f : layout.PageAt(i).items.figures) {
-            if (!f.figure || !f.figure->IsValid() || IsResultDiagram(f.name.toStdString()))
+            if (!f.figure || !f.figure->IsValid())
                 continue;
             const QRectF ext = f.figure->Extents(), used = f.figure->FitInto(f.box, f.hAlign, f.vAlign);
             const double k = ext.width() > 0 ? used.width() / ext.width() : ext.height() > 0 ? used.height() / ext.height() : 0;
@@ -587,7 +583,7 @@ static std::vector<std::string> LabelsOffTheirObjects(const DxfRecording& record
     };
     std::map<std::string, const DxfLog*> saved; // the last drawing saved under each name
     for (const auto& log : recording.Drawings())
-        if (log->saved && !IsResultDiagram(log->savedAs.filename().string()))
+        if (log->saved)
             saved[log->savedAs.filename().string()] = log.get();
     std::vector<std::string> faults;
     for (const auto& [file, log] : saved) {
