@@ -3,6 +3,7 @@
 #include "platform/files/Folders.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NoLocks.h"
+#include "tests/support/PermissionsHold.h"
 
 #include <gtest/gtest.h>
 
@@ -393,12 +394,48 @@ fs::path ReuseProcessNumber(const fs::path& backup, pid_t now = 1)
 // other round kills at a random moment; the others die of a file-size limit right in the middle
 // of writing the larger content, which leaves the file damaged for sure. So on a file system
 // without locks (the process numbers tell, a number taken by a process started since counting as
-// ended), and with the notes folder removed before each save.
-class SaveInPlaceKilled : public ::testing::TestWithParam<int> {};
+// ended), and with the notes folder removed before each save. Where the notes folder is a file or
+// read-only, every save in place is refused before it writes: no kill leaves a mixed file then.
+enum class Notes { Kept, Removed, AFile, ReadOnly };
+struct KillCase {
+    const char* name;
+    bool locks;
+    Notes notes;
+};
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+void PrepareNotesFolder(Notes notes)
+{
+    if (notes == Notes::Kept)
+        return;
+    if (fs::exists(NotesFolder()))
+        fs::permissions(NotesFolder(), fs::perms::owner_all);
+    fs::remove_all(NotesFolder());
+    if (notes == Notes::AFile) {
+        ASSERT_TRUE(testsupport::WriteFile(NotesFolder(), "x"));
+    } else if (notes == Notes::ReadOnly) {
+        fs::create_directory(NotesFolder());
+        fs::permissions(NotesFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+}
+
+void RestoreNotesFolder()
+{
+    if (fs::is_directory(NotesFolder()))
+        fs::permissions(NotesFolder(), fs::perms::owner_all);
+    else
+        fs::remove(NotesFolder());
+}
+
+class SaveInPlaceKilled : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(SaveInPlaceKilled, AnywhereLeavesTheFileWholeOrAWholeBackup)
 {
-    const bool locks = GetParam() != 1, notesRemoved = GetParam() == 2;
+    const bool locks = GetParam().locks;
+    const Notes notes = GetParam().notes;
+    const bool refused = notes == Notes::AFile || notes == Notes::ReadOnly;
+    const testsupport::PermissionsHold permissions;
+    ASSERT_TRUE(permissions) << "root's way past a read-only folder could not be set aside";
     std::optional<testsupport::NoLocks> noLocks;
     if (!locks)
         noLocks.emplace();
@@ -417,8 +454,7 @@ TEST_P(SaveInPlaceKilled, AnywhereLeavesTheFileWholeOrAWholeBackup)
     const int rounds = 24;
     for (int round = 0; round < rounds; ++round) {
         const bool limited = round % 2 == 1;
-        if (notesRemoved)
-            fs::remove_all(NotesFolder());
+        PrepareNotesFolder(notes);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -426,8 +462,7 @@ TEST_P(SaveInPlaceKilled, AnywhereLeavesTheFileWholeOrAWholeBackup)
                 const rlimit limit{as.size() + 5000u * round, RLIM_INFINITY}; // below b's size
                 ::setrlimit(RLIMIT_FSIZE, &limit);
                 std::signal(SIGXFSZ, SIG_DFL);
-                b.SaveAtomically(round % 4 == 1 ? link : file);
-                ::_exit(0);
+                ::_exit(b.SaveAtomically(round % 4 == 1 ? link : file) ? 0 : 3);
             }
             for (;;) {
                 b.SaveAtomically(file);
@@ -440,10 +475,16 @@ TEST_P(SaveInPlaceKilled, AnywhereLeavesTheFileWholeOrAWholeBackup)
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (limited) {
+        if (limited && refused) {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "round " << round << ": not refused";
+        } else if (limited) {
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "round " << round;
         }
         const Bytes now = testsupport::ReadFileBytes(file).value_or(Bytes{});
+        if (refused) {
+            EXPECT_EQ(now, a.Data()) << "round " << round << ": written though refused";
+            RestoreNotesFolder();
+        }
         if (now != a.Data() && now != b.Data()) {
             ++damaged;
             pid_t since = -1;
@@ -482,14 +523,21 @@ TEST_P(SaveInPlaceKilled, AnywhereLeavesTheFileWholeOrAWholeBackup)
         EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), (std::vector<std::string>{"Copy.kdd"}));
     }
     EXPECT_EQ(testsupport::ReadFileBytes(link), a.Data()) << "the link still shares the file";
-    EXPECT_GE(damaged, rounds / 2);
+    if (refused)
+        EXPECT_EQ(damaged, 0);
+    else
+        EXPECT_GE(damaged, rounds / 2);
     RecordProperty("damaged", damaged);
     RecordProperty("reused", reused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Archive, SaveInPlaceKilled, ::testing::Values(0, 1, 2), [](const auto& info) {
-    return std::string(info.param == 0 ? "WithLocks" : info.param == 1 ? "WithoutLocks" : "NotesFolderRemoved");
-});
+INSTANTIATE_TEST_SUITE_P(Archive, SaveInPlaceKilled,
+                         ::testing::Values(KillCase{"WithLocks", true, Notes::Kept},
+                                           KillCase{"WithoutLocks", false, Notes::Kept},
+                                           KillCase{"NotesFolderRemoved", true, Notes::Removed},
+                                           KillCase{"NotesFolderAFile", true, Notes::AFile},
+                                           KillCase{"NotesFolderReadOnly", true, Notes::ReadOnly}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A save in place whose backup cannot be noted for the file's other names (the notes folder a
 // file, or read-only) writes nothing: a save killed then would leave a mixed file that opening it
@@ -505,24 +553,13 @@ TEST(Archive, ASaveInPlaceThatCannotNoteItsBackupWritesNothing)
     b.String("new content");
     ASSERT_TRUE(a.SaveAtomically(file));
     fs::create_hard_link(file, link);
-    const bool root = ::geteuid() == 0;
+    const testsupport::PermissionsHold permissions;
+    ASSERT_TRUE(permissions) << "root's way past a read-only folder could not be set aside";
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read-only" : "a file in its place");
-        fs::remove_all(NotesFolder());
-        if (readOnly) {
-            fs::create_directory(NotesFolder());
-            fs::permissions(NotesFolder(), fs::perms::owner_read | fs::perms::owner_exec);
-        } else {
-            ASSERT_TRUE(testsupport::WriteFile(NotesFolder(), "x"));
-        }
+        PrepareNotesFolder(readOnly ? Notes::ReadOnly : Notes::AFile);
         int error = 0;
         const bool saved = b.SaveAtomically(link, &error);
-        if (readOnly && root) { // the owner of every folder writes it
-            EXPECT_TRUE(saved);
-            ASSERT_TRUE(a.SaveAtomically(file));
-            fs::permissions(NotesFolder(), fs::perms::owner_all);
-            continue;
-        }
         EXPECT_FALSE(saved);
         EXPECT_EQ(testsupport::ReadFileBytes(file), a.Data());
         EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), (std::vector<std::string>{"Copy.kdd"}));
@@ -532,7 +569,7 @@ TEST(Archive, ASaveInPlaceThatCannotNoteItsBackupWritesNothing)
                              0),
                   0u)
             << text;
-        fs::permissions(NotesFolder(), fs::perms::owner_all);
+        RestoreNotesFolder();
     }
     fs::remove_all(NotesFolder());
     EXPECT_TRUE(b.SaveAtomically(link)) << "a notes folder is made where none is";

@@ -1,6 +1,7 @@
 #include "platform/files/ReadFile.h"
 
 #include "tests/support/FileHelpers.h"
+#include "tests/support/PermissionsHold.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,8 @@ TEST(ReadRegularFile, SocketsAreRefused)
 
 TEST(ReadRegularFile, FilesWithoutReadPermissionAreRefused)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not apply to root";
+    const testsupport::PermissionsHold permissions;
+    ASSERT_TRUE(permissions) << "root's way past the permissions could not be set aside";
     testsupport::TempFolder dir;
     ASSERT_TRUE(testsupport::WriteFile(dir.File("secret.dat"), "x"));
     fs::permissions(dir.File("secret.dat"), fs::perms::none);
