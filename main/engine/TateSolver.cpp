@@ -56,6 +56,34 @@ double JointSine(const TateSolverModel& m, int joint)
     return std::sin(m.jointAngle[joint] * kDegToRad);
 }
 
+// The ground profiles a row reads.
+enum ProfileKind { kAxialProfile = 0, kVerticalProfile = 1, kShownProfile = 2 };
+
+// A ground profile's points as the ground terms of one span take them, in span coordinates: from
+// the first at or past 0.001 on, with the profile at each block's start. Held only where the
+// positions are finite and ascend, so that the points taken for any x are a run of these.
+struct SpanGround {
+    bool usable = false;
+    int count = 0;
+    double local[kMaxDispPoints] = {};
+    double value[kMaxDispPoints] = {};
+    double atBlockStart[kMaxBlocks] = {};
+};
+
+// A case's model with what its rows read at every position worked out once: the rows of the
+// extreme search are many. Plain evaluates the profiles and the ground terms afresh each time, as
+// a check that both give the same bits.
+struct CaseModel {
+    const TateSolverModel* model = nullptr;
+    bool plain = false;
+    double offset[kMaxSpans + 1] = {};
+    double jointSine[kMaxJoints] = {};
+    Polyline profile[3];
+    SpanGround ground[kMaxSpans][2]; // [span][vertical]
+    int pileCount[kMaxSpans] = {};
+    int piles[kMaxSpans][kMaxPiles] = {}; // the piles of each span in their order
+};
+
 // Moment about a cut of a load varying linearly from w1 to w2 over length h, whose w2 end lies
 // `lever` before the cut. Exact also when w1 = -w2 (a couple without resultant).
 double LinearLoadMoment(double w1, double w2, double h, double lever)
@@ -72,8 +100,9 @@ bool Acts(double pos, double x, int side)
 }
 
 // Subgrade and pile springs of the part [0, x] of a span, about the cut x.
-void SpanMatrix(const TateSolverModel& m, int span, double x, Mat3& k, int side = 0)
+void SpanMatrix(const CaseModel& c, int span, double x, Mat3& k, int side = 0)
 {
+    const TateSolverModel& m = *c.model;
     for (auto& row : k)
         std::fill(std::begin(row), std::end(row), 0.0);
     for (int b = 0; b < m.blockCount[span]; ++b) {
@@ -92,9 +121,10 @@ void SpanMatrix(const TateSolverModel& m, int span, double x, Mat3& k, int side 
         k[kRotation][kVertical] += kv * d * (x - (a + e) / 2.0);
         k[kRotation][kRotation] += firstMoment * (x - lever);
     }
-    for (int p = 0; p < m.pileCount; ++p) {
+    for (int i = 0; i < c.pileCount[span]; ++i) {
+        const int p = c.piles[span][i];
         const double pos = m.pilePos[p];
-        if (m.pileSpan[p] != span + 1 || !Acts(pos, x, side))
+        if (!Acts(pos, x, side))
             continue;
         k[kAxial][kAxial] += m.pileKh[p];
         k[kVertical][kVertical] += m.pileKv[p];
@@ -104,33 +134,74 @@ void SpanMatrix(const TateSolverModel& m, int span, double x, Mat3& k, int side 
     }
 }
 
-// Force and moment about x of the subgrade springs pushed by the ground displacement over [0, x]:
-// the trapezoid rule between the profile points and the block starts, each segment with the
-// coefficient of the block it lies in (0 before the first block).
 double ProfileAt(double x, int count, const double* xs, const double* ys, bool ascending)
 {
     return ascending ? PolylineYAtAscending(x, xs, ys, count) : PolylineYAt(x, xs, ys, count);
 }
 
-void GroundTerms(const TateSolverModel& m, int span, double x, bool vertical, double& force, double& moment)
+double ProfileAt(const CaseModel& c, ProfileKind kind, double x)
 {
-    const int count = vertical ? m.vertDispCount : m.axialDispCount;
-    const bool ascending = vertical ? m.vertDispAscending : m.axialDispAscending;
-    const double* px = vertical ? m.vertDispX : m.axialDispX;
-    const double* pv = vertical ? m.vertDispValue : m.axialDispValue;
-    const double offset = SpanOffset(m, span);
+    if (!c.plain)
+        return c.profile[kind].YAt(x);
+    const TateSolverModel& m = *c.model;
+    switch (kind) {
+    case kAxialProfile:
+        return ProfileAt(x, m.axialDispCount, m.axialDispX, m.axialDispValue, m.axialDispAscending);
+    case kVerticalProfile:
+        return ProfileAt(x, m.vertDispCount, m.vertDispX, m.vertDispValue, m.vertDispAscending);
+    default:
+        return ProfileAt(x, m.vertDispCount, m.vertDispX, m.vertDispOrig, m.vertDispAscending);
+    }
+}
 
-    double bounds[kMaxBlocks + 1];
-    double coef[kMaxBlocks + 1];
-    int boundCount = 0;
+// The block starts in [0, x] and x, each with the coefficient of the block that starts there (0
+// past x) and its block (-1 for x).
+int GroundBounds(const TateSolverModel& m, int span, double x, bool vertical, double* bounds, double* coef, int* block)
+{
+    int count = 0;
     for (int b = 0; b < m.blockCount[span]; ++b) {
         if (!IsWithinRange(0.0, x, m.blockStart[span][b]))
             continue;
-        bounds[boundCount] = m.blockStart[span][b];
-        coef[boundCount++] = vertical ? m.blockKv[span][b] : m.blockKh[span][b];
+        bounds[count] = m.blockStart[span][b];
+        block[count] = b;
+        coef[count++] = vertical ? m.blockKv[span][b] : m.blockKh[span][b];
     }
-    bounds[boundCount] = x;
-    coef[boundCount++] = 0.0;
+    bounds[count] = x;
+    block[count] = -1;
+    coef[count++] = 0.0;
+    return count;
+}
+
+// The trapezoid rule over the sorted points s/w, each segment with the coefficient of the block it
+// lies in (0 before the first block).
+void IntegrateGround(const double* s, const double* w, int n, const double* bounds, const double* coef,
+                     int boundCount, double x, double& force, double& moment)
+{
+    for (int q = 0; q + 1 < n; ++q) {
+        const int above = FindFirstAbove(bounds, boundCount, s[q + 1]);
+        const double c = above > 0 ? coef[above - 1] : 0.0;
+        const double h = s[q + 1] - s[q];
+        force += c * (w[q] + w[q + 1]) / 2.0 * h;
+        moment += c * LinearLoadMoment(w[q], w[q + 1], h, x - s[q + 1]);
+    }
+}
+
+// Force and moment about x of the subgrade springs pushed by the ground displacement over [0, x]:
+// the trapezoid rule between the profile points and the block starts, each segment with the
+// coefficient of the block it lies in (0 before the first block). A block start or x within 0.0001
+// of a point taken before it adds no point.
+void GroundTermsPlain(const CaseModel& c, int span, double x, bool vertical, double& force, double& moment)
+{
+    const TateSolverModel& m = *c.model;
+    const int count = vertical ? m.vertDispCount : m.axialDispCount;
+    const double* px = vertical ? m.vertDispX : m.axialDispX;
+    const double* pv = vertical ? m.vertDispValue : m.axialDispValue;
+    const double offset = c.offset[span];
+
+    double bounds[kMaxBlocks + 1];
+    double coef[kMaxBlocks + 1];
+    int block[kMaxBlocks + 1];
+    const int boundCount = GroundBounds(m, span, x, vertical, bounds, coef, block);
 
     double s[kMaxIntegrationPoints];
     double w[kMaxIntegrationPoints];
@@ -148,21 +219,73 @@ void GroundTerms(const TateSolverModel& m, int span, double x, bool vertical, do
         if (ContainsNear(s, n, bounds[b], 0.0001))
             continue;
         s[n] = bounds[b];
-        w[n++] = ProfileAt(offset + bounds[b], count, px, pv, ascending);
+        w[n++] = ProfileAt(c, vertical ? kVerticalProfile : kAxialProfile, offset + bounds[b]);
     }
     int order[kMaxIntegrationPoints];
     std::iota(order, order + n, 0);
     SortIndexByValues(s, order, n, 1);
     ReorderByIndex(order, s, n);
     ReorderByIndex(order, w, n);
+    IntegrateGround(s, w, n, bounds, coef, boundCount, x, force, moment);
+}
 
-    for (int q = 0; q + 1 < n; ++q) {
-        const int above = FindFirstAbove(bounds, boundCount, s[q + 1]);
-        const double c = above > 0 ? coef[above - 1] : 0.0;
-        const double h = s[q + 1] - s[q];
-        force += c * (w[q] + w[q + 1]) / 2.0 * h;
-        moment += c * LinearLoadMoment(w[q], w[q + 1], h, x - s[q + 1]);
+// Whether a point of the ascending run v[0 .. n) lies within 0.0001 of x: the nearest on either
+// side of x are the ones to ask.
+bool NearRun(const double* v, int n, double x)
+{
+    const int i = static_cast<int>(std::lower_bound(v, v + n, x) - v);
+    return (i < n && std::fabs(v[i] - x) < 0.0001) || (i > 0 && std::fabs(v[i - 1] - x) < 0.0001);
+}
+
+// GroundTermsPlain's points and order without its search and sort: the profile points taken are a
+// run of the span's, already in order, and the few bounds that join them are merged in.
+void GroundTerms(const CaseModel& c, int span, double x, bool vertical, double& force, double& moment)
+{
+    const SpanGround& g = c.ground[span][vertical ? 1 : 0];
+    if (c.plain || !g.usable || !std::isfinite(x)) {
+        GroundTermsPlain(c, span, x, vertical, force, moment);
+        return;
     }
+    const TateSolverModel& m = *c.model;
+    double bounds[kMaxBlocks + 1];
+    double coef[kMaxBlocks + 1];
+    int block[kMaxBlocks + 1];
+    const int boundCount = GroundBounds(m, span, x, vertical, bounds, coef, block);
+
+    int taken = 0;
+    if (x - 0.001 >= 0.001)
+        while (taken < g.count && IsWithinRange(0.001, x - 0.001, g.local[taken]))
+            ++taken;
+    // The bounds that join, in order of position (no two of them, and none and a point, coincide).
+    double joinS[kMaxBlocks + 1];
+    double joinW[kMaxBlocks + 1];
+    int joined = 0;
+    for (int b = 0; b < boundCount; ++b) {
+        if (NearRun(g.local, taken, bounds[b]) || ContainsNear(joinS, joined, bounds[b], 0.0001))
+            continue;
+        const double w = block[b] >= 0 ? g.atBlockStart[block[b]]
+                                        : ProfileAt(c, vertical ? kVerticalProfile : kAxialProfile, c.offset[span] + x);
+        int k = joined++;
+        for (; k > 0 && joinS[k - 1] > bounds[b]; --k) {
+            joinS[k] = joinS[k - 1];
+            joinW[k] = joinW[k - 1];
+        }
+        joinS[k] = bounds[b];
+        joinW[k] = w;
+    }
+    double s[kMaxIntegrationPoints];
+    double w[kMaxIntegrationPoints];
+    int n = 0;
+    for (int i = 0, j = 0; i < taken || j < joined; ++n) {
+        if (j == joined || (i < taken && g.local[i] <= joinS[j])) {
+            s[n] = g.local[i];
+            w[n] = g.value[i++];
+        } else {
+            s[n] = joinS[j];
+            w[n] = joinW[j++];
+        }
+    }
+    IntegrateGround(s, w, n, bounds, coef, boundCount, x, force, moment);
 }
 
 // Which forces a caller reads: the axial force alone, shear and moment alone, or all three. The
@@ -170,14 +293,15 @@ void GroundTerms(const TateSolverModel& m, int span, double x, bool vertical, do
 enum class Parts { kAll, kAxial, kBending };
 
 // Applied forces on the free body [0, x] of a span: ground terms and the span's loads.
-Forces LoadVector(const TateSolverModel& m, int span, double x, Parts parts = Parts::kAll, int side = 0)
+Forces LoadVector(const CaseModel& c, int span, double x, Parts parts = Parts::kAll, int side = 0)
 {
+    const TateSolverModel& m = *c.model;
     Forces f;
     double unused = 0.0;
     if (parts != Parts::kBending)
-        GroundTerms(m, span, x, false, f.n, unused);
+        GroundTerms(c, span, x, false, f.n, unused);
     if (parts != Parts::kAxial)
-        GroundTerms(m, span, x, true, f.s, f.m);
+        GroundTerms(c, span, x, true, f.s, f.m);
     for (int k = 0; k < m.loadCount[span]; ++k) {
         const auto value = [&](int v) { return m.loadValue[span][v][k]; };
         const double pos = value(3);
@@ -222,12 +346,12 @@ Forces LoadVector(const TateSolverModel& m, int span, double x, Parts parts = Pa
 
 // Section forces of the free body [0, x] of a span without the forces carried from earlier spans;
 // the loads are taken at loadX.
-Forces LocalForces(const TateSolverModel& m, const Solution& sol, int span, double x, double loadX,
+Forces LocalForces(const CaseModel& c, const Solution& sol, int span, double x, double loadX,
                    Parts parts = Parts::kAll, int side = 0)
 {
     Mat3 k;
-    SpanMatrix(m, span, x, k, side);
-    const Forces f = LoadVector(m, span, loadX, parts, side);
+    SpanMatrix(c, span, x, k, side);
+    const Forces f = LoadVector(c, span, loadX, parts, side);
     const double u = sol.u[span];
     const double v = sol.v[span];
     const double t = sol.theta[span];
@@ -244,11 +368,11 @@ Forces WithCarry(const Forces& local, const Forces& carry, double x)
 }
 
 // Forces at a span's end carried into the next span.
-void AdvanceCarry(const TateSolverModel& m, const Solution& sol, int span, double x, Forces& carry)
+void AdvanceCarry(const CaseModel& c, const Solution& sol, int span, double x, Forces& carry)
 {
-    if (std::fabs(x - m.spanLength[span]) >= 0.00001)
+    if (std::fabs(x - c.model->spanLength[span]) >= 0.00001)
         return;
-    const Forces local = LocalForces(m, sol, span, x, x);
+    const Forces local = LocalForces(c, sol, span, x, x);
     carry.n += local.n;
     carry.m += local.m + carry.s * x;
     carry.s += local.s;
@@ -256,10 +380,11 @@ void AdvanceCarry(const TateSolverModel& m, const Solution& sol, int span, doubl
 
 // The reaction at x: at a block's end that of the block ending there, on the right side of it
 // that of the next block.
-double Reaction(const TateSolverModel& m, const Solution& sol, int span, double x, int side = 0)
+double Reaction(const CaseModel& c, const Solution& sol, int span, double x, int side = 0)
 {
-    const double X = SpanOffset(m, span) + x;
-    const double ground = ProfileAt(X, m.vertDispCount, m.vertDispX, m.vertDispValue, m.vertDispAscending);
+    const TateSolverModel& m = *c.model;
+    const double X = c.offset[span] + x;
+    const double ground = ProfileAt(c, kVerticalProfile, X);
     const int blocks = m.blockCount[span];
     int block = 0;
     for (int b = 0; b < blocks; ++b) {
@@ -288,12 +413,12 @@ void ApplyJointAngles(TateSolverModel& m)
     }
 }
 
-double AngleTerm(const TateSolverModel& m, int span, double X)
+double AngleTerm(const CaseModel& c, int span, double X)
 {
     double term = 0.0;
     for (int j = 0; j < span; ++j) {
-        const double sine = JointSine(m, j);
-        const double p = JointPosition(m, j);
+        const double sine = c.jointSine[j];
+        const double p = c.offset[j + 1];
         if (std::fabs(sine) > 0.00001 && X - 0.00001 > p)
             term += (X - p) * sine;
     }
@@ -302,8 +427,9 @@ double AngleTerm(const TateSolverModel& m, int span, double X)
 
 // Both systems: the axial one (u of every span) and the bending one (v, theta of every span, the
 // second row of a span being its moment equilibrium about its end).
-int SolveSystems(const TateSolverModel& m, Solution& sol)
+int SolveSystems(const CaseModel& c, Solution& sol)
 {
+    const TateSolverModel& m = *c.model;
     const int n = m.spanCount;
     if (n == 0)
         return 0;
@@ -318,7 +444,7 @@ int SolveSystems(const TateSolverModel& m, Solution& sol)
     for (int i = 0; i < n; ++i) {
         const double length = m.spanLength[i];
         Mat3 k;
-        SpanMatrix(m, i, length, k);
+        SpanMatrix(c, i, length, k);
         if (i > 0) {
             const int j = i - 1;
             k[kAxial][kAxial] += m.jointAxial[j];
@@ -345,7 +471,7 @@ int SolveSystems(const TateSolverModel& m, Solution& sol)
         B(2 * i, 2 * i + 1) = k[kVertical][kRotation];
         B(2 * i + 1, 2 * i) = k[kRotation][kVertical];
         B(2 * i + 1, 2 * i + 1) = k[kRotation][kRotation];
-        const Forces f = LoadVector(m, i, length);
+        const Forces f = LoadVector(c, i, length);
         axialRhs[i] = f.n;
         bendRhs[2 * i] = f.s;
         bendRhs[2 * i + 1] = f.m;
@@ -368,10 +494,50 @@ using Row = std::array<double, kTateOutColumns>;
 // span's start (from the last regular point of the span before).
 struct SolvedCase {
     std::unique_ptr<TateSolverModel> model = std::make_unique<TateSolverModel>();
+    std::unique_ptr<CaseModel> prepared = std::make_unique<CaseModel>();
     Solution sol;
     Forces carry[kMaxSpans];
     double lastPoint[kMaxSpans] = {};
 };
+
+// Works out what the rows read at every position: the span offsets, the joint sines, each
+// profile's segment lines, each span's profile points and piles.
+void Prepare(const TateSolverModel& m, CaseModel& c)
+{
+    c.model = &m;
+    for (int i = 0; i <= m.spanCount; ++i)
+        c.offset[i] = SpanOffset(m, i);
+    for (int j = 0; j + 1 < m.spanCount; ++j)
+        c.jointSine[j] = JointSine(m, j);
+    c.profile[kAxialProfile].Assign(m.axialDispX, m.axialDispValue, m.axialDispCount);
+    c.profile[kVerticalProfile].Assign(m.vertDispX, m.vertDispValue, m.vertDispCount);
+    c.profile[kShownProfile].Assign(m.vertDispX, m.vertDispOrig, m.vertDispCount);
+    for (int i = 0; i < m.spanCount; ++i) {
+        for (const bool vertical : {false, true}) {
+            SpanGround& g = c.ground[i][vertical ? 1 : 0];
+            const int count = vertical ? m.vertDispCount : m.axialDispCount;
+            const double* px = vertical ? m.vertDispX : m.axialDispX;
+            const double* pv = vertical ? m.vertDispValue : m.axialDispValue;
+            g.usable = std::isfinite(c.offset[i]) && c.profile[vertical ? kVerticalProfile : kAxialProfile].Ascending() &&
+                       std::all_of(px, px + count, [](double x) { return std::isfinite(x); });
+            g.count = 0;
+            for (int k = 0; g.usable && k < count; ++k) {
+                const double local = px[k] - c.offset[i];
+                if (local < 0.001)
+                    continue;
+                g.local[g.count] = local;
+                g.value[g.count++] = pv[k];
+            }
+            for (int b = 0; g.usable && b < m.blockCount[i]; ++b)
+                g.atBlockStart[b] =
+                    ProfileAt(c, vertical ? kVerticalProfile : kAxialProfile, c.offset[i] + m.blockStart[i][b]);
+        }
+        c.pileCount[i] = 0;
+        for (int p = 0; p < m.pileCount; ++p)
+            if (m.pileSpan[p] == i + 1)
+                c.piles[i][c.pileCount[i]++] = p;
+    }
+}
 
 int SolveCase(SolvedCase& c, const std::string& path)
 {
@@ -382,7 +548,8 @@ int SolveCase(SolvedCase& c, const std::string& path)
     ApplyJointAngles(m);
     m.axialDispAscending = IsAscending(m.axialDispX, m.axialDispCount);
     m.vertDispAscending = IsAscending(m.vertDispX, m.vertDispCount);
-    if (const int status = SolveSystems(m, c.sol))
+    Prepare(m, *c.prepared);
+    if (const int status = SolveSystems(*c.prepared, c.sol))
         return status;
     Forces carry;
     for (int i = 0; i < m.spanCount; ++i) {
@@ -391,7 +558,7 @@ int SolveCase(SolvedCase& c, const std::string& path)
         if (count == 0)
             continue;
         c.lastPoint[i] = m.point[i][count - 1];
-        AdvanceCarry(m, c.sol, i, c.lastPoint[i], carry);
+        AdvanceCarry(*c.prepared, c.sol, i, c.lastPoint[i], carry);
     }
     return 0;
 }
@@ -400,17 +567,17 @@ int SolveCase(SolvedCase& c, const std::string& path)
 // it: a point load at the span's end is carried into the next span, not shown at its end.
 Row CaseRow(const SolvedCase& c, int span, double x, int side)
 {
-    const TateSolverModel& m = *c.model;
+    const CaseModel& model = *c.prepared;
     const Solution& sol = c.sol;
-    const double X = SpanOffset(m, span) + x;
+    const double X = model.offset[span] + x;
     const bool last = x >= c.lastPoint[span] - 1e-9;
     const Forces f =
-        WithCarry(LocalForces(m, sol, span, x, last ? x - 0.00001 : x, Parts::kAll, side), c.carry[span], x);
-    const double groundAxial = ProfileAt(X, m.axialDispCount, m.axialDispX, m.axialDispValue, m.axialDispAscending);
-    const double groundShown = ProfileAt(X, m.vertDispCount, m.vertDispX, m.vertDispOrig, m.vertDispAscending);
-    const double body = sol.v[span] + sol.theta[span] * x + AngleTerm(m, span, X);
+        WithCarry(LocalForces(model, sol, span, x, last ? x - 0.00001 : x, Parts::kAll, side), c.carry[span], x);
+    const double groundAxial = ProfileAt(model, kAxialProfile, X);
+    const double groundShown = ProfileAt(model, kShownProfile, X);
+    const double body = sol.v[span] + sol.theta[span] * x + AngleTerm(model, span, X);
     return {x,     groundAxial * 1000.0, sol.u[span] * 1000.0, groundShown * 1000.0, body * 1000.0, f.n,
-            f.s,   f.m,                  Reaction(m, sol, span, x, side)};
+            f.s,   f.m,                  Reaction(model, sol, span, x, side)};
 }
 
 // The row of the cases together: a superposition is the sum of the normal case and the increment.
@@ -639,6 +806,12 @@ const TateSolverModel& TateCase::Model() const { return *m_cases->cases.at(0).mo
 std::array<double, kTateOutColumns> TateCase::Row(int span, double x, int side) const
 {
     return SumRow(m_cases->cases, span, x, side);
+}
+
+void TateCase::SetPlainEvaluation(bool plain)
+{
+    for (SolvedCase& c : m_cases->cases)
+        c.prepared->plain = plain;
 }
 
 std::string TateCase::Output(int maxMinMode) const

@@ -41,6 +41,10 @@ public:
     // difference, N, S, M, the reaction), a side of a jump as its own row at the jump's position.
     std::string Output(int maxMinMode) const;
 
+    // With plain set, the rows are evaluated without what Solve works out once for them (each
+    // profile and ground term afresh, as a single row would be): slower, the same bits.
+    void SetPlainEvaluation(bool plain);
+
 private:
     struct Cases;
     std::unique_ptr<Cases> m_cases;

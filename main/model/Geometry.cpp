@@ -37,32 +37,51 @@ double LogLogInterp(double p1, double m1, double p2, double m2, double p)
 
 namespace {
 
-// y where the vertical through x crosses segment i (0 when they do not cross).
-double SegmentYAt(double x, const double* xs, const double* ys, int i)
+// The line through segment i, as the profile lookups cross it.
+LineCoef SegmentLine(const double* xs, const double* ys, int i)
 {
-    LineCoef vertical;
-    MakeLineFromAngle(x, 0.0, 90.0, vertical);
     LineCoef segment;
     MakeLineFromPoints(xs[i], ys[i], xs[i + 1], ys[i + 1], segment);
-    double px = 0.0;
-    double y = 0.0;
-    IntersectLines(px, y, vertical, segment);
-    return y;
+    return segment;
+}
+
+// The last segment that holds x, searched from the end; -1 when none does.
+int LastSegmentHolding(double x, const double* xs, int n)
+{
+    for (int i = n - 2; i >= 0; --i) {
+        if (IsWithinRange(xs[i], xs[i + 1], x))
+            return i;
+    }
+    return -1;
+}
+
+// The same on ascending positions: the segments that hold x are consecutive and end with the last
+// one that starts at or before x; that one holds x, or none does.
+int AscendingSegmentHolding(double x, const double* xs, int n)
+{
+    if (n < 2)
+        return -1;
+    const int i = static_cast<int>(std::upper_bound(xs, xs + n - 1, x) - xs) - 1;
+    return i >= 0 && IsWithinRange(xs[i], xs[i + 1], x) ? i : -1;
 }
 
 } // namespace
 
+double LineYAtX(const LineCoef& line, double x)
+{
+    LineCoef vertical;
+    MakeLineFromAngle(x, 0.0, 90.0, vertical);
+    double px = 0.0;
+    double y = 0.0;
+    IntersectLines(px, y, vertical, line);
+    return y;
+}
+
 double PolylineYAtIndex(double x, const double* xs, const double* ys, int n, int& index)
 {
-    // Only the last segment that holds x counts: search from the end.
-    for (int i = n - 2; i >= 0; --i) {
-        if (IsWithinRange(xs[i], xs[i + 1], x)) {
-            index = i;
-            return SegmentYAt(x, xs, ys, i);
-        }
-    }
-    index = -1;
-    return 0.0;
+    // Only the last segment that holds x counts.
+    index = LastSegmentHolding(x, xs, n);
+    return index < 0 ? 0.0 : LineYAtX(SegmentLine(xs, ys, index), x);
 }
 
 bool IsAscending(const double* xs, int n)
@@ -76,20 +95,30 @@ bool IsAscending(const double* xs, int n)
 
 double PolylineYAtAscending(double x, const double* xs, const double* ys, int n)
 {
-    if (n < 2)
-        return 0.0;
-    // On ascending positions the segments that hold x are consecutive and end with the last one
-    // that starts at or before x: that one holds x, or none does.
-    const int i = static_cast<int>(std::upper_bound(xs, xs + n - 1, x) - xs) - 1;
-    if (i < 0 || !IsWithinRange(xs[i], xs[i + 1], x))
-        return 0.0;
-    return SegmentYAt(x, xs, ys, i);
+    const int i = AscendingSegmentHolding(x, xs, n);
+    return i < 0 ? 0.0 : LineYAtX(SegmentLine(xs, ys, i), x);
 }
 
 double PolylineYAt(double x, const double* xs, const double* ys, int n)
 {
     int index = -1;
     return PolylineYAtIndex(x, xs, ys, n, index);
+}
+
+void Polyline::Assign(const double* xs, const double* ys, int n)
+{
+    m_xs = xs;
+    m_n = n;
+    m_ascending = IsAscending(xs, n);
+    m_lines.clear();
+    for (int i = 0; i + 1 < n; ++i)
+        m_lines.push_back(SegmentLine(xs, ys, i));
+}
+
+double Polyline::YAt(double x) const
+{
+    const int i = m_ascending ? AscendingSegmentHolding(x, m_xs, m_n) : LastSegmentHolding(x, m_xs, m_n);
+    return i < 0 ? 0.0 : LineYAtX(m_lines[static_cast<std::size_t>(i)], x);
 }
 
 double LineAngleDeg(double x1, double y1, double x2, double y2, int perpendicular)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 constexpr double kGeomTol = 1e-10;
 
@@ -65,6 +66,22 @@ bool IsAscending(const double* xs, int n);
 // PolylineYAt for positions that are IsAscending, found by bisection: the same value.
 double PolylineYAtAscending(double x, const double* xs, const double* ys, int n);
 
+// A polyline read at many positions: each segment's line is made once, from ys as they are then;
+// xs are read where they stand. YAt gives PolylineYAt's value (found by bisection when the
+// positions ascend).
+class Polyline {
+public:
+    void Assign(const double* xs, const double* ys, int n);
+    double YAt(double x) const;
+    bool Ascending() const { return m_ascending; }
+
+private:
+    const double* m_xs = nullptr;
+    int m_n = 0;
+    bool m_ascending = true;
+    std::vector<LineCoef> m_lines;
+};
+
 // Angle of a segment in degrees, -90 .. 90; perpendicular = 1 turns it by 90 degrees.
 double LineAngleDeg(double x1, double y1, double x2, double y2, int perpendicular);
 
@@ -72,6 +89,8 @@ double LineAngleDeg(double x1, double y1, double x2, double y2, int perpendicula
 double DirectionAngleDeg(double x1, double y1, double x2, double y2);
 
 void MakeLineFromAngle(double x, double y, double angleDeg, LineCoef& line);
+// y where the vertical through x crosses the line (0 when the line is vertical too).
+double LineYAtX(const LineCoef& line, double x);
 void MakeLineFromPoints(double x1, double y1, double x2, double y2, LineCoef& line);
 
 // 1 and the crossing point, or 0 and (0, 0) for parallel lines.
