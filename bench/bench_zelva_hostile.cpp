@@ -41,23 +41,26 @@ std::vector<hostile::Report> Cases()
         return std::string("@Title;Section=1;Text=") + name +
                "\r\n@Font;Text=before\r\n@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n";
     };
-    std::vector<hostile::Report> cases = {
-        {"key list", hostile::KeyList(), {{"f.dxf", line}}, 0, {}},
-        {"lead bytes", hostile::LeadBytes(), {{"f.dxf", line}}, 0, {}},
-        {"UTF-8 Japanese", hostile::Utf8Japanese(), {{"f.dxf", line}}, 0, {}},
-        {"16 MB line of @n", hostile::LineBreaks(), {{"f.dxf", line}}, 0, {}},
-        {"text block of @n", hostile::LineBreakBlock(), {{"f.dxf", line}}, 0, {}},
-        {"200,000 headings", hostile::Headings(), {{"f.dxf", line}}, 0, {}},
-        {"inline figures", hostile::InlineFigures(), {{"f.dxf", line}}, 0, {}},
-        {"off the page", hostile::OffPage(), {{"f.dxf", line}}, 0, {}},
-        {"bulged polyline", around("bulged"), {{"f.dxf", hostile::BulgedPolyline()}}, 0, {}},
-        {"inline heavy figures", hostile::InlineFigures(), {{"f.dxf", hostile::BulgedPolyline()}}, 0, {}},
-        {"nested inserts", around("nested"), {{"f.dxf", hostile::NestedInserts()}}, 0, {}},
-        {"1,001 deep blocks", around("deep"), {{"f.dxf", hostile::DeepBlocks(1001)}}, 0, {}},
-        {"plain TEXT", around("text"), {{"f.dxf", hostile::PlainText()}}, 0, {}},
+    const auto one = [](std::string content) {
+        return decltype(hostile::Report::files){{"f.dxf", std::make_shared<const std::string>(std::move(content))}};
     };
-    for (hostile::Report& r : hostile::Reports())
-        cases.push_back(std::move(r));
+    std::vector<hostile::Report> cases = {
+        {"key list", hostile::KeyList(), one(line), 0, {}},
+        {"lead bytes", hostile::LeadBytes(), one(line), 0, {}},
+        {"UTF-8 Japanese", hostile::Utf8Japanese(), one(line), 0, {}},
+        {"16 MB line of @n", hostile::LineBreaks(), one(line), 0, {}},
+        {"text block of @n", hostile::LineBreakBlock(), one(line), 0, {}},
+        {"200,000 headings", hostile::Headings(), one(line), 0, {}},
+        {"inline figures", hostile::InlineFigures(), one(line), 0, {}},
+        {"off the page", hostile::OffPage(), one(line), 0, {}},
+        {"bulged polyline", around("bulged"), one(hostile::BulgedPolyline()), 0, {}},
+        {"inline heavy figures", hostile::InlineFigures(), one(hostile::BulgedPolyline()), 0, {}},
+        {"nested inserts", around("nested"), one(hostile::NestedInserts()), 0, {}},
+        {"1,001 deep blocks", around("deep"), one(hostile::DeepBlocks(1001)), 0, {}},
+        {"plain TEXT", around("text"), one(hostile::PlainText()), 0, {}},
+    };
+    for (const hostile::ReportMaker& m : hostile::ReportMakers())
+        cases.push_back(m.second());
     return cases;
 }
 
@@ -84,7 +87,7 @@ int main(int argc, char** argv)
         const fs::path folder = (write ? fs::path(argv[2]) : temp.Path()) / Folder(c.name);
         bool written = testsupport::WriteFile(folder / "doc.out", c.doc);
         for (const auto& [name, content] : c.files)
-            written = written && testsupport::WriteFile(folder / name, content);
+            written = written && testsupport::WriteFile(folder / name, *content);
         for (int i = 0; i < c.fillers; ++i)
             written = written && testsupport::WriteFile(folder / ("other" + std::to_string(i) + ".txt"), "");
         if (!written) {
