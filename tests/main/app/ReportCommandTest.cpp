@@ -253,8 +253,10 @@ TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
 // whichever ends first.
 TEST_F(ReportRun, AReportFolderGoesWithTheLastOfProgramAndViewer)
 {
+    // The real viewer starts, reads and answers in its own time: on a machine loaded far past its
+    // cores that took over a minute. What never comes is ended by the test's own time-out.
     const auto eventually = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 1200; ++i) {
+        for (int i = 0; i < 12000; ++i) {
             if (done())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
