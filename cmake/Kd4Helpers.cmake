@@ -1,3 +1,9 @@
+# Test sources compile lightly optimised. Their bodies are assertions around calls into the libraries,
+# which keep the build's own optimisation; -O2 (or clang's -O1 with the sanitizers) more than doubled
+# their compile time, which is most of the build, for no speed a test needs. GCC's -Og still inlines
+# what gtest's macros expand to (its -O0 compiles slower); clang's -Og is its -O1, so clang takes -O0.
+set(KD4_TEST_OPTIMIZATION $<IF:$<CXX_COMPILER_ID:GNU>,-Og,-O0>)
+
 # Precompiled headers: four small owner targets build them once (plain and Qt, each with and
 # without GoogleTest) and every library and test reuses one. Off behind a compiler launcher: a warm
 # ccache is faster than a header cache and would need sloppiness settings to cache PCH builds.
@@ -14,6 +20,8 @@ function(kd4_pch_owner name qt gtest)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   set(_headers ${_kd4_std_headers})
   if(gtest)
+    # Only tests use these, and a precompiled header is taken only under the options it was made with.
+    target_compile_options(${name} PRIVATE ${KD4_TEST_OPTIMIZATION})
     target_link_libraries(${name} PRIVATE GTest::gtest)
     list(APPEND _headers <gtest/gtest.h>)
   endif()
@@ -105,6 +113,7 @@ function(kd4_test name folder)
   endif()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE ${KD4_TEST_OPTIMIZATION})
   target_compile_definitions(${name} PRIVATE
       KD4_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/${folder}"
       KD4_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
