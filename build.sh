@@ -45,7 +45,9 @@ LINES_ONLY=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 configure_and_build() {  # <build dir> [cmake args...]
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@"
-  cmake --build "$dir" --parallel "$(nproc)"
+  # Two jobs more than cores, as ninja's own default: a compile waiting on the disk leaves its core
+  # to another, and on a machine shared with other work the build keeps its share of the cores.
+  cmake --build "$dir" --parallel "$(( $(nproc) + 2 ))"
 }
 
 run_tests() {  # <build dir> [ctest args...]
@@ -111,12 +113,14 @@ case "${1:-}" in
          # dependence, the generated matrices (label matrix) for faults of many projects and the
          # hostile-input tests (label matrix too) for bounds on work, which the plain build has
          # already done; the fuzz targets' replays here take the hostile inputs under the sanitizers.
+         # The interaction suite (label interaction) mostly waits on a real window manager; the
+         # dialogs it drives run under the sanitizers in the offscreen dialog tests.
          if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
            rm -rf build-asan  # made by GCC before
          fi
          configure_and_build build-asan -DCMAKE_CXX_COMPILER=clang++ -DKD4_BUILD_TESTS=ON -DKD4_SANITIZE=ON \
            -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
-         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan -LE 'shuffled|matrix' ;;
+         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan -LE 'shuffled|matrix|interaction' ;;
   bench) install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
          configure_and_build build -DKD4_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Release
          for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done ;;
