@@ -224,22 +224,61 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     std::stable_sort(pilePositions.begin(), pilePositions.end(), [](double a, double b) {
         return a < b || (!std::isnan(a) && std::isnan(b)); // a damaged position last
     });
-    // The pile spacings are a row of their own, fitted as the block row is.
-    std::vector<double> spacingStart, spacingEnd;
-    std::vector<std::string> spacingTexts;
-    {
+    // The pile spacings are a row of their own, fitted as the block row is. Where they do not all
+    // fit (many short spacings), each run of equal spacings is one dimension, "n@spacing=length",
+    // from its first pile to its last, so that every spacing is printed in its order.
+    struct Spacing {
+        double x1, x2;
+        std::string text;
+    };
+    auto spacingsOf = [&](bool runs) {
+        std::vector<Spacing> out;
         double from = 20, fromPos = 0;
-        for (const double pos : pilePositions)
-            if (pos - fromPos > 0) {
-                spacingStart.push_back(from);
-                spacingEnd.push_back(20 + pos * sx);
-                spacingTexts.push_back(dispDanmen::FormatMm(text::Difference(pos, fromPos), 0));
-                from = 20 + pos * sx;
-                fromPos = pos;
+        std::string last;
+        int count = 0;
+        double runFrom = 0, runFromPos = 0;
+        for (const double pos : pilePositions) {
+            if (!(pos - fromPos > 0))
+                continue;
+            const std::string t = dispDanmen::FormatMm(text::Difference(pos, fromPos), 0);
+            const double x = 20 + pos * sx;
+            if (runs && count > 0 && t == last) {
+                ++count;
+                out.back() = {runFrom, x,
+                              std::to_string(count) + "@" + t + "=" +
+                                  dispDanmen::FormatMm(text::Difference(pos, runFromPos), 0)};
+            } else {
+                out.push_back({from, x, t});
+                count = 1;
+                runFrom = from;
+                runFromPos = fromPos;
+                last = t;
             }
+            from = x;
+            fromPos = pos;
+        }
+        return out;
+    };
+    auto fitOf = [&](const std::vector<Spacing>& row) {
+        std::vector<double> x1, x2;
+        std::vector<std::string> texts;
+        for (const Spacing& r : row) {
+            x1.push_back(r.x1);
+            x2.push_back(r.x2);
+            texts.push_back(r.text);
+        }
+        return figure::FitDimensionRow(d, x1, x2, texts, figure::LabelRoom::alternate);
+    };
+    std::vector<Spacing> spacings = spacingsOf(false);
+    figure::LabelFit spacingFit = fitOf(spacings);
+    if (spacingFit.every > 1) {
+        std::vector<Spacing> runs = spacingsOf(true);
+        const figure::LabelFit runFit = fitOf(runs);
+        if (runFit.every < spacingFit.every) {
+            spacings = std::move(runs);
+            spacingFit = runFit;
+        }
     }
-    const figure::LabelFit spacingFit =
-        figure::FitDimensionRow(d, spacingStart, spacingEnd, spacingTexts, figure::LabelRoom::alternate);
     // Texts too wide for their blocks or spacings stand across the ends of their neighbours: the
     // extension lines of the rows, down through the pile row, are then drawn last, past every text.
     auto crowdedRow = [&](const figure::LabelFit& f) { return f.alternate || f.every > 1 || f.height < d.TextHeight(); };
@@ -253,43 +292,35 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     for (std::size_t k = 1; k <= n + 1; ++k)
         blockEnds.push_back(X(k));
     std::vector<double> piles;
-    std::size_t spacing = 0;
-    double prevX = 20, prevPos = 0;
-    for (const double pos : pilePositions) {
-        const double x = 20 + pos * sx;
-        piles.push_back(x);
-        if (pos - prevPos > 0) {
-            const std::string t = dispDanmen::FormatMm(text::Difference(pos, prevPos), 0);
-            if (crowded) {
-                figure::DrawFittedDimension(d, spacingFit, spacing++, prevX, x, 20, 0, t, false);
-                prevX = x;
-                prevPos = pos;
-                continue;
-            }
-            const double w = DxfTextWidth(t, d.TextHeight()), gap = d.TextHeight() / 3;
-            auto crossed = [&](double centre) {
-                return std::any_of(blockEnds.begin(), blockEnds.end(), [&](double e) {
-                    return e > centre - w / 2 - gap && e < centre + w / 2 + gap;
-                });
-            };
-            const double middle = (prevX + x) / 2;
-            double at = middle;
-            for (double shift = 0; crossed(at) && shift < (x - prevX) / 2; shift += gap) {
-                if (!crossed(middle + shift) && middle + shift + w / 2 < x) {
-                    at = middle + shift;
-                } else if (!crossed(middle - shift) && middle - shift - w / 2 > prevX) {
-                    at = middle - shift;
-                }
-            }
-            if (at == middle) {
-                Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, t, 2);
-            } else {
-                Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, "", 2);
-                d.DrawText(at - w / 2, 20 + std::fabs(d.DimSizeB()), t, d.TextHeight());
+    for (const double pos : pilePositions)
+        piles.push_back(20 + pos * sx);
+    for (std::size_t spacing = 0; spacing < spacings.size(); ++spacing) {
+        const auto& [prevX, x, t] = spacings[spacing];
+        if (crowded) {
+            figure::DrawFittedDimension(d, spacingFit, spacing, prevX, x, 20, 0, t, false);
+            continue;
+        }
+        const double w = DxfTextWidth(t, d.TextHeight()), gap = d.TextHeight() / 3;
+        auto crossed = [&](double centre) {
+            return std::any_of(blockEnds.begin(), blockEnds.end(), [&](double e) {
+                return e > centre - w / 2 - gap && e < centre + w / 2 + gap;
+            });
+        };
+        const double middle = (prevX + x) / 2;
+        double at = middle;
+        for (double shift = 0; crossed(at) && shift < (x - prevX) / 2; shift += gap) {
+            if (!crossed(middle + shift) && middle + shift + w / 2 < x) {
+                at = middle + shift;
+            } else if (!crossed(middle - shift) && middle - shift - w / 2 > prevX) {
+                at = middle - shift;
             }
         }
-        prevX = x;
-        prevPos = pos;
+        if (at == middle) {
+            Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, t, 2);
+        } else {
+            Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, "", 2);
+            d.DrawText(at - w / 2, 20 + std::fabs(d.DimSizeB()), t, d.TextHeight());
+        }
     }
 
     // The rows' extension lines are drawn last, past every text of the rows they run through.

@@ -81,6 +81,25 @@ TEST_F(ViewTest, SideViewPileSpacingsFollowThePilesAlongTheCulvert)
         EXPECT_NE(std::find(ordered.begin(), ordered.end(), spacing), ordered.end()) << spacing;
 }
 
+// Piles too close together for a text per spacing in the row (20 piles 0.2 m apart, 0.8 mm on the
+// page): each run of equal spacings is one dimension naming their count, so that no spacing is
+// left out, none shrinks below the least printed height and the row keeps the piles' order.
+TEST_F(ViewTest, SideViewPrintsEveryPileSpacingOfARowOfShortOnes)
+{
+    Inp10.pileCount = 20;
+    for (int p = 1; p <= 20; ++p)
+        Inp10.normal.span[p] = 1, Inp10.normal.pos[p] = 1 + 0.2 * (20 - p); // entered backwards
+    Danmenzu::DrawSokumenzu(report, 65, 160);
+    const DxfLog& log = recording.Last();
+    std::vector<std::string> row;
+    for (const DxfEntity& e : log.entities)
+        if (e.kind == DxfEntity::Kind::Text && (e.text == "1000" || e.text.find('@') != std::string::npos)) {
+            row.push_back(e.text);
+            EXPECT_GE(e.height, 1.5) << e.text; // the view prints a millimetre a unit
+        }
+    EXPECT_EQ(row, (std::vector<std::string>{"1000", "19@200=3800"}));
+}
+
 TEST_F(ViewTest, PileBeyondTheLastSpanStandsFromTheRightEnd)
 {
     EXPECT_EQ(Danmenzu::GetSpanStart(1), 0);
