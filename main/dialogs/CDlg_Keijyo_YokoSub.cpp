@@ -16,30 +16,6 @@ namespace {
 constexpr int kGridId = 1026;
 constexpr int kNumberCol = 0, kNameCol = 1, kSettingCol = 2, kDirectCol = 4, kFootingCol = 5, kHaunchFlagCol = 16;
 
-// Kinds 0 and 2: the dimension columns 6 to 15 and their fields.
-double SectionPage::*const kDimField[] = {
-    &SectionPage::topThickness,  &SectionPage::bottomThickness,     &SectionPage::footingThickness,
-    &SectionPage::wallThickness, &SectionPage::innerWidth1,         &SectionPage::innerWidth2,
-    &SectionPage::middleWallThickness, &SectionPage::wallHeight,    &SectionPage::waterLevel,
-    &SectionPage::haunch};
-
-double SectionPage::*DimField(int col) { return kDimField[col - 6]; }
-
-// The editable dimension columns of a type under automatic calculation.
-std::vector<int> EditableColumns(int type)
-{
-    switch (type) {
-    case 1: return {6, 7, 8, 9};
-    case 2: return {6, 7, 8, 9, 12};
-    case 4:
-    case 7:
-    case 8: return {6, 7, 8, 9, 15};
-    case 5: return {7, 8, 9, 10, 13, 14};
-    case 6: return {7, 8, 9, 10, 11, 12, 13, 14};
-    default: return {};
-    }
-}
-
 } // namespace
 
 CDlg_Keijyo_YokoSub::CDlg_Keijyo_YokoSub(QWidget* parent) : QWidget(parent)
@@ -82,10 +58,10 @@ void CDlg_Keijyo_YokoSub::Create(int culvertType, bool unitSI)
             g.JoinCells(c, 1, c, 2);
         }
         g.SetCellText(6, 0, QStringLiteral("ｋ算出用・平面図"));
-        const bool box = culvertType == 1 || culvertType == 2;
-        const double ranges[][2] = {{0.001, 99.999}, {0, 99.999}, {box ? 0.001 : 0.0, 9.999}, {0.001, 99.999}};
-        for (int c = 3; c <= 6; ++c)
-            g.SetColRange(c, ranges[c - 3][0], ranges[c - 3][1]);
+        for (int c = 3; c <= 6; ++c) {
+            const section::ColRange range = section::ColumnRange(m_pageKind, c, culvertType);
+            g.SetColRange(c, range.min, range.max);
+        }
     } else {
         g.ChangeColWidth(0, 4 * unit);
         g.ChangeColWidth(1, 22 * unit);
@@ -108,13 +84,10 @@ void CDlg_Keijyo_YokoSub::Create(int culvertType, bool unitSI)
             header(c, captions[c - 5]);
         if (m_pageKind == 2)
             header(16, "内空\nハンチ\n考慮");
-        if (m_pageKind == 0)
-            g.SetColRange(4, 0.0001, 99.9999);
-        else
-            g.SetColRange(4, 0.001, 9999.999);
-        g.SetColRange(5, 0.001, 99.999);
-        for (int c = 6; c <= 15; ++c)
-            g.SetColRange(c, c == 14 || c == 15 ? 0.0 : 0.001, 9.999);
+        for (int c = 4; c <= 15; ++c) {
+            const section::ColRange range = section::ColumnRange(m_pageKind, c, culvertType);
+            g.SetColRange(c, range.min, range.max);
+        }
     }
     for (int r = 0; r < kMaxSections; ++r)
         gridcols::BlankRow(g, kHeaderRows + r, 0, dataCols + 1);
@@ -174,10 +147,10 @@ void CDlg_Keijyo_YokoSub::ShowRow(int row)
     }
     SetReadOnly(kDirectCol, r);
     const int type = p.typeCode == 0 ? section::FirstType(m_culvertType) : p.typeCode;
-    const std::vector<int> editable = EditableColumns(type);
+    const std::vector<int> editable = section::EditableColumns(type);
     for (int c = 6; c <= 15; ++c) {
         if (std::find(editable.begin(), editable.end(), c) != editable.end())
-            SetNumber(c, r, p.*DimField(c), "+6.3f");
+            SetNumber(c, r, p.*section::DimField(c), "+6.3f");
         else
             SetReadOnly(c, r);
     }
@@ -228,7 +201,7 @@ void CDlg_Keijyo_YokoSub::StoreGrid()
         default: break;
         }
         for (int c : read)
-            p.*DimField(c) = number(c, r);
+            p.*section::DimField(c) = number(c, r);
         if (m_pageKind == 2)
             p.autoCalc = g.GetListIndex(kHaunchFlagCol, r) == 0 ? 1 : 0;
     }

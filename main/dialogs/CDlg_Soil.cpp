@@ -63,16 +63,6 @@ const Header kHeaders[] = {
     {kColLogCv, {"logCv-logP\n曲線番号", "logCv-logP\n曲線番号"}},
 };
 
-struct Range {
-    int col;
-    double min, max;
-};
-const Range kRanges[] = {
-    {kColDepth, 0, 99.999}, {kColWet, 0.01, 99.99}, {kColSat, 0.01, 99.99}, {kColNS, 1, 99},
-    {kColES, 0.1, 999999.99}, {kColNT, 1, 99}, {kColET, 0.1, 999999.99}, {kColCc, 0, 9.9999},
-    {kColQo, 0, 9999.999},
-};
-
 // Grid lists, in the order they are added (list numbers from 1).
 enum : int { kListKind = 1, kListModulus, kListMethod, kListDrainage, kListElogP, kListLogMv, kListLogCv };
 
@@ -315,7 +305,7 @@ bool CDlg_Soil::OnInitDialog()
         m_grid->SetCellTextAlign(h.col, row, QString::fromUtf8(h.text.For(si)), 1);
     }
     m_grid->EnableColRange(true);
-    for (const Range& r : kRanges)
+    for (const ColRange& r : kColRanges)
         m_grid->SetColRange(r.col, r.min, r.max);
     m_grid->AddList(QStringLiteral("砂質土\n粘性土"), DropHeight(*m_grid, 2));
     m_grid->AddList(QStringLiteral("直接入力\nＮ値推定"), DropHeight(*m_grid, 2));

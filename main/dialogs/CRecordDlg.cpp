@@ -215,13 +215,38 @@ void CRecordDlg::ShowTab(int tab)
         failureTabs->setCurrentIndex(tab);
 }
 
+namespace {
+
+// The range a field or cell shows, when its value lies outside it; empty otherwise.
+QString RangeRefusing(QWidget* w, int col, int row)
+{
+    if (auto* g = qobject_cast<CGridStd*>(w))
+        return col >= 0 && row >= 0 && g->IsOutOfRange(col, row) ? g->CellHelpText(col, row).trimmed() : QString();
+    if (auto* e = qobject_cast<CEnterNum*>(w); e && e->IsTextOutOfRange())
+        return e->GetHelpText().value_or(QString()).trimmed();
+    return {};
+}
+
+} // namespace
+
 void CRecordDlg::ShowFailure(const CheckFailure& f)
 {
     if (f.tab >= 0)
         ShowTab(f.tab);
-    if (!f.message.empty())
-        msg::Show(f.message);
-    if (QWidget* w = f.focusId ? ui::dlgItem(this, f.focusId) : nullptr)
+    QWidget* w = f.focusId ? ui::dlgItem(this, f.focusId) : nullptr;
+    std::string message = f.message;
+    // A check that asks for a value within its range, without naming it, names the range the
+    // value's field shows.
+    const bool unnamedRange = (message.find("範囲内") != std::string::npos || message.find("入力範囲") != std::string::npos)
+        && message.find("範囲内(") == std::string::npos;
+    if (w && unnamedRange) {
+        const std::string range = RangeRefusing(w, f.col, f.row).toStdString();
+        if (!range.empty() && message.find(range) == std::string::npos)
+            message += "\n" + range;
+    }
+    if (!message.empty())
+        msg::Show(message);
+    if (w)
         FocusControl(w, f.col, f.row);
     if (f.subDialog)
         OpenSubDialog(f);

@@ -592,6 +592,13 @@ CheckResult CheckFreeShape(const MoridoLayer& l)
     auto at = [](int p, int col, std::string msg) {
         return FailAtCell(IDC_SURCHARGE_GRID, col, 4 + 2 * p, std::move(msg));
     };
+    // A point beyond its range is named as such, not by the shape it makes.
+    for (int p = 0; p < kMaxMoridoPoints; ++p) {
+        if (!IsBetweenTol(-99.999, l.x[p], 99.999))
+            return at(p, 1, text::FormatC("No (%d) のＸ座標を範囲内で設定してください。", p + 1));
+        if (!IsBetweenTol(-99.999, l.y[p], 99.999))
+            return at(p, 2, text::FormatC("No (%d) のＹ座標を範囲内で設定してください。", p + 1));
+    }
     int n = 0;
     for (int j = 1; j < kMaxMoridoPoints && n == 0; ++j)
         if (SamePoint(l, j))

@@ -52,6 +52,45 @@ int FirstType(int culvertType)
     return culvertType >= 1 && culvertType <= 5 ? first[culvertType] : 1;
 }
 
+double SectionPage::*DimField(int col)
+{
+    static double SectionPage::*const fields[] = {
+        &SectionPage::topThickness,        &SectionPage::bottomThickness, &SectionPage::footingThickness,
+        &SectionPage::wallThickness,       &SectionPage::innerWidth1,     &SectionPage::innerWidth2,
+        &SectionPage::middleWallThickness, &SectionPage::wallHeight,      &SectionPage::waterLevel,
+        &SectionPage::haunch};
+    return fields[std::clamp(col, 6, 15) - 6];
+}
+
+std::vector<int> EditableColumns(int type)
+{
+    switch (type) {
+    case 1: return {6, 7, 8, 9};
+    case 2: return {6, 7, 8, 9, 12};
+    case 4:
+    case 7:
+    case 8: return {6, 7, 8, 9, 15};
+    case 5: return {7, 8, 9, 10, 13, 14};
+    case 6: return {7, 8, 9, 10, 11, 12, 13, 14};
+    default: return {};
+    }
+}
+
+ColRange ColumnRange(int tab, int col, int culvertType)
+{
+    if (tab == kCoefficient) {
+        // A pipe's foundation level may lie at its bottom: its base slab may be 0.
+        const bool box = culvertType == 1 || culvertType == 2;
+        const ColRange ranges[] = {{0.001, 99.999, 3}, {0, 99.999, 3}, {box ? 0.001 : 0.0, 9.999, 3}, {0.001, 99.999, 3}};
+        return ranges[std::clamp(col, 3, 6) - 3];
+    }
+    if (col == 4)
+        return tab == kStiffness ? ColRange{0.0001, 99.9999, 4} : ColRange{0.001, 9999.999, 3};
+    if (col == 5)
+        return {0.001, 99.999, 3};
+    return {col == 14 || col == 15 ? 0.0 : 0.001, 9.999, 3};
+}
+
 void ResetSection(SectionPage (&pages)[kSectionPages])
 {
     for (int p = 0; p < kSectionPages; ++p) {

@@ -34,6 +34,18 @@ void ClearUnused(KeijyoYokoData& d, int count);
 // The grid column of the section name, on every tab.
 inline constexpr int kColName = 1;
 
+// The dimension columns of the stiffness and weight tabs (6 to 15): their fields, and those a type
+// takes under automatic calculation.
+double SectionPage::*DimField(int col);
+std::vector<int> EditableColumns(int type);
+
+// The range of a tab's number column (3 to 15) and its decimals.
+struct ColRange {
+    double min, max;
+    int decimals;
+};
+ColRange ColumnRange(int tab, int col, int culvertType);
+
 // The checks of the first `count` sections; the failure names the tab concerned (none for the
 // name rules), the section as `row` (0-based) and the grid column of the failing value as `col`
 // (for a sum, the column of the value to correct first). The Eom base slab of a pipe culvert may be

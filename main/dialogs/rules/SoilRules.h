@@ -46,6 +46,26 @@ enum Col : int {
     kColCount
 };
 
+// The ranges of the layer grid's number columns, and their decimals.
+struct ColRange {
+    int col;
+    double min, max;
+    int decimals;
+};
+inline constexpr ColRange kColRanges[] = {
+    {kColDepth, 0, 99.999, 3}, {kColWet, 0.01, 99.99, 2},     {kColSat, 0.01, 99.99, 2},
+    {kColNS, 1, 99, 0},        {kColES, 0.1, 999999.99, 2},   {kColNT, 1, 99, 0},
+    {kColET, 0.1, 999999.99, 2}, {kColCc, 0, 9.9999, 4},      {kColQo, 0, 9999.999, 3},
+};
+// The range of a column of the layer grid.
+inline const ColRange& RangeOf(int col)
+{
+    for (const ColRange& r : kColRanges)
+        if (r.col == col)
+            return r;
+    return kColRanges[0];
+}
+
 // Grid row of layer 1 (below three header rows).
 constexpr int kFirstLayerRow = 3;
 

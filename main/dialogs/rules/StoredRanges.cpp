@@ -5,18 +5,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <tuple>
 
 #include "main/dialogs/rules/AxisRules.h"
+#include "main/dialogs/rules/GroundRules.h"
 #include "main/dialogs/rules/JointRules.h"
 #include "main/dialogs/rules/KihonRules.h"
 #include "main/dialogs/rules/MoridoRules.h"
 #include "main/dialogs/rules/NumField.h"
+#include "main/dialogs/rules/SectionRules.h"
 #include "main/dialogs/rules/SoilRules.h"
 #include "main/dialogs/rules/SubgradeRules.h"
 #include "main/dialogs/rules/TateLoadRules.h"
 #include "main/dialogs/rules/TateOptionRules.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
+#include "main/model/CurveLibrary.h"
 #include "main/model/DomainCodes.h"
 #include "platform/text/NumberFormat.h"
 
@@ -84,19 +88,97 @@ void MoridoRanges(RangeWalk& r)
 {
     r.Dialog("盛土・埋戻土", ID_MORIDO);
     r.Fields(morido::Fields(), g_Morido, UnitSI());
-    for (int i = 0; i < Bounded(g_Morido.layerCount, kMaxMoridoLayers); ++i)
-        r.Value(RowName("単位重量", i + 1), g_Morido.layer[i].unitWeight, 0.01, 99.99, 2);
+    r.Value("土ブロック数", g_Morido.layerCount, 0, kMaxMoridoLayers, 0);
+    for (int i = 0; i < Bounded(g_Morido.layerCount, kMaxMoridoLayers); ++i) {
+        const MoridoLayer& l = g_Morido.layer[i];
+        r.Value(RowName("単位重量", i + 1), l.unitWeight, 0.01, 99.99, 2);
+        const auto at = [i](const char* what, int n) {
+            return text::FormatC("%s［土ブロック %d 点 %d］", what, i + 1, n + 1);
+        };
+        if (g_Morido.settingMode != 1) {
+            for (int p = 0; p < kMaxMoridoPoints; ++p) {
+                r.Value(at("Ｘ", p), l.x[p], -99.999, 99.999, 3);
+                r.Value(at("Ｙ", p), l.y[p], -99.999, 99.999, 3);
+            }
+            for (int k = 0; k < kMoridoSegments; ++k)
+                r.Value(at("上載荷重", k), l.surcharge[k], 0, 99.999, 3);
+            continue;
+        }
+        // A fixed shape: its corner points, then up to five surcharges by start and width.
+        const int code = morido::ShapeCode(g_Morido.moridoType, i);
+        for (int p = 0; p < morido::PointCount(code); ++p) {
+            if (morido::FixedCell(code, p, false) == morido::Cell::Edit)
+                r.Value(at("Ｘ", p), l.x[p], -999.999, 999.999, 3);
+            if (morido::FixedCell(code, p, true) == morido::Cell::Edit)
+                r.Value(at("Ｙ", p), l.y[p], -999.999, 999.999, 3);
+        }
+        for (int k = 0; k < 5; ++k) {
+            r.Value(at("上載荷重 開始位置", k), l.x[4 + k], 0, 99.999, 3);
+            r.Value(at("上載荷重 載荷幅", k), l.y[4 + k], 0, 99.999, 3);
+            r.Value(at("上載荷重", k), l.surcharge[k], 0, 999.999, 3);
+        }
+    }
 }
 
 void SoilRanges(RangeWalk& r)
 {
     r.Dialog("地層データ", ID_SOIL);
     r.Fields(soil::DepthFields(), g_Soil, UnitSI());
+    r.Value("地層数", g_Soil.layerCount, 1, soil::kMaxLayers, 0);
+    const SoilData& s = g_Soil;
+    for (int i = 0; i < Bounded(s.layerCount, soil::kMaxLayers); ++i) {
+        const auto value = [&](int col, const char* what, double v) {
+            const soil::ColRange& c = soil::RangeOf(col);
+            r.Value(text::FormatC("%s［%d 層目］", what, i + 1), v, c.min, c.max, c.decimals);
+        };
+        value(soil::kColDepth, "深度", s.depth[i]);
+        value(soil::kColWet, "湿潤単重", s.unitWeightWet[i]);
+        value(soil::kColSat, "飽和単重", s.unitWeightSat[i]);
+        if (s.eMethodSokuji[i] == 2)
+            value(soil::kColNS, "Ｎ値 (即時沈下・側方変位)", s.nSokuji[i]);
+        else
+            value(soil::kColES, "変形係数 (即時沈下・側方変位)", s.eSokuji[i]);
+        if (s.eMethodTate[i] == 2)
+            value(soil::kColNT, "Ｎ値 (縦断方向)", s.nTate[i]);
+        else
+            value(soil::kColET, "変形係数 (縦断方向)", s.eTate[i]);
+        if (s.soilKind[i] != 2)
+            continue;
+        const int method = std::clamp(int(s.chinkaMethod[i]), 0, 3);
+        if (soil::UsesCc(method))
+            value(soil::kColCc, "圧縮指数", s.cc[i]);
+        if (soil::UsesQo(method))
+            value(soil::kColQo, "圧密先行荷重", s.qo[i]);
+    }
+}
+
+// The curves of the consolidation calculation: their numbers and points.
+void CurveRanges(RangeWalk& r)
+{
+    r.Dialog("地層データ", ID_SOIL);
+    const double maxP = curverule::MaxPressure(UnitSI());
+    for (const int kind : {curvelib::kElogP, curvelib::kLogMv, curvelib::kLogCv}) {
+        const char* name = kind == curvelib::kElogP ? "e-logP" : kind == curvelib::kLogMv ? "logMv-logP" : "logCv-logP";
+        const bool e = kind == curvelib::kElogP;
+        for (const CurveData& c : curvelib::Table(kind)) {
+            if (c.curveId <= 0)
+                continue;
+            r.Value(text::FormatC("%s 曲線番号", name), c.curveId, 1, 99, 0);
+            for (int j = 0; j < kMaxCurvePoints; ++j) {
+                const auto at = [&](const char* what) {
+                    return text::FormatC("%s［%s 曲線 %d 点 %d］", what, name, c.curveId, j + 1);
+                };
+                r.Value(at("Ｐ"), c.curveP[j], 0, maxP, e ? 3 : 4);
+                r.Value(at(e ? "e" : "値"), c.curveValue[j], 0, e ? 99.999 : 9.999999, e ? 3 : 6);
+            }
+        }
+    }
 }
 
 void KentouRanges(RangeWalk& r)
 {
     r.Dialog("沈下量検討位置", ID_KENTOU);
+    r.Value("検討位置数", g_Kentou.posCount, 1, kMaxKentouPositions - 1, 0);
     for (int i = 0; i < PositionCount(g_Kentou); ++i)
         r.Value(RowName("位置", i + 1), g_Kentou.position[i], -999.999, 999.999, 3);
 }
@@ -105,6 +187,8 @@ void LoadRanges(RangeWalk& r)
 {
     r.Dialog("上載荷重", ID_LOAD);
     // The widths and depths of the loaded area stay 0 until entered: the calculation derives them.
+    r.Fields(ground::LoadFields(), g_Load, UnitSI());
+    r.Value("計算用荷重数", g_Load.loadCount, 0, kMaxStripLoads, 0);
     for (int i = 0; i < Bounded(g_Load.loadCount, kMaxStripLoads); ++i) {
         r.Value(RowName("開始位置", i + 1), g_Load.loadStart[i], -999.999, 999.999, 3);
         r.Value(RowName("終了位置", i + 1), g_Load.loadEnd[i], -999.999, 999.999, 3);
@@ -134,6 +218,7 @@ void KeijyoTateRanges(RangeWalk& r)
     // Without spans the axis is not used (the subgrade reactions are entered directly).
     if (AxisSpans(a) == 0)
         return;
+    r.Value("検討スパン数", a.spanCount, 1, kMaxSpans, 0);
     r.Fields(axis::WaterFields(g_Kihon.culvertType), a, true);
     for (const NumField<KeijyoTateData>& f : axis::PageFields(g_Kihon.culvertType))
         // A concrete pipe's inner diameter follows from its outer one.
@@ -160,6 +245,7 @@ void TugiteRanges(RangeWalk& r)
 void KeijyoPointRanges(RangeWalk& r)
 {
     r.Dialog("断面の位置", ID_KEIJYO_POINT);
+    r.Value("スパン数", g_TateModel.spanCount, 1, kMaxSpans, 0);
     for (int s = 0; s < ModelSpans(g_TateModel); ++s)
         r.Value(RowName("スパン長", s + 1), g_TateModel.spanLength[s], 0, 99.999, 3);
 }
@@ -169,7 +255,8 @@ void TateValRanges(RangeWalk& r)
     if (!subgrade::Editable(g_Kihon, g_KeijyoTate))
         return;
     r.Dialog("地盤反力係数", ID_TATE_VAL);
-    for (int s = 0; s < ModelSpans(g_TateModel); ++s)
+    for (int s = 0; s < ModelSpans(g_TateModel); ++s) {
+        r.Value(RowName("ブロック数", s + 1), g_TateVal.blockCount[s], 0, kMaxBlocks, 0);
         for (const auto& [side, name] : {std::pair{&g_TateVal.normal[s], "常時"}, {&g_TateVal.seismic[s], "地震時"}})
             for (int b = 0; b < Bounded(g_TateVal.blockCount[s], kMaxBlocks); ++b) {
                 const auto at = [&, state = name](const char* what) {
@@ -180,6 +267,7 @@ void TateValRanges(RangeWalk& r)
                 r.Value(at("軸方向地盤反力係数"), side->axial[b], 0, subgrade::kCoefficientMax, 2);
                 r.Value(at("鉛直方向地盤反力係数"), side->vertical[b], 0, subgrade::kCoefficientMax, 2);
             }
+    }
 }
 
 double AxisLength()
@@ -195,6 +283,7 @@ void TateHeniRanges(RangeWalk& r)
     if (g_Kihon.camber != 1)
         return;
     r.Dialog("キャンバー量", ID_TATE_HENI);
+    r.Value("設定数", g_TateHeni.camberCount, 0, kMaxCamberPoints, 0);
     for (int i = 0; i < Bounded(g_TateHeni.camberCount, kMaxCamberPoints); ++i) {
         r.Value(RowName("位置", i + 1), g_TateHeni.camberPos[i], 0, AxisLength(), 3);
         r.Value(RowName("キャンバー量", i + 1), g_TateHeni.camberValue[i] * 1000.0, 0, 9999.9, 1);
@@ -219,6 +308,7 @@ void ConnectRanges(RangeWalk& r)
 void YaitaRanges(RangeWalk& r)
 {
     r.Dialog("矢板(杭)バネ", ID_YAITA);
+    r.Value("設定数", g_Yaita.pileCount, 0, kMaxPiles, 0);
     for (const auto& [side, name] : {std::pair{&g_Yaita.normal, "常時"}, {&g_Yaita.seismic, "地震時"}})
         for (int i = 0; i < Bounded(g_Yaita.pileCount, kMaxPiles); ++i) {
             const auto at = [&, state = name](const char* what) {
@@ -229,6 +319,52 @@ void YaitaRanges(RangeWalk& r)
             r.Value(at("水平バネ定数"), side->pileKh[i], 0, 9999999.9, 1);
             r.Value(at("曲げバネ定数"), side->pileKr[i], 0, 9999999.9, 1);
         }
+    // The terms of the helper that derived the vertical springs (Ep entered in 10^8 or 10^7).
+    const double epUnit = UnitSI() ? 1e8 : 1e7;
+    for (int i = 0; i < Bounded(g_Yaita.pileCount, kMaxPiles); ++i) {
+        const YaitaInpRow& p = g_YaitaInp.row[i];
+        const auto at = [i](const char* what) { return text::FormatC("%s［鉛直バネ定数算出 %d］", what, i + 1); };
+        r.Value(at("Ap"), p.ap, 0, 99.999, 3);
+        r.Value(at("Ep"), p.ep / epUnit, 0, 99.99, 2);
+        r.Value(at("L"), p.length, 0, 99.999, 3);
+        r.Value(at("n"), p.count, 0, 99, 0);
+        r.Value(at("Ai"), p.ai, 0, 99.999, 3);
+        r.Value(at("U"), p.perimeter, 0, 99.999, 3);
+        r.Value(at("kv (常時)"), p.kvNormal, 0, 99999999.99, 2);
+        r.Value(at("kv (地震時)"), p.kvSeismic, 0, 99999999.99, 2);
+        r.Value(at("Cs"), p.cs, 0, 99999999.9, 1);
+    }
+}
+
+void SectionRanges(RangeWalk& r)
+{
+    r.Dialog("函体断面定義", ID_KEIJYO_YOKO);
+    r.Value("断面定義数", theApp.m_danmenCount, 1, kMaxSections, 0);
+    const int culvert = g_Kihon.culvertType;
+    for (int s = 0; s < Bounded(theApp.m_danmenCount, kMaxSections); ++s) {
+        const auto& sec = g_KeijyoYoko.page[s];
+        const auto value = [&](int tab, int col, const char* what, double v) {
+            const section::ColRange c = section::ColumnRange(tab, col, culvert);
+            r.Value(text::FormatC("%s［%s 断面 %d］", what, section::kTabNames[tab], s + 1), v, c.min, c.max,
+                    c.decimals);
+        };
+        value(section::kCoefficient, 3, "基礎幅", sec[1].footingWidth);
+        value(section::kCoefficient, 4, "スパン長", sec[1].spanLength);
+        value(section::kCoefficient, 5, "底版厚", sec[1].bottomThickness);
+        value(section::kCoefficient, 6, "基礎幅 (ｋ算出用)", sec[2].footingWidth);
+        // The stiffness and weight tabs: a value entered directly, or the dimensions of the type.
+        for (const auto& [tab, page, setting] : {std::tuple{section::kStiffness, &sec[0], &sec[1]},
+                                                 {section::kWeight, &sec[3], &sec[2]}}) {
+            value(tab, 5, "基礎幅", page->footingWidth);
+            if (setting->autoCalc != 1) {
+                value(tab, 4, tab == section::kStiffness ? "断面二次モーメント" : "自重+水重", setting->footingThickness);
+                continue;
+            }
+            const int type = page->typeCode == 0 ? section::FirstType(culvert) : page->typeCode;
+            for (int col : section::EditableColumns(type))
+                value(tab, col, "寸法", page->*section::DimField(col));
+        }
+    }
 }
 
 void TateLoadRanges(RangeWalk& r)
@@ -247,6 +383,9 @@ void TateLoadRanges(RangeWalk& r)
         for (int s = 0; s < spans; ++s) {
             const double end = std::max(99.999, offsets[s] + g_TateModel.spanLength[s]);
             const TateLoadSpan& loads = list.span[s];
+            r.Value(text::FormatC("荷重数［%s ケース %d スパン %d］", tab < kLoadCases ? "常時" : "地震時", tab % kLoadCases + 1,
+                                  s + 1),
+                    list.loadCount[s], 0, kMaxSpanLoads, 0);
             for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j) {
                 const auto at = [&](const char* what) {
                     return text::FormatC("%s［%s ケース %d スパン %d 荷重 %d］", what, tab < kLoadCases ? "常時" : "地震時",
@@ -304,7 +443,7 @@ void TateOptionRanges(RangeWalk& r)
         const int points = tateoption::ForcePointCount(o.forcePoint[s]);
         for (int i = 0; i < points; ++i)
             r.Value(text::FormatC("任意断面照査位置［スパン %d 位置 %d］", s + 1, i + 1), o.forcePoint[s][i], 0,
-                    g_TateModel.spanLength[s], 3);
+                    g_TateModel.spanLength[s], 4);
     }
 }
 
@@ -313,8 +452,8 @@ void TateOptionRanges(RangeWalk& r)
 std::optional<StoredRangeFault> FindStoredRangeFault(int kind)
 {
     using Check = void (*)(RangeWalk&);
-    const Check ground[] = {MoridoRanges, SoilRanges, KentouRanges, LoadRanges, JibanHeniRanges};
-    const Check longitudinal[] = {KeijyoTateRanges, TugiteRanges, KeijyoPointRanges, TateValRanges,
+    const Check ground[] = {MoridoRanges, SoilRanges, CurveRanges, KentouRanges, LoadRanges, JibanHeniRanges};
+    const Check longitudinal[] = {SectionRanges, KeijyoTateRanges, TugiteRanges, KeijyoPointRanges, TateValRanges,
                                   TateHeniRanges,   ConnectRanges, YaitaRanges,      TateLoadRanges,
                                   ConbineRanges,    KukeiRanges,   TateOptionRanges};
     RangeWalk r;

@@ -64,7 +64,7 @@ TEST(SpanSettingDialog, NoSpansOpensEmptyAndIsRefused)
     dlg.show();
     EXPECT_EQ(dlg.Grid()->CellText(1, 2), "");
     EXPECT_FALSE(dlg.SaveInput());
-    EXPECT_EQ(messages.Last().text, "スパン数を範囲内で設定してください。");
+    EXPECT_EQ(messages.Last().text, "スパン数を範囲内で設定してください。\nスパン数  1～ 20の範囲で入力してください。");
 }
 
 struct SectionsFixture : ::testing::Test {

@@ -21,25 +21,37 @@
 #include <string>
 #include <vector>
 
+#include "main/dialogs/CDlgYaitaInp.h"
 #include "main/dialogs/CDlg_Conbine.h"
 #include "main/dialogs/CDlg_Connect.h"
 #include "main/dialogs/CDlg_JibanHeni.h"
 #include "main/dialogs/CDlg_Keijyo_Point.h"
 #include "main/dialogs/CDlg_Keijyo_Tate.h"
+#include "main/dialogs/CDlg_Keijyo_TateBlock.h"
 #include "main/dialogs/CDlg_Keijyo_Yoko.h"
 #include "main/dialogs/CDlg_Kentou.h"
 #include "main/dialogs/CDlg_Kihon.h"
 #include "main/dialogs/CDlg_Kukei.h"
 #include "main/dialogs/CDlg_Load.h"
 #include "main/dialogs/CDlg_Morido.h"
+#include "main/dialogs/CDlg_Morido_Fixed.h"
+#include "main/dialogs/CDlg_Morido_Free.h"
 #include "main/dialogs/CDlg_Soil.h"
+#include "main/dialogs/CDlg_Soil_ElogP.h"
+#include "main/dialogs/CDlg_Soil_ElogP_Sub.h"
 #include "main/dialogs/CDlg_TateOption.h"
+#include "main/dialogs/CDlg_TateOption_Sub.h"
 #include "main/dialogs/CDlg_Tate_Heni.h"
 #include "main/dialogs/CDlg_Tate_Load.h"
 #include "main/dialogs/CDlg_Tate_Val.h"
 #include "main/dialogs/CDlg_Tugite_S.h"
 #include "main/dialogs/CDlg_Yaita.h"
+#include "main/dialogs/rules/MoridoRules.h"
+#include "main/dialogs/rules/SoilRules.h"
 #include "main/dialogs/rules/StoredRanges.h"
+#include "main/model/CKd4App.h"
+#include "main/model/CurveLibrary.h"
+#include "main/model/DomainCodes.h"
 #include "main/toolkit/controls/CEnterNum.h"
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/grid/CGridEdit.h"
@@ -124,7 +136,7 @@ std::vector<DialogCase> Dialogs()
          [] {
              auto d = std::make_unique<CDlg_Keijyo_Yoko>();
              d->m_data = g_KeijyoYoko;
-             d->m_count = 1;
+             d->m_count = theApp.m_danmenCount;
              return std::unique_ptr<CRecordDlg>(std::move(d));
          },
          [](CRecordDlg& open) {
@@ -133,7 +145,10 @@ std::vector<DialogCase> Dialogs()
              d->m_count = static_cast<CDlg_Keijyo_Yoko&>(open).m_count;
              return std::unique_ptr<CRecordDlg>(std::move(d));
          },
-         [](CRecordDlg& d) { g_KeijyoYoko = static_cast<CDlg_Keijyo_Yoko&>(d).m_data; }},
+         [](CRecordDlg& d) {
+             g_KeijyoYoko = static_cast<CDlg_Keijyo_Yoko&>(d).m_data;
+             theApp.m_danmenCount = static_cast<CDlg_Keijyo_Yoko&>(d).m_count;
+         }},
         Of("函軸", &CDlg_Keijyo_Tate::m_axis, g_KeijyoTate),
         Of("矢板(杭)", &CDlg_Yaita::m_yaita, g_Yaita),
         Of("継手", &CDlg_Tugite_S::m_tugite, g_Tugite),
@@ -141,6 +156,148 @@ std::vector<DialogCase> Dialogs()
         Of("キャンバー", &CDlg_Tate_Heni::m_tateHeni, g_TateHeni),
         Of("単独荷重", &CDlg_Tate_Load::m_tateLoad, g_TateLoad),
     };
+}
+
+// A dialog opened from one of the main dialogs, on what its caller gives it; `commit` leaves what
+// its OK takes where its caller puts it.
+template <class D>
+DialogCase Sub(const char* name, std::function<void(D&)> give, std::function<void(D&)> take)
+{
+    const auto make = [give] {
+        auto d = std::make_unique<D>();
+        give(*d);
+        return std::unique_ptr<CRecordDlg>(std::move(d));
+    };
+    return {name, make, [make](CRecordDlg&) { return make(); },
+            [take](CRecordDlg& d) { take(static_cast<D&>(d)); }};
+}
+
+// The curve's points dialog of the first curve of a kind.
+DialogCase CurvePoints(const char* name, int kind)
+{
+    return Sub<CDlg_Soil_ElogP_Sub>(
+        name,
+        [kind](CDlg_Soil_ElogP_Sub& d) {
+            const CurveData& c = curvelib::Table(kind)[0];
+            d.m_kind = kind;
+            d.m_curveId = 1;
+            std::copy(std::begin(c.curveP), std::end(c.curveP), d.m_p);
+            std::copy(std::begin(c.curveValue), std::end(c.curveValue), d.m_v);
+            if (c.curveId <= 0) {
+                d.m_p[0] = 10;
+                d.m_v[0] = kind == curvelib::kElogP ? 1.5 : 0.001;
+            }
+        },
+        [kind](CDlg_Soil_ElogP_Sub& d) {
+            CurveData& c = curvelib::Table(kind)[0];
+            c.curveId = 1;
+            std::copy(std::begin(d.m_p), std::end(d.m_p), c.curveP);
+            std::copy(std::begin(d.m_v), std::end(d.m_v), c.curveValue);
+        });
+}
+
+// The dialogs the main ones open for part of their input.
+std::vector<DialogCase> SubDialogs()
+{
+    return {
+        Sub<CDlg_Keijyo_TateBlock>(
+            "ブロック",
+            [](CDlg_Keijyo_TateBlock& d) {
+                d.m_blockCount = g_KeijyoTate.blockCount[0];
+                std::copy(std::begin(g_KeijyoTate.blockSection[0]), std::end(g_KeijyoTate.blockSection[0]),
+                          d.m_sections);
+                std::copy(std::begin(g_KeijyoTate.blockLength[0]), std::end(g_KeijyoTate.blockLength[0]),
+                          d.m_lengths);
+            },
+            [](CDlg_Keijyo_TateBlock& d) {
+                std::copy(std::begin(d.m_sections), std::end(d.m_sections), g_KeijyoTate.blockSection[0]);
+                std::copy(std::begin(d.m_lengths), std::end(d.m_lengths), g_KeijyoTate.blockLength[0]);
+            }),
+        Sub<CDlg_Morido_Fixed>(
+            "盛土 定型",
+            [](CDlg_Morido_Fixed& d) {
+                d.m_type = g_Morido.moridoType;
+                d.m_code = morido::ShapeCode(g_Morido.moridoType, 0);
+                d.m_layer = g_Morido.layer[0];
+            },
+            [](CDlg_Morido_Fixed& d) {
+                g_Morido.settingMode = 1;
+                g_Morido.layer[0] = d.m_layer;
+            }),
+        Sub<CDlg_Morido_Free>(
+            "盛土 任意",
+            [](CDlg_Morido_Free& d) { d.m_layer = g_Morido.layer[0]; },
+            [](CDlg_Morido_Free& d) {
+                g_Morido.settingMode = 0;
+                g_Morido.layer[0] = d.m_layer;
+            }),
+        Sub<CDlg_Soil_ElogP>(
+            "曲線",
+            [](CDlg_Soil_ElogP& d) {
+                d.m_kind = curvelib::kLogMv;
+                d.m_count = 1;
+                std::copy(std::begin(g_LogMv), std::end(g_LogMv), d.m_table);
+            },
+            [](CDlg_Soil_ElogP& d) { std::copy(std::begin(d.m_table), std::end(d.m_table), g_LogMv); }),
+        CurvePoints("e-logP 曲線", curvelib::kElogP),
+        CurvePoints("logMv-logP 曲線", curvelib::kLogMv),
+        CurvePoints("logCv-logP 曲線", curvelib::kLogCv),
+        Sub<CDlg_TateOption_Sub>(
+            "任意断面照査位置",
+            [](CDlg_TateOption_Sub& d) {
+                d.m_span = 1;
+                d.m_spanLength = g_TateModel.spanLength[0];
+                std::copy(std::begin(g_TateOption.forcePoint[0]), std::end(g_TateOption.forcePoint[0]),
+                          d.m_points.begin());
+            },
+            [](CDlg_TateOption_Sub& d) {
+                std::copy(d.m_points.begin(), d.m_points.end(), std::begin(g_TateOption.forcePoint[0]));
+            }),
+        Sub<CDlgYaitaInp>(
+            "鉛直バネ定数算出",
+            [](CDlgYaitaInp& d) {
+                d.m_count = g_Yaita.pileCount;
+                d.m_inp = g_YaitaInp;
+            },
+            [](CDlgYaitaInp& d) { g_YaitaInp = d.m_inp; }),
+    };
+}
+
+// A dialog of the joints opened on a project of one joint type.
+DialogCase OfJoint(DialogCase d, int type, const char* name)
+{
+    d.name = name;
+    d.make = [make = d.make, type] {
+        g_Kihon.jointType = type;
+        g_Tugite.jointType = type;
+        return make();
+    };
+    return d;
+}
+
+std::vector<DialogCase> EveryDialog()
+{
+    std::vector<DialogCase> all = Dialogs();
+    for (DialogCase& d : SubDialogs())
+        all.push_back(std::move(d));
+    // The joints' inputs differ by type.
+    const DialogCase aux = Of("継手", &CDlg_Tugite_S::m_tugite, g_Tugite);
+    const DialogCase springs = Of("継手バネ", &CDlg_Connect::m_tugite, g_Tugite);
+    const struct {
+        int type;
+        const char* aux;
+        const char* springs;
+    } joints[] = {
+        {joint::kSteelBellows, "継手 鋼製ベローズ", "継手バネ 鋼製ベローズ"},
+        {joint::kRubberBellows, "継手 ゴムベローズ", "継手バネ ゴムベローズ"},
+        {joint::kPrestrainedRubber, "継手 プレストレスゴム", "継手バネ プレストレスゴム"},
+        {joint::kDuctile, "継手 ダクタイル", "継手バネ ダクタイル"},
+    };
+    for (const auto& j : joints) {
+        all.push_back(OfJoint(aux, j.type, j.aux));
+        all.push_back(OfJoint(springs, j.type, j.springs));
+    }
+    return all;
 }
 
 // A number cell that can take typing, with its range.
@@ -198,7 +355,7 @@ std::unique_ptr<CRecordDlg> Open(const DialogCase& d)
 TEST(GridCellsMatrix, EveryNumberCellShowsItsRange)
 {
     int cells = 0;
-    for (const DialogCase& d : Dialogs()) {
+    for (const DialogCase& d : EveryDialog()) {
         testsupport::RecordGuard records;
         Project();
         auto dlg = Open(d);
@@ -518,19 +675,12 @@ void Enter(const Entry& e, const QString& t, bool pasted)
     QApplication::processEvents();
 }
 
-// Whether the calculation checks the entry's value in a stored project. Not a 0 outside the range
-// (a value never entered, which the checks of missing input name), not the counts (a file's
-// counts are bounded when it is read), not the loaded area's widths and depths (0 until entered:
-// the calculation derives them), and not yet the soil layers' and the cross sections' grids.
-bool CheckedWhenStored(const std::string& dialog, const Entry& e, const QString& value)
+// Whether the entry's value reaches the project as typed, for the calculation to check: not a 0
+// outside the range (a value never entered, which the checks of missing input name), and not a
+// count (the working copy holds the rows it can; stored counts have a test of their own).
+bool CheckedWhenStored(const Entry& e, const QString& value)
 {
-    if (text::ParseDouble(value.toStdString()) == 0.0)
-        return false;
-    if (e.field && qobject_cast<CEnterSpin*>(e.field))
-        return false;
-    if (dialog == "上載荷重" && e.field)
-        return false;
-    return !(e.grid && (dialog == "地層" || dialog == "横断面"));
+    return text::ParseDouble(value.toStdString()) != 0.0 && !(e.field && qobject_cast<CEnterSpin*>(e.field));
 }
 
 } // namespace
@@ -617,7 +767,7 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
         const auto fault = FindStoredRangeFault(1);
         ASSERT_FALSE(fault) << fault->message;
     }
-    for (const DialogCase& d : Dialogs()) {
+    for (const DialogCase& d : EveryDialog()) {
         std::size_t count = 0;
         std::string before;   // what OK says of the project as it is
         {
@@ -658,7 +808,8 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
                                                       : e.field->GetHelpText().value_or(QString()))
                                                   .trimmed()
                                                   .toStdString();
-                    if (message == range) {
+                    // (A check that asks for a value within its range names it after its own words.)
+                    if (message == range || message.ends_with("\n" + range)) {
                         ++namedRange;
                         EXPECT_NE(message.find(text::FormatFixed(e.min, e.decimals)), std::string::npos) << what;
                         EXPECT_NE(message.find(text::FormatFixed(e.max, e.decimals)), std::string::npos) << what;
@@ -666,7 +817,7 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
                     QWidget* control = e.grid ? static_cast<QWidget*>(e.grid) : e.field;
                     const QWidget* focus = dlg->focusWidget();
                     // (A dialog's own check of a count shows the rows it counts.)
-                    if (e.grid || message == range) {
+                    if (e.grid || message.ends_with(range)) {
                         EXPECT_TRUE(focus == control || (focus && control->isAncestorOf(focus))) << what;
                     }
                     EXPECT_TRUE(control->isVisibleTo(dlg.get())) << what;
@@ -674,7 +825,7 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
                     if (e.grid) {
                         EXPECT_EQ(e.grid->CurCol(), e.col) << what;
                     }
-                    if (!CheckedWhenStored(d.name, e, *t))
+                    if (!CheckedWhenStored(e, *t))
                         continue;
                     // The value as a file holds it: the working copy read from the controls.
                     d.commit(*dlg);
@@ -685,4 +836,39 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
     }
     EXPECT_GT(refusedAtOk, 50);
     EXPECT_GT(namedRange, 5);
+}
+
+// A count beyond the range its dialog shows, as an older or edited file may hold it, stops the
+// calculation with the count named; one at the end of its range does not.
+TEST(StoredRanges, ACountBeyondItsRangeStopsTheCalculation)
+{
+    const struct {
+        const char* name;
+        std::function<void(int)> set;
+        int max;
+    } counts[] = {
+        {"土ブロック数", [](int n) { g_Morido.layerCount = n; }, kMaxMoridoLayers},
+        {"地層数", [](int n) { g_Soil.layerCount = n; }, soil::kMaxLayers},
+        {"検討位置数", [](int n) { g_Kentou.posCount = n; }, kMaxKentouPositions - 1},
+        {"計算用荷重数", [](int n) { g_Load.loadCount = n; }, kMaxStripLoads},
+        {"断面定義数", [](int n) { theApp.m_danmenCount = n; }, kMaxSections},
+        {"設定数", [](int n) { g_Yaita.pileCount = n; }, kMaxPiles},
+        {"ブロック数", [](int n) { g_TateVal.blockCount[0] = n; }, kMaxBlocks},
+        {"荷重数", [](int n) { g_TateLoad.listN[0].loadCount[0] = n; }, kMaxSpanLoads},
+    };
+    for (const auto& c : counts) {
+        for (const int n : {c.max, c.max + 1}) {
+            testsupport::RecordGuard records;
+            Project();
+            c.set(n);
+            const auto fault = FindStoredRangeFault(1);
+            const bool named = fault && fault->message.find(c.name) != std::string::npos;
+            // (At the end of its range a count may find rows not filled, named by their values.)
+            if (n > c.max) {
+                EXPECT_TRUE(named) << c.name << " " << n << ": " << (fault ? fault->message : "taken");
+            } else {
+                EXPECT_FALSE(named) << c.name << " " << n << ": " << fault->message;
+            }
+        }
+    }
 }

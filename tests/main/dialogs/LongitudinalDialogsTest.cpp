@@ -195,7 +195,7 @@ TEST_F(LongitudinalDialogs, PositionsRowsInsertDeleteAndCheck)
     EXPECT_EQ(dlg.Grid()->CurRow(), 2);
     dlg.Grid()->SetCellDouble(1, 2, 12.6);
     EXPECT_FALSE(dlg.SaveInput(-1));
-    EXPECT_EQ(messages.Last().text, "No 2 の任意断面照査位置を範囲内で設定して下さい。");
+    EXPECT_EQ(messages.Last().text, "No 2 の任意断面照査位置を範囲内で設定して下さい。\n0.0000 ～ 12.5000 までの範囲で入力してください。");
     dlg.Grid()->SetCellDouble(1, 2, 12.5);
     ASSERT_TRUE(dlg.SaveInput(-1));
     EXPECT_DOUBLE_EQ(dlg.m_points[0], 3.0);

@@ -154,7 +154,7 @@ TEST_F(PileAndLoadDialogs, VerticalSpringsFromThePileData)
         g.SetListSel(10, kPile0, 1, false);
         g.SetCellText(1, kPile0 + 1, "100.000");
         EXPECT_FALSE(in.SaveInput(-1));
-        EXPECT_EQ(messages.Last().text, "2 個目の矢板の純断面積を範囲内で設定してください。");
+        EXPECT_EQ(messages.Last().text, "2 個目の矢板の純断面積を範囲内で設定してください。\n0.000 ～ 99.999 までの範囲で入力してください。");
         g.SetCellText(1, kPile0 + 1, "0");
         EXPECT_TRUE(in.SaveInput(-1));
         return in.result();

@@ -216,7 +216,7 @@ TEST_F(CamberDialog, RowsChecksAndLimits)
     g.SetCellText(1, 5, "15.000");
     g.SetCellText(2, 6, "10000.0");
     EXPECT_FALSE(dlg.SaveInput());
-    EXPECT_EQ(messages.Last().text, "5 のキャンバー量を 入力範囲内で設定して下さい。");
+    EXPECT_EQ(messages.Last().text, "5 のキャンバー量を 入力範囲内で設定して下さい。\n0.0 ～ 9999.9 までの範囲で入力してください。");
     g.SetCellText(2, 6, "9999.9");
     dlg.OnNext();
     ASSERT_EQ(dlg.result(), QDialog::Accepted) << messages.Last().text;
