@@ -104,6 +104,55 @@ struct Typing {
     const char* rule;       // the range the status line shows for a, entered and refused
 };
 
+// A number copied from a spreadsheet's cell comes with a line end or a tab: cell a takes the
+// number as a field does, and Ctrl+Z takes the paste back. Several cells' values are refused whole
+// with that reason, and the next input taken brings the cell's range back.
+void SpreadsheetPastes(User& u, CDlgSts& dlg, CGridStd* g, Cell a, Cell b, const char* rule)
+{
+    const auto status = [&] { return u.Gui([&] { return dlg.StatusBar().Text(); }); };
+    const auto enterA = [&] {
+        u.Gui([&] { g->SetCurCell(b.col, b.row); });
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, b.col, b.row); })) << Where(u, g);
+        u.Gui([&] { g->SetCurCell(a.col, a.row); });
+        ASSERT_TRUE(u.WaitFor([&] {
+            return Editing(g, a.col, a.row) && GridEdit(g)->selectedText() == GridEdit(g)->text();
+        })) << Where(u, g);
+    };
+    for (const char* pasted : {"4.5\n", "4.5\r\n", "6.5\t", " 7.5 "}) {
+        SCOPED_TRACE(testing::Message() << "pasted '" << QString(pasted).toHtmlEscaped().toStdString() << "'");
+        enterA();
+        const QString before = u.Gui([&] { return GridEdit(g)->text(); });
+        const int bells = u.Bells();
+        u.Gui([&] { QApplication::clipboard()->setText(QString::fromLatin1(pasted)); });
+        u.ControlKey("v");
+        const QString value = QString::fromLatin1(pasted).trimmed();
+        EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == value; })) << Where(u, g);
+        EXPECT_EQ(u.Bells(bells, 300), bells);
+        u.ControlKey("z");
+        EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == before; })) << Where(u, g);
+    }
+    for (const char* pasted : {"4.5\t6.5", "4.5\n6.5\n"}) {
+        SCOPED_TRACE(testing::Message() << "several values");
+        enterA();
+        const QString before = u.Gui([&] { return GridEdit(g)->text(); });
+        const int bells = u.Bells();
+        u.Gui([&] { QApplication::clipboard()->setText(QString::fromLatin1(pasted)); });
+        u.ControlKey("v");
+        EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
+        EXPECT_TRUE(u.WaitFor([&] {
+            return dlg.StatusBar().Text().startsWith("複数の値は貼り付けできません。") && dlg.StatusBar().Text().contains(rule);
+        })) << status().toStdString();
+        EXPECT_EQ(u.Gui([&] { return GridEdit(g)->text(); }), before);
+        u.Type("2");
+        EXPECT_TRUE(u.WaitFor([&] {
+            return GridEdit(g)->text() == "2" && dlg.StatusBar().Text().contains(rule)
+                && !dlg.StatusBar().Text().startsWith("複数");
+        })) << status().toStdString();
+        u.Key("Tab");
+        ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, a.col, a.row); })) << Where(u, g);
+    }
+}
+
 void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
 {
     const auto typedInto = [&](Cell c) {
@@ -208,50 +257,7 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
         })) << status().toStdString();
         EXPECT_EQ(u.Gui([&] { return GridEdit(g)->text(); }), before);
     }
-    // A number copied from a spreadsheet's cell comes with a line end or a tab: the cell takes the
-    // number as a field does, and Ctrl+Z takes the paste back. Several cells' values are refused
-    // whole with that reason, and the next input taken brings the cell's range back.
-    const auto enterA = [&] {
-        u.Gui([&] { g->SetCurCell(t.b.col, t.b.row); });
-        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.b.col, t.b.row); })) << Where(u, g);
-        u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); });
-        ASSERT_TRUE(u.WaitFor([&] {
-            return Editing(g, t.a.col, t.a.row) && GridEdit(g)->selectedText() == GridEdit(g)->text();
-        })) << Where(u, g);
-    };
-    for (const char* pasted : {"4.5\n", "4.5\r\n", "6.5\t", " 7.5 "}) {
-        SCOPED_TRACE(testing::Message() << "pasted '" << QString(pasted).toHtmlEscaped().toStdString() << "'");
-        enterA();
-        const QString before = u.Gui([&] { return GridEdit(g)->text(); });
-        const int bells = u.Bells();
-        u.Gui([&] { QApplication::clipboard()->setText(QString::fromLatin1(pasted)); });
-        u.ControlKey("v");
-        const QString value = QString::fromLatin1(pasted).trimmed();
-        EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == value; })) << Where(u, g);
-        EXPECT_EQ(u.Bells(bells, 300), bells);
-        u.ControlKey("z");
-        EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == before; })) << Where(u, g);
-    }
-    for (const char* pasted : {"4.5\t6.5", "4.5\n6.5\n"}) {
-        SCOPED_TRACE(testing::Message() << "several values");
-        enterA();
-        const QString before = u.Gui([&] { return GridEdit(g)->text(); });
-        const int bells = u.Bells();
-        u.Gui([&] { QApplication::clipboard()->setText(QString::fromLatin1(pasted)); });
-        u.ControlKey("v");
-        EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
-        EXPECT_TRUE(u.WaitFor([&] {
-            return dlg.StatusBar().Text().startsWith("複数の値は貼り付けできません。") && dlg.StatusBar().Text().contains(t.rule);
-        })) << status().toStdString();
-        EXPECT_EQ(u.Gui([&] { return GridEdit(g)->text(); }), before);
-        u.Type("2");
-        EXPECT_TRUE(u.WaitFor([&] {
-            return GridEdit(g)->text() == "2" && dlg.StatusBar().Text().contains(t.rule)
-                && !dlg.StatusBar().Text().startsWith("複数");
-        })) << status().toStdString();
-        u.Key("Tab");
-        ASSERT_TRUE(u.WaitFor([&] { return !Editing(g, t.a.col, t.a.row); })) << Where(u, g);
-    }
+    SpreadsheetPastes(u, dlg, g, t.a, t.b, t.rule);
     SCOPED_TRACE("past the digits");
     u.Gui([&] { g->SetCurCell(t.a.col, t.a.row); }); // by the keyboard: the text is selected
     ASSERT_TRUE(u.WaitFor([&] { return Editing(g, t.a.col, t.a.row) && GridEdit(g)->hasSelectedText(); }))
@@ -381,7 +387,7 @@ TEST_F(SoilGrid, FailedCheckBringsTheCellForward)
             ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColDepth, R0); })) << Where(u, g);
             QString message;
             ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, byKey, &message));
-            EXPECT_EQ(message, "地盤の変形係数を範囲内で入力してください。");
+            EXPECT_EQ(message, "地盤の変形係数を範囲内で入力してください。\n0.10 ～ 999999.99 までの範囲で入力してください。");
             ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColES, R0 + 1); })) << Where(u, g);
             u.Type("6000");
             u.Key("Tab");
@@ -797,8 +803,9 @@ TEST(StressSectionGrid, FailedCheckBringsTheCellForward)
     EXPECT_DOUBLE_EQ(dlg.m_kukei.section[0].flangeThickness2, 0.4);
 }
 
-// The member width B of span 1 with a digit in every place its cell takes.
-TEST(StressSectionGrid, AWideValueShowsWholeOrCut)
+// The member width B of span 1 with a digit in every place its cell takes, and a spreadsheet's
+// number pasted into it.
+TEST(StressSectionGrid, AWideValueShowsWholeOrCutAndASpreadsheetsNumberGoesIn)
 {
     testsupport::RecordGuard records;
     g_TateModel = TateModelData{};
@@ -808,6 +815,21 @@ TEST(StressSectionGrid, AWideValueShowsWholeOrCut)
     RunModal(dlg, [&](User& u) {
         ASSERT_TRUE(u.WaitActive(&dlg));
         WideValue(u, g, {2, 3}, "123456", "123456.000");
+        SpreadsheetPastes(u, dlg, g, {2, 3}, {3, 3}, "0.000 ～ 99.999 までの範囲");
+    });
+}
+
+// A spreadsheet's number in the position of the first pile, on the normal state's page.
+TEST_F(LongitudinalGrid, PileGridTakesASpreadsheetsNumber)
+{
+    CDlg_Yaita dlg;
+    CGridStd* g = dlg.Grid(0);
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        u.Gui([&] { dlg.Count()->SetInt(1); });
+        ASSERT_TRUE(u.WaitFor([&] { return g->IsEditCell(2, pile::kFirstRow); }));
+        u.Click(u.CellCentre(g, 3, pile::kFirstRow));
+        SpreadsheetPastes(u, dlg, g, {2, pile::kFirstRow}, {3, pile::kFirstRow}, "0.000 ～ 99.999 までの範囲");
     });
 }
 
