@@ -186,7 +186,8 @@ void KentouRanges(RangeWalk& r)
 void LoadRanges(RangeWalk& r)
 {
     r.Dialog("上載荷重", ID_LOAD);
-    // The widths and depths of the loaded area stay 0 until entered: the calculation derives them.
+    // The widths and depths of the loaded area stay 0 until entered (the calculation derives them
+    // then), which counts as not entered.
     r.Fields(ground::LoadFields(), g_Load, UnitSI());
     r.Value("計算用荷重数", g_Load.loadCount, 0, kMaxStripLoads, 0);
     for (int i = 0; i < Bounded(g_Load.loadCount, kMaxStripLoads); ++i) {
