@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -79,6 +80,7 @@ struct CaseModel {
     double offset[kMaxSpans + 1] = {};
     double jointSine[kMaxJoints] = {};
     Polyline profile[3];
+    bool samePositions = false; // the axial and vertical profiles
     SpanGround ground[kMaxSpans][2]; // [span][vertical]
     int pileCount[kMaxSpans] = {};
     int piles[kMaxSpans][kMaxPiles] = {}; // the piles of each span in their order
@@ -154,36 +156,63 @@ double ProfileAt(const CaseModel& c, ProfileKind kind, double x)
     }
 }
 
-// The block starts in [0, x] and x, each with the coefficient of the block that starts there (0
-// past x) and its block (-1 for x).
-int GroundBounds(const TateSolverModel& m, int span, double x, bool vertical, double* bounds, double* coef, int* block)
+// The three profiles at X of the culvert: one search serves them all where they share their
+// positions.
+struct GroundAt {
+    double value[3];
+};
+
+GroundAt ReadGround(const CaseModel& c, double X)
+{
+    GroundAt g{};
+    if (c.plain) {
+        for (const ProfileKind kind : {kAxialProfile, kVerticalProfile, kShownProfile})
+            g.value[kind] = ProfileAt(c, kind, X);
+        return g;
+    }
+    const int vertical = c.profile[kVerticalProfile].Segment(X);
+    const int axial = c.samePositions ? vertical : c.profile[kAxialProfile].Segment(X);
+    g.value[kAxialProfile] = c.profile[kAxialProfile].YOnSegment(axial, X);
+    g.value[kVerticalProfile] = c.profile[kVerticalProfile].YOnSegment(vertical, X);
+    g.value[kShownProfile] = c.profile[kShownProfile].YOnSegment(vertical, X);
+    return g;
+}
+
+// The block starts in [0, x] and x, each with its block (-1 for x).
+int GroundBounds(const TateSolverModel& m, int span, double x, double* bounds, int* block)
 {
     int count = 0;
     for (int b = 0; b < m.blockCount[span]; ++b) {
         if (!IsWithinRange(0.0, x, m.blockStart[span][b]))
             continue;
         bounds[count] = m.blockStart[span][b];
-        block[count] = b;
-        coef[count++] = vertical ? m.blockKv[span][b] : m.blockKh[span][b];
+        block[count++] = b;
     }
     bounds[count] = x;
-    block[count] = -1;
-    coef[count++] = 0.0;
+    block[count++] = -1;
     return count;
 }
 
-// The trapezoid rule over the sorted points s/w, each segment with the coefficient of the block it
-// lies in (0 before the first block).
-void IntegrateGround(const double* s, const double* w, int n, const double* bounds, const double* coef,
-                     int boundCount, double x, double& force, double& moment)
+// The subgrade coefficient a segment takes from the bound its block starts at (none past x).
+double BoundCoef(const TateSolverModel& m, int span, int block, bool vertical)
+{
+    return block < 0 ? 0.0 : vertical ? m.blockKv[span][block] : m.blockKh[span][block];
+}
+
+// The trapezoid rule over the sorted points s/w, segment q with the coefficient coef[q].
+void Trapezoids(const double* s, const double* w, const double* coef, int n, double x, double& force, double& moment)
 {
     for (int q = 0; q + 1 < n; ++q) {
-        const int above = FindFirstAbove(bounds, boundCount, s[q + 1]);
-        const double c = above > 0 ? coef[above - 1] : 0.0;
         const double h = s[q + 1] - s[q];
-        force += c * (w[q] + w[q + 1]) / 2.0 * h;
-        moment += c * LinearLoadMoment(w[q], w[q + 1], h, x - s[q + 1]);
+        force += coef[q] * (w[q] + w[q + 1]) / 2.0 * h;
+        moment += coef[q] * LinearLoadMoment(w[q], w[q + 1], h, x - s[q + 1]);
     }
+}
+
+// The bound whose block segment q (ending at end) lies in, -1 before the first block.
+int SegmentBound(const double* bounds, int boundCount, double end)
+{
+    return FindFirstAbove(bounds, boundCount, end) - 1;
 }
 
 // Force and moment about x of the subgrade springs pushed by the ground displacement over [0, x]:
@@ -199,9 +228,8 @@ void GroundTermsPlain(const CaseModel& c, int span, double x, bool vertical, dou
     const double offset = c.offset[span];
 
     double bounds[kMaxBlocks + 1];
-    double coef[kMaxBlocks + 1];
     int block[kMaxBlocks + 1];
-    const int boundCount = GroundBounds(m, span, x, vertical, bounds, coef, block);
+    const int boundCount = GroundBounds(m, span, x, bounds, block);
 
     double s[kMaxIntegrationPoints];
     double w[kMaxIntegrationPoints];
@@ -226,8 +254,26 @@ void GroundTermsPlain(const CaseModel& c, int span, double x, bool vertical, dou
     SortIndexByValues(s, order, n, 1);
     ReorderByIndex(order, s, n);
     ReorderByIndex(order, w, n);
-    IntegrateGround(s, w, n, bounds, coef, boundCount, x, force, moment);
+    double coef[kMaxIntegrationPoints];
+    for (int q = 0; q + 1 < n; ++q) {
+        const int b = SegmentBound(bounds, boundCount, s[q + 1]);
+        coef[q] = b < 0 ? 0.0 : BoundCoef(m, span, block[b], vertical);
+    }
+    Trapezoids(s, w, coef, n, x, force, moment);
 }
+
+// Where the ground terms of a span at x take their points, as GroundTermsPlain orders them: each
+// a point of the span's run of profile points or a bound, and the bound each segment's block
+// starts at. Two profiles on the same positions share it.
+struct GroundPlan {
+    int boundCount = 0;
+    double bounds[kMaxBlocks + 1];
+    int block[kMaxBlocks + 1];
+    int n = 0;
+    double s[kMaxIntegrationPoints];
+    int point[kMaxIntegrationPoints];        // the run's index, or -1 - the bound's
+    int segmentBound[kMaxIntegrationPoints]; // -1 before the first block
+};
 
 // Whether a point of the ascending run v[0 .. n) lies within 0.0001 of x: the nearest on either
 // side of x are the ones to ask.
@@ -239,69 +285,104 @@ bool NearRun(const double* v, int n, double x)
 
 // GroundTermsPlain's points and order without its search and sort: the profile points taken are a
 // run of the span's, already in order, and the few bounds that join them are merged in.
-void GroundTerms(const CaseModel& c, int span, double x, bool vertical, double& force, double& moment)
+void PlanGround(const TateSolverModel& m, const SpanGround& g, int span, double x, GroundPlan& p)
 {
-    const SpanGround& g = c.ground[span][vertical ? 1 : 0];
-    if (c.plain || !g.usable || !std::isfinite(x)) {
-        GroundTermsPlain(c, span, x, vertical, force, moment);
-        return;
-    }
-    const TateSolverModel& m = *c.model;
-    double bounds[kMaxBlocks + 1];
-    double coef[kMaxBlocks + 1];
-    int block[kMaxBlocks + 1];
-    const int boundCount = GroundBounds(m, span, x, vertical, bounds, coef, block);
-
+    p.boundCount = GroundBounds(m, span, x, p.bounds, p.block);
     int taken = 0;
     if (x - 0.001 >= 0.001)
         while (taken < g.count && IsWithinRange(0.001, x - 0.001, g.local[taken]))
             ++taken;
     // The bounds that join, in order of position (no two of them, and none and a point, coincide).
-    double joinS[kMaxBlocks + 1];
-    double joinW[kMaxBlocks + 1];
-    int joined = 0;
-    for (int b = 0; b < boundCount; ++b) {
-        if (NearRun(g.local, taken, bounds[b]) || ContainsNear(joinS, joined, bounds[b], 0.0001))
+    int joined[kMaxBlocks + 1];
+    int joinedCount = 0;
+    for (int b = 0; b < p.boundCount; ++b) {
+        const double at = p.bounds[b];
+        if (NearRun(g.local, taken, at) ||
+            std::any_of(joined, joined + joinedCount, [&](int j) { return std::fabs(p.bounds[j] - at) < 0.0001; }))
             continue;
-        const double w = block[b] >= 0 ? g.atBlockStart[block[b]]
-                                        : ProfileAt(c, vertical ? kVerticalProfile : kAxialProfile, c.offset[span] + x);
-        int k = joined++;
-        for (; k > 0 && joinS[k - 1] > bounds[b]; --k) {
-            joinS[k] = joinS[k - 1];
-            joinW[k] = joinW[k - 1];
-        }
-        joinS[k] = bounds[b];
-        joinW[k] = w;
+        int k = joinedCount++;
+        for (; k > 0 && p.bounds[joined[k - 1]] > at; --k)
+            joined[k] = joined[k - 1];
+        joined[k] = b;
     }
-    double s[kMaxIntegrationPoints];
-    double w[kMaxIntegrationPoints];
-    int n = 0;
-    for (int i = 0, j = 0; i < taken || j < joined; ++n) {
-        if (j == joined || (i < taken && g.local[i] <= joinS[j])) {
-            s[n] = g.local[i];
-            w[n] = g.value[i++];
+    p.n = 0;
+    for (int i = 0, j = 0; i < taken || j < joinedCount; ++p.n) {
+        if (j == joinedCount || (i < taken && g.local[i] <= p.bounds[joined[j]])) {
+            p.s[p.n] = g.local[i];
+            p.point[p.n] = i++;
         } else {
-            s[n] = joinS[j];
-            w[n] = joinW[j++];
+            p.s[p.n] = p.bounds[joined[j]];
+            p.point[p.n] = -1 - joined[j++];
         }
     }
-    IntegrateGround(s, w, n, bounds, coef, boundCount, x, force, moment);
+    for (int q = 0; q + 1 < p.n; ++q)
+        p.segmentBound[q] = SegmentBound(p.bounds, p.boundCount, p.s[q + 1]);
+}
+
+// The ground terms of one profile by the plan; the profiles at x of the span are atX when given.
+void ApplyGround(const CaseModel& c, const GroundPlan& p, int span, double x, bool vertical, const GroundAt* atX,
+                 double& force, double& moment)
+{
+    const ProfileKind kind = vertical ? kVerticalProfile : kAxialProfile;
+    const TateSolverModel& m = *c.model;
+    const SpanGround& g = c.ground[span][vertical ? 1 : 0];
+    double w[kMaxIntegrationPoints];
+    for (int q = 0; q < p.n; ++q) {
+        const int point = p.point[q];
+        const int block = point < 0 ? p.block[-1 - point] : 0;
+        w[q] = point >= 0   ? g.value[point]
+               : block >= 0 ? g.atBlockStart[block]
+               : atX        ? atX->value[kind]
+                            : ProfileAt(c, kind, c.offset[span] + x);
+    }
+    double coef[kMaxIntegrationPoints];
+    for (int q = 0; q + 1 < p.n; ++q)
+        coef[q] = p.segmentBound[q] < 0 ? 0.0 : BoundCoef(m, span, p.block[p.segmentBound[q]], vertical);
+    Trapezoids(p.s, w, coef, p.n, x, force, moment);
+}
+
+// The ground terms of the profiles asked for into f (the axial one's force into n, the vertical
+// one's into s and m).
+void GroundTerms(const CaseModel& c, int span, double x, bool axial, bool vertical, const GroundAt* atX, Forces& f)
+{
+    const SpanGround& ga = c.ground[span][0];
+    const SpanGround& gv = c.ground[span][1];
+    const bool fast = !c.plain && std::isfinite(x);
+    GroundPlan plan;
+    bool planned = false;
+    if (axial) {
+        double unused = 0.0;
+        if (fast && ga.usable) {
+            PlanGround(*c.model, ga, span, x, plan);
+            planned = true;
+            ApplyGround(c, plan, span, x, false, atX, f.n, unused);
+        } else {
+            GroundTermsPlain(c, span, x, false, f.n, unused);
+        }
+    }
+    if (vertical) {
+        if (fast && gv.usable) {
+            if (!(planned && c.samePositions))
+                PlanGround(*c.model, gv, span, x, plan);
+            ApplyGround(c, plan, span, x, true, atX, f.s, f.m);
+        } else {
+            GroundTermsPlain(c, span, x, true, f.s, f.m);
+        }
+    }
 }
 
 // Which forces a caller reads: the axial force alone, shear and moment alone, or all three. The
 // ground terms of the others are skipped; every force read is the same.
 enum class Parts { kAll, kAxial, kBending };
 
-// Applied forces on the free body [0, x] of a span: ground terms and the span's loads.
-Forces LoadVector(const CaseModel& c, int span, double x, Parts parts = Parts::kAll, int side = 0)
+// Applied forces on the free body [0, x] of a span: ground terms and the span's loads. atX: the
+// profiles at x when read already.
+Forces LoadVector(const CaseModel& c, int span, double x, Parts parts = Parts::kAll, int side = 0,
+                  const GroundAt* atX = nullptr)
 {
     const TateSolverModel& m = *c.model;
     Forces f;
-    double unused = 0.0;
-    if (parts != Parts::kBending)
-        GroundTerms(c, span, x, false, f.n, unused);
-    if (parts != Parts::kAxial)
-        GroundTerms(c, span, x, true, f.s, f.m);
+    GroundTerms(c, span, x, parts != Parts::kBending, parts != Parts::kAxial, atX, f);
     for (int k = 0; k < m.loadCount[span]; ++k) {
         const auto value = [&](int v) { return m.loadValue[span][v][k]; };
         const double pos = value(3);
@@ -347,11 +428,11 @@ Forces LoadVector(const CaseModel& c, int span, double x, Parts parts = Parts::k
 // Section forces of the free body [0, x] of a span without the forces carried from earlier spans;
 // the loads are taken at loadX.
 Forces LocalForces(const CaseModel& c, const Solution& sol, int span, double x, double loadX,
-                   Parts parts = Parts::kAll, int side = 0)
+                   Parts parts = Parts::kAll, int side = 0, const GroundAt* atLoadX = nullptr)
 {
     Mat3 k;
     SpanMatrix(c, span, x, k, side);
-    const Forces f = LoadVector(c, span, loadX, parts, side);
+    const Forces f = LoadVector(c, span, loadX, parts, side, atLoadX);
     const double u = sol.u[span];
     const double v = sol.v[span];
     const double t = sol.theta[span];
@@ -378,13 +459,11 @@ void AdvanceCarry(const CaseModel& c, const Solution& sol, int span, double x, F
     carry.s += local.s;
 }
 
-// The reaction at x: at a block's end that of the block ending there, on the right side of it
-// that of the next block.
-double Reaction(const CaseModel& c, const Solution& sol, int span, double x, int side = 0)
+// The reaction at x over the ground (the vertical profile there): at a block's end that of the
+// block ending there, on the right side of it that of the next block.
+double Reaction(const CaseModel& c, const Solution& sol, int span, double x, double ground, int side)
 {
     const TateSolverModel& m = *c.model;
-    const double X = c.offset[span] + x;
-    const double ground = ProfileAt(c, kVerticalProfile, X);
     const int blocks = m.blockCount[span];
     int block = 0;
     for (int b = 0; b < blocks; ++b) {
@@ -512,6 +591,8 @@ void Prepare(const TateSolverModel& m, CaseModel& c)
     c.profile[kAxialProfile].Assign(m.axialDispX, m.axialDispValue, m.axialDispCount);
     c.profile[kVerticalProfile].Assign(m.vertDispX, m.vertDispValue, m.vertDispCount);
     c.profile[kShownProfile].Assign(m.vertDispX, m.vertDispOrig, m.vertDispCount);
+    c.samePositions = m.axialDispCount == m.vertDispCount &&
+                      std::memcmp(m.axialDispX, m.vertDispX, sizeof(double) * static_cast<std::size_t>(m.vertDispCount)) == 0;
     for (int i = 0; i < m.spanCount; ++i) {
         for (const bool vertical : {false, true}) {
             SpanGround& g = c.ground[i][vertical ? 1 : 0];
@@ -571,13 +652,20 @@ Row CaseRow(const SolvedCase& c, int span, double x, int side)
     const Solution& sol = c.sol;
     const double X = model.offset[span] + x;
     const bool last = x >= c.lastPoint[span] - 1e-9;
-    const Forces f =
-        WithCarry(LocalForces(model, sol, span, x, last ? x - 0.00001 : x, Parts::kAll, side), c.carry[span], x);
-    const double groundAxial = ProfileAt(model, kAxialProfile, X);
-    const double groundShown = ProfileAt(model, kShownProfile, X);
+    const GroundAt ground = ReadGround(model, X);
+    const Forces f = WithCarry(
+        LocalForces(model, sol, span, x, last ? x - 0.00001 : x, Parts::kAll, side, last ? nullptr : &ground),
+        c.carry[span], x);
     const double body = sol.v[span] + sol.theta[span] * x + AngleTerm(model, span, X);
-    return {x,     groundAxial * 1000.0, sol.u[span] * 1000.0, groundShown * 1000.0, body * 1000.0, f.n,
-            f.s,   f.m,                  Reaction(model, sol, span, x, side)};
+    return {x,
+            ground.value[kAxialProfile] * 1000.0,
+            sol.u[span] * 1000.0,
+            ground.value[kShownProfile] * 1000.0,
+            body * 1000.0,
+            f.n,
+            f.s,
+            f.m,
+            Reaction(model, sol, span, x, ground.value[kVerticalProfile], side)};
 }
 
 // The row of the cases together: a superposition is the sum of the normal case and the increment.

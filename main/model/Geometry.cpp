@@ -113,12 +113,32 @@ void Polyline::Assign(const double* xs, const double* ys, int n)
     m_lines.clear();
     for (int i = 0; i + 1 < n; ++i)
         m_lines.push_back(SegmentLine(xs, ys, i));
+    m_cellStart.clear();
+    if (!m_ascending || n < 2 || !std::isfinite(xs[0]) || !std::isfinite(xs[n - 1]) || !(xs[n - 1] > xs[0]))
+        return;
+    m_from = xs[0];
+    m_cellsPerUnit = n / (xs[n - 1] - xs[0]);
+    for (int k = 0; k < n; ++k) {
+        const double start = m_from + k / m_cellsPerUnit;
+        m_cellStart.push_back(std::max(0, static_cast<int>(std::upper_bound(xs, xs + n - 1, start) - xs) - 1));
+    }
 }
 
-double Polyline::YAt(double x) const
+int Polyline::Segment(double x) const
 {
-    const int i = m_ascending ? AscendingSegmentHolding(x, m_xs, m_n) : LastSegmentHolding(x, m_xs, m_n);
-    return i < 0 ? 0.0 : LineYAtX(m_lines[static_cast<std::size_t>(i)], x);
+    if (!m_ascending)
+        return LastSegmentHolding(x, m_xs, m_n);
+    if (m_cellStart.empty())
+        return AscendingSegmentHolding(x, m_xs, m_n);
+    // From the cell's segment to the last one that starts at or before x: what the bisection finds.
+    const double cell = (x - m_from) * m_cellsPerUnit;
+    const int last = static_cast<int>(m_cellStart.size()) - 1;
+    int i = m_cellStart[static_cast<std::size_t>(cell > 0.0 ? (cell < last ? static_cast<int>(cell) : last) : 0)];
+    while (i + 2 < m_n && m_xs[i + 1] <= x)
+        ++i;
+    while (i >= 0 && m_xs[i] > x)
+        --i;
+    return i >= 0 && IsWithinRange(m_xs[i], m_xs[i + 1], x) ? i : -1;
 }
 
 double LineAngleDeg(double x1, double y1, double x2, double y2, int perpendicular)

@@ -66,20 +66,35 @@ bool IsAscending(const double* xs, int n);
 // PolylineYAt for positions that are IsAscending, found by bisection: the same value.
 double PolylineYAtAscending(double x, const double* xs, const double* ys, int n);
 
+// y where the vertical through x crosses the line (0 when the line is vertical too).
+double LineYAtX(const LineCoef& line, double x);
+
 // A polyline read at many positions: each segment's line is made once, from ys as they are then;
-// xs are read where they stand. YAt gives PolylineYAt's value (found by bisection when the
-// positions ascend).
+// xs are read where they stand. YAt gives PolylineYAt's value. The segment that holds x depends on
+// the positions alone: polylines on the same positions may share it.
 class Polyline {
 public:
     void Assign(const double* xs, const double* ys, int n);
-    double YAt(double x) const;
+    double YAt(double x) const { return YOnSegment(Segment(x), x); }
     bool Ascending() const { return m_ascending; }
+    // The segment whose y YAt takes (-1 for none), and y on it.
+    int Segment(double x) const;
+    double YOnSegment(int segment, double x) const
+    {
+        return segment < 0 ? 0.0 : LineYAtX(m_lines[static_cast<std::size_t>(segment)], x);
+    }
 
 private:
+
     const double* m_xs = nullptr;
     int m_n = 0;
     bool m_ascending = true;
     std::vector<LineCoef> m_lines;
+    // Ascending finite positions: equal cells over their range, each with the last segment that
+    // starts at or before the cell's start, where the search for x sets out.
+    std::vector<int> m_cellStart;
+    double m_from = 0.0;
+    double m_cellsPerUnit = 0.0;
 };
 
 // Angle of a segment in degrees, -90 .. 90; perpendicular = 1 turns it by 90 degrees.
@@ -89,8 +104,6 @@ double LineAngleDeg(double x1, double y1, double x2, double y2, int perpendicula
 double DirectionAngleDeg(double x1, double y1, double x2, double y2);
 
 void MakeLineFromAngle(double x, double y, double angleDeg, LineCoef& line);
-// y where the vertical through x crosses the line (0 when the line is vertical too).
-double LineYAtX(const LineCoef& line, double x);
 void MakeLineFromPoints(double x1, double y1, double x2, double y2, LineCoef& line);
 
 // 1 and the crossing point, or 0 and (0, 0) for parallel lines.

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -93,6 +98,44 @@ TEST(GeometryTest, PolylineTakesTheLaterSegmentAtASharedX)
     EXPECT_NEAR(PolylineYAt(1.5, xs, ys, 3), 20.0, 1e-9);
     EXPECT_EQ(PolylineYAtIndex(5.0, xs, ys, 3, index), 0.0);
     EXPECT_EQ(index, -1);
+}
+
+// The polyline read at many positions gives PolylineYAt's bits everywhere: on uneven, repeated,
+// out-of-order and non-finite positions, at the points, beside them, outside the range and at no
+// number.
+TEST(GeometryTest, PolylineReadManyTimesIsPolylineYAtToTheBit)
+{
+    std::mt19937 random(7);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int shape = 0; shape < 300; ++shape) {
+        const int n = static_cast<int>(random() % 12);
+        std::vector<double> xs, ys;
+        for (int k = 0; k < n; ++k) {
+            xs.push_back(random() % 4 == 0 ? std::round(uniform(0, 8)) : uniform(-2, 40));
+            ys.push_back(uniform(-1, 1));
+        }
+        if (shape % 3 != 0)
+            std::sort(xs.begin(), xs.end()); // else out of order now and then
+        if (shape % 7 == 1 && n > 3)
+            xs[2] = xs[1]; // a step
+        if (shape % 11 == 2 && n > 0)
+            xs.back() = shape % 2 ? inf : nan;
+        Polyline line;
+        line.Assign(xs.data(), ys.data(), n);
+        std::vector<double> at{nan, inf, -inf, -3.0, 50.0};
+        for (const double x : xs)
+            for (const double d : {0.0, 1e-10, 5e-11, 1e-9, 0.3})
+                at.insert(at.end(), {x - d, x + d});
+        for (int k = 0; k < 40; ++k)
+            at.push_back(uniform(-3, 45));
+        for (const double x : at) {
+            const double expected = PolylineYAt(x, xs.data(), ys.data(), n);
+            const double got = line.YAt(x);
+            EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "shape " << shape << " x " << x;
+        }
+    }
 }
 
 TEST(GeometryTest, PointInClockwiseOutline)
