@@ -356,6 +356,19 @@ inline std::vector<ReportMaker> ReportMakers()
                                   "@Chart_End;\r\n@Font;Text=after\r\n";
                        },
                        none, 0, {"after"}));
+    // Reading that once kept the window from showing for a minute: tables of many rows (the
+    // document's lines run out first), and includes that are not there.
+    r.push_back(report("40 tables of 50,000 rows",
+                       [] { return Repeat("@Chart_Begin;\r\nColumn=2;30;30;Switch=4;\r\n" + Repeat("0;a;b;\r\n", 50000) + "@Chart_End;\r\n", 40); },
+                       none, 0, {"表が大きすぎます", "文書が長すぎます"}));
+    r.push_back(report("200,000 missing includes",
+                       [] {
+                           std::string s;
+                           for (int i = 0; i < 200000; ++i)
+                               s += "@ADD missing" + std::to_string(i) + ".out\r\n";
+                           return s;
+                       },
+                       none, 0, {"取り込むファイルがありません", "頁が多すぎます"}));
     // Read side by side, figures of two million points each hold gigabytes together: those past
     // what figures may hold are left out, marked.
     r.push_back(sideBySide("16 bulged polylines", "b", [] { return Dxf(Lwpolyline(60000, true)); },

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 
 #include <clocale>
 #include <filesystem>
@@ -106,12 +105,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ui::installJapaneseQtTranslations(); // the print and file dialogs in Japanese
-    std::string why;
-    auto doc = markup::Load(args.document.toLocal8Bit().toStdString(), &why);
-    if (!doc) {
-        QMessageBox::critical(nullptr, QStringLiteral("zelva"), QString::fromStdString(why));
-        return 1;
-    }
     // A report folder of the main program: this viewer is one of its users while it runs, and
     // removes the folder on leaving when the main program has ended before it. A PDF saved into
     // it would go with it: one is suggested in the user's documents folder instead.
@@ -119,7 +112,10 @@ int main(int argc, char** argv)
     const bool user = files::JoinReportFolder(folder, ::getpid(), false);
     if (user && args.options.folder.isEmpty())
         args.options.folder = ui::DocumentsFolder();
-    zelva::ViewerWindow window(std::make_unique<render::LayoutJob>(std::move(*doc)), args.document, args.options);
+    // The window shows at once; the document is read aside, and a document that cannot be read
+    // is told there.
+    zelva::ViewerWindow window(std::make_unique<render::LayoutJob>(std::filesystem::path(args.document.toLocal8Bit().toStdString())),
+                               args.document, args.options);
     auto server = std::make_unique<zelva::CloseServer>(args.document);
     QObject::connect(server.get(), &zelva::CloseServer::closeRequested, &window, &QWidget::close);
     server->Listen();
@@ -132,5 +128,5 @@ int main(int argc, char** argv)
         files::LeaveReportFolder(folder, ::getpid());
     // The window has gone: a layout or a figure still being read is not waited for.
     std::fflush(nullptr);
-    std::_Exit(status);
+    std::_Exit(window.DocumentFailed() ? 1 : status);
 }

@@ -244,12 +244,14 @@ ViewerWindow::ViewerWindow(std::unique_ptr<render::LayoutJob> job, const QString
                            QWidget* parent)
     : QMainWindow(parent), m_job(std::move(job)), m_path(documentPath), m_options(std::move(options))
 {
-    // The first page is there before the window shows, unless a figure on it is still being read:
-    // then it shows what stands above the figure. The rest follows from the event loop.
+    // The first page is there before the window shows, unless the document or a figure on it is
+    // still being read: then it shows what stands above the figure, or nothing yet. The rest
+    // follows from the event loop.
     while (m_job->ReadyPages() < 1 && !m_job->Step(std::chrono::milliseconds(0)) && !m_job->Waiting()) {
     }
     const QString cut = QString::fromStdString(m_job->Cut());
-    if (m_job->Done())
+    const bool failed = !m_job->ReadError().empty();
+    if (m_job->Done() && !failed)
         m_layout = std::exchange(m_job, nullptr)->Finish();
     Setup();
     // Told at once, not only on the last page.
@@ -259,6 +261,7 @@ ViewerWindow::ViewerWindow(std::unique_ptr<render::LayoutJob> job, const QString
         m_stepper->setInterval(0);
         connect(m_stepper, &QTimer::timeout, this, &ViewerWindow::LayoutStep);
         m_stepper->start();
+        ShowProgress();
         m_progress->show();
     }
 }
@@ -407,6 +410,7 @@ void ViewerWindow::Setup()
     connect(m_view, &PageView::linkActivated, this, [this](int number, double top) { ShowPrintedPage(number, top); });
 
     m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("layoutProgress"));
     m_progress->setRange(0, 100);
     m_progress->setFormat(QStringLiteral("ページを組んでいます %p%"));
     m_progress->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("ページを組んでいます 100%")) + 40);
@@ -493,14 +497,21 @@ void ViewerWindow::LayoutStep()
 {
     if (!m_job)
         return;
+    const bool reading = m_job->Reading();
     const int before = m_job->LaidPages();
     const bool done = m_job->Step(std::chrono::milliseconds(30));
+    if (reading && !m_job->Reading())
+        m_cutLabel->setText(QString::fromStdString(m_job->Cut()));
+    if (!m_job->ReadError().empty()) {
+        ReadFailed();
+        return;
+    }
     // The last page fills as it is laid out.
     if (m_job->LaidPages() != before)
         PagesChanged();
     else if (!m_job->Waiting())
         m_view->update(m_view->PageRect(PageCount() - 1));
-    m_progress->setValue(static_cast<int>(m_job->Progress() * 100));
+    ShowProgress();
     if (m_job && !m_waiting.empty())
         ShowWaiting();
     if (!m_job) // what the progress set off has finished the layout
@@ -517,7 +528,40 @@ void ViewerWindow::FinishLayout()
     while (!m_job->Step(std::chrono::milliseconds(50))) {
     }
     QApplication::restoreOverrideCursor();
-    LayoutDoneNow();
+    m_cutLabel->setText(QString::fromStdString(m_job->Cut()));
+    if (!m_job->ReadError().empty())
+        ReadFailed();
+    else
+        LayoutDoneNow();
+}
+
+QString ViewerWindow::ProgressText() const
+{
+    return m_job && m_job->Reading() ? QStringLiteral("文書を読んでいます %1%").arg(static_cast<int>(m_job->ReadProgress() * 100))
+                                     : QStringLiteral("ページを組んでいます %1%").arg(static_cast<int>(m_job ? m_job->Progress() * 100 : 100));
+}
+
+void ViewerWindow::ShowProgress()
+{
+    m_progress->setValue(static_cast<int>((m_job->Reading() ? m_job->ReadProgress() : m_job->Progress()) * 100));
+    m_progress->setFormat(m_job->Reading() ? QStringLiteral("文書を読んでいます %p%") : QStringLiteral("ページを組んでいます %p%"));
+}
+
+void ViewerWindow::ReadFailed()
+{
+    // Nothing to show: what waited is dropped, the reason told, and the window goes.
+    const QString why = QString::fromStdString(m_job->ReadError());
+    m_readFailed = true;
+    if (m_stepper)
+        m_stepper->stop();
+    m_waiting.clear();
+    m_layout = std::exchange(m_job, nullptr)->Finish();
+    m_progress->hide();
+    PagesChanged();
+    ShowWaiting();
+    unsetCursor();
+    QMessageBox::critical(this, QStringLiteral("zelva"), why);
+    close();
 }
 
 void ViewerWindow::WhenLaidOut(Waiter kind, const QString& what, std::function<void()> then)
@@ -554,9 +598,8 @@ void ViewerWindow::ShowWaiting()
     for (const Waiting& w : m_waiting)
         what << w.what;
     m_waitingLabel->setText(what.isEmpty() || !m_job ? QString()
-                                                     : what.join(QStringLiteral("、")) +
-                                                           QStringLiteral("（ページを組んでいます %1%）")
-                                                               .arg(static_cast<int>(m_job->Progress() * 100)));
+                                                     : what.join(QStringLiteral("、")) + QStringLiteral("（") +
+                                                           ProgressText() + QStringLiteral("）"));
 }
 
 void ViewerWindow::LayoutDoneNow()

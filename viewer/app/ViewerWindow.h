@@ -3,7 +3,7 @@
 // keys, the wheel and a page box in printed page numbers; zoom, with fit-width following the
 // window; contents entries and an outline of the headings that lead to their pages; find;
 // printing and export to PDF. A document given as a layout job shows its pages as they are laid
-// out, the last one filling in, while a figure still being read keeps nothing back. Printing, PDF
+// out, the last one filling in, while the document or a figure still being read keeps nothing back. Printing, PDF
 // export and find run aside with their progress and 中止 in the status line; closing stops them.
 #include "viewer/render/FigureImages.h"
 #include "viewer/render/PageLayout.h"
@@ -101,6 +101,10 @@ public:
     // The page at the top of the window, which the page keys turn from.
     int TopPage() const;
     bool LayoutDone() const { return !m_job; }
+    // The document is still being read (a job given its file).
+    bool Reading() const { return m_job && m_job->Reading(); }
+    // The document could not be read: the window said why and closed.
+    bool DocumentFailed() const { return m_readFailed; }
     // The pages printed for a range of printed page numbers: those numbered from..to, never the
     // contents pages (which are unnumbered), so that every range counts alike.
     std::vector<int> PagesInRange(int from, int to) const;
@@ -169,6 +173,9 @@ private:
     void Setup();
     void LayoutStep();
     void LayoutDoneNow();
+    void ShowProgress();
+    QString ProgressText() const;
+    void ReadFailed();
     void SetZoom(double z, bool fit);
     void PagesChanged();
     void UpdatePageBox();
@@ -214,6 +221,7 @@ private:
     bool m_taskWhole = false;
     int m_pagesWaitedFor = 0;
     bool m_fitWidth = true;
+    bool m_readFailed = false;
     QString m_query;
     QString m_searching; // the query a find running aside looks for
 };

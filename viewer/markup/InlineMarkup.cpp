@@ -183,6 +183,14 @@ private:
 
         std::size_t i = from;
         while (i < end) {
+            // Plain characters up to the next that may begin a form, at once: a line of a
+            // megabyte would otherwise be tried against every form a character at a time.
+            if (s[i] != '@' && s[i] != '^' && s[i] != '_' && s[i] != '{') {
+                const std::size_t plain = std::min(end, s.find_first_of("@^_{", i));
+                text += s.substr(i, plain - i);
+                i = plain;
+                continue;
+            }
             const std::size_t start = i;
             Inline node;
             bool matched = true;

@@ -79,6 +79,25 @@ constexpr std::size_t kMaxLineBytes = 1u << 20;
 // Numbers of keys beyond this are no placement or size of a report.
 constexpr double kMaxKeyNumber = 1e6;
 
+// A load stopped by its control.
+struct Stopped {};
+
+// How far a load has gone, told to its control between small pieces of its work: a line, a block
+// or an include. Only the document itself counts; its includes read within its share.
+struct Pace {
+    LoadControl* control = nullptr;
+    bool top = false;
+    void At(double share) const
+    {
+        if (!control)
+            return;
+        if (control->stop.load(std::memory_order_relaxed))
+            throw Stopped{};
+        if (top)
+            control->read.store(static_cast<int>(std::clamp(share, 0.0, 1.0) * 1000), std::memory_order_relaxed);
+    }
+};
+
 bool StartsWith(std::string_view s, std::string_view p)
 {
     return s.substr(0, p.size()) == p;
@@ -376,7 +395,10 @@ void MarkCovered(Table& t)
 
 class LineParser {
 public:
-    LineParser(const std::vector<std::string>& lines, long& cellBudget) : m_lines(lines), m_cells(cellBudget) {}
+    LineParser(const std::vector<std::string>& lines, long& cellBudget, Pace pace = {}, double from = 0, double to = 0)
+        : m_lines(lines), m_cells(cellBudget), m_pace(pace), m_from(from), m_to(to)
+    {
+    }
 
     Document Run()
     {
@@ -386,6 +408,7 @@ public:
         doc.blocks.reserve(m_lines.size());
         while (m_i < m_lines.size()) {
             const std::size_t first = m_i;
+            m_pace.At(m_from + (m_to - m_from) * static_cast<double>(m_i) / static_cast<double>(m_lines.size()));
             Next(doc.blocks.emplace_back());
             for (std::size_t i = first; i < m_i; ++i)
                 if (m_lines[i].size() > kMaxLineBytes)
@@ -561,6 +584,8 @@ private:
 
     const std::vector<std::string>& m_lines;
     long& m_cells;
+    Pace m_pace;
+    double m_from, m_to; // the share of the load the parse spans
     std::size_t m_i = 0;
 };
 
@@ -578,6 +603,7 @@ struct LoadBudget {
     std::uintmax_t bytes = 0;
     long cells = kMaxDocumentCells;
     long lines = kMaxDocumentLines;
+    LoadControl* control = nullptr;
 };
 
 // A file's bytes when it is a regular file within what the load may still read. With `head`, a
@@ -639,7 +665,7 @@ bool ReadsAsCp932(std::string_view line)
 // files have them in numbers. UTF-8 text of Japanese pairs up as CP932 in part, giving mojibake
 // on every line: text that reads as UTF-8 but not as CP932 is refused, and so is text of more than
 // a few lines that do not read; a CP932 document with a few damaged lines is shown, marked.
-bool IsCp932Text(std::string_view bytes)
+bool IsCp932Text(std::string_view bytes, Pace pace = {})
 {
     if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF") || StartsWith(bytes, "\xEF\xBB\xBF"))
         return false;
@@ -656,6 +682,7 @@ bool IsCp932Text(std::string_view bytes)
         return false;
     std::size_t lines = 0, bad = 0;
     for (std::size_t from = 0; from <= bytes.size(); ++lines) {
+        pace.At(0.2 * static_cast<double>(from) / static_cast<double>(std::max<std::size_t>(1, bytes.size())));
         std::size_t nl = bytes.find('\n', from);
         if (nl == std::string_view::npos)
             nl = bytes.size();
@@ -713,8 +740,39 @@ Block CutMark(int line, const std::string& why)
     return b;
 }
 
+// Splits and decodes the lines, telling `pace` of each, as the shares first..last of the load.
+std::vector<std::string> Decode(std::string_view cp932, std::vector<int>* badLines, Pace pace, double first, double last)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < cp932.size()) {
+        pace.At(first + (last - first) * static_cast<double>(from) / static_cast<double>(cp932.size()));
+        std::size_t nl = cp932.find('\n', from);
+        if (nl == std::string_view::npos)
+            nl = cp932.size();
+        std::string_view raw = cp932.substr(from, nl - from);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
+        if (auto u = raw.find('\0') == std::string_view::npos ? text::ToUtf8(raw) : std::nullopt) {
+            lines.push_back(std::move(*u));
+        } else {
+            // NULs are no characters (a copy or a crash that left zeroed blocks): the line reads
+            // without them, a directive still as one, and is marked as damaged as a line with a
+            // byte that maps to none.
+            std::string shown = text::ToUtf8Lossy(raw);
+            std::erase(shown, '\0');
+            lines.push_back(std::move(shown));
+            if (badLines)
+                badLines->push_back(static_cast<int>(lines.size()));
+        }
+        from = nl + 1;
+    }
+    return lines;
+}
+
 void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadBudget& budget, int depth)
 {
+    const Pace pace{budget.control, depth == 0};
     // Lines past the document's share are not read at all; the cut is marked where it falls.
     std::size_t cut = 0;
     long count = 0;
@@ -726,8 +784,8 @@ void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadB
     budget.lines -= count;
     const bool cutShort = cut < bytes.size();
     std::vector<int> bad;
-    const auto lines = DecodeLines(bytes.substr(0, cut), &bad);
-    Document part = LineParser(lines, budget.cells).Run();
+    const auto lines = Decode(bytes.substr(0, cut), &bad, pace, 0.2, 0.5);
+    Document part = LineParser(lines, budget.cells, pace, 0.5, 0.7).Run();
     if (cutShort)
         part.blocks.push_back(CutMark(static_cast<int>(lines.size()) + 1, "文書が長すぎます"));
     // Both in line order: each bad line goes to the block it stands in, in one walk.
@@ -753,7 +811,9 @@ void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadB
     }
     if (const std::size_t need = doc.blocks.size() + part.blocks.size(); need > doc.blocks.capacity())
         doc.blocks.reserve(std::max(need, 2 * doc.blocks.capacity()));
-    for (auto& b : part.blocks) {
+    for (std::size_t k = 0; k < part.blocks.size(); ++k) {
+        pace.At(0.7 + 0.3 * static_cast<double>(k) / static_cast<double>(part.blocks.size()));
+        Block& b = part.blocks[k];
         if (b.kind == BlockKind::Table)
             ReadSideFile(path.parent_path(), b, budget);
         if (b.kind != BlockKind::Include) {
@@ -771,14 +831,16 @@ void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadB
             refuse("取り込むのは文書と同じフォルダーのファイルだけです");
             continue;
         }
+        // A missing file is told before its canonical name is sought, a walk of the file system
+        // per part of its path that a document of many missing includes would take for each.
         std::error_code ec;
+        if (!fs::is_regular_file(*inc, ec)) {
+            refuse("取り込むファイルがありません");
+            continue;
+        }
         const fs::path key = fs::weakly_canonical(*inc, ec);
         if (budget.open.count(key)) {
             refuse("取り込みが循環しています");
-            continue;
-        }
-        if (!fs::is_regular_file(*inc, ec)) {
-            refuse("取り込むファイルがありません");
             continue;
         }
         if (depth >= kMaxIncludeDepth) {
@@ -852,31 +914,7 @@ bool SplitCellSuffix(std::string_view raw, Cell& cell)
 
 std::vector<std::string> DecodeLines(std::string_view cp932, std::vector<int>* badLines)
 {
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    while (from < cp932.size()) {
-        std::size_t nl = cp932.find('\n', from);
-        const bool last = nl == std::string_view::npos;
-        if (last)
-            nl = cp932.size();
-        std::string_view raw = cp932.substr(from, nl - from);
-        if (!raw.empty() && raw.back() == '\r')
-            raw.remove_suffix(1);
-        if (auto u = raw.find('\0') == std::string_view::npos ? text::ToUtf8(raw) : std::nullopt) {
-            lines.push_back(std::move(*u));
-        } else {
-            // NULs are no characters (a copy or a crash that left zeroed blocks): the line reads
-            // without them, a directive still as one, and is marked as damaged as a line with a
-            // byte that maps to none.
-            std::string shown = text::ToUtf8Lossy(raw);
-            std::erase(shown, '\0');
-            lines.push_back(std::move(shown));
-            if (badLines)
-                badLines->push_back(static_cast<int>(lines.size()));
-        }
-        from = nl + 1;
-    }
-    return lines;
+    return Decode(cp932, badLines, {}, 0, 0);
 }
 
 Document Parse(const std::vector<std::string>& lines)
@@ -885,7 +923,7 @@ Document Parse(const std::vector<std::string>& lines)
     return LineParser(lines, cells).Run();
 }
 
-std::optional<Document> Load(const fs::path& path, std::string* error)
+std::optional<Document> Load(const fs::path& path, std::string* error, LoadControl* control)
 {
     auto fail = [&](const std::string& why) {
         if (error)
@@ -893,17 +931,22 @@ std::optional<Document> Load(const fs::path& path, std::string* error)
         return std::nullopt;
     };
     LoadBudget budget;
+    budget.control = control;
     bool tooLarge = false;
     const auto bytes = ReadBytes(path, budget, &tooLarge, true);
     if (!bytes)
         return fail("ファイルを読めません");
-    if (!IsCp932Text(*bytes))
-        return fail("CP932 のテキストではないため表示しません");
     Document doc;
-    doc.folder = path.parent_path();
-    std::error_code ec;
-    budget.open.insert(fs::weakly_canonical(path, ec));
-    LoadInto(path, *bytes, doc, budget, 0);
+    try {
+        if (!IsCp932Text(*bytes, Pace{control, true}))
+            return fail("CP932 のテキストではないため表示しません");
+        doc.folder = path.parent_path();
+        std::error_code ec;
+        budget.open.insert(fs::weakly_canonical(path, ec));
+        LoadInto(path, *bytes, doc, budget, 0);
+    } catch (const Stopped&) {
+        return fail("読むのを止めました");
+    }
     // What lies past the bytes one document may take is not read; the cut is marked there.
     if (tooLarge) {
         const int line = static_cast<int>(std::count(bytes->begin(), bytes->end(), '\n')) + 1;

@@ -2,6 +2,7 @@
 // The report document read into a flat list of blocks. Text is UTF-8 (decoded from CP932 line by
 // line). Nothing is dropped: a line that cannot be understood becomes an Unknown block carrying the
 // line itself, and every block records the problems met while reading it.
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -97,10 +98,17 @@ std::vector<std::string> DecodeLines(std::string_view cp932, std::vector<int>* b
 // Parses decoded lines.
 Document Parse(const std::vector<std::string>& lines);
 
+// What a load on another thread shares with the thread that waits for it.
+struct LoadControl {
+    std::atomic<bool> stop{false}; // set: the load ends within a line or an include, giving nullopt
+    std::atomic<int> read{0};      // how far the load has gone, in thousandths
+};
+
 // Reads and parses a document file; "@ADD" includes are taken in at their place (a missing,
 // recursive or refused include becomes an Unknown block). nullopt, with `error`, when the file
-// cannot be read at all or is no CP932 text (UTF-16, binary).
-std::optional<Document> Load(const std::filesystem::path& path, std::string* error = nullptr);
+// cannot be read at all or is no CP932 text (UTF-16, binary), or when `control` stopped it.
+std::optional<Document> Load(const std::filesystem::path& path, std::string* error = nullptr,
+                             LoadControl* control = nullptr);
 
 // A side file (include, table texts) named in a document: only a plain name of a file inside the
 // document's own folder; nullopt for anything else (a folder, "..", a link leading out).

@@ -89,21 +89,23 @@ std::vector<Box> InlineLayout::Lines(const markup::InlineList& list, const TextS
         }
         // Text wraps between any two characters (the report's texts are Japanese).
         const TextStyle s = n.kind == Kind::Bad ? TextStyle{style.family, style.em, style.hScale, true, QColor(200, 0, 0)} : style;
-        QString run;
+        // A line's run is taken whole once it ends, not a character at a time.
+        const QList<uint> chars = Q(n.text).toUcs4();
+        const auto* all = reinterpret_cast<const char32_t*>(chars.constData());
+        qsizetype run = 0;
         double runWidth = 0;
-        for (const char32_t c : Q(n.text).toUcs4()) {
-            const double w = (IsHalfWidth(c) ? 0.5 : 1.0) * s.em * s.hScale;
-            if (!fits(runWidth + w, lines.back().width == 0 && run.isEmpty())) {
-                if (!run.isEmpty())
-                    Put(lines.back(), Text(run, s));
-                run.clear();
+        for (qsizetype k = 0; k < chars.size(); ++k) {
+            const double w = (IsHalfWidth(all[k]) ? 0.5 : 1.0) * s.em * s.hScale;
+            if (!fits(runWidth + w, lines.back().width == 0 && k == run)) {
+                if (k > run)
+                    Put(lines.back(), Text(QString::fromUcs4(all + run, k - run), s));
+                run = k;
                 runWidth = 0;
                 lines.push_back(fresh());
             }
-            run += QString::fromUcs4(&c, 1);
             runWidth += w;
         }
-        Put(lines.back(), Text(run, s));
+        Put(lines.back(), Text(QString::fromUcs4(all + run, chars.size() - run), s));
     }
     return lines;
 }

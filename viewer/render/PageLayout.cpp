@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
+#include <thread>
 #include <map>
 #include <set>
 #include <optional>
@@ -131,6 +133,24 @@ QString EntryText(const std::string& heading)
     return t + QStringLiteral("…");
 }
 
+struct CellLayout {
+    std::vector<Box> lines;
+    double sx = 1;
+    double height = 0;
+};
+
+// A table whose cells are laid out over several parts: what is done of them, up to `row`.
+struct TablePart {
+    int row = 0;
+    std::vector<std::vector<std::pair<int, int>>> owner;
+    std::vector<std::vector<CellLayout>> laid;
+    std::vector<double> rowH;
+};
+
+// Cell text laid out in one part of a table: cells of megabytes, or tens of thousands of cells,
+// go a part at a time.
+constexpr std::size_t kPartCellBytes = 256 * 1024;
+
 class Flow {
 public:
     Flow(const markup::Document& doc, DxfCache& figures) : m_doc(doc), m_inline(figures, doc.folder), m_figures(figures) {}
@@ -166,8 +186,15 @@ public:
             return true;
         const Block& b = m_doc.blocks[i];
         try {
-            if (!m_open)
-                BeginBlock(b, i);
+            if (m_table) {
+                if (!Table(b))
+                    return false;
+            } else {
+                if (!m_open)
+                    BeginBlock(b, i);
+                if (m_table)
+                    return false;
+            }
             if (m_open && !TextPart(b))
                 return false;
             m_open.reset();
@@ -175,6 +202,7 @@ public:
         } catch (const PagesSpent&) {
             // Inside a block (a line of a hundred thousand line breaks, say) as between them.
             m_open.reset();
+            m_table.reset();
             m_cut = true;
             m_marks.clear();
             Block cut;
@@ -695,7 +723,8 @@ private:
         PlaceLine(box, m_geo.BodyLeft() + margin + static_cast<double>(n) * kColumnMm, LineHeight(box, f), 0);
     }
 
-    void Table(const Block& b);
+    // Lays out a table, or the next part of its cells: false while some are left (m_table).
+    bool Table(const Block& b);
 
     const markup::Document& m_doc;
     InlineLayout m_inline;
@@ -714,22 +743,19 @@ private:
     std::map<int, std::size_t> m_entryOfBlock; // contents entry of each heading block
     // The lines of a text, text block or equation laid out a part at a time.
     std::optional<OpenText> m_open;
+    std::optional<TablePart> m_table;
 };
 
 // ---- tables ----
 
-struct CellLayout {
-    std::vector<Box> lines;
-    double sx = 1;
-    double height = 0;
-};
-
-void Flow::Table(const Block& b)
+bool Flow::Table(const Block& b)
 {
     const markup::Table& t = b.table;
     const int cols = t.columns, rows = static_cast<int>(t.rows.size());
     if (cols <= 0)
-        return;
+        return true;
+    // What a part after the first meets again here was marked by the first.
+    const std::size_t marks = m_marks.size();
     const FontSpec f = FontOf(b.keys, m_body);
     TextStyle style = StyleOf(f);
     style.underline = false;
@@ -760,16 +786,32 @@ void Flow::Table(const Block& b)
     auto X = [&](int c) { return colX[static_cast<std::size_t>(c)]; };
 
     // Owners of every grid place, cell contents and row heights.
-    std::vector<std::vector<std::pair<int, int>>> owner(static_cast<std::size_t>(rows),
-                                                        std::vector<std::pair<int, int>>(static_cast<std::size_t>(cols), {-1, -1}));
-    std::vector<std::vector<CellLayout>> laid(static_cast<std::size_t>(rows), std::vector<CellLayout>(static_cast<std::size_t>(cols)));
-    std::vector<double> rowH(static_cast<std::size_t>(rows), pitch + 2 * pad);
+    TablePart part;
+    if (m_table) {
+        part = std::move(*m_table);
+        m_table.reset();
+        m_marks.resize(marks);
+    } else {
+        part.owner.assign(static_cast<std::size_t>(rows), std::vector<std::pair<int, int>>(static_cast<std::size_t>(cols), {-1, -1}));
+        part.laid.assign(static_cast<std::size_t>(rows), std::vector<CellLayout>(static_cast<std::size_t>(cols)));
+        part.rowH.assign(static_cast<std::size_t>(rows), pitch + 2 * pad);
+    }
+    auto& owner = part.owner;
+    auto& laid = part.laid;
+    auto& rowH = part.rowH;
     auto cellAt = [&](int r, int c) -> const markup::Cell& { return t.rows[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(c)]; };
-    for (int r = 0; r < rows; ++r)
+    std::size_t bytes = 0;
+    for (int r = part.row; r < rows; ++r) {
+        if (bytes >= kPartCellBytes) {
+            part.row = r;
+            m_table = std::move(part);
+            return false;
+        }
         for (int c = 0; c < cols; ++c) {
             const markup::Cell& cell = cellAt(r, c);
             if (cell.covered)
                 continue;
+            bytes += cell.text.size() + 64; // a cell's own work counts as text
             for (int i = r; i < r + cell.vSpan && i < rows; ++i)
                 for (int j = c; j < c + cell.hSpan && j < cols; ++j)
                     owner[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = {r, c};
@@ -809,6 +851,7 @@ void Flow::Table(const Block& b)
                 rowH[static_cast<std::size_t>(r)] = std::max(rowH[static_cast<std::size_t>(r)], cl.height);
             }
         }
+    }
     for (int r = 0; r < rows; ++r) // a spanning cell taller than its rows widens the last one
         for (int c = 0; c < cols; ++c) {
             const markup::Cell& cell = cellAt(r, c);
@@ -1068,6 +1111,7 @@ void Flow::Table(const Block& b)
     }
     if (cutRows || cutCells)
         m_marks.push_back("表の行が頁より高いため、頁に入らない部分を省きます");
+    return true;
 }
 
 // The figure files the document places, each with the first block that needs it, in order, for
@@ -1117,6 +1161,16 @@ ReportLayout ReportLayout::Build(const markup::Document& doc)
 }
 
 struct LayoutJob::Impl {
+    // The reading of the document file, on a thread of its own.
+    struct Reader {
+        markup::LoadControl control;
+        std::promise<std::optional<markup::Document>> promise;
+        std::future<std::optional<markup::Document>> read = promise.get_future();
+        std::string error;
+        std::thread thread;
+    };
+    std::unique_ptr<Reader> reader;
+    std::string readError;
     markup::Document doc;
     std::shared_ptr<DxfCache> figures = std::make_shared<DxfCache>();
     std::optional<Flow> flow;
@@ -1139,6 +1193,41 @@ struct LayoutJob::Impl {
 LayoutJob::LayoutJob(markup::Document doc) : m(std::make_unique<Impl>())
 {
     m->doc = std::move(doc);
+    Begin();
+}
+
+LayoutJob::LayoutJob(const std::filesystem::path& file) : m(std::make_unique<Impl>())
+{
+    m->reader = std::make_unique<Impl::Reader>();
+    Impl::Reader* r = m->reader.get();
+    r->thread = std::thread([r, file] {
+        try {
+            r->promise.set_value(markup::Load(file, &r->error, &r->control));
+        } catch (...) {
+            r->error = "ファイルを読めません: " + file.string();
+            r->promise.set_value(std::nullopt);
+        }
+    });
+}
+
+bool LayoutJob::Read(std::chrono::steady_clock::time_point end)
+{
+    if (!m->reader)
+        return true;
+    if (m->reader->read.wait_until(end) != std::future_status::ready)
+        return false;
+    std::optional<markup::Document> doc = m->reader->read.get();
+    m->reader->thread.join();
+    m->readError = doc ? std::string() : m->reader->error;
+    m->reader.reset();
+    if (doc)
+        m->doc = std::move(*doc);
+    Begin();
+    return true;
+}
+
+void LayoutJob::Begin()
+{
     m->read = FigureFiles(m->doc);
     std::vector<std::filesystem::path> files;
     for (const auto& f : m->read)
@@ -1148,11 +1237,21 @@ LayoutJob::LayoutJob(markup::Document doc) : m(std::make_unique<Impl>())
     m->flow->Begin();
 }
 
-LayoutJob::~LayoutJob() = default;
+LayoutJob::~LayoutJob()
+{
+    if (m->reader) {
+        m->reader->control.stop.store(true);
+        m->reader->thread.join();
+    }
+}
 
 bool LayoutJob::Step(std::chrono::milliseconds budget)
 {
     const auto end = std::chrono::steady_clock::now() + budget;
+    // The document still being read holds the layout up to the end of the step, never longer.
+    m->waiting = !Read(end);
+    if (m->waiting)
+        return false;
     const std::size_t blocks = m->doc.blocks.size();
     m->waiting = false;
     while (m->next < blocks) {
@@ -1179,11 +1278,28 @@ const std::string& LayoutJob::Cut() const
 
 bool LayoutJob::Done() const
 {
-    return m->next >= m->doc.blocks.size();
+    return !m->reader && m->next >= m->doc.blocks.size();
+}
+
+bool LayoutJob::Reading() const
+{
+    return m->reader != nullptr;
+}
+
+double LayoutJob::ReadProgress() const
+{
+    return m->reader ? m->reader->control.read.load() / 1000.0 : 1.0;
+}
+
+const std::string& LayoutJob::ReadError() const
+{
+    return m->readError;
 }
 
 double LayoutJob::Progress() const
 {
+    if (m->reader)
+        return 0;
     return m->doc.blocks.empty() ? 1.0 : static_cast<double>(m->next) / static_cast<double>(m->doc.blocks.size());
 }
 
@@ -1194,12 +1310,12 @@ bool LayoutJob::Waiting() const
 
 int LayoutJob::ReadyPages() const
 {
-    return static_cast<int>(m->flow->Footed());
+    return m->flow ? static_cast<int>(m->flow->Footed()) : 0;
 }
 
 int LayoutJob::LaidPages() const
 {
-    return static_cast<int>(m->flow->pages.size());
+    return m->flow ? static_cast<int>(m->flow->pages.size()) : 0;
 }
 
 const Page& LayoutJob::ReadyPage(int i) const

@@ -133,6 +133,10 @@ private:
 class LayoutJob {
 public:
     explicit LayoutJob(markup::Document doc);
+    // Reads the document file on a thread of its own first, then lays it out. Until it is read
+    // nothing is laid out (Reading, ReadProgress); a file that cannot be read leaves an empty
+    // layout and ReadError. Destroying the job stops the reading within a line or an include.
+    explicit LayoutJob(const std::filesystem::path& file);
     ~LayoutJob();
     LayoutJob(const LayoutJob&) = delete;
     LayoutJob& operator=(const LayoutJob&) = delete;
@@ -144,6 +148,10 @@ public:
     // The last step ended waiting for a figure being read.
     bool Waiting() const;
     double Progress() const; // share of the document's blocks laid out
+    bool Reading() const;
+    double ReadProgress() const; // share of the document read
+    // Why the document could not be read (empty: it was read, or is being read).
+    const std::string& ReadError() const;
     // What of the document was left unread as a whole (empty: all of it was read).
     const std::string& Cut() const;
     int ReadyPages() const;  // body pages that will not change any more
@@ -157,6 +165,9 @@ public:
     ReportLayout Finish();
 
 private:
+    // Whether the document is read, waiting for it until `end`.
+    bool Read(std::chrono::steady_clock::time_point end);
+    void Begin(); // sets the figures reading and the flow going
     struct Impl;
     std::unique_ptr<Impl> m;
 };

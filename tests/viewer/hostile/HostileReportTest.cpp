@@ -9,10 +9,14 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -183,12 +187,90 @@ TEST_P(HostileReport, EndsInTheWindowUnderTheLimitsMarkedAndClosesAtOnce)
     EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << failures;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileReport, testing::ValuesIn(hostile::ReportNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string n;
-                             for (const char c : info.param)
-                                 n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return n;
-                         });
+std::string CaseName(const testing::TestParamInfo<std::string>& info)
+{
+    std::string n;
+    for (const char c : info.param)
+        n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileReport, testing::ValuesIn(hostile::ReportNames()), CaseName);
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The window's own thread between two turns of its event loop, in CPU time: far below the
+// seconds after which a desktop calls a window not responding. Laying out a table's rows on a
+// page takes the longest of these reports' pieces (0.3 s).
+constexpr double kTurnCpuSeconds = 1.0;
+// Stopping the reading in the middle finishes the line, block or include it is at.
+constexpr double kStopReadingCpuSeconds = 0.5;
+
+// Documents whose reading takes seconds: the window shows at once, says how far the reading is
+// and answers meanwhile, and closing it stops the reading at once.
+class ReadAside : public testing::TestWithParam<std::string> {};
+
+TEST_P(ReadAside, TheWindowShowsAtOnceAnswersWhileItReadsAndClosingStopsTheReading)
+{
+    testsupport::TempFolder dir;
+    const hostile::Report r = hostile::MakeReport(GetParam());
+    ASSERT_EQ(r.name, GetParam());
+    const auto file = Write(dir, r);
+    auto open = [&] {
+        auto w = std::make_unique<zelva::ViewerWindow>(std::make_unique<render::LayoutJob>(file),
+                                                       QString::fromStdString(file.string()));
+        w->resize(900, 900);
+        w->show();
+        return w;
+    };
+    {
+        auto w = open();
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_TRUE(w->Reading()) << "the window shows before the document is read";
+        auto* progress = w->findChild<QProgressBar*>("layoutProgress");
+        ASSERT_TRUE(progress);
+        int turnsReading = 0;
+        bool toldReading = false;
+        double longest = 0, last = ThreadCpuSeconds();
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            const double now = ThreadCpuSeconds();
+            longest = std::max(longest, now - last);
+            last = now;
+            if (w->Reading()) {
+                ++turnsReading;
+                toldReading = toldReading || (progress->isVisible() && progress->text().startsWith(QStringLiteral("文書を読んでいます")));
+            }
+        });
+        turns.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->LayoutDone(); }, testsupport::kWaitForever));
+        turns.stop();
+        EXPECT_GE(turnsReading, 1) << "the event loop turns while the document is read";
+        EXPECT_TRUE(toldReading) << "the progress line says the document is being read";
+        EXPECT_LT(longest, kTurnCpuSeconds) << "CPU seconds of the window's thread in one turn";
+        const QString text = PageTexts(*w);
+        for (const std::string& mark : r.marks)
+            EXPECT_TRUE(text.contains(QString::fromStdString(mark))) << mark;
+    }
+    // Closed as soon as it shows, with seconds of reading before it.
+    auto w = open();
+    ASSERT_TRUE(w->Reading()) << "closed in the middle of the reading";
+    const double cpu = testsupport::CpuSecondsWaitedFor([&] {
+        w->close();
+        w.reset();
+    });
+    EXPECT_LT(cpu, kStopReadingCpuSeconds) << "CPU seconds to close while reading";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadAside,
+                         testing::Values("15 equation lines of 1 MB", "15 table cells of 1 MB", "40 tables of 50,000 rows",
+                                         "200,000 missing includes"),
+                         CaseName);
 
 } // namespace
