@@ -36,11 +36,13 @@ Out11Record Out11;
 
 namespace {
 
-// Value-initialised on the heap: some records are far too large for a temporary on the stack.
+// Value-initialised on the heap: some records are far too large for a temporary on the stack. One
+// blank of each is made once and kept: making a megabyte afresh at every read took most of it.
 template <class T>
 void Clear(T& record)
 {
-    record = *std::make_unique<T>();
+    static const std::unique_ptr<const T> kBlank = std::make_unique<const T>();
+    record = *kBlank;
 }
 
 template <class T, std::size_t N>

@@ -31,12 +31,14 @@ namespace {
 
 constexpr int kMaxInsertDepth = 8;
 constexpr long kMaxPoints = DxfFigure::kMaxPoints;
-// What a text costs of that budget: its box, and a point for each character (each is a glyph
-// drawn).
+// What a text costs of that budget: its box, and for each character a glyph shaped and drawn,
+// which takes as long as a stretch of line of some sixteen points (a block of long texts inserted
+// a thousand times took seconds to draw at a point a character).
 constexpr long kTextPoints = 4;
+constexpr long kCharacterPoints = 16;
 long TextCost(const QString& text)
 {
-    return kTextPoints + text.size();
+    return kTextPoints + kCharacterPoints * text.size();
 }
 // An MTEXT gathers its chunks up to this; a figure's text is a label, not a page.
 constexpr std::size_t kMaxTextBytes = 64 * 1024;

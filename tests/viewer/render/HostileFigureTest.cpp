@@ -115,6 +115,27 @@ TEST(HostileFigure, BlocksInsertingThemselvesHaveATotalAndAreMarked)
     EXPECT_GE(PaintedPaths(*fine), 300);
 }
 
+// Each character of a text is a glyph to shape and draw, and costs the figure's budget as such:
+// a block of long texts inserted by the thousand, a few kilobytes as a fuzzer cuts it, draws a
+// bounded number of characters, marked, where it drew millions at a point a character.
+TEST(HostileFigure, InsertedLongTextsDrawABoundedNumberOfCharacters)
+{
+    testsupport::TempFolder dir;
+    const auto f = LoadText(dir, hostile::LongTextInserts().substr(0, 4096));
+    ASSERT_TRUE(f->IsValid()) << f->Error().toStdString();
+    EXPECT_TRUE(f->Notice().startsWith(QStringLiteral("図の要素が多すぎます（一部を省きます）"))) << f->Notice().toStdString();
+    ui::RecordingPaintDevice dev(QSize(200, 200));
+    {
+        QPainter p(&dev);
+        f->Paint(p, QRectF(0, 0, 200, 200));
+    }
+    long characters = 0;
+    for (const auto& r : dev.recordsOf(ui::PaintRecord::Kind::Text))
+        characters += r.text.size();
+    EXPECT_GT(characters, 0);
+    EXPECT_LE(characters, render::DxfFigure::kMaxPoints / 16) << "characters drawn";
+}
+
 // Paints into a small image, as a window would.
 void PaintSmall(const render::DxfFigure& f)
 {
