@@ -274,9 +274,54 @@ inline std::string ManyInserts(int inserts)
     return Dxf(top, Block("P", polyline));
 }
 
+// A block of one line inserted as an array of `rows` × `columns` copies 20 apart across and 15 up,
+// as CAD programs write it in R12 and in R2000 (with handles and subclass markers).
+inline std::string ArrayInsert(int columns, int rows, bool r2000)
+{
+    const std::string head = r2000 ? "0\nINSERT\n5\n31\n330\n17\n100\nAcDbEntity\n8\n0\n100\nAcDbMInsertBlock\n" : "0\nINSERT\n5\n31\n8\n0\n";
+    return Dxf(head + "2\nB\n10\n0\n20\n0\n30\n0\n70\n" + std::to_string(columns) + "\n71\n" + std::to_string(rows) +
+                   "\n44\n20\n45\n15\n",
+               Block("B", "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n5\n31\n0\n"));
+}
+
+// An MTEXT of `chars` characters in chunks of 250 (code 3), the last of them with code 1: its
+// last character is 'Z'.
+inline std::string LongMText(std::size_t chars)
+{
+    std::string e = "0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2.5\n71\n1\n";
+    e.reserve(chars + chars / 250 * 3 + 64);
+    std::size_t left = chars;
+    for (; left > 250; left -= 250)
+        e += "3\n" + std::string(250, 'a') + "\n";
+    return Dxf(e + "1\n" + std::string(left > 0 ? left - 1 : 0, 'a') + "Z\n" + kLine);
+}
+
+// A circle of radius NaN, one of radius inf and a polyline of NaN bulges beside a line.
+inline std::string NoNumbers()
+{
+    return Dxf("0\nCIRCLE\n8\n0\n10\n50\n20\n50\n30\n0\n40\nnan\n"
+               "0\nCIRCLE\n8\n0\n10\n50\n20\n50\n30\n0\n40\ninf\n"
+               "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n10\n0\n20\n0\n42\nNaN\n10\n30\n20\n0\n42\nnan\n10\n30\n20\n30\n" +
+               kLine);
+}
+
+// A line of the model and one of a paper-space layout (group 67), as CAD programs write both in
+// the entities.
+inline std::string PaperSpace()
+{
+    return Dxf(kLine + "0\nLINE\n5\n35\n330\n1B\n100\nAcDbEntity\n67\n1\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n500\n21\n500\n31\n0\n");
+}
+
+// A line whose layer lost its value: the groups after it are out of step, values read as codes
+// and codes as entity names.
+inline std::string OutOfStep()
+{
+    return Dxf(kLine + "0\nLINE\n8\n10\n0\n20\n0\n11\n10\n21\n10\n" + kLine);
+}
+
 // A report made of hostile pieces: its document ("doc.out"), the files beside it (one content may
 // stand under several names), a count of other files filling its folder, and the marks (UTF-8) its
-// pages must show. `figureMegabytes`, when not 0, is what the viewer's figures may hold together
+// pages must show; `folders` are folders beside it. `figureMegabytes`, when not 0, is what the viewer's figures may hold together
 // (less than it allows of itself): the limit shows with figures a fraction of the size that reach
 // it by default, read in a fraction of the time.
 struct Report {
@@ -286,6 +331,7 @@ struct Report {
     int fillers = 0;
     std::vector<std::string> marks;
     int figureMegabytes = 0;
+    std::vector<std::string> folders; // folders beside the document, by name
 };
 
 // Each report by its name, built only when asked for: together they hold some 160 MB, and a
@@ -321,6 +367,20 @@ inline std::vector<ReportMaker> ReportMakers()
         report("long headings", LongHeadings, none, 0, {"HHHH"}),
         report("other entities", [=] { return around("entities"); }, figure(OtherEntities), 0, {"図の HATCH, RAY, SPLINE, XLINE は描きません"}),
         report("cut short", [=] { return around("cut"); }, figure(CutShort), 0, {"図のファイルが途中で切れています"}),
+        report("array inserts", [=] { return around("array"); }, figure([] { return ArrayInsert(32767, 32767, true); }), 0,
+               {"図の要素が多すぎます（一部を省きます）"}),
+        report("MTEXT of 100,000 characters", [=] { return around("mtext"); }, figure([] { return LongMText(100000); }), 0,
+               {"図の文字列が長すぎます（後を省きます）"}),
+        report("numbers that are none", [=] { return around("nan"); }, figure(NoNumbers), 0,
+               {"図の CIRCLE, LWPOLYLINE は数値が読めないため描きません"}),
+        report("paper space", [=] { return around("paper"); }, figure(PaperSpace), 0, {"図のペーパー空間の要素は描きません"}),
+        report("groups out of step", [=] { return around("step"); }, figure(OutOfStep), 0,
+               {"図のファイルが壊れています（読めない部分を省きます）"}),
+        report("cell text of 10,000 characters in 20 mm",
+               [] { return "@Chart_Begin;\r\nColumn=2;20;30;Switch=4;\r\n0;" + std::string(10000, 'x') + ";b;\r\n@Chart_End;\r\n@Font;Text=after\r\n"; },
+               none, 0, {"表の文字が列の幅の四倍より長いため", "after"}),
+        report("font size of a million points", [] { return std::string("@Font;FontSize=1000000;Text=big\r\n@Font;Text=after\r\n"); }, none, 0,
+               {"数値が範囲外です: FontSize=1000000", "big", "after"}),
         report("smaller faults", SmallerFaults,
                figure([] { return std::string("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n"); }), 0,
                {"縮めて頁に収めます", "列の幅が負です", "図のファイルが途中で切れています"}),
@@ -339,6 +399,11 @@ inline std::vector<ReportMaker> ReportMakers()
                                return r;
                            }};
     };
+    // A folder where the document names a figure.
+    r.emplace_back("folder named as a figure", [] {
+        return Report{"folder named as a figure", "@Grap=d.dxf;Width=30\r\n@Font;Text=after\r\n", {}, 0,
+                      {"図のファイルが通常のファイルではありません: d.dxf", "after"}, 0, {"d.dxf"}};
+    });
     // Read side by side, each reads as it does alone (eight at a time under 1 GB, half of them
     // once ran out of memory).
     std::vector<std::string> hatchMarks;
@@ -417,7 +482,9 @@ inline std::vector<std::string> AllDocuments()
 inline std::vector<std::string> Figures()
 {
     std::vector<std::string> f = {BulgedPolyline(), NestedInserts(), DeepBlocks(1001), PlainText(), AnnouncedCounts(),
-                                  LongTextInserts(), OtherEntities(), CutShort(), Hatch(100000)};
+                                  LongTextInserts(), OtherEntities(), CutShort(), Hatch(100000), ArrayInsert(3, 2, false),
+                                  ArrayInsert(3, 2, true), ArrayInsert(32767, 32767, true), LongMText(100000), NoNumbers(),
+                                  PaperSpace(), OutOfStep()};
     for (std::string& l : LongLines())
         f.push_back(std::move(l));
     return f;

@@ -136,6 +136,13 @@ bool OutOfRange(std::string_view v)
     return ec == std::errc::result_out_of_range || (ec == std::errc() && !(std::fabs(d) <= kMaxKeyNumber));
 }
 
+bool FontSizeFits(std::string_view v)
+{
+    double d = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    return ec != std::errc() || end != v.data() + v.size() || (d >= kMinFontPoints && d <= kMaxFontPoints);
+}
+
 std::optional<int> ToInt(std::string_view s)
 {
     int n = 0;
@@ -214,7 +221,8 @@ Keys ReadKeys(std::string_view rest, const std::vector<std::string_view>& known,
         std::string name(piece.substr(0, eq));
         if (std::find(known.begin(), known.end(), name) == known.end())
             b.problems.push_back("不明なキー: " + Quote(piece));
-        if (IsNumberKey(name) && OutOfRange(piece.substr(eq + 1))) {
+        if (IsNumberKey(name) &&
+            (OutOfRange(piece.substr(eq + 1)) || (name == "FontSize" && !FontSizeFits(piece.substr(eq + 1))))) {
             b.problems.push_back("数値が範囲外です: " + Quote(piece));
             continue;
         }

@@ -104,6 +104,10 @@ struct LoadControl {
     std::atomic<int> read{0};      // how far the load has gone, in thousandths
 };
 
+// The font sizes (points) a document may give: from a footnote's to a title's many times over.
+// Another is refused where it stands, marked.
+constexpr double kMinFontPoints = 1, kMaxFontPoints = 200;
+
 // Reads and parses a document file; "@ADD" includes are taken in at their place (a missing,
 // recursive or refused include becomes an Unknown block). nullopt, with `error`, when the file
 // cannot be read at all or is no CP932 text (UTF-16, binary), or when `control` stopped it.

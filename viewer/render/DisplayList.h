@@ -55,6 +55,10 @@ struct FigurePlace {
     QString name;
 };
 
+// The height (mm) the mark of a figure drawn in part or not at all takes from its box's top: a
+// figure with a mark takes at least this much room, even a flat one.
+constexpr double kFigureMarkRoom = 3.5;
+
 struct DisplayList {
     std::vector<Fill> fills;
     std::vector<Stroke> strokes;

@@ -190,6 +190,7 @@ public:
         m_polyClosed = (d.flags & 1) != 0;
         m_polyFirst = true;
         m_polyStyle = CurrentStyle();
+        m_polyPaper = getAttributes().isInPaperSpace();
     }
     void addVertex(const DL_VertexData& d) override
     {
@@ -246,15 +247,12 @@ public:
         Add(std::move(s));
     }
     // A text past 250 characters comes in chunks (code 3) before its last one (code 1).
-    void addMTextChunk(const std::string& text) override
-    {
-        if (m_mtext.size() < kMaxTextBytes)
-            m_mtext += text;
-    }
+    void addMTextChunk(const std::string& text) override { AddTextPiece(text); }
     void addMText(const DL_MTextData& d) override
     {
         FinishPolyline();
-        const std::string whole = std::move(m_mtext) + d.text;
+        AddTextPiece(d.text);
+        const std::string whole = std::move(m_mtext);
         m_mtext.clear();
         if (!Fits({d.ipx, d.ipy, d.height}))
             return;
@@ -300,6 +298,7 @@ public:
         m_polyClosed = false;
         m_polyFirst = true;
         m_polyStyle = CurrentStyle();
+        m_polyPaper = getAttributes().isInPaperSpace();
     }
     void addLeaderVertex(const DL_LeaderVertexData& d) override
     {
@@ -327,7 +326,7 @@ public:
     void addInsert(const DL_InsertData& d) override
     {
         FinishPolyline();
-        if (!Fits({d.ipx, d.ipy, d.sx, d.sy}))
+        if (!Fits({d.ipx, d.ipy, d.sx, d.sy, d.colSp, d.rowSp}))
             return;
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Insert;
@@ -335,6 +334,9 @@ public:
         s.at = QPointF(d.ipx, d.ipy);
         s.scale = QPointF(d.sx == 0 ? 1 : d.sx, d.sy == 0 ? 1 : d.sy);
         s.angle = d.angle;
+        s.columns = std::max(1, d.cols);
+        s.rows = std::max(1, d.rows);
+        s.spacing = QPointF(s.columns > 1 ? d.colSp : 0, s.rows > 1 ? d.rowSp : 0);
         Add(std::move(s));
     }
     void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData& l) override
@@ -356,6 +358,10 @@ public:
     }
 
     void Finish() { FinishPolyline(); }
+    // Entities of a paper-space layout were met (and left out: the figure is the model).
+    bool PaperSpace() const { return m_paper; }
+    // A text was longer than a figure's text may be: its end is left out.
+    bool TextCut() const { return m_textCut; }
     const std::set<std::string>& NotDrawn() const { return m_notDrawn; }
     // An entity was left out for a coordinate or size beyond any drawing.
     bool OutOfRange() const { return m_outOfRange; }
@@ -363,6 +369,19 @@ public:
     bool Cut() const { return m_cut; }
 
 private:
+    // The pieces of an MTEXT, up to the bytes a text may hold; the last piece (code 1) comes
+    // after the others.
+    void AddTextPiece(const std::string& text)
+    {
+        const std::size_t room = kMaxTextBytes - std::min(kMaxTextBytes, m_mtext.size());
+        if (text.size() <= room) {
+            m_mtext += text;
+            return;
+        }
+        m_textCut = true;
+        m_mtext.append(text, 0, room); // a character cut in two reads as one unknown
+    }
+
     bool Fits(std::initializer_list<double> values)
     {
         for (const double v : values)
@@ -400,8 +419,12 @@ private:
         m_cut = true;
         return false;
     }
-    void Add(DxfFigure::Shape s)
+    void Add(DxfFigure::Shape s, bool paper)
     {
+        if (paper) {
+            m_paper = true;
+            return;
+        }
         const long points = s.kind == DxfFigure::Shape::Kind::Path   ? s.path.elementCount()
                             : s.kind == DxfFigure::Shape::Kind::Text ? TextCost(s.text)
                                                                      : kTextPoints;
@@ -410,11 +433,12 @@ private:
         m_points += points;
         (m_block ? m_block->shapes : m_f.m_model).push_back(std::move(s));
     }
-    void AddPath(const QPainterPath& p, const DxfFigure::Style* style = nullptr)
+    void Add(DxfFigure::Shape s) { Add(std::move(s), getAttributes().isInPaperSpace()); }
+    void AddPath(const QPainterPath& p)
     {
         DxfFigure::Shape s;
         s.path = p;
-        s.style = style ? *style : CurrentStyle();
+        s.style = CurrentStyle();
         Add(std::move(s));
     }
     void AddBulge(QPointF from, QPointF to, double bulge)
@@ -449,8 +473,12 @@ private:
         if (!m_polyFirst && m_polyClosed && m_poly.elementCount() > 1)
             AddBulge(m_prevVertex, m_poly.elementAt(0), m_prevBulge);
         m_polyOpen = false;
-        if (!m_polyFirst)
-            AddPath(m_poly, &m_polyStyle);
+        if (m_polyFirst)
+            return;
+        DxfFigure::Shape s;
+        s.path = m_poly;
+        s.style = m_polyStyle;
+        Add(std::move(s), m_polyPaper);
     }
     void AddDimension(const DL_DimensionData& d, QPointF p1, QPointF p2, QPointF dir)
     {
@@ -505,7 +533,10 @@ private:
     QPointF m_prevVertex;
     double m_prevBulge = 0;
     DxfFigure::Style m_polyStyle;
+    bool m_polyPaper = false;
     std::string m_mtext; // the chunks of the MTEXT being read
+    bool m_textCut = false;
+    bool m_paper = false;
     std::set<std::string> m_notDrawn;
     bool m_outOfRange = false;
     bool m_cut = false;
@@ -621,11 +652,14 @@ void DrawInPieces(QPainter& p, const QPainterPath& path, const std::atomic<bool>
         p.drawPath(piece);
 }
 
-QTransform InsertTransform(const DxfFigure::Shape& s, QPointF base)
+// The copy in column `column` and row `row` of an insert (an array insert's rows and columns run
+// along its rotated axes, unscaled).
+QTransform InsertTransform(const DxfFigure::Shape& s, QPointF base, int column, int row)
 {
     QTransform t;
     t.translate(s.at.x(), s.at.y());
     t.rotate(s.angle);
+    t.translate(column * s.spacing.x(), row * s.spacing.y());
     t.scale(s.scale.x(), s.scale.y());
     t.translate(-base.x(), -base.y());
     return t;
@@ -799,11 +833,22 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         notices << QStringLiteral("図のブロックの入れ子が深すぎます（一部を省きます）");
     for (const std::string& e : reader.NotDrawn())
         prepared.notDrawn.insert(e);
-    QStringList left;
-    for (const std::string& e : prepared.notDrawn)
-        left << QString::fromStdString(text::ToUtf8Lossy(e));
-    if (!left.isEmpty())
-        notices << QStringLiteral("図の %1 は描きません").arg(left.join(QStringLiteral(", ")));
+    auto names = [](const std::set<std::string>& entities) {
+        QStringList l;
+        for (const std::string& e : entities)
+            l << QString::fromStdString(text::ToUtf8Lossy(e));
+        return l.join(QStringLiteral(", "));
+    };
+    if (!prepared.notDrawn.empty())
+        notices << QStringLiteral("図の %1 は描きません").arg(names(prepared.notDrawn));
+    if (!prepared.unread.empty())
+        notices << QStringLiteral("図の %1 は数値が読めないため描きません").arg(names(prepared.unread));
+    if (reader.PaperSpace())
+        notices << QStringLiteral("図のペーパー空間の要素は描きません");
+    if (reader.TextCut())
+        notices << QStringLiteral("図の文字列が長すぎます（後を省きます）");
+    if (prepared.damaged)
+        notices << QStringLiteral("図のファイルが壊れています（読めない部分を省きます）");
     if (prepared.cutLines)
         notices << QStringLiteral("図の長すぎる行の後を省きます");
     if (!prepared.ended)
@@ -855,11 +900,24 @@ void DxfFigure::Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransfo
             const auto b = m_blocks.find(s.text.toStdString());
             walk.tooDeep = walk.tooDeep || (b != m_blocks.end() && depth >= kMaxInsertDepth);
             if (b != m_blocks.end() && depth < kMaxInsertDepth)
-                Grow(r, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1, walk);
+                EachCopy(s, b->second, t, walk,
+                         [&](const QTransform& at) { Grow(r, b->second.shapes, at, depth + 1, walk); });
             break;
         }
         }
     }
+}
+
+void DxfFigure::EachCopy(const Shape& insert, const Block& block, const QTransform& t, Walk& walk,
+                         const std::function<void(const QTransform&)>& copy) const
+{
+    for (int row = 0; row < insert.rows; ++row)
+        for (int column = 0; column < insert.columns; ++column) {
+            if (((row > 0 || column > 0) && (walk.points -= 1) < 0) || walk.points < 0 ||
+                (walk.stop && walk.stop->load()))
+                return;
+            copy(InsertTransform(insert, block.base, column, row) * t);
+        }
 }
 
 QRectF DxfFigure::FitInto(const QRectF& box, int hAlign, int vAlign) const
@@ -921,7 +979,8 @@ void DxfFigure::CollectTexts(std::vector<PlacedText>& out, const std::vector<Sha
         } else if (s.kind == Shape::Kind::Insert) {
             const auto b = m_blocks.find(s.text.toStdString());
             if (b != m_blocks.end() && depth < kMaxInsertDepth)
-                CollectTexts(out, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1, walk);
+                EachCopy(s, b->second, t, walk,
+                         [&](const QTransform& at) { CollectTexts(out, b->second.shapes, at, depth + 1, walk); });
         }
     }
 }
@@ -968,7 +1027,8 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
         case Shape::Kind::Insert: {
             const auto b = m_blocks.find(s.text.toStdString());
             if (b != m_blocks.end() && depth < kMaxInsertDepth)
-                PaintShapes(p, b->second.shapes, InsertTransform(s, b->second.base) * t, depth + 1, walk);
+                EachCopy(s, b->second, t, walk,
+                         [&](const QTransform& at) { PaintShapes(p, b->second.shapes, at, depth + 1, walk); });
             break;
         }
         }
@@ -1117,11 +1177,20 @@ std::shared_ptr<const DxfFigure> DxfCache::GetBeside(const std::filesystem::path
     // Looked up once per name: a document may place one figure a million times.
     auto& known = m_beside[{folder, std::string(name)}];
     if (!known) {
-        if (const auto file = markup::ResolveFigure(folder, name))
+        const QString shown = QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+        if (const auto file = markup::ResolveFigure(folder, name)) {
             known = Get(*file);
-        else
-            known = DxfFigure::Refused(QStringLiteral("図は文書と同じフォルダーのものだけを読みます: ") +
-                                       QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+        } else {
+            // In the folder itself but a folder, a FIFO or a device: no file to read.
+            std::error_code ec;
+            const auto st = std::filesystem::symlink_status(markup::ResolveFile(folder, name), ec);
+            const bool special = !name.empty() && name.front() != '/' && name.find('\0') == std::string_view::npos &&
+                                 !ec && std::filesystem::exists(st) && !std::filesystem::is_symlink(st) &&
+                                 !std::filesystem::is_regular_file(st);
+            known =
+                DxfFigure::Refused(special ? QStringLiteral("図のファイルが通常のファイルではありません: ") + shown
+                                           : QStringLiteral("図は文書と同じフォルダーのものだけを読みます: ") + shown);
+        }
     }
     return known;
 }

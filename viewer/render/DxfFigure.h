@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -42,6 +43,8 @@ public:
         int hAlign = 0;         // Text: 0 left, 1 centre, 2 right
         int vAlign = 0;         // Text: 0 baseline, 1 bottom, 2 middle, 3 top
         QPointF scale{1, 1};    // Insert
+        int columns = 1, rows = 1; // Insert: copies of an array insert, spaced along its own axes
+        QPointF spacing; // Insert: between columns (x) and rows (y)
     };
     struct Block {
         QPointF base;
@@ -101,6 +104,11 @@ private:
         const std::atomic<bool>* stop = nullptr; // painting: given up once set
     };
     static long Cost(const Shape& s);
+    // Calls `copy` with the transform of each copy an insert places (rows × columns of an array
+    // insert) while the walk has points left: each copy past the first costs one, so an array of
+    // a million empty blocks ends too.
+    void EachCopy(const Shape& insert, const Block& block, const QTransform& t, Walk& walk,
+                  const std::function<void(const QTransform&)>& copy) const;
     void PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const;
     void Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const;
     void CollectTexts(std::vector<PlacedText>& out, const std::vector<Shape>& shapes, const QTransform& t, int depth,

@@ -1,6 +1,9 @@
 #include "viewer/render/DxfPrepare.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -17,6 +20,44 @@ bool Drawn(std::string_view name)
                                                   "INSERT", "DIMENSION", "LEADER", "3DFACE", "BLOCK", "ENDBLK",
                                                   "ENDSEC", "SECTION", "EOF"};
     return std::find(std::begin(kDrawn), std::end(kDrawn), name) != std::end(kDrawn);
+}
+
+// Entities that hold others or end them: left in place whatever their numbers.
+bool Structural(std::string_view name)
+{
+    static constexpr std::string_view kStructure[] = {"BLOCK", "ENDBLK", "SECTION", "ENDSEC", "SEQEND", "EOF"};
+    return std::find(std::begin(kStructure), std::end(kStructure), name) != std::end(kStructure);
+}
+
+// What stands where an entity's name belongs: a word of letters, digits and underscores with a
+// letter in it. A number there ("10", "8") is a value read as a group code.
+bool IsName(std::string_view s)
+{
+    bool letter = false;
+    for (const char c : s) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+        letter = letter || std::isalpha(static_cast<unsigned char>(c));
+    }
+    return letter;
+}
+
+// Groups whose values are real numbers.
+bool IsRealCode(int code)
+{
+    return (code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+           (code >= 1010 && code <= 1059);
+}
+
+// A value the reader would take as 0 or as no finite number: "nan", "inf", a word. A number
+// followed by more ("1,5", read as 1.5) passes.
+bool NoNumber(std::string_view v)
+{
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    double d = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    return ec == std::errc::invalid_argument || (ec == std::errc() && !std::isfinite(d));
 }
 
 std::string_view Trimmed(std::string_view s)
@@ -97,6 +138,7 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
     std::string section;
     bool isCode = true, afterSection = false, skipped = false;
     std::size_t codeAt = 0; // where the group's code line begins in the prepared text
+    std::size_t entityAt = 0; // where the entity's name group begins
     int code = 0;
     for (std::size_t at = 0, checkAt = kPiece; at < all.size();) {
         if (at >= checkAt) {
@@ -136,9 +178,13 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
                 break;
             }
             afterSection = value == "SECTION";
+            entityAt = codeAt;
             skipped = (section == "ENTITIES" || section == "BLOCKS") && !Drawn(value);
             if (skipped) {
-                out.notDrawn.insert(entity.name.substr(0, 40));
+                if (IsName(value))
+                    out.notDrawn.insert(entity.name.substr(0, 40));
+                else
+                    out.damaged = true;
                 // Not given to the reader at all: a HATCH of a million edges would take it minutes
                 // and hundreds of megabytes, for nothing drawn.
                 out.text.resize(codeAt);
@@ -156,6 +202,15 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
         }
         if (entity.name.empty())
             continue;
+        if (IsRealCode(code) && NoNumber(value) && (section == "ENTITIES" || section == "BLOCKS") &&
+            !Structural(entity.name)) {
+            // Left out whole: a circle of radius NaN would vanish, a bulge of NaN run straight.
+            out.unread.insert(entity.name);
+            out.text.resize(entityAt);
+            entity = Entity();
+            skipped = true;
+            continue;
+        }
         switch (code) {
         case 10: ++entity.given10; break;
         case 11: ++entity.given11; break;

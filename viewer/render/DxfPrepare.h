@@ -17,6 +17,8 @@ struct PreparedDxf {
     long long largestAnnounced = 0; // the largest count an entity announced
     std::set<std::string> notDrawn; // entities of the drawing that the viewer does not draw
     bool stopped = false;           // `stop` was set: the text is incomplete
+    std::set<std::string> unread; // entities left out for a number that is none (NaN, inf, text)
+    bool damaged = false; // an entity's place holds no entity name: codes out of step
 };
 
 // `bytes` is the file's content. Once `stop` is set the preparing ends within a piece of the text.

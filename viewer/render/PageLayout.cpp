@@ -25,6 +25,10 @@ using markup::BlockKind;
 const QColor kRed(200, 0, 0);
 constexpr double kCellPad = 0.8; // left and right inner space of table cells
 constexpr double kSqueezeLimit = 1.1;
+// A line squeezed further than this no longer reads: it is squeezed no more, marked.
+constexpr double kMinSqueeze = 0.1;
+// A cell's text squeezed further than this is marked (a table's columns stay as they are).
+constexpr double kMinCellSqueeze = 0.25;
 // Far beyond any report; a document asking for more is cut there, marked. The contents pages
 // count too.
 constexpr std::size_t kMaxPages = 5000;
@@ -70,7 +74,7 @@ FontSpec FontOf(const markup::Keys& k, FontSpec f)
 {
     if (k.Has("FontName"))
         f.family = FamilyFor(k.Text("FontName"));
-    if (const auto s = k.Number("FontSize"); s && *s >= 1 && *s <= 200)
+    if (const auto s = k.Number("FontSize"); s && *s >= markup::kMinFontPoints && *s <= markup::kMaxFontPoints)
         f.sizePt = *s;
     if (const auto l = k.Number("ExternalLeading"); l && *l >= 0 && *l <= 500)
         f.leading = *l;
@@ -145,6 +149,7 @@ struct TablePart {
     std::vector<std::vector<std::pair<int, int>>> owner;
     std::vector<std::vector<CellLayout>> laid;
     std::vector<double> rowH;
+    bool squeezedCells = false; // marked once
 };
 
 // Cell text laid out in one part of a table: cells of megabytes, or tens of thousands of cells,
@@ -567,7 +572,7 @@ private:
     {
         Fit(pitch);
         const double avail = std::max(1.0, m_geo.BodyRight() - x);
-        double sx = b.width > avail && b.width > 0 ? std::max(0.1, avail / b.width) : 1.0;
+        double sx = b.width > avail && b.width > 0 ? std::max(kMinSqueeze, avail / b.width) : 1.0;
         if (b.width * sx > avail + 1e-6) {
             // Squeezed past reading, it still stays on the page.
             sx = avail / b.width;
@@ -658,6 +663,7 @@ private:
         const int vAlign = AlignOf(b.keys.Text("Valign"));
         const QString name = QString::fromStdString(b.file);
         const double bodyH = m_geo.BodyBottom() - m_geo.BodyTop();
+        const double markRoom = fig->IsValid() && fig->Notice().isEmpty() ? 0.0 : kFigureMarkRoom;
         auto put = [&](const QRectF& box) {
             const Placed at = Mark();
             pages.back().items.figures.push_back({fig, box, hAlign, vAlign, name});
@@ -673,6 +679,7 @@ private:
                 w *= bodyH / h;
                 h = bodyH;
             }
+            h = std::max(h, markRoom);
             Fit(h, Carry::Figure);
             const double x = m_geo.BodyLeft() + margin + (hAlign == 1 ? (avail - w) / 2 : hAlign == 2 ? avail - w : 0);
             put(QRectF(x, m_y, w, h));
@@ -713,7 +720,8 @@ private:
         }
         put(box);
         if (!atTop)
-            m_floor = fig->IsValid() ? fig->FitInto(box, hAlign, vAlign).bottom() : box.bottom();
+            m_floor = fig->IsValid() ? std::max(fig->FitInto(box, hAlign, vAlign).bottom(), box.top() + markRoom)
+                                     : box.bottom();
     }
 
     void EquationLine(const std::string& l, const FontSpec& f, double margin)
@@ -845,6 +853,11 @@ bool Flow::Table(const Block& b)
                 cl.height += std::max(pitch, l.Height());
             }
             cl.sx = w > innerW && w > 0 ? innerW / w : 1.0;
+            if (cl.sx < kMinCellSqueeze && !part.squeezedCells) {
+                // The text stays in its cell, too narrow to be read there.
+                m_marks.push_back("表の文字が列の幅の四倍より長いため、縮めて列に収めます");
+                part.squeezedCells = true;
+            }
             cl.height += 2 * pad;
             const int last = std::min(rows, r + cell.vSpan) - 1;
             if (last == r) {

@@ -39,6 +39,8 @@ std::filesystem::path Write(const testsupport::TempFolder& dir, const hostile::R
     EXPECT_TRUE(testsupport::WriteFile(dir.File("marks"), marks));
     for (const auto& [name, content] : r.files)
         EXPECT_TRUE(testsupport::WriteFile(dir.File(name), *content));
+    for (const std::string& folder : r.folders)
+        std::filesystem::create_directory(dir.File(folder));
     for (int i = 0; i < r.fillers; ++i)
         EXPECT_TRUE(testsupport::WriteFile(dir.File("other" + std::to_string(i) + ".txt"), ""));
     return dir.File("doc.out");

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -159,6 +160,7 @@ TEST(HostileFigure, ThePointsAFigureExpandsToHaveOneBudgetMarkedWhenSpent)
         {"blocks nested 1,001 deep", hostile::DeepBlocks(1001), "図のブロックの入れ子が深すぎます（一部を省きます）: f.dxf"},
         {"blocks nested 8 deep", hostile::DeepBlocks(8), ""},
         {"10,000 bulged vertices", hostile::Dxf(hostile::Lwpolyline(10000, true)), ""},
+        {"an array insert of a billion copies", hostile::ArrayInsert(32767, 32767, true), "図の要素が多すぎます（一部を省きます）: f.dxf"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), c.dxf));
@@ -199,6 +201,10 @@ TEST(HostileFigure, EveryFigureEndsBoundedWithWhatItLeavesOutNamed)
          "図の HATCH は描きません: f.dxf", ""},
         {"a SOLID alone", Entities("0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n"),
          "図の SOLID は描きません: f.dxf", ""},
+        {"an MTEXT of 100,000 characters", hostile::LongMText(100000), "", "図の文字列が長すぎます（後を省きます）: f.dxf"},
+        {"radii and bulges of NaN and inf", hostile::NoNumbers(), "", "図の CIRCLE, LWPOLYLINE は数値が読めないため描きません: f.dxf"},
+        {"a paper-space line", hostile::PaperSpace(), "", "図のペーパー空間の要素は描きません: f.dxf"},
+        {"groups out of step", hostile::OutOfStep(), "", "図のファイルが壊れています（読めない部分を省きます）、" + cutShort},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), c.dxf));
@@ -212,6 +218,26 @@ TEST(HostileFigure, EveryFigureEndsBoundedWithWhatItLeavesOutNamed)
             },
             std::size_t{1} << 30, 20);
     }
+}
+
+// An array insert draws its rows × columns, as R12 and R2000 write it; an MTEXT of many chunks
+// keeps its last one.
+TEST(HostileFigure, ArrayInsertsAndLongMTextsAreDrawnWhole)
+{
+    testsupport::TempFolder dir;
+    for (const bool r2000 : {false, true}) {
+        const auto f = LoadText(dir, hostile::ArrayInsert(3, 2, r2000));
+        ASSERT_TRUE(f->IsValid()) << f->Error().toStdString();
+        EXPECT_EQ(f->Notice().toStdString(), "");
+        EXPECT_EQ(f->Extents(), QRectF(0, 0, 50, 20)) << "three columns 20 apart, two rows 15 apart; R2000 " << r2000;
+    }
+    const auto f = LoadText(dir, hostile::LongMText(50000));
+    ASSERT_TRUE(f->IsValid()) << f->Error().toStdString();
+    EXPECT_EQ(f->Notice().toStdString(), "");
+    ASSERT_FALSE(f->Shapes().empty());
+    const QString& text = f->Shapes().front().text;
+    EXPECT_EQ(text.size(), 50000);
+    EXPECT_TRUE(text.endsWith('Z'));
 }
 
 // A figure of one flat line fits a box of no height: its mark still reads.
@@ -567,6 +593,43 @@ TEST(HostileLayout, FiguresOutsideTheDocumentsFolderAreRefusedMarked)
                                                 "図は文書と同じフォルダーのものだけを読みます: link.dxf",
                                                 "図は文書と同じフォルダーのものだけを読みます: " + abs, ""}))
         << "a name with another system's folders is read by its last part, beside the document";
+}
+
+TEST(HostileLayout, FilesThatAreNoneBesideTheDocumentAreRefusedForWhatTheyAre)
+{
+    testsupport::TempFolder dir;
+    std::filesystem::create_directory(dir.File("d.dxf"));
+    ASSERT_EQ(::mkfifo(dir.File("p.dxf").c_str(), 0600), 0);
+    const auto l = LayoutOf("@Grap=d.dxf;Width=20\r\n@Grap=p.dxf;Width=20\r\n", dir.Path());
+    std::vector<std::string> errors;
+    for (int i = 0; i < l.PageCount(); ++i)
+        for (const auto& f : l.PageAt(i).items.figures)
+            errors.push_back(f.figure->Error().toStdString());
+    EXPECT_EQ(errors, (std::vector<std::string>{"図のファイルが通常のファイルではありません: d.dxf",
+                                                "図のファイルが通常のファイルではありません: p.dxf"}));
+}
+
+// What a document asks for that a page cannot show is marked where it stands, and a mark takes
+// its room: the line after a flat figure's mark comes below it.
+TEST(HostileLayout, WhatAPageCannotShowIsMarkedInItsRoom)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("flat.dxf"), "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n"));
+    const auto l = LayoutOf("@Font;FontSize=1000000;Text=big\r\n"
+                            "@Chart_Begin;\r\nColumn=2;20;30;Switch=4;\r\n0;" + std::string(100, 'x') + ";b;\r\n@Chart_End;\r\n"
+                            "@Chart_Begin;\r\nColumn=2;20;30;Switch=4;\r\n0;" + std::string(10000, 'x') + ";b;\r\n@Chart_End;\r\n"
+                            "@Chart_Begin;\r\nColumn=2;20;30;Switch=4;\r\n0;" + std::string(20, 'x') + ";b;\r\n@Chart_End;\r\n"
+                            "@Grap=flat.dxf;Width=30\r\n後\r\n",
+                            dir.Path());
+    const QStringList t = Texts(l);
+    EXPECT_EQ(t.filter("数値が範囲外です: FontSize=1000000").size(), 1);
+    EXPECT_EQ(t.filter("表の文字が列の幅の四倍より長いため").size(), 2) << "100 and 10,000 characters; 20 are squeezed unmarked";
+    ASSERT_EQ(l.PageAt(0).items.figures.size(), 1u);
+    const QRectF box = l.PageAt(0).items.figures[0].box;
+    EXPECT_GE(box.height(), render::kFigureMarkRoom);
+    for (const auto& r : l.PageAt(0).items.texts)
+        if (r.text == "後")
+            EXPECT_GE(r.at.y() - r.em, box.top() + 3) << "the line's top under the mark (2 mm letters on a baseline 2.5 mm down)";
 }
 
 TEST(HostileLayout, TablesAndFiguresPlacedOffThePageComeToItsEdgeMarked)
