@@ -305,11 +305,16 @@ inline std::string NoNumbers()
                kLine);
 }
 
-// A line of the model and one of a paper-space layout (group 67), as CAD programs write both in
-// the entities.
+// A line of the model and two of a paper-space layout among the entities, as CAD programs write
+// them: one marked by group 67, one only owned by the layout's block record.
 inline std::string PaperSpace()
 {
-    return Dxf(kLine + "0\nLINE\n5\n35\n330\n1B\n100\nAcDbEntity\n67\n1\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n500\n21\n500\n31\n0\n");
+    const std::string paperLine = "0\nLINE\n5\n35\n330\n1B\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n500\n21\n500\n31\n0\n";
+    return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n5\n9\n70\n2\n"
+           "0\nBLOCK_RECORD\n5\n17\n330\n9\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Model_Space\n"
+           "0\nBLOCK_RECORD\n5\n1B\n330\n9\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Paper_Space\n"
+           "0\nENDTAB\n0\nENDSEC\n" +
+           Dxf(kLine + paperLine + "0\nLINE\n5\n36\n67\n1\n8\n0\n10\n0\n20\n0\n30\n0\n11\n-500\n21\n-500\n31\n0\n");
 }
 
 // A line whose layer lost its value: the groups after it are out of step, values read as codes

@@ -843,7 +843,7 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         notices << QStringLiteral("図の %1 は描きません").arg(names(prepared.notDrawn));
     if (!prepared.unread.empty())
         notices << QStringLiteral("図の %1 は数値が読めないため描きません").arg(names(prepared.unread));
-    if (reader.PaperSpace())
+    if (reader.PaperSpace() || prepared.paperSpace)
         notices << QStringLiteral("図のペーパー空間の要素は描きません");
     if (reader.TextCut())
         notices << QStringLiteral("図の文字列が長すぎます（後を省きます）");

@@ -42,6 +42,18 @@ bool IsName(std::string_view s)
     return letter;
 }
 
+// "*Paper_Space", "*PAPER_SPACE0" …: the block of a paper-space layout.
+bool IsPaperSpace(std::string_view name)
+{
+    constexpr std::string_view kPaper = "*PAPER_SPACE";
+    if (name.size() < kPaper.size())
+        return false;
+    for (std::size_t i = 0; i < kPaper.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != kPaper[i])
+            return false;
+    return true;
+}
+
 // Groups whose values are real numbers.
 bool IsRealCode(int code)
 {
@@ -139,6 +151,10 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
     bool isCode = true, afterSection = false, skipped = false;
     std::size_t codeAt = 0; // where the group's code line begins in the prepared text
     std::size_t entityAt = 0; // where the entity's name group begins
+    // Handles of the blocks of paper-space layouts, from the block records read so far.
+    std::set<std::string> paperOwners;
+    std::string recordHandle;
+    bool paperRecord = false;
     int code = 0;
     for (std::size_t at = 0, checkAt = kPiece; at < all.size();) {
         if (at >= checkAt) {
@@ -171,6 +187,10 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
         isCode = true;
         const std::string_view value = Trimmed(line);
         if (code == 0) {
+            if (paperRecord && !recordHandle.empty())
+                paperOwners.insert(recordHandle);
+            recordHandle.clear();
+            paperRecord = false;
             Settle(entity, out.text);
             entity.name = std::string(value);
             if (value == "EOF") {
@@ -202,10 +222,21 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
         }
         if (entity.name.empty())
             continue;
-        if (IsRealCode(code) && NoNumber(value) && (section == "ENTITIES" || section == "BLOCKS") &&
-            !Structural(entity.name)) {
-            // Left out whole: a circle of radius NaN would vanish, a bulge of NaN run straight.
-            out.unread.insert(entity.name);
+        if (entity.name == "BLOCK_RECORD") {
+            if (code == 5)
+                recordHandle = value;
+            else if (code == 2)
+                paperRecord = IsPaperSpace(value);
+        }
+        const bool drawing = (section == "ENTITIES" || section == "BLOCKS") && !Structural(entity.name);
+        // Left out whole: a circle of radius NaN would vanish, a bulge of NaN run straight.
+        const bool unread = drawing && IsRealCode(code) && NoNumber(value);
+        // The figure is the model: a layout's entities stand among them, owned by its block.
+        const bool paper = drawing && section == "ENTITIES" && code == 330 && paperOwners.contains(std::string(value));
+        if (unread || paper) {
+            if (unread)
+                out.unread.insert(entity.name);
+            out.paperSpace = out.paperSpace || paper;
             out.text.resize(entityAt);
             entity = Entity();
             skipped = true;

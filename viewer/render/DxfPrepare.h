@@ -3,7 +3,8 @@
 // fixed buffer and, given a longer one, reads nothing more for ever; it makes room for as many
 // points as an entity announces before it reads one. Here every line is cut to what the buffer
 // holds, an announced count to the points the entity really gives, and the file ends at its first
-// NUL byte (the zeros a power cut leaves). What was cut or is not drawn is said, to be marked.
+// NUL byte (the zeros a power cut leaves); entities with a number that is none, and those a
+// paper-space layout owns, are left out. What was cut or is not drawn is said, to be marked.
 #include <atomic>
 #include <set>
 #include <string>
@@ -17,8 +18,9 @@ struct PreparedDxf {
     long long largestAnnounced = 0; // the largest count an entity announced
     std::set<std::string> notDrawn; // entities of the drawing that the viewer does not draw
     bool stopped = false;           // `stop` was set: the text is incomplete
-    std::set<std::string> unread; // entities left out for a number that is none (NaN, inf, text)
-    bool damaged = false; // an entity's place holds no entity name: codes out of step
+    std::set<std::string> unread;   // entities left out for a number that is none (NaN, inf, text)
+    bool paperSpace = false;        // entities of a paper-space layout were left out
+    bool damaged = false;           // an entity's place holds no entity name: codes out of step
 };
 
 // `bytes` is the file's content. Once `stop` is set the preparing ends within a piece of the text.

@@ -220,9 +220,9 @@ TEST(HostileFigure, EveryFigureEndsBoundedWithWhatItLeavesOutNamed)
     }
 }
 
-// An array insert draws its rows × columns, as R12 and R2000 write it; an MTEXT of many chunks
-// keeps its last one.
-TEST(HostileFigure, ArrayInsertsAndLongMTextsAreDrawnWhole)
+// An array insert draws its rows × columns, as R12 and R2000 write it; the figure is the model
+// without the layouts' entities; an MTEXT of many chunks keeps its last one.
+TEST(HostileFigure, ArrayInsertsTheModelAndLongMTextsAreDrawnWhole)
 {
     testsupport::TempFolder dir;
     for (const bool r2000 : {false, true}) {
@@ -231,6 +231,9 @@ TEST(HostileFigure, ArrayInsertsAndLongMTextsAreDrawnWhole)
         EXPECT_EQ(f->Notice().toStdString(), "");
         EXPECT_EQ(f->Extents(), QRectF(0, 0, 50, 20)) << "three columns 20 apart, two rows 15 apart; R2000 " << r2000;
     }
+    // Only the model's line: a layout's lines reach 500 away.
+    const auto model = LoadText(dir, hostile::PaperSpace());
+    EXPECT_EQ(model->Extents(), QRectF(0, 0, 100, 50));
     const auto f = LoadText(dir, hostile::LongMText(50000));
     ASSERT_TRUE(f->IsValid()) << f->Error().toStdString();
     EXPECT_EQ(f->Notice().toStdString(), "");
