@@ -336,7 +336,7 @@ struct Report {
     int fillers = 0;
     std::vector<std::string> marks;
     int figureMegabytes = 0;
-    std::vector<std::string> folders; // folders beside the document, by name
+    std::vector<std::string> folders = {}; // folders beside the document, by name
 };
 
 // Each report by its name, built only when asked for: together they hold some 160 MB, and a
