@@ -630,9 +630,14 @@ TEST(HostileLayout, WhatAPageCannotShowIsMarkedInItsRoom)
     ASSERT_EQ(l.PageAt(0).items.figures.size(), 1u);
     const QRectF box = l.PageAt(0).items.figures[0].box;
     EXPECT_GE(box.height(), render::kFigureMarkRoom);
-    for (const auto& r : l.PageAt(0).items.texts)
-        if (r.text == "後")
+    int after = 0;
+    for (const auto& r : l.PageAt(0).items.texts) {
+        if (r.text == "後") {
+            ++after;
             EXPECT_GE(r.at.y() - r.em, box.top() + 3) << "the line's top under the mark (2 mm letters on a baseline 2.5 mm down)";
+        }
+    }
+    EXPECT_EQ(after, 1);
 }
 
 TEST(HostileLayout, TablesAndFiguresPlacedOffThePageComeToItsEdgeMarked)
