@@ -637,6 +637,11 @@ static void ExpectFigureTextsClear(const fs::path& folder, const char* name,
         ++figures;
         for (std::string& f : FigureTextFaults(entry.path()))
             all.push_back(std::move(f));
+        // The viewer draws the whole of our own figures: none is cut by its budgets or marked.
+        const auto figure = render::DxfFigure::Load(entry.path());
+        if (!figure || !figure->IsValid() || !figure->Notice().isEmpty())
+            all.push_back(entry.path().filename().string() + " not drawn whole: " +
+                          (figure ? (figure->IsValid() ? figure->Notice() : figure->Error()).toStdString() : "unread"));
     }
     std::sort(all.begin(), all.end());
     for (const std::string& f : all)
