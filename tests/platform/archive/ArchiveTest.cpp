@@ -14,6 +14,7 @@
 #include <csignal>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -365,6 +366,16 @@ TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
 
 fs::path NotesFolder() { return files::ProgramFolder() / "saves"; }
 
+// The notes of backups there are, those whose backups are gone too.
+std::set<fs::path> NoteNames()
+{
+    std::set<fs::path> notes;
+    std::error_code ec;
+    for (fs::directory_iterator it(NotesFolder(), ec), end; !ec && it != end; it.increment(ec))
+        notes.insert(it->path());
+    return notes;
+}
+
 // The backup that a killed save left under its process number, as a reboot or another user's
 // process would show it: the same number now running (init's, or one of a process started since).
 fs::path ReuseProcessNumber(const fs::path& backup, pid_t now = 1)
@@ -589,6 +600,7 @@ TEST(Archive, TheNextSaveByAnyNameRemovesAKilledSavesPartOfABackup)
     a.Bytes(as.data(), as.size());
     ASSERT_TRUE(a.SaveAtomically(file));
     fs::create_hard_link(file, link);
+    const std::set<fs::path> notesBefore = NoteNames(); // other tests' may be there
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -605,7 +617,7 @@ TEST(Archive, TheNextSaveByAnyNameRemovesAKilledSavesPartOfABackup)
     ASSERT_TRUE(a.SaveAtomically(file));
     EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), (std::vector<std::string>{"Copy.kdd"}));
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), (std::vector<std::string>{"p.kdd"}));
-    EXPECT_TRUE(fs::is_empty(NotesFolder()));
+    EXPECT_EQ(NoteNames(), notesBefore) << "its note went with it";
 }
 
 // The backups a damaged file may be read from: those of ended saves on this machine and all of other
