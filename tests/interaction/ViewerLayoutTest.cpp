@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -49,6 +50,27 @@ void Dismiss(User& u)
 
 } // namespace
 
+// The window lays its document out in steps from a timer. A case holds it where it needs it (so
+// many pages laid out, so far on) before the reader's keys, whatever the machine's speed, and lets
+// it go on after them.
+static QTimer* HoldLayout(zelva::ViewerWindow& w, const std::function<bool()>& reached)
+{
+    auto* stepper = w.findChild<QTimer*>(QStringLiteral("layoutStepper"));
+    while (stepper && stepper->isActive() && !w.LayoutDone() && !reached())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (stepper)
+        stepper->stop();
+    return stepper;
+}
+
+static void LetLayoutGoOn(User& u, zelva::ViewerWindow& w)
+{
+    u.Gui([&] {
+        if (auto* stepper = w.findChild<QTimer*>(QStringLiteral("layoutStepper")); stepper && !w.LayoutDone())
+            stepper->start();
+    });
+}
+
 TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
 {
     // Long enough that a key pressed as soon as the window is active comes while it is laid out
@@ -80,14 +102,16 @@ TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
          },
          [&](zelva::ViewerWindow& w) { return w.View()->Hits().size() == std::size_t(chapters / 100) && Printed(w) == 40; }},
         {"Ctrl+P",
-         [](User& u, auto&) {
+         [](User& u, zelva::ViewerWindow& w) {
              u.Key("p", false, false, true);
+             LetLayoutGoOn(u, w); // the dialog comes once the whole document is laid out
              Dismiss<QPrintDialog>(u);
          },
          [](zelva::ViewerWindow& w) { return Printed(w) == 1; }},
         {"Ctrl+E",
-         [](User& u, auto&) {
+         [](User& u, zelva::ViewerWindow& w) {
              u.Key("e", false, false, true);
+             LetLayoutGoOn(u, w);
              Dismiss<QFileDialog>(u);
          },
          [](zelva::ViewerWindow& w) { return Printed(w) == 1; }},
@@ -99,11 +123,14 @@ TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
             SCOPED_TRACE(std::string(c.name) + (moment ? " halfway" : " at once"));
             zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(doc), "r.out");
             auto* progress = w.findChild<QProgressBar*>();
+            QTimer* stepper = HoldLayout(w, [&] { return w.PageCount() >= 20 && progress->value() >= moment; });
+            ASSERT_TRUE(stepper);
             Play(w, [&](User& u) {
                 ASSERT_TRUE(u.WaitActive(&w));
                 ASSERT_TRUE(u.WaitFor([&] { return w.LayoutDone() || progress->value() >= moment; }));
                 ASSERT_FALSE(u.Gui([&] { return w.LayoutDone(); })) << "the layout still runs";
                 c.keys(u, w);
+                LetLayoutGoOn(u, w);
                 ASSERT_TRUE(u.WaitFor([&] { return w.LayoutDone(); }));
                 EXPECT_TRUE(u.WaitFor([&] { return c.landed(w); }, 3000)) << "on page " << u.Gui([&] { return Printed(w); });
                 EXPECT_FALSE(u.Gui([] { return QApplication::activeModalWidget() != nullptr; }));
@@ -131,7 +158,7 @@ TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
 // ends, the view stays where the reader went.
 TEST(ViewerLayout, TheReadersOwnMoveDropsAWaitingJumpOrFind)
 {
-    // Lines of fifty characters: the layout takes seconds enough for a request and a move.
+    // Lines of fifty characters, the layout held after its first pages: a request and a move meet it running.
     const int chapters = testsupport::AddressLimitWorks() ? 4000 : 1500;
     std::string lines = testsupport::Chapters(chapters);
     const std::string wide = "本文ここに長い行の文字がつづく。ここに長い行の文字がつづく。ここに長い行の文字がつづく。 ";
@@ -183,6 +210,8 @@ TEST(ViewerLayout, TheReadersOwnMoveDropsAWaitingJumpOrFind)
         auto* status = w.findChild<QLabel*>("waiting");
         ASSERT_TRUE(status);
         QScrollBar* bar = w.findChild<QScrollArea*>()->verticalScrollBar();
+        QTimer* stepper = HoldLayout(w, [&] { return w.PageCount() >= 20; });
+        ASSERT_TRUE(stepper);
         Play(w, [&](User& u) {
             ASSERT_TRUE(u.WaitActive(&w));
             c.request(u, w);
@@ -195,6 +224,7 @@ TEST(ViewerLayout, TheReadersOwnMoveDropsAWaitingJumpOrFind)
             EXPECT_TRUE(u.WaitFor([&] { return status->text().isEmpty(); }, 3000)) << "nothing waits any more";
             ASSERT_FALSE(u.Gui([&] { return w.LayoutDone(); })) << "the layout still runs";
             const int reading = u.Gui([&] { return Printed(w); });
+            LetLayoutGoOn(u, w);
             ASSERT_TRUE(u.WaitFor([&] { return w.LayoutDone(); }));
             EXPECT_EQ(u.Gui([&] { return Printed(w); }), reading) << "the view stays where the reader went";
             EXPECT_TRUE(u.Gui([&] { return w.View()->Hits().empty(); })) << "no find was made";

@@ -258,6 +258,7 @@ ViewerWindow::ViewerWindow(std::unique_ptr<render::LayoutJob> job, const QString
     m_cutLabel->setText(cut);
     if (m_job) {
         m_stepper = new QTimer(this);
+        m_stepper->setObjectName(QStringLiteral("layoutStepper"));
         m_stepper->setInterval(0);
         connect(m_stepper, &QTimer::timeout, this, &ViewerWindow::LayoutStep);
         m_stepper->start();
