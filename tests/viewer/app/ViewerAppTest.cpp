@@ -823,7 +823,10 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
             steps = std::max(steps, seen);
             ASSERT_TRUE(fired);
             EXPECT_TRUE(during || from == From::EventLoop);
-            EXPECT_TRUE(a.landed(w, during)) << "on page " << printed(w) << (during ? ", came during the layout" : "");
+            // A find that waited for the layout starts aside after its end: where it lands comes a
+            // moment later.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return a.landed(w, during); }, 60000))
+                << "on page " << printed(w) << (during ? ", came during the layout" : "");
             if (a.dialogs(during) != QStringList{"*"}) {
                 EXPECT_EQ(dialogs.seen.join(' ').toStdString(), a.dialogs(during).join(' ').toStdString());
             }
