@@ -617,7 +617,8 @@ TEST(Archive, TheNextSaveByAnyNameRemovesAKilledSavesPartOfABackup)
     ASSERT_TRUE(a.SaveAtomically(file));
     EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), (std::vector<std::string>{"Copy.kdd"}));
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), (std::vector<std::string>{"p.kdd"}));
-    EXPECT_EQ(NoteNames(), notesBefore) << "its note went with it";
+    for (const fs::path& note : NoteNames()) // a stale one of a file of the same inode may go too
+        EXPECT_TRUE(notesBefore.count(note)) << note << " is left";
 }
 
 // The backups a damaged file may be read from: those of ended saves on this machine and all of other
