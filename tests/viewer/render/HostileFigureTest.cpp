@@ -352,10 +352,13 @@ TEST(HostileFigure, AFigureThatGrowsWhileItIsReadIsReadAsFarAsItWasChecked)
         [&] {
             using namespace std::chrono_literals;
             std::atomic<bool> done{false};
+            std::atomic<int> read{0};
             std::thread growing([&] {
                 for (int cycle = 0; cycle < 4; ++cycle) {
                     EXPECT_EQ(::truncate(file.c_str(), static_cast<off_t>(dxf.size())), 0);
-                    std::this_thread::sleep_for(2ms);
+                    // At its own size until a read has begun and ended there, however busy the machine.
+                    for (const int before = read.load(); read.load() <= before + 1;)
+                        std::this_thread::sleep_for(1ms);
                     for (off_t size = static_cast<off_t>(dxf.size()); size < off_t{40} << 20; size += off_t{64} << 10)
                         ::truncate(file.c_str(), size);
                     ::truncate(file.c_str(), off_t{4} << 30);
@@ -363,7 +366,6 @@ TEST(HostileFigure, AFigureThatGrowsWhileItIsReadIsReadAsFarAsItWasChecked)
                 }
                 done.store(true);
             });
-            int read = 0;
             while (!done.load()) {
                 const auto f = render::DxfFigure::Load(file);
                 if (f->IsValid()) {
@@ -374,7 +376,7 @@ TEST(HostileFigure, AFigureThatGrowsWhileItIsReadIsReadAsFarAsItWasChecked)
                 }
             }
             growing.join();
-            EXPECT_GT(read, 0) << "the figure was read at its size";
+            EXPECT_GT(read.load(), 0) << "the figure was read at its size";
         },
         std::size_t{1} << 30, 30);
 }
