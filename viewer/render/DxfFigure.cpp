@@ -560,30 +560,41 @@ QPolygonF TextCorners(const DxfFigure::Shape& s)
     return t.map(QPolygonF(QRectF(x0, y0, w, h)));
 }
 
-// Draws a path a few thousand points at a time: the PDF writer takes time growing with the square
-// of one path's length, a minute for the two million points a figure may hold. Such a path leaves
-// out the points of a line less than a pixel of the device (a dot of a PDF) from the last one
-// drawn: on a screen they take seconds, and the line passes within a pixel of each.
+// Draws a path, given in the figure's units and mapped by `t`, a few thousand points at a time:
+// the PDF writer takes time growing with the square of one path's length, a minute for the two
+// million points a figure may hold. Such a path leaves out the points of a line less than a pixel
+// of the device (a dot of a PDF) from the last one drawn: on a screen they take seconds, and the
+// line passes within a pixel of each.
 //
 // On a raster device (the window's images) the lines go one by one in device pixels, square-capped
 // so that a polyline's corners stay closed. The rasterizer draws a line alone in time of its
 // pixels, but a pen wider than a pixel, or any pen under a scale that differs across and down (a
 // page's pixels are rounded either way), by filling the outline of the whole path, in time growing
 // with the lines' crossings: 38 s of CPU for five thousand points scattered over a figure, against
-// 0.2 s line by line. Once `stop` is set the drawing ends between pieces.
-void DrawInPieces(QPainter& p, const QPainterPath& path, const std::atomic<bool>* stop)
+// 0.2 s line by line.
+//
+// The path is read where it lies, point by point, never copied whole first: once `stop` is set the
+// drawing ends within a piece, wherever it was.
+void DrawInPieces(QPainter& p, const QPainterPath& path, const QTransform& t, const std::atomic<bool>* stop)
 {
     constexpr int kPiece = 4000;
     const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
     const int n = path.elementCount();
     if (n <= kPiece && !raster) {
-        p.drawPath(path);
+        p.drawPath(t.map(path));
         return;
     }
-    const QTransform toDevice = p.combinedTransform();
+    const QTransform toDevice = t * p.combinedTransform();
     auto nearDrawn = [&](QPointF at, QPointF drawn) {
         const QPointF d = at - drawn;
         return d.x() * d.x() + d.y() * d.y() < 1.0;
+    };
+    auto stopped = [stop] { return stop && stop->load(); };
+    // A curve's chords, from the point before it.
+    auto chords = [&](int i) {
+        QPainterPath curve(QPointF(path.elementAt(i - 1)));
+        curve.cubicTo(path.elementAt(i), path.elementAt(i + 1), path.elementAt(i + 2));
+        return curve.toSubpathPolygons().value(0);
     };
     if (raster) {
         p.save();
@@ -598,23 +609,34 @@ void DrawInPieces(QPainter& p, const QPainterPath& path, const std::atomic<bool>
             if (!lines.empty())
                 p.drawLines(lines.data(), static_cast<int>(lines.size()));
             lines.clear();
-            return !(stop && stop->load());
+            return !stopped();
         };
-        // Curves come as their chords.
+        QPointF drawn;
+        // A point within a pixel of the last one drawn is left out, but for a subpath's last.
+        auto lineTo = [&](QPointF at, bool last) {
+            if (!last && nearDrawn(at, drawn))
+                return true;
+            lines.emplace_back(drawn, at);
+            drawn = at;
+            return lines.size() < static_cast<std::size_t>(kPiece) || flush();
+        };
         bool going = true;
-        for (const QPolygonF& poly : path.toSubpathPolygons()) {
-            QPointF drawn = toDevice.map(poly.value(0));
-            for (qsizetype i = 1; going && i < poly.size(); ++i) {
-                const QPointF at = toDevice.map(poly[i]);
-                if (i + 1 < poly.size() && nearDrawn(at, drawn))
-                    continue;
-                lines.emplace_back(drawn, at);
-                drawn = at;
-                if (lines.size() >= static_cast<std::size_t>(kPiece))
-                    going = flush();
+        for (int i = 0; going && i < n; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.isMoveTo()) {
+                drawn = toDevice.map(QPointF(e));
+            } else if (e.isLineTo()) {
+                const bool last = i + 1 >= n || path.elementAt(i + 1).isMoveTo();
+                going = lineTo(toDevice.map(QPointF(e)), last);
+            } else if (e.isCurveTo() && i + 2 < n) {
+                const QPolygonF curve = chords(i);
+                i += 2;
+                const bool last = i + 1 >= n || path.elementAt(i + 1).isMoveTo();
+                for (qsizetype c = 1; going && c < curve.size(); ++c)
+                    going = lineTo(toDevice.map(curve[c]), last && c + 1 == curve.size());
             }
-            if (!going)
-                break;
+            if (i % kPiece == 0 && stopped())
+                going = false;
         }
         flush();
         p.restore();
@@ -625,7 +647,7 @@ void DrawInPieces(QPainter& p, const QPainterPath& path, const std::atomic<bool>
     for (int i = 0; i < n; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (e.isMoveTo()) {
-            piece.moveTo(e);
+            piece.moveTo(t.map(QPointF(e)));
             drawn = toDevice.map(QPointF(e));
         } else if (e.isLineTo()) {
             const QPointF at = toDevice.map(QPointF(e));
@@ -633,15 +655,15 @@ void DrawInPieces(QPainter& p, const QPainterPath& path, const std::atomic<bool>
             if (!last && nearDrawn(at, drawn))
                 continue;
             drawn = at;
-            piece.lineTo(e);
+            piece.lineTo(t.map(QPointF(e)));
         } else if (e.isCurveTo() && i + 2 < n) {
-            piece.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            piece.cubicTo(t.map(QPointF(e)), t.map(QPointF(path.elementAt(i + 1))), t.map(QPointF(path.elementAt(i + 2))));
             drawn = toDevice.map(QPointF(path.elementAt(i + 2)));
             i += 2;
         }
         if (piece.elementCount() >= kPiece) {
             p.drawPath(piece);
-            if (stop && stop->load())
+            if (stopped())
                 return;
             const QPointF last = piece.currentPosition();
             piece = QPainterPath();
@@ -996,7 +1018,7 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
             return;
         p.setPen(QPen(runStyle.color, kPenMm, runStyle.line, Qt::FlatCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
-        DrawInPieces(p, t.map(run), walk.stop);
+        DrawInPieces(p, run, t, walk.stop);
         run.clear();
     };
     for (const Shape& s : shapes) {
