@@ -113,8 +113,7 @@ case "${1:-}" in
          # dependence, the generated matrices (label matrix) for faults of many projects and the
          # hostile-input tests (label matrix too) for bounds on work, which the plain build has
          # already done; the fuzz targets' replays here take the hostile inputs under the sanitizers.
-         # The interaction suite (label interaction) mostly waits on a real window manager; the
-         # dialogs it drives run under the sanitizers in the offscreen dialog tests.
+         # The interaction suite (label interaction) is not built there (tests/CMakeLists.txt).
          if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
            rm -rf build-asan  # made by GCC before
          fi
