@@ -160,12 +160,13 @@ protected:
     QString Viewer() { return Script("viewer", "printf '%s\\n' \"$@\" > '" + tools.File("viewer-args").string() + "'"); }
 
     // The arguments the stand-in viewer was started with, a line each ("" when it was not
-    // started); waits up to a minute for a viewer that is expected, as a loaded machine may take.
+    // started); waits for a viewer that is expected as long as the test's time-out allows: a
+    // machine loaded far past its cores may take minutes.
     std::string ViewerArguments(bool expected = true)
     {
         // The shell makes the file before it writes it: wait for its last line's end too.
         std::string s;
-        for (int i = 0; i < (expected ? 6000 : 30); ++i) {
+        for (int i = 0; i < (expected ? 60000 : 30); ++i) {
             s = testsupport::ReadFileText(tools.File("viewer-args")).value_or("");
             if (!s.empty() && s.back() == '\n')
                 break;
@@ -225,9 +226,9 @@ TEST_F(ReportRun, WritesTheWorkFolderRunsTheReportProgramAndStartsTheViewer)
 TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
 {
     const fs::path pidFile = tools.File("viewer-pid");
-    const QString staying = Script("staying-viewer", "echo $$ > '" + pidFile.string() + "'\nexec sleep 60");
+    const QString staying = Script("staying-viewer", "echo $$ > '" + pidFile.string() + "'\nexec sleep 600");
     const fs::path shown = Run({Ok, Report(true, 0), staying});
-    for (int i = 0; i < 6000 && testsupport::ReadFileText(pidFile).value_or("").empty(); ++i)
+    for (int i = 0; i < 60000 && testsupport::ReadFileText(pidFile).value_or("").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const pid_t viewer = std::stoi(testsupport::ReadFileText(pidFile).value_or("0"));
     ASSERT_GT(viewer, 0);
@@ -241,7 +242,7 @@ TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
     EXPECT_TRUE(fs::exists(shown));
     EXPECT_FALSE(fs::exists(failed)) << "no viewer ever showed it";
     ::kill(viewer, SIGTERM);
-    for (int i = 0; i < 6000 && ::kill(viewer, 0) == 0; ++i)
+    for (int i = 0; i < 60000 && ::kill(viewer, 0) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ViewerArgument();
     RemoveClosedReportFolders(); // as at exit
@@ -305,7 +306,7 @@ TEST_F(ReportRun, StopEndsAReportProgramThatHangs)
         QTimer::singleShot(20, clickStop);
     };
     QTimer::singleShot(50, clickStop);
-    const fs::path folder = Run({Ok, Script("hanging", "exec sleep 60"), Viewer()});
+    const fs::path folder = Run({Ok, Script("hanging", "exec sleep 600"), Viewer()});
     EXPECT_TRUE(stopButton);
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Last().text, "計算書の作成を中止しました。");

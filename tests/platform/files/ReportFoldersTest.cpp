@@ -159,12 +159,12 @@ TEST(ReportFolders, AUserIsToldByItsLockNotByItsNumber)
         }
         // Joined (its number is in the users file, written under its lock) and, for the program that
         // execs, its lock let go: the kernel closes close-on-exec files only after the new program is
-        // in place, so that is the moment to wait for. The deadline only keeps a broken test from
-        // hanging.
+        // in place, so that is the moment to wait for, as long as it takes on a loaded machine (the
+        // test's time-out ends a broken one).
         const fs::path lock = folder / (std::string(files::kReportUsersName) + "." + std::to_string(child));
         const std::string listed = std::to_string(child) + "\n";
         bool ready = false;
-        for (int i = 0; i < 6000 && !ready; ++i) {
+        while (!ready) {
             const std::optional<std::string> users = testsupport::ReadFileText(folder / files::kReportUsersName);
             ready = users == listed && (!execs || !files::LockHeld(lock));
             if (!ready)

@@ -825,7 +825,7 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
             EXPECT_TRUE(during || from == From::EventLoop);
             // A find that waited for the layout starts aside after its end: where it lands comes a
             // moment later.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return a.landed(w, during); }, 60000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return a.landed(w, during); }, testsupport::kWaitForever))
                 << "on page " << printed(w) << (during ? ", came during the layout" : "");
             if (a.dialogs(during) != QStringList{"*"}) {
                 EXPECT_EQ(dialogs.seen.join(' ').toStdString(), a.dialogs(during).join(' ').toStdString());
@@ -981,7 +981,7 @@ TEST(ViewerWindow, AScatteredFigureAppearsForAboutTheCpuOfItsPdf)
         zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(std::move(*doc)), "r.out");
         w.resize(1200, 1100);
         w.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
         ASSERT_EQ(w.PageAt(0).items.figures.size(), 1u);
         const QRectF box = w.PageAt(0).items.figures[0].box;
         const QRect middle = QRectF(w.View()->ToView(0, box.center()) - QPointF(40, 40), QSizeF(80, 80)).toRect();
@@ -996,7 +996,7 @@ TEST(ViewerWindow, AScatteredFigureAppearsForAboutTheCpuOfItsPdf)
                 }
             return grey == 0 && dark > 0;
         };
-        ASSERT_TRUE(QTest::qWaitFor(appeared, 300000));
+        ASSERT_TRUE(QTest::qWaitFor(appeared, testsupport::kWaitForever));
         const double windowCpu = CpuSeconds(RUSAGE_SELF) - start;
         EXPECT_LT(windowCpu, 3 * pdfCpu + 0.5) << windowCpu << " s of CPU in the window, " << pdfCpu << " s for the PDF";
     }

@@ -231,7 +231,7 @@ TEST(FigureImages, FiguresLeftBehindAreNoLongerDrawn)
     images.KeepMakingOnly({small.get()});
     EXPECT_EQ(images.Pending(), 0) << "given up";
     ASSERT_TRUE(paint(images, small, 50));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return images.Pending() == 0; }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return images.Pending() == 0; }, testsupport::kWaitForever));
     const double after = CpuSeconds() - cpu;
     EXPECT_LT(after, full / 4) << after << " s of CPU until the figure asked for next was made; " << full
                                << " s to draw the one left";

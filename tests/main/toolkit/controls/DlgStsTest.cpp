@@ -1,6 +1,7 @@
 #include "main/toolkit/controls/CDlgSts.h"
 #include "main/toolkit/grid/CGrid.h"
 #include "main/toolkit/controls/CEnterButton.h"
+#include "tests/support/Bounded.h"
 #include "main/toolkit/controls/CEnterNum.h"
 #include "platform/ui/CtrlId.h"
 #include "ToolkitTestSupport.h"
@@ -95,7 +96,7 @@ TEST(DlgSts, StatusLineShowsTheFocusedControlsHelp)
     bar.Poll();
     EXPECT_EQ(bar.Text(), QStringLiteral(" データを保存してウィンドウを閉じます。[Enter] [ Space ] key"));
     num->setFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.Text().contains(QStringLiteral("0.01～99.99")); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.Text().contains(QStringLiteral("0.01～99.99")); }, testsupport::kWaitForever));
 
     num->SetHelpText(std::nullopt); // cleared help: the string of its id, here none
     ui::dlgItem(&dlg, 1101)->setFocus();

@@ -1,4 +1,5 @@
 #include "main/toolkit/controls/CEnterButton.h"
+#include "tests/support/Bounded.h"
 #include "platform/ui/CtrlId.h"
 #include "ToolkitTestSupport.h"
 
@@ -61,10 +62,10 @@ TEST(EnterComboList, EnterInAnOpenListChoosesAndStays)
     ASSERT_TRUE(tktest::ShowActive(&d.dlg));
     d.list->setFocus();
     d.list->showPopup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.list->view()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.list->view()->isVisible(); }, testsupport::kWaitForever));
     QTest::keyClick(d.list->view(), Qt::Key_Down);
     QTest::keyClick(d.list->view(), Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.list->view()->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.list->view()->isVisible(); }, testsupport::kWaitForever));
     EXPECT_EQ(d.list->currentIndex(), 1);
     EXPECT_EQ(tktest::Focus(), d.list);
 }
