@@ -52,7 +52,9 @@ configure_and_build() {  # <build dir> [cmake args...]
 
 run_tests() {  # <build dir> [ctest args...]
   local dir=$1; shift
-  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600 "$@" && return 0
+  # Two more than cores, as the build: many tests spend part of their time waiting on a child
+  # process, a window manager or a timer, and leave their core to another.
+  ctest --test-dir "$dir" --output-on-failure --parallel "$(( $(nproc) + 2 ))" --timeout 600 "$@" && return 0
   # The interaction suite drives a real window manager, which on a heavily loaded machine can give a
   # window its focus later than the tests wait. When only those tests failed they run once more,
   # alone; any other failure stands.
