@@ -349,6 +349,20 @@ void DxfDrawing::AnchorLastText(DxfPoint object, DxfPoint end)
         }
 }
 
+void DxfDrawing::AnchorLastText(const std::vector<DxfPoint>& outline)
+{
+    if (outline.size() < 3 || !std::all_of(outline.begin(), outline.end(), [](const DxfPoint& p) {
+            return std::isfinite(p.x) && std::isfinite(p.y);
+        }))
+        return;
+    AnchorLastText(outline.front(), outline.front());
+    for (auto e = m_entities.rbegin(); e != m_entities.rend(); ++e)
+        if (e->kind == DxfEntity::Kind::Text) {
+            e->area = outline;
+            return;
+        }
+}
+
 bool DxfDrawing::Extents(DxfPoint& min, DxfPoint& max) const
 {
     min = m_extentMin;

@@ -39,6 +39,9 @@ struct DxfEntity {
     DxfPoint anchor, anchorEnd;
     bool tied = false; // what it labels was given (a dimension's text, AnchorLastText)
     double drawnHeight = 0;
+    // Text: what it labels is the area this outline encloses (a layer's band), when it has three
+    // points or more.
+    std::vector<DxfPoint> area;
 };
 
 // The width a text is given in a drawing (dimension texts are centred by it): ASCII and half-width
@@ -103,6 +106,8 @@ public:
     // letter set apart from its curve's end) or the line to `end` (a dimension's).
     void AnchorLastText(DxfPoint object);
     void AnchorLastText(DxfPoint object, DxfPoint end);
+    // Ties the text drawn last to the area the outline encloses (three points or more).
+    void AnchorLastText(const std::vector<DxfPoint>& outline);
 
     // ---- for tests and diagnostics ----
     // The entities collected so far (an open polyline not included).

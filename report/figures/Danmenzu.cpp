@@ -23,6 +23,9 @@ using UnitKeta::IsNearEqual;
 // Loops whose length comes from the records stop here, so bad data cannot stall a figure (a
 // load 5 km wide at one arrow every 5 units).
 constexpr int kMaxSteps = 1000;
+// Places tried for a layer name along one line: half a text height apart across any figure's
+// width, fewer and further apart only on a layer wider than a figure.
+constexpr int kNamePlaces = 256;
 
 int Bounded(int count, int limit) { return std::clamp(count, 0, limit); }
 
@@ -35,6 +38,63 @@ struct Frame {
 bool IsZeroPoint(const MoridoLayerRecord& layer, int j)
 {
     return IsNearEqual(layer.x[j], 0) && IsNearEqual(layer.y[j], 0);
+}
+
+// A layer's band as its outline encloses it, in figure units.
+struct Band {
+    int layer;
+    std::vector<DxfPoint> outline;
+};
+
+bool Inside(const std::vector<DxfPoint>& poly, DxfPoint p)
+{
+    bool in = false;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+            p.x < poly[j].x + (poly[i].x - poly[j].x) * (p.y - poly[j].y) / (poly[i].y - poly[j].y))
+            in = !in;
+    return poly.size() >= 3 && in;
+}
+
+double Area(const std::vector<DxfPoint>& poly)
+{
+    double a = 0;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        a += (poly[j].x - poly[i].x) * (poly[j].y + poly[i].y);
+    return std::fabs(a) / 2;
+}
+
+double ToOutline(const std::vector<DxfPoint>& poly, DxfPoint p)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const double dx = poly[i].x - poly[j].x, dy = poly[i].y - poly[j].y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((p.x - poly[j].x) * dx + (p.y - poly[j].y) * dy) / len2, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(p.x - (poly[j].x + t * dx), p.y - (poly[j].y + t * dy)));
+    }
+    return best;
+}
+
+// The layer whose band a point stands in: of the outlines around it the smallest (a widening's
+// outline runs around the old levee it widens); outside every outline, the nearest.
+int BandAt(const std::vector<Band>& bands, DxfPoint p)
+{
+    int owner = 0;
+    double smallest = std::numeric_limits<double>::infinity(), nearest = smallest;
+    bool inside = false;
+    for (const Band& b : bands) {
+        if (Inside(b.outline, p)) {
+            if (const double a = Area(b.outline); !inside || a < smallest) {
+                owner = b.layer;
+                smallest = a;
+            }
+            inside = true;
+        } else if (const double d = ToOutline(b.outline, p); !inside && !b.outline.empty() && d < nearest) {
+            owner = b.layer;
+            nearest = d;
+        }
+    }
+    return owner;
 }
 
 // Closing rule (1 to its own point 1, 2 to point 4 of layer 1, 3 from its point 1 to point 1 of
@@ -67,8 +127,11 @@ std::pair<int, int> ClosingRule(int moridoType, int layer)
 // later) runs through it there, further along the base, up to the layer's width; with no room
 // there (a culvert filling the layer), under the layer's top, row by row down to its base and
 // smaller down to the floor of fitted texts, so that it never stands in the band of a layer above;
-// the topmost layer, with no room inside it either, on its top.
-void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost)
+// the topmost layer, with no room inside it either, on its top. A place whose middle stands in
+// the band of another layer (over the old levee's slope, in the widening around it) is no place
+// for it.
+void PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
+                    const std::vector<Band>& bands, int own)
 {
     const double height = d.TextHeight();
     const std::string name = "　" + figure::TrimRight(layer.layerName);
@@ -77,13 +140,26 @@ void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer
     const bool culvert = f.sx == f.sy && HakotaiBand(f.x0, f.y0, f.sx, cx1, cx2, lowest, highest);
     auto clear = [&](const figure::Box& b) {
         const bool onCulvert = culvert && b.left < cx2 && b.right > cx1 && b.bottom < highest && b.top > lowest;
-        return !onCulvert && figure::IsClear(d, b);
+        return !onCulvert && BandAt(bands, {(b.left + b.right) / 2, (b.bottom + b.top) / 2}) == own &&
+               figure::IsClear(d, b);
     };
-    for (double shift = 0; shift < width; shift += height / 2)
-        if (clear(figure::AlignedTextBox(x + shift, y, name, height, 1, 4))) {
-            Jijyu::DrawTextAligned(d, x + shift, y, name, height, 1, 4);
-            return;
-        }
+    // Along a line a fixed number of places at most, half a text height apart or spread evenly
+    // over a layer too wide for that: a wide or odd layer costs no more than a narrow one.
+    auto along = [&](double x0, double y0) {
+        const int places = !(width > 0) ? 0
+                           : height > 0 && std::isfinite(width)
+                               ? static_cast<int>(std::min<double>(kNamePlaces, std::ceil(width / (height / 2))))
+                               : 1;
+        const double step = places > 1 ? std::max(height / 2, width / places) : 0;
+        for (int k = 0; k < places; ++k)
+            if (clear(figure::AlignedTextBox(x0 + k * step, y0, name, height, 1, 4))) {
+                Jijyu::DrawTextAligned(d, x0 + k * step, y0, name, height, 1, 4);
+                return true;
+            }
+        return false;
+    };
+    if (along(x, y))
+        return;
     int top = 1;
     double base = layer.y[1];
     for (int j = 2; j <= rpt::kMoridoPoints; ++j) {
@@ -96,7 +172,7 @@ void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer
     const double floor = height * figure::kLabelFloorRatio;
     int tries = height > 0 ? 10 * kMaxSteps : 0; // a crowded figure gives up rather than stall
     for (double h = height; h > floor - 1e-9 && tries > 0; h -= height / 10)
-        for (double row = yTop; row - yBase >= h && tries > 0; row -= h / 2)
+        for (double row = yTop; row - yBase >= h && --tries > 0; row -= h / 2)
             for (double shift = 0; xTop + shift < x + width && --tries > 0; shift += h / 2) {
                 const figure::Box b = figure::AlignedTextBox(xTop + shift, row, name, h, 2, 4);
                 if (b.bottom >= yBase && clear(b)) {
@@ -104,13 +180,19 @@ void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer
                     return;
                 }
             }
-    if (topmost)
-        for (double shift = 0; shift < width; shift += height / 2)
-            if (clear(figure::AlignedTextBox(xTop + shift, yTop, name, height, 1, 4))) {
-                Jijyu::DrawTextAligned(d, xTop + shift, yTop, name, height, 1, 4);
-                return;
-            }
+    if (topmost && along(xTop, yTop))
+        return;
     Jijyu::DrawTextAligned(d, x, y, name, height, 1, 4);
+}
+
+// The name placed as above, tied to its band, so that a check can tell which band it names.
+void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
+                   const std::vector<Band>& bands, int own)
+{
+    PlaceLayerName(d, f, layer, width, topmost, bands, own);
+    for (const Band& b : bands)
+        if (b.layer == own)
+            d.AnchorLastText(b.outline);
 }
 
 // The last vertex of a free polygon: two zero points in a row end the list before them.
@@ -197,6 +279,8 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
 
     drawing.SetColor(3);
     std::vector<int> named; // layers with an outline, named once all outlines are drawn
+    std::vector<Band> bands;
+    auto at = [&](int i, int j) { return DxfPoint{f.X(Inp06.layer[i].x[j]), f.Y(Inp06.layer[i].y[j])}; };
     for (int i = 1; i <= layers; ++i) {
         if (!IsMoridoLayerSet(i))
             continue;
@@ -218,13 +302,24 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
                 line(P(i, reached), P(1, 4));
             else
                 line(P(i, 1), P(1, 1));
+            Band band{i, {}};
+            if (rule == 3)
+                band.outline.push_back(at(1, 1));
+            for (int j = 1; j <= reached; ++j)
+                band.outline.push_back(at(i, j));
+            if (rule == 2)
+                band.outline.push_back(at(1, 4));
+            bands.push_back(std::move(band));
         } else {
             const int n = FreePolygonEnd(layer);
+            Band band{i, {at(i, 1)}};
             for (int j = 2; j <= n; ++j) {
                 if (j == 2)
                     named.push_back(i);
                 line(P(i, j), P(i, j - 1));
+                band.outline.push_back(at(i, j));
             }
+            bands.push_back(std::move(band));
         }
     }
     double highest = -std::numeric_limits<double>::infinity();
@@ -236,7 +331,7 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
         for (int j = 2; j <= rpt::kMoridoPoints; ++j)
             right = std::max(right, layer.x[j]);
         const double top = *std::max_element(layer.y + 1, layer.y + rpt::kMoridoPoints + 1);
-        DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx, top >= highest);
+        DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx, top >= highest, bands, i);
     }
 
     drawing.SetColor(1);

@@ -213,9 +213,27 @@ double Distance(V a, V b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // Objects closer than this part of a text's height are one place to its reader.
 constexpr double kOnePlace = 0.25;
 
-// The point of what a text labels nearest to p: of its line, or its point.
+// The point of what a text labels nearest to p: of its line, or its point; p itself inside the area
+// it labels, else the nearest point of the area's outline.
 V NearestOfAnchor(const DxfEntity& e, V p)
 {
+    if (e.area.size() >= 3) {
+        bool inside = false;
+        V best{};
+        double bestDistance = 0;
+        for (std::size_t i = 0, j = e.area.size() - 1; i < e.area.size(); j = i++) {
+            const V a{e.area[j].x, e.area[j].y}, b{e.area[i].x, e.area[i].y}, ab = b - a;
+            if ((b.y > p.y) != (a.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y))
+                inside = !inside;
+            const double len2 = Dot(ab, ab);
+            const V q = len2 > 0 ? a + ab * std::clamp(Dot(p - a, ab) / len2, 0.0, 1.0) : a;
+            if (const double dist = std::hypot(q.x - p.x, q.y - p.y); i == 0 || dist < bestDistance) {
+                best = q;
+                bestDistance = dist;
+            }
+        }
+        return inside ? p : best;
+    }
     const V a{e.anchor.x, e.anchor.y}, b{e.anchorEnd.x, e.anchorEnd.y}, ab = b - a;
     const double len2 = Dot(ab, ab);
     return len2 > 0 ? a + ab * std::clamp(Dot(p - a, ab) / len2, 0.0, 1.0) : a;

@@ -53,6 +53,7 @@ struct Project {
     bool longNames = false;  // every name as long as its record holds
     bool snow = false;
     bool camber = false;
+    bool widening = false;   // the levee as an old one inside a widening around it (a typed embankment)
 };
 
 // gtest prints a project by its name.
@@ -375,6 +376,19 @@ inline void Build(const Project& p)
         Name(layer.layerName, Label(p, l == 0 ? "盛土" : "嵩上げ盛土", "築堤土", kMoridoLayerNameSize));
     }
     m.layer[1].surcharge[1] = 10.0 * f;
+    if (p.widening) {
+        // A small old levee 3 m high near the widening's toe, its crest narrower than its name.
+        m.settingMode = 1;
+        m.moridoType = 2;
+        const double old[] = {6, 10, 12, 16, 0}, oldY[] = {0, 3, 3, 0, 0};
+        std::copy_n(old, 5, m.layer[0].x);
+        std::copy_n(oldY, 5, m.layer[0].y);
+        std::copy_n(xs0, 5, m.layer[1].x);
+        std::copy_n(ys0, 5, m.layer[1].y);
+        std::fill(std::begin(m.layer[1].surcharge), std::end(m.layer[1].surcharge), 0.0);
+        Name(m.layer[0].layerName, "旧堤");
+        Name(m.layer[1].layerName, "拡幅盛土");
+    }
 
     // Strip loads made from the embankment by the calculation.
     g_Load.widthB = 10.0;

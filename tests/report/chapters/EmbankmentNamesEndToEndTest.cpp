@@ -91,8 +91,10 @@ TEST(EmbankmentNamesEndToEnd, EachNameStandsInItsOwnLayer)
             const double y = t.points.at(0).y;
             EXPECT_EQ(t.rotation, 0) << t.text;
             EXPECT_GE(y, bottom - 1e-6) << t.text << " layer " << i + 1;
-            // The topmost layer's name may rise above its top (a thin crest), never start there.
-            EXPECT_LE(bands[i].second < high ? y + t.height : y, top + 1e-6)
+            // The topmost layer's name may rise above its top (a thin crest) or, with no place
+            // in its band, stand on its top line, where no layer is above it.
+            const bool topmost = bands[i].second >= high;
+            EXPECT_LE(topmost ? y : y + t.height, topmost ? top + t.height / 3 + 1e-6 : top + 1e-6)
                 << t.text << " layer " << i + 1 << ": at " << y << ", the layer from " << bottom << " to " << top;
         }
         EXPECT_EQ(messages.Count(), 0u);

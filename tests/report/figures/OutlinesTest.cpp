@@ -164,6 +164,31 @@ TEST_F(OutlineTest, TypedSurchargesStandOnTheCrest)
     EXPECT_TRUE(has(L(-39, 3, -36, 3))); // layer 2: crest point 1 (-40, 3), from -39 to -36
 }
 
+// A layer's name stands in its own band: the old levee's, where a widening runs around it, not
+// beyond the levee's toe in the widening's band, though that place is clear.
+TEST_F(OutlineTest, ALayerNameStandsInItsOwnBand)
+{
+    Inp06.settingMode = true;
+    Inp06.moridoType = 2;
+    Inp06.layerCount = 2;
+    SetPoints(1, {{-10, 0}, {-5, 4}, {5, 4}, {10, 0}});
+    SetPoints(2, {{-30, 0}, {-7, 6}, {7, 6}, {30, 0}});
+    Inp06.layer[1].layerName = "旧堤";
+    Inp06.layer[2].layerName = "拡幅盛土";
+    d.DrawLine(X0 - 9, Y0 + 0.3, X0 + 9, Y0 + 0.3); // low in the levee, along its whole base
+    d.DrawLine(X0 - 9, Y0 + 1, X0 + 9, Y0 + 1);
+    Danmenzu::DrawMorido(d, X0, Y0, 1, 1, true);
+    const auto texts = d.Log().Calls("DrawText");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "　旧堤");
+    const double middleX = texts[0].args[0] - X0 + DxfTextWidth(texts[0].text, texts[0].args[2]) / 2;
+    const double middleY = texts[0].args[1] - Y0 + texts[0].args[2] / 2;
+    // Inside the levee: above its base, below its crest and inside its slopes.
+    EXPECT_GT(middleY, 0);
+    EXPECT_LT(middleY, 4);
+    EXPECT_LT(std::fabs(middleX), 10 - middleY * 5 / 4) << middleX << " " << middleY;
+}
+
 // A typed layer with a missing point closes from the last point it reached, not from (0, 0).
 TEST_F(OutlineTest, AMissingTypedPointClosesFromTheLastPointDrawn)
 {

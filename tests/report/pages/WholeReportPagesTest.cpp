@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace {
@@ -550,20 +551,46 @@ static std::vector<std::string> TextsPrintedTooSmall(const fs::path& file, const
 }
 
 // Labels that lost their tie to what they label, in the figures as they were saved: a label nearer
-// what another label of its kind (its height, turn and setting, tied to a given object or not)
-// labels than its own (objects within a quarter of its height of each other are one place), and a
-// label set apart from its own (more than its height) with no leader joining them.
+// what another label of its kind labels (a dimension, a curve's end, a layer's band) than its own
+// (objects within a quarter of its height of each other are one place), and a label set apart
+// from its own (more than its height) with no leader joining them.
 static std::vector<std::string> LabelsOffTheirObjects(const DxfRecording& recording, const char* name)
 {
     struct P {
         double x, y;
     };
-    auto nearestOf = [](const DxfEntity& e, P p) {
-        const double ax = e.anchorEnd.x - e.anchor.x, ay = e.anchorEnd.y - e.anchor.y, len2 = ax * ax + ay * ay;
-        const double t = len2 > 0 ? std::clamp(((p.x - e.anchor.x) * ax + (p.y - e.anchor.y) * ay) / len2, 0.0, 1.0) : 0;
-        return P{e.anchor.x + ax * t, e.anchor.y + ay * t};
+    // The point of what a label labels nearest to p: of its line or point, or of its area's outline
+    // (p itself inside the area).
+    auto onSegment = [](DxfPoint a, DxfPoint b, P p) {
+        const double ax = b.x - a.x, ay = b.y - a.y, len2 = ax * ax + ay * ay;
+        const double t = len2 > 0 ? std::clamp(((p.x - a.x) * ax + (p.y - a.y) * ay) / len2, 0.0, 1.0) : 0;
+        return P{a.x + ax * t, a.y + ay * t};
+    };
+    auto nearestOf = [&](const DxfEntity& e, P p) {
+        if (e.area.size() < 3)
+            return onSegment(e.anchor, e.anchorEnd, p);
+        QPolygonF outline;
+        P best{};
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < e.area.size(); ++i) {
+            outline << QPointF(e.area[i].x, e.area[i].y);
+            const P q = onSegment(e.area[i], e.area[(i + 1) % e.area.size()], p);
+            if (const double d = std::hypot(q.x - p.x, q.y - p.y); d < bestDistance) {
+                best = q;
+                bestDistance = d;
+            }
+        }
+        return outline.containsPoint(QPointF(p.x, p.y), Qt::OddEvenFill) ? p : best;
     };
     auto dist = [](P a, P b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    // Labels of one kind: one height, turn and setting, tied to a given object or not; names of
+    // areas are of one kind at any height (a name made smaller still names a band).
+    auto sameKind = [](const DxfEntity& a, const DxfEntity& b) {
+        if (a.area.size() >= 3 || b.area.size() >= 3)
+            return a.area.size() >= 3 && b.area.size() >= 3;
+        return std::fabs(a.drawnHeight - b.drawnHeight) < 1e-9 && a.rotation == b.rotation &&
+               a.centred == b.centred && a.tied == b.tied;
+    };
     // The text's frame: from its start along u, across toward n.
     struct Frame {
         P at, u, n;
@@ -600,8 +627,7 @@ static std::vector<std::string> LabelsOffTheirObjects(const DxfRecording& record
             const double tie = dist(c, own);
             const std::string where = std::string(name) + " " + file + ": \"" + t->text + "\"";
             for (const DxfEntity* o : texts)
-                if (o != t && std::fabs(o->drawnHeight - t->drawnHeight) < 1e-9 && o->rotation == t->rotation &&
-                    o->centred == t->centred && o->tied == t->tied && dist(c, nearestOf(*o, c)) < tie - 0.01 * t->height &&
+                if (o != t && sameKind(*o, *t) && dist(c, nearestOf(*o, c)) < tie - 0.01 * t->height &&
                     dist(nearestOf(*t, nearestOf(*o, c)), nearestOf(*o, c)) > 0.25 * t->height) { // one place
                     faults.push_back(where + " nearer what \"" + o->text + "\" labels than its own");
                     break;
@@ -718,6 +744,15 @@ std::vector<matrix::Project> RestOfMatrix()
     for (const matrix::Project& p : matrix::Projects(3))
         if (p.name == "box1_h300_s20_j1_si_r2" && !taken(p.name))
             rest.push_back(p);
+    // An old levee inside the widening around it: each layer's name in its own band.
+    for (const matrix::Project& p : matrix::Projects(1))
+        if (p.spans == 5) {
+            matrix::Project widened = p;
+            widened.widening = true;
+            widened.name += "_widening";
+            rest.push_back(widened);
+            break;
+        }
     // Twenty piles 1.07 m apart under the first spans of twenty, entered backwards: a row of short
     // pile spacings in the side view.
     for (const matrix::Project& p : matrix::Projects(1))
