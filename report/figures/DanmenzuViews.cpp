@@ -128,6 +128,7 @@ double GetSpanStart(int span)
 
 std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
 {
+    constexpr int kMaxPileRows = 8;
     const std::string name = "Sokumenzu.dxf";
     auto drawing = NewViewDrawing(height, width);
     DxfDrawing& d = *drawing;
@@ -167,56 +168,6 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
         total += v[k].length;
     }
     const double sx = UnitKeta::SafeDivide(width - 20 - 20, total);
-    const double sy = UnitKeta::SafeDivide(height - 10 - 25, maxTop + h + maxBottom);
-    const double yFloor = 25 + maxBottom * sy;
-    const double yCeil = 25 + (maxBottom + h) * sy;
-    const double xEnd = width - 20;
-    double before = 0;
-    for (std::size_t k = 1; k <= n; ++k) {
-        v[k].X = 20 + before * sx;
-        v[k].yTop = yCeil + v[k].a * sy;
-        v[k].yBot = yFloor - v[k].b * sy;
-        before += v[k].length;
-    }
-    auto X = [&](std::size_t k) { return k <= n ? v[k].X : xEnd; };
-
-    // Ceiling and floor, where the section's haunches were computed.
-    for (std::size_t k = 1; k <= n; ++k) {
-        const SectionPageRecord& p1 = figure::SectionPage(v[k].section, 1);
-        const SectionPageRecord& p2 = figure::SectionPage(v[k].section, 2);
-        if (p2.autoCalc && p1.typeCode <= 4)
-            d.DrawLine(X(k), yCeil, X(k + 1), yCeil);
-        if (p2.autoCalc)
-            d.DrawLine(X(k), yFloor, X(k + 1), yFloor);
-    }
-    DrawOutline(d, v, xEnd);
-    MarkFirstOfEach(v, [](const ViewBlock& a, const ViewBlock& b) {
-        return IsNearEqual(a.a, b.a) && IsNearEqual(a.b, b.b);
-    });
-
-    // The texts of the block and span rows stay readable however many blocks there are: a block
-    // text may take the room below its line (above the span texts); the span names stand below
-    // the span line, so span texts only shrink or thin out.
-    std::vector<double> blockStart, blockEnd, spanStart, spanEnd;
-    std::vector<std::string> blockTexts, spanTexts;
-    double running = 0;
-    for (std::size_t b = 1; b <= n; ++b) {
-        blockStart.push_back(X(b));
-        blockEnd.push_back(X(b + 1));
-        blockTexts.push_back(dispDanmen::FormatMm(v[b].length, 0));
-        if (b == 1 || v[b].span != v[b - 1].span) {
-            spanStart.push_back(X(b));
-            running = 0;
-        }
-        running += v[b].length;
-        if (b == n || v[b + 1].span != v[b].span) {
-            spanEnd.push_back(X(b + 1));
-            spanTexts.push_back(dispDanmen::FormatMm(running, 0));
-        }
-    }
-    const figure::LabelFit blockFit =
-        figure::FitDimensionRow(d, blockStart, blockEnd, blockTexts, figure::LabelRoom::alternate);
-    const figure::LabelFit spanFit = figure::FitDimensionRow(d, spanStart, spanEnd, spanTexts, figure::LabelRoom::thin);
     // The piles along the culvert, however they were entered.
     std::vector<double> pilePositions;
     for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p)
@@ -279,10 +230,89 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
             spacingFit = runFit;
         }
     }
+    // Where the spacings still thin out (short ones that all differ), they stand on rows of
+    // dimensions stacked under the culvert, each text over its own dimension line, as few rows as
+    // keep the texts of a row apart at a legible height: the culvert gives up the height they take.
+    int pileRows = 1;
+    double pileRowPitch = 0;
+    auto staggeredFit = [&](int rows, double th) { // each text clear of the next on its row
+        for (std::size_t i = 0; i + rows < spacings.size(); ++i) {
+            const Spacing &a = spacings[i], &b = spacings[i + rows];
+            const double aRight = (a.x1 + a.x2) / 2 + DxfTextWidth(a.text, th) / 2;
+            const double bLeft = (b.x1 + b.x2) / 2 - DxfTextWidth(b.text, th) / 2;
+            if (bLeft - aRight < figure::kDimensionTextGap * th)
+                return false;
+        }
+        return true;
+    };
+    // A row's texts stand nearer their own line than the row's above them; the rows take at most
+    // half the culvert's height.
+    auto pitch = [&](double th) { return th + 2 * std::fabs(d.DimSizeB()) + th / 3; };
+    if (spacingFit.every > 1)
+        for (int rows = 2; rows <= kMaxPileRows && pileRows == 1; ++rows)
+            for (const double th : figure::HeightsDownToFloor(d, d.TextHeight()))
+                if ((rows - 1) * pitch(th) <= (height - 10 - 25) / 2 && staggeredFit(rows, th)) {
+                    pileRows = rows;
+                    spacingFit = {th};
+                    pileRowPitch = pitch(th);
+                    break;
+                }
+    // The bottom of the culvert's band: the pile rows under it, then the block and span rows.
+    const double base = 25 + (pileRows - 1) * pileRowPitch;
+    const double sy = UnitKeta::SafeDivide(height - 10 - base, maxTop + h + maxBottom);
+    const double yFloor = base + maxBottom * sy;
+    const double yCeil = base + (maxBottom + h) * sy;
+    const double xEnd = width - 20;
+    double before = 0;
+    for (std::size_t k = 1; k <= n; ++k) {
+        v[k].X = 20 + before * sx;
+        v[k].yTop = yCeil + v[k].a * sy;
+        v[k].yBot = yFloor - v[k].b * sy;
+        before += v[k].length;
+    }
+    auto X = [&](std::size_t k) { return k <= n ? v[k].X : xEnd; };
+
+    // Ceiling and floor, where the section's haunches were computed.
+    for (std::size_t k = 1; k <= n; ++k) {
+        const SectionPageRecord& p1 = figure::SectionPage(v[k].section, 1);
+        const SectionPageRecord& p2 = figure::SectionPage(v[k].section, 2);
+        if (p2.autoCalc && p1.typeCode <= 4)
+            d.DrawLine(X(k), yCeil, X(k + 1), yCeil);
+        if (p2.autoCalc)
+            d.DrawLine(X(k), yFloor, X(k + 1), yFloor);
+    }
+    DrawOutline(d, v, xEnd);
+    MarkFirstOfEach(v, [](const ViewBlock& a, const ViewBlock& b) {
+        return IsNearEqual(a.a, b.a) && IsNearEqual(a.b, b.b);
+    });
+
+    // The texts of the block and span rows stay readable however many blocks there are: a block
+    // text may take the room below its line (above the span texts); the span names stand below
+    // the span line, so span texts only shrink or thin out.
+    std::vector<double> blockStart, blockEnd, spanStart, spanEnd;
+    std::vector<std::string> blockTexts, spanTexts;
+    double running = 0;
+    for (std::size_t b = 1; b <= n; ++b) {
+        blockStart.push_back(X(b));
+        blockEnd.push_back(X(b + 1));
+        blockTexts.push_back(dispDanmen::FormatMm(v[b].length, 0));
+        if (b == 1 || v[b].span != v[b - 1].span) {
+            spanStart.push_back(X(b));
+            running = 0;
+        }
+        running += v[b].length;
+        if (b == n || v[b + 1].span != v[b].span) {
+            spanEnd.push_back(X(b + 1));
+            spanTexts.push_back(dispDanmen::FormatMm(running, 0));
+        }
+    }
+    const figure::LabelFit blockFit =
+        figure::FitDimensionRow(d, blockStart, blockEnd, blockTexts, figure::LabelRoom::alternate);
+    const figure::LabelFit spanFit = figure::FitDimensionRow(d, spanStart, spanEnd, spanTexts, figure::LabelRoom::thin);
     // Texts too wide for their blocks or spacings stand across the ends of their neighbours: the
     // extension lines of the rows, down through the pile row, are then drawn last, past every text.
     auto crowdedRow = [&](const figure::LabelFit& f) { return f.alternate || f.every > 1 || f.height < d.TextHeight(); };
-    const bool crowded = crowdedRow(blockFit) || crowdedRow(spacingFit);
+    const bool crowded = crowdedRow(blockFit) || crowdedRow(spacingFit) || pileRows > 1;
 
     // Sheet piles and their spacing from the left end or the pile before. A spacing's text that
     // the block row's extension lines (at every block end, down through this row) would cross
@@ -297,7 +327,8 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     for (std::size_t spacing = 0; spacing < spacings.size(); ++spacing) {
         const auto& [prevX, x, t] = spacings[spacing];
         if (crowded) {
-            figure::DrawFittedDimension(d, spacingFit, spacing, prevX, x, 20, 0, t, false);
+            const double row = static_cast<double>(spacing % static_cast<std::size_t>(pileRows));
+            figure::DrawFittedDimension(d, spacingFit, spacing, prevX, x, base - 5 - row * pileRowPitch, 0, t, false);
             continue;
         }
         const double w = DxfTextWidth(t, d.TextHeight()), gap = d.TextHeight() / 3;
@@ -327,7 +358,7 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     std::vector<figure::Extension> extensions;
     auto extend = [&](double x1, double x2, double offset) {
         for (const double x : {x1, x2})
-            extensions.push_back(figure::DimensionExtension(d, x, 25, offset));
+            extensions.push_back(figure::DimensionExtension(d, x, base, offset));
     };
     std::size_t spanIndex = 0;
     std::size_t k = 1;
@@ -338,10 +369,10 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
         double spanLength = 0;
         for (; k <= n && v[k].span == i; ++k) {
             const double mid = (X(k) + X(k + 1)) * 0.5;
-            figure::DrawFittedDimension(d, blockFit, k - 1, X(k), X(k + 1), 25, 10,
+            figure::DrawFittedDimension(d, blockFit, k - 1, X(k), X(k + 1), base, base - 15,
                                         dispDanmen::FormatMm(v[k].length, 0), !crowded);
             if (crowded)
-                extend(X(k), X(k + 1), 10);
+                extend(X(k), X(k + 1), base - 15);
             if (v[k].marked) {
                 // In a narrow block the thickness dimensions' extension lines stop short of the
                 // next block's dimension texts.
@@ -359,12 +390,12 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
             spanLength += v[k].length;
         }
         if (k > first) {
-            figure::DrawFittedDimension(d, spanFit, spanIndex++, X(first), X(k), 25, 15,
+            figure::DrawFittedDimension(d, spanFit, spanIndex++, X(first), X(k), base, base - 10,
                                         dispDanmen::FormatMm(spanLength, 0), !crowded);
             if (crowded)
-                extend(X(first), X(k), 15);
+                extend(X(first), X(k), base - 10);
         } else
-            Jijyu::DrawDimension(d, X(first), 25, X(k), 25, 15, dispDanmen::FormatMm(spanLength, 0), 2);
+            Jijyu::DrawDimension(d, X(first), base, X(k), base, base - 10, dispDanmen::FormatMm(spanLength, 0), 2);
         nameAt.push_back((X(first) + X(k)) * 0.5);
         names.push_back(figure::TrimRight(Inp05.spanName[i]));
     }

@@ -46,6 +46,7 @@ struct Project {
     bool pilesOutOfOrder = false;
     int piles = 3;           // 3: under the first, the middle and the last span; more: that many in a
                              // row 1.07 m apart from the culvert's start
+    bool pileSpacingsDiffer = false; // the row's spacings all differ: 1.01 m, 1.02 m and on
     int clayGroups = 1;      // clay layers of their own drainage, 1 to 6
     bool superposition = false; // combination 2 superposes on combination 1
     bool timeCalc = false;   // consolidation in time
@@ -427,7 +428,7 @@ inline void Build(const Project& p)
         int span = 0;
         double spanStart = 0.0;
         for (int i = 0; i < std::min(p.piles, kMaxPiles); ++i) {
-            const double at = 1.0 + 1.07 * i;
+            const double at = 1.0 + (p.pileSpacingsDiffer ? i + 0.005 * i * (i + 1) : 1.07 * i);
             while (span + 1 < layout.count && at >= spanStart + layout.length[span])
                 spanStart += layout.length[span++];
             piles.push_back({span + 1, at - spanStart});

@@ -98,6 +98,40 @@ TEST_F(ViewTest, SideViewPrintsEveryPileSpacingOfARowOfShortOnes)
             EXPECT_GE(e.height, 1.5) << e.text; // the view prints a millimetre a unit
         }
     EXPECT_EQ(row, (std::vector<std::string>{"1000", "19@200=3800"}));
+
+    // Spacings that all differ (205 to 295 mm, 0.8 to 1.2 mm on the page): every one printed at a
+    // legible height, in the piles' order, each over its own dimension line, on rows stacked under
+    // the culvert.
+    double pos = 1;
+    for (int k = 0; k < 20; ++k) { // entered backwards
+        Inp10.normal.span[20 - k] = 1, Inp10.normal.pos[20 - k] = pos;
+        pos += 0.2 + 0.005 * (k + 1);
+    }
+    Danmenzu::DrawSokumenzu(report, 65, 160);
+    const DxfLog& stacked = recording.Last();
+    std::vector<std::pair<double, std::string>> printed; // the spacing texts by their middles
+    for (const DxfEntity& e : stacked.entities)
+        if (e.kind == DxfEntity::Kind::Text && e.text.size() == 3 && e.text[0] == '2') {
+            const double middle = e.points[0].x + DxfTextWidth(e.text, e.height) / 2;
+            printed.push_back({middle, e.text});
+            EXPECT_GE(e.height, 1.5) << e.text;
+            // Over its own dimension line: a line under the text, of the text's spacing, centred
+            // on it.
+            const double spacing = std::stod(e.text) / 1000 * (160 - 40) / 30;
+            bool own = false;
+            for (const DxfCall& c : stacked.Calls("DrawLine"))
+                own = own || (std::fabs(c.args[1] - c.args[3]) < 1e-9 && c.args[1] < e.points[0].y &&
+                              e.points[0].y - c.args[1] < e.height && std::fabs(std::fabs(c.args[2] - c.args[0]) - spacing) < 1e-6 &&
+                              std::fabs((c.args[0] + c.args[2]) / 2 - middle) < 1e-6);
+            EXPECT_TRUE(own) << e.text;
+        }
+    std::sort(printed.begin(), printed.end());
+    std::vector<std::string> order, expected;
+    for (const auto& [middle, text] : printed)
+        order.push_back(text);
+    for (int p = 1; p <= 19; ++p)
+        expected.push_back(std::to_string(200 + 5 * p));
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(ViewTest, PileBeyondTheLastSpanStandsFromTheRightEnd)

@@ -762,6 +762,10 @@ std::vector<matrix::Project> RestOfMatrix()
             piles.pilesOutOfOrder = true;
             piles.name += "_piles20";
             rest.push_back(piles);
+            // The same row with spacings that all differ, which no "n@" dimension can gather.
+            piles.pileSpacingsDiffer = true;
+            piles.name += "_differ";
+            rest.push_back(piles);
             break;
         }
     return rest;
