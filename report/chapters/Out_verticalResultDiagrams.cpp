@@ -464,6 +464,7 @@ bool DrawDiagram(DxfDrawing& d, int diagram, int set, double minValue, double ma
         d.DrawLine(xMin, y0, xMin, y0 + signedScale * k.m.min);
     }
     std::vector<bool> placedAt(2 * marks.size(), false);
+    const double labelHeight = figure::HeightsDownToFloor(d, kLabelHeight).front();
     for (const bool uprightOnly : {true, false}) {
         if (uprightOnly && !bands)
             continue;
@@ -473,11 +474,14 @@ bool DrawDiagram(DxfDrawing& d, int diagram, int set, double minValue, double ma
             const double xMax = k.from + hScale * k.m.maxX, xMin = k.from + hScale * k.m.minX;
             const std::string max = UnitKeta::FormatFixedWide(k.m.max, 1, decimals);
             const std::string min = UnitKeta::FormatFixedWide(k.m.min, 1, decimals);
-            const double wMax = static_cast<double>(UnitKeta::CharCount(max)) * kLabelHeight;
+            // The maximum's label first stands right of its point where it fits in the diagram as
+            // it is drawn (at the height the page prints legibly, a gap from its point): else it
+            // would first be put across the diagram's end and then set somewhere else.
+            const double maxRight = figure::AlignedTextBox(xMax, 0, max, labelHeight, 1, 4).right;
             const double wMin = static_cast<double>(UnitKeta::CharCount(min)) * kLabelHeight;
             if (!placedAt[2 * i]) {
                 const bool placed = DrawExtremeLabel(d, room, xMax, y0 + signedScale * k.m.max, max, kLabelHeight,
-                                                     signedScale >= 0, false, xMax + wMax > W ? 5 : 4);
+                                                     signedScale >= 0, false, maxRight > W ? 5 : 4);
                 placedAt[2 * i] = placed || !uprightOnly;
                 crowded |= !placed && !uprightOnly;
             }

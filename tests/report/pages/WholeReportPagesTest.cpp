@@ -16,6 +16,7 @@
 #include "report/chapters/StaticFigures.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
+#include "report/figures/LabelFit.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/ProjectMatrix.h"
 #include "tests/support/RecordGuard.h"
@@ -649,6 +650,76 @@ static std::vector<std::string> LabelsOffTheirObjects(const DxfRecording& record
     return faults;
 }
 
+// Result diagrams' texts that were moved at saving although nothing lay on them where they were
+// drawn: a diagram already clear keeps every label where it was drawn. Each text as drawn is
+// compared with the text as saved; one that moved (at its own height) must have met a line or
+// another text as drawn.
+static std::vector<std::string> ClearTextsMoved(const DxfRecording& recording, const char* name)
+{
+    std::vector<std::string> faults;
+    for (const auto& log : recording.Drawings()) {
+        const std::string file = log->savedAs.filename().string();
+        if (!log->saved || file.rfind("TotalDisp-", 0) != 0)
+            continue;
+        // The texts as drawn, with their boxes, and as saved.
+        struct Drawn {
+            const DxfCall* call;
+            figure::Box box;
+        };
+        std::vector<Drawn> was;
+        for (const DxfCall& c : log->calls) {
+            const double x = c.args.empty() ? 0 : c.args[0], y = c.args.size() < 2 ? 0 : c.args[1];
+            if (c.op == "DrawText") {
+                was.push_back({&c, {x, y, x + DxfTextWidth(c.text, c.args[2]), y + c.args[2]}});
+            } else if (c.op == "DrawUprightText") {
+                const double half = DxfTextWidth(c.text, c.args[2]) / 2;
+                was.push_back({&c, {x - c.args[2], y - half, x, y + half}});
+            }
+        }
+        std::vector<const DxfEntity*> now;
+        for (const DxfEntity& e : log->entities)
+            if (e.kind == DxfEntity::Kind::Text)
+                now.push_back(&e);
+        if (was.size() != now.size()) {
+            faults.push_back(std::string(name) + " " + file + ": texts drawn and saved differ in number");
+            continue;
+        }
+        for (std::size_t i = 0; i < was.size(); ++i) {
+            const DxfCall& c = *was[i].call;
+            const DxfEntity& e = *now[i];
+            if (c.op != "DrawText" || c.args[2] != e.height || QString::fromStdString(c.text).trimmed().isEmpty() ||
+                (c.args[0] == e.points[0].x && c.args[1] == e.points[0].y))
+                continue;
+            // What only touches its box leaves it clear.
+            const figure::Box& at = was[i].box;
+            const figure::Box box{at.left + 1e-6, at.bottom + 1e-6, at.right - 1e-6, at.top - 1e-6};
+            bool clear = true;
+            for (const DxfEntity& l : log->entities)
+                if (l.kind == DxfEntity::Kind::Line || l.kind == DxfEntity::Kind::Polyline)
+                    for (std::size_t k = 0; k + 1 < l.points.size() && clear; ++k)
+                        clear = !figure::SegmentMeets(l.points[k], l.points[k + 1], box);
+                else if ((l.kind == DxfEntity::Kind::Circle || l.kind == DxfEntity::Kind::Arc) && clear) {
+                    // A circle (an arc taken whole) runs into the box where the box reaches both
+                    // inside and outside it.
+                    const DxfPoint m = l.points[0];
+                    const double near = std::hypot(std::max({box.left - m.x, 0.0, m.x - box.right}),
+                                                   std::max({box.bottom - m.y, 0.0, m.y - box.top}));
+                    const double far = std::hypot(std::max(m.x - box.left, box.right - m.x),
+                                                  std::max(m.y - box.bottom, box.top - m.y));
+                    clear = !(near < l.radius && far > l.radius);
+                }
+            for (std::size_t j = 0; j < was.size() && clear; ++j) {
+                const figure::Box& o = was[j].box;
+                clear = j == i || QString::fromStdString(was[j].call->text).trimmed().isEmpty() ||
+                        !(o.left < box.right && o.right > box.left && o.bottom < box.top && o.top > box.bottom);
+            }
+            if (clear)
+                faults.push_back(std::string(name) + " " + file + ": \"" + c.text + "\" moved from a clear place");
+        }
+    }
+    return faults;
+}
+
 // Every figure of the report folder: no text on another, no line through a text.
 static void ExpectFigureTextsClear(const fs::path& folder, const char* name,
                                    const std::vector<std::string>& leftOut = {})
@@ -787,6 +858,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : TextsPrintedTooSmall(doc, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : LabelsOffTheirObjects(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : ClearTextsMoved(recording, p.name.c_str()))
         ADD_FAILURE() << f;
 }
 
