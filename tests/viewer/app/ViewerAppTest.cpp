@@ -718,6 +718,11 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
     // out takes several of the window's steps (30 ms each).
     int chapters = 250;
     markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
+    std::string boxed;
+    auto grow = [&] {
+        chapters *= 2;
+        doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
+    };
     for (;;) {
         render::LayoutJob probe(doc);
         int probeSteps = 1;
@@ -725,10 +730,8 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
             ++probeSteps;
         if (probeSteps >= 4 || chapters >= 16000)
             break;
-        chapters *= 2;
-        doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
+        grow();
     }
-    const std::string boxed = std::to_string(chapters - 45);
     auto printed = [](zelva::ViewerWindow& w) { return w.PageAt(w.CurrentPage()).number; };
     auto key = [](QWidget* to, Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(to, k, m); };
     auto pageBox = [&](zelva::ViewerWindow& w, const char* typed) {
@@ -784,54 +787,65 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
          [](bool during) { return during ? QStringList() : QStringList{"*"}; }},
     };
     enum class From { Step, EventLoop };
-    int steps = 0;
+    // One action at one moment; `seen`: the layout steps the window took.
+    auto run = [&](const Action& a, int moment, From from, int& seen) {
+        boxed = std::to_string(chapters - 45);
+        DialogCloser dialogs;
+        zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(doc), "r.out");
+        w.resize(900, 900);
+        w.show();
+        // Active for the keys' shortcuts, with no layout step run yet.
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(w.isActiveWindow());
+        ASSERT_FALSE(w.LayoutDone());
+        auto* progress = w.findChild<QProgressBar*>();
+        ASSERT_TRUE(progress);
+        bool fired = false, during = false;
+        auto act = [&] {
+            during = !w.LayoutDone();
+            a.act(w);
+        };
+        QObject::connect(progress, &QProgressBar::valueChanged, &w, [&, moment = moment, from = from](int value) {
+            ++seen;
+            if (fired || value < moment)
+                return;
+            fired = true;
+            if (from == From::Step)
+                act();
+            else
+                QTimer::singleShot(0, &w, act);
+        });
+        // A find searches aside once the layout is done.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone() && !w.Busy(); }, testsupport::kWaitForever));
+        QTest::qWait(30);
+        ASSERT_TRUE(fired);
+        EXPECT_TRUE(during || from == From::EventLoop);
+        // A find that waited for the layout starts aside after its end: where it lands comes a
+        // moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return a.landed(w, during); }, testsupport::kWaitForever))
+            << "on page " << printed(w) << (during ? ", came during the layout" : "");
+        if (a.dialogs(during) != QStringList{"*"}) {
+            EXPECT_EQ(dialogs.seen.join(' ').toStdString(), a.dialogs(during).join(' ').toStdString());
+        }
+    };
     // The first step, right after one halfway, the step that ends the layout.
     const std::pair<int, From> moments[] = {{0, From::Step}, {50, From::EventLoop}, {100, From::Step}};
     for (const Action& a : actions)
         for (const auto& [moment, from] : moments) {
             SCOPED_TRACE(std::string(a.name) + " at " + std::to_string(moment) + "% from " +
                          (from == From::Step ? "the step" : "the event loop"));
-            DialogCloser dialogs;
-            zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(doc), "r.out");
-            w.resize(900, 900);
-            w.show();
-            // Active for the keys' shortcuts, with no layout step run yet.
-            QApplication::setActiveWindow(&w);
-            ASSERT_TRUE(w.isActiveWindow());
-            ASSERT_FALSE(w.LayoutDone());
-            auto* progress = w.findChild<QProgressBar*>();
-            ASSERT_TRUE(progress);
-            bool fired = false, during = false;
+            // A shared machine may run the window's layout much faster than it ran the probe: a
+            // layout of fewer steps has no moments apart, and the case runs again on a longer document.
             int seen = 0;
-            auto act = [&] {
-                during = !w.LayoutDone();
-                a.act(w);
-            };
-            QObject::connect(progress, &QProgressBar::valueChanged, &w, [&, moment = moment, from = from](int value) {
-                ++seen;
-                if (fired || value < moment)
-                    return;
-                fired = true;
-                if (from == From::Step)
-                    act();
-                else
-                    QTimer::singleShot(0, &w, act);
-            });
-            // A find searches aside once the layout is done.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone() && !w.Busy(); }, testsupport::kWaitForever));
-            QTest::qWait(30);
-            steps = std::max(steps, seen);
-            ASSERT_TRUE(fired);
-            EXPECT_TRUE(during || from == From::EventLoop);
-            // A find that waited for the layout starts aside after its end: where it lands comes a
-            // moment later.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return a.landed(w, during); }, testsupport::kWaitForever))
-                << "on page " << printed(w) << (during ? ", came during the layout" : "");
-            if (a.dialogs(during) != QStringList{"*"}) {
-                EXPECT_EQ(dialogs.seen.join(' ').toStdString(), a.dialogs(during).join(' ').toStdString());
+            for (;;) {
+                seen = 0;
+                run(a, moment, from, seen);
+                if (::testing::Test::HasFatalFailure() || seen >= 3 || chapters >= 16000)
+                    break;
+                grow();
             }
+            EXPECT_GE(seen, 3) << seen << " steps of " << chapters << " chapters: the layout takes steps enough for moments apart";
         }
-    EXPECT_GE(steps, 3) << steps << " steps of " << chapters << " chapters: the layout takes steps enough for moments apart";
 }
 
 // Printing, PDF export and find run aside: the window answers while they run, with their progress
