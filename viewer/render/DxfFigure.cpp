@@ -590,17 +590,18 @@ void DrawInPieces(QPainter& p, const QPainterPath& path, const QTransform& t, co
         return d.x() * d.x() + d.y() * d.y() < 1.0;
     };
     auto stopped = [stop] { return stop && stop->load(); };
-    // A curve's chords, from the point before it.
-    auto chords = [&](int i) {
-        QPainterPath curve(QPointF(path.elementAt(i - 1)));
-        curve.cubicTo(path.elementAt(i), path.elementAt(i + 1), path.elementAt(i + 2));
-        return curve.toSubpathPolygons().value(0);
-    };
     if (raster) {
+        // A curve's chords on the device, from the point before it: flattened in pixels, so that a
+        // circle of a figure drawn in metres is as round as one drawn in millimetres.
+        auto chords = [&](int i) {
+            QPainterPath curve(QPointF(path.elementAt(i - 1)));
+            curve.cubicTo(path.elementAt(i), path.elementAt(i + 1), path.elementAt(i + 2));
+            return curve.toSubpathPolygons(toDevice).value(0);
+        };
         p.save();
         p.resetTransform();
         QPen pen = p.pen();
-        pen.setWidthF(pen.widthF() * std::sqrt(std::fabs(toDevice.determinant())));
+        pen.setWidthF(pen.widthF() * std::sqrt(std::fabs(p.combinedTransform().determinant()))); // the pen is in page units
         pen.setCapStyle(Qt::SquareCap);
         p.setPen(pen);
         std::vector<QLineF> lines;
@@ -633,7 +634,7 @@ void DrawInPieces(QPainter& p, const QPainterPath& path, const QTransform& t, co
                 i += 2;
                 const bool last = i + 1 >= n || path.elementAt(i + 1).isMoveTo();
                 for (qsizetype c = 1; going && c < curve.size(); ++c)
-                    going = lineTo(toDevice.map(curve[c]), last && c + 1 == curve.size());
+                    going = lineTo(curve[c], last && c + 1 == curve.size());
             }
             if (i % kPiece == 0 && stopped())
                 going = false;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <sys/resource.h>
 
@@ -190,6 +191,38 @@ TEST(FigureImages, PaintedAsideAFigureShowsAPlaceholderUntilAWorkerHasMadeItsIma
 } // namespace
 
 namespace {
+
+// A figure's curves are flattened on the device, and its pen is as wide as on the page, whatever
+// the figure's units: a circle one unit across, drawn 800 pixels wide, passes through its points at
+// every angle, not along a few chords inside them, in a line a few pixels wide.
+TEST(FigureImages, ACircleOfSmallUnitsIsRoundWhenDrawnLarge)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("c.dxf"), hostile::Dxf("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n0.5\n")));
+    const auto circle = render::DxfFigure::Load(dir.File("c.dxf"));
+    ASSERT_TRUE(circle->IsValid());
+    QImage image(820, 820, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.scale(4, 4);
+        circle->Paint(p, QRectF(2.5, 2.5, 200, 200), 1, 1);
+    }
+    const QPointF centre(410, 410);
+    for (int degrees = 0; degrees < 360; degrees += 15) {
+        const double a = degrees * 3.14159265358979 / 180;
+        const QPoint at = (centre + QPointF(std::cos(a), std::sin(a)) * 400).toPoint();
+        int ink = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                ink = std::max(ink, qAlpha(image.pixel(at + QPoint(dx, dy))));
+        EXPECT_GT(ink, 0) << "no line within 2 pixels of the circle at " << degrees << " degrees";
+        for (const double off : {-12.0, 12.0}) {
+            const QPoint aside = (centre + QPointF(std::cos(a), std::sin(a)) * (400 + off)).toPoint();
+            EXPECT_EQ(qAlpha(image.pixel(aside)), 0) << "ink " << off << " pixels off the circle at " << degrees << " degrees";
+        }
+    }
+}
 
 double CpuSeconds()
 {
