@@ -111,17 +111,18 @@ case "${1:-}" in
   asan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"; ensure_test_locale
          # clang: a second compiler's view of every source (the fuzzers are built with it), and it
          # builds this tree with a quarter less CPU time than GCC. -O1 as the sanitizers advise: the suite
-         # runs about twice as fast as unoptimized. The shuffled whole-binary runs look for order
-         # dependence, the generated matrices (label matrix) for faults of many projects and the
-         # hostile-input tests (label matrix too) for bounds on work, which the plain build has
-         # already done; the fuzz targets' replays here take the hostile inputs under the sanitizers.
-         # The interaction suite (label interaction) is not built there (tests/CMakeLists.txt).
+         # runs about twice as fast as unoptimized. Each test executable runs whole in one process,
+         # its tests shuffled (cmake/Kd4Helpers.cmake). The generated matrices and the hostile-input
+         # tests (label matrix) look for faults of many projects and for bounds on work, which the
+         # plain build has already done: they stay out, and the fuzz targets' replays here take the
+         # hostile inputs under the sanitizers. The interaction suite is not built there
+         # (tests/CMakeLists.txt).
          if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
            rm -rf build-asan  # made by GCC before
          fi
          configure_and_build build-asan -DCMAKE_CXX_COMPILER=clang++ -DKD4_BUILD_TESTS=ON -DKD4_SANITIZE=ON \
            -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
-         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan -LE 'shuffled|matrix|interaction' ;;
+         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan ;;
   bench) install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
          configure_and_build build -DKD4_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Release
          for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done ;;

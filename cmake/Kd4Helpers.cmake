@@ -102,14 +102,17 @@ set(KD4_DISCOVERY_TIMEOUT 300)
 # on the offscreen platform from tests/support/GuiTestMain.cpp; the others use
 # tests/support/TestMain.cpp. Both first point HOME and the XDG folders at a temporary folder of the
 # test process. The tests MATRIX names (heavy generated matrices, hostile input: slow by design)
-# carry the ctest label "matrix", which the sanitizer run leaves out, and stay out of the shuffled
-# whole-binary run.
+# carry the ctest label "matrix", stay out of the shuffled whole-binary run and are left out of the
+# sanitizer builds.
 function(kd4_test name folder)
   cmake_parse_arguments(T "GUI" "MATRIX" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
                                    ${CMAKE_SOURCE_DIR}/tests/${folder}/*.qrc)
   if(NOT _src)
     return()
+  endif()
+  if((KD4_SANITIZE OR KD4_TSAN) AND T_MATRIX STREQUAL "*")
+    return()  # nothing of it runs there
   endif()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
@@ -127,6 +130,17 @@ function(kd4_test name folder)
     set(_env "LC_ALL=C.UTF-8")
   endif()
   kd4_use_pch(${name} "${T_GUI}" ON)
+  # Under a sanitizer each executable runs whole, its tests shuffled, in one process: starting a
+  # sanitized process costs up to a CPU-second, which a thousand tests each in a process of its own
+  # spent again and again. The plain build runs each test alone as well.
+  if(KD4_SANITIZE OR KD4_TSAN)
+    if(T_MATRIX)
+      kd4_shuffled_test(${name} "${_env}" "-${T_MATRIX}")
+    else()
+      kd4_shuffled_test(${name} "${_env}" "*")
+    endif()
+    return()
+  endif()
   if(T_MATRIX)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT} TEST_FILTER "-${T_MATRIX}"
                          PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT})
