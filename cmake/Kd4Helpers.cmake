@@ -98,14 +98,15 @@ set(KD4_TEST_TIMEOUT 1200)
 set(KD4_DISCOVERY_TIMEOUT 300)
 
 # One test executable per test folder, mirroring the source tree.
-# kd4_test(<name> <folder> [GUI] [MATRIX <gtest filter>] LIBS ...): GUI tests get a QApplication
+# kd4_test(<name> <folder> [GUI] [WINDOW] [MATRIX <gtest filter>] LIBS ...): GUI tests get a QApplication
 # on the offscreen platform from tests/support/GuiTestMain.cpp; the others use
 # tests/support/TestMain.cpp. Both first point HOME and the XDG folders at a temporary folder of the
-# test process. The tests MATRIX names (heavy generated matrices, hostile input: slow by design)
-# carry the ctest label "matrix", stay out of the shuffled whole-binary run and are left out of the
-# sanitizer builds.
+# test process. WINDOW marks the tests of the programs' windows (not in the AddressSanitizer
+# build). The tests MATRIX names (heavy generated matrices, hostile input: slow by design) carry the
+# ctest label "matrix", stay out of the shuffled whole-binary run and are left out of the sanitizer
+# builds.
 function(kd4_test name folder)
-  cmake_parse_arguments(T "GUI" "MATRIX" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;WINDOW" "MATRIX" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
                                    ${CMAKE_SOURCE_DIR}/tests/${folder}/*.qrc)
   if(NOT _src)
@@ -113,6 +114,9 @@ function(kd4_test name folder)
   endif()
   if((KD4_SANITIZE OR KD4_TSAN) AND T_MATRIX STREQUAL "*")
     return()  # nothing of it runs there
+  endif()
+  if(KD4_SANITIZE AND T_WINDOW)
+    return()  # see KD4_SANITIZE in the top CMakeLists.txt
   endif()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)

@@ -60,7 +60,9 @@ TEST(RecordGuard, StartsFromTheCleanState)
 }
 
 // Every object the main program keeps in writable memory is a record on the guard's list, or state
-// that is not the project's, named here with what keeps one test's apart from another's.
+// that is not the project's, named here with what keeps one test's apart from another's. (Read from
+// the plain build's program; the AddressSanitizer build has none.)
+#ifdef KD4_MAIN_PROGRAM
 TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
 {
     std::set<std::string> listed;
@@ -102,5 +104,6 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             "curvelib::Offered()::offered",
         });
 }
+#endif
 
 } // namespace
