@@ -22,7 +22,7 @@ using UnitKeta::IsNearEqual;
 namespace {
 
 constexpr int kFirstPageLines = 52;
-constexpr int kNeutralLines = 3;
+constexpr int kLoadNeutralLines = 3;
 constexpr int kFigureEntryLines = 14;
 constexpr double kPi = 3.14159265358979;
 
@@ -47,7 +47,7 @@ void Figure(clsZVOut& zv, const std::string& file)
     zv.WriteGrap(file, {}, {}, 10, {}, figure::kSectionFigureWidth);
 }
 
-void NeutralLine(clsZVOut& zv)
+void LoadNeutralLine(clsZVOut& zv)
 {
     Text(zv, std::string("　") + kNoValue);
 }
@@ -255,11 +255,11 @@ int WriteSelfWeight(clsZVOut& report)
             const SectionPageRecord* p4 = k ? &Inp07.page[k][4] : nullptr;
             const bool known = p4 && p4->typeCode >= 1 && p4->typeCode <= 8;
             const bool computed = p3 && p3->autoCalc;
-            const int need = computed && known ? kFigureEntryLines : kNeutralLines;
+            const int need = computed && known ? kFigureEntryLines : kLoadNeutralLines;
             Budget(report, left, need, clsZVOut::PAGE_LINES - need);
             Text(report, Out_vertical_sub::GetSpanCaption(s, b));
             if (!p3 || (computed && !known)) {
-                NeutralLine(report);
+                LoadNeutralLine(report);
             } else if (computed) {
                 ComputedSelfWeight(report, s, b, *p4);
             } else {
@@ -287,11 +287,11 @@ void WriteWaterWeight(clsZVOut& report)
                 continue;
             const bool known = p4->typeCode >= 1 && p4->typeCode <= 8;
             const bool neutral = !known || !HasWaterResult(s, b);
-            const int need = neutral ? kNeutralLines : kFigureEntryLines;
+            const int need = neutral ? kLoadNeutralLines : kFigureEntryLines;
             Budget(report, left, need, clsZVOut::PAGE_LINES - need);
             Text(report, Out_vertical_sub::GetSpanCaption(s, b));
             if (neutral) {
-                NeutralLine(report);
+                LoadNeutralLine(report);
                 continue;
             }
             Figure(report, WaterFigure(s, b, *p4, InnerHaunches(*p4)));

@@ -11,9 +11,7 @@ using namespace cmdtest;
 
 namespace {
 
-QRadioButton* Radio(QWidget& dlg, int id) { return qobject_cast<QRadioButton*>(ui::dlgItem(&dlg, id)); }
-
-InputMethodFn Choose(bool ok, InputMethods to)
+InputMethodFn ChooseMethod(bool ok, InputMethods to)
 {
     return [ok, to](InputMethods& m, QWidget*) {
         if (ok)
@@ -50,13 +48,13 @@ TEST_F(CommandTest, InputMethodChangeIsStoredWithoutResettingAnything)
     theApp.m_cmdFlags[5] = 1;
     const double spring = g_Tugite.spring[0][0];
 
-    OnOptionInput(host, Choose(true, {g_Kihon.dakuInputMode, g_Kihon.loadPosMode}));
+    OnOptionInput(host, ChooseMethod(true, {g_Kihon.dakuInputMode, g_Kihon.loadPosMode}));
     EXPECT_FALSE(host.modified);
-    OnOptionInput(host, Choose(false, {1, 1}));
+    OnOptionInput(host, ChooseMethod(false, {1, 1}));
     EXPECT_FALSE(host.modified);
     EXPECT_EQ(g_Kihon.loadPosMode, 0);
 
-    OnOptionInput(host, Choose(true, {1, 1}));
+    OnOptionInput(host, ChooseMethod(true, {1, 1}));
     EXPECT_TRUE(host.modified);
     EXPECT_EQ(g_Kihon.dakuInputMode, 1);
     EXPECT_EQ(g_Kihon.loadPosMode, 1);

@@ -14,9 +14,7 @@ using namespace cmdtest;
 
 namespace {
 
-QRadioButton* Radio(QWidget& dlg, int id) { return qobject_cast<QRadioButton*>(ui::dlgItem(&dlg, id)); }
-
-UnitChoiceFn Choose(std::optional<unsigned char> answer)
+UnitChoiceFn ChooseUnit(std::optional<unsigned char> answer)
 {
     return [answer](unsigned char, QWidget*) { return answer; };
 }
@@ -76,7 +74,7 @@ TEST_F(CommandTest, UnitSwitchResetsTheProjectToTheNewSystem)
     theApp.m_cmdFlags[3] = 1;
     theApp.m_danmenCount = 1;
     g_ElogP[0].curveId = 5;
-    OnUnit(host, Choose(0));
+    OnUnit(host, ChooseUnit(0));
     EXPECT_EQ(g_Kihon.unitSI, 0);
     EXPECT_EQ(g_Kihon.unitWeightRC, DefaultKihon(false).unitWeightRC);
     EXPECT_EQ(g_Soil.layerCount, 0);
@@ -115,7 +113,7 @@ TEST_F(CommandTest, UnitSwitchAsksToSaveFirstAndCancelStopsIt)
         SavingHost h;
         h.modified = r.modified;
         h.saveAnswer = r.saveAnswer;
-        OnUnit(h, Choose(r.choice));
+        OnUnit(h, ChooseUnit(r.choice));
         EXPECT_EQ(g_Kihon.unitSI, r.switched ? 0 : 1);
         EXPECT_EQ(g_Soil.layerCount, r.switched ? 0 : 2);
         EXPECT_EQ(messages.Count(), r.switched ? 1u : 0u);

@@ -5,11 +5,14 @@
 
 #include <vector>
 
+#include <QRadioButton>
+
 #include "main/app/CommandHost.h"
 #include "main/app/InputCommands.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CKd4Doc.h"
 #include "platform/messages/MessageService.h"
+#include "platform/ui/CtrlId.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -49,6 +52,8 @@ InputDialogFn<Work> OkDialog(Edit edit, int nextCmd = -1)
         return DialogOutcome{true, nextCmd};
     };
 }
+
+inline QRadioButton* Radio(QWidget& dlg, int id) { return qobject_cast<QRadioButton*>(ui::dlgItem(&dlg, id)); }
 
 template <class Work>
 InputDialogFn<Work> CancelDialog()

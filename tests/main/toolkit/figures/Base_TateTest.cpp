@@ -14,7 +14,7 @@ using namespace figtest;
 namespace {
 
 // Frame control 340 x 240: drawing area 20 .. 320 across, 20 .. 220 down.
-const QRect kFrame(0, 0, 340, 240);
+const QRect kTateFrame(0, 0, 340, 240);
 
 template <class F>
 void SetSpans(F& f, std::initializer_list<double> lengths)
@@ -40,7 +40,7 @@ TEST(Base_Tate, SelectedSpanStartsOnTheAxisOfAWidenedGrid)
     Jiban_Tate f;
     SetSpans(f, {5, 6, 4});
     f.startSpan = 1;
-    Recording rec([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.DrawFigure(p, kTateFrame); });
 
     EXPECT_EQ(f.minX, -6);
     EXPECT_EQ(f.maxX, 12);
@@ -61,7 +61,7 @@ TEST(Base_Tate, SelectedSpanStartsOnTheAxisOfAWidenedGrid)
     // A layout 9 m long from x = 0: numbers -2 .. 10, a line every 2 m.
     Base_Tate g;
     SetSpans(g, {4, 5});
-    Recording nine([&](QPainter& p) { g.DrawFigure(p, kFrame); });
+    Recording nine([&](QPainter& p) { g.DrawFigure(p, kTateFrame); });
     EXPECT_EQ(nine.dev.texts(), (QStringList{"-2", "0", "2", "4", "6", "8", "10"}));
 }
 
@@ -73,7 +73,7 @@ TEST(Base_Tate, SpringBoxesOfBlocksScaledToTheLargestCoefficient)
     f.block[0] = {{0, 4, 6}, {4, 6, 10}, {1000, 2000, 1000}, {0, 0, 0}};
     f.block[0].blockEnd[2] = 10;
     f.block[0].vertical[2] = 0;  // no coefficient: no box
-    Recording rec([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.DrawFigure(p, kTateFrame); });
 
     const auto red = rec.Of(Kind::Polyline, kRed);
     const int x0 = f.origin.x();
@@ -123,7 +123,7 @@ TEST(Base_Tate, CamberAndReferenceLinesDrawnDownward)
     f.refCount = 2;
     f.refPos[1] = 10;
     f.refValue[0] = 0.2;
-    Recording rec([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.DrawFigure(p, kTateFrame); });
 
     const auto band = rec.Of(Kind::Polyline, kDarkGrey);
     ASSERT_EQ(band.size(), 2u);
@@ -148,7 +148,7 @@ TEST(Base_Tate, PilesPlacedByTheirSpan)
     f.piles.pileSpan[1] = 2;
     f.piles.pilePos[1] = 1;
     f.piles.pileSpan[2] = 99;  // no such span: not drawn
-    Recording rec([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.DrawFigure(p, kTateFrame); });
     const auto springs = rec.Of(Kind::Polyline, kRed);
     ASSERT_EQ(springs.size(), 2u);
     EXPECT_EQ(springs[0].points[0], QPointF(f.origin.x() + int(1 * f.xScale), f.origin.y()));
@@ -188,7 +188,7 @@ TEST(Base_Tate, OverlappingDistributedLoadsSummedPerSegment)
                      {{0, 2, 10, 10}, {2, 4, 20, 20}, {4, 6, 10, 10}, {6, 8, 0, 0}, {8, 10, 5, -5}}));
     EXPECT_TRUE(same(f.DistributedSegments(true), {{8, 10, 5, -5}}));
 
-    Recording rec([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.DrawFigure(p, kTateFrame); });
     const int y0 = f.origin.y();
     std::vector<QPolygon> outlines;  // trapezoid outlines: 5 points from the base up and back
     for (const PaintRecord& r : rec.Of(Kind::Polyline, kRed))
@@ -217,7 +217,7 @@ TEST(Base_Tate, ConcentratedLoadsAsArrowsAndArcs)
     Load_Tate f;
     SetSpans(f, {10});
     f.loadList = &list;
-    Recording rec([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.DrawFigure(p, kTateFrame); });
 
     const int x = f.origin.x() + int(5 * f.xScale);
     const int y = f.origin.y();
@@ -275,7 +275,7 @@ TEST(Base_Tate, AnyRecordContentDrawsBoundedFiniteFigures)
         yaita.piles.pilePos[1] = 1e300;
         load.loadList = &list;
         for (Base_Tate* f : figures) {
-            Recording rec([&](QPainter& p) { f->DrawFigure(p, kFrame); });
+            Recording rec([&](QPainter& p) { f->DrawFigure(p, kTateFrame); });
             EXPECT_TRUE(AllCoordinatesSane(rec.dev)) << spans[0] << " " << spans[1];
             EXPECT_LT(rec.dev.records().size(), 20000u);
         }

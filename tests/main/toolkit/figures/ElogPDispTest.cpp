@@ -13,7 +13,7 @@ using namespace figtest;
 
 namespace {
 
-const QRect kFrame(0, 0, 345, 250);  // plot 45 .. 325 across, 20 .. 220 down
+const QRect kElogPFrame(0, 0, 345, 250);  // plot 45 .. 325 across, 20 .. 220 down
 
 CurveData Curve(int id, int interp, std::initializer_list<std::pair<double, double>> pts)
 {
@@ -33,7 +33,7 @@ template <class G>
 Recording Draw(G& g)
 {
     return Recording([&](QPainter& p) {
-        g.DrawFrame(p, kFrame);
+        g.DrawFrame(p, kElogPFrame);
         g.DrawCurve(p);
     });
 }
@@ -54,7 +54,7 @@ TEST(ElogPDisp, DecadeAxisAndWholeValueAxis)
         g.curve = Curve(1, 1, {{10, c.v2}, {100, (c.v1 + c.v2) / 2}, {800, c.v1}});
         g.minValue = c.v1;  // the caller's ranges over all shown curves
         g.maxValue = c.v2;
-        Recording rec([&](QPainter& p) { g.DrawFrame(p, kFrame); });
+        Recording rec([&](QPainter& p) { g.DrawFrame(p, kElogPFrame); });
         QStringList expected{"10", "100", "1000"};
         expected += c.values;
         EXPECT_EQ(rec.dev.texts(), expected) << c.v1;
@@ -64,7 +64,7 @@ TEST(ElogPDisp, DecadeAxisAndWholeValueAxis)
     // Twenty vertical lines, ten per decade, the decade labels right-aligned at their last line.
     ElogPDisp g;
     g.curve = Curve(1, 1, {{10, 1.6}, {800, 0.8}});
-    Recording rec([&](QPainter& p) { g.DrawFrame(p, kFrame); });
+    Recording rec([&](QPainter& p) { g.DrawFrame(p, kElogPFrame); });
     int vertical = 0;
     int horizontal = 0;
     for (const PaintRecord& r : rec.Of(Kind::Line, kGrey)) {

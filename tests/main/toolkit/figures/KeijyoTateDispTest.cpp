@@ -9,7 +9,7 @@ using namespace figtest;
 
 namespace {
 
-const QRect kFrame(0, 0, 340, 240);
+const QRect kKeijyoFrame(0, 0, 340, 240);
 
 // Two spans of two 3 m blocks; sections 0 and 1 one-cell boxes with the given foundation widths.
 KeijyoTateDisp Plan(double width0, double width1)
@@ -43,7 +43,7 @@ bool HasLine(const std::vector<PaintRecord>& rs, QPoint a, QPoint b)
 TEST(KeijyoTateDisp, BlocksInSpanOrderWithJointLines)
 {
     KeijyoTateDisp f = Plan(4, 4);
-    Recording rec([&](QPainter& p) { f.Draw(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.Draw(p, kKeijyoFrame); });
 
     // x from -2 to 14, y from -2 to 6; the axis at data y = 2.
     EXPECT_EQ(rec.dev.texts(), (QStringList{"-2", "0", "2", "4", "6", "8", "10", "12", "14", "-2", "0", "2", "4", "6"}));
@@ -86,7 +86,7 @@ TEST(KeijyoTateDisp, BlocksInSpanOrderWithJointLines)
 TEST(KeijyoTateDisp, WidthStepsCloseAndTheGreyJointSpansTheNarrowerBlock)
 {
     KeijyoTateDisp f = Plan(2, 4);  // the second block of each span is wider
-    Recording rec([&](QPainter& p) { f.Draw(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.Draw(p, kKeijyoFrame); });
     const QRect& narrow = f.blockRects[0];
     const QRect& wide = f.blockRects[1];
     const int x = narrow.right() + 1;
@@ -100,7 +100,7 @@ TEST(KeijyoTateDisp, WidthStepsCloseAndTheGreyJointSpansTheNarrowerBlock)
 
     // A narrower following block draws the grey line across its own width.
     KeijyoTateDisp g = Plan(4, 2);
-    Recording rec2([&](QPainter& p) { g.Draw(p, kFrame); });
+    Recording rec2([&](QPainter& p) { g.Draw(p, kKeijyoFrame); });
     const QRect& second = g.blockRects[1];
     grey = false;
     for (const PaintRecord& r : rec2.Of(Kind::Line, kGrey))
@@ -140,7 +140,7 @@ TEST(KeijyoTateDisp, HalfWidthsBySectionType)
     f.keijyoTate.blockSection[0][0] = 0;
     f.keijyoTate.blockLength[0][0] = 4;
     s.typeCode = 2;
-    Recording rec([&](QPainter& p) { f.Draw(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.Draw(p, kKeijyoFrame); });
     const auto inner = rec.Of(Kind::Line, kBlue);
     ASSERT_EQ(inner.size(), 4u);
     const int axis = f.blockRects[0].top() + int(3 * 200.0 / 10);
@@ -164,12 +164,12 @@ TEST(KeijyoTateDisp, AnyRecordContentDrawsBoundedFiniteFigures)
         f.keijyoTate.blockSection[1][1] = -1;
         f.sections[1].typeCode = 2;
         f.sections[1].middleWallThickness = v;
-        Recording rec([&](QPainter& p) { f.Draw(p, kFrame); });
+        Recording rec([&](QPainter& p) { f.Draw(p, kKeijyoFrame); });
         EXPECT_TRUE(AllCoordinatesSane(rec.dev)) << v;
         EXPECT_LE(f.blockRects.size(), kMaxSpans * kMaxBlocks);
     }
     KeijyoTateDisp empty;
-    Recording rec([&](QPainter& p) { empty.Draw(p, kFrame); });
+    Recording rec([&](QPainter& p) { empty.Draw(p, kKeijyoFrame); });
     EXPECT_TRUE(empty.blockRects.isEmpty());
     EXPECT_EQ(rec.dev.texts(), (QStringList{"-2", "0", "2", "-2", "0", "2"}));
 }

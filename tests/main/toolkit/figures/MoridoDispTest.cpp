@@ -13,7 +13,7 @@ using namespace figtest;
 
 namespace {
 
-const QRect kFrame(0, 0, 340, 240);
+const QRect kMoridoFrame(0, 0, 340, 240);
 
 void SetPoints(MoridoLayer& l, std::initializer_list<QPointF> pts)
 {
@@ -52,7 +52,7 @@ TEST(MoridoDisp, FixedTypeLayersBorrowTheLeveePoints)
     EXPECT_EQ(f.LayerPolygon(2), QPolygonF({{8, 2}, {12, 2}, {16, 0}, {10, 0}}));
     EXPECT_EQ(f.LayerPolygon(0), QPolygonF({{-10, 0}, {-3, 4}, {3, 4}, {10, 0}}));
 
-    Recording rec([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.DrawFigure(p, kMoridoFrame); });
     EXPECT_EQ(f.xScale, f.yScale);  // the embankment keeps its proportions
     const auto fills = rec.Of(Kind::Polygon);
     ASSERT_EQ(fills.size(), 3u);
@@ -90,7 +90,7 @@ TEST(MoridoDisp, FreeOutlineClosesAtTheLastReturnToItsStart)
 
     // Free surcharges: a raised line 0.5 m above the segment with arrows at both ends.
     m.layer[1].surcharge[1] = 5;
-    Recording rec([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.DrawFigure(p, kMoridoFrame); });
     std::vector<PaintRecord> raised;  // solid red: not the dotted axes
     for (const PaintRecord& r : rec.Of(Kind::Line, kRed))
         if (r.pen.style() == Qt::SolidLine)
@@ -126,7 +126,7 @@ TEST(KentouDisp, PositionsStretchTheEmbankmentToTheFrame)
     const MoridoData m = Type5();
     KentouDisp f;
     f.moridoData = &m;
-    Recording none([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+    Recording none([&](QPainter& p) { f.DrawFigure(p, kMoridoFrame); });
     EXPECT_EQ(f.xScale, f.yScale);
 
     KentouDisp g;
@@ -134,7 +134,7 @@ TEST(KentouDisp, PositionsStretchTheEmbankmentToTheFrame)
     g.kentou.posCount = 2;
     g.kentou.position[0] = -4;
     g.kentou.position[1] = 20;  // widens the x range beyond the embankment
-    Recording rec([&](QPainter& p) { g.DrawFigure(p, kFrame); });
+    Recording rec([&](QPainter& p) { g.DrawFigure(p, kMoridoFrame); });
     EXPECT_EQ(g.maxX, 22);
     EXPECT_NE(g.xScale, g.yScale);
     EXPECT_EQ(g.frameRect.Height(), int(std::round((std::fabs(g.minY) + g.maxY) * g.yScale)));
@@ -164,7 +164,7 @@ TEST(KentouDisp, GroundDisplacementsDrawnDownwardWithoutEmbankment)
         f.kentou.chinka[i] = chinka[i];
         f.kentou.sokuhouHeni[i] = lateral[i];
     }
-    Recording rec([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+    Recording rec([&](QPainter& p) { f.DrawFigure(p, kMoridoFrame); });
     EXPECT_TRUE(rec.Of(Kind::Polygon).empty());
     EXPECT_EQ(f.minY, -0.05);
     EXPECT_DOUBLE_EQ(f.maxY, 0.3);
@@ -189,7 +189,7 @@ TEST(ChinkaLoadDisp, StripLoadsStackedLastLoadLowest)
             f.load.loadStart[i] = -10 + i;
             f.load.loadEnd[i] = 10 - i;
         }
-        Recording rec([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+        Recording rec([&](QPainter& p) { f.DrawFigure(p, kMoridoFrame); });
         EXPECT_EQ(f.minY, 0);
         EXPECT_EQ(f.maxY, 4);
         const auto bands = rec.Of(Kind::Polygon, QColor(128, 0, 0));
@@ -234,7 +234,7 @@ TEST(MoridoDisp, AnyRecordContentDrawsBoundedFiniteFigures)
         figs[3].load.loadCount = 100000;
         figs[3].load.loadEnd[3] = v;
         for (ChinkaLoadDisp& f : figs) {
-            Recording rec([&](QPainter& p) { f.DrawFigure(p, kFrame); });
+            Recording rec([&](QPainter& p) { f.DrawFigure(p, kMoridoFrame); });
             EXPECT_TRUE(AllCoordinatesSane(rec.dev)) << v;
             EXPECT_LT(rec.dev.records().size(), 20000u);
         }
