@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr int kCols = 11;
+constexpr int kPileDataCols = 11;
 constexpr int kTipCol = 10;
 
-const GridColumn<YaitaInpData> kColumns[] = {
+const GridColumn<YaitaInpData> kPileDataColumns[] = {
     {.header = {"Ap\nm^2", "Ap\nm^2"}, .width = 8, .format = "6.3f", .min = 0, .max = 99.999,
      .real = [](YaitaInpData& d, int i) -> double& { return d.row[i].ap; }},
     {.header = {"Ep*10^8\nkN/m^2", "Ep*10^7\ntf/m^2"}, .width = 8, .format = "5.2f", .min = 0, .max = 99.99,
@@ -42,7 +42,7 @@ CDlgYaitaInp::CDlgYaitaInp(QWidget* parent)
     : CRecordDlg(kTemplateId, parent, QStringLiteral("矢板(杭)の鉛直方向バネ定数の補助入力"))
 {
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 700, 300), this, IDC_GRID, kCols, pile::kFirstRow + kMaxPiles, 0, pile::kFirstRow);
+    m_grid->Create(QRect(0, 0, 700, 300), this, IDC_GRID, kPileDataCols, pile::kFirstRow + kMaxPiles, 0, pile::kFirstRow);
     Body()->addWidget(m_grid, 1);
 }
 
@@ -54,10 +54,10 @@ bool CDlgYaitaInp::OnInitDialog()
     const int unit = gridcols::CharUnit(font());
     m_count = std::clamp(m_count, 0, kMaxPiles);
     g.ChangeColWidth(0, 4 * unit);
-    for (int c = 0; c < kCols; ++c)
+    for (int c = 0; c < kPileDataCols; ++c)
         g.JoinCells(c, 0, c, 1, false);
     g.SetCellText(0, 0, QStringLiteral("No"));
-    SetUpColumns<YaitaInpData>(g, kColumns, 1, 0, si);
+    SetUpColumns<YaitaInpData>(g, kPileDataColumns, 1, 0, si);
     g.ChangeColWidth(kTipCol, 8 * unit);
     g.SetCellText(kTipCol, 0, QStringLiteral("γ考慮\n"));
     const int line = gridcols::RowHeight(font());
@@ -69,7 +69,7 @@ bool CDlgYaitaInp::OnInitDialog()
         if (i >= m_count) {
             g.SetCellText(0, r, QString());
             g.SetCellType(0, r, kReadOnly, 0);
-            gridcols::BlankRow(g, r, 1, kCols - 1);
+            gridcols::BlankRow(g, r, 1, kPileDataCols - 1);
             continue;
         }
         YaitaInpRow& row = m_inp.row[i];
@@ -77,7 +77,7 @@ bool CDlgYaitaInp::OnInitDialog()
             row.ep = pile::DefaultPileModulus(g_Kihon.youngSteel, si);
         g.SetCellTextAlign(0, r, QString::number(i + 1), 2);
         g.SetCellType(0, r, kReadOnly, 0);
-        FillRow<YaitaInpData>(g, kColumns, 1, r, m_inp, i, si);
+        FillRow<YaitaInpData>(g, kPileDataColumns, 1, r, m_inp, i, si);
         g.SetListCell(kTipCol, r, row.tipFlag == 1 ? 1 : 0, m_tipList, kList, 1);
     }
     gridcols::FitSize(g, 20);
@@ -90,7 +90,7 @@ void CDlgYaitaInp::ReadControls()
     const bool si = UnitSI();
     for (int i = 0; i < m_count; ++i) {
         const int r = pile::kFirstRow + i;
-        StoreRow<YaitaInpData>(*m_grid, kColumns, 1, r, m_inp, i, si);
+        StoreRow<YaitaInpData>(*m_grid, kPileDataColumns, 1, r, m_inp, i, si);
         m_inp.row[i].tipFlag = m_grid->GetListIndex(kTipCol, r) == 0 ? 0 : 1;
     }
 }

@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr int kFirstRow = 2;  // data rows 2-7: normal 1-3, earthquake 1-3
+constexpr int kCombinationFirstRow = 2;  // data rows 2-7: normal 1-3, earthquake 1-3
 constexpr int kModeCol = 3;
-constexpr int kNameCol = 4;
+constexpr int kCombinationNameCol = 4;
 constexpr int kFirstUseCol = 5;
 constexpr int kFactorCol = 8;
 
-const char* const kExplanation =
+const char* const kCombinationExplanation =
     "単体ケースの１～３は、『荷重データの設定』画面で設定した、\n"
     "常時／地震時の\"ケース１\"～\"ケース３\"の荷重を指します。\n"
     "\n"
@@ -42,7 +42,7 @@ struct Combination {
     std::int32_t& mode;
 };
 
-Combination Row(TateLoadData& t, int k)
+Combination CombinationRow(TateLoadData& t, int k)
 {
     if (k < 3)
         return {t.nameN[k], t.includeN[k], t.factorN[k], t.caseModeN[k]};
@@ -57,7 +57,7 @@ CDlg_Conbine::CDlg_Conbine(QWidget* parent)
     m_grid = new CGridStd;
     m_grid->Create(QRect(0, 0, 400, 200), this, IDC_GRID, 9, 8, 3, 2);
     Body()->addWidget(m_grid, 0, Qt::AlignLeft);
-    auto* text = new QLabel(QString::fromUtf8(kExplanation), this);
+    auto* text = new QLabel(QString::fromUtf8(kCombinationExplanation), this);
     ui::setCtrlId(text, 1095);
     Body()->addWidget(text);
     // The chain ends here: 次へ is shown but never leads anywhere.
@@ -83,8 +83,8 @@ bool CDlg_Conbine::OnInitDialog()
     g.JoinCells(0, 0, 2, 1);
     g.SetCellTextAlign(kModeCol, 0, QStringLiteral("計算設定\n(重ね合わせ考慮)"), 1);
     g.JoinCells(kModeCol, 0, kModeCol, 1);
-    g.SetCellTextAlign(kNameCol, 0, QStringLiteral("名称\n"), 1);
-    g.JoinCells(kNameCol, 0, kNameCol, 1);
+    g.SetCellTextAlign(kCombinationNameCol, 0, QStringLiteral("名称\n"), 1);
+    g.JoinCells(kCombinationNameCol, 0, kCombinationNameCol, 1);
     g.SetCellTextAlign(kFirstUseCol, 0, QStringLiteral("単体ケース"), 1);
     g.JoinCells(kFirstUseCol, 0, kFirstUseCol + 2, 0);
     const char* digits[3] = {"１", "２", "３"};
@@ -92,19 +92,19 @@ bool CDlg_Conbine::OnInitDialog()
         g.SetCellTextAlign(kFirstUseCol + i, 1, QString::fromUtf8(digits[i]), 1);
     g.SetCellTextAlign(kFactorCol, 0, QStringLiteral("割増係数\n"), 1);
     g.JoinCells(kFactorCol, 0, kFactorCol, 1);
-    g.SetCellTextAlign(0, kFirstRow, QStringLiteral("組\n合\nせ\nケ\n｜\nス"), 1);
-    g.JoinCells(0, kFirstRow, 0, kFirstRow + 5);
-    g.SetCellTextAlign(1, kFirstRow, QStringLiteral("常\n時"), 1);
-    g.JoinCells(1, kFirstRow, 1, kFirstRow + 2);
-    g.SetCellTextAlign(1, kFirstRow + 3, QStringLiteral("地\n震\n時"), 1);
-    g.JoinCells(1, kFirstRow + 3, 1, kFirstRow + 5);
+    g.SetCellTextAlign(0, kCombinationFirstRow, QStringLiteral("組\n合\nせ\nケ\n｜\nス"), 1);
+    g.JoinCells(0, kCombinationFirstRow, 0, kCombinationFirstRow + 5);
+    g.SetCellTextAlign(1, kCombinationFirstRow, QStringLiteral("常\n時"), 1);
+    g.JoinCells(1, kCombinationFirstRow, 1, kCombinationFirstRow + 2);
+    g.SetCellTextAlign(1, kCombinationFirstRow + 3, QStringLiteral("地\n震\n時"), 1);
+    g.JoinCells(1, kCombinationFirstRow + 3, 1, kCombinationFirstRow + 5);
 
     for (int k = 0; k < 6; ++k) {
-        const int row = kFirstRow + k;
-        Combination c = Row(m_tateLoad, k);
+        const int row = kCombinationFirstRow + k;
+        Combination c = CombinationRow(m_tateLoad, k);
         g.SetCellTextAlign(2, row, QString::fromUtf8(digits[k % 3]), 1);
         g.SetListCell(kModeCol, row, c.mode >= 0 && c.mode <= 2 ? c.mode : 0, m_modeList, kList, 1);
-        g.SetCellTextFmt(kNameCol, row, QString::fromStdString(text::ToUtf8Lossy(text::BufferText(c.name))),
+        g.SetCellTextFmt(kCombinationNameCol, row, QString::fromStdString(text::ToUtf8Lossy(text::BufferText(c.name))),
                          QStringLiteral("20s"), 0);
         for (int i = 0; i < 3; ++i)
             g.SetListCell(kFirstUseCol + i, row, c.include[i] ? 0 : 1, m_useList, kList, 1);
@@ -112,31 +112,31 @@ bool CDlg_Conbine::OnInitDialog()
     }
     gridcols::FitSize(g, 8);
     FitToContents();
-    g.SetCurCell(kModeCol, kFirstRow);
+    g.SetCurCell(kModeCol, kCombinationFirstRow);
     g.setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 void CDlg_Conbine::ModeChosen(int index, int col, int row)
 {
-    if (col != kModeCol || row < kFirstRow || row >= kFirstRow + 6)
+    if (col != kModeCol || row < kCombinationFirstRow || row >= kCombinationFirstRow + 6)
         return;
     std::array<int, 6> modes{};
     for (int k = 0; k < 6; ++k)
-        modes[k] = std::max(0, m_grid->GetListIndex(kModeCol, kFirstRow + k));
-    const std::array<int, 6> paired = conbine::PairModes(modes, row - kFirstRow, index);
+        modes[k] = std::max(0, m_grid->GetListIndex(kModeCol, kCombinationFirstRow + k));
+    const std::array<int, 6> paired = conbine::PairModes(modes, row - kCombinationFirstRow, index);
     for (int k = 0; k < 6; ++k)
-        if (paired[k] != modes[k] && k != row - kFirstRow)
-            m_grid->SetListSel(kModeCol, kFirstRow + k, paired[k], false);
+        if (paired[k] != modes[k] && k != row - kCombinationFirstRow)
+            m_grid->SetListSel(kModeCol, kCombinationFirstRow + k, paired[k], false);
 }
 
 void CDlg_Conbine::ReadControls()
 {
     for (int k = 0; k < 6; ++k) {
-        const int row = kFirstRow + k;
-        Combination c = Row(m_tateLoad, k);
+        const int row = kCombinationFirstRow + k;
+        Combination c = CombinationRow(m_tateLoad, k);
         c.mode = std::max(0, m_grid->GetListIndex(kModeCol, row));
-        const auto name = text::ToCp932(m_grid->CellText(kNameCol, row).toStdString());
+        const auto name = text::ToCp932(m_grid->CellText(kCombinationNameCol, row).toStdString());
         text::SetText(c.name, name ? *name : std::string());
         for (int i = 0; i < 3; ++i)
             c.include[i] = m_grid->GetListIndex(kFirstUseCol + i, row) == 0 ? 1 : 0;

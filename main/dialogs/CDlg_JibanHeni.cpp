@@ -25,17 +25,10 @@
 #include <algorithm>
 #include <memory>
 
-using namespace ground;
-
 namespace {
 
-constexpr int kFirstRow = 3;
+constexpr int kDisplacementFirstRow = 3;
 const char* kNoSoil = "地層データを設定してください。";
-
-double ShownCell(const CGridStd& g, int c, int r)
-{
-    return numfield::Stored(g.CellText(c, r).toStdString(), 0);
-}
 
 // Metres as the millimetres shown: the value rounded once at 0.1 mm.
 QString MmText(double metres) { return QString::fromStdString(text::FormatRounded(metres * 1000.0, 1)); }
@@ -48,15 +41,15 @@ CDlg_JibanHeni::CDlg_JibanHeni(QWidget* parent)
     : CRecordDlg(kTemplateId, parent, QStringLiteral("地盤変位量"), kBackCmd, 0)
 {
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 600, 240), this, IDC_HENI_GRID, 8, kFirstRow + kMaxKentouPositions - 1, 1, 3);
+    m_grid->Create(QRect(0, 0, 600, 240), this, ground::IDC_HENI_GRID, 8, kDisplacementFirstRow + kMaxKentouPositions - 1, 1, 3);
     m_grid->setMinimumHeight(240);
     Body()->addWidget(m_grid, 1);
     auto* row = new QHBoxLayout;
     m_verdict = new QLabel(this);
-    ui::setCtrlId(m_verdict, IDC_VERDICT);
+    ui::setCtrlId(m_verdict, ground::IDC_VERDICT);
     row->addWidget(m_verdict, 1);
     auto* calc = new CEnterButton(QStringLiteral("自動計算(&A)"), this);
-    ui::setCtrlId(calc, IDC_HENI_AUTO);
+    ui::setCtrlId(calc, ground::IDC_HENI_AUTO);
     calc->SetHelpText(QStringLiteral("地盤変位量を算出します。"));
     row->addWidget(calc, 0, Qt::AlignTop);
     Body()->addLayout(row);
@@ -72,7 +65,7 @@ CDlg_JibanHeni::CDlg_JibanHeni(QWidget* parent)
     legend->addWidget(residual);
     legend->addWidget(lateral);
     Body()->addLayout(legend);
-    m_figure = new FigureArea(this, IDC_HENI_FIGURE);
+    m_figure = new FigureArea(this, ground::IDC_HENI_FIGURE);
     m_figure->setMinimumSize(600, 200);
     Body()->addWidget(m_figure, 1);
     auto* lower = new QLabel(QStringLiteral("＋"), this);
@@ -82,8 +75,8 @@ CDlg_JibanHeni::CDlg_JibanHeni(QWidget* parent)
     connect(calc, &QPushButton::clicked, this, [this] { OnAutoCalc(); });
     connect(m_grid, &CGridStd::leaveCell, this, [this](int, int col, int row) { OnLeaveCell(col, row); });
     connect(m_grid, &CGridStd::clickCell, this, [this](int, int col, int row) {
-        if (col == 7 && row >= kFirstRow)
-            OnTimeDetail(row - kFirstRow);
+        if (col == 7 && row >= kDisplacementFirstRow)
+            OnTimeDetail(row - kDisplacementFirstRow);
     });
     m_figure->SetDraw([this](QPainter& p, const QRect& area) {
         KentouDisp fig;
@@ -144,7 +137,7 @@ void CDlg_JibanHeni::FillValues()
         {5, m_kentou.sokuhouHeni, g_Kihon.inputSokuhou == 1, "6.1f"},
     };
     for (int i = 0; i < kMaxKentouPositions - 1; ++i) {
-        const int r = kFirstRow + i;
+        const int r = kDisplacementFirstRow + i;
         if (i >= n) {
             for (int c = 0; c < 8; ++c)
                 m_grid->SetCellReadOnly(c, r, &empty);
@@ -157,7 +150,7 @@ void CDlg_JibanHeni::FillValues()
         for (const Col& c : cols) {
             if (c.direct) {
                 m_grid->SetCellType(c.col, r, kEdit, 0);
-                m_grid->SetCellDoubleFmt(c.col, r, ShownMm(c.values[i]), QString::fromLatin1(c.format), 2);
+                m_grid->SetCellDoubleFmt(c.col, r, ground::ShownMm(c.values[i]), QString::fromLatin1(c.format), 2);
             } else {
                 gridcols::ReadOnlyNumber(*m_grid, c.col, r, MmText(c.values[i]));
             }
@@ -177,26 +170,26 @@ void CDlg_JibanHeni::FillValues()
 // report prints the same number).
 void CDlg_JibanHeni::ShowResidual(int i)
 {
-    gridcols::ReadOnlyNumber(*m_grid, 4, kFirstRow + i, MmText(m_kentou.sokujiChinka[i] + m_kentou.chinka[i]));
+    gridcols::ReadOnlyNumber(*m_grid, 4, kDisplacementFirstRow + i, MmText(m_kentou.sokujiChinka[i] + m_kentou.chinka[i]));
 }
 
 // The verdict is the model builder's: the dialog's working copy of the results, over the culvert.
 void CDlg_JibanHeni::UpdateVerdict()
 {
     const bool flexible = !IsRigidSupport(m_kentou);
-    m_verdict->setText(QString::fromStdString(VerdictText(g_Kihon.rigidResidual, flexible)));
+    m_verdict->setText(QString::fromStdString(ground::VerdictText(g_Kihon.rigidResidual, flexible)));
 }
 
 QString CDlg_JibanHeni::Verdict() const { return m_verdict->text(); }
 
 void CDlg_JibanHeni::OnLeaveCell(int col, int row)
 {
-    const int i = row - kFirstRow;
+    const int i = row - kDisplacementFirstRow;
     if (i < 0 || i >= Positions())
         return;
     if (col == 2 || col == 3) {
         double& stored = col == 2 ? m_kentou.sokujiChinka[i] : m_kentou.chinka[i];
-        const double v = ShownCell(*m_grid, col, row) * 0.001;
+        const double v = gridcols::ShownNumber(*m_grid, col, row) * 0.001;
         if (!IsEqualTol(v, stored)) {
             stored = v;
             m_figure->Redraw();
@@ -204,7 +197,7 @@ void CDlg_JibanHeni::OnLeaveCell(int col, int row)
         ShowResidual(i);
         UpdateVerdict();
     } else if (col == 5) {
-        const double v = ShownCell(*m_grid, col, row) * 0.001;
+        const double v = gridcols::ShownNumber(*m_grid, col, row) * 0.001;
         if (!IsEqualTol(v, m_kentou.sokuhouHeni[i])) {
             m_kentou.sokuhouHeni[i] = v;
             m_figure->Redraw();
@@ -276,17 +269,17 @@ void CDlg_JibanHeni::ReadControls()
 {
     const int n = Positions();
     for (int i = 0; i < n; ++i) {
-        const int r = kFirstRow + i;
+        const int r = kDisplacementFirstRow + i;
         if (g_Kihon.inputSokuji == 1)
-            m_kentou.sokujiChinka[i] = ShownCell(*m_grid, 2, r) * 0.001;
+            m_kentou.sokujiChinka[i] = gridcols::ShownNumber(*m_grid, 2, r) * 0.001;
         if (g_Kihon.inputChinka == 1)
-            m_kentou.chinka[i] = ShownCell(*m_grid, 3, r) * 0.001;
+            m_kentou.chinka[i] = gridcols::ShownNumber(*m_grid, 3, r) * 0.001;
         if (g_Kihon.inputSokuhou == 1)
-            m_kentou.sokuhouHeni[i] = ShownCell(*m_grid, 5, r) * 0.001;
+            m_kentou.sokuhouHeni[i] = gridcols::ShownNumber(*m_grid, 5, r) * 0.001;
     }
 }
 
 CheckResult CDlg_JibanHeni::CheckInput()
 {
-    return CheckDisplacements(m_kentou, g_Kihon);
+    return ground::CheckDisplacements(m_kentou, g_Kihon);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const GridColumn<TateModelData> kColumns[] = {
+const GridColumn<TateModelData> kSpanColumns[] = {
     {.header = {"スパン長\n (m)", "スパン長\n (m)"}, .width = 12, .format = "+6.3f", .min = 0, .max = 99.999,
      .real = [](TateModelData& m, int i) -> double& { return m.spanLength[i]; }},
 };
@@ -40,7 +40,7 @@ bool CDlg_Keijyo_Point::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
     m_count->SetUp(m_model.spanCount, "%3d", 1, kMaxSpans, QStringLiteral("スパン数"));
-    SetUpColumns<TateModelData>(*m_grid, kColumns, 1, 0, UnitSI());
+    SetUpColumns<TateModelData>(*m_grid, kSpanColumns, 1, 0, UnitSI());
     const int unit = gridcols::CharUnit(m_grid->font());
     m_grid->ChangeColWidth(0, 4 * unit);
     m_grid->SetCellText(0, 0, QStringLiteral("No\n"));
@@ -52,8 +52,8 @@ bool CDlg_Keijyo_Point::OnInitDialog()
     c.max = kMaxSpans;
     c.firstRow = 2;
     c.colCount = 1;
-    c.fill = [this](int r, int i) { FillRow<TateModelData>(*m_grid, kColumns, 1, r, m_model, i, UnitSI()); };
-    c.store = [this](int r, int i) { StoreRow<TateModelData>(*m_grid, kColumns, 1, r, m_model, i, UnitSI()); };
+    c.fill = [this](int r, int i) { FillRow<TateModelData>(*m_grid, kSpanColumns, 1, r, m_model, i, UnitSI()); };
+    c.store = [this](int r, int i) { StoreRow<TateModelData>(*m_grid, kSpanColumns, 1, r, m_model, i, UnitSI()); };
     c.swap = [this](int a, int b) { std::swap(m_model.spanLength[a], m_model.spanLength[b]); };
     c.clear = [this](int i) { m_model.spanLength[i] = 0; };
     m_rows = new NumberedRows(c, this);

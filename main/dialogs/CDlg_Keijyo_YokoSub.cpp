@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kGridId = 1026;
-constexpr int kNumberCol = 0, kNameCol = 1, kSettingCol = 2, kDirectCol = 4, kFootingCol = 5, kHaunchFlagCol = 16;
+constexpr int kNumberCol = 0, kSectionNameCol = 1, kSettingCol = 2, kDirectCol = 4, kFootingCol = 5, kHaunchFlagCol = 16;
 
 } // namespace
 
@@ -126,8 +126,8 @@ void CDlg_Keijyo_YokoSub::ShowRow(int row)
     CGridStd& g = *m_grid;
     const int r = kHeaderRows + row;
     const SectionPage& p = m_pages[row];
-    g.SetCellType(kNameCol, r, kEdit, 0);
-    g.SetCellTextFmt(kNameCol, r, gridcols::BufferToCell(p.name), QStringLiteral("20s"), 0);
+    g.SetCellType(kSectionNameCol, r, kEdit, 0);
+    g.SetCellTextFmt(kSectionNameCol, r, gridcols::BufferToCell(p.name), QStringLiteral("20s"), 0);
     g.SetListCell(TypeColumn(), r, section::IndexOf(m_codes, p.typeCode), m_listType, kList, 0);
     if (m_pageKind == 1) {
         SetNumber(3, r, p.footingWidth, "+6.3f");
@@ -172,7 +172,7 @@ void CDlg_Keijyo_YokoSub::StoreGrid()
     for (int row = 0; row < n; ++row) {
         const int r = kHeaderRows + row;
         SectionPage& p = m_pages[row];
-        gridcols::CellToBuffer(g.CellText(kNameCol, r), p.name);
+        gridcols::CellToBuffer(g.CellText(kSectionNameCol, r), p.name);
         p.typeCode = RowType(row);
         if (m_pageKind == 1) {
             p.footingWidth = number(3, r);

@@ -18,14 +18,12 @@
 #include <cstring>
 #include <utility>
 
-using namespace ground;
-
 namespace {
 
 constexpr int kMaxPositions = kMaxKentouPositions - 1;
-constexpr int kFirstRow = 2;
+constexpr int kPositionFirstRow = 2;
 
-const GridColumn<KentouData> kColumns[] = {
+const GridColumn<KentouData> kPositionColumns[] = {
     {.header = {"位置\n(m)", "位置\n(m)"}, .width = 10, .format = "8.3f", .min = -999.999, .max = 999.999,
      .real = [](KentouData& k, int i) -> double& { return k.position[i]; }},
     {.header = {"名称\n", "名称\n"}, .width = 80, .format = "50s",
@@ -40,7 +38,7 @@ CDlg_Kentou::CDlg_Kentou(QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("検討数："), this));
     m_count = new CEnterSpin(this);
-    ui::setCtrlId(m_count, IDC_POS_COUNT);
+    ui::setCtrlId(m_count, ground::IDC_POS_COUNT);
     m_count->setFixedWidth(60);
     top->addWidget(m_count);
     auto* insert = new QPushButton(QStringLiteral("行挿入(&I)"), this);
@@ -52,13 +50,13 @@ CDlg_Kentou::CDlg_Kentou(QWidget* parent)
     top->addStretch(1);
     Body()->addLayout(top);
     m_note = new QLabel(this);
-    ui::setCtrlId(m_note, IDC_POS_TEXT);
+    ui::setCtrlId(m_note, ground::IDC_POS_TEXT);
     Body()->addWidget(m_note);
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 600, 200), this, IDC_POS_GRID, 3, kFirstRow + kMaxPositions, 1, 2);
+    m_grid->Create(QRect(0, 0, 600, 200), this, ground::IDC_POS_GRID, 3, kPositionFirstRow + kMaxPositions, 1, 2);
     m_grid->setMinimumHeight(220);
     Body()->addWidget(m_grid, 1);
-    m_figure = new FigureArea(this, IDC_POS_FIGURE);
+    m_figure = new FigureArea(this, ground::IDC_POS_FIGURE);
     m_figure->setMinimumSize(600, 220);
     Body()->addWidget(m_figure, 1);
 
@@ -78,14 +76,14 @@ QString CDlg_Kentou::Note() const { return m_note->text(); }
 bool CDlg_Kentou::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
-    m_range = CulvertEnds(g_Morido.offset, CulvertLength(g_TateModel));
+    m_range = ground::CulvertEnds(g_Morido.offset, ground::CulvertLength(g_TateModel));
     m_note->setText(QString::fromStdString(PositionNote(m_range)));
     const int unit = gridcols::CharUnit(font());
     m_grid->ChangeColWidth(0, 4 * unit);
     for (int c = 0; c < 3; ++c)
         m_grid->JoinCells(c, 0, c, 1, false);
     m_grid->SetCellText(0, 0, QStringLiteral("No\n"));
-    SetUpColumns<KentouData>(*m_grid, kColumns, 1, 0, true);
+    SetUpColumns<KentouData>(*m_grid, kPositionColumns, 1, 0, true);
     for (int r = 0; r < m_grid->GetRowCount(); ++r)
         m_grid->ChangeRowHeight(r, gridcols::RowHeight(font()));
     m_count->SetUp(std::clamp(int(m_kentou.posCount), 0, kMaxPositions), "%2d", 1, kMaxPositions, QStringLiteral(" "));
@@ -94,12 +92,12 @@ bool CDlg_Kentou::OnInitDialog()
     c.grid = m_grid;
     c.count = m_count;
     c.max = kMaxPositions;
-    c.firstRow = kFirstRow;
+    c.firstRow = kPositionFirstRow;
     c.numberCol = 0;
     c.firstCol = 1;
     c.colCount = 2;
-    c.fill = [this](int r, int i) { FillRow<KentouData>(*m_grid, kColumns, 1, r, m_kentou, i, true); };
-    c.store = [this](int r, int i) { StoreRow<KentouData>(*m_grid, kColumns, 1, r, m_kentou, i, true); };
+    c.fill = [this](int r, int i) { FillRow<KentouData>(*m_grid, kPositionColumns, 1, r, m_kentou, i, true); };
+    c.store = [this](int r, int i) { StoreRow<KentouData>(*m_grid, kPositionColumns, 1, r, m_kentou, i, true); };
     c.swap = [this](int a, int b) {
         std::swap(m_kentou.position[a], m_kentou.position[b]);
         std::swap(m_kentou.posName[a], m_kentou.posName[b]);

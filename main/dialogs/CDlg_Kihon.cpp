@@ -14,13 +14,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-using namespace kihon;
-
 namespace {
 
 const NumField<KihonData>& Field(int id)
 {
-    for (const auto& f : Fields())
+    for (const auto& f : kihon::Fields())
         if (f.id == id)
             return f;
     throw std::logic_error("no such field");
@@ -71,7 +69,7 @@ CDlg_Kihon::CDlg_Kihon(QWidget* parent)
     // Title row.
     auto* titleRow = new QHBoxLayout;
     m_title = new CEnterString(this);
-    ui::setCtrlId(m_title, IDC_TITLE);
+    ui::setCtrlId(m_title, kihon::IDC_TITLE);
     auto* titleLabel = new QLabel(QStringLiteral("タイトル(&T)："), this);
     titleLabel->setBuddy(m_title);
     titleRow->addWidget(titleLabel);
@@ -88,16 +86,16 @@ CDlg_Kihon::CDlg_Kihon(QWidget* parent)
     // Allowable settlements: the relative settlement reads as one sentence on its own line.
     auto* settle = new QGroupBox(QStringLiteral("沈下量の許容値(&M)"), this);
     auto* sg = new QGridLayout(settle);
-    AddFieldRow(sg, 0, QStringLiteral("残留沈下量"), Field(IDC_RESIDUAL_ALLOW));
-    AddFieldRow(sg, 1, QStringLiteral("剛支持と見なす残留沈下量"), Field(IDC_RIGID_RESIDUAL));
+    AddFieldRow(sg, 0, QStringLiteral("残留沈下量"), Field(kihon::IDC_RESIDUAL_ALLOW));
+    AddFieldRow(sg, 1, QStringLiteral("剛支持と見なす残留沈下量"), Field(kihon::IDC_RIGID_RESIDUAL));
     auto* rel = new QHBoxLayout;
     rel->addWidget(new QLabel(QStringLiteral("相対沈下量 底版幅"), settle));
-    CEnterNum* pct = binding::NewNumEdit(settle, IDC_RELATIVE_PCT, Field(IDC_RELATIVE_PCT).format);
-    CEnterNum* mm = binding::NewNumEdit(settle, IDC_RELATIVE_MM, Field(IDC_RELATIVE_MM).format);
+    CEnterNum* pct = binding::NewNumEdit(settle, kihon::IDC_RELATIVE_PCT, Field(kihon::IDC_RELATIVE_PCT).format);
+    CEnterNum* mm = binding::NewNumEdit(settle, kihon::IDC_RELATIVE_MM, Field(kihon::IDC_RELATIVE_MM).format);
     rel->addWidget(pct);
     rel->addWidget(new QLabel(QStringLiteral("％ 及び ±"), settle));
     rel->addWidget(mm);
-    rel->addWidget(binding::Caption(settle, Field(IDC_RELATIVE_MM).unitId));
+    rel->addWidget(binding::Caption(settle, Field(kihon::IDC_RELATIVE_MM).unitId));
     rel->addStretch(1);
     sg->addLayout(rel, 2, 0, 1, 5);
     sg->setColumnStretch(4, 1);
@@ -109,7 +107,7 @@ CDlg_Kihon::CDlg_Kihon(QWidget* parent)
                                   "圧密沈下量を入力する",     "地盤反力係数を入力する", "継手部バネ定数を入力する"};
     for (int i = 0; i < 6; ++i) {
         auto* box = new HelpCheckBox(QString::fromUtf8(optionTexts[i]), options);
-        ui::setCtrlId(box, IDC_CAMBER + i);
+        ui::setCtrlId(box, kihon::IDC_CAMBER + i);
         m_options[i] = box;
         og->addWidget(box);
     }
@@ -120,22 +118,22 @@ CDlg_Kihon::CDlg_Kihon(QWidget* parent)
     left->addWidget(options);
 
     left->addWidget(FieldGroup(QStringLiteral("弾性係数(&E)"),
-                               {{IDC_YOUNG_CONCRETE, "コンクリート"},
-                                {IDC_YOUNG_STEEL, "鋼"},
-                                {IDC_YOUNG_DUCTILE, "ダクタイル"},
-                                {IDC_YOUNG_RATIO, "ヤング係数比"}},
+                               {{kihon::IDC_YOUNG_CONCRETE, "コンクリート"},
+                                {kihon::IDC_YOUNG_STEEL, "鋼"},
+                                {kihon::IDC_YOUNG_DUCTILE, "ダクタイル"},
+                                {kihon::IDC_YOUNG_RATIO, "ヤング係数比"}},
                                this));
 
     QGroupBox* stress = FieldGroup(QStringLiteral("許容応力度(&S)"),
-                                   {{IDC_ALLOW_CONC_COMP, "コンクリート許容圧縮応力度"},
-                                    {IDC_ALLOW_CONC_SHEAR, "コンクリート許容せん断応力度"},
-                                    {IDC_ALLOW_REBAR_NORMAL, "鉄筋許容曲げ引張応力度 常時"},
-                                    {IDC_ALLOW_REBAR_SEISMIC, "地震時"}},
+                                   {{kihon::IDC_ALLOW_CONC_COMP, "コンクリート許容圧縮応力度"},
+                                    {kihon::IDC_ALLOW_CONC_SHEAR, "コンクリート許容せん断応力度"},
+                                    {kihon::IDC_ALLOW_REBAR_NORMAL, "鉄筋許容曲げ引張応力度 常時"},
+                                    {kihon::IDC_ALLOW_REBAR_SEISMIC, "地震時"}},
                                    this);
     auto* stressGrid = static_cast<QGridLayout*>(stress->layout());
     // "地震時" continues the line above it.
     static_cast<QLabel*>(stressGrid->itemAtPosition(3, 0)->widget())->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_increaseMode = List(IDC_INCREASE_MODE, {"割増係数を考慮する", "割増係数を考慮しない"}, stress);
+    m_increaseMode = List(kihon::IDC_INCREASE_MODE, {"割増係数を考慮する", "割増係数を考慮しない"}, stress);
     auto* increaseLabel = new QLabel(QStringLiteral("鉄筋の許容応力度に"), stress);
     increaseLabel->setBuddy(m_increaseMode);
     stressGrid->addWidget(increaseLabel, 4, 0);
@@ -143,17 +141,17 @@ CDlg_Kihon::CDlg_Kihon(QWidget* parent)
     left->addWidget(stress);
     left->addStretch(1);
 
-    auto* snow = FieldGroup({}, {{IDC_SNOW_DEPTH, "積雪深"}}, this);
+    auto* snow = FieldGroup({}, {{kihon::IDC_SNOW_DEPTH, "積雪深"}}, this);
     snow->setFlat(true);
     right->addWidget(snow);
 
     auto* types = new QGroupBox(QStringLiteral("形式設定(&K)"), this);
     auto* tg = new QGridLayout(types);
-    m_culvertType = List(IDC_CULVERT_TYPE,
+    m_culvertType = List(kihon::IDC_CULVERT_TYPE,
                          {"選択してください", "一連ボックス", "二連ボックス", "円形(コンクリート管)", "円形(鋼管)",
                           "円形(ダクタイル鋳鉄管)"},
                          types);
-    m_jointType = List(IDC_JOINT_TYPE,
+    m_jointType = List(kihon::IDC_JOINT_TYPE,
                        {"選択してください", "スチールベローズ", "ゴムベローズ", "カラー継手(ヒンジ)",
                         "可撓性継手(フリー)", "プレストレインドゴム", "ダクタイル鋳鉄管"},
                        types);
@@ -164,22 +162,22 @@ CDlg_Kihon::CDlg_Kihon(QWidget* parent)
     right->addWidget(types);
 
     right->addWidget(FieldGroup(QStringLiteral("単位体積重量(&W)"),
-                                {{IDC_UNIT_WEIGHT_RC, "鉄筋コンクリート"},
-                                 {IDC_UNIT_WEIGHT_MORTAR, "モルタル"},
-                                 {IDC_UNIT_WEIGHT_STEEL, "鋼"},
-                                 {IDC_UNIT_WEIGHT_DUCTILE, "ダクタイル"},
-                                 {IDC_UNIT_WEIGHT_WATER, "水"},
-                                 {IDC_UNIT_WEIGHT_SNOW, "雪"}},
+                                {{kihon::IDC_UNIT_WEIGHT_RC, "鉄筋コンクリート"},
+                                 {kihon::IDC_UNIT_WEIGHT_MORTAR, "モルタル"},
+                                 {kihon::IDC_UNIT_WEIGHT_STEEL, "鋼"},
+                                 {kihon::IDC_UNIT_WEIGHT_DUCTILE, "ダクタイル"},
+                                 {kihon::IDC_UNIT_WEIGHT_WATER, "水"},
+                                 {kihon::IDC_UNIT_WEIGHT_SNOW, "雪"}},
                                 this));
     right->addWidget(FieldGroup(QStringLiteral("ポアソン比(&V)"),
-                                {{IDC_POISSON_SOIL, "地盤のポアソン比"},
-                                 {IDC_POISSON_STEEL, "鋼のポアソン比"},
-                                 {IDC_POISSON_DUCTILE, "ダクタイルのポアソン比"}},
+                                {{kihon::IDC_POISSON_SOIL, "地盤のポアソン比"},
+                                 {kihon::IDC_POISSON_STEEL, "鋼のポアソン比"},
+                                 {kihon::IDC_POISSON_DUCTILE, "ダクタイルのポアソン比"}},
                                 this));
     right->addWidget(FieldGroup(QStringLiteral("地盤反力係数(&A)"),
-                                {{IDC_ALPHA_NORMAL, "地盤反力係数のα（常時）"},
-                                 {IDC_ALPHA_SEISMIC, "地盤反力係数のα（地震時）"},
-                                 {IDC_RATIO_HV, "鉛直方向に対する水平方向の比"}},
+                                {{kihon::IDC_ALPHA_NORMAL, "地盤反力係数のα（常時）"},
+                                 {kihon::IDC_ALPHA_SEISMIC, "地盤反力係数のα（地震時）"},
+                                 {kihon::IDC_RATIO_HV, "鉛直方向に対する水平方向の比"}},
                                 this));
     right->addStretch(1);
 
@@ -193,7 +191,7 @@ bool CDlg_Kihon::OnInitDialog()
     const bool si = UnitSI();
     m_title->SetUp(QString::fromStdString(text::ToUtf8Lossy(text::BufferText(m_kihon.title))),
                    "%49s", QStringLiteral(" 最大半角"), false);
-    LoadFields(this, Fields(), m_kihon, si);
+    LoadFields(this, kihon::Fields(), m_kihon, si);
     for (int i = 0; i < 6; ++i)
         m_options[i]->setChecked(m_kihon.*kOptions[i] == 1);
     SelectIndex(m_culvertType, m_kihon.culvertType);
@@ -207,7 +205,7 @@ bool CDlg_Kihon::OnInitDialog()
 void CDlg_Kihon::ReadControls()
 {
     text::SetText(m_kihon.title, m_title->GetCp932());
-    StoreFields(this, Fields(), m_kihon, UnitSI());
+    StoreFields(this, kihon::Fields(), m_kihon, UnitSI());
     for (int i = 0; i < 6; ++i)
         m_kihon.*kOptions[i] = m_options[i]->isChecked() ? 1 : 0;
     m_kihon.culvertType = m_culvertType->currentIndex();
@@ -217,5 +215,5 @@ void CDlg_Kihon::ReadControls()
 
 CheckResult CDlg_Kihon::CheckInput()
 {
-    return CheckKihon(m_kihon, UnitSI());
+    return kihon::CheckKihon(m_kihon, UnitSI());
 }

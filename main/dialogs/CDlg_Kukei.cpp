@@ -17,14 +17,10 @@
 
 namespace {
 
-using kukei::BarCol;
-using kukei::kHeaderRows;
-using kukei::TopRow;
-
-constexpr int kCols = 12;
+constexpr int kStressCols = 12;
 
 // A header cell over rows r1…r2 and columns c1…c2.
-void Header(CGridStd& g, int c1, int r1, int c2, int r2, const char* text)
+void StressHeader(CGridStd& g, int c1, int r1, int c2, int r2, const char* text)
 {
     g.SetCellTextAlign(c1, r1, QString::fromUtf8(text), 1);
     if (c1 != c2 || r1 != r2)
@@ -43,7 +39,8 @@ CDlg_Kukei::CDlg_Kukei(QWidget* parent)
     : CRecordDlg(kTemplateId, parent, QStringLiteral("応力度照査用矩形断面定義"), kBackCmd, kNextCmd)
 {
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 600, 300), this, IDC_GRID, kCols, kHeaderRows + 2 * kMaxSpans, 2, kHeaderRows);
+    m_grid->Create(QRect(0, 0, 600, 300), this, IDC_GRID, kStressCols, kukei::kHeaderRows + 2 * kMaxSpans, 2,
+                   kukei::kHeaderRows);
     Body()->addWidget(m_grid, 0, Qt::AlignLeft);
     auto* bottom = new QHBoxLayout;
     auto* picture = new CPicture(this);
@@ -86,8 +83,8 @@ bool CDlg_Kukei::OnInitDialog()
     m_spans = std::clamp(g_TateModel.spanCount, 0, kMaxSpans);
     CGridStd& g = *m_grid;
     const int unit = gridcols::CharUnit(g.font());
-    const int widths[kCols] = {8, 8, 8, 8, 9, 9, 9, 4, 8, 9, 4, 8};
-    for (int c = 0; c < kCols; ++c)
+    const int widths[kStressCols] = {8, 8, 8, 8, 9, 9, 9, 4, 8, 9, 4, 8};
+    for (int c = 0; c < kStressCols; ++c)
         g.ChangeColWidth(c, widths[c] * unit);
     g.EnableColRange(true);
     for (int c = 2; c <= 5; ++c)
@@ -98,25 +95,25 @@ bool CDlg_Kukei::OnInitDialog()
     g.SetColRange(11, 0, 999);
     m_barList = g.AddList(QStringLiteral("D13\nD16\nD19\nD22\nD25\nD29"), 6 * gridcols::RowHeight(g.font()) + 2);
 
-    Header(g, 0, 0, 0, 2, "スパン\n番号");
-    Header(g, 1, 0, 1, 2, "部材");
-    Header(g, 2, 0, 2, 2, "部材幅\nB\nm");
-    Header(g, 3, 0, 3, 2, "部材高\nH\nm");
-    Header(g, 4, 0, 4, 2, "ウェブ幅\nbo\nm");
-    Header(g, 5, 0, 5, 2, "部材厚\nt1,t2\nm");
-    Header(g, 6, 0, 11, 0, "使用鉄筋 mm");
-    Header(g, 6, 1, 8, 1, "１段目");
-    Header(g, 9, 1, 11, 1, "２段目");
+    StressHeader(g, 0, 0, 0, 2, "スパン\n番号");
+    StressHeader(g, 1, 0, 1, 2, "部材");
+    StressHeader(g, 2, 0, 2, 2, "部材幅\nB\nm");
+    StressHeader(g, 3, 0, 3, 2, "部材高\nH\nm");
+    StressHeader(g, 4, 0, 4, 2, "ウェブ幅\nbo\nm");
+    StressHeader(g, 5, 0, 5, 2, "部材厚\nt1,t2\nm");
+    StressHeader(g, 6, 0, 11, 0, "使用鉄筋 mm");
+    StressHeader(g, 6, 1, 8, 1, "１段目");
+    StressHeader(g, 9, 1, 11, 1, "２段目");
     const char* bars[3] = {"径", "本数", "かぶり"};
     for (int k = 0; k < 3; ++k) {
-        Header(g, 6 + k, 2, 6 + k, 2, bars[k]);
-        Header(g, 9 + k, 2, 9 + k, 2, bars[k]);
+        StressHeader(g, 6 + k, 2, 6 + k, 2, bars[k]);
+        StressHeader(g, 9 + k, 2, 9 + k, 2, bars[k]);
     }
     for (int s = 0; s < kMaxSpans; ++s) {
-        const int top = TopRow(s), bottom = top + 1;
+        const int top = kukei::TopRow(s), bottom = top + 1;
         if (s >= m_spans) {
-            gridcols::BlankRow(g, top, 0, kCols);
-            gridcols::BlankRow(g, bottom, 0, kCols);
+            gridcols::BlankRow(g, top, 0, kStressCols);
+            gridcols::BlankRow(g, bottom, 0, kStressCols);
             continue;
         }
         const KukeiSection& c = m_kukei.section[s];
@@ -128,16 +125,16 @@ bool CDlg_Kukei::OnInitDialog()
         for (int side = 0; side < 2; ++side)
             for (int layer = 0; layer < 2; ++layer) {
                 const KukeiBar& b = *layers[side][layer];
-                const int row = top + side, col = BarCol(layer);
+                const int row = top + side, col = kukei::BarCol(layer);
                 g.SetListCell(col, row, kukei::BarIndex(b.diameter), m_barList, kList, 1);
                 Number(g, col + 1, row, b.count, "2d");
                 Number(g, col + 2, row, b.cover, "3.0f");
             }
     }
     ShowSizes();
-    gridcols::FitSize(g, kHeaderRows + std::clamp(2 * m_spans, 6, 16));
+    gridcols::FitSize(g, kukei::kHeaderRows + std::clamp(2 * m_spans, 6, 16));
     FitToContents();
-    g.SetCurCell(2, kHeaderRows);
+    g.SetCurCell(2, kukei::kHeaderRows);
     g.setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -147,7 +144,7 @@ void CDlg_Kukei::ShowSizes()
 {
     CGridStd& g = *m_grid;
     for (int s = 0; s < m_spans; ++s) {
-        const int top = TopRow(s), bottom = top + 1;
+        const int top = kukei::TopRow(s), bottom = top + 1;
         const KukeiSection& c = m_kukei.section[s];
         const double joined[3] = {c.memberWidth, c.memberHeight, c.webWidth1};
         for (int k = 0; k < 3; ++k) {
@@ -176,7 +173,7 @@ void CDlg_Kukei::ReadControls()
 {
     const CGridStd& g = *m_grid;
     for (int s = 0; s < m_spans; ++s) {
-        const int top = TopRow(s), bottom = top + 1;
+        const int top = kukei::TopRow(s), bottom = top + 1;
         KukeiSection& c = m_kukei.section[s];
         c.memberWidth = g.GetCellDouble(kukei::kColWidth, top);
         c.memberHeight = g.GetCellDouble(kukei::kColHeight, top);
@@ -188,7 +185,7 @@ void CDlg_Kukei::ReadControls()
         for (int side = 0; side < 2; ++side)
             for (int layer = 0; layer < 2; ++layer) {
                 KukeiBar& b = *layers[side][layer];
-                const int row = top + side, col = BarCol(layer);
+                const int row = top + side, col = kukei::BarCol(layer);
                 b.diameter = kukei::BarDiameter(std::max(0, g.GetListIndex(col, row)));
                 b.count = int(g.GetCellDouble(col + 1, row));
                 b.cover = g.GetCellDouble(col + 2, row);

@@ -23,11 +23,9 @@
 #include <cstring>
 #include <utility>
 
-using namespace ground;
-
 namespace {
 
-const GridColumn<LoadData> kColumns[] = {
+const GridColumn<LoadData> kStripColumns[] = {
     {.header = {"開始位置\n(m)", "開始位置\n(m)"}, .width = 10, .format = "7.3f", .min = -999.999, .max = 999.999,
      .real = [](LoadData& d, int i) -> double& { return d.loadStart[i]; }},
     {.header = {"終了位置\n(m)", "終了位置\n(m)"}, .width = 10, .format = "7.3f", .min = -999.999, .max = 999.999,
@@ -38,7 +36,7 @@ const GridColumn<LoadData> kColumns[] = {
      .text = [](LoadData& d, int i) { return std::span<char>(d.loadName[i]); }, .align = 0},
 };
 
-constexpr int kFirstRow = 2;
+constexpr int kStripFirstRow = 2;
 
 QPushButton* NewButton(QWidget* parent, int id, const QString& text)
 {
@@ -57,7 +55,7 @@ CDlg_Load::CDlg_Load(QWidget* parent)
     auto* countRow = new QHBoxLayout;
     countRow->addWidget(new QLabel(QStringLiteral("荷重ブロック数："), this));
     m_count = new CEnterSpin(this);
-    ui::setCtrlId(m_count, IDC_LOAD_COUNT);
+    ui::setCtrlId(m_count, ground::IDC_LOAD_COUNT);
     m_count->setFixedWidth(70);
     countRow->addWidget(m_count);
     countRow->addStretch(1);
@@ -71,22 +69,22 @@ CDlg_Load::CDlg_Load(QWidget* parent)
     auto* dims = new QVBoxLayout;
     auto* modulus = new QGroupBox(QStringLiteral("換算変形係数算定条件(&E)"), this);
     auto* mg = new QGridLayout(modulus);
-    AddFieldRow(mg, 0, QStringLiteral("載荷幅　　 Ｂ："), LoadFields()[0]);
-    AddFieldRow(mg, 1, QStringLiteral("載荷奥行き Ｌ："), LoadFields()[1]);
+    AddFieldRow(mg, 0, QStringLiteral("載荷幅　　 Ｂ："), ground::LoadFields()[0]);
+    AddFieldRow(mg, 1, QStringLiteral("載荷奥行き Ｌ："), ground::LoadFields()[1]);
     dims->addWidget(modulus);
     auto* lateral = new QGroupBox(QStringLiteral("側方変位量算定条件(&S)"), this);
     auto* lg = new QGridLayout(lateral);
-    AddFieldRow(lg, 0, QStringLiteral("載荷奥行き 2ｂ："), LoadFields()[2]);
+    AddFieldRow(lg, 0, QStringLiteral("載荷奥行き 2ｂ："), ground::LoadFields()[2]);
     dims->addWidget(lateral);
     top->addLayout(dims);
 
     auto* buttons = new QVBoxLayout;
-    QPushButton* insert = NewButton(this, IDC_INSERT, QStringLiteral("行挿入(&I)"));
-    QPushButton* remove = NewButton(this, IDC_DELETE, QStringLiteral("行削除(&D)"));
-    QPushButton* up = NewButton(this, IDC_MOVE_UP, QStringLiteral("上移動↑(&U)"));
-    QPushButton* down = NewButton(this, IDC_MOVE_DOWN, QStringLiteral("下移動↓(&W)"));
+    QPushButton* insert = NewButton(this, ground::IDC_INSERT, QStringLiteral("行挿入(&I)"));
+    QPushButton* remove = NewButton(this, ground::IDC_DELETE, QStringLiteral("行削除(&D)"));
+    QPushButton* up = NewButton(this, ground::IDC_MOVE_UP, QStringLiteral("上移動↑(&U)"));
+    QPushButton* down = NewButton(this, ground::IDC_MOVE_DOWN, QStringLiteral("下移動↓(&W)"));
     auto* autoLoads = new CEnterButton(QStringLiteral("自動計算(&A)"), this);
-    ui::setCtrlId(autoLoads, IDC_AUTO_LOADS);
+    ui::setCtrlId(autoLoads, ground::IDC_AUTO_LOADS);
     autoLoads->SetHelpText(QStringLiteral("荷重を自動算出します。"));
     for (QPushButton* b : {insert, remove, up, down, static_cast<QPushButton*>(autoLoads)})
         buttons->addWidget(b);
@@ -95,10 +93,10 @@ CDlg_Load::CDlg_Load(QWidget* parent)
     Body()->addLayout(top);
 
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 600, 200), this, IDC_LOAD_GRID, 5, kFirstRow + kMaxStripLoads, 0, 2);
+    m_grid->Create(QRect(0, 0, 600, 200), this, ground::IDC_LOAD_GRID, 5, kStripFirstRow + kMaxStripLoads, 0, 2);
     m_grid->setMinimumHeight(200);
     Body()->addWidget(m_grid, 1);
-    m_figure = new FigureArea(this, IDC_LOAD_FIGURE);
+    m_figure = new FigureArea(this, ground::IDC_LOAD_FIGURE);
     m_figure->setMinimumSize(600, 200);
     Body()->addWidget(m_figure, 1);
 
@@ -124,22 +122,22 @@ bool CDlg_Load::OnInitDialog()
     for (int c = 0; c < 5; ++c)
         m_grid->JoinCells(c, 0, c, 1, false);
     m_grid->SetCellText(0, 0, QStringLiteral("No\n"));
-    SetUpColumns<LoadData>(*m_grid, kColumns, 1, 0, si);
+    SetUpColumns<LoadData>(*m_grid, kStripColumns, 1, 0, si);
     for (int r = 0; r < m_grid->GetRowCount(); ++r)
         m_grid->ChangeRowHeight(r, gridcols::RowHeight(font()));
     m_count->SetUp(std::clamp(int(m_load.loadCount), 0, kMaxStripLoads), "%3d", 0, kMaxStripLoads, QStringLiteral(" "));
-    LoadFields(this, LoadFields(), m_load, si);
+    LoadFields(this, ground::LoadFields(), m_load, si);
 
     NumberedRows::Config c;
     c.grid = m_grid;
     c.count = m_count;
     c.max = kMaxStripLoads;
-    c.firstRow = kFirstRow;
+    c.firstRow = kStripFirstRow;
     c.numberCol = 0;
     c.firstCol = 1;
     c.colCount = 4;
-    c.fill = [this, si](int r, int i) { FillRow<LoadData>(*m_grid, kColumns, 1, r, m_load, i, si); };
-    c.store = [this, si](int r, int i) { StoreRow<LoadData>(*m_grid, kColumns, 1, r, m_load, i, si); };
+    c.fill = [this, si](int r, int i) { FillRow<LoadData>(*m_grid, kStripColumns, 1, r, m_load, i, si); };
+    c.store = [this, si](int r, int i) { StoreRow<LoadData>(*m_grid, kStripColumns, 1, r, m_load, i, si); };
     c.swap = [this](int a, int b) {
         std::swap(m_load.loadStart[a], m_load.loadStart[b]);
         std::swap(m_load.loadEnd[a], m_load.loadEnd[b]);
@@ -161,7 +159,7 @@ bool CDlg_Load::OnInitDialog()
         m_load.loadCount = m_rows->Count();
     });
     // Loads come from the embankment only once it has been confirmed.
-    if (QWidget* b = ui::dlgItem(this, IDC_AUTO_LOADS))
+    if (QWidget* b = ui::dlgItem(this, ground::IDC_AUTO_LOADS))
         b->setEnabled(theApp.m_moridoSet == 1);
     gridcols::FitColumns(*m_grid);
     FitToContents();
@@ -181,12 +179,12 @@ void CDlg_Load::OnAutoLoads()
 
 void CDlg_Load::ReadControls()
 {
-    StoreFields(this, LoadFields(), m_load, UnitSI());
+    StoreFields(this, ground::LoadFields(), m_load, UnitSI());
     m_rows->StoreAll();
     m_load.loadCount = m_count->text().trimmed().toInt();
 }
 
 CheckResult CDlg_Load::CheckInput()
 {
-    return CheckLoads(m_load);
+    return ground::CheckLoads(m_load);
 }

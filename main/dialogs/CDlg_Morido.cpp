@@ -25,8 +25,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-using namespace morido;
-
 static void InitPicturesQrc() { Q_INIT_RESOURCE(embankment_pictures); }
 
 void InitEmbankmentPictures()
@@ -37,14 +35,14 @@ void InitEmbankmentPictures()
 
 unsigned TypePicture(int type, bool fixed)
 {
-    return fixed ? 172u + unsigned(std::clamp(type, 0, kTypeCount - 1)) : 182u;
+    return fixed ? 172u + unsigned(std::clamp(type, 0, morido::kTypeCount - 1)) : 182u;
 }
 
 namespace {
 
-constexpr int kFirstRow = 2;
+constexpr int kEmbankmentFirstRow = 2;
 
-const char* kExplanation = "即時沈下量・側方変位量の計算は盛土・埋戻土の最下面が床付け面に作用されます。\n"
+const char* kEmbankmentExplanation = "即時沈下量・側方変位量の計算は盛土・埋戻土の最下面が床付け面に作用されます。\n"
                            "圧密沈下量の計算は、考慮する盛土・埋戻土を現時盤面(地層データのゼロ位置)に盛土荷重として作用されます。\n"
                            "盛土データのゼロ位置は地層データのゼロ位置と一致して出力されます。\n"
                            "（ヘルプは[F1]キーを押してください。）";
@@ -66,34 +64,34 @@ CDlg_Morido::CDlg_Morido(QWidget* parent)
         *b = new HelpRadioButton(b == &m_fixed ? QStringLiteral("定形盛土") : QStringLiteral("任意形盛土"), modeBox);
         (*b)->SetHelpText(QStringLiteral("盛土タイプを選択します。"));
     }
-    ui::setCtrlId(m_fixed, IDC_MODE_FIXED);
-    ui::setCtrlId(m_free, IDC_MODE_FREE);
+    ui::setCtrlId(m_fixed, morido::IDC_MODE_FIXED);
+    ui::setCtrlId(m_free, morido::IDC_MODE_FREE);
     mb->addWidget(m_fixed);
     mb->addWidget(m_free);
     auto* type = new HelpComboBox(modeBox);
     type->SetHelpText(QStringLiteral("定形盛土タイプを選択します。"));
     m_type = type;
-    ui::setCtrlId(m_type, IDC_TYPE);
-    for (int t = 0; t < kTypeCount; ++t)
-        m_type->addItem(QString::fromUtf8(Type(t).entry));
+    ui::setCtrlId(m_type, morido::IDC_TYPE);
+    for (int t = 0; t < morido::kTypeCount; ++t)
+        m_type->addItem(QString::fromUtf8(morido::Type(t).entry));
     mb->addWidget(m_type, 1);
     left->addWidget(modeBox);
 
     auto* countRow = new QHBoxLayout;
     countRow->addWidget(new QLabel(QStringLiteral("土ブロック数："), this));
     m_count = new CEnterSpin(this);
-    ui::setCtrlId(m_count, IDC_LAYER_COUNT);
+    ui::setCtrlId(m_count, morido::IDC_LAYER_COUNT);
     m_count->setFixedWidth(60);
     countRow->addWidget(m_count);
     countRow->addStretch(1);
     left->addLayout(countRow);
 
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 400, 200), this, IDC_LAYER_GRID, 5, kFirstRow + kMaxMoridoLayers, 0, 2);
+    m_grid->Create(QRect(0, 0, 400, 200), this, morido::IDC_LAYER_GRID, 5, kEmbankmentFirstRow + kMaxMoridoLayers, 0, 2);
     left->addWidget(m_grid, 1);
 
     m_picture = new CPicture(this);
-    ui::setCtrlId(m_picture, IDC_PICTURE);
+    ui::setCtrlId(m_picture, morido::IDC_PICTURE);
     m_picture->setMinimumSize(300, 220);
     top->addWidget(m_picture, 1);
 
@@ -104,7 +102,7 @@ CDlg_Morido::CDlg_Morido(QWidget* parent)
     timeCalc->SetHelpText(
         QStringLiteral("圧密沈下の時間計算を行う場合は、\"計算する\"を選択して下さい。"));
     m_timeCalc = timeCalc;
-    ui::setCtrlId(m_timeCalc, IDC_TIME_CALC);
+    ui::setCtrlId(m_timeCalc, morido::IDC_TIME_CALC);
     m_timeCalc->addItem(QStringLiteral("計算しない"));
     m_timeCalc->addItem(QStringLiteral("計算する"));
     tg->addWidget(m_timeCalc, 0, 0, 1, 4);
@@ -114,7 +112,7 @@ CDlg_Morido::CDlg_Morido(QWidget* parent)
     lower->addWidget(timeBox);
 
     auto* right = new QVBoxLayout;
-    m_figure = new FigureArea(this, IDC_FIGURE);
+    m_figure = new FigureArea(this, morido::IDC_FIGURE);
     m_figure->setMinimumSize(420, 180);
     right->addWidget(new QLabel(QStringLiteral("単位 m"), this), 0, Qt::AlignRight);
     right->addWidget(m_figure, 1);
@@ -124,7 +122,7 @@ CDlg_Morido::CDlg_Morido(QWidget* parent)
     right->addLayout(og);
     lower->addLayout(right, 1);
     Body()->addLayout(lower);
-    auto* note = new QLabel(QString::fromUtf8(kExplanation), this);
+    auto* note = new QLabel(QString::fromUtf8(kEmbankmentExplanation), this);
     note->setWordWrap(true);
     Body()->addWidget(note);
 
@@ -138,8 +136,8 @@ CDlg_Morido::CDlg_Morido(QWidget* parent)
     });
     connect(m_type, &QComboBox::activated, this, [this](int) { OnSelChangeType(); });
     connect(m_grid, &CGridStd::clickCell, this, [this](int, int col, int row) {
-        if (col == 4 && row >= kFirstRow)
-            OnShapeCell(row - kFirstRow);
+        if (col == 4 && row >= kEmbankmentFirstRow)
+            OnShapeCell(row - kEmbankmentFirstRow);
     });
     m_figure->SetDraw([this](QPainter& p, const QRect& area) {
         MoridoDisp fig;
@@ -173,7 +171,7 @@ bool CDlg_Morido::OnInitDialog()
     m_count->SetUp(std::clamp(int(m_morido.layerCount), 0, kMaxMoridoLayers), "%2d", 0, kMaxMoridoLayers,
                    QStringLiteral(" "));
     LoadFields(this, morido::Fields(), m_morido, UnitSI());
-    m_type->setCurrentIndex(std::clamp(int(m_morido.moridoType), 0, kTypeCount - 1));
+    m_type->setCurrentIndex(std::clamp(int(m_morido.moridoType), 0, morido::kTypeCount - 1));
     m_timeCalc->setCurrentIndex(m_morido.timeCalc == 1 ? 1 : 0);
     {
         const QSignalBlocker b1(m_fixed);
@@ -183,14 +181,14 @@ bool CDlg_Morido::OnInitDialog()
     m_type->setEnabled(Fixed());
     m_shownType = m_type->currentIndex();
     m_shownFixed = Fixed();
-    if (auto* offset = binding::NumEdit(this, IDC_OFFSET))
+    if (auto* offset = binding::NumEdit(this, morido::IDC_OFFSET))
         offset->SetHelpText(QStringLiteral("盛土基準点から左側に函体がある場合は＋、右の場合は－で入力してください。"));
 
     NumberedRows::Config c;
     c.grid = m_grid;
     c.count = m_count;
     c.max = kMaxMoridoLayers;
-    c.firstRow = kFirstRow;
+    c.firstRow = kEmbankmentFirstRow;
     c.numberCol = 0;
     c.firstCol = 1;
     c.colCount = 4;
@@ -255,14 +253,14 @@ void CDlg_Morido::OnModeChanged()
     m_type->setEnabled(Fixed());
     ShowTypePicture();
     if (Fixed()) {
-        if (HasShapes(m_morido))
+        if (morido::HasShapes(m_morido))
             msg::Show("盛土座標データを全て初期化します。");
-        ResetFixedShapes(m_morido, m_type->currentIndex());
+        morido::ResetFixedShapes(m_morido, m_type->currentIndex());
         SetCount(m_morido.layerCount);
     } else {
-        if (HasShapes(m_morido))
+        if (morido::HasShapes(m_morido))
             msg::Show("盛土データを全て初期化します。");
-        ResetFreeShapes(m_morido);
+        morido::ResetFreeShapes(m_morido);
         m_rows->Refill();
     }
     m_figure->Redraw();
@@ -275,9 +273,9 @@ void CDlg_Morido::OnSelChangeType()
     m_shownType = m_type->currentIndex();
     StoreGrid();
     ShowTypePicture();
-    if (HasShapes(m_morido))
+    if (morido::HasShapes(m_morido))
         msg::Show("盛土座標データを全て初期化します。");
-    ResetFixedShapes(m_morido, m_type->currentIndex());
+    morido::ResetFixedShapes(m_morido, m_type->currentIndex());
     SetCount(m_morido.layerCount);
     m_figure->Redraw();
 }
@@ -289,8 +287,8 @@ bool CDlg_Morido::OnShapeCell(int i)
     StoreGrid();
     const int type = m_type->currentIndex();
     const bool fixed = Fixed();
-    if (fixed && DependsOnFirst(type, i) && !IsShapeSet(m_morido.layer[0])) {
-        msg::Show(BaseLayerMissing(type));
+    if (fixed && morido::DependsOnFirst(type, i) && !morido::IsShapeSet(m_morido.layer[0])) {
+        msg::Show(morido::BaseLayerMissing(type));
         return false;
     }
     const int buttons[] = {1, 2, 1000, 1001};
@@ -302,10 +300,10 @@ bool CDlg_Morido::OnShapeCell(int i)
     if (fixed) {
         CDlg_Morido_Fixed dlg(this);
         dlg.m_type = type;
-        dlg.m_code = ShapeCode(type, i);
+        dlg.m_code = morido::ShapeCode(type, i);
         dlg.m_layer = m_morido.layer[i];
         if (i > 0)
-            dlg.m_levee = LeveeOf(m_morido.layer[0]);
+            dlg.m_levee = morido::LeveeOf(m_morido.layer[0]);
         dlg.m_position = pos();
         ok = run(dlg) == QDialog::Accepted;
         if (ok)
@@ -323,7 +321,7 @@ bool CDlg_Morido::OnShapeCell(int i)
             b->setEnabled(true);
     if (ok) {
         if (fixed && i == 0)
-            RederiveLayers(m_morido, type);
+            morido::RederiveLayers(m_morido, type);
         m_rows->Refill();
         m_figure->Redraw();
     }
@@ -341,13 +339,13 @@ CheckResult CDlg_Morido::CheckInput()
 {
     const int typed = m_count->text().trimmed().toInt();
     if (typed < 0 || typed > kMaxMoridoLayers)
-        return FailAt(IDC_LAYER_COUNT, "土ブロック数を範囲内で設定してください。");
+        return FailAt(morido::IDC_LAYER_COUNT, "土ブロック数を範囲内で設定してください。");
     ToleranceScope wide(1e-4);
-    return CheckMorido(m_morido);
+    return morido::CheckMorido(m_morido);
 }
 
 void CDlg_Morido::OpenSubDialog(const CheckFailure& f)
 {
-    if (f.subDialog == kShapeDialog)
+    if (f.subDialog == morido::kShapeDialog)
         OnShapeCell(f.subRow);
 }

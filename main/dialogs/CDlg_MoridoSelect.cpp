@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr int kCols = 4;
-constexpr int kFirstRow = 2;
+constexpr int kWeightCols = 4;
+constexpr int kWeightFirstRow = 2;
 constexpr int kUseCol = 2;
 
-const char* const kExplanation =
+const char* const kWeightExplanation =
     "盛土・埋戻し土のデータを元に土重を自動算出します。\n"
     "① 盛土・埋戻し土のデータから台形・三角形の形状を作成します。\n"
     "② 各計算位置での盛土高さ(h)を求めます。\n"
@@ -45,7 +45,7 @@ const char* const kAlphaTable =
 CDlg_MoridoSelect::CDlg_MoridoSelect(QWidget* parent) : CRecordDlg(kTemplateId, parent, QStringLiteral("土重の選択"))
 {
     auto* top = new QHBoxLayout;
-    auto* text = new QLabel(QString::fromUtf8(kExplanation), this);
+    auto* text = new QLabel(QString::fromUtf8(kWeightExplanation), this);
     ui::setCtrlId(text, IDC_TEXT);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     top->addWidget(text, 1);
@@ -66,7 +66,7 @@ CDlg_MoridoSelect::CDlg_MoridoSelect(QWidget* parent) : CRecordDlg(kTemplateId, 
 
     auto* bottom = new QHBoxLayout;
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 400, 200), this, IDC_GRID, kCols, kFirstRow + kMaxMoridoLayers, 0, kFirstRow);
+    m_grid->Create(QRect(0, 0, 400, 200), this, IDC_GRID, kWeightCols, kWeightFirstRow + kMaxMoridoLayers, 0, kWeightFirstRow);
     bottom->addWidget(m_grid);
     m_figure = new FigureArea(this, IDC_FIGURE);
     m_figure->setMinimumSize(360, 220);
@@ -86,9 +86,9 @@ bool CDlg_MoridoSelect::OnInitDialog()
     CGridStd& g = *m_grid;
     const int unit = gridcols::CharUnit(font());
     const int line = gridcols::RowHeight(font());
-    const int widths[kCols] = {4, 8, 8, 24};
-    const char* heads[kCols] = {"No\n", UnitSI() ? "単位重量\n(kN/m^3)" : "単位重量\n(tf/m^3)", "考慮\n", "名称\n"};
-    for (int c = 0; c < kCols; ++c) {
+    const int widths[kWeightCols] = {4, 8, 8, 24};
+    const char* heads[kWeightCols] = {"No\n", UnitSI() ? "単位重量\n(kN/m^3)" : "単位重量\n(tf/m^3)", "考慮\n", "名称\n"};
+    for (int c = 0; c < kWeightCols; ++c) {
         g.JoinCells(c, 0, c, 1, false);
         g.ChangeColWidth(c, widths[c] * unit);
         g.SetCellTextAlign(c, 0, QString::fromUtf8(heads[c]), 1);
@@ -98,10 +98,10 @@ bool CDlg_MoridoSelect::OnInitDialog()
         g.ChangeRowHeight(r, line);
     const int layers = Bounded(m_morido.layerCount, kMaxMoridoLayers);
     for (int i = 0; i < kMaxMoridoLayers; ++i) {
-        const int r = kFirstRow + i;
+        const int r = kWeightFirstRow + i;
         if (i >= layers) {
             g.SetCellType(0, r, kReadOnly, 0);
-            gridcols::BlankRow(g, r, 1, kCols - 1);
+            gridcols::BlankRow(g, r, 1, kWeightCols - 1);
             continue;
         }
         const MoridoLayer& l = m_morido.layer[i];
@@ -128,7 +128,7 @@ void CDlg_MoridoSelect::StoreFlags()
         return;
     const int layers = Bounded(m_morido.layerCount, kMaxMoridoLayers);
     for (int i = 0; i < layers; ++i)
-        m_morido.layer[i].chinkaFlag = m_grid->GetListIndex(kUseCol, kFirstRow + i) == 0 ? 1 : 0;
+        m_morido.layer[i].chinkaFlag = m_grid->GetListIndex(kUseCol, kWeightFirstRow + i) == 0 ? 1 : 0;
 }
 
 void CDlg_MoridoSelect::ReadControls()

@@ -12,14 +12,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-using namespace morido;
-
 namespace {
-
-double CellValue(const CGridStd& g, int c, int r)
-{
-    return numfield::Stored(g.CellText(c, r).toStdString(), 0);
-}
 
 // The grid's size with every row and column shown.
 void FitGrid(CGridStd* g)
@@ -58,25 +51,25 @@ CDlg_Morido_Fixed::CDlg_Morido_Fixed(QWidget* parent)
     m_picture->setMinimumSize(260, 180);
     row->addWidget(m_picture, 1);
     m_limits = new QLabel(this);
-    ui::setCtrlId(m_limits, IDC_LIMIT_TEXT);
+    ui::setCtrlId(m_limits, morido::IDC_LIMIT_TEXT);
     m_limits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(m_limits);
     Body()->addLayout(row);
 
     Body()->addWidget(new QLabel(QStringLiteral("盛土形状"), this));
     m_points = new CGridStd;
-    m_points->Create(QRect(0, 0, 300, 80), this, IDC_POINT_GRID, 5, 3, 1, 1);
+    m_points->Create(QRect(0, 0, 300, 80), this, morido::IDC_POINT_GRID, 5, 3, 1, 1);
     Body()->addWidget(m_points, 0, Qt::AlignLeft);
     Body()->addWidget(new QLabel(QStringLiteral("上載荷重"), this));
     m_loads = new CGridStd;
-    m_loads->Create(QRect(0, 0, 300, 140), this, IDC_SURCHARGE_GRID, 4, 7, 1, 2);
+    m_loads->Create(QRect(0, 0, 300, 140), this, morido::IDC_SURCHARGE_GRID, 4, 7, 1, 2);
     Body()->addWidget(m_loads, 0, Qt::AlignLeft);
 }
 
 bool CDlg_Morido_Fixed::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
-    const int n = PointCount(m_code);
+    const int n = morido::PointCount(m_code);
     m_points->SetColCount(n + 1);
     const int unit = gridcols::CharUnit(font());
     const int height = gridcols::RowHeight(font());
@@ -113,7 +106,7 @@ bool CDlg_Morido_Fixed::OnInitDialog()
     FitGrid(m_loads);
 
     m_picture->LoadPicture(QStringLiteral("META"), ShapePicture(m_code));
-    m_limits->setText(QString::fromUtf8(LimitCaption(m_code)));
+    m_limits->setText(QString::fromUtf8(morido::LimitCaption(m_code)));
     FillGrids();
     if (m_position.x() >= 0)
         move(m_position);
@@ -125,21 +118,21 @@ bool CDlg_Morido_Fixed::OnInitDialog()
 void CDlg_Morido_Fixed::FillGrids()
 {
     ApplyReferenceHeights(m_code, m_layer, m_levee);
-    const int n = PointCount(m_code);
+    const int n = morido::PointCount(m_code);
     const QString autoText = QStringLiteral("自動");
     for (int p = 0; p < n; ++p) {
         for (int yRow = 0; yRow < 2; ++yRow) {
             const double v = yRow ? m_layer.y[p] : m_layer.x[p];
             const int r = yRow + 1;
-            switch (FixedCell(m_code, p, yRow != 0)) {
-            case Cell::Edit:
+            switch (morido::FixedCell(m_code, p, yRow != 0)) {
+            case morido::Cell::Edit:
                 m_points->SetCellType(p + 1, r, kEdit, 0);
                 m_points->SetCellDoubleFmt(p + 1, r, v, QStringLiteral("7.3f"), 2);
                 break;
-            case Cell::Auto:
+            case morido::Cell::Auto:
                 gridcols::ReadOnlyNumber(*m_points, p + 1, r, autoText);
                 break;
-            case Cell::Ref: {
+            case morido::Cell::Ref: {
                 const QString t = QString::fromStdString(text::FormatC("%.3lf", v));
                 gridcols::ReadOnlyNumber(*m_points, p + 1, r, t);
                 break;
@@ -158,18 +151,18 @@ void CDlg_Morido_Fixed::FillGrids()
 
 void CDlg_Morido_Fixed::ReadControls()
 {
-    const int n = PointCount(m_code);
+    const int n = morido::PointCount(m_code);
     for (int p = 0; p < n; ++p) {
-        if (FixedCell(m_code, p, false) == Cell::Edit)
-            m_layer.x[p] = CellValue(*m_points, p + 1, 1);
-        if (FixedCell(m_code, p, true) == Cell::Edit)
-            m_layer.y[p] = CellValue(*m_points, p + 1, 2);
+        if (morido::FixedCell(m_code, p, false) == morido::Cell::Edit)
+            m_layer.x[p] = gridcols::ShownNumber(*m_points, p + 1, 1);
+        if (morido::FixedCell(m_code, p, true) == morido::Cell::Edit)
+            m_layer.y[p] = gridcols::ShownNumber(*m_points, p + 1, 2);
     }
     ComputeAutoPoints(m_code, m_layer, m_levee);
     for (int k = 0; k < 5; ++k) {
-        m_layer.x[4 + k] = CellValue(*m_loads, 1, k + 2);
-        m_layer.y[4 + k] = CellValue(*m_loads, 2, k + 2);
-        m_layer.surcharge[k] = CellValue(*m_loads, 3, k + 2);
+        m_layer.x[4 + k] = gridcols::ShownNumber(*m_loads, 1, k + 2);
+        m_layer.y[4 + k] = gridcols::ShownNumber(*m_loads, 2, k + 2);
+        m_layer.surcharge[k] = gridcols::ShownNumber(*m_loads, 3, k + 2);
     }
 }
 

@@ -13,21 +13,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace morido;
-
 namespace {
 
-constexpr int kHeaderRows = 4;
-constexpr int kRows = kHeaderRows + 2 * kMaxMoridoPoints;
+constexpr int kFreeHeaderRows = 4;
+constexpr int kRows = kFreeHeaderRows + 2 * kMaxMoridoPoints;
 
-int PointRow(int p) { return kHeaderRows + 2 * p; }
+int PointRow(int p) { return kFreeHeaderRows + 2 * p; }
 // The cell of surcharge k stands between its two points.
-int SurchargeRow(int k) { return kHeaderRows + 2 * k + 1; }
-
-double CellValue(const CGridStd& g, int c, int r)
-{
-    return numfield::Stored(g.CellText(c, r).toStdString(), 0);
-}
+int SurchargeRow(int k) { return kFreeHeaderRows + 2 * k + 1; }
 
 // All 21 points and the surcharge column are shown at once, without scrolling.
 void FitWholeGrid(CGridStd& g)
@@ -61,16 +54,16 @@ CDlg_Morido_Free::CDlg_Morido_Free(QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 300, 400), this, IDC_SURCHARGE_GRID, 4, kRows, 1, kHeaderRows);
+    m_grid->Create(QRect(0, 0, 300, 400), this, morido::IDC_SURCHARGE_GRID, 4, kRows, 1, kFreeHeaderRows);
     row->addWidget(m_grid);
     auto* side = new QVBoxLayout;
     auto* notes = new QLabel(QString::fromUtf8(kNotes), this);
     side->addWidget(notes);
     side->addStretch(1);
     auto* insert = new QPushButton(QStringLiteral("行挿入(&I)"), this);
-    ui::setCtrlId(insert, IDC_INSERT);
+    ui::setCtrlId(insert, morido::IDC_INSERT);
     auto* remove = new QPushButton(QStringLiteral("行削除(&D)"), this);
-    ui::setCtrlId(remove, IDC_DELETE);
+    ui::setCtrlId(remove, morido::IDC_DELETE);
     side->addWidget(insert);
     side->addWidget(remove);
     row->addLayout(side);
@@ -108,7 +101,7 @@ bool CDlg_Morido_Free::OnInitDialog()
     for (int k = 0; k < kMoridoSegments; ++k)
         m_grid->JoinCells(3, SurchargeRow(k), 3, SurchargeRow(k) + 1, false);
     const QString empty;
-    m_grid->SetCellReadOnly(3, kHeaderRows, &empty);
+    m_grid->SetCellReadOnly(3, kFreeHeaderRows, &empty);
     m_grid->SetCellReadOnly(3, kRows - 1, &empty);
     FitWholeGrid(*m_grid);
     FillGrid();
@@ -137,23 +130,23 @@ void CDlg_Morido_Free::FillGrid()
 void CDlg_Morido_Free::ReadControls()
 {
     for (int p = 0; p < kMaxMoridoPoints; ++p) {
-        m_layer.x[p] = CellValue(*m_grid, 1, PointRow(p));
-        m_layer.y[p] = CellValue(*m_grid, 2, PointRow(p));
+        m_layer.x[p] = gridcols::ShownNumber(*m_grid, 1, PointRow(p));
+        m_layer.y[p] = gridcols::ShownNumber(*m_grid, 2, PointRow(p));
     }
     for (int k = 0; k < kMoridoSegments; ++k)
-        m_layer.surcharge[k] = CellValue(*m_grid, 3, SurchargeRow(k));
+        m_layer.surcharge[k] = gridcols::ShownNumber(*m_grid, 3, SurchargeRow(k));
 }
 
 CheckResult CDlg_Morido_Free::CheckInput()
 {
     ToleranceScope wide(1e-4);
-    return CheckFreeShape(m_layer);
+    return morido::CheckFreeShape(m_layer);
 }
 
 int CDlg_Morido_Free::CurrentPoint() const
 {
     const int r = m_grid->CurRow();
-    return std::clamp((r - kHeaderRows) / 2, 0, kMaxMoridoPoints - 1);
+    return std::clamp((r - kFreeHeaderRows) / 2, 0, kMaxMoridoPoints - 1);
 }
 
 void CDlg_Morido_Free::OnInsertRow()
@@ -161,7 +154,7 @@ void CDlg_Morido_Free::OnInsertRow()
     ReadControls();
     const int c = m_grid->CurCol();
     const int r = m_grid->CurRow();
-    InsertFreePoint(m_layer, CurrentPoint());
+    morido::InsertFreePoint(m_layer, CurrentPoint());
     FillGrid();
     m_grid->SetFocusCell(c, r);
 }
@@ -173,7 +166,7 @@ void CDlg_Morido_Free::OnDeleteRow()
     ReadControls();
     const int c = m_grid->CurCol();
     const int r = m_grid->CurRow();
-    DeleteFreePoint(m_layer, CurrentPoint());
+    morido::DeleteFreePoint(m_layer, CurrentPoint());
     FillGrid();
     m_grid->SetFocusCell(c, r);
 }

@@ -32,35 +32,33 @@
 #include <cmath>
 #include <utility>
 
-using namespace soil;
-
 namespace {
 
-constexpr int kWidths[kColCount] = {4, 7, 7, 8, 8, 9, 6, 10, 9, 7, 10, 10, 10, 10, 10, 10, 10, 10};
+constexpr int kWidths[soil::kColCount] = {4, 7, 7, 8, 8, 9, 6, 10, 9, 7, 10, 10, 10, 10, 10, 10, 10, 10};
 
-struct Header {
+struct SoilHeader {
     int col;
     UnitText text;
 };
-const Header kHeaders[] = {
-    {kColNo, {"No", "No"}},
-    {kColKind, {"種類", "種類"}},
-    {kColDepth, {"深度\n(m)", "深度\n(m)"}},
-    {kColWet, {"湿潤単重\n(kN/m^3)", "湿潤単重\n(tf/m^3)"}},
-    {kColSat, {"飽和単重\n(kN/m^3)", "飽和単重\n(tf/m^3)"}},
-    {kColEMethodS, {"変形係数\n算出法", "変形係数\n算出法"}},
-    {kColNS, {"Ｎ値\n", "Ｎ値\n"}},
-    {kColES, {"変形係数\n(kN/m^2)", "変形係数\n(tf/m^2)"}},
-    {kColEMethodT, {"変形係数\n算出法", "変形係数\n算出法"}},
-    {kColNT, {"Ｎ値\n", "Ｎ値\n"}},
-    {kColET, {"変形係数\n(kN/m^2)", "変形係数\n(tf/m^2)"}},
-    {kColMethod, {"圧密\n計算法", "圧密\n計算法"}},
-    {kColElogP, {"e-logP\n曲線番号", "e-logP\n曲線番号"}},
-    {kColLogMv, {"logMv-logP\n曲線番号", "logMv-logP\n曲線番号"}},
-    {kColCc, {"圧縮指数\nCc", "圧縮指数\nCc"}},
-    {kColQo, {"圧密先行\n荷重qo\n(kN/m^2)", "圧密先行\n荷重qo\n(tf/m^2)"}},
-    {kColDrainage, {"排水条件", "排水条件"}},
-    {kColLogCv, {"logCv-logP\n曲線番号", "logCv-logP\n曲線番号"}},
+const SoilHeader kHeaders[] = {
+    {soil::kColNo, {"No", "No"}},
+    {soil::kColKind, {"種類", "種類"}},
+    {soil::kColDepth, {"深度\n(m)", "深度\n(m)"}},
+    {soil::kColWet, {"湿潤単重\n(kN/m^3)", "湿潤単重\n(tf/m^3)"}},
+    {soil::kColSat, {"飽和単重\n(kN/m^3)", "飽和単重\n(tf/m^3)"}},
+    {soil::kColEMethodS, {"変形係数\n算出法", "変形係数\n算出法"}},
+    {soil::kColNS, {"Ｎ値\n", "Ｎ値\n"}},
+    {soil::kColES, {"変形係数\n(kN/m^2)", "変形係数\n(tf/m^2)"}},
+    {soil::kColEMethodT, {"変形係数\n算出法", "変形係数\n算出法"}},
+    {soil::kColNT, {"Ｎ値\n", "Ｎ値\n"}},
+    {soil::kColET, {"変形係数\n(kN/m^2)", "変形係数\n(tf/m^2)"}},
+    {soil::kColMethod, {"圧密\n計算法", "圧密\n計算法"}},
+    {soil::kColElogP, {"e-logP\n曲線番号", "e-logP\n曲線番号"}},
+    {soil::kColLogMv, {"logMv-logP\n曲線番号", "logMv-logP\n曲線番号"}},
+    {soil::kColCc, {"圧縮指数\nCc", "圧縮指数\nCc"}},
+    {soil::kColQo, {"圧密先行\n荷重qo\n(kN/m^2)", "圧密先行\n荷重qo\n(tf/m^2)"}},
+    {soil::kColDrainage, {"排水条件", "排水条件"}},
+    {soil::kColLogCv, {"logCv-logP\n曲線番号", "logCv-logP\n曲線番号"}},
 };
 
 // Grid lists, in the order they are added (list numbers from 1).
@@ -76,8 +74,6 @@ void EmptyCell(CGridStd& g, int col, int row)
     const QString empty;
     g.SetCellReadOnly(col, row, &empty);
 }
-
-double Cell(const CGridStd& g, int col, int row) { return numfield::Stored(g.CellText(col, row).toStdString(), 0); }
 
 // The curve id at the choice of a curve cell; 0 when the cell shows no curve of the table.
 int CurveIdAt(const CGridStd& g, int col, int row, const CurveData (&table)[kMaxCurves], int count)
@@ -119,16 +115,6 @@ HelpComboBox* NewCombo(QWidget* parent, int id, const char* help)
     return c;
 }
 
-CEnterButton* NewButton(QWidget* parent, int id, const char* text, const char* help = nullptr)
-{
-    auto* b = new CEnterButton(QString::fromUtf8(text), parent);
-    ui::setCtrlId(b, id);
-    b->setAutoDefault(false);
-    if (help)
-        b->SetHelpText(QString::fromUtf8(help));
-    return b;
-}
-
 } // namespace
 
 CDlg_Soil::CDlg_Soil(QWidget* parent)
@@ -137,11 +123,11 @@ CDlg_Soil::CDlg_Soil(QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("層数："), this));
     m_count = new CEnterSpin(this);
-    ui::setCtrlId(m_count, IDC_LAYER_COUNT);
+    ui::setCtrlId(m_count, soil::IDC_LAYER_COUNT);
     m_count->setFixedWidth(60);
     top->addWidget(m_count);
-    auto* insert = NewButton(this, IDC_INSERT, "行挿入(&I)");
-    auto* remove = NewButton(this, IDC_DELETE, "行削除(&D)");
+    auto* insert = NewEnterButton(this, soil::IDC_INSERT, "行挿入(&I)");
+    auto* remove = NewEnterButton(this, soil::IDC_DELETE, "行削除(&D)");
     top->addWidget(insert);
     top->addWidget(remove);
     top->addSpacing(16);
@@ -155,7 +141,8 @@ CDlg_Soil::CDlg_Soil(QWidget* parent)
     Body()->addLayout(top);
 
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 800, 300), this, IDC_LAYER_GRID, kColCount, kFirstRow + kMaxLayers, 1, kFirstRow);
+    m_grid->Create(QRect(0, 0, 800, 300), this, soil::IDC_LAYER_GRID, soil::kColCount, kFirstRow + soil::kMaxLayers, 1,
+                   kFirstRow);
     Body()->addWidget(m_grid, 1);
 
     auto* lower = new QHBoxLayout;
@@ -163,12 +150,12 @@ CDlg_Soil::CDlg_Soil(QWidget* parent)
 
     auto* depthBox = new QGroupBox(QStringLiteral("影響を調べなければならない深さ"), this);
     auto* dg = new QGridLayout(depthBox);
-    auto* last = NewButton(depthBox, IDC_LAST_DEPTH, "地層最終深度とする(&Z)",
+    auto* last = NewEnterButton(depthBox, soil::IDC_LAST_DEPTH, "地層最終深度とする(&Z)",
                            "地層データの最終深度を影響を及ぼす深度として設定します。");
     dg->addWidget(last, 0, 0, 1, 4);
-    AddFieldRow(dg, 1, QStringLiteral("即時沈下用："), DepthFields()[0]);
-    AddFieldRow(dg, 2, QStringLiteral("圧密沈下用："), DepthFields()[1]);
-    AddFieldRow(dg, 3, QStringLiteral("縦方向算出用："), DepthFields()[2]);
+    AddFieldRow(dg, 1, QStringLiteral("即時沈下用："), soil::DepthFields()[0]);
+    AddFieldRow(dg, 2, QStringLiteral("圧密沈下用："), soil::DepthFields()[1]);
+    AddFieldRow(dg, 3, QStringLiteral("縦方向算出用："), soil::DepthFields()[2]);
     for (int r = 1; r <= 3; ++r)
         dg->addWidget(new QLabel(QStringLiteral("m"), depthBox), r, 3);
     dg->addWidget(new QLabel(QStringLiteral("影響深度 ≦ 最終深度"), depthBox), 4, 0, 1, 4);
@@ -178,14 +165,14 @@ CDlg_Soil::CDlg_Soil(QWidget* parent)
     lower->addLayout(middle);
     auto* baseBox = new QGroupBox(QStringLiteral("床付け面 (基礎地盤面の設定)"), this);
     auto* bb = new QHBoxLayout(baseBox);
-    m_foundation = NewCombo(baseBox, IDC_FOUNDATION, "床付面の下面を設定する層を選択してください。");
+    m_foundation = NewCombo(baseBox, soil::IDC_FOUNDATION, "床付面の下面を設定する層を選択してください。");
     bb->addWidget(m_foundation);
     bb->addWidget(new QLabel(QStringLiteral("層目の下面を床付け面とする"), baseBox));
     bb->addStretch(1);
     middle->addWidget(baseBox);
     auto* epBox = new QGroupBox(QStringLiteral("間隙比eを読み取る圧密圧力pの算定法"), this);
     auto* eb = new QHBoxLayout(epBox);
-    m_epMethod = NewCombo(epBox, IDC_EP_METHOD, "間隙比eを読み取る圧密圧力pの算定法を選択します。");
+    m_epMethod = NewCombo(epBox, soil::IDC_EP_METHOD, "間隙比eを読み取る圧密圧力pの算定法を選択します。");
     m_epMethod->addItem(QStringLiteral("eo: Po+qo,        e1: Po+ΔP"));
     m_epMethod->addItem(QStringLiteral("eo: Max(Po, qo),  e1: Max(Po, qo)+ΔP"));
     m_epMethod->addItem(QStringLiteral("eo: Max(Po, qo),  e1: Po+ΔP"));
@@ -195,7 +182,7 @@ CDlg_Soil::CDlg_Soil(QWidget* parent)
     auto* mb = new QVBoxLayout(mvBox);
     auto* root = new CFormulaRadioButton(QStringLiteral("\\ROOT{(Ｐ_o＋ｑ_o)×(Ｐ_o＋ΔＰ)}"), mvBox);
     auto* half = new CFormulaRadioButton(QStringLiteral("Ｐ_o＋ｑ_o＋\\FRAC{1}{2}×(ΔＰ－ｑ_o)"), mvBox);
-    for (auto [b, id] : {std::pair{root, int(IDC_MVCV_ROOT)}, std::pair{half, int(IDC_MVCV_HALF)}}) {
+    for (auto [b, id] : {std::pair{root, int(soil::IDC_MVCV_ROOT)}, std::pair{half, int(soil::IDC_MVCV_HALF)}}) {
         ui::setCtrlId(b, id);
         b->SetHelpText(QStringLiteral("Mv,Cvを読み取る圧密圧力pの算定法を選択します。"));
         mb->addWidget(b);
@@ -208,12 +195,12 @@ CDlg_Soil::CDlg_Soil(QWidget* parent)
     lower->addLayout(right);
     auto* waterBox = new QGroupBox(QStringLiteral("地下水位"), this);
     auto* wg = new QGridLayout(waterBox);
-    AddFieldRow(wg, 0, QStringLiteral("現地盤面からの深さ"), DepthFields()[3]);
+    AddFieldRow(wg, 0, QStringLiteral("現地盤面からの深さ"), soil::DepthFields()[3]);
     wg->addWidget(new QLabel(QStringLiteral("m"), waterBox), 0, 3);
     right->addWidget(waterBox);
     auto* curveBox = new QGroupBox(QStringLiteral("線図データ処理"), this);
     auto* cg = new QGridLayout(curveBox);
-    m_curveMode = NewCombo(curveBox, IDC_CURVE_MODE,
+    m_curveMode = NewCombo(curveBox, soil::IDC_CURVE_MODE,
                            "線図データを外部あるいは内部データとして扱うか選択します。外部→(全データで同一線図データ)"
                            "　内部→(各データでそれぞれ異なる線図データ)");
     m_curveMode->addItem(QStringLiteral("共通データとして共有する。"));
@@ -223,14 +210,14 @@ CDlg_Soil::CDlg_Soil(QWidget* parent)
         int setId, allId;
         const char *setText, *allText, *allHelp;
     } kCurveButtons[] = {
-        {IDC_ELOGP_SET, IDC_ELOGP_ALL, "e-logP 設定(&E)", "全表示(&F)", "e－logP線図の全表示"},
-        {IDC_LOGMV_SET, IDC_LOGMV_ALL, "logMv-logP 設定(&V)", "全表示(&Y)", "logMv－logP線図の全表示"},
-        {IDC_LOGCV_SET, IDC_LOGCV_ALL, "logCv-logP 設定(&L)", "全表示(&P)", "logCv－logP線図の全表示"},
+        {soil::IDC_ELOGP_SET, soil::IDC_ELOGP_ALL, "e-logP 設定(&E)", "全表示(&F)", "e－logP線図の全表示"},
+        {soil::IDC_LOGMV_SET, soil::IDC_LOGMV_ALL, "logMv-logP 設定(&V)", "全表示(&Y)", "logMv－logP線図の全表示"},
+        {soil::IDC_LOGCV_SET, soil::IDC_LOGCV_ALL, "logCv-logP 設定(&L)", "全表示(&P)", "logCv－logP線図の全表示"},
     };
     for (int k = 0; k < 3; ++k) {
         const auto& b = kCurveButtons[k];
-        auto* set = NewButton(curveBox, b.setId, b.setText);
-        auto* all = NewButton(curveBox, b.allId, b.allText, b.allHelp);
+        auto* set = NewEnterButton(curveBox, b.setId, b.setText);
+        auto* all = NewEnterButton(curveBox, b.allId, b.allText, b.allHelp);
         cg->addWidget(set, k + 1, 0);
         cg->addWidget(all, k + 1, 1);
         connect(set, &QPushButton::clicked, this, [this, k] { OnCurveTable(k + 1); });
@@ -259,7 +246,7 @@ void CDlg_Soil::SetCurveLists()
 {
     for (int kind = 1; kind <= 3; ++kind) {
         const QString choices =
-            QString::fromStdString(CurveChoices(curvelib::Table(kind), m_curveCounts[kind]));
+            QString::fromStdString(soil::CurveChoices(curvelib::Table(kind), m_curveCounts[kind]));
         if (m_lists[kind] == 0)
             m_lists[kind] = m_grid->AddList(choices, DropHeight(*m_grid, 10));
         else
@@ -287,25 +274,26 @@ bool CDlg_Soil::OnInitDialog()
     CountCurves();
     m_curveMode->setCurrentIndex(theApp.m_curveMode == 1 ? 0 : 1);
     m_epMethod->setCurrentIndex(std::clamp(int(m_soil.ePMethod) - 1, 0, 2));
-    m_count->SetUp(std::clamp(int(m_soil.layerCount), 0, kMaxLayers), "%2d", 1, kMaxLayers, QStringLiteral(" "));
+    m_count->SetUp(std::clamp(int(m_soil.layerCount), 0, soil::kMaxLayers), "%2d", 1, soil::kMaxLayers,
+                   QStringLiteral(" "));
 
     const int unit = gridcols::CharUnit(font());
-    for (int c = 0; c < kColCount; ++c)
+    for (int c = 0; c < soil::kColCount; ++c)
         m_grid->ChangeColWidth(c, kWidths[c] * unit);
     for (int c : {0, 1, 2, 3, 4, 11, 12, 13, 14, 15, 16, 17})
         m_grid->JoinCells(c, 0, c, 2, false);
-    m_grid->JoinCells(kColEMethodS, 0, kColES, 0, false);
-    m_grid->JoinCells(kColEMethodT, 0, kColET, 0, false);
-    for (int c = kColEMethodS; c <= kColET; ++c)
+    m_grid->JoinCells(soil::kColEMethodS, 0, soil::kColES, 0, false);
+    m_grid->JoinCells(soil::kColEMethodT, 0, soil::kColET, 0, false);
+    for (int c = soil::kColEMethodS; c <= soil::kColET; ++c)
         m_grid->JoinCells(c, 1, c, 2, false);
-    m_grid->SetCellTextAlign(kColEMethodS, 0, QStringLiteral("即時沈下・側方変位用"), 1);
-    m_grid->SetCellTextAlign(kColEMethodT, 0, QStringLiteral("縦方向地盤反力係数用"), 1);
-    for (const Header& h : kHeaders) {
-        const int row = h.col >= kColEMethodS && h.col <= kColET ? 1 : 0;
+    m_grid->SetCellTextAlign(soil::kColEMethodS, 0, QStringLiteral("即時沈下・側方変位用"), 1);
+    m_grid->SetCellTextAlign(soil::kColEMethodT, 0, QStringLiteral("縦方向地盤反力係数用"), 1);
+    for (const SoilHeader& h : kHeaders) {
+        const int row = h.col >= soil::kColEMethodS && h.col <= soil::kColET ? 1 : 0;
         m_grid->SetCellTextAlign(h.col, row, QString::fromUtf8(h.text.For(si)), 1);
     }
     m_grid->EnableColRange(true);
-    for (const ColRange& r : kColRanges)
+    for (const soil::ColRange& r : soil::kColRanges)
         m_grid->SetColRange(r.col, r.min, r.max);
     m_grid->AddList(QStringLiteral("砂質土\n粘性土"), DropHeight(*m_grid, 2));
     m_grid->AddList(QStringLiteral("直接入力\nＮ値推定"), DropHeight(*m_grid, 2));
@@ -316,22 +304,22 @@ bool CDlg_Soil::OnInitDialog()
     NumberedRows::Config c;
     c.grid = m_grid;
     c.count = m_count;
-    c.max = kMaxLayers;
+    c.max = soil::kMaxLayers;
     c.firstRow = kFirstRow;
-    c.numberCol = kColNo;
-    c.firstCol = kColKind;
-    c.colCount = kColCount - 1;
+    c.numberCol = soil::kColNo;
+    c.firstCol = soil::kColKind;
+    c.colCount = soil::kColCount - 1;
     c.fill = [this](int r, int i) { FillRow(r, i); };
     c.store = [this](int r, int i) { StoreRow(r, i); };
     c.swap = [this](int a, int b) { SwapLayers(m_soil, a, b); };
-    c.clear = [this](int i) { NewLayer(m_soil, i, UnitSI()); };
+    c.clear = [this](int i) { soil::NewLayer(m_soil, i, UnitSI()); };
     m_rows = new NumberedRows(c, this);
     m_rows->Refill();
     connect(m_count, &QLineEdit::textChanged, this, [this] { FillFoundationList(); });
 
     if (QPushButton* next = Button(ui::IDNEXT))
         next->setEnabled(g_Kihon.culvertType != 0);
-    LoadFields(this, DepthFields(), m_soil, si);
+    LoadFields(this, soil::DepthFields(), m_soil, si);
     (m_soil.mvCvPMethod == 1 ? m_mvcvRoot : m_mvcvHalf)->setChecked(true);
 
     FillFoundationList();
@@ -371,15 +359,15 @@ void CDlg_Soil::FillFoundationList()
 void CDlg_Soil::FillRow(int r, int i)
 {
     const bool si = UnitSI();
-    if (IsNewSlot(m_soil, i))
-        NewLayer(m_soil, i, si);
-    m_grid->SetListCell(kColKind, r, m_soil.soilKind[i] == 2 ? 1 : 0, kListKind, kList, 1);
-    m_grid->SetCellType(kColDepth, r, kEdit, 0);
-    m_grid->SetCellDoubleFmt(kColDepth, r, m_soil.depth[i], QStringLiteral("+7.3f"), 2);
-    m_grid->SetCellType(kColWet, r, kEdit, 0);
-    m_grid->SetCellDoubleFmt(kColWet, r, m_soil.unitWeightWet[i], QStringLiteral("+5.2f"), 2);
-    m_grid->SetCellType(kColSat, r, kEdit, 0);
-    m_grid->SetCellDoubleFmt(kColSat, r, m_soil.unitWeightSat[i], QStringLiteral("+5.2f"), 2);
+    if (soil::IsNewSlot(m_soil, i))
+        soil::NewLayer(m_soil, i, si);
+    m_grid->SetListCell(soil::kColKind, r, m_soil.soilKind[i] == 2 ? 1 : 0, kListKind, kList, 1);
+    m_grid->SetCellType(soil::kColDepth, r, kEdit, 0);
+    m_grid->SetCellDoubleFmt(soil::kColDepth, r, m_soil.depth[i], QStringLiteral("+7.3f"), 2);
+    m_grid->SetCellType(soil::kColWet, r, kEdit, 0);
+    m_grid->SetCellDoubleFmt(soil::kColWet, r, m_soil.unitWeightWet[i], QStringLiteral("+5.2f"), 2);
+    m_grid->SetCellType(soil::kColSat, r, kEdit, 0);
+    m_grid->SetCellDoubleFmt(soil::kColSat, r, m_soil.unitWeightSat[i], QStringLiteral("+5.2f"), 2);
     FillModulus(r, i, false);
     FillModulus(r, i, true);
     FillConsolidation(r, i);
@@ -387,7 +375,7 @@ void CDlg_Soil::FillRow(int r, int i)
 
 void CDlg_Soil::FillModulus(int r, int i, bool tate)
 {
-    const int listCol = tate ? kColEMethodT : kColEMethodS;
+    const int listCol = tate ? soil::kColEMethodT : soil::kColEMethodS;
     const int method = tate ? m_soil.eMethodTate[i] : m_soil.eMethodSokuji[i];
     const int n = tate ? m_soil.nTate[i] : m_soil.nSokuji[i];
     const double e = tate ? m_soil.eTate[i] : m_soil.eSokuji[i];
@@ -395,7 +383,7 @@ void CDlg_Soil::FillModulus(int r, int i, bool tate)
     if (method == 2) {
         m_grid->SetCellType(listCol + 1, r, kEdit, 0);
         m_grid->SetCellTextFmt(listCol + 1, r, QString::number(n), QStringLiteral("+2.0f"), 2);
-        const double estimate = tate ? ETateFromN(n, UnitSI()) : ESokujiFromN(n, UnitSI());
+        const double estimate = tate ? soil::ETateFromN(n, UnitSI()) : soil::ESokujiFromN(n, UnitSI());
         m_grid->SetCellReadOnlyDouble(listCol + 2, r, estimate, QStringLiteral("+8.2f"), 2);
     } else {
         EmptyCell(*m_grid, listCol + 1, r);
@@ -407,12 +395,12 @@ void CDlg_Soil::FillModulus(int r, int i, bool tate)
 void CDlg_Soil::FillConsolidation(int r, int i)
 {
     if (m_soil.soilKind[i] != 2) {
-        for (int c = kColMethod; c <= kColLogCv; ++c)
+        for (int c = soil::kColMethod; c <= soil::kColLogCv; ++c)
             EmptyCell(*m_grid, c, r);
         return;
     }
     const int method = std::clamp(int(m_soil.chinkaMethod[i]), 0, 3);
-    m_grid->SetListCell(kColMethod, r, method, kListMethod, kList, 1);
+    m_grid->SetListCell(soil::kColMethod, r, method, kListMethod, kList, 1);
     FillMethodCells(r, i, method);
 }
 
@@ -424,37 +412,37 @@ void CDlg_Soil::CurveCell(int col, int r, int kind, int id)
         m_grid->SetCellAlign(col, r, 1);
         return;
     }
-    m_grid->SetListCell(col, r, CurveChoiceOf(curvelib::Table(kind), count, id), m_lists[kind], kList, 1);
+    m_grid->SetListCell(col, r, soil::CurveChoiceOf(curvelib::Table(kind), count, id), m_lists[kind], kList, 1);
 }
 
 void CDlg_Soil::FillMethodCells(int r, int i, int method)
 {
-    if (UsesElogP(method))
-        CurveCell(kColElogP, r, curvelib::kElogP, m_soil.elogpNo[i]);
+    if (soil::UsesElogP(method))
+        CurveCell(soil::kColElogP, r, curvelib::kElogP, m_soil.elogpNo[i]);
     else
-        EmptyCell(*m_grid, kColElogP, r);
-    if (UsesLogMv(method))
-        CurveCell(kColLogMv, r, curvelib::kLogMv, m_soil.logMvNo[i]);
+        EmptyCell(*m_grid, soil::kColElogP, r);
+    if (soil::UsesLogMv(method))
+        CurveCell(soil::kColLogMv, r, curvelib::kLogMv, m_soil.logMvNo[i]);
     else
-        EmptyCell(*m_grid, kColLogMv, r);
-    if (UsesCc(method)) {
-        m_grid->SetCellType(kColCc, r, kEdit, 0);
-        m_grid->SetCellDoubleFmt(kColCc, r, m_soil.cc[i], QStringLiteral("+6.4f"), 2);
+        EmptyCell(*m_grid, soil::kColLogMv, r);
+    if (soil::UsesCc(method)) {
+        m_grid->SetCellType(soil::kColCc, r, kEdit, 0);
+        m_grid->SetCellDoubleFmt(soil::kColCc, r, m_soil.cc[i], QStringLiteral("+6.4f"), 2);
     } else {
-        EmptyCell(*m_grid, kColCc, r);
+        EmptyCell(*m_grid, soil::kColCc, r);
     }
-    if (UsesQo(method)) {
-        m_grid->SetCellType(kColQo, r, kEdit, 0);
-        m_grid->SetCellDoubleFmt(kColQo, r, m_soil.qo[i], QStringLiteral("+8.3f"), 2);
+    if (soil::UsesQo(method)) {
+        m_grid->SetCellType(soil::kColQo, r, kEdit, 0);
+        m_grid->SetCellDoubleFmt(soil::kColQo, r, m_soil.qo[i], QStringLiteral("+8.3f"), 2);
     } else {
-        EmptyCell(*m_grid, kColQo, r);
+        EmptyCell(*m_grid, soil::kColQo, r);
     }
-    if (UsesTimeColumns(method, m_timeCalc)) {
-        m_grid->SetListCell(kColDrainage, r, m_soil.drainage[i] == 2 ? 1 : 0, kListDrainage, kList, 1);
-        CurveCell(kColLogCv, r, curvelib::kLogCv, m_soil.logCvNo[i]);
+    if (soil::UsesTimeColumns(method, m_timeCalc)) {
+        m_grid->SetListCell(soil::kColDrainage, r, m_soil.drainage[i] == 2 ? 1 : 0, kListDrainage, kList, 1);
+        CurveCell(soil::kColLogCv, r, curvelib::kLogCv, m_soil.logCvNo[i]);
     } else {
-        EmptyCell(*m_grid, kColDrainage, r);
-        EmptyCell(*m_grid, kColLogCv, r);
+        EmptyCell(*m_grid, soil::kColDrainage, r);
+        EmptyCell(*m_grid, soil::kColLogCv, r);
     }
 }
 
@@ -465,37 +453,37 @@ void CDlg_Soil::StoreRow(int r, int i)
     s.chinkaMethod[i] = 0;
     s.drainage[i] = 1;
     s.elogpNo[i] = s.logMvNo[i] = s.logCvNo[i] = 0;
-    s.soilKind[i] = m_grid->GetListIndex(kColKind, r) == 1 ? 2 : 1;
-    s.depth[i] = Cell(*m_grid, kColDepth, r);
-    s.unitWeightWet[i] = Cell(*m_grid, kColWet, r);
-    s.unitWeightSat[i] = Cell(*m_grid, kColSat, r);
-    s.eMethodSokuji[i] = m_grid->GetListIndex(kColEMethodS, r) == 1 ? 2 : 1;
+    s.soilKind[i] = m_grid->GetListIndex(soil::kColKind, r) == 1 ? 2 : 1;
+    s.depth[i] = gridcols::ShownNumber(*m_grid, soil::kColDepth, r);
+    s.unitWeightWet[i] = gridcols::ShownNumber(*m_grid, soil::kColWet, r);
+    s.unitWeightSat[i] = gridcols::ShownNumber(*m_grid, soil::kColSat, r);
+    s.eMethodSokuji[i] = m_grid->GetListIndex(soil::kColEMethodS, r) == 1 ? 2 : 1;
     if (s.eMethodSokuji[i] == 1) {
-        s.eSokuji[i] = Cell(*m_grid, kColES, r);
+        s.eSokuji[i] = gridcols::ShownNumber(*m_grid, soil::kColES, r);
     } else {
-        s.nSokuji[i] = std::int32_t(std::trunc(Cell(*m_grid, kColNS, r)));
-        s.eSokuji[i] = ESokujiFromN(s.nSokuji[i], si);
+        s.nSokuji[i] = std::int32_t(std::trunc(gridcols::ShownNumber(*m_grid, soil::kColNS, r)));
+        s.eSokuji[i] = soil::ESokujiFromN(s.nSokuji[i], si);
     }
-    s.eMethodTate[i] = m_grid->GetListIndex(kColEMethodT, r) == 1 ? 2 : 1;
+    s.eMethodTate[i] = m_grid->GetListIndex(soil::kColEMethodT, r) == 1 ? 2 : 1;
     if (s.eMethodTate[i] == 1) {
-        s.eTate[i] = Cell(*m_grid, kColET, r);
+        s.eTate[i] = gridcols::ShownNumber(*m_grid, soil::kColET, r);
     } else {
-        s.nTate[i] = std::int32_t(std::trunc(Cell(*m_grid, kColNT, r)));
-        s.eTate[i] = ETateFromN(s.nTate[i], si);
+        s.nTate[i] = std::int32_t(std::trunc(gridcols::ShownNumber(*m_grid, soil::kColNT, r)));
+        s.eTate[i] = soil::ETateFromN(s.nTate[i], si);
     }
     if (s.soilKind[i] != 2)
         return;
-    s.chinkaMethod[i] = std::max(0, m_grid->GetListIndex(kColMethod, r));
+    s.chinkaMethod[i] = std::max(0, m_grid->GetListIndex(soil::kColMethod, r));
     if (s.chinkaMethod[i] == 0)
         return;
-    s.elogpNo[i] = CurveIdAt(*m_grid, kColElogP, r, g_ElogP, m_curveCounts[curvelib::kElogP]);
-    s.logMvNo[i] = CurveIdAt(*m_grid, kColLogMv, r, g_LogMv, m_curveCounts[curvelib::kLogMv]);
+    s.elogpNo[i] = CurveIdAt(*m_grid, soil::kColElogP, r, g_ElogP, m_curveCounts[curvelib::kElogP]);
+    s.logMvNo[i] = CurveIdAt(*m_grid, soil::kColLogMv, r, g_LogMv, m_curveCounts[curvelib::kLogMv]);
     if (s.chinkaMethod[i] == 3)
-        s.cc[i] = Cell(*m_grid, kColCc, r);
-    s.qo[i] = Cell(*m_grid, kColQo, r);
+        s.cc[i] = gridcols::ShownNumber(*m_grid, soil::kColCc, r);
+    s.qo[i] = gridcols::ShownNumber(*m_grid, soil::kColQo, r);
     if (m_timeCalc) {
-        s.drainage[i] = std::max(0, m_grid->GetListIndex(kColDrainage, r)) + 1;
-        s.logCvNo[i] = CurveIdAt(*m_grid, kColLogCv, r, g_LogCv, m_curveCounts[curvelib::kLogCv]);
+        s.drainage[i] = std::max(0, m_grid->GetListIndex(soil::kColDrainage, r)) + 1;
+        s.logCvNo[i] = CurveIdAt(*m_grid, soil::kColLogCv, r, g_LogCv, m_curveCounts[curvelib::kLogCv]);
     }
 }
 
@@ -505,18 +493,18 @@ void CDlg_Soil::KeepConsolidationCells(int r, int i)
     const struct {
         int col, kind;
         std::int32_t* id;
-    } curves[] = {{kColElogP, curvelib::kElogP, &s.elogpNo[i]},
-                  {kColLogMv, curvelib::kLogMv, &s.logMvNo[i]},
-                  {kColLogCv, curvelib::kLogCv, &s.logCvNo[i]}};
+    } curves[] = {{soil::kColElogP, curvelib::kElogP, &s.elogpNo[i]},
+                  {soil::kColLogMv, curvelib::kLogMv, &s.logMvNo[i]},
+                  {soil::kColLogCv, curvelib::kLogCv, &s.logCvNo[i]}};
     for (const auto& c : curves)
         if (m_grid->GetCellKind(c.col, r) == kList)
             *c.id = CurveIdAt(*m_grid, c.col, r, curvelib::Table(c.kind), m_curveCounts[c.kind]);
-    if (m_grid->GetCellKind(kColCc, r) == kEdit)
-        s.cc[i] = Cell(*m_grid, kColCc, r);
-    if (m_grid->GetCellKind(kColQo, r) == kEdit)
-        s.qo[i] = Cell(*m_grid, kColQo, r);
-    if (m_grid->GetCellKind(kColDrainage, r) == kList)
-        s.drainage[i] = std::max(0, m_grid->GetListIndex(kColDrainage, r)) + 1;
+    if (m_grid->GetCellKind(soil::kColCc, r) == kEdit)
+        s.cc[i] = gridcols::ShownNumber(*m_grid, soil::kColCc, r);
+    if (m_grid->GetCellKind(soil::kColQo, r) == kEdit)
+        s.qo[i] = gridcols::ShownNumber(*m_grid, soil::kColQo, r);
+    if (m_grid->GetCellKind(soil::kColDrainage, r) == kList)
+        s.drainage[i] = std::max(0, m_grid->GetListIndex(soil::kColDrainage, r)) + 1;
 }
 
 void CDlg_Soil::OnListChoice(int col, int row)
@@ -525,28 +513,29 @@ void CDlg_Soil::OnListChoice(int col, int row)
     if (!m_rows || i < 0 || i >= ShownRows())
         return;
     switch (col) {
-    case kColKind:
+    case soil::kColKind:
         KeepConsolidationCells(row, i);
-        m_soil.soilKind[i] = m_grid->GetListIndex(kColKind, row) == 1 ? 2 : 1;
+        m_soil.soilKind[i] = m_grid->GetListIndex(soil::kColKind, row) == 1 ? 2 : 1;
         if (m_soil.soilKind[i] == 2 && m_soil.chinkaMethod[i] == 0)
             m_soil.chinkaMethod[i] = 1;
         FillConsolidation(row, i);
         break;
-    case kColEMethodS:
-    case kColEMethodT: {
-        const bool tate = col == kColEMethodT;
+    case soil::kColEMethodS:
+    case soil::kColEMethodT: {
+        const bool tate = col == soil::kColEMethodT;
         // What the group's cells hold now, so switching back shows it again.
         if (m_grid->GetCellKind(col + 1, row) == kEdit)
-            (tate ? m_soil.nTate : m_soil.nSokuji)[i] = std::int32_t(std::trunc(Cell(*m_grid, col + 1, row)));
+            (tate ? m_soil.nTate : m_soil.nSokuji)[i] =
+                std::int32_t(std::trunc(gridcols::ShownNumber(*m_grid, col + 1, row)));
         if (m_grid->GetCellKind(col + 2, row) == kEdit)
-            (tate ? m_soil.eTate : m_soil.eSokuji)[i] = Cell(*m_grid, col + 2, row);
+            (tate ? m_soil.eTate : m_soil.eSokuji)[i] = gridcols::ShownNumber(*m_grid, col + 2, row);
         (tate ? m_soil.eMethodTate : m_soil.eMethodSokuji)[i] = m_grid->GetListIndex(col, row) == 1 ? 2 : 1;
         FillModulus(row, i, tate);
         break;
     }
-    case kColMethod:
+    case soil::kColMethod:
         KeepConsolidationCells(row, i);
-        m_soil.chinkaMethod[i] = std::max(0, m_grid->GetListIndex(kColMethod, row));
+        m_soil.chinkaMethod[i] = std::max(0, m_grid->GetListIndex(soil::kColMethod, row));
         FillMethodCells(row, i, m_soil.chinkaMethod[i]);
         break;
     default:
@@ -557,26 +546,28 @@ void CDlg_Soil::OnListChoice(int col, int row)
 void CDlg_Soil::OnLeaveCell(int col, int row)
 {
     const int i = row - kFirstRow;
-    if (i < 0 || i >= ShownRows() || (col != kColNS && col != kColNT))
+    if (i < 0 || i >= ShownRows() || (col != soil::kColNS && col != soil::kColNT))
         return;
     if (m_grid->GetCellKind(col, row) != kEdit)
         return;
-    const int n = int(std::trunc(Cell(*m_grid, col, row)));
-    const double e = col == kColNS ? ESokujiFromN(n, UnitSI()) : ETateFromN(n, UnitSI());
+    const int n = int(std::trunc(gridcols::ShownNumber(*m_grid, col, row)));
+    const double e = col == soil::kColNS ? soil::ESokujiFromN(n, UnitSI()) : soil::ETateFromN(n, UnitSI());
     m_grid->SetCellReadOnlyDouble(col + 1, row, e, QStringLiteral("+8.2f"), 2);
 }
 
 void CDlg_Soil::RefreshCurveColumn(int kind)
 {
-    const int col = kind == curvelib::kElogP ? kColElogP : kind == curvelib::kLogMv ? kColLogMv : kColLogCv;
+    const int col = kind == curvelib::kElogP   ? soil::kColElogP
+                    : kind == curvelib::kLogMv ? soil::kColLogMv
+                                               : soil::kColLogCv;
     for (int i = 0; i < ShownRows(); ++i) {
         const int r = kFirstRow + i;
-        if (m_grid->GetListIndex(kColKind, r) != 1)
+        if (m_grid->GetListIndex(soil::kColKind, r) != 1)
             continue;
-        const int method = std::max(0, m_grid->GetListIndex(kColMethod, r));
-        const bool uses = kind == curvelib::kElogP   ? UsesElogP(method)
-                          : kind == curvelib::kLogMv ? UsesLogMv(method)
-                                                     : UsesTimeColumns(method, m_timeCalc);
+        const int method = std::max(0, m_grid->GetListIndex(soil::kColMethod, r));
+        const bool uses = kind == curvelib::kElogP   ? soil::UsesElogP(method)
+                          : kind == curvelib::kLogMv ? soil::UsesLogMv(method)
+                                                     : soil::UsesTimeColumns(method, m_timeCalc);
         if (!uses)
             continue;
         const int id = kind == curvelib::kElogP   ? m_soil.elogpNo[i]
@@ -685,8 +676,8 @@ void CDlg_Soil::OnLastDepth()
         msg::Show("地層データを設定してください。");
         return;
     }
-    const double depth = Cell(*m_grid, kColDepth, kFirstRow + n - 1);
-    for (int id : {IDC_DEPTH_SOKUJI, IDC_DEPTH_CHINKA, IDC_DEPTH_TATE})
+    const double depth = gridcols::ShownNumber(*m_grid, soil::kColDepth, kFirstRow + n - 1);
+    for (int id : {soil::IDC_DEPTH_SOKUJI, soil::IDC_DEPTH_CHINKA, soil::IDC_DEPTH_TATE})
         if (CEnterNum* e = binding::NumEdit(this, id))
             e->SetDouble(depth);
 }
@@ -696,18 +687,18 @@ void CDlg_Soil::ReadControls()
     const int foundation = m_foundation->currentIndex();
     m_soil.ePMethod = m_epMethod->currentIndex() + 1;
     m_soil.layerCount = m_count->text().trimmed().toInt();
-    const int rows = std::min({int(m_soil.layerCount), kMaxLayers, ShownRows()});
+    const int rows = std::min({int(m_soil.layerCount), soil::kMaxLayers, ShownRows()});
     m_rows->StoreAll();
     m_soil.foundationDepth = foundation >= 0 && foundation < rows ? m_soil.depth[foundation] : 0.0;
-    StoreFields(this, DepthFields(), m_soil, UnitSI());
+    StoreFields(this, soil::DepthFields(), m_soil, UnitSI());
     m_soil.mvCvPMethod = m_mvcvRoot->isChecked() ? 1 : 2;
 }
 
 CheckResult CDlg_Soil::CheckInput()
 {
-    CurveCounts counts{m_curveCounts[1], m_curveCounts[2], m_curveCounts[3]};
+    soil::CurveCounts counts{m_curveCounts[1], m_curveCounts[2], m_curveCounts[3]};
     if (auto f = CheckSoil(m_soil, counts, m_timeCalc))
         return f;
     // The influence depths are checked against the layers above; the water depth only by its range.
-    return CheckRanges(DepthFields().subspan(3), m_soil, UnitSI());
+    return CheckRanges(soil::DepthFields().subspan(3), m_soil, UnitSI());
 }

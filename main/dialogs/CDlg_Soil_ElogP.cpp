@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kFirstRow = 1;
-constexpr int kCols = 4;
+constexpr int kCurveFirstRow = 1;
+constexpr int kCurveCols = 4;
 
 } // namespace
 
@@ -36,12 +36,12 @@ CDlg_Soil_ElogP::CDlg_Soil_ElogP(QWidget* parent)
     top->addStretch(1);
     Body()->addLayout(top);
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 600, 300), this, kGridId, kCols, kFirstRow + kMaxCurves, 0, kFirstRow);
+    m_grid->Create(QRect(0, 0, 600, 300), this, kGridId, kCurveCols, kCurveFirstRow + kMaxCurves, 0, kCurveFirstRow);
     Body()->addWidget(m_grid, 1);
     Button(1)->setText(QStringLiteral("設定(&O)"));
     connect(m_grid, &CGridStd::clickCell, this, [this](int, int col, int row) {
-        if (col == 3 && row >= kFirstRow)
-            OnPoints(row - kFirstRow);
+        if (col == 3 && row >= kCurveFirstRow)
+            OnPoints(row - kCurveFirstRow);
     });
 }
 
@@ -53,7 +53,7 @@ bool CDlg_Soil_ElogP::OnInitDialog()
     const int widths[] = {10, 52, 12, 10};
     const char* headers[] = {"曲線番号", "名称", "補間法", "詳細設定"};
     m_grid->EnableColRange(true);
-    for (int c = 0; c < kCols; ++c) {
+    for (int c = 0; c < kCurveCols; ++c) {
         m_grid->ChangeColWidth(c, widths[c] * unit);
         m_grid->SetCellTextAlign(c, 0, QString::fromUtf8(headers[c]), 1);
     }
@@ -65,17 +65,17 @@ bool CDlg_Soil_ElogP::OnInitDialog()
     c.grid = m_grid;
     c.count = m_countEdit;
     c.max = kMaxCurves;
-    c.firstRow = kFirstRow;
+    c.firstRow = kCurveFirstRow;
     c.numberCol = -1;
     c.firstCol = 0;
-    c.colCount = kCols;
+    c.colCount = kCurveCols;
     c.fill = [this](int r, int i) { FillRow(r, i); };
     c.store = [this](int r, int i) { StoreRow(r, i); };
     c.swap = [](int, int) {};
     c.clear = [](int) {};
     m_rows = new NumberedRows(c, this);
     m_rows->Refill();
-    gridcols::FitSize(*m_grid, kFirstRow + 15);
+    gridcols::FitSize(*m_grid, kCurveFirstRow + 15);
     FitToContents();
     return true;
 }
@@ -105,7 +105,7 @@ bool CDlg_Soil_ElogP::OnPoints(int i)
 {
     if (!m_rows || i < 0 || i >= m_rows->Count())
         return false;
-    const int r = kFirstRow + i;
+    const int r = kCurveFirstRow + i;
     CDlg_Soil_ElogP_Sub dlg(this);
     dlg.m_kind = m_kind;
     dlg.m_row = i;
@@ -125,7 +125,7 @@ void CDlg_Soil_ElogP::ReadControls()
 {
     m_count = m_countEdit->text().trimmed().toInt();
     for (int i = 0; i < std::clamp(m_count, 0, kMaxCurves); ++i)
-        StoreRow(kFirstRow + i, i);
+        StoreRow(kCurveFirstRow + i, i);
 }
 
 CheckResult CDlg_Soil_ElogP::CheckInput()
@@ -134,7 +134,7 @@ CheckResult CDlg_Soil_ElogP::CheckInput()
         return FailAt(kCountId, "検討数を範囲内で設定してください。");
     CheckResult f = curverule::CheckCurveList(m_table, m_count, kGridId);
     if (f)
-        f->row += kFirstRow;
+        f->row += kCurveFirstRow;
     return f;
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kFirstRow = 2;
+constexpr int kPointFirstRow = 2;
 
 const char* PressureHeader(int kind, bool unitSI)
 {
@@ -39,7 +39,7 @@ CDlg_Soil_ElogP_Sub::CDlg_Soil_ElogP_Sub(QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 300, 200), this, kGridId, 3, kFirstRow + kMaxCurvePoints, 1, kFirstRow);
+    m_grid->Create(QRect(0, 0, 300, 200), this, kGridId, 3, kPointFirstRow + kMaxCurvePoints, 1, kPointFirstRow);
     row->addWidget(m_grid);
     auto* side = new QVBoxLayout;
     auto* show = new CEnterButton(QStringLiteral("表示(&D)"), this);
@@ -76,12 +76,12 @@ bool CDlg_Soil_ElogP_Sub::OnInitDialog()
     const QString pFormat = m_kind == 1 ? QStringLiteral("+9.3f") : QStringLiteral("+9.4f");
     const QString vFormat = m_kind == 1 ? QStringLiteral("+6.3f") : QStringLiteral("+8.6f");
     for (int j = 0; j < kMaxCurvePoints; ++j) {
-        const int r = kFirstRow + j;
+        const int r = kPointFirstRow + j;
         m_grid->SetCellTextAlign(0, r, QString::number(j + 1), 1);
         m_grid->SetCellDoubleFmt(1, r, m_p[j], pFormat, 2);
         m_grid->SetCellDoubleFmt(2, r, m_v[j], vFormat, 2);
     }
-    gridcols::FitSize(*m_grid, kFirstRow + kMaxCurvePoints);
+    gridcols::FitSize(*m_grid, kPointFirstRow + kMaxCurvePoints);
     FitToContents();
     return true;
 }
@@ -89,8 +89,8 @@ bool CDlg_Soil_ElogP_Sub::OnInitDialog()
 void CDlg_Soil_ElogP_Sub::ReadControls()
 {
     for (int j = 0; j < kMaxCurvePoints; ++j) {
-        m_p[j] = numfield::Stored(m_grid->CellText(1, kFirstRow + j).toStdString(), 0);
-        m_v[j] = numfield::Stored(m_grid->CellText(2, kFirstRow + j).toStdString(), 0);
+        m_p[j] = numfield::Stored(m_grid->CellText(1, kPointFirstRow + j).toStdString(), 0);
+        m_v[j] = numfield::Stored(m_grid->CellText(2, kPointFirstRow + j).toStdString(), 0);
     }
 }
 
@@ -98,7 +98,7 @@ CheckResult CDlg_Soil_ElogP_Sub::CheckInput()
 {
     CheckResult f = curverule::CheckCurvePoints(m_kind, m_p, m_v, UnitSI(), kGridId);
     if (f)
-        f->row += kFirstRow;
+        f->row += kPointFirstRow;
     return f;
 }
 

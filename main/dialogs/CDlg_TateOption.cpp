@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kFirstRow = 2;
+constexpr int kOptionFirstRow = 2;
 
 struct ListSpec {
     int id;
@@ -106,7 +106,7 @@ CDlg_TateOption::CDlg_TateOption(QWidget* parent)
     auto* settings = new QGroupBox(QStringLiteral("設定(&S)"), this);
     auto* sl = new QVBoxLayout(settings);
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 300, 300), settings, IDC_GRID, 4, kFirstRow + kMaxSpans, 1, kFirstRow);
+    m_grid->Create(QRect(0, 0, 300, 300), settings, IDC_GRID, 4, kOptionFirstRow + kMaxSpans, 1, kOptionFirstRow);
     sl->addWidget(m_grid);
     m_blockPoints = new QPushButton(QStringLiteral("ブロック位置の自動設定(&A)"), settings);
     ui::setCtrlId(m_blockPoints, IDC_BLOCK_POINTS);
@@ -120,8 +120,8 @@ CDlg_TateOption::CDlg_TateOption(QWidget* parent)
     connect(List(IDC_DIVISION_MODE), &QComboBox::currentIndexChanged, this, &CDlg_TateOption::DivisionModeChanged);
     connect(m_blockPoints, &QPushButton::clicked, this, &CDlg_TateOption::AddBlockPoints);
     connect(m_grid, &CGridStd::clickCell, this, [this](int, int col, int row) {
-        if (col == 3 && row >= kFirstRow && row - kFirstRow < m_spans)
-            EditPositions(row - kFirstRow);
+        if (col == 3 && row >= kOptionFirstRow && row - kOptionFirstRow < m_spans)
+            EditPositions(row - kOptionFirstRow);
     });
 }
 
@@ -150,7 +150,7 @@ bool CDlg_TateOption::OnInitDialog()
         g.JoinCells(c, 0, c, 1);
     }
     for (int s = 0; s < kMaxSpans; ++s) {
-        const int row = kFirstRow + s;
+        const int row = kOptionFirstRow + s;
         if (s < m_spans) {
             g.SetCellTextAlign(0, row, QString::number(s + 1), 1);
             g.SetCellType(1, row, kEdit, 0);
@@ -164,7 +164,7 @@ bool CDlg_TateOption::OnInitDialog()
             gridcols::BlankRow(g, row, 1, 3);
         }
     }
-    gridcols::FitSize(g, kFirstRow + 12);
+    gridcols::FitSize(g, kOptionFirstRow + 12);
 
     Select(List(IDC_DIVISION_MODE), m_tateOption.divisionMode == 1 ? 0 : 1);
     Select(List(IDC_MAXMIN_MODE), m_tateOption.maxMinMode);
@@ -225,8 +225,8 @@ void CDlg_TateOption::ReadControls()
     m_tateOption.kvSpanMode = List(IDC_KV_SPAN)->currentIndex();
     m_tateOption.tensionMode = List(IDC_TENSION_MODE)->currentIndex();
     for (int s = 0; s < m_spans; ++s) {
-        m_tateOption.divisionInterval[s] = int(m_grid->GetCellDouble(1, kFirstRow + s));
-        m_tateOption.divisionCount[s] = int(m_grid->GetCellDouble(2, kFirstRow + s));
+        m_tateOption.divisionInterval[s] = int(m_grid->GetCellDouble(1, kOptionFirstRow + s));
+        m_tateOption.divisionCount[s] = int(m_grid->GetCellDouble(2, kOptionFirstRow + s));
     }
 }
 
@@ -236,7 +236,7 @@ CheckResult CDlg_TateOption::CheckInput()
     if (f && f->row >= 0) {
         // The span's cell of the value at fault.
         f->focusId = IDC_GRID;
-        f->row += kFirstRow;
+        f->row += kOptionFirstRow;
     }
     return f;
 }

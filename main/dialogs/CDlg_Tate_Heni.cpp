@@ -12,6 +12,7 @@
 
 #include "main/dialogs/FigureArea.h"
 #include "main/dialogs/GridColumns.h"
+#include "main/dialogs/HelpWidgets.h"
 #include "main/dialogs/NumberedRows.h"
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
@@ -29,14 +30,6 @@ constexpr const char* kGuide =
     "キャンバー量の決め方\n ①即時沈下分布相当量をキャンバー量とする。\n ②即時沈下分布＋ある期間の圧密沈下分布\n"
     "   相当量をキャンバー量とする。\n\n入力方法（有効設定範囲 0.0m ～ %.3lfm）\n"
     "　函体左端からの距離でキャンバー量を設定します。\n　位置は函体左から順に入力してください。";
-
-QPushButton* NewButton(QWidget* parent, int id, const QString& text)
-{
-    auto* b = new CEnterButton(text, parent);
-    ui::setCtrlId(b, id);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // A legend entry: a short line of the figure's colour and its label.
 QHBoxLayout* Legend(QWidget* parent, int id, const QString& text, const QColor& colour)
@@ -81,15 +74,15 @@ CDlg_Tate_Heni::CDlg_Tate_Heni(QWidget* parent)
     m_grid->Create(QRect(0, 0, 300, 300), this, IDC_GRID, 3, kFirstRow + kMaxCamberPoints, 1, kFirstRow);
     left->addWidget(m_grid, 1);
     auto* rowButtons = new QHBoxLayout;
-    QPushButton* insert = NewButton(this, IDC_INSERT, QStringLiteral("行挿入(&I)"));
-    QPushButton* remove = NewButton(this, IDC_DELETE, QStringLiteral("行削除(&D)"));
+    QPushButton* insert = NewEnterButton(this, IDC_INSERT, QStringLiteral("行挿入(&I)"));
+    QPushButton* remove = NewEnterButton(this, IDC_DELETE, QStringLiteral("行削除(&D)"));
     rowButtons->addWidget(insert);
     rowButtons->addWidget(remove);
     rowButtons->addStretch(1);
     left->addLayout(rowButtons);
     columns->addLayout(left);
 
-    auto* copy = static_cast<CEnterButton*>(NewButton(this, IDC_COPY, QStringLiteral("<=")));
+    auto* copy = NewEnterButton(this, IDC_COPY, QStringLiteral("<="));
     copy->SetHelpText(QStringLiteral("即時沈下量をキャンバー量として設定します。"));
     auto* middle = new QVBoxLayout;
     middle->addStretch(1);

@@ -12,6 +12,7 @@
 #include "main/dialogs/CDlg_MoridoSelect.h"
 #include "main/dialogs/FigureArea.h"
 #include "main/dialogs/GridColumns.h"
+#include "main/dialogs/HelpWidgets.h"
 #include "main/dialogs/TwoStateTabs.h"
 #include "main/dialogs/rules/RowOps.h"
 #include "main/dialogs/rules/TateLoadRules.h"
@@ -28,33 +29,19 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/CtrlId.h"
 
-using namespace tateload;
-
 namespace {
 
-constexpr int kCols = 8;
-constexpr int kKindCol = 1, kPosCol = 2, kEndCol = 3, kQ1Col = 4, kQ2Col = 5, kValueCol = 6, kNameCol = 7;
+constexpr int kLoadCols = 8;
+constexpr int kKindCol = 1, kPosCol = 2, kEndCol = 3, kQ1Col = 4, kQ2Col = 5, kValueCol = 6, kLoadNameCol = 7;
 constexpr double kMaxValue = 99999.999;
 constexpr double kMaxPos = 99.999;
 
-const char* const kTabNames[kTabCount] = {"ケース1-常時", "ケース2-常時", "ケース3-常時",
+const char* const kTabNames[tateload::kTabCount] = {"ケース1-常時", "ケース2-常時", "ケース3-常時",
                                           "ケース1-地震時", "ケース2-地震時", "ケース3-地震時"};
 
-int GridId(int tab) { return kGridId + 100 * tab; }
+int GridId(int tab) { return tateload::kGridId + 100 * tab; }
 
-QPushButton* NewButton(QWidget* parent, int id, const QString& text, const char* help = nullptr)
-{
-    auto* b = new CEnterButton(text, parent);
-    ui::setCtrlId(b, id);
-    b->setAutoDefault(false);
-    if (help)
-        b->SetHelpText(QString::fromUtf8(help));
-    return b;
-}
-
-double CellValue(const CGridStd& g, int c, int r) { return numfield::Stored(g.CellText(c, r).toStdString(), 0); }
-
-void Header(CGridStd& g, int c1, int r1, int c2, int r2, const QString& text)
+void LoadHeader(CGridStd& g, int c1, int r1, int c2, int r2, const QString& text)
 {
     if (c1 != c2 || r1 != r2)
         g.JoinCells(c1, r1, c2, r2, false);
@@ -104,8 +91,8 @@ CDlg_Tate_LoadSub1::CDlg_Tate_LoadSub1(int page, int gridId, QWidget* parent) : 
     m_count->setFixedWidth(70);
     top->addWidget(m_count);
     top->addStretch(1);
-    m_insert = NewButton(this, IDC_INSERT, QStringLiteral("行挿入(&I)"));
-    m_delete = NewButton(this, IDC_DELETE, QStringLiteral("行削除(&D)"));
+    m_insert = NewEnterButton(this, IDC_INSERT, QStringLiteral("行挿入(&I)"));
+    m_delete = NewEnterButton(this, IDC_DELETE, QStringLiteral("行削除(&D)"));
     top->addWidget(m_insert);
     top->addWidget(m_delete);
     outer->addLayout(top);
@@ -113,7 +100,8 @@ CDlg_Tate_LoadSub1::CDlg_Tate_LoadSub1(int page, int gridId, QWidget* parent) : 
     ui::setCtrlId(m_posText, IDC_POS_TEXT);
     outer->addWidget(m_posText);
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 600, 300), this, gridId, kCols, kFirstRow + kMaxSpanLoads, 0, kFirstRow);
+    m_grid->Create(QRect(0, 0, 600, 300), this, gridId, kLoadCols, tateload::kFirstRow + kMaxSpanLoads, 0,
+                   tateload::kFirstRow);
     outer->addWidget(m_grid, 1);
     connect(m_insert, &QPushButton::clicked, this, &CDlg_Tate_LoadSub1::OnInsert);
     connect(m_delete, &QPushButton::clicked, this, &CDlg_Tate_LoadSub1::OnDelete);
@@ -123,7 +111,7 @@ void CDlg_Tate_LoadSub1::Create(const TateLoadList& list, bool editable)
 {
     m_list = list;
     m_editable = editable;
-    SpanOffsets(g_TateModel, g_Kihon.loadPosMode, m_offsets);
+    tateload::SpanOffsets(g_TateModel, g_Kihon.loadPosMode, m_offsets);
     if (g_Kihon.loadPosMode == 0)
         m_posText->setText(QStringLiteral("作用位置：常に１スパン目の左端を基準として入力"));
     const int spans = ModelSpans(g_TateModel);
@@ -134,20 +122,20 @@ void CDlg_Tate_LoadSub1::Create(const TateLoadList& list, bool editable)
     const bool si = g_Kihon.unitSI == 1;
     const int unit = gridcols::CharUnit(g.font());
     const int line = gridcols::RowHeight(g.font());
-    const int widths[kCols] = {3, 13, 8, 8, 11, 11, 16, 22};
-    for (int c = 0; c < kCols; ++c)
+    const int widths[kLoadCols] = {3, 13, 8, 8, 11, 11, 16, 22};
+    for (int c = 0; c < kLoadCols; ++c)
         g.ChangeColWidth(c, widths[c] * unit);
-    Header(g, 0, 0, 0, 2, QStringLiteral("No"));
-    Header(g, kKindCol, 0, kKindCol, 2, QStringLiteral("荷重種類"));
-    Header(g, kPosCol, 0, kEndCol, 0, QStringLiteral("作用位置"));
-    Header(g, kPosCol, 1, kPosCol, 2, QStringLiteral("開始位置\n(m)"));
-    Header(g, kEndCol, 1, kEndCol, 2, QStringLiteral("終了位置\n(m)"));
-    Header(g, kQ1Col, 0, kQ2Col, 0, QStringLiteral("台形荷重"));
-    Header(g, kQ1Col, 1, kQ1Col, 2, si ? QStringLiteral("開始位置\n(kN/m)") : QStringLiteral("開始位置\n(tf/m)"));
-    Header(g, kQ2Col, 1, kQ2Col, 2, si ? QStringLiteral("終了位置\n(kN/m)") : QStringLiteral("終了位置\n(tf/m)"));
-    Header(g, kValueCol, 0, kValueCol, 2,
+    LoadHeader(g, 0, 0, 0, 2, QStringLiteral("No"));
+    LoadHeader(g, kKindCol, 0, kKindCol, 2, QStringLiteral("荷重種類"));
+    LoadHeader(g, kPosCol, 0, kEndCol, 0, QStringLiteral("作用位置"));
+    LoadHeader(g, kPosCol, 1, kPosCol, 2, QStringLiteral("開始位置\n(m)"));
+    LoadHeader(g, kEndCol, 1, kEndCol, 2, QStringLiteral("終了位置\n(m)"));
+    LoadHeader(g, kQ1Col, 0, kQ2Col, 0, QStringLiteral("台形荷重"));
+    LoadHeader(g, kQ1Col, 1, kQ1Col, 2, si ? QStringLiteral("開始位置\n(kN/m)") : QStringLiteral("開始位置\n(tf/m)"));
+    LoadHeader(g, kQ2Col, 1, kQ2Col, 2, si ? QStringLiteral("終了位置\n(kN/m)") : QStringLiteral("終了位置\n(tf/m)"));
+    LoadHeader(g, kValueCol, 0, kValueCol, 2,
            si ? QStringLiteral("軸力 鉛直力\nモーメント\n(kN,kN･m)") : QStringLiteral("軸力 鉛直力\nモーメント\n(tf,tf･m)"));
-    Header(g, kNameCol, 0, kNameCol, 2, QStringLiteral("名称"));
+    LoadHeader(g, kLoadNameCol, 0, kLoadNameCol, 2, QStringLiteral("名称"));
     g.EnableColRange(true);
     for (int c = kQ1Col; c <= kValueCol; ++c)
         g.SetColRange(c, -kMaxValue, kMaxValue);
@@ -162,9 +150,9 @@ void CDlg_Tate_LoadSub1::Create(const TateLoadList& list, bool editable)
     m_insert->setEnabled(editable);
     m_delete->setEnabled(editable);
     for (int i = 0; i < kMaxSpanLoads; ++i) {
-        const int r = kFirstRow + i;
+        const int r = tateload::kFirstRow + i;
         g.SetCellType(0, r, kReadOnly, 0);
-        gridcols::BlankRow(g, r, 1, kCols - 1);
+        gridcols::BlankRow(g, r, 1, kLoadCols - 1);
     }
     connect(m_spanList, &QComboBox::currentIndexChanged, this, &CDlg_Tate_LoadSub1::SpanChanged);
     connect(m_count, &QLineEdit::textChanged, this, &CDlg_Tate_LoadSub1::CountChanged);
@@ -187,23 +175,24 @@ void CDlg_Tate_LoadSub1::SetQuietCount(int n)
 void CDlg_Tate_LoadSub1::FillRow(int i)
 {
     CGridStd& g = *m_grid;
-    const int r = kFirstRow + i;
+    const int r = tateload::kFirstRow + i;
     const TateLoadSpan& s = m_list.span[m_span];
-    const int kind = s.loadType[i] >= kAxial && s.loadType[i] <= kTrapezoid ? s.loadType[i] : kAxial;
+    const int kind =
+        s.loadType[i] >= tateload::kAxial && s.loadType[i] <= tateload::kTrapezoid ? s.loadType[i] : tateload::kAxial;
     const int edit = m_editable ? kEdit : kReadOnly;
     g.SetCellTextAlign(0, r, QString::number(i + 1), 2);
     g.SetListCell(kKindCol, r, kind - 1, m_kindList, m_editable ? kList : kReadOnly, 0);
     g.SetCellType(kPosCol, r, edit, 0);
     g.SetCellDoubleFmt(kPosCol, r, s.loadValue[3][i] + m_offsets[m_span], QStringLiteral("+6.3f"), 2);
-    g.SetCellType(kNameCol, r, edit, 0);
-    g.SetCellTextFmt(kNameCol, r, gridcols::BufferToCell(s.loadName[i]), QStringLiteral("20s"), 0);
+    g.SetCellType(kLoadNameCol, r, edit, 0);
+    g.SetCellTextFmt(kLoadNameCol, r, gridcols::BufferToCell(s.loadName[i]), QStringLiteral("20s"), 0);
     KindCells(i, kind);
 }
 
 void CDlg_Tate_LoadSub1::KindCells(int i, int kind)
 {
     CGridStd& g = *m_grid;
-    const int r = kFirstRow + i;
+    const int r = tateload::kFirstRow + i;
     const TateLoadSpan& s = m_list.span[m_span];
     const int edit = m_editable ? kEdit : kReadOnly;
     m_rowKind[i] = kind;
@@ -215,7 +204,7 @@ void CDlg_Tate_LoadSub1::KindCells(int i, int kind)
         g.SetCellType(c, r, edit, 0);
         g.SetCellDoubleFmt(c, r, v, QString::fromLatin1(format), 2);
     };
-    if (kind == kTrapezoid) {
+    if (kind == tateload::kTrapezoid) {
         number(kEndCol, s.loadValue[4][i] + m_offsets[m_span], "+6.3f");
         number(kQ1Col, s.loadValue[5][i], "10.3f");
         number(kQ2Col, s.loadValue[6][i], "10.3f");
@@ -224,7 +213,7 @@ void CDlg_Tate_LoadSub1::KindCells(int i, int kind)
         empty(kEndCol);
         empty(kQ1Col);
         empty(kQ2Col);
-        number(kValueCol, s.loadValue[std::clamp<int>(kind, kAxial, kMoment) - 1][i], "10.3f");
+        number(kValueCol, s.loadValue[std::clamp<int>(kind, tateload::kAxial, tateload::kMoment) - 1][i], "10.3f");
     }
 }
 
@@ -236,8 +225,8 @@ void CDlg_Tate_LoadSub1::SetRows(int n)
     for (int i = m_rows; i < n; ++i)
         FillRow(i);
     for (int i = n; i < kMaxSpanLoads; ++i) {
-        m_grid->SetCellText(0, kFirstRow + i, QString());
-        gridcols::BlankRow(*m_grid, kFirstRow + i, 1, kCols - 1);
+        m_grid->SetCellText(0, tateload::kFirstRow + i, QString());
+        gridcols::BlankRow(*m_grid, tateload::kFirstRow + i, 1, kLoadCols - 1);
     }
     m_rows = n;
 }
@@ -251,18 +240,18 @@ void CDlg_Tate_LoadSub1::StoreGrid()
     TateLoadSpan& s = m_list.span[m_span];
     m_list.loadCount[m_span] = m_rows;
     for (int i = 0; i < m_rows; ++i) {
-        const int r = kFirstRow + i;
+        const int r = tateload::kFirstRow + i;
         const int kind = std::max(0, g.GetListIndex(kKindCol, r)) + 1;
         s.loadType[i] = kind;
-        s.loadValue[3][i] = CellValue(g, kPosCol, r) - off;
-        if (kind == kTrapezoid) {
-            s.loadValue[4][i] = CellValue(g, kEndCol, r) - off;
-            s.loadValue[5][i] = CellValue(g, kQ1Col, r);
-            s.loadValue[6][i] = CellValue(g, kQ2Col, r);
+        s.loadValue[3][i] = gridcols::ShownNumber(g, kPosCol, r) - off;
+        if (kind == tateload::kTrapezoid) {
+            s.loadValue[4][i] = gridcols::ShownNumber(g, kEndCol, r) - off;
+            s.loadValue[5][i] = gridcols::ShownNumber(g, kQ1Col, r);
+            s.loadValue[6][i] = gridcols::ShownNumber(g, kQ2Col, r);
         } else {
-            s.loadValue[kind - 1][i] = CellValue(g, kValueCol, r);
+            s.loadValue[kind - 1][i] = gridcols::ShownNumber(g, kValueCol, r);
         }
-        gridcols::CellToBuffer(g.CellText(kNameCol, r), s.loadName[i]);
+        gridcols::CellToBuffer(g.CellText(kLoadNameCol, r), s.loadName[i]);
     }
 }
 
@@ -309,12 +298,12 @@ void CDlg_Tate_LoadSub1::CountChanged()
 
 void CDlg_Tate_LoadSub1::KindChosen(int index, int col, int row)
 {
-    if (col != kKindCol || row < kFirstRow || row - kFirstRow >= m_rows || index < 0)
+    if (col != kKindCol || row < tateload::kFirstRow || row - tateload::kFirstRow >= m_rows || index < 0)
         return;
     // The kind the row already has, chosen again, keeps what was typed in the row.
-    if (m_rowKind[row - kFirstRow] == index + 1)
+    if (m_rowKind[row - tateload::kFirstRow] == index + 1)
         return;
-    KindCells(row - kFirstRow, index + 1);
+    KindCells(row - tateload::kFirstRow, index + 1);
 }
 
 void CDlg_Tate_LoadSub1::OnInsert()
@@ -324,14 +313,14 @@ void CDlg_Tate_LoadSub1::OnInsert()
     const int col = m_grid->CurCol(), row = m_grid->CurRow();
     StoreGrid();
     rows::RowTable t = LoadRows(m_list.span[m_span], m_rows);
-    const int at = rows::ClampInsertIndex(row < kFirstRow ? m_rows : row - kFirstRow, m_rows);
+    const int at = rows::ClampInsertIndex(row < tateload::kFirstRow ? m_rows : row - tateload::kFirstRow, m_rows);
     if (!rows::InsertRow(t, at))
         return;
     m_list.loadCount[m_span] = t.count;
     m_rows = at;
     SetRows(t.count);
     SetQuietCount(t.count);
-    m_grid->SetFocusCell(std::max(col, kKindCol), kFirstRow + at);
+    m_grid->SetFocusCell(std::max(col, kKindCol), tateload::kFirstRow + at);
 }
 
 void CDlg_Tate_LoadSub1::OnDelete()
@@ -341,14 +330,14 @@ void CDlg_Tate_LoadSub1::OnDelete()
     const int col = m_grid->CurCol(), row = m_grid->CurRow();
     StoreGrid();
     rows::RowTable t = LoadRows(m_list.span[m_span], m_rows);
-    const int at = rows::ClampRowIndex(row < kFirstRow ? m_rows - 1 : row - kFirstRow, m_rows);
+    const int at = rows::ClampRowIndex(row < tateload::kFirstRow ? m_rows - 1 : row - tateload::kFirstRow, m_rows);
     if (!rows::DeleteRow(t, at))
         return;
     m_list.loadCount[m_span] = t.count;
     m_rows = at;
     SetRows(t.count);
     SetQuietCount(t.count);
-    m_grid->SetFocusCell(std::max(col, kKindCol), kFirstRow + std::min(at, t.count - 1));
+    m_grid->SetFocusCell(std::max(col, kKindCol), tateload::kFirstRow + std::min(at, t.count - 1));
 }
 
 // ---- the dialog ----
@@ -359,13 +348,13 @@ CDlg_Tate_Load::CDlg_Tate_Load(QWidget* parent)
     auto* top = new QHBoxLayout;
     m_tabs = new CPropertySheetTab(this);
     ui::setCtrlId(m_tabs, IDC_TABS);
-    for (int t = 0; t < kTabCount; ++t)
+    for (int t = 0; t < tateload::kTabCount; ++t)
         m_pages[t] = new CDlg_Tate_LoadSub1(t + 1, GridId(t), m_tabs);
     top->addWidget(m_tabs, 1);
     auto* buttons = new QVBoxLayout;
-    QPushButton* update = NewButton(this, IDC_UPDATE, QStringLiteral("荷重図更新(&M)"), "荷重図を更新します。");
-    m_copy = NewButton(this, IDC_COPY, QStringLiteral("常時→地震時(&P)"));
-    m_embankment = NewButton(this, IDC_EMBANKMENT, QStringLiteral("盛土荷重追加(&L)"),
+    QPushButton* update = NewEnterButton(this, IDC_UPDATE, QStringLiteral("荷重図更新(&M)"), "荷重図を更新します。");
+    m_copy = NewEnterButton(this, IDC_COPY, QStringLiteral("常時→地震時(&P)"));
+    m_embankment = NewEnterButton(this, IDC_EMBANKMENT, QStringLiteral("盛土荷重追加(&L)"),
                              "盛土埋戻土のデータを荷重として作成します。");
     for (QPushButton* b : {update, m_copy, m_embankment})
         buttons->addWidget(b);
@@ -383,7 +372,7 @@ CDlg_Tate_Load::CDlg_Tate_Load(QWidget* parent)
         Load_Tate fig;
         fig.spanCount = ModelSpans(g_TateModel);
         std::copy(std::begin(g_TateModel.spanLength), std::end(g_TateModel.spanLength), fig.spanLength);
-        fig.loadList = &ListOfTab(m_tateLoad, std::max(0, m_tabs->currentIndex()));
+        fig.loadList = &tateload::ListOfTab(m_tateLoad, std::max(0, m_tabs->currentIndex()));
         fig.DrawFigure(p, area);
     });
 }
@@ -392,10 +381,10 @@ bool CDlg_Tate_Load::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
     // Case 1 made by the automatic creation is shown, not edited.
-    m_caseOneAutomatic = IsCaseOneAutomatic(g_TateLoad, g_Kihon);
-    for (int t = 0; t < kTabCount; ++t) {
+    m_caseOneAutomatic = tateload::IsCaseOneAutomatic(g_TateLoad, g_Kihon);
+    for (int t = 0; t < tateload::kTabCount; ++t) {
         const bool automatic = m_caseOneAutomatic && (t == 0 || t == kLoadCases);
-        m_pages[t]->Create(ListOfTab(m_tateLoad, t), !automatic);
+        m_pages[t]->Create(tateload::ListOfTab(m_tateLoad, t), !automatic);
         m_tabs->AddPage(m_pages[t], QString::fromUtf8(kTabNames[t]));
     }
     TwoStateTabs::Config c;
@@ -410,8 +399,8 @@ bool CDlg_Tate_Load::OnInitDialog()
     };
     c.copyState = [this](int from, int to) {
         const TateLoadList list = m_pages[from]->m_list;
-        ListOfTab(m_tateLoad, from) = list;
-        ListOfTab(m_tateLoad, to) = list;
+        tateload::ListOfTab(m_tateLoad, from) = list;
+        tateload::ListOfTab(m_tateLoad, to) = list;
         m_pages[to]->SetList(list);
     };
     c.showTarget = true;
@@ -434,7 +423,7 @@ void CDlg_Tate_Load::OnUpdateFigure()
 {
     const int tab = m_tabs->currentIndex();
     m_pages[tab]->StoreGrid();
-    ListOfTab(m_tateLoad, tab) = m_pages[tab]->m_list;
+    tateload::ListOfTab(m_tateLoad, tab) = m_pages[tab]->m_list;
     m_figure->update();
 }
 
@@ -459,23 +448,23 @@ void CDlg_Tate_Load::OnEmbankmentLoads()
     page.StoreGrid();
     if (std::memcmp(&page.m_list, &r.list, sizeof r.list) == 0)
         return;
-    ListOfTab(m_tateLoad, tab) = r.list;
+    tateload::ListOfTab(m_tateLoad, tab) = r.list;
     page.SetList(r.list);
     m_figure->update();
 }
 
 void CDlg_Tate_Load::ReadControls()
 {
-    for (int t = 0; t < kTabCount; ++t) {
+    for (int t = 0; t < tateload::kTabCount; ++t) {
         m_pages[t]->StoreGrid();
-        ListOfTab(m_tateLoad, t) = m_pages[t]->m_list;
+        tateload::ListOfTab(m_tateLoad, t) = m_pages[t]->m_list;
     }
 }
 
 CheckResult CDlg_Tate_Load::CheckInput()
 {
     // A typed load count beyond 20 is refused, never cut silently.
-    for (int t = 0; t < kTabCount; ++t) {
+    for (int t = 0; t < tateload::kTabCount; ++t) {
         const int typed = m_pages[t]->Count()->text().trimmed().toInt();
         if (m_pages[t]->m_editable && (typed < 0 || typed > kMaxSpanLoads)) {
             CheckFailure f = FailAt(0, numfield::RangeHelp("荷重数", "%d", 0, kMaxSpanLoads));
@@ -483,9 +472,10 @@ CheckResult CDlg_Tate_Load::CheckInput()
             return f;
         }
     }
-    for (int t = 0; t < kTabCount; ++t)
-        if (CheckResult f = CheckLoadList(ListOfTab(m_tateLoad, t), ModelSpans(g_TateModel), g_TateModel.spanLength, t)) {
-            m_pages[t]->SelectSpan(FailedSpan(*f));
+    for (int t = 0; t < tateload::kTabCount; ++t)
+        if (CheckResult f = tateload::CheckLoadList(tateload::ListOfTab(m_tateLoad, t), ModelSpans(g_TateModel),
+                                                    g_TateModel.spanLength, t)) {
+            m_pages[t]->SelectSpan(tateload::FailedSpan(*f));
             f->focusId = GridId(t);
             return f;
         }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const GridColumn<TateValSpan> kColumns[] = {
+const GridColumn<TateValSpan> kSubgradeColumns[] = {
     {.header = {"開始位置\n(m)", "開始位置\n(m)"}, .width = 10, .format = "+6.3f", .min = 0, .max = 99.999,
      .real = [](TateValSpan& s, int i) -> double& { return s.blockStart[i]; }},
     {.header = {"終了位置\n(m)", "終了位置\n(m)"}, .width = 10, .format = "+6.3f", .min = 0.001, .max = 99.999,
@@ -34,7 +34,7 @@ CDlg_Tate_ValSub1::CDlg_Tate_ValSub1(int page, int gridId, QWidget* parent) : QW
 void CDlg_Tate_ValSub1::SetUpGrid(bool unitSI)
 {
     CGridStd& g = *m_grid;
-    SetUpColumns<TateValSpan>(g, kColumns, 1, 0, unitSI);
+    SetUpColumns<TateValSpan>(g, kSubgradeColumns, 1, 0, unitSI);
     g.ChangeColWidth(0, 4 * gridcols::CharUnit(g.font()));
     g.SetCellText(0, 0, QStringLiteral("No"));
     for (int c = 0; c < 5; ++c)
@@ -59,11 +59,11 @@ void CDlg_Tate_ValSub1::Show(const TateValSpan& blocks, int rows, bool editable)
         gridcols::NumberCell(g, 0, r, i + 1);
         g.SetCellKind(0, r, kReadOnly);
         if (editable) {
-            FillRow<TateValSpan>(g, kColumns, 1, r, shown, i, true);
+            FillRow<TateValSpan>(g, kSubgradeColumns, 1, r, shown, i, true);
         } else {
-            for (std::size_t k = 0; k < std::size(kColumns); ++k)
-                g.SetCellReadOnlyDouble(1 + int(k), r, kColumns[k].real(shown, i),
-                                        QString::fromLatin1(kColumns[k].format), 2);
+            for (std::size_t k = 0; k < std::size(kSubgradeColumns); ++k)
+                g.SetCellReadOnlyDouble(1 + int(k), r, kSubgradeColumns[k].real(shown, i),
+                                        QString::fromLatin1(kSubgradeColumns[k].format), 2);
         }
     }
 }
@@ -73,5 +73,5 @@ void CDlg_Tate_ValSub1::Take(TateValSpan& blocks) const
     if (!m_editable)
         return;
     for (int i = 0; i < m_rows; ++i)
-        StoreRow<TateValSpan>(*m_grid, kColumns, 1, kFirstRow + i, blocks, i, true);
+        StoreRow<TateValSpan>(*m_grid, kSubgradeColumns, 1, kFirstRow + i, blocks, i, true);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kHeaderRows = 3;
+constexpr int kJointHeaderRows = 3;
 
 } // namespace
 
@@ -44,7 +44,7 @@ CDlg_TugiteDaku::CDlg_TugiteDaku(QWidget* parent)
     auto* frame = new QGroupBox(QStringLiteral("メカニカル継手-参考表"), this);
     auto* fl = new QVBoxLayout(frame);
     m_grid = new CGridStd;
-    m_grid->Create(QRect(0, 0, 300, 300), frame, IDC_GRID, 4, kHeaderRows + CData_Daku::kRows, 0, kHeaderRows);
+    m_grid->Create(QRect(0, 0, 300, 300), frame, IDC_GRID, 4, kJointHeaderRows + CData_Daku::kRows, 0, kJointHeaderRows);
     fl->addWidget(m_grid);
     Body()->addWidget(frame, 1);
 }
@@ -80,9 +80,9 @@ bool CDlg_TugiteDaku::OnInitDialog()
     for (int c = 0; c < 4; ++c) {
         g.ChangeColWidth(c, widths[c] * unit);
         g.SetCellTextAlign(c, 0, titles[c], 1);
-        g.JoinCells(c, 0, c, kHeaderRows - 1);
+        g.JoinCells(c, 0, c, kJointHeaderRows - 1);
     }
-    int row = kHeaderRows;
+    int row = kJointHeaderRows;
     for (int i = 0; i < CData_Daku::kRows; ++i) {
         if (!m_table.rowFilled[i])
             continue;
@@ -92,11 +92,11 @@ bool CDlg_TugiteDaku::OnInitDialog()
         g.SetCellReadOnlyDouble(3, row, m_table.springBending[i], QStringLiteral("+10.1f"), 2);
         ++row;
     }
-    for (; row < kHeaderRows + CData_Daku::kRows; ++row)
+    for (; row < kJointHeaderRows + CData_Daku::kRows; ++row)
         gridcols::BlankRow(g, row, 0, 4);
-    gridcols::FitSize(g, kHeaderRows + CData_Daku::kRows);
+    gridcols::FitSize(g, kJointHeaderRows + CData_Daku::kRows);
     FitToContents();
-    g.SetCurCell(0, kHeaderRows);
+    g.SetCurCell(0, kJointHeaderRows);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "main/dialogs/CDlgYaitaInp.h"
 #include "main/dialogs/FigureArea.h"
 #include "main/dialogs/GridColumns.h"
+#include "main/dialogs/HelpWidgets.h"
 #include "main/dialogs/TwoStateTabs.h"
 #include "main/dialogs/rules/PileRules.h"
 #include "main/engine/SpringConstants.h"
@@ -26,13 +27,13 @@
 
 namespace {
 
-constexpr int kCols = 6;
+constexpr int kPileSpringCols = 6;
 constexpr int kSpanCol = 1;
 constexpr int kBackConnect = ID_CONNECT;
 constexpr int kBackCamber = ID_TATE_HENI;
 constexpr int kBackTateVal = ID_TATE_VAL;
 
-const GridColumn<YaitaSide> kColumns[] = {
+const GridColumn<YaitaSide> kPileSpringColumns[] = {
     {.header = {"位置\n(m)", "位置\n(m)"}, .width = 10, .format = "+6.3f", .min = 0, .max = 99.999,
      .real = [](YaitaSide& s, int i) -> double& { return s.pilePos[i]; }},
     {.header = {"鉛直バネ定数\nkN/m", "鉛直バネ定数\ntf/m"}, .width = 16, .format = "+9.1f", .min = 0, .max = 9999999.9,
@@ -42,14 +43,6 @@ const GridColumn<YaitaSide> kColumns[] = {
     {.header = {"曲げバネ定数\nkN･m/rad", "曲げバネ定数\ntf･m/rad"}, .width = 16, .format = "+9.1f", .min = 0,
      .max = 9999999.9, .real = [](YaitaSide& s, int i) -> double& { return s.pileKr[i]; }},
 };
-
-QPushButton* NewButton(QWidget* parent, int id, const QString& text)
-{
-    auto* b = new CEnterButton(text, parent);
-    ui::setCtrlId(b, id);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString SpanName(int span) { return QStringLiteral("スパン") + QString::fromUtf8(g_zenNumbers[span - 1]); }
 
@@ -65,11 +58,11 @@ CDlg_Yaita::CDlg_Yaita(QWidget* parent)
     m_count->setFixedWidth(70);
     top->addWidget(m_count);
     top->addStretch(1);
-    auto* calc = static_cast<CEnterButton*>(NewButton(this, IDC_CALC_KV, QStringLiteral("鉛直バネ定数算出(&S)")));
+    auto* calc = NewEnterButton(this, IDC_CALC_KV, QStringLiteral("鉛直バネ定数算出(&S)"));
     calc->SetHelpText(QStringLiteral("鉛直バネ値算出の補助入力画面を表示します。"));
-    QPushButton* insert = NewButton(this, IDC_INSERT, QStringLiteral("行挿入(&I)"));
-    QPushButton* remove = NewButton(this, IDC_DELETE, QStringLiteral("行削除(&D)"));
-    m_copy = NewButton(this, IDC_COPY, QStringLiteral("常時→地震時(&P)"));
+    QPushButton* insert = NewEnterButton(this, IDC_INSERT, QStringLiteral("行挿入(&I)"));
+    QPushButton* remove = NewEnterButton(this, IDC_DELETE, QStringLiteral("行削除(&D)"));
+    m_copy = NewEnterButton(this, IDC_COPY, QStringLiteral("常時→地震時(&P)"));
     static_cast<CEnterButton*>(m_copy)->SetHelpText(QStringLiteral("常時⇔地震時のデータをリンクします。"));
     for (QPushButton* b : {static_cast<QPushButton*>(calc), insert, remove, m_copy})
         top->addWidget(b);
@@ -81,7 +74,7 @@ CDlg_Yaita::CDlg_Yaita(QWidget* parent)
         auto* page = new QWidget(m_tabs);
         auto* l = new QVBoxLayout(page);
         m_grids[t] = new CGridStd;
-        m_grids[t]->Create(QRect(0, 0, 600, 300), page, kGridIds[t], kCols, pile::kFirstRow + kMaxPiles, 0,
+        m_grids[t]->Create(QRect(0, 0, 600, 300), page, kGridIds[t], kPileSpringCols, pile::kFirstRow + kMaxPiles, 0,
                            pile::kFirstRow);
         l->addWidget(m_grids[t], 1);
         m_tabs->AddPage(page, t == 0 ? QStringLiteral("常時") : QStringLiteral("地震時"));
@@ -117,13 +110,13 @@ bool CDlg_Yaita::OnInitDialog()
         names << SpanName(s);
     m_yaita.pileCount = Bounded(m_yaita.pileCount, kMaxPiles);
     for (CGridStd* g : m_grids) {
-        for (int c = 0; c < kCols; ++c)
+        for (int c = 0; c < kPileSpringCols; ++c)
             g->JoinCells(c, 0, c, 1, false);
         g->ChangeColWidth(0, 4 * unit);
         g->SetCellText(0, 0, QStringLiteral("No\n"));
         g->ChangeColWidth(kSpanCol, 16 * unit);
         g->SetCellText(kSpanCol, 0, QStringLiteral("スパン\n番号"));
-        SetUpColumns<YaitaSide>(*g, kColumns, 2, 0, si);
+        SetUpColumns<YaitaSide>(*g, kPileSpringColumns, 2, 0, si);
         m_spanList = g->AddList(names.join(u'\n'), std::max<int>(1, int(names.size())) * line + 2);
         for (int r = 0; r < g->GetRowCount(); ++r)
             g->ChangeRowHeight(r, line);
@@ -187,7 +180,7 @@ void CDlg_Yaita::FillPage(int tab)
         g.SetCellType(0, r, kReadOnly, 0);
         if (i >= m_shown) {
             g.SetCellText(0, r, QStringLiteral(" "));
-            gridcols::BlankRow(g, r, 1, kCols - 1);
+            gridcols::BlankRow(g, r, 1, kPileSpringCols - 1);
             continue;
         }
         g.SetCellTextAlign(0, r, QString::number(i + 1), 2);
@@ -199,7 +192,7 @@ void CDlg_Yaita::FillPage(int tab)
         } else {
             g.SetListCell(kSpanCol, r, std::max(span, 1) - 1, m_spanList, kList, 0);
         }
-        FillRow<YaitaSide>(g, kColumns, 2, r, side, i, si);
+        FillRow<YaitaSide>(g, kPileSpringColumns, 2, r, side, i, si);
     }
 }
 
@@ -214,7 +207,7 @@ void CDlg_Yaita::StorePage(int tab)
         const int choice = g.GetListIndex(kSpanCol, r);
         if (choice >= 0)
             side.pileSpan[i] = choice + 1;
-        StoreRow<YaitaSide>(g, kColumns, 2, r, side, i, UnitSI());
+        StoreRow<YaitaSide>(g, kPileSpringColumns, 2, r, side, i, UnitSI());
     }
 }
 

@@ -62,6 +62,11 @@ void ReadOnlyNumber(CGridStd& g, int col, int row, const QString& text)
     g.SetCellAlign(col, row, 2);
 }
 
+double ShownNumber(const CGridStd& g, int col, int row)
+{
+    return numfield::Stored(g.CellText(col, row).toStdString(), 0);
+}
+
 void FitSize(CGridStd& g, int visibleRows)
 {
     const int line = RowHeight(g.font());

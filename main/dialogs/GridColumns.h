@@ -49,6 +49,8 @@ void BlankRow(CGridStd& g, int row, int firstCol, int colCount);
 void NumberCell(CGridStd& g, int col, int row, int n);
 // A number shown read-only, right-aligned like the editable numbers beside it.
 void ReadOnlyNumber(CGridStd& g, int col, int row, const QString& text);
+// The number a cell shows, read as typed (no power of ten).
+double ShownNumber(const CGridStd& g, int col, int row);
 // Row heights of one text line, and the widget sized to show its columns and at most
 // `visibleRows` rows without scrolling sideways.
 void FitSize(CGridStd& g, int visibleRows);
