@@ -421,9 +421,10 @@ void CGridStd::focusOutEvent(QFocusEvent* e)
     QAbstractScrollArea::focusOutEvent(e);
     if (!HasCells() || e->reason() == Qt::PopupFocusReason)
         return;
-    // A dialog being destroyed clears the focus of its children first; its handlers are gone by
-    // then, so that focus loss is not announced.
-    const bool teardown = e->reason() == Qt::OtherFocusReason && !QApplication::focusWidget();
+    // A dialog being destroyed clears the focus of its children first, and one that is hidden
+    // (closed, or hidden by its base class's destructor) gives up the active window: its handlers
+    // may be gone by then, so that focus loss is not announced.
+    const bool teardown = (e->reason() == Qt::OtherFocusReason && !QApplication::focusWidget()) || window()->isHidden();
     if (!teardown)
         emit leaveCell(ControlId(), announcedCol, announcedRow);
     editor->GridFocusLost();

@@ -559,6 +559,20 @@ TEST_F(GridDialog, NoticesArriveInOrder)
     EXPECT_EQ(grid->CellText(3, 2), "Beta");
 }
 
+// A dialog closed, or hidden by its base class's destructor after its own handlers are gone, takes
+// the focus from its grid without telling anyone that a cell was left.
+TEST_F(GridDialog, AHiddenWindowAnnouncesNoLeaving)
+{
+    for (int key : {Qt::Key_Tab, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return})
+        Key(key);
+    ASSERT_EQ(Cur(), QPoint(3, 2));
+    ASSERT_EQ(QApplication::focusWidget(), grid);   // a list cell: the grid itself has the focus
+    log.clear();
+    dlg.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(log.join(" | ").toStdString(), "");
+}
+
 TEST_F(GridDialog, OutOfRangeValuesAreKeptAndPaintedRed)
 {
     grid->SetCellText(1, 2, "10.5");
