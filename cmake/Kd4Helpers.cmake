@@ -145,22 +145,28 @@ function(kd4_test name folder)
     endif()
     return()
   endif()
+  # The shuffled whole-binary run looks for tests that depend on their order; the AddressSanitizer
+  # build runs every executable so but the windows' (see above), and the plain build those.
   if(T_MATRIX)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT} TEST_FILTER "-${T_MATRIX}"
                          PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT} TEST_FILTER "${T_MATRIX}"
                          PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT} LABELS matrix)
-    kd4_shuffled_test(${name} "${_env}" "-${T_MATRIX}")
+    set(_order "-${T_MATRIX}")
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT}
                          PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT})
-    kd4_shuffled_test(${name} "${_env}" "*")
+    set(_order "*")
+  endif()
+  if(T_WINDOW)
+    kd4_shuffled_test(${name} "${_env}" "${_order}")
   endif()
 endfunction()
 
 # Each discovered test runs alone in its own process, so a test that needs what an earlier one left
 # (or is spoilt by it) passes there. The whole binary runs once more in one process with its tests
-# shuffled: KD4_SHUFFLE_SEED 0 takes a new order every run (gtest prints the seed); set it to replay one.
+# shuffled (in the plain build or a sanitizer build, see kd4_test): KD4_SHUFFLE_SEED 0 takes a new
+# order every run (gtest prints the seed); set it to replay one.
 set(KD4_SHUFFLE_SEED 0 CACHE STRING "seed of the shuffled whole-binary test runs (0: a new one each run)")
 function(kd4_shuffled_test name env filter)
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED}
@@ -238,5 +244,54 @@ function(kd4_unity_keep_apart dir)
   get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(d IN LISTS _subdirs)
     kd4_unity_keep_apart(${d})
+  endforeach()
+endfunction()
+
+# Qt's meta-object compiler runs only for targets with a class that needs it: for the others it
+# scanned every source and compiled an empty file, each time. (Read when CMake runs: a new
+# Q_OBJECT in a folder without one needs CMake to run again, as a new file does.)
+function(kd4_moc_where_needed dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS _targets)
+    get_target_property(_type ${t} TYPE)
+    if(_type STREQUAL "INTERFACE_LIBRARY" OR _type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(_moc ${t} AUTOMOC)
+    if(NOT _moc)
+      continue()
+    endif()
+    get_target_property(_srcs ${t} SOURCES)
+    get_target_property(_tdir ${t} SOURCE_DIR)
+    # What the meta-object compiler itself reads: the sources and the headers of their names.
+    set(_files)
+    foreach(src IN LISTS _srcs)
+      if(src MATCHES "^\\$<" OR NOT src MATCHES "\\.(cpp|h)$")
+        continue()  # objects of another target, resources
+      endif()
+      if(NOT IS_ABSOLUTE ${src})
+        set(src ${_tdir}/${src})
+      endif()
+      string(REGEX REPLACE "\\.cpp$" ".h" _header ${src})
+      list(APPEND _files ${src} ${_header})
+    endforeach()
+    list(REMOVE_DUPLICATES _files)
+    set(_needed OFF)
+    foreach(f IN LISTS _files)
+      if(EXISTS ${f})
+        file(STRINGS ${f} _meta REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(_meta)
+          set(_needed ON)
+          break()
+        endif()
+      endif()
+    endforeach()
+    if(NOT _needed)
+      set_target_properties(${t} PROPERTIES AUTOMOC OFF)
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d IN LISTS _subdirs)
+    kd4_moc_where_needed(${d})
   endforeach()
 endfunction()
