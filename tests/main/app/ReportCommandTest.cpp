@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "main/engine/CalcMain.h"
+#include "tests/support/Bounded.h"
 #include "tests/support/SampleProjects.h"
 
 #include "main/app/CDlgZelva.h"
@@ -274,7 +275,9 @@ TEST_F(ReportRun, AReportFolderGoesWithTheLastOfProgramAndViewer)
             EXPECT_TRUE(fs::exists(folder)) << "its viewer still shows it";
         }
         const QString doc = QString::fromStdString((folder / "Kd4Tmp.out").string());
-        ASSERT_TRUE(eventually([&] { return zelva::RequestClose(doc, 200); })) << "the viewer closes when asked";
+        // Each try waits long for the answer once it has reached the viewer: a viewer that answers
+        // after its asker gave up has closed all the same, and no later try would find it.
+        ASSERT_TRUE(eventually([&] { return zelva::RequestClose(doc, testsupport::kWaitForever); })) << "the viewer closes when asked";
         if (!programFirst) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             EXPECT_TRUE(fs::exists(folder)) << "the main program still runs";

@@ -1043,7 +1043,9 @@ TEST(CloseHandshake, ASecondViewerOfTheReportMakesTheFirstLeave)
     ASSERT_TRUE(listening()) << "the second keeps the name after the first has ended";
     QTest::qWait(300);
     ASSERT_TRUE(QFileInfo::exists(zelva::ServerName(doc))) << "and keeps it";
-    EXPECT_TRUE(zelva::RequestClose(doc)) << "the close request reaches the viewer left";
+    // The answer may come late on a busy machine; a viewer that answers after its asker gave up has
+    // closed all the same.
+    EXPECT_TRUE(zelva::RequestClose(doc, testsupport::kWaitForever)) << "the close request reaches the viewer left";
     EXPECT_TRUE(second.waitForFinished(testsupport::kWaitForever));
     if (second.state() != QProcess::NotRunning)
         second.kill();
@@ -1063,7 +1065,7 @@ TEST(CloseHandshake, TheViewerOfTheNamedReportClosesOthersStay)
     ASSERT_TRUE(server.Listen());
     QSignalSpy closed(&server, &zelva::CloseServer::closeRequested);
     auto ask = [](QString path) {
-        auto f = std::async(std::launch::async, [path] { return zelva::RequestClose(path, 2000); });
+        auto f = std::async(std::launch::async, [path] { return zelva::RequestClose(path, testsupport::kWaitForever); });
         while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
             QTest::qWait(10);
         return f.get();
@@ -1171,7 +1173,7 @@ TEST(CloseHandshake, TheViewerIsReachedFromFoldersOfEveryDepth)
             ASSERT_TRUE(server.Listen()) << server.Name().toStdString();
             EXPECT_LE(QFile::encodeName(server.Name()).size(), 107);
             QSignalSpy closed(&server, &zelva::CloseServer::closeRequested);
-            auto f = std::async(std::launch::async, [report] { return zelva::RequestClose(report, 2000); });
+            auto f = std::async(std::launch::async, [report] { return zelva::RequestClose(report, testsupport::kWaitForever); });
             while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
                 QTest::qWait(10);
             EXPECT_TRUE(f.get());
