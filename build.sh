@@ -115,8 +115,8 @@ case "${1:-}" in
          # its tests shuffled (cmake/Kd4Helpers.cmake). The generated matrices and the hostile-input
          # tests (label matrix) look for faults of many projects and for bounds on work, which the
          # plain build has already done: they stay out, and the fuzz targets' replays here take the
-         # hostile inputs under the sanitizers. The interaction suite is not built there
-         # (tests/CMakeLists.txt).
+         # hostile inputs under the sanitizers. Neither the windows' own code (CMakeLists.txt) nor
+         # the interaction suite (tests/CMakeLists.txt) is built there.
          if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
            rm -rf build-asan  # made by GCC before
          fi
