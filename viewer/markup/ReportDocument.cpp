@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace markup {
 
@@ -91,6 +93,8 @@ struct Pace {
     {
         if (!control)
             return;
+        while (control->held.load(std::memory_order_relaxed) && !control->stop.load(std::memory_order_relaxed))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (control->stop.load(std::memory_order_relaxed))
             throw Stopped{};
         if (top)

@@ -1209,10 +1209,11 @@ LayoutJob::LayoutJob(markup::Document doc) : m(std::make_unique<Impl>())
     Begin();
 }
 
-LayoutJob::LayoutJob(const std::filesystem::path& file) : m(std::make_unique<Impl>())
+LayoutJob::LayoutJob(const std::filesystem::path& file, bool held) : m(std::make_unique<Impl>())
 {
     m->reader = std::make_unique<Impl::Reader>();
     Impl::Reader* r = m->reader.get();
+    r->control.held.store(held);
     r->thread = std::thread([r, file] {
         try {
             r->promise.set_value(markup::Load(file, &r->error, &r->control));
@@ -1297,6 +1298,12 @@ bool LayoutJob::Done() const
 bool LayoutJob::Reading() const
 {
     return m->reader != nullptr;
+}
+
+void LayoutJob::HoldReading(bool held)
+{
+    if (m->reader)
+        m->reader->control.held.store(held);
 }
 
 double LayoutJob::ReadProgress() const

@@ -136,7 +136,8 @@ public:
     // Reads the document file on a thread of its own first, then lays it out. Until it is read
     // nothing is laid out (Reading, ReadProgress); a file that cannot be read leaves an empty
     // layout and ReadError. Destroying the job stops the reading within a line or an include.
-    explicit LayoutJob(const std::filesystem::path& file);
+    // `held`: the reading waits before its first piece until HoldReading(false).
+    explicit LayoutJob(const std::filesystem::path& file, bool held = false);
     ~LayoutJob();
     LayoutJob(const LayoutJob&) = delete;
     LayoutJob& operator=(const LayoutJob&) = delete;
@@ -150,6 +151,9 @@ public:
     double Progress() const; // share of the document's blocks laid out
     bool Reading() const;
     double ReadProgress() const; // share of the document read
+    // Holds the reading between two pieces of its work, or lets it go on: a caller (a test) that
+    // needs the window at a moment of the reading, whatever the machine's speed.
+    void HoldReading(bool held);
     // Why the document could not be read (empty: it was read, or is being read).
     const std::string& ReadError() const;
     // What of the document was left unread as a whole (empty: all of it was read).

@@ -223,8 +223,14 @@ TEST_P(ReadAside, TheWindowShowsAtOnceAnswersWhileItReadsAndClosingStopsTheReadi
     const hostile::Report r = hostile::MakeReport(GetParam());
     ASSERT_EQ(r.name, GetParam());
     const auto file = Write(dir, r);
+    // The reading is held at its start until the case has seen what it needs, whatever the
+    // machine's speed: on a busy one a reader let go at once may end before the window's thread
+    // turns at all.
+    render::LayoutJob* job = nullptr;
     auto open = [&] {
-        auto w = std::make_unique<zelva::ViewerWindow>(std::make_unique<render::LayoutJob>(file),
+        auto held = std::make_unique<render::LayoutJob>(file, true);
+        job = held.get();
+        auto w = std::make_unique<zelva::ViewerWindow>(std::move(held),
                                                        QString::fromStdString(file.string()));
         w->resize(900, 900);
         w->show();
@@ -251,18 +257,21 @@ TEST_P(ReadAside, TheWindowShowsAtOnceAnswersWhileItReadsAndClosingStopsTheReadi
             }
         });
         turns.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return turnsReading >= 3 && toldReading; }, testsupport::kWaitForever))
+            << "the event loop turns while the document is read, and the progress line says so";
+        job->HoldReading(false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->LayoutDone(); }, testsupport::kWaitForever));
         turns.stop();
-        EXPECT_GE(turnsReading, 1) << "the event loop turns while the document is read";
-        EXPECT_TRUE(toldReading) << "the progress line says the document is being read";
         EXPECT_LT(longest, kTurnCpuSeconds) << "CPU seconds of the window's thread in one turn";
         const QString text = PageTexts(*w);
         for (const std::string& mark : r.marks)
             EXPECT_TRUE(text.contains(QString::fromStdString(mark))) << mark;
     }
-    // Closed as soon as it shows, with seconds of reading before it.
+    // Closed as soon as it shows, with seconds of reading before it: let go, the reader is in the
+    // middle of its work when the window closes.
     auto w = open();
     ASSERT_TRUE(w->Reading()) << "closed in the middle of the reading";
+    job->HoldReading(false);
     const double cpu = testsupport::CpuSecondsWaitedFor([&] {
         w->close();
         w.reset();
