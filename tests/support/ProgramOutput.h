@@ -1,7 +1,7 @@
 #pragma once
 // Runs a program the tests need (pdftotext) and gives what it wrote to its standard output.
-// Started with posix_spawn, not QProcess: the sanitizer of threads takes QProcess's start for a fork
-// of the threaded test process and refuses every thread the test starts after it.
+// Forked and executed, neither QProcess nor posix_spawn: both start the child with a clone that
+// shares the parent's memory, which the thread sanitizer's runtime mishandles (false races after it).
 #include <optional>
 #include <string>
 #include <vector>

@@ -446,7 +446,8 @@ TEST_P(SaveInPlaceKilled, AnywhereLeavesTheFileWholeOrAWholeBackup)
     const Notes notes = GetParam().notes;
     const bool refused = notes == Notes::AFile || notes == Notes::ReadOnly;
     const testsupport::PermissionsHold permissions;
-    ASSERT_TRUE(permissions) << "root's way past a read-only folder could not be set aside";
+    if (!permissions && notes == Notes::ReadOnly)
+        GTEST_SKIP() << "root's way past a read-only folder could not be set aside (no CAP_SETPCAP)";
     std::optional<testsupport::NoLocks> noLocks;
     if (!locks)
         noLocks.emplace();
@@ -565,8 +566,9 @@ TEST(Archive, ASaveInPlaceThatCannotNoteItsBackupWritesNothing)
     ASSERT_TRUE(a.SaveAtomically(file));
     fs::create_hard_link(file, link);
     const testsupport::PermissionsHold permissions;
-    ASSERT_TRUE(permissions) << "root's way past a read-only folder could not be set aside";
     for (const bool readOnly : {false, true}) {
+        if (readOnly && !permissions)
+            GTEST_SKIP() << "root's way past a read-only folder could not be set aside (no CAP_SETPCAP)";
         SCOPED_TRACE(readOnly ? "read-only" : "a file in its place");
         PrepareNotesFolder(readOnly ? Notes::ReadOnly : Notes::AFile);
         int error = 0;

@@ -76,7 +76,8 @@ TEST(ReadRegularFile, SocketsAreRefused)
 TEST(ReadRegularFile, FilesWithoutReadPermissionAreRefused)
 {
     const testsupport::PermissionsHold permissions;
-    ASSERT_TRUE(permissions) << "root's way past the permissions could not be set aside";
+    if (!permissions)
+        GTEST_SKIP() << "root's way past the permissions could not be set aside (no CAP_SETPCAP)";
     testsupport::TempFolder dir;
     ASSERT_TRUE(testsupport::WriteFile(dir.File("secret.dat"), "x"));
     fs::permissions(dir.File("secret.dat"), fs::perms::none);

@@ -981,13 +981,11 @@ TEST(ViewerWindow, AScatteredFigureAppearsForAboutTheCpuOfItsPdf)
         testsupport::TempFolder dir;
         ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::ScatteredPolyline(points)));
         ASSERT_TRUE(testsupport::WriteFile(dir.File("r.out"), "@Font;Text=before\r\n@Grap=f.dxf;Width=34\r\n@Font;Text=after\r\n"));
-        const double children = CpuSeconds(RUSAGE_CHILDREN);
-        QProcess pdf;
-        pdf.start(QStringLiteral(ZELVA_EXE), {"--pdf", QString::fromStdString(dir.File("r.pdf").string()),
-                                               QString::fromStdString(dir.File("r.out").string())});
-        ASSERT_TRUE(pdf.waitForFinished(120000));
-        ASSERT_EQ(pdf.exitCode(), 0);
-        const double pdfCpu = CpuSeconds(RUSAGE_CHILDREN) - children;
+        // Forked and executed, not started by QProcess, whose start the thread sanitizer misreads.
+        const testsupport::ChildEnd pdf = testsupport::RunProgramLimited(
+            {ZELVA_EXE, "--pdf", dir.File("r.pdf").string(), dir.File("r.out").string()}, std::size_t{4} << 30, 600);
+        ASSERT_TRUE(pdf.exited && pdf.code == 0) << pdf.Describe();
+        const double pdfCpu = pdf.cpuSeconds;
 
         const double start = CpuSeconds(RUSAGE_SELF);
         auto doc = markup::Load(dir.File("r.out"));
