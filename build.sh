@@ -2,10 +2,11 @@
 # Set-up, build, start and test.
 #   ./build.sh run    install what the programs need, build the programs only, start Kd4
 #   ./build.sh test   install what is missing, build everything, run every test
-#   ./build.sh asan   the tests again in an AddressSanitizer + UBSan build with clang, the fuzz
-#                     targets linked with libFuzzer too (CI runs it)
+#   ./build.sh asan   the tests but the generated matrices and hostile-input bounds again, in an
+#                     AddressSanitizer + UBSan build with clang, with the fuzz targets' replays
+#                     (CI runs it)
 #   ./build.sh tsan   the viewer's tests (its layout thread and figure readers) in a
-#                     ThreadSanitizer build (CI runs it)
+#                     ThreadSanitizer build, less those named in run_tsan (CI runs it)
 #   ./build.sh bench  build and run the benchmarks
 #   ./build.sh fuzz [seconds]  each fuzz target under libFuzzer for that long (default 600), on
 #                     corpora seeded by the programs' own writers (build-fuzz/corpus/<target>)
@@ -47,14 +48,20 @@ configure_and_build() {  # <build dir> [cmake args...]
   cmake -S . -B "$dir" -G Ninja "$@"
   # Two jobs more than cores, as ninja's own default: a compile waiting on the disk leaves its core
   # to another, and on a machine shared with other work the build keeps its share of the cores.
+  local start=$SECONDS
   cmake --build "$dir" --parallel "$(( $(nproc) + 2 ))"
+  echo "build.sh: $dir built in $(( SECONDS - start )) s"
 }
 
 run_tests() {  # <build dir> [ctest args...]
   local dir=$1; shift
   # Two more than cores, as the build: many tests spend part of their time waiting on a child
-  # process, a window manager or a timer, and leave their core to another.
-  ctest --test-dir "$dir" --output-on-failure --parallel "$(( $(nproc) + 2 ))" --timeout 600 "$@" && return 0
+  # process, a window manager or a timer, and leave their core to another. Every test has its own
+  # time-out (cmake/Kd4Helpers.cmake).
+  local start=$SECONDS status=0
+  ctest --test-dir "$dir" --output-on-failure --parallel "$(( $(nproc) + 2 ))" "$@" || status=$?
+  echo "build.sh: $dir tests ran in $(( SECONDS - start )) s"
+  [ "$status" -ne 0 ] || return 0
   # The interaction suite drives a real window manager, which on a heavily loaded machine can give a
   # window its focus later than the tests wait. When only those tests failed they run once more,
   # alone; any other failure stands.
@@ -64,15 +71,18 @@ run_tests() {  # <build dir> [ctest args...]
   others=$(cut -d: -f2- "$failed" | grep -vxF -f <(ctest --test-dir "$dir" -N -L interaction | sed -n 's/^ *Test *#[0-9]*: //p') || true)
   [ -z "$others" ] || return 1
   echo "== only interaction tests failed: running them once more, alone"
-  ctest --test-dir "$dir" --output-on-failure --rerun-failed --timeout 600
+  ctest --test-dir "$dir" --output-on-failure --rerun-failed
 }
 
 # The viewer's tests in a ThreadSanitizer build, each in a process of its own as ctest runs them,
 # as many at once as there are cores; every test runs, and any that fails (a race is a failure)
-# fails the command at the end. -O1 as for the address sanitizer. The hostile-input tests bound the
-# work of one reader or layout, which the plain build shows and the sanitizer slows twentyfold: they
-# stay out, but for the one of a figure still being read on another thread; so do the two that
-# compare the window's drawing CPU with its PDF's and with a figure left behind.
+# fails the command at the end. -O1 as for the address sanitizer. Left out: the hostile-input tests,
+# which bound the work of one reader or layout (the plain build shows that; the sanitizer slows it
+# twentyfold), but for the one of a figure still being read on another thread; and the tests that
+# must start a program through QProcess (the close handshake between two viewers, the viewer's
+# command line): Qt starts a child with a clone that shares the parent's memory, which the
+# sanitizer's runtime mishandles, and what it reports after such a start proves little. The other
+# tests start their children by fork and exec.
 tsan_one() {  # <test binary> <test name>
   local log="build-tsan/${2//\//_}"
   QT_QPA_PLATFORM=offscreen \
@@ -88,7 +98,7 @@ run_tsan() {
   export -f tsan_one
   for t in test_viewer_render test_viewer_app; do
     "build-tsan/tests/$t" --gtest_list_tests | awk -v t="$t" '/^[^ ]/ {s = $1} /^  / {print t, s $1}'
-  done | grep -Ev ' Hostile(Figure|Layout)\.| ViewerWindow\.AScatteredFigure| FigureImages\.FiguresLeftBehind' | { cat; echo "test_viewer_render HostileLayout.AFigureBeingReadHoldsUpNoStep"; } |
+  done | grep -Ev ' Hostile(Figure|Layout)\.| CloseHandshake\.ASecondViewerOfTheReportMakesTheFirstLeave$| ZelvaProgram\.' | { cat; echo "test_viewer_render HostileLayout.AFigureBeingReadHoldsUpNoStep"; } |
     xargs -P "$(nproc)" -L 1 bash -c 'tsan_one "$@"' tsan_one
   local failed
   failed=$(cd build-tsan && find . -maxdepth 1 -name '*.failed' -printf '%f ' | sed 's/\.failed / /g')
@@ -112,11 +122,12 @@ case "${1:-}" in
          # clang: a second compiler's view of every source (the fuzzers are built with it), and it
          # builds this tree with a quarter less CPU time than GCC. -O1 as the sanitizers advise: the suite
          # runs about twice as fast as unoptimized. Each test executable runs whole in one process,
-         # its tests shuffled (cmake/Kd4Helpers.cmake). The generated matrices and the hostile-input
-         # tests (label matrix) look for faults of many projects and for bounds on work, which the
-         # plain build has already done: they stay out, and the fuzz targets' replays here take the
-         # hostile inputs under the sanitizers. Neither the windows' own code (CMakeLists.txt) nor
-         # the interaction suite (tests/CMakeLists.txt) is built there.
+         # its tests shuffled (cmake/Kd4Helpers.cmake), the interaction suite whole in its order.
+         # The generated matrices and the hostile-input tests (label matrix) look for faults of many
+         # projects and for bounds on work, which the plain build has already done: they stay out
+         # but for the dialogs' grid matrix, and the fuzz targets' replays here take the hostile
+         # inputs under the sanitizers. The windows' own code and its tests are in
+         # (-DKD4_SANITIZE_WINDOWS=OFF leaves them out).
          if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
            rm -rf build-asan  # made by GCC before
          fi

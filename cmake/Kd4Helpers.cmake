@@ -92,21 +92,28 @@ function(kd4_library name folders)
   endif()
 endfunction()
 
+# Leaks inside system libraries that are not ours to mend are suppressed by the library's name.
+set(KD4_SANITIZER_ENV)
+if(KD4_SANITIZE)
+  set(KD4_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp")
+endif()
+
 # Time-outs end a test that hangs; they bound no speed. A shared machine loaded past its cores
 # runs a test of a minute's CPU time for many minutes, so they stand far above what a test takes.
 set(KD4_TEST_TIMEOUT 1200)
 set(KD4_DISCOVERY_TIMEOUT 300)
 
 # One test executable per test folder, mirroring the source tree.
-# kd4_test(<name> <folder> [GUI] [WINDOW] [MATRIX <gtest filter>] LIBS ...): GUI tests get a QApplication
-# on the offscreen platform from tests/support/GuiTestMain.cpp; the others use
-# tests/support/TestMain.cpp. Both first point HOME and the XDG folders at a temporary folder of the
-# test process. WINDOW marks the tests of the programs' windows (not in the AddressSanitizer
-# build). The tests MATRIX names (heavy generated matrices, hostile input: slow by design) carry the
+# kd4_test(<name> <folder> [GUI] [WINDOW] [MATRIX <gtest filter> [SANITIZED_MATRIX]] LIBS ...): GUI
+# tests get a QApplication on the offscreen platform from tests/support/GuiTestMain.cpp; the others
+# use tests/support/TestMain.cpp. Both first point HOME and the XDG folders at a temporary folder of
+# the test process. WINDOW marks the tests of the programs' windows (left out where KD4_WINDOWS is
+# off). The tests MATRIX names (heavy generated matrices, hostile input: slow by design) carry the
 # ctest label "matrix", stay out of the shuffled whole-binary run and are left out of the sanitizer
-# builds.
+# builds, unless SANITIZED_MATRIX asks for them there (a matrix that drives code where memory faults
+# were found).
 function(kd4_test name folder)
-  cmake_parse_arguments(T "GUI;WINDOW" "MATRIX" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;WINDOW;SANITIZED_MATRIX" "MATRIX" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
                                    ${CMAKE_SOURCE_DIR}/tests/${folder}/*.qrc)
   if(NOT _src)
@@ -115,8 +122,8 @@ function(kd4_test name folder)
   if((KD4_SANITIZE OR KD4_TSAN) AND T_MATRIX STREQUAL "*")
     return()  # nothing of it runs there
   endif()
-  if(KD4_SANITIZE AND T_WINDOW)
-    return()  # see KD4_SANITIZE in the top CMakeLists.txt
+  if(T_WINDOW AND NOT KD4_WINDOWS)
+    return()  # see KD4_SANITIZE_WINDOWS in the top CMakeLists.txt
   endif()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
@@ -125,20 +132,20 @@ function(kd4_test name folder)
       KD4_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/${folder}"
       KD4_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(T_GUI)
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/GuiTestMain.cpp)
-    target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
+    target_link_libraries(${name} PRIVATE test_gui_main Qt6::Widgets Qt6::Test)
     set(_env "QT_QPA_PLATFORM=offscreen")
   else()
     set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_link_libraries(${name} PRIVATE test_main)
     set(_env "LC_ALL=C.UTF-8")
   endif()
   kd4_use_pch(${name} "${T_GUI}" ON)
+  list(APPEND _env ${KD4_SANITIZER_ENV})
   # Under a sanitizer each executable runs whole, its tests shuffled, in one process: starting a
   # sanitized process costs up to a CPU-second, which a thousand tests each in a process of its own
   # spent again and again. The plain build runs each test alone as well.
   if(KD4_SANITIZE OR KD4_TSAN)
-    if(T_MATRIX)
+    if(T_MATRIX AND NOT (KD4_SANITIZE AND T_SANITIZED_MATRIX))
       kd4_shuffled_test(${name} "${_env}" "-${T_MATRIX}")
     else()
       kd4_shuffled_test(${name} "${_env}" "*")
@@ -174,10 +181,12 @@ function(kd4_shuffled_test name env filter)
   set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT 2400 LABELS shuffled)
 endfunction()
 
-# Batches (unity sources) of at most eight files. A file that opens a namespace at file scope
-# (`using namespace x;`) is batched only with files that open the same ones: elsewhere the directive
-# would reach the files after it and could change what their names mean. A macro a source defines and
-# leaves defined is an error. (Read when CMake runs.)
+include(${CMAKE_CURRENT_LIST_DIR}/Kd4Batches.cmake)
+
+# Batches (unity sources) that stay as they are when files are added (cmake/Kd4Batches.cmake). A
+# file that opens a namespace at file scope (`using namespace x;`) is batched only with files that
+# open the same ones: elsewhere the directive would reach the files after it and could change what
+# their names mean. A macro a source defines and leaves defined is an error. (Read when CMake runs.)
 function(kd4_unity_keep_apart t)
   get_target_property(_unity ${t} UNITY_BUILD)
   get_target_property(_srcs ${t} SOURCES)
@@ -225,15 +234,20 @@ function(kd4_unity_keep_apart t)
     endif()
     if(NOT _key IN_LIST _keys)
       list(APPEND _keys ${_key})
-      set(_count_${_key} 0)
+      set(_files_${_key})
     endif()
-    math(EXPR _group "${_count_${_key}} / 8")
-    math(EXPR _count_${_key} "${_count_${_key}} + 1")
-    set_source_files_properties(${src} TARGET_DIRECTORY ${t} PROPERTIES UNITY_GROUP "${_key}.${_group}")
+    list(APPEND _files_${_key} ${src})
   endforeach()
-  if(_unity)
-    set_target_properties(${t} PROPERTIES UNITY_BUILD_MODE GROUP)
+  if(NOT _unity)
+    return()
   endif()
+  foreach(_key IN LISTS _keys)
+    kd4_batches(_batches ${_files_${_key}})
+    foreach(src _batch IN ZIP_LISTS _files_${_key} _batches)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${t} PROPERTIES UNITY_GROUP "${_key}.${_batch}")
+    endforeach()
+  endforeach()
+  set_target_properties(${t} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
 
 # Qt's meta-object compiler runs only for targets with a class that needs it: for the others it

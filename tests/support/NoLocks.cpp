@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -10,7 +11,8 @@ namespace {
 std::atomic<int> g_noLocks{0};
 } // namespace
 
-extern "C" int flock(int fd, int operation)
+// Declared by <sys/file.h> (no exception leaves it): defined here in its place for the tests.
+extern "C" int flock(int fd, int operation) noexcept
 {
     if (g_noLocks.load() > 0) {
         errno = ENOLCK;

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr int kTopSearchFrom = -6;
-constexpr int kBottomSearchFrom = 1;
-constexpr int kMaxExponent = 10;
-constexpr int kMinExponent = -9;
+constexpr int kMvTopSearchFrom = -6;
+constexpr int kMvBottomSearchFrom = 1;
+constexpr int kMvMaxExponent = 10;
+constexpr int kMvMinExponent = -9;
 
-double Pow10(int k) { return std::pow(10.0, k); }
+double MvPow10(int k) { return std::pow(10.0, k); }
 
 } // namespace
 
@@ -58,15 +58,15 @@ void LogPDisp::DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen& 
     if (minValue > 0.0 && std::isfinite(minValue))
         vMin = std::min(vMin, minValue);
 
-    int eTop = kMaxExponent;
-    for (int e = kTopSearchFrom; e <= kMaxExponent; ++e)
-        if (IsGreaterTol(Pow10(e), vMax)) {
+    int eTop = kMvMaxExponent;
+    for (int e = kMvTopSearchFrom; e <= kMvMaxExponent; ++e)
+        if (IsGreaterTol(MvPow10(e), vMax)) {
             eTop = e;
             break;
         }
-    int eBottom = kMinExponent;
-    for (int e = kBottomSearchFrom; e >= kMinExponent; --e)
-        if (IsLessTol(Pow10(e), vMin)) {
+    int eBottom = kMvMinExponent;
+    for (int e = kMvBottomSearchFrom; e >= kMvMinExponent; --e)
+        if (IsLessTol(MvPow10(e), vMin)) {
             eBottom = e;
             break;
         }
@@ -75,14 +75,14 @@ void LogPDisp::DrawValueAxis(QPainter& p, double vMin, double vMax, const QPen& 
 
     p.setPen(textPen);
     auto label = [&](int y, int e) {
-        DrawRightAligned(p, plotRect.left, y - charHeight, QString::fromStdString(text::FormatC("%.6lf", Pow10(e))));
+        DrawRightAligned(p, plotRect.left, y - charHeight, QString::fromStdString(text::FormatC("%.6lf", MvPow10(e))));
     };
     label(plotRect.bottom, eBottom);
     for (int r = eBottom; r < eTop; ++r) {
         int y = plotRect.bottom;
         p.setPen(gridPen);
         for (int j = 1; j <= 10; ++j) {
-            y = *ValueY(j * Pow10(r));
+            y = *ValueY(j * MvPow10(r));
             p.drawLine(plotRect.left, y, plotRect.right, y);
         }
         p.setPen(textPen);

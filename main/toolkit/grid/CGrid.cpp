@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kRangeTol = 1e-8;
+constexpr double kGridRangeTol = 1e-8;
 
 // Lifts a printed value just past an exact decimal half, as the grid always did.
 double BiasForRounding(double v)
@@ -958,9 +958,9 @@ int CGrid::IsValueInRange(int c, int r, int type) const
                 return 1;
         } else if (type == kTypeReal) {
             const double v = Atof(t);
-            if (colOn && cr.rmin[std::size_t(c)] - kRangeTol <= v && v <= cr.rmax[std::size_t(c)] + kRangeTol)
+            if (colOn && cr.rmin[std::size_t(c)] - kGridRangeTol <= v && v <= cr.rmax[std::size_t(c)] + kGridRangeTol)
                 return 1;
-            if (rowOn && rr.rmin[std::size_t(r)] - kRangeTol <= v && v <= rr.rmax[std::size_t(r)] + kRangeTol)
+            if (rowOn && rr.rmin[std::size_t(r)] - kGridRangeTol <= v && v <= rr.rmax[std::size_t(r)] + kGridRangeTol)
                 return 1;
         } else if (type == kTypeString) {
             return 1;
