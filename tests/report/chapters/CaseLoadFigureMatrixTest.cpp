@@ -2,7 +2,6 @@
 // generated projects, with the earth load of 盛土荷重追加, handed over through the exchange files:
 // each distributed load is drawn at its own value on each side of every breakpoint, summed only
 // where loads overlap, to the one scale of its sign (the largest value at the figure's load height).
-#include "main/app/ExchangeFiles.h"
 #include "main/engine/EmbankmentLoads.h"
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
@@ -10,14 +9,10 @@
 #include "platform/messages/MessageService.h"
 #include "report/chapters/Out_verticalResult.h"
 #include "report/core/ExchangeRecords.h"
-#include "report/core/FileRead.h"
 #include "report/core/SharedLookups.h"
 #include "report/core/out1.h"
-#include "tests/support/FileHelpers.h"
+#include "tests/report/chapters/HandedProject.h"
 #include "tests/support/ProjectMatrix.h"
-#include "tests/support/RecordGuard.h"
-#include "tests/support/ReportRecordGuard.h"
-#include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -121,10 +116,7 @@ TEST(CaseLoadFigureMatrix, EachLoadIsDrawnAtItsOwnValueAtEveryBreakpoint)
     int figures = 0, breakpoints = 0;
     for (const matrix::Project& p : matrix::Projects()) {
         SCOPED_TRACE(p.name);
-        testsupport::RecordGuard guard;
-        testsupport::ReportRecordGuard reportRecords;
-        testsupport::TempProgramFolder program;
-        testsupport::TempFolder work{"Kd4 work "};
+        handed::HandedProject project;
         msg::Recorder messages;
         matrix::Build(p);
         // Case 2 of the earthquake state holds the earth load as 盛土荷重追加 makes it: trapezoids
@@ -134,9 +126,7 @@ TEST(CaseLoadFigureMatrix, EachLoadIsDrawnAtItsOwnValueAtEveryBreakpoint)
             embankment.layer[i].chinkaFlag = 1;
         g_TateLoad.listE[1] =
             embload::MakeEmbankmentLoads(embankment, embload::kAlphaOne, g_TateModel, g_KeijyoTate, g_KeijyoYoko).list;
-        ASSERT_TRUE(WriteExchangeFiles(work.Path()));
-        ASSERT_TRUE(FileRead::ReadInputFile(work.File(kInputExchangeName)));
-        out1::workFolder = work.Path();
+        ASSERT_TRUE(project.ReadInput());
         const double sx = (kWidth - 2 * kMargin) / out1::GetTotalLength();
 
         for (int state = 1; state <= 2; ++state)

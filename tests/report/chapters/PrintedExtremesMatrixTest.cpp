@@ -4,7 +4,6 @@
 // a fine grid over each span and on both sides of every jump (piles, point loads and moments, block
 // ends); no printed extreme may fall short of that by its last digit, and the row of an extreme
 // that only a side of a jump reaches stands at the jump's position.
-#include "main/app/ExchangeFiles.h"
 #include "main/engine/CalcTate.h"
 #include "main/engine/TateIn.h"
 #include "main/engine/TateSolver.h"
@@ -15,11 +14,9 @@
 #include "report/chapters/TateBasisSections.h"
 #include "report/core/UnitKeta.h"
 #include "tests/report/chapters/BasisSketch.h"
-#include "tests/report/chapters/ChapterFixture.h"
+#include "tests/report/chapters/HandedProject.h"
 #include "tests/report/chapters/ResultWalk.h"
 #include "tests/support/ProjectMatrix.h"
-#include "tests/support/RecordGuard.h"
-#include "tests/support/TempProgramFolder.h"
 
 #include <array>
 #include <cmath>
@@ -116,23 +113,12 @@ std::vector<SpanExtremes> Dense(const TateCase& solved)
 
 double Printed(const std::string& cell) { return text::ParseDouble(cell.substr(cell.find_first_not_of(' '))); }
 
-class Fixture : public ChapterTest {
+class Fixture : public handed::HandedProjectTest {
 protected:
-    testsupport::RecordGuard guard;
-    testsupport::TempProgramFolder program;
-    testsupport::TempFolder work{"Kd4 work "};
-
     // The longitudinal chapter (its section properties, subgrade reactions, loads and section
     // forces), from the calculation through the files.
     std::vector<std::string> Report(int n)
     {
-        for (const auto& entry : fs::directory_iterator(work.Path()))
-            if (entry.path().filename().string().rfind("TateOut", 0) == 0)
-                fs::remove(entry.path());
-        EXPECT_TRUE(WriteExchangeFiles(work.Path()));
-        EXPECT_GT(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 0);
-        out1::tateState = 1;
-        out1::workFolder = work.Path();
         out1::Chapters chapters;
         chapters.tate = [](clsZVOut& z) {
             Out_vertical::TateSections sections;
@@ -142,11 +128,7 @@ protected:
             sections.force = Out_vertical::WriteForceSection;
             Out_vertical::WriteTateChapter(z, sections);
         };
-        EXPECT_TRUE(WriteReport(work.File("Kd4Tmp" + std::to_string(n) + ".out"), work.File(kInputExchangeName),
-                                work.File(kResultExchangeName), chapters));
-        out1::tateState = 0;
-        out1::workFolder.clear();
-        return Document();
+        return HandedProjectTest::Report(chapters, "Kd4Tmp" + std::to_string(n) + ".out");
     }
 };
 
@@ -290,7 +272,7 @@ TEST_F(PrintedExtremesMatrix, EveryPrintedExtremeIsTheExtremeOfTheSolvedSpan)
         rec.Clear();
 
         std::vector<printedextremes::SpanExtremes> dense;
-        resultwalk::Walk walk([&](const std::string& f) { return std::filesystem::exists(work.File(f)); }, resultwalk::PlainCells);
+        resultwalk::Walk walk([&](const std::string& f) { return std::filesystem::exists(project.work.File(f)); }, resultwalk::PlainCells);
         for (const std::string& l : doc) {
             const resultwalk::Walk::Step step = walk.Take(l, TextOf(l));
             if (step == resultwalk::Walk::Step::kCase) {
