@@ -36,7 +36,7 @@ inline bool DivisionPointExtremes()
 inline void DivisionPointExtremesNote(clsZVOut& zv)
 {
     if (DivisionPointExtremes())
-        Line(zv, "　※ 最大・最小値は分割点の値の最大・最小値です（分割点の間を含むスパン全体の値ではありません）。", 3);
+        Line(zv, "　※ 最大・最小値は分割点の値の最大・最小値です（スパン全体の値ではありません）。", 3);
 }
 
 inline void Equation(clsZVOut& zv, const std::string& text, int section = 3)

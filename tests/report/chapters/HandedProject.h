@@ -6,6 +6,7 @@
 #include "main/app/ExchangeFiles.h"
 #include "platform/files/Folders.h"
 #include "report/core/FileRead.h"
+#include "report/chapters/Out_vertical.h"
 #include "report/core/out1.h"
 #include "tests/report/chapters/ChapterFixture.h"
 #include "tests/support/RecordGuard.h"
@@ -66,6 +67,17 @@ protected:
         out1::tateState = out1::jibanState = out1::jibanDetail = 0;
         out1::workFolder.clear();
         return written;
+    }
+
+    // The longitudinal chapter with the sections `pick` sets (the others left out), as the report's
+    // chapters.
+    static out1::Chapters Tate(void (*pick)(Out_vertical::TateSections&))
+    {
+        Out_vertical::TateSections sections;
+        pick(sections);
+        out1::Chapters chapters;
+        chapters.tate = [sections](clsZVOut& z) { Out_vertical::WriteTateChapter(z, sections); };
+        return chapters;
     }
 
     // The project hands over its results and `chapters` of it are reported: the document's lines.

@@ -120,29 +120,23 @@ protected:
     // forces), from the calculation through the files.
     std::vector<std::string> Report(int n)
     {
-        out1::Chapters chapters;
-        chapters.tate = [](clsZVOut& z) {
-            Out_vertical::TateSections sections;
-            sections.hakotai = HakotaiS1::WriteSectionProperties;
-            sections.kvSection = EnchokuGoutai::WriteKvDerivation;
-            sections.load = Out_vertical::WriteLoadSection;
-            sections.force = Out_vertical::WriteForceSection;
-            Out_vertical::WriteTateChapter(z, sections);
-        };
-        return HandedProjectTest::Report(chapters, "Kd4Tmp" + std::to_string(n) + ".out");
+        return HandedProjectTest::Report(Tate([](Out_vertical::TateSections& s) {
+                                             s.hakotai = HakotaiS1::WriteSectionProperties;
+                                             s.kvSection = EnchokuGoutai::WriteKvDerivation;
+                                             s.load = Out_vertical::WriteLoadSection;
+                                             s.force = Out_vertical::WriteForceSection;
+                                         }),
+                                         "Kd4Tmp" + std::to_string(n) + ".out");
     }
 
     // The joint springs, the section forces and the stress check of the longitudinal chapter.
     std::vector<std::string> StressReport(int n)
     {
-        out1::Chapters chapters;
-        chapters.tate = [](clsZVOut& z) {
-            Out_vertical::TateSections sections;
-            sections.force = Out_vertical::WriteForceSection;
-            sections.stress = Out_vertical::WriteStressSection;
-            Out_vertical::WriteTateChapter(z, sections);
-        };
-        return HandedProjectTest::Report(chapters, "Kd4Tmp" + std::to_string(n) + ".out");
+        return HandedProjectTest::Report(Tate([](Out_vertical::TateSections& s) {
+                                             s.force = Out_vertical::WriteForceSection;
+                                             s.stress = Out_vertical::WriteStressSection;
+                                         }),
+                                         "Kd4Tmp" + std::to_string(n) + ".out");
     }
 };
 

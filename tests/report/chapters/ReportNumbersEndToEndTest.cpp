@@ -31,13 +31,8 @@ protected:
     // from the calculation through the files.
     std::vector<std::string> Report(int n)
     {
-        out1::Chapters chapters;
+        out1::Chapters chapters = Tate([](Out_vertical::TateSections& s) { s.force = Out_vertical::WriteForceSection; });
         chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
-        chapters.tate = [](clsZVOut& z) {
-            Out_vertical::TateSections sections;
-            sections.force = Out_vertical::WriteForceSection;
-            Out_vertical::WriteTateChapter(z, sections);
-        };
         return HandedProjectTest::Report(chapters, "Kd4Tmp" + std::to_string(n) + ".out");
     }
 };

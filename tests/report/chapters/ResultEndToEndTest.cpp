@@ -43,13 +43,7 @@ TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
     ASSERT_EQ(project.HandOver(), 12);
 
     ASSERT_TRUE(StaticFigures::WriteAll(project.work.Path()));
-    out1::Chapters chapters;
-    chapters.tate = [](clsZVOut& z) {
-        Out_vertical::TateSections sections;
-        sections.force = Out_vertical::WriteForceSection;
-        Out_vertical::WriteTateChapter(z, sections);
-    };
-    ASSERT_TRUE(WriteChapters(chapters));
+    ASSERT_TRUE(WriteChapters(Tate([](Out_vertical::TateSections& s) { s.force = Out_vertical::WriteForceSection; })));
     const std::vector<std::string> doc = Document();
     EXPECT_EQ(rec.Count(), 0u);
 
@@ -175,14 +169,10 @@ TEST_F(ResultEndToEnd, APartlyReadResultFileFailsTheRun)
     ASSERT_GT(whole.size(), 400u);
     ASSERT_TRUE(testsupport::WriteFile(project.work.File("TateOut2N.dat"), whole.substr(0, whole.size() / 2)));
 
-    out1::Chapters chapters;
-    chapters.tate = [](clsZVOut& z) {
-        Out_vertical::TateSections sections;
-        sections.force = Out_vertical::WriteForceSection;
-        sections.stress = Out_vertical::WriteStressSection;
-        Out_vertical::WriteTateChapter(z, sections);
-    };
-    EXPECT_FALSE(WriteChapters(chapters));
+    EXPECT_FALSE(WriteChapters(Tate([](Out_vertical::TateSections& s) {
+        s.force = Out_vertical::WriteForceSection;
+        s.stress = Out_vertical::WriteStressSection;
+    })));
     ASSERT_EQ(rec.Count(), 1u);
     EXPECT_NE(rec.Messages().front().text.find("計算結果ファイルを最後まで読めません。"), std::string::npos);
     EXPECT_NE(rec.Messages().front().text.find("TateOut2N.dat"), std::string::npos);
