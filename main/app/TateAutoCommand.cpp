@@ -30,6 +30,9 @@ constexpr const char* kJointsLine = "\n[継手部バネ定数]を自動作成し
 constexpr const char* kJointsKeptLine = "\n[継手部バネ定数]の入力値を保持しました：";
 constexpr const char* kJointsZeroLine = "\n[継手部バネ定数]の入力値 0 をそのまま用いました（その方向は拘束しません）：";
 constexpr const char* kJointsReplacedLine = "\n[継手部バネ定数]の入力値 0 を未入力とみなし、計算値に置き換えました：";
+constexpr const char* kJointsNotPipeLine =
+    "\n[継手部バネ定数]を呼び径の表から作成できない継手があります（両側が管の断面でない継手には表のバネ定数を"
+    "用いません。その継手のバネ定数はそのままです）：";
 constexpr const char* kJointsMissing = "函体継手部のバネ定数を設定してください。\n\n"
                                        "メニュー[条件]-[継手部補助入力]ウィンドウから各データを設定してください。\n\n"
                                        "バネ定数に関しては自動計算されます。";
@@ -63,7 +66,8 @@ std::string Label(int joint)
     return label;
 }
 
-const char* const kSpringNames[] = {"K_F", "K_S", "K_M"};
+// The springs' symbols as the report writes them (its index lowered there).
+const char* const kSpringNames[] = {"ＫF", "ＫS", "ＫM"};
 
 bool MakeJointSprings(std::string& kept)
 {
@@ -71,13 +75,18 @@ bool MakeJointSprings(std::string& kept)
     if (!r.message.empty())
         Tell(r.message);
     ClearCommandFlag(ID_CONNECT);
+    if (!r.notPipeJoints.empty()) {
+        kept += kJointsNotPipeLine;
+        for (std::size_t i = 0; i < r.notPipeJoints.size(); ++i)
+            kept += (i == 0 ? "" : "、") + Label(r.notPipeJoints[i]);
+    }
     if (!r.keptJoints.empty()) {
         kept = kJointsKeptLine;
         for (std::size_t i = 0; i < r.keptJoints.size(); ++i)
             kept += (i == 0 ? "" : "、") + Label(r.keptJoints[i]);
     }
     if (!r.keptZero.empty()) {
-        // Per joint its springs that stay 0: "2～3 の K_F、K_M".
+        // Per joint its springs that stay 0: "2～3 の ＫF、ＫM".
         kept += kJointsZeroLine;
         for (std::size_t i = 0; i < r.keptZero.size(); ++i) {
             const bool sameJoint = i > 0 && r.keptZero[i - 1].joint == r.keptZero[i].joint;

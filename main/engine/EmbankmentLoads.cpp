@@ -16,6 +16,17 @@ namespace {
 
 constexpr double kSide = 1e-6;     // the sampling distance left and right of a breakpoint
 constexpr double kInside = 0.0001; // the width lookups inside a segment
+// Sides of a breakpoint closer than this (a height, a surcharge) are one value: a shape without a
+// step there. Its two samples differ only by the slope over 2·kSide, which could round the load
+// printed at the end of one span and the start of the next apart.
+constexpr double kNoStep = 1e-4;
+
+// The left and right samples of a breakpoint, one value where the shape has no step.
+void Join(double& left, double& right)
+{
+    if (std::fabs(left - right) < kNoStep)
+        left = right = 0.5 * (left + right);
+}
 constexpr const char* kSoilName = "土重";
 constexpr const char* kSurchargeName = "上載荷重";
 
@@ -72,8 +83,9 @@ std::vector<Sample> Breakpoints(const MoridoData& morido, const TateModelData& m
         for (std::size_t k = 0; k < soil.size(); ++k) {
             if (!soilFlags[k])
                 continue;
-            const double hl = CalcShapeLoadAt(soil[k], p.x - kSide);
-            const double hr = CalcShapeLoadAt(soil[k], p.x + kSide);
+            double hl = CalcShapeLoadAt(soil[k], p.x - kSide);
+            double hr = CalcShapeLoadAt(soil[k], p.x + kSide);
+            Join(hl, hr);
             p.heightL += hl;
             p.heightR += hr;
             p.weightL += hl * unitWeights[k];
@@ -82,8 +94,11 @@ std::vector<Sample> Breakpoints(const MoridoData& morido, const TateModelData& m
         for (std::size_t k = 0; k < surcharge.size(); ++k) {
             if (!surchargeFlags[k])
                 continue;
-            p.surchargeL += CalcShapeLoadAt(surcharge[k], p.x - kSide);
-            p.surchargeR += CalcShapeLoadAt(surcharge[k], p.x + kSide);
+            double ql = CalcShapeLoadAt(surcharge[k], p.x - kSide);
+            double qr = CalcShapeLoadAt(surcharge[k], p.x + kSide);
+            Join(ql, qr);
+            p.surchargeL += ql;
+            p.surchargeR += qr;
         }
         p.x = RoundDecimal(p.x + offset, 3);
         points.push_back(p);

@@ -42,17 +42,22 @@ JointSpringResult TakeDuctileTableSprings(const KihonData& kihon, const KeijyoTa
                 {},
                 {},
                 {}};
+    JointSpringResult result;
+    result.made = false;
     const int joints = std::min(modelSpans, AxisSpans(axis)) - 1;
     for (int j = 0; j < joints; ++j) {
         const int last = std::min<int>(axis.blockCount[j], kMaxBlocks) - 1;
         if (!IsPipeSection(BlockTypeCode(axis, sections, j, last)) ||
-            !IsPipeSection(BlockTypeCode(axis, sections, j + 1, 0)))
+            !IsPipeSection(BlockTypeCode(axis, sections, j + 1, 0))) {
+            result.notPipeJoints.push_back(j);
             continue;
+        }
         tugite.spring[0][j] = kf;
         tugite.spring[1][j] = ks;
         tugite.spring[2][j] = km;
+        result.made = true;
     }
-    return {};
+    return result;
 }
 
 } // namespace

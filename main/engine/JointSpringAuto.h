@@ -24,13 +24,17 @@ struct ReplacedSpring {
     double value = 0.0;
 };
 
-// The outcome of making the springs: made, or what to tell the user when they were not.
+// The outcome of making the springs: made (for at least one joint), or what to tell the user when
+// they were not.
 struct JointSpringResult {
     bool made = true;
     std::string message; // UTF-8, empty when made or when the table's reader has told the user
     std::vector<int> keptJoints; // joints (from 0) that kept springs the engineer entered
     std::vector<ReplacedSpring> replaced;
     std::vector<ReplacedSpring> keptZero; // entered springs left at 0 (that direction free), value 0
+    // joints (from 0) the ductile-iron table gives no springs: a side of them is no pipe section;
+    // their springs stay as they were
+    std::vector<int> notPipeJoints;
 };
 
 // Fills the computed springs of the joints between modelSpans spans into tugite.spring. A spring

@@ -23,6 +23,12 @@ namespace {
 
 void Warn(const std::string& text) { msg::Show(text, {}, msg::Buttons::Ok, msg::Icon::Warning); }
 
+// Files before format 19 hold no extraction method of the extremes: they take the division points'.
+constexpr const char* kDivisionPointExtremes =
+    "このファイルは旧形式のため、最大・最小値の抽出方法が「分割した値から抽出」になっています。\n"
+    "断面力等の最大・最小値と応力度照査は、スパンの分割点の値から求めます（スパン全体の最大・最小値ではありません）。\n\n"
+    "抽出方法は [縦方向]-[計算オプション] の「最大・最小値の抽出方法」で変更できます。";
+
 // The state a project starts from, new or loaded: not calculated, nothing to review.
 void ResetApplicationState()
 {
@@ -204,6 +210,8 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
     m_modified = pick == Pick::Backup; // the file itself still holds what the killed save left
     if (version < 24 && g_TateOption.divisionMode == 2 && m_onConvertDivision)
         m_onConvertDivision();
+    if (version < 19 && g_TateOption.maxMinMode == 0)
+        msg::Show(kDivisionPointExtremes, {}, msg::Buttons::Ok, msg::Icon::Information);
     return true;
 }
 

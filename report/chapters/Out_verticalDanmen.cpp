@@ -157,8 +157,8 @@ void WritePipeInertia(clsZVOut& report, int span, int block, double d)
     if (span < 1 || span > rpt::kSpans || block < 1 || block > rpt::kBlocks)
         return;
     Equation(report,
-             "　　　 Ｉ_{ }＝@frac{π}{64}(" + FormatFixed(Inp05.outerDiameter, 1, 3) + "^{4}－" + FormatFixed(d, 1, 3) +
-                 "^{4})",
+             "　　　 Ｉ_{ }＝@frac{π}{64}(" + UnitKeta::FormatExact(Inp05.outerDiameter, 1, 3, 4) + "^{4}－" +
+                 UnitKeta::FormatExact(d, 1, 3, 4) + "^{4})",
              2);
     Equation(report, "　　　   _{ }＝" + FormatFixed(Detail(span, block).inertia, 1, 4) + out1::unitM4Eq, 2);
 }
@@ -270,7 +270,8 @@ void WriteKvDerivation(clsZVOut& report)
                 continue;
             }
             const KvDetailRecord& d = Detail(s, b);
-            const std::string D = FormatFixed(Inp07.page[k][1].footingWidth, 1, 3);
+            // A pipe's width is its diameter, entered to 0.1 mm.
+            const std::string D = UnitKeta::FormatExact(Inp07.page[k][1].footingWidth, 1, 3, 4);
             const std::string l = FormatFixed(KvLength(s, b), 1, 3);
             const std::string kv = FormatFixed(Out05.coefNormal[s][b][1], 1, 2);
             const std::string kvo = FormatFixed(d.kv0, 1, 2);

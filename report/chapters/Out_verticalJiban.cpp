@@ -177,7 +177,8 @@ void WriteJibanReacCalcTable(clsZVOut& report, bool isNormal)
             const double(&coef)[5] = isNormal ? Out05.coefNormal[s][b] : Out05.coefSeismic[s][b];
             Row(report, C::BORDER_TYPE_ALL,
                 {BlockCell(s, b), PositionCell(blocks, b),
-                 k > 0 ? FormatFixed(Inp07.page[k][3].footingWidth, 3, 3) : std::string(kNoValue),
+                 // (a pipe's width is its diameter, entered to 0.1 mm)
+                 k > 0 ? UnitKeta::FormatExact(Inp07.page[k][3].footingWidth, 3, 3, 4) : std::string(kNoValue),
                  // k at the digits that make the printed k×L follow from k and L.
                  FormatFixed(coef[1], 10, 4), FormatFixed(coef[2], 10, 4), FormatFixed(coef[3], 8, 2),
                  FormatFixed(coef[4], 8, 2)});

@@ -102,13 +102,19 @@ double PipeWeight()
     return (D * D - Dl * Dl) * kPi * 0.25 * PipeUnitWeight() + (Dl * Dl - d * d) * kPi * 0.25 * Inp01.unitWeightMortar;
 }
 
+// A diameter (m) with the digits of its input, entered to 0.1 mm.
+std::string Diameter(double v)
+{
+    return UnitKeta::FormatExact(v, 1, 3, 4);
+}
+
 std::string PipeFormula()
 {
     const std::string G = ")×" + F3(PipeUnitWeight());
-    const std::string D = F3(Inp05.outerDiameter), d = F3(Inp05.innerDiameter);
+    const std::string D = Diameter(Inp05.outerDiameter), d = Diameter(Inp05.innerDiameter);
     if (!Out_Sekkei::IsLinedDuctile())
         return "　Ｗ＝ (π×(" + D + "@^{2}－" + d + "@^{2})×0.25" + G;
-    const std::string Dl = F3(LiningDiameter());
+    const std::string Dl = Diameter(LiningDiameter());
     return "　Ｗ＝ π×0.25×{(" + D + "@^{2}-" + Dl + "@^{2}" + G + " + (" + Dl + "@^{2} - " + d + "@^{2})×" +
            F3(Inp01.unitWeightMortar) + "}";
 }

@@ -155,6 +155,7 @@ void WriteForceSection(clsZVOut& report, Vertical_chart2::TateOutFiles& files)
     for (int v = vFirst; v <= vLast; ++v) {
         report.NewPage();
         Title(report, firstVariant ? "断面力の集計" : "断面力の集計（キャンバー無し）", 3);
+        tatebasis::DivisionPointExtremesNote(report);
         firstVariant = false;
         firstCase = true;
         for (int state = 1; state <= 2; ++state)

@@ -115,8 +115,9 @@ void WriteSpanResultTables(clsZVOut& zv, int fileIndex)
                      FormatMarkedValue(span->reaction[k], e.reactionMin, e.reactionMax, 7, 2)});
         }
         zv.WriteChart({.Leftmargin = 8, .sScale = 0.9, .Paging = 0, .Header = 3, .VSpace = 3, .Section = 1});
-        zv.TextWriteEx("　　※ 下線部：最大・最小値　Ｎ：軸力　Ｓ：せん断力　Ｍ：曲げモーメント　Ｒ：反力", {}, {}, {}, {}, 9, {},
-                       3);
+        zv.TextWriteEx(std::string("　　※ 下線部：") + (tatebasis::DivisionPointExtremes() ? "分割点の最大・最小値" : "最大・最小値") +
+                           "　Ｎ：軸力　Ｓ：せん断力　Ｍ：曲げモーメント　Ｒ：反力",
+                       {}, {}, {}, {}, 9, {}, 3);
         zv.LineSpaces(1);
     }
 }

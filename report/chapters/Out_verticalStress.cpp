@@ -162,6 +162,7 @@ void WriteStressSection(clsZVOut& writer, Vertical_chart2::TateOutFiles& files)
     for (int v = first; v <= last; ++v) {
         writer.NewPage();
         Title(writer, std::string("応力度の集計") + suffix(v), 3);
+        tatebasis::DivisionPointExtremesNote(writer);
         WriteStressSummaryTable(writer, v, factors, flagsOf(v));
     }
 }

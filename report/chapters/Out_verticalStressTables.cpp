@@ -2,6 +2,7 @@
 // one rule for allowable stresses and ratios that both print.
 #include "report/chapters/Out_verticalStress.h"
 
+#include "platform/text/NumberFormat.h"
 #include "report/chapters/TateBasisText.h"
 #include "report/core/CalcCommon.h"
 #include "report/core/UnitKeta.h"
@@ -181,6 +182,32 @@ void WriteStressSummaryTable(clsZVOut& writer, int variant, const StressFactors&
 
 // ---- Detail ----
 
+namespace {
+
+// An allowable stress of the detail table: the digits it has (0.585 of 0.39 × 1.5), so that the
+// ratio row follows from it.
+std::string AllowableCell(double allowable, int width, int decimals)
+{
+    return UnitKeta::FormatExact(allowable, width, decimals, decimals + 2);
+}
+
+// A stress of the detail table: `decimals`, or more where the ratio row would not follow from the
+// printed stress and allowable (τm 0.035 against 0.39 printed as 0.04 gives 0.10, not 0.09).
+std::string StressCell(double stress, double allowable, int width, int decimals)
+{
+    const StressRatio ratio = RatioOf(stress, allowable);
+    const double shown = text::ParseDouble(AllowableCell(allowable, 1, decimals));
+    for (int d = decimals;; ++d) {
+        const std::string cell = FormatFixed(stress, width, d);
+        const double printed = text::ParseDouble(FormatFixed(stress, 1, d));
+        if (ratio.unbounded || IsNearEqual(shown, 0) || d == decimals + 2 ||
+            std::fabs(printed / shown - ratio.value) < 0.01 * (1 - 1e-9))
+            return cell;
+    }
+}
+
+} // namespace
+
 void WriteStressDetailTable(clsZVOut& report, int side, int variant, int span, const StressFactors& factors,
                             const StressCaseFlags& caseFlags)
 {
@@ -234,7 +261,13 @@ void WriteStressDetailTable(clsZVOut& report, int side, int variant, int span, c
     };
     auto allowed = [&](double StressAllowables::*allowable, int width, int decimals) {
         return [=](int k, const TateSpanRecord&) {
-            return FormatFixed(AllowableStresses(k, factors[k]).*allowable, width, decimals);
+            return AllowableCell(AllowableStresses(k, factors[k]).*allowable, width, decimals);
+        };
+    };
+    // A stress that has a ratio row: printed so that the row follows from it.
+    auto stress = [&](CheckValue v, double StressAllowables::*allowable, int width, int decimals) {
+        return [=](int k, const TateSpanRecord& e) {
+            return StressCell(ValueOf(e, v, side), AllowableStresses(k, factors[k]).*allowable, width, decimals);
         };
     };
 
@@ -260,9 +293,9 @@ void WriteStressDetailTable(clsZVOut& report, int side, int variant, int span, c
     row("２段目", "ｄ'", out1::unitMm, cover(bars.cover2));
     row("鉄筋量", "Ａ@_{s}", out1::unitMm2, value(CheckValue::steelArea, 5, 1));
     row("中立軸", "ｘ", out1::unitMm, value(CheckValue::neutralAxis, 5, 1));
-    row("コンクリート圧縮応力度", "σ@_{c}", out1::unitStress, value(CheckValue::sigmaC, 5, 1));
-    row("鉄筋引張応力度", "σ@_{s}", out1::unitStress, value(CheckValue::sigmaS, 5, 1));
-    row("平均せん断応力度", "τ@_{m}", out1::unitStress, value(CheckValue::tauM, 4, 2));
+    row("コンクリート圧縮応力度", "σ@_{c}", out1::unitStress, stress(CheckValue::sigmaC, &StressAllowables::sigmaCa, 5, 1));
+    row("鉄筋引張応力度", "σ@_{s}", out1::unitStress, stress(CheckValue::sigmaS, &StressAllowables::sigmaSa, 5, 1));
+    row("平均せん断応力度", "τ@_{m}", out1::unitStress, stress(CheckValue::tauM, &StressAllowables::tauMa, 4, 2));
     row("コンクリート許容圧縮応力度", "σ@_{ca}", out1::unitStress, allowed(&StressAllowables::sigmaCa, 5, 1));
     row("鉄筋の許容引張応力度", "σ@_{sa}", out1::unitStress, allowed(&StressAllowables::sigmaSa, 5, 1));
     row("許容平均せん断応力度", "τ@_{ma}", out1::unitStress, allowed(&StressAllowables::tauMa, 4, 2));

@@ -101,6 +101,12 @@ void JointTable(clsZVOut& zv, ReportArg widths, std::vector<ReportArg> symbols, 
     zv.WriteChart({.Leftmargin = 8, .Section = 2});
 }
 
+// A spring as the calculation takes it: a small one (a bending spring of 0.178) keeps its digits.
+std::string Spring(double k)
+{
+    return UnitKeta::FormatSignificant(k, 8, 1, 3);
+}
+
 std::string M3(double v)
 {
     return FormatFixed(v, 2, 3);
@@ -154,8 +160,7 @@ void WriteTugiteSpringTable(clsZVOut& report)
     for (int i = 1; i <= JointCount(); ++i) {
         const double(&k)[5] = Inp11.spring[i];
         report.CreateRowData(C::BORDER_TYPE_ALL, false, {}, align,
-                             {std::to_string(i), FormatFixed(k[1], 8, 1), FormatFixed(k[2], 8, 1),
-                              FormatFixed(k[3], 8, 1), FormatFixed(k[4], 2, 5)});
+                             {std::to_string(i), Spring(k[1]), Spring(k[2]), Spring(k[3]), FormatFixed(k[4], 2, 5)});
     }
     report.WriteChart({.Leftmargin = 8, .Section = 2});
 }
@@ -168,7 +173,7 @@ int WriteSteelBellowsFormula(clsZVOut& report)
                                  {"　　Ｋ@_{F}　：軸方向バネ定数" + out1::unitLineLoad,
                                   "　　Ｋ@_{S}　：せん断方向バネ定数" + out1::unitLineLoad,
                                   MomentUnit("　　Ｋ@_{M}　：回転方向バネ定数 ("),
-                                  "　　Ｅ@_{ }　：鋼材のヤング率" + out1::unitModulus,
+                                  "　　Ｅ@_{ }　：鋼材のヤング率" + out1::unitPressure,
                                   "　　Ｄ@_{m}　：ベローズ部平均径 (m)", "　　ｔ@_{ }　：板厚 (m)", "　　ｍ@_{ }　：山の数",
                                   "　　ｗ@_{ }　：ベローズ山のピッチ (m)", "　　Ｈ@_{ }　：ベローズ山の高さ (m)",
                                   "　　Ｌ@_{ }　：継手部有効長さ (m)"},
@@ -222,7 +227,7 @@ int WriteDuctileFormula(clsZVOut& report)
     return WriteFormula(report, {{"　　　Ｋ_{S}＝@frac{π×Ｄ×Ｘ×Ｅ_{d}}{6×Ｔ}"},
                                  {"　　Ｋ@_{S}　：せん断方向バネ定数" + out1::unitLineLoad, "　　Ｄ@_{ }　：呼び径 (m) ",
                                   "　　Ｘ@_{ }　：Ｘの寸法 (m)",
-                                  "　　Ｅ@_{d}　：ダクタイル鋳鉄管のヤング率" + out1::unitModulus,
+                                  "　　Ｅ@_{d}　：ダクタイル鋳鉄管のヤング率" + out1::unitPressure,
                                   "　　Ｔ@_{ }　：受け口管厚＋挿口管厚 (m)"},
                                  {"daku.dxf", 5, 90, 60, 60},
                                  12,

@@ -25,6 +25,20 @@ inline void Line(clsZVOut& zv, const std::string& text, int section = 2)
     zv.TextWriteEx(text, {}, {}, {}, {}, 9, {}, section);
 }
 
+// Where the calculation took the extremes at the division points (the extraction method 分割した値から
+// 抽出, which older projects open with), the summaries say so: the span may reach further between
+// them.
+inline bool DivisionPointExtremes()
+{
+    return OPTTATE.maxMinMode == 0;
+}
+
+inline void DivisionPointExtremesNote(clsZVOut& zv)
+{
+    if (DivisionPointExtremes())
+        Line(zv, "　※ 最大・最小値は分割点の値の最大・最小値です（スパン全体の値ではありません）。", 3);
+}
+
 inline void Equation(clsZVOut& zv, const std::string& text, int section = 3)
 {
     zv.WriteEqua(text, {}, {}, {}, 9, {}, section);

@@ -2,6 +2,8 @@
 
 #include "platform/text/NumberFormat.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace UnitKeta {
@@ -32,6 +34,25 @@ std::string FormatFixed(double value, int width, int decimals)
     if (width > 0 && before < static_cast<std::size_t>(width))
         s.insert(0, width - before, ' ');
     return s;
+}
+
+std::string FormatExact(double value, int width, int decimals, int maxDecimals)
+{
+    for (; decimals < maxDecimals; ++decimals) {
+        const double shown = text::ParseDouble(text::FormatRounded(value, decimals));
+        if (std::fabs(shown - value) <= 1e-12 * std::max(1.0, std::fabs(value)))
+            break;
+    }
+    return FormatFixed(value, width, decimals);
+}
+
+std::string FormatSignificant(double value, int width, int decimals, int figures)
+{
+    if (std::isfinite(value) && value != 0.0) {
+        const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        decimals = std::clamp(figures - 1 - magnitude, decimals, 15);
+    }
+    return FormatFixed(value, width, decimals);
 }
 
 std::string FormatFixedWide(double value, int width, int decimals)

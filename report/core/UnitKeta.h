@@ -9,6 +9,13 @@ namespace UnitKeta {
 // value rounded (CalcCommon::RoundHalfUp) to `decimals` decimals, with blanks in front so that
 // `width` characters stand before the decimal point: (3.14159, 4, 2) gives "   3.14".
 std::string FormatFixed(double value, int width, int decimals);
+// An operand whose input has finer digits than the line's usual `decimals`: FormatFixed with the
+// fewest decimals, from `decimals` up to `maxDecimals`, that show the value whole (1.0487 m of a
+// diameter entered to 0.1 mm at 3 to 4 decimals: "1.0487"; 1.2 m: "1.200").
+std::string FormatExact(double value, int width, int decimals, int maxDecimals);
+// FormatFixed with at least `decimals` decimals and as many more as give the value `figures`
+// significant digits (0.178 at 1 decimal and 3 figures: "0.178"; 21724.83: "21724.8").
+std::string FormatSignificant(double value, int width, int decimals, int figures);
 // FormatFixed in full-width characters.
 std::string FormatFixedWide(double value, int width, int decimals);
 // Blanks on the left (width < 0) or right (width > 0) up to |width| characters.

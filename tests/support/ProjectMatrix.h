@@ -55,6 +55,11 @@ struct Project {
     bool snow = false;
     bool camber = false;
     bool widening = false;   // the levee as an old one inside a widening around it (a typed embankment)
+
+    // Pipe diameters to the 0.1 mm their fields take; a ductile pipe then has a mortar lining, also
+    // to 0.1 mm (the first round adds these projects, a lined ductile and a steel pipe in both unit
+    // systems).
+    bool tenthMmDiameters = false;
 };
 
 // gtest prints a project by its name.
@@ -117,6 +122,20 @@ inline std::vector<Project> Projects(int rounds = Rounds())
                 ++k;
             }
         }
+    }
+    // Diameters to 0.1 mm: a lined ductile and a bare steel pipe, each in both unit systems.
+    for (int i = 0; i < 4; ++i) {
+        Project p;
+        p.culvertType = i < 2 ? culvert::kDuctilePipe : culvert::kSteelPipe;
+        p.tenthMmDiameters = true;
+        p.unitSI = i % 2 == 0;
+        p.spans = i == 0 || i == 3 ? 5 : 1;
+        p.jointType = i == 0 ? joint::kDuctile : i == 3 ? joint::kRubberBellows : joint::kSteelBellows;
+        p.clayGroups = 1;
+        p.camber = i == 1;
+        p.name = std::string(i < 2 ? "ductlined" : "steel") + "_tenth_s" + std::to_string(p.spans) + "_j" +
+                 std::to_string(p.jointType) + (p.unitSI ? "_si" : "_td");
+        all.push_back(p);
     }
     return all;
 }
@@ -328,6 +347,13 @@ inline void Build(const Project& p)
     a.innerHeight = 2.0;
     a.outerDiameter = p.culvertType == culvert::kDuctilePipe ? 0.842 : 1.2;
     a.innerDiameter = p.culvertType == culvert::kDuctilePipe ? 0.8 : p.culvertType == culvert::kSteelPipe ? 1.176 : 1.0;
+    if (p.tenthMmDiameters) {
+        // as the axis dialog stores 1048.7 mm and the like
+        const bool ductile = p.culvertType == culvert::kDuctilePipe;
+        a.outerDiameter = (ductile ? 1048.7 : 1219.3) / 1000.0;
+        a.innerDiameter = (ductile ? 1000.3 : 1195.5) / 1000.0;
+        a.mortarThickness = ductile ? 12.3 / 1000.0 : 0.0;
+    }
     if (culvert::IsBox(p.culvertType))
         a.topHaunchWidth = a.topHaunchHeight = a.bottomHaunchWidth = a.bottomHaunchHeight = p.haunchMm / 1000.0;
     a.waterLevelNormal = culvert::IsBox(p.culvertType) ? 0.6 : 0.3;
@@ -452,7 +478,8 @@ inline void Build(const Project& p)
     TugiteData& t = g_Tugite;
     for (int j = 0; j + 1 < p.spans; ++j) {
         t.bellows[j] = {k.youngSteel, 1.35 + 0.01 * j, 0.006, 3, 0.05, 0.045, 0.35};
-        t.rubber[j] = {1200.0, 2 + j % 2};
+        // (the later projects with a bellows of 1.2 m, whose bending spring is below 1)
+        t.rubber[j] = {p.tenthMmDiameters ? 1.2 : 1200.0, 2 + j % 2};
         t.prestrained[j] = {1.2, 0.9, 1.0, 0.7, 150.0 * f, 60.0 * f, 0.08, 0.05};
         t.ductile[j] = {0.8, 0.15, k.youngDuctile, 0.03};
         if (!joint::HasSpringInput(p.jointType)) {

@@ -206,12 +206,26 @@ TEST_F(TateAutoCommandTest, DuctileJointsTakeTheTableSprings)
     messages.Clear();
     ASSERT_TRUE(testsupport::WriteFile(programFolder.File("DAKU_SI.DAT"), heading + "400 1 2 3\n500 10 20 30\n"));
     OnTateAuto(host);
-    EXPECT_EQ(messages.Last().text, std::string(kSummary) + kLoadsLine + "\n[継手部バネ定数]を自動作成しました。");
+    // Joint 2～3 has a box on its left: the table gives it nothing, and the summary says so.
+    const std::string notPipe = "\n[継手部バネ定数]を呼び径の表から作成できない継手があります（両側が管の断面でない"
+                                "継手には表のバネ定数を用いません。その継手のバネ定数はそのままです）：";
+    EXPECT_EQ(messages.Last().text,
+              std::string(kSummary) + kLoadsLine + "\n[継手部バネ定数]を自動作成しました。" + notPipe + "2\u2060～\u20603");
     EXPECT_EQ(g_Tugite.spring[0][0], 10.0);
     EXPECT_EQ(g_Tugite.spring[1][0], 20.0);
     EXPECT_EQ(g_Tugite.spring[2][0], 30.0);
     EXPECT_EQ(g_Tugite.spring[1][1], 7.0);
     EXPECT_TRUE(host.modified);
+
+    // A box culvert: no joint has pipes on both sides, so no spring is said made; each is named.
+    messages.Clear();
+    g_KeijyoYoko.page[0][0].typeCode = 1;
+    for (int row = 0; row < 3; ++row)
+        std::fill_n(g_Tugite.spring[row], kMaxJoints, 0.0);
+    OnTateAuto(host);
+    EXPECT_EQ(messages.Last().text,
+              std::string(kSummary) + kLoadsLine + notPipe + "1\u2060～\u20602、2\u2060～\u20603");
+    EXPECT_EQ(g_Tugite.spring[0][0], 0.0);
 }
 
 // Springs the joint-spring dialog lets the engineer enter survive the automatic creation, which
@@ -266,11 +280,11 @@ TEST_F(TateAutoCommandTest, EnteredJointSpringsAreKept)
         const std::string zeroLine =
             !anyKept ? ""
                      : "\n[継手部バネ定数]の入力値 0 をそのまま用いました（その方向は拘束しません）：" + second + " の " +
-                           (c.type == joint::kCollar || c.type == joint::kDuctile ? "K_F、K_M" : "K_F、K_S、K_M") + " = 0";
+                           (c.type == joint::kCollar || c.type == joint::kDuctile ? "ＫF、ＫM" : "ＫF、ＫS、ＫM") + " = 0";
         // An entered 0 that took a computed value is named with its value and why.
         const std::string replacedLine =
             c.type == joint::kCollar ? "\n[継手部バネ定数]の入力値 0 を未入力とみなし、計算値に置き換えました：" + second +
-                                           " の K_S = 9999999999.9（カラー継手は軸直角方向に剛結）"
+                                           " の ＫS = 9999999999.9（カラー継手は軸直角方向に剛結）"
                                      : "";
         ASSERT_GE(messages.Count(), 1u);
         const std::string& summary = messages.Last().text;
@@ -289,7 +303,7 @@ TEST_F(TateAutoCommandTest, EnteredJointSpringsAreKept)
     OnTateAuto(host);
     ASSERT_GE(messages.Count(), 1u);
     EXPECT_TRUE(messages.Last().text.ends_with("置き換えました：1\u2060～\u20602、2\u2060～\u20603、3\u2060～\u20604 の "
-                                              "K_S = 9999999999.9（カラー継手は軸直角方向に剛結）"))
+                                              "ＫS = 9999999999.9（カラー継手は軸直角方向に剛結）"))
         << messages.Last().text;
 }
 

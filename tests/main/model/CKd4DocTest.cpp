@@ -659,7 +659,19 @@ TEST_F(CKd4DocTest, OldFormatsGetTheirConversions)
     EXPECT_EQ(g_TateLoad.caseModeE[0], 0);
     EXPECT_EQ(g_TateLoad.factorE[1], 1.5);
 
+    // Before format 19 the extremes come from the division points: said once, with where it changes.
+    messages.Clear();
+    ASSERT_TRUE(Reload(19));
+    EXPECT_EQ(messages.Count(), 0u);
+    ASSERT_TRUE(Reload(18));
+    EXPECT_EQ(g_TateOption.maxMinMode, 0);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Last().text.find("分割点の値"), std::string::npos);
+    EXPECT_NE(messages.Last().text.find("[縦方向]-[計算オプション] の「最大・最小値の抽出方法」"), std::string::npos);
+    messages.Clear();
+
     ASSERT_TRUE(Reload(12));
+    messages.Clear();
     EXPECT_EQ(std::string(text::BufferText(g_TateLoad.listE[0].span[0].loadName[0])), "dead");
     EXPECT_EQ(g_Soil.eTate[0], 400.0);      // estimated from N: four times the immediate modulus
     EXPECT_EQ(g_Soil.depthChinka, 6.0);     // the last layer's bottom

@@ -2,7 +2,6 @@
 // generated projects, with the earth load of 盛土荷重追加, handed over through the exchange files:
 // each distributed load is drawn at its own value on each side of every breakpoint, summed only
 // where loads overlap, to the one scale of its sign (the largest value at the figure's load height).
-#include "main/app/ExchangeFiles.h"
 #include "main/engine/EmbankmentLoads.h"
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
@@ -10,14 +9,11 @@
 #include "platform/messages/MessageService.h"
 #include "report/chapters/Out_verticalResult.h"
 #include "report/core/ExchangeRecords.h"
-#include "report/core/FileRead.h"
 #include "report/core/SharedLookups.h"
+#include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
-#include "tests/support/FileHelpers.h"
+#include "tests/report/chapters/HandedProject.h"
 #include "tests/support/ProjectMatrix.h"
-#include "tests/support/RecordGuard.h"
-#include "tests/support/ReportRecordGuard.h"
-#include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -121,10 +117,7 @@ TEST(CaseLoadFigureMatrix, EachLoadIsDrawnAtItsOwnValueAtEveryBreakpoint)
     int figures = 0, breakpoints = 0;
     for (const matrix::Project& p : matrix::Projects()) {
         SCOPED_TRACE(p.name);
-        testsupport::RecordGuard guard;
-        testsupport::ReportRecordGuard reportRecords;
-        testsupport::TempProgramFolder program;
-        testsupport::TempFolder work{"Kd4 work "};
+        handed::HandedProject project;
         msg::Recorder messages;
         matrix::Build(p);
         // Case 2 of the earthquake state holds the earth load as 盛土荷重追加 makes it: trapezoids
@@ -134,9 +127,7 @@ TEST(CaseLoadFigureMatrix, EachLoadIsDrawnAtItsOwnValueAtEveryBreakpoint)
             embankment.layer[i].chinkaFlag = 1;
         g_TateLoad.listE[1] =
             embload::MakeEmbankmentLoads(embankment, embload::kAlphaOne, g_TateModel, g_KeijyoTate, g_KeijyoYoko).list;
-        ASSERT_TRUE(WriteExchangeFiles(work.Path()));
-        ASSERT_TRUE(FileRead::ReadInputFile(work.File(kInputExchangeName)));
-        out1::workFolder = work.Path();
+        ASSERT_TRUE(project.ReadInput());
         const double sx = (kWidth - 2 * kMargin) / out1::GetTotalLength();
 
         for (int state = 1; state <= 2; ++state)
@@ -164,6 +155,54 @@ TEST(CaseLoadFigureMatrix, EachLoadIsDrawnAtItsOwnValueAtEveryBreakpoint)
     }
     EXPECT_GT(figures, 0);
     EXPECT_GT(breakpoints, 100);
+}
+
+// 盛土荷重追加 on the generated projects: where a span ends inside the embankment and the section is
+// the same on both sides, the soil load ending there and the one starting the next span are one load
+// at one point, and print as one value (at the load table's 3 decimals), whichever slope the joint
+// falls on.
+TEST(CaseLoadFigureMatrix, ALoadAtASpanJointPrintsOneValueOnBothSides)
+{
+    int joints = 0;
+    for (const matrix::Project& p : matrix::Projects()) {
+        SCOPED_TRACE(p.name);
+        handed::HandedProject project;
+        matrix::Build(p);
+        // Joints all along the slopes: the culvert's start moved from the embankment's toe inwards in
+        // steps, over more than a span.
+        for (int shift = 0; shift < 100; ++shift) {
+            MoridoData embankment = g_Morido;
+            embankment.offset = -0.0737 * shift;
+            const TateLoadList list = embload::MakeEmbankmentLoads(embankment, embload::kAlphaOne, g_TateModel,
+                                                                   g_KeijyoTate, g_KeijyoYoko)
+                                          .list;
+            double x = 0;
+            for (int s = 0; s + 1 < ModelSpans(g_TateModel); ++s) {
+                x += g_TateModel.spanLength[s];
+                if (embload::WidthAt(x, false, g_KeijyoTate, g_KeijyoYoko) !=
+                    embload::WidthAt(x, true, g_KeijyoTate, g_KeijyoYoko))
+                    continue;
+                const TateLoadSpan &left = list.span[s], &right = list.span[s + 1];
+                const int last = list.loadCount[s] - 1;
+                if (last < 0 || list.loadCount[s + 1] == 0)
+                    continue;
+                // the soil loads (the first pass) ending at the joint and starting from it
+                int l = -1, r = -1;
+                for (int k = 0; k <= last; ++k)
+                    if (std::fabs(left.loadValue[4][k] - g_TateModel.spanLength[s]) < 1e-9 && l < 0)
+                        l = k;
+                for (int k = 0; k < list.loadCount[s + 1]; ++k)
+                    if (right.loadValue[3][k] == 0.0 && r < 0)
+                        r = k;
+                if (l < 0 || r < 0)
+                    continue;
+                ++joints;
+                EXPECT_EQ(UnitKeta::FormatFixed(left.loadValue[6][l], 5, 3), UnitKeta::FormatFixed(right.loadValue[5][r], 5, 3))
+                    << "joint " << s + 1 << "～" << s + 2 << " shifted " << shift;
+            }
+        }
+    }
+    EXPECT_GT(joints, 1000);
 }
 
 } // namespace

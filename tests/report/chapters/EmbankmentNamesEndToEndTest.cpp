@@ -2,20 +2,15 @@
 // through the exchange files: each name stands in its own layer's height, never in the band of
 // the layer above it (where an engineer would read it as that layer's name), also where the
 // culvert blocks the layer's base and the names are long.
-#include "main/app/ExchangeFiles.h"
 #include "platform/dxf/DxfRecorder.h"
 #include "platform/messages/MessageService.h"
 #include "report/core/ExchangeRecords.h"
-#include "report/core/FileRead.h"
 #include "report/core/clsZVOut.h"
 #include "report/core/out1.h"
 #include "report/figures/Danmenzu.h"
 #include "report/figures/Jijyu.h"
-#include "tests/support/FileHelpers.h"
+#include "tests/report/chapters/HandedProject.h"
 #include "tests/support/ProjectMatrix.h"
-#include "tests/support/RecordGuard.h"
-#include "tests/support/ReportRecordGuard.h"
-#include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +36,10 @@ TEST(EmbankmentNamesEndToEnd, EachNameStandsInItsOwnLayer)
 {
     for (const matrix::Project& p : matrix::Projects()) {
         SCOPED_TRACE(p.name);
-        testsupport::RecordGuard guard;
-        testsupport::ReportRecordGuard reportRecords;
-        testsupport::TempProgramFolder program;
-        testsupport::TempFolder work{"Kd4 work "};
+        handed::HandedProject project;
         msg::Recorder messages;
         matrix::Build(p);
-        ASSERT_TRUE(WriteExchangeFiles(work.Path()));
-        ASSERT_TRUE(FileRead::ReadInputFile(work.File(kInputExchangeName)));
-        out1::workFolder = work.Path();
+        ASSERT_TRUE(project.ReadInput());
         Jijyu::textHeight = 2;
 
         DxfRecording recording;

@@ -4,7 +4,6 @@
 // a fine grid over each span and on both sides of every jump (piles, point loads and moments, block
 // ends); no printed extreme may fall short of that by its last digit, and the row of an extreme
 // that only a side of a jump reaches stands at the jump's position.
-#include "main/app/ExchangeFiles.h"
 #include "main/engine/CalcTate.h"
 #include "main/engine/TateIn.h"
 #include "main/engine/TateSolver.h"
@@ -12,14 +11,13 @@
 #include "platform/text/NumberFormat.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/Out_verticalResult.h"
+#include "report/chapters/Out_verticalStress.h"
 #include "report/chapters/TateBasisSections.h"
 #include "report/core/UnitKeta.h"
 #include "tests/report/chapters/BasisSketch.h"
-#include "tests/report/chapters/ChapterFixture.h"
+#include "tests/report/chapters/HandedProject.h"
 #include "tests/report/chapters/ResultWalk.h"
 #include "tests/support/ProjectMatrix.h"
-#include "tests/support/RecordGuard.h"
-#include "tests/support/TempProgramFolder.h"
 
 #include <array>
 #include <cmath>
@@ -116,37 +114,29 @@ std::vector<SpanExtremes> Dense(const TateCase& solved)
 
 double Printed(const std::string& cell) { return text::ParseDouble(cell.substr(cell.find_first_not_of(' '))); }
 
-class Fixture : public ChapterTest {
+class Fixture : public handed::HandedProjectTest {
 protected:
-    testsupport::RecordGuard guard;
-    testsupport::TempProgramFolder program;
-    testsupport::TempFolder work{"Kd4 work "};
-
     // The longitudinal chapter (its section properties, subgrade reactions, loads and section
     // forces), from the calculation through the files.
     std::vector<std::string> Report(int n)
     {
-        for (const auto& entry : fs::directory_iterator(work.Path()))
-            if (entry.path().filename().string().rfind("TateOut", 0) == 0)
-                fs::remove(entry.path());
-        EXPECT_TRUE(WriteExchangeFiles(work.Path()));
-        EXPECT_GT(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 0);
-        out1::tateState = 1;
-        out1::workFolder = work.Path();
-        out1::Chapters chapters;
-        chapters.tate = [](clsZVOut& z) {
-            Out_vertical::TateSections sections;
-            sections.hakotai = HakotaiS1::WriteSectionProperties;
-            sections.kvSection = EnchokuGoutai::WriteKvDerivation;
-            sections.load = Out_vertical::WriteLoadSection;
-            sections.force = Out_vertical::WriteForceSection;
-            Out_vertical::WriteTateChapter(z, sections);
-        };
-        EXPECT_TRUE(WriteReport(work.File("Kd4Tmp" + std::to_string(n) + ".out"), work.File(kInputExchangeName),
-                                work.File(kResultExchangeName), chapters));
-        out1::tateState = 0;
-        out1::workFolder.clear();
-        return Document();
+        return HandedProjectTest::Report(Tate([](Out_vertical::TateSections& s) {
+                                             s.hakotai = HakotaiS1::WriteSectionProperties;
+                                             s.kvSection = EnchokuGoutai::WriteKvDerivation;
+                                             s.load = Out_vertical::WriteLoadSection;
+                                             s.force = Out_vertical::WriteForceSection;
+                                         }),
+                                         "Kd4Tmp" + std::to_string(n) + ".out");
+    }
+
+    // The joint springs, the section forces and the stress check of the longitudinal chapter.
+    std::vector<std::string> StressReport(int n)
+    {
+        return HandedProjectTest::Report(Tate([](Out_vertical::TateSections& s) {
+                                             s.force = Out_vertical::WriteForceSection;
+                                             s.stress = Out_vertical::WriteStressSection;
+                                         }),
+                                         "Kd4Tmp" + std::to_string(n) + ".out");
     }
 };
 
@@ -290,7 +280,7 @@ TEST_F(PrintedExtremesMatrix, EveryPrintedExtremeIsTheExtremeOfTheSolvedSpan)
         rec.Clear();
 
         std::vector<printedextremes::SpanExtremes> dense;
-        resultwalk::Walk walk([&](const std::string& f) { return std::filesystem::exists(work.File(f)); }, resultwalk::PlainCells);
+        resultwalk::Walk walk([&](const std::string& f) { return std::filesystem::exists(project.work.File(f)); }, resultwalk::PlainCells);
         for (const std::string& l : doc) {
             const resultwalk::Walk::Step step = walk.Take(l, TextOf(l));
             if (step == resultwalk::Walk::Step::kCase) {
@@ -422,4 +412,87 @@ TEST_F(PrintedExtremesMatrix, EveryEquationLineFollowsFromItsPrintedOperands)
         EXPECT_GT(counts.first, 0) << name;
     }
     EXPECT_EQ(off, 0);
+}
+
+// The stress check's detail tables: each ratio row follows from the stress and the allowable printed
+// above it (τm 0.035 printed 0.04 against 0.39 read 0.10 beside the printed 0.09). The joint springs'
+// table prints each spring as the calculation takes it, to three significant digits at least (a
+// bending spring of 0.0885 is no 0.1). With the extremes taken at the division points (every other
+// project), the summaries say so, and only then.
+TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
+{
+    printedextremes::Arithmetic arithmetic;
+    int springs = 0, notes = 0;
+    const std::vector<matrix::Project> projects = matrix::Projects();
+    for (std::size_t n = 0; n < projects.size(); ++n) {
+        const matrix::Project& p = projects[n];
+        SCOPED_TRACE(p.name);
+        matrix::Build(p);
+        g_TateOption.maxMinMode = n % 2 == 0 ? 1 : 0;
+        ASSERT_TRUE(matrix::Calculate());
+        const std::vector<std::string> doc = StressReport(static_cast<int>(n));
+        rec.Clear();
+        const auto trimmed = [](const std::string& cell) {
+            const std::size_t at = cell.find_first_not_of(' ');
+            std::string t = at == std::string::npos ? "" : cell.substr(at);
+            for (const char* head : {"{@BColor=yellow;@Underline=single;", "{@Underline=single;"})
+                if (t.rfind(head, 0) == 0)
+                    t = t.substr(std::string(head).size(), t.size() - std::string(head).size() - 1);
+            return t;
+        };
+        for (int table = 0;; ++table) {
+            const auto rows = Rows(doc, table, true);
+            if (rows.empty())
+                break;
+            if (rows[0].size() == 6 && rows.size() > 1 && rows[1].size() == 6 && rows[1][2] == "Ｋ@_{F}") {
+                for (std::size_t r = 3; r < rows.size(); ++r) {
+                    const int j = std::stoi(rows[r][1]) - 1;
+                    for (int k = 0; k < 3; ++k) {
+                        const double used = g_Tugite.spring[k][j], printed = text::ParseDouble(trimmed(rows[r][2 + k]));
+                        EXPECT_LE(std::fabs(printed - used), 0.005 * std::fabs(used) + 1e-9)
+                            << "joint " << j + 1 << " spring " << k << ": printed " << rows[r][2 + k] << ", used "
+                            << FormatFixed(used, 1, 6);
+                        ++springs;
+                    }
+                }
+                continue;
+            }
+            if (rows[0].size() != 10)
+                continue;
+            // the detail table: item, symbol, unit, then six cases
+            std::map<std::string, std::vector<std::string>> byItem;
+            for (const auto& row : rows)
+                byItem[row[1].substr(0, row[1].rfind("@l"))] = row;
+            const std::pair<const char*, const char*> pairs[] = {
+                {"コンクリート圧縮応力度", "コンクリート許容圧縮応力度"},
+                {"鉄筋引張応力度", "鉄筋の許容引張応力度"},
+                {"平均せん断応力度", "許容平均せん断応力度"}};
+            const char* ratios[] = {" σ@_{c} / σ@_{ca} ＜ 1.00", " σ@_{s} / σ@_{sa} ＜ 1.00", " τ@_{m} / τ@_{ma} ＜ 1.00"};
+            for (int i = 0; i < 3; ++i) {
+                if (!byItem.count(pairs[i].first) || !byItem.count(ratios[i]))
+                    continue;
+                const auto &stress = byItem[pairs[i].first], &allowable = byItem[pairs[i].second], &ratio = byItem[ratios[i]];
+                for (int c = 4; c < 10; ++c) {
+                    const std::string sc = trimmed(stress[c]), ac = trimmed(allowable[c]), rc = trimmed(ratio[c]);
+                    if (sc == "----" || rc == "----" || text::ParseDouble(ac) == 0)
+                        continue;
+                    arithmetic.Check(ratios[i], sc + " / " + ac + " → " + rc, text::ParseDouble(sc) / text::ParseDouble(ac), rc);
+                }
+            }
+        }
+        const bool noted = std::any_of(doc.begin(), doc.end(), [](const std::string& l) {
+            return l.find("分割点の値の最大・最小値です") != std::string::npos;
+        });
+        EXPECT_EQ(noted, g_TateOption.maxMinMode == 0);
+        notes += noted;
+    }
+    int off = 0;
+    for (const auto& [name, counts] : arithmetic.lines) {
+        std::printf("%-36s %6d cells, %5d off\n", name.c_str(), counts.first, counts.second);
+        off += counts.second;
+    }
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(arithmetic.lines.size(), 3u);
+    EXPECT_GT(springs, 100);
+    EXPECT_GT(notes, 0);
 }

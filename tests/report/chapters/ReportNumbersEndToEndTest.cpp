@@ -5,7 +5,6 @@
 // summary and in the point tables; a settling layer never prints 0 days. The ground displacement
 // is recomputed here from the model the engine builds, so a value rounded on its way (in a work
 // file of fewer digits) shows.
-#include "main/app/ExchangeFiles.h"
 #include "main/engine/CalcMain.h"
 #include "main/engine/TateModel.h"
 #include "main/model/Geometry.h"
@@ -16,11 +15,9 @@
 #include "report/chapters/Out_verticalResult.h"
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/TateTestSupport.h"
-#include "tests/report/chapters/ChapterFixture.h"
+#include "tests/report/chapters/HandedProject.h"
 #include "tests/report/chapters/ResultWalk.h"
-#include "tests/support/RecordGuard.h"
 #include "tests/support/ProjectMatrix.h"
-#include "tests/support/TempProgramFolder.h"
 
 
 namespace {
@@ -28,38 +25,15 @@ namespace {
 using UnitKeta::FormatFixed;
 namespace fs = std::filesystem;
 
-class ReportNumbersEndToEnd : public ChapterTest {
+class ReportNumbersEndToEnd : public handed::HandedProjectTest {
 protected:
-    testsupport::RecordGuard guard;
-    testsupport::TempProgramFolder program;
-    testsupport::TempFolder work{"Kd4 work "};
-
     // The consolidation part of the ground chapter and the force section of the longitudinal one,
     // from the calculation through the files.
     std::vector<std::string> Report(int n)
     {
-        for (const auto& entry : fs::directory_iterator(work.Path())) // the previous project's results
-            if (entry.path().filename().string().rfind("TateOut", 0) == 0)
-                fs::remove(entry.path());
-        EXPECT_TRUE(WriteExchangeFiles(work.Path()));
-        EXPECT_GT(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 0);
-        out1::tateState = 1;
-        out1::jibanState = 1;
-        out1::jibanDetail = 1;
-        out1::workFolder = work.Path();
-        out1::Chapters chapters;
+        out1::Chapters chapters = Tate([](Out_vertical::TateSections& s) { s.force = Out_vertical::WriteForceSection; });
         chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
-        chapters.tate = [](clsZVOut& z) {
-            Out_vertical::TateSections sections;
-            sections.force = Out_vertical::WriteForceSection;
-            Out_vertical::WriteTateChapter(z, sections);
-        };
-        EXPECT_TRUE(WriteReport(work.File("Kd4Tmp" + std::to_string(n) + ".out"), work.File(kInputExchangeName),
-                                work.File(kResultExchangeName), chapters));
-        out1::tateState = 0;
-        out1::jibanState = 0;
-        out1::workFolder.clear();
-        return Document();
+        return HandedProjectTest::Report(chapters, "Kd4Tmp" + std::to_string(n) + ".out");
     }
 };
 
@@ -138,13 +112,13 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
         }
 
         std::vector<tatetest::OutSpan> out;
-        resultwalk::Walk walk([&](const std::string& f) { return fs::exists(work.File(f)); }, resultwalk::PlainCells);
+        resultwalk::Walk walk([&](const std::string& f) { return fs::exists(project.work.File(f)); }, resultwalk::PlainCells);
         const std::string& file = walk.file;
         const std::vector<std::vector<std::string>>& table = walk.table;
         for (const std::string& l : doc) {
             const resultwalk::Walk::Step step = walk.Take(l, TextOf(l));
             if (step == resultwalk::Walk::Step::kCase) {
-                out = tatetest::ReadOut(work.File(file), spans);
+                out = tatetest::ReadOut(project.work.File(file), spans);
                 ASSERT_EQ(out.size(), static_cast<std::size_t>(spans)) << file;
                 continue;
             }

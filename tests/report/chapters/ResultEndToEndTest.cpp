@@ -1,20 +1,16 @@
 // A three-span project with joints, piles and camber, computed by the engine and reported: every
 // printed result equals the work file the calculation wrote, at the printed decimals, and the
 // marked values are the true extremes of their spans.
-#include "main/app/ExchangeFiles.h"
 #include "main/engine/CalcMain.h"
-#include "platform/files/Folders.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/Out_verticalResult.h"
 #include "report/chapters/Out_verticalStress.h"
 #include "report/chapters/StaticFigures.h"
 #include "report/core/UnitKeta.h"
 #include "tests/main/engine/TateTestSupport.h"
-#include "tests/report/chapters/ChapterFixture.h"
+#include "tests/report/chapters/HandedProject.h"
 #include "tests/report/chapters/ResultWalk.h"
-#include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
-#include "tests/support/TempProgramFolder.h"
 
 #include <cstdlib>
 
@@ -32,12 +28,7 @@ std::pair<std::string, bool> Unmark(const std::string& cell)
     return {cell, false};
 }
 
-class ResultEndToEnd : public ChapterTest {
-protected:
-    testsupport::RecordGuard guard;
-    testsupport::TempProgramFolder program;
-    testsupport::TempFolder work{"Kd4 work "};
-};
+using ResultEndToEnd = handed::HandedProjectTest;
 
 } // namespace
 
@@ -49,29 +40,19 @@ TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
     g_TateOption.spanMaxDisp = 1;
     g_TateOption.camberOutMode = 0;
     ASSERT_EQ(CalcMain(3), 0);
-    ASSERT_TRUE(WriteExchangeFiles(work.Path()));
-    ASSERT_EQ(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 12);
+    ASSERT_EQ(project.HandOver(), 12);
 
-    out1::tateState = 1;
-    out1::workFolder = work.Path();
-    ASSERT_TRUE(StaticFigures::WriteAll(work.Path()));
-    const fs::path report = work.File("Kd4Tmp.out");
-    out1::Chapters chapters;
-    chapters.tate = [](clsZVOut& z) {
-        Out_vertical::TateSections sections;
-        sections.force = Out_vertical::WriteForceSection;
-        Out_vertical::WriteTateChapter(z, sections);
-    };
-    ASSERT_TRUE(WriteReport(report, work.File(kInputExchangeName), work.File(kResultExchangeName), chapters));
+    ASSERT_TRUE(StaticFigures::WriteAll(project.work.Path()));
+    ASSERT_TRUE(WriteChapters(Tate([](Out_vertical::TateSections& s) { s.force = Out_vertical::WriteForceSection; })));
     const std::vector<std::string> doc = Document();
     EXPECT_EQ(rec.Count(), 0u);
 
     // The work file of each reported case, by its heading or caption.
-    auto rowsOf = [&](const std::string& file) { return tatetest::ReadOut(work.File(file), 3); };
+    auto rowsOf = [&](const std::string& file) { return tatetest::ReadOut(project.work.File(file), 3); };
     std::vector<tatetest::OutSpan> out;
     int spanTables = 0, jointTables = 0, forceTables = 0, marked = 0;
     std::vector<std::string> reported;
-    resultwalk::Walk walk([&](const std::string& f) { return fs::exists(work.File(f)); }, resultwalk::Cells);
+    resultwalk::Walk walk([&](const std::string& f) { return fs::exists(project.work.File(f)); }, resultwalk::Cells);
     const std::string& file = walk.file;
     const std::vector<std::vector<std::string>>& table = walk.table;
     for (const std::string& l : doc) {
@@ -169,7 +150,7 @@ TEST_F(ResultEndToEnd, PrintedResultsEqualTheWorkFiles)
     // Every figure the results placed was written.
     for (const std::string& l : doc) {
         if (l.rfind("@Grap=", 0) == 0) {
-            EXPECT_TRUE(fs::exists(work.File(l.substr(6, l.find(';') - 6)))) << l;
+            EXPECT_TRUE(fs::exists(project.work.File(l.substr(6, l.find(';') - 6)))) << l;
         }
     }
 }
@@ -183,23 +164,15 @@ TEST_F(ResultEndToEnd, APartlyReadResultFileFailsTheRun)
 {
     samples::TateProject(3);
     ASSERT_EQ(CalcMain(3), 0);
-    ASSERT_TRUE(WriteExchangeFiles(work.Path()));
-    ASSERT_EQ(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 12);
-    const std::string whole = testsupport::ReadFileText(work.File("TateOut2N.dat")).value_or("");
+    ASSERT_EQ(project.HandOver(), 12);
+    const std::string whole = testsupport::ReadFileText(project.work.File("TateOut2N.dat")).value_or("");
     ASSERT_GT(whole.size(), 400u);
-    ASSERT_TRUE(testsupport::WriteFile(work.File("TateOut2N.dat"), whole.substr(0, whole.size() / 2)));
+    ASSERT_TRUE(testsupport::WriteFile(project.work.File("TateOut2N.dat"), whole.substr(0, whole.size() / 2)));
 
-    out1::tateState = 1;
-    out1::workFolder = work.Path();
-    out1::Chapters chapters;
-    chapters.tate = [](clsZVOut& z) {
-        Out_vertical::TateSections sections;
-        sections.force = Out_vertical::WriteForceSection;
-        sections.stress = Out_vertical::WriteStressSection;
-        Out_vertical::WriteTateChapter(z, sections);
-    };
-    EXPECT_FALSE(WriteReport(work.File("Kd4Tmp.out"), work.File(kInputExchangeName), work.File(kResultExchangeName),
-                             chapters));
+    EXPECT_FALSE(WriteChapters(Tate([](Out_vertical::TateSections& s) {
+        s.force = Out_vertical::WriteForceSection;
+        s.stress = Out_vertical::WriteStressSection;
+    })));
     ASSERT_EQ(rec.Count(), 1u);
     EXPECT_NE(rec.Messages().front().text.find("計算結果ファイルを最後まで読めません。"), std::string::npos);
     EXPECT_NE(rec.Messages().front().text.find("TateOut2N.dat"), std::string::npos);

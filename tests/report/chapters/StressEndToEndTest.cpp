@@ -129,9 +129,16 @@ TEST_F(StressEndToEnd, PrintedStressesAreTheEnginesCheck)
                                       std::to_string(c.span) + " col " + std::to_string(col);
             EXPECT_EQ(row("有効高")[3 + col], FormatFixed(e.effDepth[k], 5, 0)) << where;
             EXPECT_EQ(row("中立軸")[3 + col], FormatFixed(e.neutralAxis[k], 5, 1)) << where;
-            EXPECT_EQ(row("コンクリート圧縮応力度")[3 + col], FormatFixed(e.sigmaC[k], 5, 1)) << where;
-            EXPECT_EQ(row("鉄筋引張応力度")[3 + col], FormatFixed(e.sigmaS[k], 5, 1)) << where;
-            EXPECT_EQ(row("平均せん断応力度")[3 + col], FormatFixed(e.tau[k], 4, 2)) << where;
+            // A stress with a ratio row: its decimals, or up to two more where the ratio needs them.
+            const auto stress = [&](const std::string& cell, double value, int width, int decimals) {
+                const std::size_t dot = cell.find('.');
+                const int d = dot == std::string::npos ? 0 : static_cast<int>(cell.size() - dot - 1);
+                EXPECT_TRUE(d >= decimals && d <= decimals + 2) << cell;
+                EXPECT_EQ(cell, FormatFixed(value, width, d)) << where;
+            };
+            stress(row("コンクリート圧縮応力度")[3 + col], e.sigmaC[k], 5, 1);
+            stress(row("鉄筋引張応力度")[3 + col], e.sigmaS[k], 5, 1);
+            stress(row("平均せん断応力度")[3 + col], e.tau[k], 4, 2);
             EXPECT_EQ(row("モーメント")[3 + col], FormatFixed(std::fabs(e.moment[k]), 5, 3)) << where;
             EXPECT_EQ(row("軸力")[3 + col], FormatFixed(e.axial[k], 5, 3)) << where;
             const std::string rc = Ratio(e.sigmaC[k], sca);

@@ -108,7 +108,8 @@ TEST_F(Tugite, TablesFormatTheRecordValues)
     EXPECT_EQ(rows[0], (std::vector<std::string>{"2", "継手", "軸方向", "せん断方向", "回転方向", "初期折れ角"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{"2", "番号", "Ｋ@_{F}", "Ｋ@_{S}", "Ｋ@_{M}", " "}));
     EXPECT_EQ(rows[2], (std::vector<std::string>{"0", "", "（tf/m）", "（tf/m）", "(tf･m/rad)", "(°)"}));
-    EXPECT_EQ(rows[3], (std::vector<std::string>{"0", "1", "   12345.7", "       0.0", "      -2.3", " 1.23457"}));
+    // A spring keeps three significant digits at least, as the calculation takes it.
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"0", "1", "   12345.7", "       0.0400", "      -2.25", " 1.23457"}));
     EXPECT_EQ(rows[4].at(5), "12.50000");
 
     SteelBellowsRecord& s = Inp11.steelBellows[2];
@@ -150,11 +151,13 @@ TEST_F(Tugite, LegendsCarryTheUnitsOfTheUnitSystem)
         Out_vertical::WriteDuctileFormula(*zv);
         const auto doc = Document();
         EXPECT_TRUE(Has(doc, si ? "　　Ｋ@_{M}　：回転方向バネ定数 (kN･m/rad)" : "　　Ｋ@_{M}　：回転方向バネ定数 (tf･m/rad)"));
-        EXPECT_TRUE(Has(doc, si ? "　　Ｅ@_{ }　：鋼材のヤング率（kN/m@^{2}）" : "　　Ｅ@_{ }　：鋼材のヤング率（kgf/cm@^{2}）"));
+        // E and E_d by the unit they enter the formulas in (not that of their input in kgf/cm²): 2.1×10^6
+        // kgf/cm² enters as 2.1×10^7 tf/m².
+        EXPECT_TRUE(Has(doc, si ? "　　Ｅ@_{ }　：鋼材のヤング率（kN/m@^{2}）" : "　　Ｅ@_{ }　：鋼材のヤング率（tf/m@^{2}）"));
         EXPECT_TRUE(Has(doc, si ? "　　Ｅ@_{r}@_{ }　     ：ゴム材の変形係数（kN/m@^{2}）"
                                 : "　　Ｅ@_{r}@_{ }　     ：ゴム材の変形係数（tf/m@^{2}）"));
         EXPECT_TRUE(Has(doc, si ? "　　Ｅ@_{d}　：ダクタイル鋳鉄管のヤング率（kN/m@^{2}）"
-                                : "　　Ｅ@_{d}　：ダクタイル鋳鉄管のヤング率（kgf/cm@^{2}）"));
+                                : "　　Ｅ@_{d}　：ダクタイル鋳鉄管のヤング率（tf/m@^{2}）"));
         EXPECT_TRUE(Has(doc, "　　Ｄ@_{ }　：呼び径 (m) "));
     }
     // A span count beyond the tables keeps to the 19 joints the records hold.

@@ -62,6 +62,24 @@ TEST(UnitKetaFormatFixed, RoundsAndFillsBlanksBeforeThePoint)
         EXPECT_EQ(UnitKeta::FormatFixed(c.value, c.width, c.decimals), c.expected) << c.value;
 }
 
+// An operand keeps the digits its value has, within the bounds; a small value keeps its significant
+// digits.
+TEST(UnitKetaFormatFixed, ExactAndSignificantFormsKeepTheValuesDigits)
+{
+    const struct {
+        double value;
+        const char* exact;       // 3 to 4 decimals
+        const char* significant; // 1 decimal, 3 figures
+    } cases[] = {
+        {1048.7 / 1000.0, "1.0487", "1.05"}, {1.2, "1.200", "1.20"},       {0.17825, "0.1783", "0.178"},
+        {21724.83, "21724.830", "21724.8"}, {-0.0123, "-0.0123", "-0.0123"}, {0.0, "0.000", "0.0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnitKeta::FormatExact(c.value, 1, 3, 4), c.exact) << c.value;
+        EXPECT_EQ(UnitKeta::FormatSignificant(c.value, 1, 1, 3), c.significant) << c.value;
+    }
+}
+
 TEST(UnitKetaFormatFixed, WideFormUsesFullWidthCharacters)
 {
     EXPECT_EQ(UnitKeta::FormatFixedWide(-1.5, 3, 1), "　－１．５");
