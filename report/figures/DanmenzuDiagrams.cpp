@@ -168,8 +168,8 @@ struct PendingText {
 };
 
 // A horizontal dimension's text, its line from x1 to x2 (x1 < x2) at y: above its line in the
-// middle, else slid along it, else beyond one of its ends (`outward` first: -1 left, 1 right),
-// else under it.
+// middle, else slid along it, else under it, else beyond one of its ends (`outward` first: -1
+// left, 1 right).
 PendingText DimensionText(std::string text, double height, double gap, double x1, double x2, double y, int outward)
 {
     PendingText t{std::move(text), height, {}, true, {x1, y}, {x2, y}};
@@ -179,10 +179,10 @@ PendingText DimensionText(std::string text, double height, double gap, double x1
         for (const double x : {middle - shift, middle + shift})
             if (x >= x1 && x + w <= x2)
                 t.places.push_back({x, y + gap});
+    t.places.push_back({middle, y - gap - height});
     const double left = x1 - clear - w, right = x2 + clear;
     t.places.push_back({outward < 0 ? left : right, y + gap});
     t.places.push_back({outward < 0 ? right : left, y + gap});
-    t.places.push_back({middle, y - gap - height});
     return t;
 }
 

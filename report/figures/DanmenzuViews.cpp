@@ -496,8 +496,8 @@ void DrawPileSpacings(DxfDrawing& d, const SideView& s, bool crowded)
 }
 
 // The slab thicknesses of each block that first shows its pair of them, at the thickness texts'
-// height: a text longer than its slab is drawn stands beyond the slab's outer face, tied to its
-// dimension.
+// height: a text longer than its slab is drawn stands beyond the slab's outer face, or in the bore
+// where something lies there, tied to its dimension.
 void DrawThicknesses(DxfDrawing& d, const SideView& s)
 {
     const double height = d.TextHeight(), extension = std::fabs(d.DimOffsetB());
@@ -511,8 +511,13 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
         }
         Jijyu::DrawDimension(d, mid, from, mid, to, 1, "", 3);
         const double x = mid + 1 - std::fabs(d.DimSizeB());
-        const double y = outward ? hi + th / 4 + length / 2 : lo - th / 4 - length / 2;
-        d.DrawUprightText(x, y, t, th);
+        const double beyond = outward ? hi + th / 4 + length / 2 : lo - th / 4 - length / 2;
+        const double inside = outward ? lo - th / 4 - length / 2 : hi + th / 4 + length / 2; // in the bore
+        const double m = th / 8;
+        auto clear = [&](double y) {
+            return figure::IsClear(d, {x - th - m, y - length / 2 - m, x + m, y + length / 2 + m});
+        };
+        d.DrawUprightText(x, clear(beyond) || !clear(inside) ? beyond : inside, t, th);
         d.AnchorLastText({mid + 1, from}, {mid + 1, to});
     };
     for (std::size_t k = 1; k <= s.n(); ++k) {
