@@ -147,6 +147,8 @@ void WriteDrawings(clsZVOut& zv)
                 for (int part = 1; part <= parts; ++part) {
                     if (part > 1 && part % 3 == 1)
                         zv.NewPage();
+                    else if (part > 1)
+                        zv.LineSpaces(1); // a line between the parts of a page
                     zv.WriteGrap(draw(part), {}, {}, 5, 65, 160);
                 }
             };

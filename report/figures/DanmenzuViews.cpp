@@ -563,6 +563,21 @@ void DrawLengthRows(DxfDrawing& d, const SideView& s, bool crowded, std::vector<
     figure::DrawTextRowBelow(d, s.nameAt, s.names, 10, figure::LabelRoom::alternate);
 }
 
+// Part `part` of a view (1 where out of range): its file, stem + ".dxf" for the first, stem +
+// part + ".dxf" for the others, and its spans.
+struct ViewPart {
+    std::string name;
+    int firstSpan, lastSpan;
+};
+
+ViewPart PartOf(const std::string& stem, int part, double height, double width)
+{
+    const std::vector<std::pair<int, int>> parts = ViewParts(height, width);
+    part = std::clamp(part, 1, std::max<int>(1, static_cast<int>(parts.size())));
+    const auto [first, last] = parts.empty() ? std::pair{1, 0} : parts[static_cast<std::size_t>(part - 1)];
+    return {part == 1 ? stem + ".dxf" : stem + std::to_string(part) + ".dxf", first, last};
+}
+
 } // namespace
 
 int SokumenzuParts(double height, double width) { return static_cast<int>(ViewParts(height, width).size()); }
@@ -574,12 +589,9 @@ std::string DrawSokumenzu(clsZVOut& report, double height, double width)
 
 std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, double width)
 {
-    const std::vector<std::pair<int, int>> parts = ViewParts(height, width);
-    part = std::clamp(part, 1, std::max<int>(1, static_cast<int>(parts.size())));
-    const std::string name = part == 1 ? "Sokumenzu.dxf" : "Sokumenzu" + std::to_string(part) + ".dxf";
+    const auto [name, firstSpan, lastSpan] = PartOf("Sokumenzu", part, height, width);
     auto drawing = NewViewDrawing(height, width);
     DxfDrawing& d = *drawing;
-    const auto [firstSpan, lastSpan] = parts.empty() ? std::pair{1, 0} : parts[static_cast<std::size_t>(part - 1)];
     const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width);
     const std::size_t n = s.n();
 
@@ -745,12 +757,9 @@ std::string DrawHeimenzu(clsZVOut& report, double height, double width)
 
 std::string DrawHeimenzuPart(clsZVOut& /*report*/, int part, double height, double width)
 {
-    const std::vector<std::pair<int, int>> parts = ViewParts(height, width);
-    part = std::clamp(part, 1, std::max<int>(1, static_cast<int>(parts.size())));
-    const std::string name = part == 1 ? "Heimenzu.dxf" : "Heimenzu" + std::to_string(part) + ".dxf";
+    const auto [name, firstSpan, lastSpan] = PartOf("Heimenzu", part, height, width);
     auto drawing = NewViewDrawing(height, width);
     DxfDrawing& d = *drawing;
-    const auto [firstSpan, lastSpan] = parts.empty() ? std::pair{1, 0} : parts[static_cast<std::size_t>(part - 1)];
     const PlanView p = LayOutPlanView(firstSpan, lastSpan, height, width);
     const std::vector<ViewBlock>& v = p.v;
     const std::size_t n = p.n();
