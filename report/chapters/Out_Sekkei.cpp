@@ -134,24 +134,44 @@ void WriteConstants(clsZVOut& zv)
 void WriteDrawings(clsZVOut& zv)
 {
     const bool outline = Inp05.spanCount > 0;
+    const int parts = outline ? Danmenzu::SokumenzuParts(65, 160) : 1;
     if (outline) {
         zv.NewPage();
         zv.LineSpaces(1);
         Title(zv, "樋門概略図", 2);
         Line(zv, "側面図 (mm)", 3);
-        zv.WriteGrap(Danmenzu::DrawSokumenzu(zv, 65, 160), 12, 5, {}, 65, 160);
-        zv.LineSpaces(17);
-        Line(zv, "平面図 (mm)", 3);
-        zv.WriteGrap(Danmenzu::DrawHeimenzu(zv, 65, 160), 75, 5, {}, 65, 160);
-        zv.LineSpaces(12);
+        if (parts > 1) {
+            // A culvert whose views are split along its length: each view's parts in the text's
+            // flow, three a page, the plan view and the levee each from a page of their own.
+            auto writeParts = [&](auto draw) {
+                for (int part = 1; part <= parts; ++part) {
+                    if (part > 1 && part % 3 == 1)
+                        zv.NewPage();
+                    else if (part > 1)
+                        zv.LineSpaces(1); // a line between the parts of a page
+                    zv.WriteGrap(draw(part), {}, {}, 5, 65, 160);
+                }
+            };
+            writeParts([&](int part) { return Danmenzu::DrawSokumenzuPart(zv, part, 65, 160); });
+            zv.NewPage();
+            zv.LineSpaces(1);
+            Line(zv, "平面図 (mm)", 3);
+            writeParts([&](int part) { return Danmenzu::DrawHeimenzuPart(zv, part, 65, 160); });
+        } else {
+            zv.WriteGrap(Danmenzu::DrawSokumenzu(zv, 65, 160), 12, 5, {}, 65, 160);
+            zv.LineSpaces(17);
+            Line(zv, "平面図 (mm)", 3);
+            zv.WriteGrap(Danmenzu::DrawHeimenzu(zv, 65, 160), 75, 5, {}, 65, 160);
+            zv.LineSpaces(12);
+        }
     }
     if (Inp02.layerCount > 0 && Inp06.layerCount > 0) {
-        if (!outline)
+        if (!outline || parts > 1)
             zv.NewPage();
         zv.LineSpaces(1);
         Title(zv, "堤体形状", 2);
         Line(zv, "Ｌ：(m)　γ：" + out1::unitWeight + " Ｅ：" + out1::unitPressure, 3);
-        zv.WriteGrap(Danmenzu::DrawTeitai(zv, 110, 170), outline ? 150 : 20, 0, {}, 110, 170);
+        zv.WriteGrap(Danmenzu::DrawTeitai(zv, 110, 170), !outline || parts > 1 ? 20 : 150, 0, {}, 110, 170);
     }
 }
 

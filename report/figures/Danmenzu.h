@@ -49,10 +49,21 @@ bool IsClosedBlock(int span, int block);
 double GetSpanStart(int span);
 
 // Side view of the culvert body, length and height each fitted to the sheet: "Sokumenzu.dxf".
-// The report writer is not used.
+// The report writer is not used. Where its values and names do not all fit legibly on one sheet,
+// the view is split along the culvert into parts of whole spans, each on a sheet of its own with
+// its own values: this draws the first.
 std::string DrawSokumenzu(clsZVOut& report, double height, double width);
-// Plan view of the culvert body: "Heimenzu.dxf".
+// The number of parts of the side view on sheets of height x width (1 where the whole fits).
+// The plan view is split into the same parts.
+int SokumenzuParts(double height, double width);
+// Part `part` (1 to SokumenzuParts) of the side view: "Sokumenzu.dxf", then "Sokumenzu2.dxf" ….
+// Its length dimension gives the part's length.
+std::string DrawSokumenzuPart(clsZVOut& report, int part, double height, double width);
+// Plan view of the culvert body: "Heimenzu.dxf", the first of its parts, which are those of the
+// side view.
 std::string DrawHeimenzu(clsZVOut& report, double height, double width);
+// Part `part` (1 to SokumenzuParts) of the plan view: "Heimenzu.dxf", then "Heimenzu2.dxf" ….
+std::string DrawHeimenzuPart(clsZVOut& report, int part, double height, double width);
 
 // The ground at the culvert: embankment, soil column with its descriptions, groundwater and the
 // culvert on a metre grid: "Teitai.dxf".

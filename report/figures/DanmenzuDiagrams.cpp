@@ -155,6 +155,57 @@ void DrawMarker(DxfDrawing& d, double x, double y, int style)
     }
 }
 
+namespace {
+
+// A text set once the figure's lines are drawn, at the first of its places (lower-left corners)
+// where no line and no text lies; tied to its dimension line from `from` to `to` where it has one.
+struct PendingText {
+    std::string text;
+    double height;
+    std::vector<DxfPoint> places;
+    bool tied = false;
+    DxfPoint from{}, to{};
+};
+
+// A horizontal dimension's text, its line from x1 to x2 (x1 < x2) at y: above its line in the
+// middle, else slid along it, else under it, else beyond one of its ends (`outward` first: -1
+// left, 1 right).
+PendingText DimensionText(std::string text, double height, double gap, double x1, double x2, double y, int outward)
+{
+    PendingText t{std::move(text), height, {}, true, {x1, y}, {x2, y}};
+    const double w = DxfTextWidth(t.text, height), middle = (x1 + x2 - w) / 2, clear = height / 4;
+    t.places.push_back({middle, y + gap});
+    for (double shift = w / 8; shift <= (x2 - x1) / 2; shift += w / 8)
+        for (const double x : {middle - shift, middle + shift})
+            if (x >= x1 && x + w <= x2)
+                t.places.push_back({x, y + gap});
+    t.places.push_back({middle, y - gap - height});
+    const double left = x1 - clear - w, right = x2 + clear;
+    t.places.push_back({outward < 0 ? left : right, y + gap});
+    t.places.push_back({outward < 0 ? right : left, y + gap});
+    return t;
+}
+
+void PlaceTexts(DxfDrawing& d, const std::vector<PendingText>& texts, double width)
+{
+    const double gap = std::fabs(d.DimSizeB());
+    for (const PendingText& t : texts) {
+        const double w = DxfTextWidth(t.text, t.height), clear = std::min(t.height / 4, gap * 0.9);
+        DxfPoint at = t.places.front();
+        for (const DxfPoint p : t.places)
+            if (p.x >= 0 && p.x + w <= width &&
+                figure::IsClear(d, {p.x - clear, p.y - clear, p.x + w + clear, p.y + t.height + clear})) {
+                at = p;
+                break;
+            }
+        d.DrawText(at.x, at.y, t.text, t.height);
+        if (t.tied)
+            d.AnchorLastText(t.from, t.to);
+    }
+}
+
+} // namespace
+
 std::string DrawSokujiLoad(clsZVOut& /*report*/, int page, double height, double width)
 {
     const std::string name = "SokujiLoad" + std::to_string(page) + ".dxf";
@@ -172,6 +223,9 @@ std::string DrawSokujiLoad(clsZVOut& /*report*/, int page, double height, double
     // width's line stands far enough above the halves' texts that each of those is nearer its own.
     const double dimHeight = std::max(1.2, figure::LeastTextHeight(d));
     const double whole = 1 + std::fabs(d.DimSizeB()) + dimHeight + 1;
+    // The intensities and the dimensions' texts are set once every row is drawn, each where nothing
+    // lies.
+    std::vector<PendingText> texts;
     for (int i = std::max(first, 1); i <= last; ++i) {
         d.TextHeight(Jijyu::textHeight);
         // A name long enough to reach the line of the load before's centre (1.4 below this row's
@@ -183,24 +237,37 @@ std::string DrawSokujiLoad(clsZVOut& /*report*/, int page, double height, double
         const double start = Inp04.loadStart[i], end = Inp04.loadEnd[i];
         const double XA = p.ox + start * p.s, XB = p.ox + end * p.s;
         const double YT = R - 7, YB = R - 10;
-        Text(d, XB, (YT + YB) * 0.5, "　" + UnitKeta::FormatFixedWide(Inp04.loadIntensity[i], 1, 3), 3, 4);
+        const double lo = std::min(XA, XB), hi = std::max(XA, XB);
+        // The intensity right of the load, else left of it, else under its right end.
+        const std::string intensity = "　" + UnitKeta::FormatFixedWide(Inp04.loadIntensity[i], 1, 3);
+        const double iw = DxfTextWidth(intensity, d.TextHeight()), ih = d.TextHeight(), mid = (YT + YB) * 0.5;
+        texts.push_back({intensity, ih, {{hi + ih / 3, mid - ih / 2}, {lo - ih / 3 - iw, mid - ih / 2},
+                                         {hi - iw, YB - std::fabs(d.DimSizeB()) - ih}}});
         d.TextHeight(dimHeight);
         DrawLoadArrows(d, XA, YB, XA, YT, XB, YB, XB, YT);
         const double w = std::fabs(end - start);
         const double XM = (XA + XB) * 0.5;
-        Jijyu::DrawDimension(d, XA, YT, XB, YT, whole, dispDanmen::FormatMm(w, 0), 1);
-        Jijyu::DrawDimension(d, XA, YT, XM, YT, 1, dispDanmen::FormatMm(w * 0.5, 0), 1);
-        Jijyu::DrawDimension(d, XM, YT, XB, YT, 1, dispDanmen::FormatMm(w * 0.5, 0), 1);
+        Jijyu::DrawDimension(d, XA, YT, XB, YT, whole, "", 1);
+        Jijyu::DrawDimension(d, XA, YT, XM, YT, 1, "", 1);
+        Jijyu::DrawDimension(d, XM, YT, XB, YT, 1, "", 1);
+        const double gap = std::fabs(d.DimSizeB());
+        texts.push_back(DimensionText(dispDanmen::FormatMm(w, 0), dimHeight, gap, lo, hi, YT + whole, 1));
+        texts.push_back(DimensionText(dispDanmen::FormatMm(w * 0.5, 0), dimHeight, gap, lo, XM, YT + 1, -1));
+        texts.push_back(DimensionText(dispDanmen::FormatMm(w * 0.5, 0), dimHeight, gap, XM, hi, YT + 1, 1));
         if (std::fabs(start + end) > 1e-6) {
             const double c = (start + end) * 0.5;
             const double XC = p.ox + c * p.s;
             d.SetLineType(7);
             d.DrawLine(XC, YT + 1, XC, YB - 1);
             d.SetLineType(0);
-            Jijyu::DrawDimension(d, p.ox, YB, XC, YB, 1.4, dispDanmen::FormatMm(std::fabs(c), 0), 2);
+            Jijyu::DrawDimension(d, p.ox, YB, XC, YB, 1.4, "", 2);
+            texts.push_back(DimensionText(dispDanmen::FormatMm(std::fabs(c), 0), dimHeight, gap, std::min(p.ox, XC),
+                                          std::max(p.ox, XC), YB - 1.4, XC < p.ox ? 1 : -1));
         }
         R = R - 10;
     }
+    PlaceTexts(d, texts, width);
+    d.TextHeight(Jijyu::textHeight);
     d.DimOffsetA(Jijyu::dimOffsetA);
     d.DimOffsetB(Jijyu::dimOffsetB);
 

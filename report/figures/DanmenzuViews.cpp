@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Danmenzu {
@@ -31,10 +32,10 @@ struct ViewBlock {
     bool marked = true;
 };
 
-std::vector<ViewBlock> Blocks()
+std::vector<ViewBlock> Blocks(int firstSpan = 1, int lastSpan = rpt::kSpans)
 {
     std::vector<ViewBlock> blocks(1);
-    for (int i = 1; i <= std::clamp(Inp05.spanCount, 0, rpt::kSpans); ++i) {
+    for (int i = std::max(firstSpan, 1); i <= std::min(std::clamp(Inp05.spanCount, 0, rpt::kSpans), lastSpan); ++i) {
         for (int j = 1; j <= std::clamp(Inp05.blockCount[i], 0, rpt::kBlocks); ++j) {
             ViewBlock b;
             b.span = i;
@@ -95,13 +96,18 @@ void DrawOutline(DxfDrawing& d, const std::vector<ViewBlock>& v, double xEnd)
     }
 }
 
+void SetUpView(DxfDrawing& drawing, double height, double width)
+{
+    figure::CopySettings(drawing);
+    drawing.SetExtent(0, 0);
+    drawing.SetExtent(width, height);
+    drawing.PrintBox(width, height);
+}
+
 std::unique_ptr<DxfDrawing> NewViewDrawing(double height, double width)
 {
     auto drawing = dxf::NewDrawing();
-    figure::CopySettings(*drawing);
-    drawing->SetExtent(0, 0);
-    drawing->SetExtent(width, height);
-    drawing->PrintBox(width, height);
+    SetUpView(*drawing, height, width);
     return drawing;
 }
 
@@ -126,120 +132,134 @@ double GetSpanStart(int span)
     return sum;
 }
 
-std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
-{
-    constexpr int kMaxPileRows = 8;
-    const std::string name = "Sokumenzu.dxf";
-    auto drawing = NewViewDrawing(height, width);
-    DxfDrawing& d = *drawing;
+namespace {
 
-    double h = Inp05.innerHeight, w = 0;
-    if (Inp01.culvertType > 2) {
-        h = Inp05.outerDiameter;
-        w = (Inp05.outerDiameter - Inp05.innerDiameter) * 0.5;
+constexpr int kMaxPileRows = 8;
+
+// A row of dimensions along the culvert, from x1 to x2 each, with its texts.
+struct DimRow {
+    std::vector<double> x1, x2;
+    std::vector<std::string> texts;
+    void Add(double from, double to, std::string text)
+    {
+        x1.push_back(from);
+        x2.push_back(to);
+        texts.push_back(std::move(text));
     }
-    std::vector<ViewBlock> v = Blocks();
-    const std::size_t n = v.size() - 1;
-    double maxTop = 0, maxBottom = 0, total = 0;
-    for (std::size_t k = 1; k <= n; ++k) {
-        const SectionPageRecord& p1 = figure::SectionPage(v[k].section, 1);
-        const SectionPageRecord& p2 = figure::SectionPage(v[k].section, 2);
-        switch (p1.typeCode) {
-        case 1:
-        case 2:
-        case 4:
-            v[k].a = p1.topSlab;
-            v[k].b = p2.bottomSlab;
-            break;
-        case 3:
-            v[k].a = w;
-            v[k].b = CalcCommon::GetMax(p2.bottomSlab, w);
-            break;
-        case 5:
-        case 6:
-            v[k].a = p1.wallHeight - h - p2.bottomSlab;
-            v[k].b = CalcCommon::GetMax(p2.bottomSlab, w);
-            break;
-        default:
-            break;
-        }
-        maxTop = CalcCommon::GetMax(maxTop, v[k].a);
-        maxBottom = CalcCommon::GetMax(maxBottom, v[k].b);
-        total += v[k].length;
+    figure::LabelFit Fit(const DxfDrawing& d, figure::LabelRoom room) const
+    {
+        return figure::FitDimensionRow(d, x1, x2, texts, room);
     }
-    const double sx = UnitKeta::SafeDivide(width - 20 - 20, total);
-    // The piles along the culvert, however they were entered.
-    std::vector<double> pilePositions;
+};
+
+// One part of the side view, whole spans of the culvert (all of them where it fits), laid out on
+// its sheet before anything is drawn: how its rows of texts fit is known before it is chosen.
+struct SideView {
+    bool whole = true;
+    std::vector<ViewBlock> v; // index 0 unused
+    double h = 0;             // inner height (pipes: the outer diameter)
+    double start = 0, total = 0; // metres from the culvert's left end; the part's length
+    double sx = 0, sy = 0, base = 25, yFloor = 0, yCeil = 0, xEnd = 0;
+    std::vector<double> piles; // x of the piles of the part
+    DimRow spacings;           // pile spacings, from the left end or the pile before
+    figure::LabelFit spacingFit{0};
+    int pileRows = 1;
+    double pileRowPitch = 0;
+    DimRow blocks, spans;
+    std::vector<double> emptySpans; // where a span without blocks stands
+    std::vector<double> nameAt;
+    std::vector<std::pair<double, double>> nameSpan; // the span each name stands under
+    std::vector<std::string> names;
+    figure::LabelFit blockFit{0}, spanFit{0}, nameFit{0};
+    double thickness = 0;      // height of the slab thickness texts; 0 where they do not fit
+    bool extensionsLast = false; // a text reaches across an extension line of the rows
+
+    std::size_t n() const { return v.size() - 1; }
+    double X(std::size_t k) const { return k <= n() ? v[k].X : xEnd; }
+    // Texts too wide for their blocks or spacings stand across the ends of their neighbours: the
+    // extension lines of the rows, down through the pile row, are then drawn last, past every text.
+    bool Crowded(const DxfDrawing& d) const
+    {
+        auto crowded = [&](const figure::LabelFit& f) {
+            return f.alternate || f.every > 1 || f.height < d.TextHeight();
+        };
+        return crowded(blockFit) || crowded(spacingFit) || pileRows > 1 || extensionsLast;
+    }
+    // Every value and name stands whole, legible and apart.
+    bool Legible() const
+    {
+        return blockFit.every == 1 && spanFit.every == 1 && !spanFit.alternate && nameFit.every == 1 &&
+               (spacingFit.every == 1 || pileRows > 1) && thickness > 0;
+    }
+};
+
+// The piles of the part and their spacings, each spacing in the part of the pile it ends at (from
+// the part's left end where the pile before stands in a part before). Where they do not all fit
+// (many short spacings), each run of equal spacings is one dimension, "n@spacing=length", from its
+// first pile to its last; where they still thin out (short ones that all differ), they stand on
+// rows of dimensions stacked under the culvert, each text over its own dimension line, as few rows
+// as keep the texts of a row apart at a legible height: the culvert gives up the height they take.
+void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool first, bool last)
+{
+    std::vector<double> positions;
     for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p)
-        pilePositions.push_back(GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p]);
-    std::stable_sort(pilePositions.begin(), pilePositions.end(), [](double a, double b) {
+        positions.push_back(GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p]);
+    std::stable_sort(positions.begin(), positions.end(), [](double a, double b) {
         return a < b || (!std::isnan(a) && std::isnan(b)); // a damaged position last
     });
-    // The pile spacings are a row of their own, fitted as the block row is. Where they do not all
-    // fit (many short spacings), each run of equal spacings is one dimension, "n@spacing=length",
-    // from its first pile to its last, so that every spacing is printed in its order.
-    struct Spacing {
-        double x1, x2;
-        std::string text;
-    };
+    const double lo = first ? -std::numeric_limits<double>::infinity() : s.start;
+    const double hi = last ? std::numeric_limits<double>::infinity() : s.start + s.total;
+    auto xOf = [&](double pos) { return 20 + (pos - s.start) * s.sx; };
+    for (const double pos : positions)
+        if (s.whole || (pos >= lo && pos <= hi))
+            s.piles.push_back(xOf(pos));
     auto spacingsOf = [&](bool runs) {
-        std::vector<Spacing> out;
-        double from = 20, fromPos = 0;
-        std::string last;
+        DimRow out;
+        double fromPos = 0;
+        std::string previous;
         int count = 0;
-        double runFrom = 0, runFromPos = 0;
-        for (const double pos : pilePositions) {
+        double runFromPos = 0;
+        for (const double pos : positions) {
             if (!(pos - fromPos > 0))
                 continue;
-            const std::string t = dispDanmen::FormatMm(text::Difference(pos, fromPos), 0);
-            const double x = 20 + pos * sx;
-            if (runs && count > 0 && t == last) {
-                ++count;
-                out.back() = {runFrom, x,
-                              std::to_string(count) + "@" + t + "=" +
-                                  dispDanmen::FormatMm(text::Difference(pos, runFromPos), 0)};
-            } else {
-                out.push_back({from, x, t});
-                count = 1;
-                runFrom = from;
-                runFromPos = fromPos;
-                last = t;
+            const double from = std::max(20.0, xOf(fromPos)), x = xOf(pos);
+            if (!(pos > lo && pos <= hi)) {
+                fromPos = pos;
+                count = 0;
+                continue;
             }
-            from = x;
+            const std::string t = dispDanmen::FormatMm(text::Difference(pos, fromPos), 0);
+            if (runs && count > 0 && t == previous) {
+                ++count;
+                out.x2.back() = x;
+                out.texts.back() = std::to_string(count) + "@" + t + "=" +
+                                   dispDanmen::FormatMm(text::Difference(pos, runFromPos), 0);
+            } else {
+                out.Add(from, x, t);
+                count = 1;
+                runFromPos = fromPos;
+                previous = t;
+            }
             fromPos = pos;
         }
         return out;
     };
-    auto fitOf = [&](const std::vector<Spacing>& row) {
-        std::vector<double> x1, x2;
-        std::vector<std::string> texts;
-        for (const Spacing& r : row) {
-            x1.push_back(r.x1);
-            x2.push_back(r.x2);
-            texts.push_back(r.text);
-        }
-        return figure::FitDimensionRow(d, x1, x2, texts, figure::LabelRoom::alternate);
-    };
-    std::vector<Spacing> spacings = spacingsOf(false);
-    figure::LabelFit spacingFit = fitOf(spacings);
-    if (spacingFit.every > 1) {
-        std::vector<Spacing> runs = spacingsOf(true);
-        const figure::LabelFit runFit = fitOf(runs);
-        if (runFit.every < spacingFit.every) {
-            spacings = std::move(runs);
-            spacingFit = runFit;
+    s.spacings = spacingsOf(false);
+    s.spacingFit = s.spacings.Fit(d, figure::LabelRoom::alternate);
+    if (s.spacingFit.every > 1) {
+        DimRow runs = spacingsOf(true);
+        const figure::LabelFit runFit = runs.Fit(d, figure::LabelRoom::alternate);
+        if (runFit.every < s.spacingFit.every) {
+            s.spacings = std::move(runs);
+            s.spacingFit = runFit;
         }
     }
-    // Where the spacings still thin out (short ones that all differ), they stand on rows of
-    // dimensions stacked under the culvert, each text over its own dimension line, as few rows as
-    // keep the texts of a row apart at a legible height: the culvert gives up the height they take.
-    int pileRows = 1;
-    double pileRowPitch = 0;
+    const DimRow& r = s.spacings;
     auto staggeredFit = [&](int rows, double th) { // each text clear of the next on its row
-        for (std::size_t i = 0; i + rows < spacings.size(); ++i) {
-            const Spacing &a = spacings[i], &b = spacings[i + rows];
-            const double aRight = (a.x1 + a.x2) / 2 + DxfTextWidth(a.text, th) / 2;
-            const double bLeft = (b.x1 + b.x2) / 2 - DxfTextWidth(b.text, th) / 2;
+        for (std::size_t i = 0; i + static_cast<std::size_t>(rows) < r.texts.size(); ++i) {
+            const std::size_t j = i + static_cast<std::size_t>(rows);
+            const double aRight = (r.x1[i] + r.x2[i]) / 2 + DxfTextWidth(r.texts[i], th) / 2;
+            const double bLeft = (r.x1[j] + r.x2[j]) / 2 - DxfTextWidth(r.texts[j], th) / 2;
             if (bLeft - aRight < figure::kDimensionTextGap * th)
                 return false;
         }
@@ -248,161 +268,351 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     // A row's texts stand nearer their own line than the row's above them; the rows take at most
     // half the culvert's height.
     auto pitch = [&](double th) { return th + 2 * std::fabs(d.DimSizeB()) + th / 3; };
-    if (spacingFit.every > 1)
-        for (int rows = 2; rows <= kMaxPileRows && pileRows == 1; ++rows)
+    if (s.spacingFit.every > 1)
+        for (int rows = 2; rows <= kMaxPileRows && s.pileRows == 1; ++rows)
             for (const double th : figure::HeightsDownToFloor(d, d.TextHeight()))
                 if ((rows - 1) * pitch(th) <= (height - 10 - 25) / 2 && staggeredFit(rows, th)) {
-                    pileRows = rows;
-                    spacingFit = {th};
-                    pileRowPitch = pitch(th);
+                    s.pileRows = rows;
+                    s.spacingFit = {th};
+                    s.pileRowPitch = pitch(th);
                     break;
                 }
-    // The bottom of the culvert's band: the pile rows under it, then the block and span rows.
-    const double base = 25 + (pileRows - 1) * pileRowPitch;
-    const double sy = UnitKeta::SafeDivide(height - 10 - base, maxTop + h + maxBottom);
-    const double yFloor = base + maxBottom * sy;
-    const double yCeil = base + (maxBottom + h) * sy;
-    const double xEnd = width - 20;
-    double before = 0;
-    for (std::size_t k = 1; k <= n; ++k) {
-        v[k].X = 20 + before * sx;
-        v[k].yTop = yCeil + v[k].a * sy;
-        v[k].yBot = yFloor - v[k].b * sy;
-        before += v[k].length;
-    }
-    auto X = [&](std::size_t k) { return k <= n ? v[k].X : xEnd; };
+}
 
-    // Ceiling and floor, where the section's haunches were computed.
-    for (std::size_t k = 1; k <= n; ++k) {
-        const SectionPageRecord& p1 = figure::SectionPage(v[k].section, 1);
-        const SectionPageRecord& p2 = figure::SectionPage(v[k].section, 2);
-        if (p2.autoCalc && p1.typeCode <= 4)
-            d.DrawLine(X(k), yCeil, X(k + 1), yCeil);
-        if (p2.autoCalc)
-            d.DrawLine(X(k), yFloor, X(k + 1), yFloor);
+// The block and span rows and the span names under them.
+void LayOutLengthRows(SideView& s, const DxfDrawing& d, int firstSpan, int lastSpan)
+{
+    std::size_t k = 1;
+    for (int i = firstSpan; i <= lastSpan; ++i) {
+        const std::size_t first = k;
+        double spanLength = 0;
+        for (; k <= s.n() && s.v[k].span == i; ++k) {
+            s.blocks.Add(s.X(k), s.X(k + 1), dispDanmen::FormatMm(s.v[k].length, 0));
+            spanLength += s.v[k].length;
+        }
+        if (k > first)
+            s.spans.Add(s.X(first), s.X(k), dispDanmen::FormatMm(spanLength, 0));
+        else
+            s.emptySpans.push_back(s.X(first));
+        s.nameAt.push_back((s.X(first) + s.X(k)) * 0.5);
+        s.nameSpan.push_back({s.X(first), s.X(k)});
+        s.names.push_back(figure::TrimRight(Inp05.spanName[i]));
     }
-    DrawOutline(d, v, xEnd);
-    MarkFirstOfEach(v, [](const ViewBlock& a, const ViewBlock& b) {
+    s.blockFit = s.blocks.Fit(d, figure::LabelRoom::alternate);
+    s.spanFit = s.spans.Fit(d, figure::LabelRoom::thin);
+    std::vector<figure::Label> labels;
+    for (std::size_t i = 0; i < s.names.size(); ++i)
+        labels.push_back(figure::CentredLabel(s.nameAt[i], s.names[i]));
+    s.nameFit = figure::FitLabels(labels, d.TextHeight(), figure::kDimensionTextGap, figure::LabelRoom::alternate,
+                                  figure::LeastTextHeight(d));
+}
+
+// A thickness text stands left of its dimension line (1 right of the block's middle), inside its
+// block; the extension lines stop short of the block's end.
+double ThicknessRoomNeeded(double th) { return std::max({th * 1.25 - 0.7, 0.7 + th / 4, 1.5}); }
+
+// The height of the thickness texts: the largest legible one at which every dimensioned block
+// holds its texts between its ends; 0 where none does.
+double ThicknessHeight(const SideView& s, const DxfDrawing& d)
+{
+    for (const double th : figure::HeightsDownToFloor(d, d.TextHeight())) {
+        bool fits = true;
+        for (std::size_t k = 1; k <= s.n() && fits; ++k)
+            fits = !s.v[k].marked || (s.X(k + 1) - s.X(k)) / 2 >= ThicknessRoomNeeded(th);
+        if (fits)
+            return th;
+    }
+    return 0;
+}
+
+bool SpacingTextAt(const SideView& s, std::size_t i, double th, double& at);
+
+// Part of the side view from span firstSpan to lastSpan on a sheet of height x width.
+SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double height, double width)
+{
+    SideView s;
+    const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
+    s.whole = firstSpan <= 1 && lastSpan >= spans;
+    s.h = Inp05.innerHeight;
+    double w = 0;
+    if (Inp01.culvertType > 2) {
+        s.h = Inp05.outerDiameter;
+        w = (Inp05.outerDiameter - Inp05.innerDiameter) * 0.5;
+    }
+    s.v = Blocks(firstSpan, lastSpan);
+    double maxTop = 0, maxBottom = 0;
+    for (std::size_t k = 1; k <= s.n(); ++k) {
+        ViewBlock& b = s.v[k];
+        const SectionPageRecord& p1 = figure::SectionPage(b.section, 1);
+        const SectionPageRecord& p2 = figure::SectionPage(b.section, 2);
+        switch (p1.typeCode) {
+        case 1:
+        case 2:
+        case 4:
+            b.a = p1.topSlab;
+            b.b = p2.bottomSlab;
+            break;
+        case 3:
+            b.a = w;
+            b.b = CalcCommon::GetMax(p2.bottomSlab, w);
+            break;
+        case 5:
+        case 6:
+            b.a = p1.wallHeight - s.h - p2.bottomSlab;
+            b.b = CalcCommon::GetMax(p2.bottomSlab, w);
+            break;
+        default:
+            break;
+        }
+        maxTop = CalcCommon::GetMax(maxTop, b.a);
+        maxBottom = CalcCommon::GetMax(maxBottom, b.b);
+        s.total += b.length;
+    }
+    s.start = GetSpanStart(firstSpan);
+    s.sx = UnitKeta::SafeDivide(width - 20 - 20, s.total);
+    LayOutPileSpacings(s, d, height, firstSpan <= 1, lastSpan >= spans);
+    // The bottom of the culvert's band: the pile rows under it, then the block and span rows.
+    s.base = 25 + (s.pileRows - 1) * s.pileRowPitch;
+    s.sy = UnitKeta::SafeDivide(height - 10 - s.base, maxTop + s.h + maxBottom);
+    s.yFloor = s.base + maxBottom * s.sy;
+    s.yCeil = s.base + (maxBottom + s.h) * s.sy;
+    s.xEnd = width - 20;
+    double before = 0;
+    for (std::size_t k = 1; k <= s.n(); ++k) {
+        s.v[k].X = 20 + before * s.sx;
+        s.v[k].yTop = s.yCeil + s.v[k].a * s.sy;
+        s.v[k].yBot = s.yFloor - s.v[k].b * s.sy;
+        before += s.v[k].length;
+    }
+    MarkFirstOfEach(s.v, [](const ViewBlock& a, const ViewBlock& b) {
         return IsNearEqual(a.a, b.a) && IsNearEqual(a.b, b.b);
     });
-
-    // The texts of the block and span rows stay readable however many blocks there are: a block
-    // text may take the room below its line (above the span texts); the span names stand below
-    // the span line, so span texts only shrink or thin out.
-    std::vector<double> blockStart, blockEnd, spanStart, spanEnd;
-    std::vector<std::string> blockTexts, spanTexts;
-    double running = 0;
-    for (std::size_t b = 1; b <= n; ++b) {
-        blockStart.push_back(X(b));
-        blockEnd.push_back(X(b + 1));
-        blockTexts.push_back(dispDanmen::FormatMm(v[b].length, 0));
-        if (b == 1 || v[b].span != v[b - 1].span) {
-            spanStart.push_back(X(b));
-            running = 0;
-        }
-        running += v[b].length;
-        if (b == n || v[b + 1].span != v[b].span) {
-            spanEnd.push_back(X(b + 1));
-            spanTexts.push_back(dispDanmen::FormatMm(running, 0));
-        }
+    LayOutLengthRows(s, d, firstSpan, std::min(lastSpan, spans));
+    s.thickness = ThicknessHeight(s, d);
+    // A span name of the first row wider than its span reaches across the span row's extension
+    // lines; a spacing text with no place clear of the block row's: those lines are drawn last.
+    for (std::size_t i = 0; i < s.names.size(); ++i) {
+        const double half = DxfTextWidth(s.names[i], s.nameFit.height) / 2 + s.nameFit.height / 4;
+        const auto [from, to] = s.nameSpan[i];
+        if (s.nameFit.Shown(i) && !s.nameFit.SecondRow(i) && !s.names[i].empty() &&
+            (s.nameAt[i] - half < from || s.nameAt[i] + half > to))
+            s.extensionsLast = true;
     }
-    const figure::LabelFit blockFit =
-        figure::FitDimensionRow(d, blockStart, blockEnd, blockTexts, figure::LabelRoom::alternate);
-    const figure::LabelFit spanFit = figure::FitDimensionRow(d, spanStart, spanEnd, spanTexts, figure::LabelRoom::thin);
-    // Texts too wide for their blocks or spacings stand across the ends of their neighbours: the
-    // extension lines of the rows, down through the pile row, are then drawn last, past every text.
-    auto crowdedRow = [&](const figure::LabelFit& f) { return f.alternate || f.every > 1 || f.height < d.TextHeight(); };
-    const bool crowded = crowdedRow(blockFit) || crowdedRow(spacingFit) || pileRows > 1;
+    for (std::size_t i = 0; i < s.spacings.texts.size(); ++i)
+        if (double at = 0; !SpacingTextAt(s, i, d.TextHeight(), at))
+            s.extensionsLast = true;
+    return s;
+}
 
-    // Sheet piles and their spacing from the left end or the pile before. A spacing's text that
-    // the block row's extension lines (at every block end, down through this row) would cross
-    // moves along its dimension line to where none does; among crowded blocks it keeps the middle
-    // and those lines pass it by.
-    std::vector<double> blockEnds;
-    for (std::size_t k = 1; k <= n + 1; ++k)
-        blockEnds.push_back(X(k));
-    std::vector<double> piles;
-    for (const double pos : pilePositions)
-        piles.push_back(20 + pos * sx);
-    for (std::size_t spacing = 0; spacing < spacings.size(); ++spacing) {
-        const auto& [prevX, x, t] = spacings[spacing];
+bool PlanLegible(int firstSpan, int lastSpan, double height, double width);
+
+// The spans of each part of the side and plan views: as few parts as hold every value and name of
+// both views legibly, the culvert cut between spans where its length is shared out most evenly.
+std::vector<std::pair<int, int>> ViewParts(double height, double width)
+{
+    const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
+    DxfDrawing probe; // measures only: never saved
+    SetUpView(probe, height, width);
+    double total = 0;
+    std::vector<double> ends; // metres from the left end to the end of each span
+    for (int i = 1; i <= spans; ++i) {
+        total = GetSpanStart(i + 1);
+        ends.push_back(total);
+    }
+    std::vector<std::pair<int, int>> parts{{1, spans}};
+    for (int count = 1; count <= spans; ++count) {
+        parts.clear();
+        int first = 1;
+        for (int p = 1; p <= count; ++p) {
+            int last = first;
+            // the span nearest the part's share of the length, leaving a span for each part after it
+            while (last < spans - (count - p) &&
+                   std::fabs(ends[static_cast<std::size_t>(last)] - total * p / count) <
+                       std::fabs(ends[static_cast<std::size_t>(last - 1)] - total * p / count))
+                ++last;
+            if (p == count)
+                last = spans;
+            parts.push_back({first, last});
+            first = last + 1;
+        }
+        bool legible = true;
+        for (const auto& [a, b] : parts)
+            legible = legible && LayOutSideView(probe, a, b, height, width).Legible() && PlanLegible(a, b, height, width);
+        if (legible)
+            break;
+    }
+    return parts;
+}
+
+// Where the text of pile spacing i stands along its dimension line in a row that is not crowded:
+// the middle, or moved along the line to where no extension line of the block row (at every block
+// end, down through this row) crosses it; false where no such place is found.
+bool SpacingTextAt(const SideView& s, std::size_t i, double th, double& at)
+{
+    const DimRow& r = s.spacings;
+    const double prevX = r.x1[i], x = r.x2[i];
+    const double w = DxfTextWidth(r.texts[i], th), gap = th / 3;
+    auto crossed = [&](double centre) {
+        for (std::size_t k = 1; k <= s.n() + 1; ++k)
+            if (const double e = s.X(k); e > centre - w / 2 - gap && e < centre + w / 2 + gap)
+                return true;
+        return false;
+    };
+    const double middle = (prevX + x) / 2;
+    at = middle;
+    for (double shift = 0; crossed(at) && shift < (x - prevX) / 2; shift += gap / 4) {
+        if (!crossed(middle + shift) && middle + shift + w / 2 < x)
+            at = middle + shift;
+        else if (!crossed(middle - shift) && middle - shift - w / 2 > prevX)
+            at = middle - shift;
+    }
+    return !crossed(at);
+}
+
+// Sheet piles and their spacing from the left end or the pile before, each text where
+// SpacingTextAt puts it; among crowded blocks it keeps the middle and the extension lines pass it by.
+void DrawPileSpacings(DxfDrawing& d, const SideView& s, bool crowded)
+{
+    const DimRow& r = s.spacings;
+    for (std::size_t spacing = 0; spacing < r.texts.size(); ++spacing) {
+        const double prevX = r.x1[spacing], x = r.x2[spacing];
+        const std::string& t = r.texts[spacing];
         if (crowded) {
-            const double row = static_cast<double>(spacing % static_cast<std::size_t>(pileRows));
-            figure::DrawFittedDimension(d, spacingFit, spacing, prevX, x, base - 5 - row * pileRowPitch, 0, t, false);
+            const double row = static_cast<double>(spacing % static_cast<std::size_t>(s.pileRows));
+            figure::DrawFittedDimension(d, s.spacingFit, spacing, prevX, x, s.base - 5 - row * s.pileRowPitch, 0, t,
+                                        false);
             continue;
         }
-        const double w = DxfTextWidth(t, d.TextHeight()), gap = d.TextHeight() / 3;
-        auto crossed = [&](double centre) {
-            return std::any_of(blockEnds.begin(), blockEnds.end(), [&](double e) {
-                return e > centre - w / 2 - gap && e < centre + w / 2 + gap;
-            });
-        };
-        const double middle = (prevX + x) / 2;
-        double at = middle;
-        for (double shift = 0; crossed(at) && shift < (x - prevX) / 2; shift += gap) {
-            if (!crossed(middle + shift) && middle + shift + w / 2 < x) {
-                at = middle + shift;
-            } else if (!crossed(middle - shift) && middle - shift - w / 2 > prevX) {
-                at = middle - shift;
-            }
-        }
-        if (at == middle) {
+        double at = 0;
+        SpacingTextAt(s, spacing, d.TextHeight(), at);
+        if (at == (prevX + x) / 2) {
             Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, t, 2);
         } else {
             Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, "", 2);
-            d.DrawText(at - w / 2, 20 + std::fabs(d.DimSizeB()), t, d.TextHeight());
+            d.DrawText(at - DxfTextWidth(t, d.TextHeight()) / 2, 20 + std::fabs(d.DimSizeB()), t, d.TextHeight());
+            d.AnchorLastText({prevX, 20}, {x, 20});
         }
     }
+}
 
-    // The rows' extension lines are drawn last, past every text of the rows they run through.
-    std::vector<figure::Extension> extensions;
+// The slab thicknesses of each block that first shows its pair of them, at the thickness texts'
+// height: a text longer than its slab is drawn stands beyond the slab's outer face, or in the bore
+// where something lies there, tied to its dimension.
+void DrawThicknesses(DxfDrawing& d, const SideView& s)
+{
+    const double height = d.TextHeight(), extension = std::fabs(d.DimOffsetB());
+    const double th = s.thickness > 0 ? s.thickness : height;
+    d.TextHeight(th);
+    auto dimension = [&](double mid, double from, double to, const std::string& t, bool outward) {
+        const double length = DxfTextWidth(t, th), lo = std::min(from, to), hi = std::max(from, to);
+        if (length + th / 2 <= hi - lo) {
+            Jijyu::DrawDimension(d, mid, from, mid, to, 1, t, 3);
+            return;
+        }
+        Jijyu::DrawDimension(d, mid, from, mid, to, 1, "", 3);
+        const double x = mid + 1 - std::fabs(d.DimSizeB());
+        const double beyond = outward ? hi + th / 4 + length / 2 : lo - th / 4 - length / 2;
+        const double inside = outward ? lo - th / 4 - length / 2 : hi + th / 4 + length / 2; // in the bore
+        const double m = th / 8;
+        auto clear = [&](double y) {
+            return figure::IsClear(d, {x - th - m, y - length / 2 - m, x + m, y + length / 2 + m});
+        };
+        d.DrawUprightText(x, clear(beyond) || !clear(inside) ? beyond : inside, t, th);
+        d.AnchorLastText({mid + 1, from}, {mid + 1, to});
+    };
+    for (std::size_t k = 1; k <= s.n(); ++k) {
+        const ViewBlock& b = s.v[k];
+        if (!b.marked)
+            continue;
+        const double mid = (s.X(k) + s.X(k + 1)) * 0.5;
+        d.DimOffsetB(std::clamp((s.X(k + 1) - s.X(k)) / 2 - 1.3, 0.2, extension));
+        if (b.a > 0 && IsClosedBlock(b.span, b.block))
+            dimension(mid, s.yCeil, b.yTop, dispDanmen::FormatMm(b.a, 0), true);
+        else
+            dimension(mid, s.yFloor, b.yTop, dispDanmen::FormatMm(s.h + b.a, 0), true);
+        if (b.b > 0)
+            dimension(mid, s.yFloor, b.yBot, dispDanmen::FormatMm(b.b, 0), false);
+    }
+    d.DimOffsetB(extension);
+    d.TextHeight(height);
+}
+
+// The block and span rows with their extension lines (drawn last where the rows are crowded, past
+// every text) and the span names under them.
+void DrawLengthRows(DxfDrawing& d, const SideView& s, bool crowded, std::vector<figure::Extension>& extensions)
+{
     auto extend = [&](double x1, double x2, double offset) {
         for (const double x : {x1, x2})
-            extensions.push_back(figure::DimensionExtension(d, x, base, offset));
+            extensions.push_back(figure::DimensionExtension(d, x, s.base, offset));
     };
-    std::size_t spanIndex = 0;
-    std::size_t k = 1;
-    std::vector<double> nameAt;
-    std::vector<std::string> names;
-    for (int i = 1; i <= std::clamp(Inp05.spanCount, 0, rpt::kSpans); ++i) {
-        const std::size_t first = k;
-        double spanLength = 0;
-        for (; k <= n && v[k].span == i; ++k) {
-            const double mid = (X(k) + X(k + 1)) * 0.5;
-            figure::DrawFittedDimension(d, blockFit, k - 1, X(k), X(k + 1), base, base - 15,
-                                        dispDanmen::FormatMm(v[k].length, 0), !crowded);
-            if (crowded)
-                extend(X(k), X(k + 1), base - 15);
-            if (v[k].marked) {
-                // In a narrow block the thickness dimensions' extension lines stop short of the
-                // next block's dimension texts.
-                const double extension = std::fabs(d.DimOffsetB());
-                if (crowded)
-                    d.DimOffsetB(std::clamp((X(k + 1) - X(k)) / 2 - 1.3, 0.2, extension));
-                if (v[k].a > 0 && IsClosedBlock(v[k].span, v[k].block))
-                    Jijyu::DrawDimension(d, mid, yCeil, mid, v[k].yTop, 1, dispDanmen::FormatMm(v[k].a, 0), 3);
-                else
-                    Jijyu::DrawDimension(d, mid, yFloor, mid, v[k].yTop, 1, dispDanmen::FormatMm(h + v[k].a, 0), 3);
-                if (v[k].b > 0)
-                    Jijyu::DrawDimension(d, mid, yFloor, mid, v[k].yBot, 1, dispDanmen::FormatMm(v[k].b, 0), 3);
-                d.DimOffsetB(extension);
-            }
-            spanLength += v[k].length;
-        }
-        if (k > first) {
-            figure::DrawFittedDimension(d, spanFit, spanIndex++, X(first), X(k), base, base - 10,
-                                        dispDanmen::FormatMm(spanLength, 0), !crowded);
-            if (crowded)
-                extend(X(first), X(k), base - 10);
-        } else
-            Jijyu::DrawDimension(d, X(first), base, X(k), base, base - 10, dispDanmen::FormatMm(spanLength, 0), 2);
-        nameAt.push_back((X(first) + X(k)) * 0.5);
-        names.push_back(figure::TrimRight(Inp05.spanName[i]));
+    for (std::size_t k = 1; k <= s.n(); ++k) {
+        figure::DrawFittedDimension(d, s.blockFit, k - 1, s.X(k), s.X(k + 1), s.base, s.base - 15,
+                                    s.blocks.texts[k - 1], !crowded);
+        if (crowded)
+            extend(s.X(k), s.X(k + 1), s.base - 15);
     }
+    for (std::size_t i = 0; i < s.spans.texts.size(); ++i) {
+        figure::DrawFittedDimension(d, s.spanFit, i, s.spans.x1[i], s.spans.x2[i], s.base, s.base - 10,
+                                    s.spans.texts[i], !crowded);
+        if (crowded)
+            extend(s.spans.x1[i], s.spans.x2[i], s.base - 10);
+    }
+    for (const double x : s.emptySpans) // a span without blocks: a dimension of nothing
+        Jijyu::DrawDimension(d, x, s.base, x, s.base, s.base - 10, dispDanmen::FormatMm(0, 0), 2);
     // The span names under the span row: smaller, then every other one a line lower.
-    figure::DrawTextRowBelow(d, nameAt, names, 10, figure::LabelRoom::alternate);
-    Jijyu::DrawDimension(d, X(1), height - 10, X(n + 1), height - 10, 5, dispDanmen::FormatMm(total, 0), 1);
-    Jijyu::DrawDimension(d, X(n + 1), yCeil, X(n + 1), yFloor, 15, dispDanmen::FormatMm(h, 0), 3);
+    figure::DrawTextRowBelow(d, s.nameAt, s.names, 10, figure::LabelRoom::alternate);
+}
+
+// Part `part` of a view (1 where out of range): its file, stem + ".dxf" for the first, stem +
+// part + ".dxf" for the others, and its spans.
+struct ViewPart {
+    std::string name;
+    int firstSpan, lastSpan;
+};
+
+ViewPart PartOf(const std::string& stem, int part, double height, double width)
+{
+    const std::vector<std::pair<int, int>> parts = ViewParts(height, width);
+    part = std::clamp(part, 1, std::max<int>(1, static_cast<int>(parts.size())));
+    const auto [first, last] = parts.empty() ? std::pair{1, 0} : parts[static_cast<std::size_t>(part - 1)];
+    return {part == 1 ? stem + ".dxf" : stem + std::to_string(part) + ".dxf", first, last};
+}
+
+} // namespace
+
+int SokumenzuParts(double height, double width) { return static_cast<int>(ViewParts(height, width).size()); }
+
+std::string DrawSokumenzu(clsZVOut& report, double height, double width)
+{
+    return DrawSokumenzuPart(report, 1, height, width);
+}
+
+std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, double width)
+{
+    const auto [name, firstSpan, lastSpan] = PartOf("Sokumenzu", part, height, width);
+    auto drawing = NewViewDrawing(height, width);
+    DxfDrawing& d = *drawing;
+    const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width);
+    const std::size_t n = s.n();
+
+    // Ceiling and floor, where the section's haunches were computed.
+    for (std::size_t k = 1; k <= n; ++k) {
+        const SectionPageRecord& p1 = figure::SectionPage(s.v[k].section, 1);
+        const SectionPageRecord& p2 = figure::SectionPage(s.v[k].section, 2);
+        if (p2.autoCalc && p1.typeCode <= 4)
+            d.DrawLine(s.X(k), s.yCeil, s.X(k + 1), s.yCeil);
+        if (p2.autoCalc)
+            d.DrawLine(s.X(k), s.yFloor, s.X(k + 1), s.yFloor);
+    }
+    DrawOutline(d, s.v, s.xEnd);
+    const bool crowded = s.Crowded(d);
+    DrawPileSpacings(d, s, crowded);
+    std::vector<figure::Extension> extensions;
+    DrawLengthRows(d, s, crowded, extensions);
+    DrawThicknesses(d, s);
+    // The part's length: the whole culvert's where the part is all of it.
+    Jijyu::DrawDimension(d, s.X(1), height - 10, s.X(n + 1), height - 10, 5, dispDanmen::FormatMm(s.total, 0), 1);
+    Jijyu::DrawDimension(d, s.X(n + 1), s.yCeil, s.X(n + 1), s.yFloor, 15, dispDanmen::FormatMm(s.h, 0), 3);
     // Of the extension lines at one place the longest.
     std::sort(extensions.begin(), extensions.end(), [](const figure::Extension& a, const figure::Extension& b) {
         return a.x < b.x || (a.x == b.x && a.bottom < b.bottom);
@@ -413,26 +623,40 @@ std::string DrawSokumenzu(clsZVOut& /*report*/, double height, double width)
     // The piles last, past the texts they meet.
     d.SetColor(3);
     d.SetLineType(16);
-    for (const double x : piles)
-        figure::DrawLineClearOfTexts(d, x, yFloor, x, 20);
+    for (const double x : s.piles)
+        figure::DrawLineClearOfTexts(d, x, s.yFloor, x, 20);
     d.SetLineType(0);
     d.SetColor(7);
     return figure::Save(d, name);
 }
 
-std::string DrawHeimenzu(clsZVOut& /*report*/, double height, double width)
-{
-    const std::string name = "Heimenzu.dxf";
-    auto drawing = NewViewDrawing(height, width);
-    DxfDrawing& d = *drawing;
+namespace {
 
+// The plan view of spans firstSpan to lastSpan, laid out on its sheet.
+struct PlanView {
+    std::vector<ViewBlock> v; // a: inner width, b: side width
+    struct Inner {
+        double yC = 0, yD = 0, yM1 = 0, yM2 = 0;
+    };
+    std::vector<Inner> in;
+    double xEnd = 0;
+    std::size_t n() const { return v.size() - 1; }
+    double X(std::size_t k) const { return k <= n() ? v[k].X : xEnd; }
+};
+
+double Footing(const ViewBlock& b) { return figure::SectionPage(b.section, 3).footingWidth; }
+
+PlanView LayOutPlanView(int firstSpan, int lastSpan, double height, double width)
+{
+    PlanView p;
     double w0 = Inp05.outerDiameter;
     double w = (Inp05.outerDiameter - Inp05.innerDiameter) * 0.5;
     if (Inp01.culvertType == 1 || Inp01.culvertType == 2) {
         w0 = Inp01.culvertType == 1 ? Inp05.innerWidth : Inp05.innerWidth + Inp05.innerWidth2 + Inp05.middleWall;
         w = 0;
     }
-    std::vector<ViewBlock> v = Blocks();
+    std::vector<ViewBlock>& v = p.v;
+    v = Blocks(firstSpan, lastSpan);
     const std::size_t n = v.size() - 1;
     double maxSide = 0, maxInner = 0, total = 0;
     for (std::size_t k = 1; k <= n; ++k) {
@@ -446,7 +670,7 @@ std::string DrawHeimenzu(clsZVOut& /*report*/, double height, double width)
         case 6: v[k].a = p1.innerWidth1 + p1.innerWidth2 + p1.midWall; break;
         default: v[k].a = 0; break;
         }
-        v[k].b = CalcCommon::GetMax((figure::SectionPage(v[k].section, 3).footingWidth - v[k].a) * 0.5, w);
+        v[k].b = CalcCommon::GetMax((Footing(v[k]) - v[k].a) * 0.5, w);
         maxSide = CalcCommon::GetMax(maxSide, v[k].b);
         maxInner = CalcCommon::GetMax(maxInner, v[k].a);
         total += v[k].length;
@@ -454,73 +678,120 @@ std::string DrawHeimenzu(clsZVOut& /*report*/, double height, double width)
     const double sx = UnitKeta::SafeDivide(width - 20 - 20, total);
     const double sy = UnitKeta::SafeDivide(height - 10 - 25, maxSide + maxInner + maxSide);
     const double yc = 25 + maxSide * sy;
-    const double xEnd = width - 20;
-    struct Inner {
-        double yC = 0, yD = 0, yM1 = 0, yM2 = 0;
-    };
-    std::vector<Inner> in(n + 1);
+    p.xEnd = width - 20;
+    p.in.assign(n + 1, {});
     double before = 0;
     for (std::size_t k = 1; k <= n; ++k) {
         const SectionPageRecord& p1 = figure::SectionPage(v[k].section, 1);
+        PlanView::Inner& in = p.in[k];
         v[k].X = 20 + before * sx;
         v[k].yTop = yc + (v[k].a / 2 + v[k].b) * sy;
         v[k].yBot = yc - (v[k].a / 2 + v[k].b) * sy;
-        in[k].yC = yc + (v[k].a / 2) * sy;
-        in[k].yD = yc - (v[k].a / 2) * sy;
+        in.yC = yc + (v[k].a / 2) * sy;
+        in.yD = yc - (v[k].a / 2) * sy;
         if (p1.typeCode == 2) {
-            in[k].yM1 = in[k].yC - Inp05.innerWidth * sy;
-            in[k].yM2 = in[k].yD + Inp05.innerWidth2 * sy;
+            in.yM1 = in.yC - Inp05.innerWidth * sy;
+            in.yM2 = in.yD + Inp05.innerWidth2 * sy;
         } else if (p1.typeCode == 6) {
-            in[k].yM1 = in[k].yC - p1.innerWidth1 * sy;
-            in[k].yM2 = in[k].yD + p1.innerWidth2 * sy;
+            in.yM1 = in.yC - p1.innerWidth1 * sy;
+            in.yM2 = in.yD + p1.innerWidth2 * sy;
         }
         before += v[k].length;
     }
-    auto X = [&](std::size_t k) { return k <= n ? v[k].X : xEnd; };
+    MarkFirstOfEach(v, [&](const ViewBlock& a, const ViewBlock& b) { return IsNearEqual(Footing(a), Footing(b)); });
+    return p;
+}
 
-    DrawOutline(d, v, xEnd);
-    auto footing = [](const ViewBlock& b) { return figure::SectionPage(b.section, 3).footingWidth; };
-    MarkFirstOfEach(v, [&](const ViewBlock& a, const ViewBlock& b) { return IsNearEqual(footing(a), footing(b)); });
-    // The widths of each footing in its first block; where that block is too narrow for the two
-    // dimensions, the first block's stand left of the culvert, another's in the next block of that
-    // footing wide enough, else right of the culvert.
-    auto wide = [&](std::size_t k) { return X(k + 1) - X(k) >= 7; };
+// Where the widths of a footing stand: left of the culvert, right of it (`offset` further out
+// for each footing there), or in block `at`; `crowded` where no place holds them.
+struct WidthPlace {
+    std::size_t k;
+    enum { left, right, block } where;
+    std::size_t at;
+    double offset;
+    bool crowded;
+};
+
+// The widths of each footing in its first block; where that block is too narrow for the two
+// dimensions, the first block's stand left of the culvert, another's in the next block of that
+// footing wide enough, else right of the culvert (two footings at most).
+std::vector<WidthPlace> PlaceWidths(const PlanView& p)
+{
+    const std::vector<ViewBlock>& v = p.v;
+    const std::size_t n = p.n();
+    auto wide = [&](std::size_t k) { return p.X(k + 1) - p.X(k) >= 7; };
+    std::vector<WidthPlace> places;
     double right = 0;
     for (std::size_t k = 1; k <= n; ++k) {
         if (!v[k].marked)
             continue;
-        const std::string outer = dispDanmen::FormatMm(footing(v[k]), 0);
-        const std::string inner = "(" + dispDanmen::FormatMm(v[k].a, 0) + ")";
         if (k == 1 && !wide(1)) {
-            Jijyu::DrawDimension(d, X(1), v[k].yTop, X(1), v[k].yBot, 3, outer, 4);
-            Jijyu::DrawDimension(d, X(1), in[k].yC, X(1), in[k].yD, 8, inner, 4);
+            places.push_back({k, WidthPlace::left, k, 0, false});
             continue;
         }
         std::size_t at = k;
-        while (at <= n && !(wide(at) && IsNearEqual(footing(v[at]), footing(v[k])) && IsNearEqual(v[at].a, v[k].a)))
+        while (at <= n && !(wide(at) && IsNearEqual(Footing(v[at]), Footing(v[k])) && IsNearEqual(v[at].a, v[k].a)))
             ++at;
         if (at > n && right < 20) {
-            Jijyu::DrawDimension(d, X(n + 1), v[k].yTop, X(n + 1), v[k].yBot, right + 5, outer, 3);
-            Jijyu::DrawDimension(d, X(n + 1), in[k].yC, X(n + 1), in[k].yD, right + 10, inner, 3);
+            places.push_back({k, WidthPlace::right, k, right, false});
             right += 10;
             continue;
         }
-        if (at > n)
-            at = k;
-        const double mid = (X(at) + X(at + 1)) * 0.5;
-        Jijyu::DrawDimension(d, mid - 2, v[k].yTop, mid - 2, v[k].yBot, 1, outer, 3);
-        Jijyu::DrawDimension(d, mid, in[k].yC, mid, in[k].yD, 2, inner, 3);
+        places.push_back({k, WidthPlace::block, at > n ? k : at, 0, at > n});
+    }
+    return places;
+}
+
+bool PlanLegible(int firstSpan, int lastSpan, double height, double width)
+{
+    const std::vector<WidthPlace> places = PlaceWidths(LayOutPlanView(firstSpan, lastSpan, height, width));
+    return std::none_of(places.begin(), places.end(), [](const WidthPlace& w) { return w.crowded; });
+}
+
+} // namespace
+
+std::string DrawHeimenzu(clsZVOut& report, double height, double width)
+{
+    return DrawHeimenzuPart(report, 1, height, width);
+}
+
+std::string DrawHeimenzuPart(clsZVOut& /*report*/, int part, double height, double width)
+{
+    const auto [name, firstSpan, lastSpan] = PartOf("Heimenzu", part, height, width);
+    auto drawing = NewViewDrawing(height, width);
+    DxfDrawing& d = *drawing;
+    const PlanView p = LayOutPlanView(firstSpan, lastSpan, height, width);
+    const std::vector<ViewBlock>& v = p.v;
+    const std::size_t n = p.n();
+    auto X = [&](std::size_t k) { return p.X(k); };
+
+    DrawOutline(d, v, p.xEnd);
+    for (const WidthPlace& place : PlaceWidths(p)) {
+        const std::size_t k = place.k;
+        const std::string outer = dispDanmen::FormatMm(Footing(v[k]), 0);
+        const std::string inner = "(" + dispDanmen::FormatMm(v[k].a, 0) + ")";
+        if (place.where == WidthPlace::left) {
+            Jijyu::DrawDimension(d, X(1), v[k].yTop, X(1), v[k].yBot, 3, outer, 4);
+            Jijyu::DrawDimension(d, X(1), p.in[k].yC, X(1), p.in[k].yD, 8, inner, 4);
+        } else if (place.where == WidthPlace::right) {
+            Jijyu::DrawDimension(d, X(n + 1), v[k].yTop, X(n + 1), v[k].yBot, place.offset + 5, outer, 3);
+            Jijyu::DrawDimension(d, X(n + 1), p.in[k].yC, X(n + 1), p.in[k].yD, place.offset + 10, inner, 3);
+        } else {
+            const double mid = (X(place.at) + X(place.at + 1)) * 0.5;
+            Jijyu::DrawDimension(d, mid - 2, v[k].yTop, mid - 2, v[k].yBot, 1, outer, 3);
+            Jijyu::DrawDimension(d, mid, p.in[k].yC, mid, p.in[k].yD, 2, inner, 3);
+        }
     }
     // The inner walls, past the dimensions' texts.
     d.SetLineType(16);
     for (std::size_t k = 1; k <= n; ++k) {
         if (!figure::SectionPage(v[k].section, 2).autoCalc)
             continue;
-        for (const double y : {in[k].yC, in[k].yD})
+        for (const double y : {p.in[k].yC, p.in[k].yD})
             figure::DrawLineClearOfTexts(d, X(k), y, X(k + 1), y);
-        if (in[k].yM1 > 0) {
-            figure::DrawLineClearOfTexts(d, X(k), in[k].yM1, X(k + 1), in[k].yM1);
-            figure::DrawLineClearOfTexts(d, X(k), in[k].yM2, X(k + 1), in[k].yM2);
+        if (p.in[k].yM1 > 0) {
+            figure::DrawLineClearOfTexts(d, X(k), p.in[k].yM1, X(k + 1), p.in[k].yM1);
+            figure::DrawLineClearOfTexts(d, X(k), p.in[k].yM2, X(k + 1), p.in[k].yM2);
         }
     }
     d.SetLineType(0);

@@ -60,6 +60,11 @@ struct Project {
     // to 0.1 mm (the first round adds these projects, a lined ductile and a steel pipe in both unit
     // systems).
     bool tenthMmDiameters = false;
+    // Culverts of their own axis (long, short or crowded ones for the side view): each span's
+    // block lengths in metres (empty: as Blocks gives them for `spans`), and blocks on ten section
+    // definitions whose slabs differ in thickness.
+    std::vector<std::vector<double>> axis;
+    bool slabsDiffer = false;
 };
 
 // gtest prints a project by its name.
@@ -204,12 +209,12 @@ inline std::vector<double> Blocks(int spans)
 
 // The section pages of definition `s` as the section dialog stores them: the stiffness section, the
 // coefficient widths, the weight settings and the self-weight section; `end` the thicker end blocks.
-inline void Section(const Project& p, int s, bool end)
+inline void Section(const Project& p, int s, bool end, double thicker = 0.0)
 {
     const double h = p.haunchMm / 1000.0;
     const KeijyoTateData& a = g_KeijyoTate;
     SectionPage sec{};
-    const double more = end ? 0.1 : 0.0;
+    const double more = (end ? 0.1 : 0.0) + thicker;
     if (culvert::IsBox(p.culvertType)) {
         sec.typeCode = p.culvertType == culvert::kBox1 ? sectionpage::stiffness::kBox1 : sectionpage::stiffness::kBox2;
         sec.topThickness = 0.4 + more;
@@ -358,14 +363,16 @@ inline void Build(const Project& p)
         a.topHaunchWidth = a.topHaunchHeight = a.bottomHaunchWidth = a.bottomHaunchHeight = p.haunchMm / 1000.0;
     a.waterLevelNormal = culvert::IsBox(p.culvertType) ? 0.6 : 0.3;
     a.waterLevelSeismic = culvert::IsBox(p.culvertType) ? 1.2 : 0.5;
-    const std::vector<double> blocks = Blocks(p.spans);
-    const int nb = int(blocks.size());
     a.spanCount = p.spans;
     for (int i = 0; i < p.spans; ++i) {
+        const std::vector<double> blocks = p.axis.empty() ? Blocks(p.spans) : p.axis[std::size_t(i)];
+        const int nb = int(blocks.size());
         a.blockCount[i] = nb;
         for (int b = 0; b < nb; ++b) {
             a.blockLength[i][b] = blocks[std::size_t(b)];
-            a.blockSection[i][b] = (i == 0 && b == 0) || (i == p.spans - 1 && b == nb - 1) ? 1 : 0;
+            a.blockSection[i][b] = (i == 0 && b == 0) || (i == p.spans - 1 && b == nb - 1) ? 1
+                                   : p.slabsDiffer                                       ? 2 + (i + b) % 8
+                                                                                         : 0;
         }
         Name(a.spanName[i], Label(p, "第" + std::to_string(i + 1) + "径間", "函渠部", kRecordNameSize));
     }
@@ -377,9 +384,11 @@ inline void Build(const Project& p)
     for (int i = 0; i < layout.count; ++i)
         length += layout.length[i];
 
-    theApp.m_danmenCount = 2;
+    theApp.m_danmenCount = p.slabsDiffer ? kMaxSections : 2;
     Section(p, 0, false);
     Section(p, 1, true);
+    for (int s = 2; s < theApp.m_danmenCount; ++s)
+        Section(p, s, false, 0.02 * (s - 1));
 
     Ground(p, f);
 

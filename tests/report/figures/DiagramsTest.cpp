@@ -121,7 +121,14 @@ TEST_F(DiagramTest, LoadRowDimensions)
         Inp04.loadEnd[1] = c.end;
         Danmenzu::DrawSokujiLoad(report, 1, 240, 160);
         const DxfLog& log = recording.Last();
-        std::vector<std::string> dims = DimensionTexts(log);
+        // Set once the row is drawn, after the intensity: the width, its halves, the centre's distance.
+        std::vector<std::string> dims;
+        bool afterIntensity = false;
+        for (const DxfCall& call : log.Calls("DrawText")) {
+            if (afterIntensity)
+                dims.push_back(call.text);
+            afterIntensity = afterIntensity || call.text.rfind("　", 0) == 0;
+        }
         EXPECT_EQ(dims, c.dims) << c.start << " " << c.end;
         // No layers, culvert or positions: extents -2 .. 10 or -6 .. 6 and -2 .. 2 high.
         const double s = std::min(140.0 / 12, 30.0 / 4);
@@ -387,7 +394,7 @@ protected:
                 continue;
             std::vector<std::string> drawn;
             for (const DxfCall& c : withTexts->Drawings()[i]->calls)
-                if ((c.op == "DrawText" || c.op == "DrawDimension") && !c.text.empty())
+                if ((c.op == "DrawText" || c.op == "DrawUprightText" || c.op == "DrawDimension") && !c.text.empty())
                     drawn.push_back(c.text);
             EXPECT_EQ(r.texts, drawn);
         }

@@ -33,12 +33,16 @@ TEST_F(ViewTest, SideViewOfTwoSpansWithPilesAndSectionChanges)
     EXPECT_EQ(Danmenzu::DrawSokumenzu(report, 65, 160), "Sokumenzu.dxf");
     const DxfLog& log = recording.Last();
     EXPECT_EQ(log.savedAs, dir.File("Sokumenzu.dxf"));
-    // Each pair of slab thicknesses once (the third block repeats the first); every block length;
-    // the open section's upper dimension is its wall height above the floor; the second pile's
-    // spacing, none for the pile at the left end or for the pile on top of another.
-    const std::vector<std::string> dims = {"19000", "6000", "400",   "500", "9000",  "600",   "500",  "15000",
-                                           "6000",  "9000", "2500",  "500", "15000", "30000", "2000"};
+    // The second pile's spacing, none for the pile at the left end or for the pile on top of
+    // another; every block length; the span lengths; each pair of slab thicknesses once (the third
+    // block repeats the first), the open section's upper dimension its wall height above the floor,
+    // and the 400 of a top slab drawn thinner than its text beyond the slab's top, upright.
+    const std::vector<std::string> dims = {"19000", "6000", "9000", "6000", "9000", "15000", "15000", "",
+                                           "500",   "600",  "500",  "2500", "500",  "30000", "2000"};
     EXPECT_EQ(DimensionTexts(log), dims);
+    ASSERT_EQ(log.Calls("DrawUprightText").size(), 1u);
+    EXPECT_EQ(log.Calls("DrawUprightText")[0].text, "400");
+    EXPECT_GT(log.Calls("DrawUprightText")[0].args[1], 25 + 0.5 * 30 / 3.1 + 2 * 30 / 3.1 + 0.4 * 30 / 3.1);
     EXPECT_EQ(Texts(log), (std::vector<std::string>{"スパン1", "スパン2"}));
     EXPECT_EQ(LinesOfType(log, 16), 3); // one line per pile
     // Ceiling and floor lines for the three blocks whose haunches were computed, none for the

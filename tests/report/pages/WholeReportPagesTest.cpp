@@ -17,6 +17,7 @@
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
 #include "report/figures/LabelFit.h"
+#include "report/figures/dispDanmen.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/ProjectMatrix.h"
 #include "tests/support/RecordGuard.h"
@@ -178,6 +179,7 @@ class WholeReport : public ReportWriter, public ::testing::WithParamInterface<Re
 } // namespace
 
 static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset = 0.1);
+static std::vector<std::string> SideViewValuesMissing(const fs::path& folder, const char* name);
 
 // Where a figure placed on a page has its drawing (lines and texts): page millimetres.
 static QRectF InkOnPage(const render::FigurePlace& place)
@@ -720,6 +722,62 @@ static std::vector<std::string> ClearTextsMoved(const DxfRecording& recording, c
     return faults;
 }
 
+// Texts of the figures that place their own labels (the side and plan views, the strip loads)
+// that the shared pass moved at saving: there it only checks. The figure's calls replayed on a
+// plain drawing give its texts as drawn, compared with its texts as saved.
+static std::vector<std::string> OwnLabelsMovedAtSaving(const DxfRecording& recording, const char* name)
+{
+    std::vector<std::string> faults;
+    for (const auto& log : recording.Drawings()) {
+        const std::string file = log->savedAs.filename().string();
+        if (!log->saved || (file.rfind("Sokumenzu", 0) != 0 && file.rfind("Heimenzu", 0) != 0 &&
+                            file.rfind("SokujiLoad", 0) != 0))
+            continue;
+        DxfDrawing d;
+        for (const DxfCall& c : log->calls) {
+            const auto& a = c.args;
+            auto at = [&](std::size_t i) { return i < a.size() ? a[i] : 0.0; };
+            if (c.op == "DrawLine")
+                d.DrawLine(at(0), at(1), at(2), at(3));
+            else if (c.op == "DrawText")
+                d.DrawText(at(0), at(1), c.text, at(2));
+            else if (c.op == "DrawUprightText")
+                d.DrawUprightText(at(0), at(1), c.text, at(2));
+            else if (c.op == "DrawDimension")
+                d.DrawDimension(at(0), at(1), at(2), at(3), at(4), c.text, static_cast<int>(at(5)));
+            else if (c.op == "DimOffsetA")
+                d.DimOffsetA(at(0));
+            else if (c.op == "DimOffsetB")
+                d.DimOffsetB(at(0));
+            else if (c.op == "DimSizeA")
+                d.DimSizeA(at(0));
+            else if (c.op == "DimSizeB")
+                d.DimSizeB(at(0));
+            else if (c.op == "TextHeight")
+                d.TextHeight(at(0));
+        }
+        std::vector<const DxfEntity*> drawn, saved;
+        for (const DxfEntity& e : d.Entities())
+            if (e.kind == DxfEntity::Kind::Text)
+                drawn.push_back(&e);
+        for (const DxfEntity& e : log->entities)
+            if (e.kind == DxfEntity::Kind::Text)
+                saved.push_back(&e);
+        if (drawn.size() != saved.size()) {
+            faults.push_back(std::string(name) + " " + file + ": texts drawn and saved differ in number");
+            continue;
+        }
+        const bool view = file.rfind("SokujiLoad", 0) != 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if (!(view && (saved[i]->text == "0" || saved[i]->text == "(0)")) && // a dimension of nothing
+                std::hypot(drawn[i]->points[0].x - saved[i]->points[0].x, drawn[i]->points[0].y - saved[i]->points[0].y) >
+                    1e-9 ||
+                std::fabs(drawn[i]->height - saved[i]->height) > 1e-9)
+                faults.push_back(std::string(name) + " " + file + ": \"" + saved[i]->text + "\" moved at saving");
+    }
+    return faults;
+}
+
 // Every figure of the report folder: no text on another, no line through a text.
 static void ExpectFigureTextsClear(const fs::path& folder, const char* name,
                                    const std::vector<std::string>& leftOut = {})
@@ -755,6 +813,10 @@ TEST_P(WholeReport, FigureTextsStandClear)
     for (const std::string& f : TextsPrintedTooSmall(doc, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : LabelsOffTheirObjects(recording, r.name))
+        ADD_FAILURE() << f;
+    for (const std::string& f : SideViewValuesMissing(work.Path(), r.name))
+        ADD_FAILURE() << f;
+    for (const std::string& f : OwnLabelsMovedAtSaving(recording, r.name))
         ADD_FAILURE() << f;
 }
 
@@ -793,6 +855,42 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
                         }
     }
     EXPECT_GT(figures, 20);
+}
+
+// Values and names the side view leaves out: every block length, span length and span name of
+// the axis printed in its figure (or in its parts), each as often as the axis holds it.
+static std::vector<std::string> SideViewValuesMissing(const fs::path& folder, const char* name)
+{
+    std::map<std::string, int> printed, wanted;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("Sokumenzu", 0) != 0 || entry.path().extension() != ".dxf")
+            continue;
+        if (const auto figure = render::DxfFigure::Load(entry.path()); figure && figure->IsValid())
+            for (const auto& s : figure->Shapes())
+                if (s.kind == render::DxfFigure::Shape::Kind::Text)
+                    ++printed[s.text.trimmed().toStdString()];
+    }
+    const KeijyoTateData& a = g_KeijyoTate;
+    for (int i = 0; i < a.spanCount; ++i) {
+        double span = 0;
+        for (int j = 0; j < a.blockCount[i]; ++j) {
+            ++wanted[dispDanmen::FormatMm(a.blockLength[i][j], 0)];
+            span += a.blockLength[i][j];
+        }
+        ++wanted[dispDanmen::FormatMm(span, 0)];
+        std::string spanName = text::ToUtf8Lossy(text::BufferText(a.spanName[i]));
+        while (!spanName.empty() && spanName.back() == ' ')
+            spanName.pop_back();
+        if (!spanName.empty())
+            ++wanted[spanName];
+    }
+    std::vector<std::string> faults;
+    for (const auto& [text, count] : wanted)
+        if (printed[text] < count)
+            faults.push_back(std::string(name) + " side view: \"" + text + "\" printed " +
+                             std::to_string(printed[text]) + " of " + std::to_string(count) + " times");
+    return faults;
 }
 
 namespace {
@@ -842,6 +940,61 @@ std::vector<matrix::Project> RestOfMatrix()
     return rest;
 }
 
+// Long, short and crowded culverts of the side view: 20 cambered spans of 5 blocks on slabs that
+// differ; 20 spans and 200 m of unequal spans and blocks; 20 spans of 0.6 m; 280 m in three spans.
+std::vector<matrix::Project> SideViewProjects()
+{
+    std::vector<matrix::Project> all;
+    matrix::Project crowded;
+    crowded.name = "sideview_camber_s20x5";
+    crowded.spans = 20;
+    crowded.camber = true;
+    crowded.slabsDiffer = true;
+    crowded.longNames = true;
+    crowded.axis.assign(20, {2.0, 1.5, 1.5, 1.5, 2.0});
+    all.push_back(crowded);
+
+    matrix::Project unequal;
+    unequal.name = "sideview_unequal_s20_200m";
+    unequal.culvertType = culvert::kBox2;
+    unequal.unitSI = false;
+    unequal.spans = 20;
+    const double spans[] = {13.9, 12.23, 8.9, 11.5, 7.37, 10.0, 9.45, 12.8, 6.1, 10.65,
+                            8.2,  11.93, 9.7, 7.85, 10.4, 12.1, 8.62, 9.0,  8.4, 0};
+    double rest = 200;
+    for (int i = 0; i < 20; ++i) {
+        const double length = i < 19 ? spans[i] : std::round(rest * 100) / 100;
+        rest -= length;
+        const int blocks = 1 + (i * 3) % 5;
+        std::vector<double> b;
+        double left = length;
+        for (int k = 0; k + 1 < blocks; ++k) {
+            const double piece = std::round(length / blocks * (0.7 + 0.15 * k) * 100) / 100;
+            b.push_back(piece);
+            left -= piece;
+        }
+        b.push_back(std::round(left * 100) / 100);
+        unequal.axis.push_back(b);
+    }
+    all.push_back(unequal);
+
+    matrix::Project tiny;
+    tiny.name = "sideview_short_s20_0p6m";
+    tiny.culvertType = culvert::kSteelPipe;
+    tiny.spans = 20;
+    tiny.axis.assign(20, {0.3, 0.3});
+    all.push_back(tiny);
+
+    matrix::Project longest;
+    longest.name = "sideview_long_s3_280m";
+    longest.culvertType = culvert::kConcretePipe;
+    longest.encased = true;
+    longest.spans = 3;
+    longest.axis = {{20, 20, 20, 20, 20}, {18, 18, 18, 18, 18}, {18, 18, 18, 18, 18}};
+    all.push_back(longest);
+    return all;
+}
+
 } // namespace
 
 // The generated projects (every culvert type and haunch, plain and encased pipes, every joint type,
@@ -861,9 +1014,15 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
         ADD_FAILURE() << f;
     for (const std::string& f : ClearTextsMoved(recording, p.name.c_str()))
         ADD_FAILURE() << f;
+    for (const std::string& f : SideViewValuesMissing(work.Path(), p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : OwnLabelsMovedAtSaving(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(MatrixSample, GeneratedReport, ::testing::ValuesIn(matrix::Sample()),
                          [](const auto& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Matrix, GeneratedReport, ::testing::ValuesIn(RestOfMatrix()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SideViews, GeneratedReport, ::testing::ValuesIn(SideViewProjects()),
                          [](const auto& info) { return info.param.name; });
