@@ -409,6 +409,16 @@ inline std::vector<ReportMaker> ReportMakers()
         return Report{"folder named as a figure", "@Grap=d.dxf;Width=30\r\n@Font;Text=after\r\n", {}, 0,
                       {"図のファイルが通常のファイルではありません: d.dxf", "after"}, 0, {"d.dxf"}};
     });
+    // Folders where the document names an include and a table's file.
+    r.emplace_back("folders named as an include and a table's file", [] {
+        return Report{"folders named as an include and a table's file",
+                      "@ADD d.out\r\n@Chart_Begin;CSV=d.csv;\r\nColumn=2;30;30;Switch=4;\r\n0;;;\r\n@Chart_End;\r\n@Font;Text=after\r\n",
+                      {},
+                      0,
+                      {"取り込むファイルが通常のファイルではありません", "表のファイルが通常のファイルではありません: d.csv", "after"},
+                      0,
+                      {"d.out", "d.csv"}};
+    });
     // Read side by side, each reads as it does alone (eight at a time under 1 GB, half of them
     // once ran out of memory).
     std::vector<std::string> hatchMarks;

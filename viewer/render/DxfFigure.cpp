@@ -1205,11 +1205,8 @@ std::shared_ptr<const DxfFigure> DxfCache::GetBeside(const std::filesystem::path
             known = Get(*file);
         } else {
             // In the folder itself but a folder, a FIFO or a device: no file to read.
-            std::error_code ec;
-            const auto st = std::filesystem::symlink_status(markup::ResolveFile(folder, name), ec);
             const bool special = !name.empty() && name.front() != '/' && name.find('\0') == std::string_view::npos &&
-                                 !ec && std::filesystem::exists(st) && !std::filesystem::is_symlink(st) &&
-                                 !std::filesystem::is_regular_file(st);
+                                 markup::IsSpecialFile(markup::ResolveFile(folder, name));
             known =
                 DxfFigure::Refused(special ? QStringLiteral("図のファイルが通常のファイルではありません: ") + shown
                                            : QStringLiteral("図は文書と同じフォルダーのものだけを読みます: ") + shown);
