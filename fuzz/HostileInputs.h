@@ -381,6 +381,9 @@ inline std::string Mirrored()
                Block("B", "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n5\n31\n0\n"));
 }
 
+// A file of R2000 in another code page (windows-1252): 0xB0 is the degree sign.
+inline std::string CodePage1252() { return Header("AC1015", "ANSI_1252") + Dxf(Text("90\xB0") + kLine); }
+
 // A TEXT holding bytes that are no CP932 character: a lead byte before a blank, 0xFF, 0xFE.
 inline std::string NoCp932() { return Dxf(Text("AB\x82 CD\xFF\xFE" "EF") + kLine); }
 
@@ -560,7 +563,7 @@ inline std::vector<std::string> Figures()
                                   LongTextInserts(), OtherEntities(), CutShort(), Hatch(100000), ArrayInsert(3, 2, false),
                                   ArrayInsert(3, 2, true), ArrayInsert(32767, 32767, true), LongMText(100000), NoNumbers(),
                                   PaperSpace(), OutOfStep(), JapaneseBlocks(), MTextCodes(), Utf8Texts(), Mirrored(),
-                                  NoCp932()};
+                                  NoCp932(), CodePage1252()};
     for (std::string& l : LongLines())
         f.push_back(std::move(l));
     return f;

@@ -278,6 +278,8 @@ TEST(HostileFigure, BlocksTextsAndCoordinateSystemsAreDrawnAsTheFileDefinesThem)
         {"a UTF-8 file", hostile::Utf8Texts(), "", [](const render::DxfFigure& f) {
              EXPECT_EQ(TextsOf(f), (QStringList{"日本語テキスト", "複数行の", "文字列"}));
          }},
+        {"a file in windows-1252", hostile::CodePage1252(), "",
+         [](const render::DxfFigure& f) { EXPECT_EQ(TextsOf(f), (QStringList{"90°"})); }},
         {"bytes that are no CP932", hostile::NoCp932(), "図の文字列に CP932 の文字でないバイトがあります: f.dxf",
          [](const render::DxfFigure& f) { EXPECT_EQ(TextsOf(f), (QStringList{"AB\uFFFD CD\uFFFD\uFFFDEF"})); }},
         {"groups out of step", hostile::OutOfStep(), "図のファイルが壊れています（読めない部分を省きます）: f.dxf",
