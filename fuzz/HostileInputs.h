@@ -1,7 +1,8 @@
 #pragma once
 // Documents and figures far larger than a fuzzing run grows its inputs, each of a kind that once
 // hung the viewer, crashed it or took gigabytes: the tests read them under a memory limit, and
-// `./build.sh fuzz` starts from them too. ASCII and UTF-8 only, so no converter is needed.
+// `./build.sh fuzz` starts from them too. ASCII and UTF-8, and CP932 written as its bytes, so no
+// converter is needed.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -324,6 +325,68 @@ inline std::string OutOfStep()
     return Dxf(kLine + "0\nLINE\n8\n10\n0\n20\n0\n11\n10\n21\n10\n" + kLine);
 }
 
+// A header naming the file's version and code page, as CAD programs write it.
+inline std::string Header(const std::string& version, const std::string& codepage)
+{
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" + version + "\n9\n$DWGCODEPAGE\n3\n" + codepage + "\n0\nENDSEC\n";
+}
+
+// Blocks named あ, 表 (its second byte a backslash), half-width ｱ and ブロック1 in CP932, each a line
+// of 10 inserted 20 apart, and an insert of a block the file does not define.
+inline std::string JapaneseBlocks()
+{
+    const std::string names[] = {"\x82\xA0", "\x95\x5C", "\xB1", "\x83\x75\x83\x8D\x83\x62\x83\x4E\x31"};
+    const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n";
+    std::string blocks, inserts;
+    for (int i = 0; i < 4; ++i) {
+        blocks += Block(names[i], line);
+        inserts += Insert(names[i], 20 * i);
+    }
+    return Header("AC1015", "ANSI_932") + Dxf(inserts + Insert("NOBLOCK", 200), blocks);
+}
+
+// An MTEXT of three paragraphs, and one of the common format codes: a stacked fraction, a
+// character by its code, a font, a colour, an alignment, a non-breaking blank, escaped braces.
+inline std::string MTextCodes()
+{
+    auto mtext = [](int y, const std::string& text) {
+        return "0\nMTEXT\n8\n0\n10\n0\n20\n" + std::to_string(y) + "\n30\n0\n40\n5\n71\n1\n1\n" + text + "\n";
+    };
+    return Dxf(mtext(100, "one\\Ptwo\\Pthree") +
+               mtext(40, "\\S1^2; \\U+65E5 {\\fArial|b1;bold} {\\C1;red}\\A1; a\\~b \\{x\\} \\Q") + kLine);
+}
+
+// A file of R2007 (UTF-8 whatever its code page says) with a Japanese TEXT and MTEXT.
+inline std::string Utf8Texts()
+{
+    return Header("AC1021", "ANSI_932") +
+           Dxf(Text("日本語テキスト") + "0\nMTEXT\n8\n0\n10\n0\n20\n30\n30\n0\n40\n5\n71\n1\n1\n複数行の\\P文字列\n" + kLine);
+}
+
+// Entities given in a coordinate system mirrored by an extrusion of -Z, as CAD programs mirror
+// them: at OCS x -50 their world x is +50. An arc, a circle, a bulged polyline of each kind, a
+// text and an insert; then a circle and a text tilted out of the plane.
+inline std::string Mirrored()
+{
+    const std::string down = "210\n0\n220\n0\n230\n-1\n";
+    const std::string tilted = "210\n0\n220\n1\n230\n0\n";
+    return Dxf("0\nARC\n8\n0\n10\n-50\n20\n50\n30\n0\n40\n10\n50\n0\n51\n90\n" + down +
+                   "0\nCIRCLE\n8\n0\n10\n-20\n20\n20\n30\n0\n40\n5\n" + down +
+                   "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n" + down + "10\n-70\n20\n10\n42\n1\n10\n-90\n20\n10\n" +
+                   "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n" + down + "0\nVERTEX\n8\n0\n10\n-10\n20\n80\n0\nVERTEX\n8\n0\n10\n-30\n20\n80\n0\nSEQEND\n8\n0\n" +
+                   "0\nTEXT\n8\n0\n10\n-60\n20\n70\n30\n0\n40\n5\n1\nMIRROR\n" + down +
+                   "0\nINSERT\n8\n0\n2\nB\n10\n-80\n20\n40\n30\n0\n" + down +
+                   "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n5\n" + tilted +
+                   "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n5\n1\nTILT\n" + tilted + kLine,
+               Block("B", "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n5\n31\n0\n"));
+}
+
+// A file of R2000 in another code page (windows-1252): 0xB0 is the degree sign.
+inline std::string CodePage1252() { return Header("AC1015", "ANSI_1252") + Dxf(Text("90\xB0") + kLine); }
+
+// A TEXT holding bytes that are no CP932 character: a lead byte before a blank, 0xFF, 0xFE.
+inline std::string NoCp932() { return Dxf(Text("AB\x82 CD\xFF\xFE" "EF") + kLine); }
+
 // A report made of hostile pieces: its document ("doc.out"), the files beside it (one content may
 // stand under several names), a count of other files filling its folder, and the marks (UTF-8) its
 // pages must show; `folders` are folders beside it. `figureMegabytes`, when not 0, is what the viewer's figures may hold together
@@ -409,6 +472,16 @@ inline std::vector<ReportMaker> ReportMakers()
         return Report{"folder named as a figure", "@Grap=d.dxf;Width=30\r\n@Font;Text=after\r\n", {}, 0,
                       {"図のファイルが通常のファイルではありません: d.dxf", "after"}, 0, {"d.dxf"}};
     });
+    // Folders where the document names an include and a table's file.
+    r.emplace_back("folders named as an include and a table's file", [] {
+        return Report{"folders named as an include and a table's file",
+                      "@ADD d.out\r\n@Chart_Begin;CSV=d.csv;\r\nColumn=2;30;30;Switch=4;\r\n0;;;\r\n@Chart_End;\r\n@Font;Text=after\r\n",
+                      {},
+                      0,
+                      {"取り込むファイルが通常のファイルではありません", "表のファイルが通常のファイルではありません: d.csv", "after"},
+                      0,
+                      {"d.out", "d.csv"}};
+    });
     // Read side by side, each reads as it does alone (eight at a time under 1 GB, half of them
     // once ran out of memory).
     std::vector<std::string> hatchMarks;
@@ -489,7 +562,8 @@ inline std::vector<std::string> Figures()
     std::vector<std::string> f = {BulgedPolyline(), NestedInserts(), DeepBlocks(1001), PlainText(), AnnouncedCounts(),
                                   LongTextInserts(), OtherEntities(), CutShort(), Hatch(100000), ArrayInsert(3, 2, false),
                                   ArrayInsert(3, 2, true), ArrayInsert(32767, 32767, true), LongMText(100000), NoNumbers(),
-                                  PaperSpace(), OutOfStep()};
+                                  PaperSpace(), OutOfStep(), JapaneseBlocks(), MTextCodes(), Utf8Texts(), Mirrored(),
+                                  NoCp932(), CodePage1252()};
     for (std::string& l : LongLines())
         f.push_back(std::move(l));
     return f;

@@ -67,6 +67,33 @@ std::string Quote(const std::string& s)
     return q + "'";
 }
 
+struct PythonRun {
+    bool started = false;
+    bool ran = false; // exited with 0
+    std::string output; // both streams; why it did not start
+};
+
+// Runs Debian's interpreter on `script` with `args`.
+PythonRun RunPython(const std::string& script, const std::vector<std::filesystem::path>& args)
+{
+    TempFolder folder("kd4ezdxf-");
+    const auto file = folder.File("script.py");
+    WriteFile(file, script);
+    std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 " + Quote(file.string());
+    for (const auto& a : args)
+        command += " " + Quote(a.string());
+    command += " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return {false, false, "cannot start /usr/bin/python3"};
+    PythonRun run{true, false, {}};
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe))
+        run.output.append(buf, n);
+    run.ran = pclose(pipe) == 0;
+    return run;
+}
+
 double Number(const std::string& s)
 {
     double v = 0;
@@ -81,24 +108,12 @@ std::vector<EzdxfResult> CheckWithEzdxf(const std::vector<std::filesystem::path>
     std::vector<EzdxfResult> results(files.size());
     if (files.empty())
         return results;
-    TempFolder folder("kd4ezdxf-");
-    const auto script = folder.File("check.py");
-    WriteFile(script, kScript);
-    std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 " + Quote(script.string());
-    for (const auto& f : files)
-        command += " " + Quote(f.string());
-    command += " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
+    const auto [started, ran, output] = RunPython(kScript, files);
+    if (!started) {
         for (auto& r : results)
-            r.error = "cannot start /usr/bin/python3";
+            r.error = output;
         return results;
     }
-    std::string output;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe))
-        output.append(buf, n);
-    pclose(pipe);
 
     std::istringstream lines(output);
     std::string line;
@@ -163,5 +178,11 @@ std::vector<EzdxfResult> CheckWithEzdxf(const std::vector<std::filesystem::path>
 }
 
 EzdxfResult CheckWithEzdxf(const std::filesystem::path& file) { return CheckWithEzdxf(std::vector{file}).front(); }
+
+std::string WriteWithEzdxf(const std::string& script, const std::filesystem::path& folder)
+{
+    const auto [started, ran, output] = RunPython("import sys, os, ezdxf\n" + script, {folder});
+    return ran ? std::string() : output.empty() ? "python3 failed" : output;
+}
 
 } // namespace testsupport

@@ -31,4 +31,8 @@ struct EzdxfResult {
 std::vector<EzdxfResult> CheckWithEzdxf(const std::vector<std::filesystem::path>& files);
 EzdxfResult CheckWithEzdxf(const std::filesystem::path& file);
 
+// Runs a Python script that writes drawings with ezdxf into `folder` (sys.argv[1]), as other
+// CAD programs write them. Empty when it ran; else what it printed.
+std::string WriteWithEzdxf(const std::string& script, const std::filesystem::path& folder);
+
 } // namespace testsupport

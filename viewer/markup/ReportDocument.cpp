@@ -706,6 +706,19 @@ bool IsCp932Text(std::string_view bytes, Pace pace = {})
     return bad <= 8 || bad * 50 <= lines;
 }
 
+// A side file's name: a plain name, no folder in it.
+bool IsPlainName(std::string_view name)
+{
+    return !(name.empty() || name == "." || name == ".." ||
+             name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos);
+}
+
+// A side file named by a plain name that stands in the folder as no regular file.
+bool IsSpecialSideFile(const fs::path& folder, std::string_view name)
+{
+    return IsPlainName(name) && IsSpecialFile(ResolveFile(folder, name));
+}
+
 // A table whose cell texts stand in a side file (one line per row, cells joined by ','): the
 // texts fill the cells the document left empty.
 void ReadSideFile(const fs::path& folder, Block& b, LoadBudget& budget)
@@ -715,7 +728,9 @@ void ReadSideFile(const fs::path& folder, Block& b, LoadBudget& budget)
         return;
     const auto file = ResolveSideFile(folder, name);
     if (!file) {
-        b.problems.push_back("表のファイルは文書と同じフォルダーのものだけを読みます: " + name);
+        b.problems.push_back((IsSpecialSideFile(folder, name) ? "表のファイルが通常のファイルではありません: "
+                                                              : "表のファイルは文書と同じフォルダーのものだけを読みます: ") +
+                             name);
         return;
     }
     bool tooLarge = false;
@@ -840,7 +855,8 @@ void LoadInto(const fs::path& path, std::string_view bytes, Document& doc, LoadB
         };
         const auto inc = ResolveSideFile(path.parent_path(), b.file);
         if (!inc) {
-            refuse("取り込むのは文書と同じフォルダーのファイルだけです");
+            refuse(IsSpecialSideFile(path.parent_path(), b.file) ? "取り込むファイルが通常のファイルではありません"
+                                                                 : "取り込むのは文書と同じフォルダーのファイルだけです");
             continue;
         }
         // A missing file is told before its canonical name is sought, a walk of the file system
@@ -1022,10 +1038,16 @@ std::optional<fs::path> FindIgnoringCase(const fs::path& folder, const std::stri
 
 std::optional<fs::path> ResolveSideFile(const fs::path& folder, std::string_view name)
 {
-    if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+    if (!IsPlainName(name))
         return std::nullopt;
     return Inside(folder, ResolveFile(folder, name));
+}
+
+bool IsSpecialFile(const fs::path& file)
+{
+    std::error_code ec;
+    const auto st = fs::symlink_status(file, ec);
+    return !ec && fs::exists(st) && !fs::is_symlink(st) && !fs::is_regular_file(st);
 }
 
 std::optional<fs::path> ResolveFigure(const fs::path& folder, std::string_view name)

@@ -133,4 +133,8 @@ std::optional<std::filesystem::path> ResolveFigure(const std::filesystem::path& 
 // Resolves a figure or include name beside the document, case-insensitively as a fallback.
 std::filesystem::path ResolveFile(const std::filesystem::path& folder, std::string_view name);
 
+// Whether a file a name resolved to stands there as no regular file and no link: a folder, a
+// FIFO, a device. Such a name is refused as no file to read, not as one leading out.
+bool IsSpecialFile(const std::filesystem::path& file);
+
 } // namespace markup

@@ -10,6 +10,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +23,7 @@
 #include <streambuf>
 #include <utility>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -83,9 +85,8 @@ Qt::PenStyle LineStyle(const std::string& name)
 // The control codes of DXF texts, read from the left: "%%%" is '%', "%%d", "%%p" and "%%c" the
 // degree, plus-minus and diameter signs, "%%u"/"%%o" (under/overline switches) are dropped; any
 // other "%%" stays as written.
-QString DxfText(const std::string& raw)
+QString DxfText(const QString& s)
 {
-    const QString s = QString::fromStdString(text::ToUtf8Lossy(raw));
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -105,6 +106,133 @@ QString DxfText(const std::string& raw)
         i += 2;
     }
     return out;
+}
+
+// "\U+65E5" is the character U+65E5, and "\M+1838E" the CP932 character 0x838E: how programs write
+// a character that the file's code page lacks. Any other backslash stays for MTEXT to read.
+QString Unescaped(const QString& s)
+{
+    if (!s.contains(u'\\'))
+        return s;
+    // Exactly four hexadecimal digits at `at`.
+    auto hex = [&s](qsizetype at) -> std::optional<uint> {
+        uint v = 0;
+        for (qsizetype k = at; k < at + 4; ++k) {
+            const char16_t c = k < s.size() ? s[k].unicode() : u' ';
+            const int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+            if (d < 0)
+                return std::nullopt;
+            v = v * 16 + static_cast<uint>(d);
+        }
+        return v;
+    };
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QStringView rest = QStringView(s).mid(i);
+        if (rest.startsWith(u"\\U+")) {
+            if (const auto u = hex(i + 3); u && *u != 0 && (*u < 0xD800 || *u > 0xDFFF)) {
+                out += QChar(static_cast<char16_t>(*u));
+                i += 6;
+                continue;
+            }
+        } else if (rest.startsWith(u"\\M+1")) {
+            if (const auto c = hex(i + 4); c && text::IsLeadByte(static_cast<unsigned char>(*c >> 8))) {
+                const char bytes[] = {static_cast<char>(*c >> 8), static_cast<char>(*c & 0xFF)};
+                if (const auto u = text::ToUtf8(std::string_view(bytes, 2))) {
+                    out += QString::fromStdString(*u);
+                    i += 7;
+                    continue;
+                }
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+// The lines an MTEXT shows: its paragraphs ("\P"; a column break "\N" and the dimension texts'
+// "\X" also begin a line), without the codes that only format them (fonts, colours, heights,
+// alignment, widths, under- and overlines, braces), a stacked fraction "\S1^2;" as 1/2, "\~" as a
+// blank and "\\", "\{", "\}" as themselves. An unknown code stays as written.
+QStringList MTextLines(const QString& s)
+{
+    QStringList lines(QString{});
+    // Where the next ';' stands at or after a place: found once for each, so that a text of many
+    // codes without one is read in linear time.
+    qsizetype semicolon = -2;
+    auto semicolonFrom = [&](qsizetype from) {
+        if (semicolon != -1 && semicolon < from)
+            semicolon = s.indexOf(u';', from);
+        return semicolon;
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'{' || c == u'}')
+            continue;
+        if (c != u'\\' || i + 1 >= s.size()) {
+            lines.back() += c;
+            continue;
+        }
+        const QChar code = s[i + 1];
+        switch (code.unicode()) {
+        case u'P':
+        case u'N':
+        case u'X':
+            lines.append(QString{});
+            ++i;
+            break;
+        case u'~':
+            lines.back() += u' ';
+            ++i;
+            break;
+        case u'\\':
+        case u'{':
+        case u'}':
+            lines.back() += code;
+            ++i;
+            break;
+        case u'L':
+        case u'l':
+        case u'O':
+        case u'o':
+        case u'K':
+        case u'k':
+            ++i;
+            break;
+        case u'S':
+        case u'A':
+        case u'C':
+        case u'c':
+        case u'F':
+        case u'f':
+        case u'H':
+        case u'Q':
+        case u'T':
+        case u'W':
+        case u'p': {
+            const qsizetype end = semicolonFrom(i + 2);
+            if (end < 0) {
+                lines.back() += c;
+                break;
+            }
+            if (code == u'S') {
+                // Upper and lower part, split at the first '^', '/' or '#'.
+                const QString stack = s.mid(i + 2, end - i - 2);
+                qsizetype split = 0;
+                while (split < stack.size() && stack[split] != u'^' && stack[split] != u'/' && stack[split] != u'#')
+                    ++split;
+                const QString upper = stack.left(split).trimmed(), lower = stack.mid(split + 1).trimmed();
+                lines.back() += upper.isEmpty() || lower.isEmpty() ? upper + lower : upper + u'/' + lower;
+            }
+            i = end;
+            break;
+        }
+        default:
+            lines.back() += c;
+        }
+    }
+    return lines;
 }
 
 // An angle in degrees brought into [0, 360).
@@ -138,6 +266,15 @@ class DxfReader : public DL_CreationAdapter {
 public:
     explicit DxfReader(DxfFigure& f) : m_f(f) {}
 
+    // The header comes first: it tells how the texts that follow are written.
+    void setVariableString(const std::string& key, const std::string& value, int) override
+    {
+        if (key == "$ACADVER")
+            m_utf8 = value >= "AC1021"; // R2007 and later
+        else if (key == "$DWGCODEPAGE")
+            m_codepage = QString::fromStdString(value).trimmed().toUpper().toStdString();
+    }
+
     void addLayer(const DL_LayerData& d) override
     {
         const DL_Attributes a = getAttributes();
@@ -147,7 +284,7 @@ public:
     void addBlock(const DL_BlockData& d) override
     {
         FinishPolyline();
-        m_block = &m_f.m_blocks[d.name];
+        m_block = &m_f.m_blocks[Decode(d.name).toStdString()];
         m_block->base = QPointF(d.bpx, d.bpy);
     }
     void endBlock() override
@@ -171,7 +308,7 @@ public:
         FinishPolyline();
         if (!Fits({d.cx, d.cy, d.radius}))
             return;
-        AddPath(ArcPath({d.cx, d.cy}, d.radius, d.angle1, d.angle2));
+        AddOcsPath(ArcPath({d.cx, d.cy}, d.radius, d.angle1, d.angle2));
     }
     void addCircle(const DL_CircleData& d) override
     {
@@ -180,7 +317,7 @@ public:
             return;
         QPainterPath p;
         p.addEllipse(QPointF(d.cx, d.cy), d.radius, d.radius);
-        AddPath(p);
+        AddOcsPath(p);
     }
     void addPolyline(const DL_PolylineData& d) override
     {
@@ -191,6 +328,8 @@ public:
         m_polyFirst = true;
         m_polyStyle = CurrentStyle();
         m_polyPaper = getAttributes().isInPaperSpace();
+        // 3D polylines and meshes give their vertices in world coordinates.
+        m_polyOcs = d.flags & (8 | 16 | 64) ? QTransform() : Ocs();
     }
     void addVertex(const DL_VertexData& d) override
     {
@@ -220,7 +359,7 @@ public:
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Text;
         s.style = CurrentStyle();
-        s.text = DxfText(d.text);
+        s.text = DxfText(Decode(d.text));
         s.height = d.height;
         s.angle = d.angle * 180.0 / std::numbers::pi;
         s.widthFactor = d.xScaleFactor > 0 ? d.xScaleFactor : 1.0;
@@ -244,7 +383,8 @@ public:
                     s.widthFactor *= length / natural;
             }
         }
-        Add(std::move(s));
+        if (InOcs(s, "TEXT"))
+            Add(std::move(s));
     }
     // A text past 250 characters comes in chunks (code 3) before its last one (code 1).
     void addMTextChunk(const std::string& text) override { AddTextPiece(text); }
@@ -254,21 +394,43 @@ public:
         AddTextPiece(d.text);
         const std::string whole = std::move(m_mtext);
         m_mtext.clear();
+        m_mtextFull = false;
         if (!Fits({d.ipx, d.ipy, d.height}))
             return;
-        DxfFigure::Shape s;
-        s.kind = DxfFigure::Shape::Kind::Text;
-        s.style = CurrentStyle();
-        s.text = DxfText(whole).replace(QStringLiteral("\\P"), QStringLiteral(" "));
-        s.height = d.height;
-        s.angle = d.angle * 180.0 / std::numbers::pi;
+        // Its point and direction are the world's; its own y axis is the extrusion across them, so
+        // an extrusion of -Z shows it mirrored, upside down.
+        const QTransform ocs = Ocs();
+        if (!IsFlat(ocs)) {
+            m_tilted.insert("MTEXT");
+            return;
+        }
+        const bool mirrored = ocs.m11() < 0;
+        const QStringList lines = MTextLines(Decode(whole));
         const int ap = std::clamp(d.attachmentPoint, 1, 9);
-        s.hAlign = (ap - 1) % 3;
-        s.vAlign = 3 - (ap - 1) / 3; // rows top, middle, bottom
-        if (s.vAlign == 0)
-            s.vAlign = 1;
-        s.at = QPointF(d.ipx, d.ipy);
-        Add(std::move(s));
+        const int row = (ap - 1) / 3; // top, middle, bottom
+        // Lines 5/3 of the letters' height apart, as CAD programs set them by default.
+        const double pitch = d.height * 5.0 / 3.0 * std::clamp(d.lineSpacingFactor > 0 ? d.lineSpacingFactor : 1.0, 0.25, 4.0);
+        const double block = pitch * static_cast<double>(lines.size() - 1);
+        const double angle = d.angle * 180.0 / std::numbers::pi;
+        QTransform along;
+        along.rotate(angle + (mirrored ? 180 : 0));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].isEmpty())
+                continue;
+            DxfFigure::Shape s;
+            s.kind = DxfFigure::Shape::Kind::Text;
+            s.style = CurrentStyle();
+            s.text = DxfText(lines[i]);
+            s.height = d.height;
+            s.angle = angle + (mirrored ? 180 : 0);
+            s.widthFactor = mirrored ? -1 : 1;
+            s.hAlign = (ap - 1) % 3;
+            s.vAlign = row == 0 ? 3 : row == 1 ? 2 : 1;
+            // The block of lines hangs from its top, stands on its bottom or centres on its middle.
+            const double down = pitch * static_cast<double>(i) - (row == 1 ? block / 2 : row == 2 ? block : 0);
+            s.at = QPointF(d.ipx, d.ipy) + along.map(QPointF(0, -down));
+            Add(std::move(s));
+        }
     }
     void addAttribute(const DL_AttributeData& d) override { addText(d); }
     void addEllipse(const DL_EllipseData& d) override
@@ -276,8 +438,11 @@ public:
         FinishPolyline();
         if (!Fits({d.cx, d.cy, d.mx, d.my, d.ratio}) || !std::isfinite(d.angle1) || !std::isfinite(d.angle2))
             return;
-        // Parameters (radians) run from the major axis towards the minor one, counter-clockwise.
-        const QPointF c(d.cx, d.cy), major(d.mx, d.my), minor = QPointF(-d.my, d.mx) * d.ratio;
+        // Parameters (radians) run from the major axis towards the minor one, the extrusion across
+        // the major axis (counter-clockwise about +Z), all in world coordinates seen from above.
+        const Vector n = Extrusion();
+        const QPointF c(d.cx, d.cy), major(d.mx, d.my),
+            minor = QPointF(n.y * d.mz - n.z * d.my, n.z * d.mx - n.x * d.mz) * d.ratio;
         double t0 = std::fmod(d.angle1, 2 * std::numbers::pi), sweep = std::fmod(d.angle2 - d.angle1, 2 * std::numbers::pi);
         if (sweep <= 1e-12)
             sweep += 2 * std::numbers::pi;
@@ -299,6 +464,7 @@ public:
         m_polyFirst = true;
         m_polyStyle = CurrentStyle();
         m_polyPaper = getAttributes().isInPaperSpace();
+        m_polyOcs = QTransform(); // a leader's vertices are world coordinates
     }
     void addLeaderVertex(const DL_LeaderVertexData& d) override
     {
@@ -330,14 +496,15 @@ public:
             return;
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Insert;
-        s.text = QString::fromStdString(d.name);
+        s.text = Decode(d.name);
         s.at = QPointF(d.ipx, d.ipy);
         s.scale = QPointF(d.sx == 0 ? 1 : d.sx, d.sy == 0 ? 1 : d.sy);
         s.angle = d.angle;
         s.columns = std::max(1, d.cols);
         s.rows = std::max(1, d.rows);
         s.spacing = QPointF(s.columns > 1 ? d.colSp : 0, s.rows > 1 ? d.rowSp : 0);
-        Add(std::move(s));
+        if (InOcs(s, "INSERT"))
+            Add(std::move(s));
     }
     void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData& l) override
     {
@@ -345,7 +512,7 @@ public:
         if (!Fits({d.dpx, d.dpy, d.mpx, d.mpy, l.dpx1, l.dpy1, l.dpx2, l.dpy2}))
             return;
         const double a = l.angle * std::numbers::pi / 180.0;
-        AddDimension(d, {l.dpx1, l.dpy1}, {l.dpx2, l.dpy2}, {std::cos(a), std::sin(a)});
+        AddDimension(d, {l.dpx1, l.dpy1}, {l.dpx2, l.dpy2}, {std::cos(a), std::sin(a)}, true);
     }
     void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData& l) override
     {
@@ -354,7 +521,7 @@ public:
             return;
         QPointF dir(l.epx2 - l.epx1, l.epy2 - l.epy1);
         const double len = std::hypot(dir.x(), dir.y());
-        AddDimension(d, {l.epx1, l.epy1}, {l.epx2, l.epy2}, len > 0 ? dir / len : QPointF(1, 0));
+        AddDimension(d, {l.epx1, l.epy1}, {l.epx2, l.epy2}, len > 0 ? dir / len : QPointF(1, 0), false);
     }
 
     void Finish() { FinishPolyline(); }
@@ -363,6 +530,15 @@ public:
     // A text was longer than a figure's text may be: its end is left out.
     bool TextCut() const { return m_textCut; }
     const std::set<std::string>& NotDrawn() const { return m_notDrawn; }
+    // Entities in a coordinate system tilted out of the drawing's plane, not drawn.
+    const std::set<std::string>& Tilted() const { return m_tilted; }
+    // A text held bytes that are no character of the file's encoding.
+    bool BadBytes() const { return m_badBytes; }
+    // The encoding the texts are read in.
+    QString EncodingName() const
+    {
+        return IsUtf8() ? QStringLiteral("UTF-8") : OtherCodePage() ? QString::fromStdString(m_codepage) : QStringLiteral("CP932");
+    }
     // An entity was left out for a coordinate or size beyond any drawing.
     bool OutOfRange() const { return m_outOfRange; }
     // Entities were left out: the figure holds as many points as it may.
@@ -373,13 +549,23 @@ private:
     // after the others.
     void AddTextPiece(const std::string& text)
     {
+        if (m_mtextFull)
+            return;
         const std::size_t room = kMaxTextBytes - std::min(kMaxTextBytes, m_mtext.size());
         if (text.size() <= room) {
             m_mtext += text;
             return;
         }
         m_textCut = true;
-        m_mtext.append(text, 0, room); // a character cut in two reads as one unknown
+        // Cut before a character the room would split.
+        std::size_t cut = room;
+        if (IsUtf8())
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                --cut;
+        else
+            cut = text::CutLength(text, room);
+        m_mtext.append(text, 0, cut);
+        m_mtextFull = true;
     }
 
     bool Fits(std::initializer_list<double> values)
@@ -390,6 +576,114 @@ private:
                 return false;
             }
         return true;
+    }
+
+    // Whether every corner of the path's box fits.
+    bool FitsPath(const QPainterPath& p)
+    {
+        const QRectF b = p.controlPointRect();
+        return Fits({b.left(), b.top(), b.right(), b.bottom()});
+    }
+
+    bool IsUtf8() const { return m_utf8 || m_codepage == "UTF-8" || m_codepage == "UTF8"; }
+
+    // A text of the file in the file's encoding: UTF-8 from R2007 on, before that the code page
+    // its header names (CP932 when it names none). Bytes that are no character of it are shown as
+    // U+FFFD, marked.
+    QString Decode(const std::string& raw)
+    {
+        if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return Unescaped(QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size())));
+        QString s;
+        if (IsUtf8()) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            s = utf8(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
+            m_badBytes = m_badBytes || utf8.hasError();
+        } else if (std::optional<QStringDecoder> other = OtherCodePage()) {
+            s = (*other)(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
+            m_badBytes = m_badBytes || other->hasError();
+        } else if (const auto cp932 = text::ToUtf8(raw)) {
+            s = QString::fromStdString(*cp932);
+        } else {
+            s = QString::fromStdString(text::ToUtf8Lossy(raw));
+            m_badBytes = true;
+        }
+        return Unescaped(s);
+    }
+    // A code page other than ours that the header names ("ANSI_1252" is windows-1252), when the
+    // system knows it.
+    std::optional<QStringDecoder> OtherCodePage() const
+    {
+        if (m_codepage.rfind("ANSI_", 0) != 0 || m_codepage == "ANSI_932")
+            return std::nullopt;
+        QStringDecoder d(("windows-" + m_codepage.substr(5)).c_str(), QStringDecoder::Flag::Stateless);
+        return d.isValid() ? std::optional(std::move(d)) : std::nullopt;
+    }
+
+    struct Vector {
+        double x, y, z;
+    };
+    // The entity's extrusion, of unit length; +Z when it gives none that has a length.
+    Vector Extrusion()
+    {
+        const double* d = getExtrusion()->getDirection();
+        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (!std::isfinite(length) || length < 1e-12)
+            return {0, 0, 1};
+        return {d[0] / length, d[1] / length, d[2] / length};
+    }
+    // The entity's own coordinate system (the arbitrary axes of its extrusion) seen from above:
+    // its x and y to the drawing's. Programs mirror arcs, circles and polylines by an extrusion of
+    // -Z, which turns its x axis round.
+    QTransform Ocs()
+    {
+        const Vector n = Extrusion();
+        if (std::fabs(n.x) < 1e-9 && std::fabs(n.y) < 1e-9)
+            return n.z > 0 ? QTransform() : QTransform(-1, 0, 0, 1, 0, 0);
+        auto cross = [](Vector a, Vector b) { return Vector{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; };
+        Vector ax = std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64 ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n);
+        const double length = std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z);
+        ax = {ax.x / length, ax.y / length, ax.z / length};
+        const Vector ay = cross(n, ax);
+        const double elevation = std::isfinite(getExtrusion()->getElevation()) ? getExtrusion()->getElevation() : 0;
+        return QTransform(ax.x, ax.y, ay.x, ay.y, elevation * n.x, elevation * n.y);
+    }
+    // A system whose x and y lie in the drawing's plane, mirrored or not: texts and inserts are
+    // drawn in it.
+    static bool IsFlat(const QTransform& t) { return t.isIdentity() || (t.m11() == -1 && t.m22() == 1 && t.m12() == 0 && t.m21() == 0 && t.dx() == 0 && t.dy() == 0); }
+    // A text or insert placed in its own coordinate system, brought into the drawing's; false (the
+    // entity named as not drawn) when that system is tilted out of the drawing's plane.
+    bool InOcs(DxfFigure::Shape& s, const char* entity)
+    {
+        const QTransform ocs = Ocs();
+        if (!IsFlat(ocs)) {
+            m_tilted.insert(entity);
+            return false;
+        }
+        if (ocs.isIdentity())
+            return true;
+        // Mirrored across the y axis: the point, the turn and the shape's own x.
+        s.at.setX(-s.at.x());
+        s.angle = -s.angle;
+        if (s.kind == DxfFigure::Shape::Kind::Text) {
+            s.widthFactor = -s.widthFactor;
+        } else {
+            s.scale.setX(-s.scale.x());
+            s.spacing.setX(-s.spacing.x());
+        }
+        return true;
+    }
+    // A path given in the entity's own coordinate system.
+    void AddOcsPath(const QPainterPath& p)
+    {
+        const QTransform ocs = Ocs();
+        if (ocs.isIdentity()) {
+            AddPath(p);
+            return;
+        }
+        const QPainterPath mapped = ocs.map(p);
+        if (FitsPath(mapped))
+            AddPath(mapped);
     }
 
     DxfFigure::Style CurrentStyle()
@@ -476,12 +770,23 @@ private:
         if (m_polyFirst)
             return;
         DxfFigure::Shape s;
-        s.path = m_poly;
+        s.path = m_polyOcs.isIdentity() ? m_poly : m_polyOcs.map(m_poly);
+        if (!FitsPath(s.path))
+            return;
         s.style = m_polyStyle;
         Add(std::move(s), m_polyPaper);
     }
-    void AddDimension(const DL_DimensionData& d, QPointF p1, QPointF p2, QPointF dir)
+    // Its definition points are world coordinates; the text's middle and a linear dimension's
+    // direction are its own.
+    void AddDimension(const DL_DimensionData& d, QPointF p1, QPointF p2, QPointF dir, bool ownDirection)
     {
+        const QTransform ocs = Ocs();
+        if (!IsFlat(ocs)) {
+            m_tilted.insert("DIMENSION");
+            return;
+        }
+        if (ownDirection)
+            dir = ocs.map(dir);
         const QPointF dp(d.dpx, d.dpy);
         auto project = [&](QPointF p) {
             const QPointF v = p - dp;
@@ -506,7 +811,7 @@ private:
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Text;
         s.style = CurrentStyle();
-        QString t = DxfText(d.text);
+        QString t = DxfText(Decode(d.text));
         const QString measured = QString::number(len * (d.linearFactor > 0 ? d.linearFactor : 1.0), 'f', 0);
         if (t.isEmpty() || t == QStringLiteral("<>"))
             t = measured;
@@ -521,7 +826,7 @@ private:
             s.angle += 180;
         s.hAlign = 1;
         s.vAlign = 2;
-        s.at = (d.mpx != 0 || d.mpy != 0) ? QPointF(d.mpx, d.mpy) : (q1 + q2) / 2 + n * s.height * 0.8;
+        s.at = (d.mpx != 0 || d.mpy != 0) ? ocs.map(QPointF(d.mpx, d.mpy)) : (q1 + q2) / 2 + n * s.height * 0.8;
         Add(std::move(s));
     }
 
@@ -534,8 +839,14 @@ private:
     double m_prevBulge = 0;
     DxfFigure::Style m_polyStyle;
     bool m_polyPaper = false;
+    QTransform m_polyOcs; // the polyline's coordinate system
     std::string m_mtext; // the chunks of the MTEXT being read
+    bool m_mtextFull = false;
     bool m_textCut = false;
+    bool m_utf8 = false;    // R2007 and later
+    std::string m_codepage; // as the header names it, upper case
+    bool m_badBytes = false;
+    std::set<std::string> m_tilted;
     bool m_paper = false;
     std::set<std::string> m_notDrawn;
     bool m_outOfRange = false;
@@ -866,6 +1177,26 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         notices << QStringLiteral("図の %1 は描きません").arg(names(prepared.notDrawn));
     if (!prepared.unread.empty())
         notices << QStringLiteral("図の %1 は数値が読めないため描きません").arg(names(prepared.unread));
+    if (!reader.Tilted().empty())
+        notices << QStringLiteral("図の %1 は XY 面に平行でない座標系のため描きません").arg(names(reader.Tilted()));
+    // An insert of a block the file does not define draws nothing: the first few names are told.
+    std::set<QString> missing;
+    auto undefined = [&](const std::vector<Shape>& shapes) {
+        for (const Shape& s : shapes)
+            if (s.kind == Shape::Kind::Insert && !f->m_blocks.contains(s.text.toStdString()))
+                missing.insert(s.text.left(40));
+    };
+    undefined(f->m_model);
+    for (const auto& [blockName, block] : f->m_blocks)
+        undefined(block.shapes);
+    if (!missing.empty()) {
+        QStringList l(missing.begin(), std::next(missing.begin(), std::min<std::ptrdiff_t>(5, std::ssize(missing))));
+        if (missing.size() > 5)
+            l << QStringLiteral("…");
+        notices << QStringLiteral("図のブロック %1 がありません").arg(l.join(QStringLiteral(", ")));
+    }
+    if (reader.BadBytes())
+        notices << QStringLiteral("図の文字列に %1 の文字でないバイトがあります").arg(reader.EncodingName());
     if (reader.PaperSpace() || prepared.paperSpace)
         notices << QStringLiteral("図のペーパー空間の要素は描きません");
     if (reader.TextCut())
@@ -1042,9 +1373,15 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
             const QPointF base0 = c[0], base1 = c[1], top0 = c[3];
             const QPointF up = top0 - base0;
             const QPointF baseline = base0 + up * 0.12;
-            const double angle = std::atan2(base1.y() - base0.y(), base1.x() - base0.x()) * 180.0 / std::numbers::pi;
+            // Seen from behind (a mirrored block or coordinate system): the letters mirrored, drawn
+            // along the baseline turned round and stretched by a negative width.
+            const QPointF along = base1 - base0;
+            const bool mirrored = along.x() * up.y() - along.y() * up.x() > 0;
+            const QPointF turn = mirrored ? -along : along;
+            const double angle = std::atan2(turn.y(), turn.x()) * 180.0 / std::numbers::pi;
             p.setPen(s.style.color);
-            DrawText(p, baseline, s.text, QStringLiteral("IPAGothic"), s.height * scale, s.widthFactor, angle);
+            DrawText(p, baseline, s.text, QStringLiteral("IPAGothic"), s.height * scale,
+                     mirrored ? -std::fabs(s.widthFactor) : std::fabs(s.widthFactor), angle);
             break;
         }
         case Shape::Kind::Insert: {
@@ -1205,11 +1542,8 @@ std::shared_ptr<const DxfFigure> DxfCache::GetBeside(const std::filesystem::path
             known = Get(*file);
         } else {
             // In the folder itself but a folder, a FIFO or a device: no file to read.
-            std::error_code ec;
-            const auto st = std::filesystem::symlink_status(markup::ResolveFile(folder, name), ec);
             const bool special = !name.empty() && name.front() != '/' && name.find('\0') == std::string_view::npos &&
-                                 !ec && std::filesystem::exists(st) && !std::filesystem::is_symlink(st) &&
-                                 !std::filesystem::is_regular_file(st);
+                                 markup::IsSpecialFile(markup::ResolveFile(folder, name));
             known =
                 DxfFigure::Refused(special ? QStringLiteral("図のファイルが通常のファイルではありません: ") + shown
                                            : QStringLiteral("図は文書と同じフォルダーのものだけを読みます: ") + shown);

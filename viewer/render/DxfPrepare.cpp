@@ -149,6 +149,8 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
     Entity entity;
     std::string section;
     bool isCode = true, afterSection = false, skipped = false;
+    std::string previousValue; // the value of the last group, and whether it is a whole number
+    bool valueIsNumber = false;
     std::size_t codeAt = 0; // where the group's code line begins in the prepared text
     std::size_t entityAt = 0; // where the entity's name group begins
     // Handles of the blocks of paper-space layouts, from the block records read so far.
@@ -175,17 +177,43 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
             line = line.substr(0, CutAt(line, kDxfMaxLine));
             out.cutLines = out.cutLines || isCode || code != 999;
         }
-        const std::size_t lineAt = out.text.size();
+        std::size_t lineAt = out.text.size();
         out.text += line;
         out.text += '\n';
         if (isCode) {
-            codeAt = lineAt;
-            code = static_cast<int>(std::strtol(std::string(Trimmed(line)).c_str(), nullptr, 10));
-            isCode = false;
-            continue;
+            const std::string trimmed(Trimmed(line));
+            char* end = nullptr;
+            code = static_cast<int>(std::strtol(trimmed.c_str(), &end, 10));
+            if (end != trimmed.c_str() || trimmed.empty()) {
+                codeAt = lineAt;
+                isCode = false;
+                valueIsNumber = false;
+                continue;
+            }
+            // A word where a code belongs: the groups are out of step. When the value before it
+            // was a number, that was this word's code (a line before it was lost): the two are
+            // read as one group, and the lost line's group is left out. Else the word is.
+            out.damaged = true;
+            if (!valueIsNumber) {
+                out.text.resize(lineAt);
+                continue;
+            }
+            out.text.resize(codeAt);
+            out.text += previousValue;
+            out.text += '\n';
+            code = static_cast<int>(std::strtol(previousValue.c_str(), nullptr, 10));
+            lineAt = out.text.size();
+            out.text += line;
+            out.text += '\n';
         }
         isCode = true;
         const std::string_view value = Trimmed(line);
+        {
+            char* end = nullptr;
+            previousValue = std::string(value);
+            std::strtol(previousValue.c_str(), &end, 10);
+            valueIsNumber = !previousValue.empty() && *end == '\0';
+        }
         if (code == 0) {
             if (paperRecord && !recordHandle.empty())
                 paperOwners.insert(recordHandle);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 namespace {
@@ -246,6 +248,24 @@ TEST_F(SideFiles, OnlyPlainNamesInTheDocumentsFolderAreRead)
     }
     EXPECT_EQ(d.blocks[7].table.rows.at(0).cells.at(0).text, "値");
     EXPECT_EQ(d.blocks[8].text, "最後");
+}
+
+// A folder or a FIFO in the document's folder is there, but no file to read: said so, as for figures.
+TEST_F(SideFiles, FoldersAndFifosBesideTheDocumentAreRefusedForWhatTheyAre)
+{
+    std::filesystem::create_directory(dir.File("d.out"));
+    std::filesystem::create_directory(dir.File("d.csv"));
+    ASSERT_EQ(::mkfifo(dir.File("p.out").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.File("p.csv").c_str(), 0600), 0);
+    const auto d = Load("@ADD d.out\r\n@ADD p.out\r\n"
+                        "@Chart_Begin;CSV=d.csv;\r\nColumn=2;1;1;Switch=4;\r\n0;;;\r\n@Chart_End;\r\n"
+                        "@Chart_Begin;CSV=p.csv;\r\nColumn=2;1;1;Switch=4;\r\n0;;;\r\n@Chart_End;\r\n最後\r\n");
+    ASSERT_EQ(d.blocks.size(), 5u);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(d.blocks[i].problems, std::vector<std::string>{"取り込むファイルが通常のファイルではありません"}) << i;
+    EXPECT_EQ(d.blocks[2].problems, std::vector<std::string>{"表のファイルが通常のファイルではありません: d.csv"});
+    EXPECT_EQ(d.blocks[3].problems, std::vector<std::string>{"表のファイルが通常のファイルではありません: p.csv"});
+    EXPECT_EQ(d.blocks[4].text, "最後");
 }
 
 TEST_F(SideFiles, IncludesHaveADepthAndATotalAndOnlyARealLoopIsCalledOne)

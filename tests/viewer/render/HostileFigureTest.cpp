@@ -6,6 +6,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/ui/RecordingPaintDevice.h"
 #include "tests/support/Bounded.h"
+#include "tests/support/EzdxfCheck.h"
 #include "tests/support/FileHelpers.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DisplayList.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <thread>
 
@@ -204,7 +206,7 @@ TEST(HostileFigure, EveryFigureEndsBoundedWithWhatItLeavesOutNamed)
         {"an MTEXT of 100,000 characters", hostile::LongMText(100000), "", "図の文字列が長すぎます（後を省きます）: f.dxf"},
         {"radii and bulges of NaN and inf", hostile::NoNumbers(), "", "図の CIRCLE, LWPOLYLINE は数値が読めないため描きません: f.dxf"},
         {"a paper-space line", hostile::PaperSpace(), "", "図のペーパー空間の要素は描きません: f.dxf"},
-        {"groups out of step", hostile::OutOfStep(), "", "図のファイルが壊れています（読めない部分を省きます）、" + cutShort},
+        {"groups out of step", hostile::OutOfStep(), "", "図のファイルが壊れています（読めない部分を省きます）: f.dxf"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), c.dxf));
@@ -218,6 +220,146 @@ TEST(HostileFigure, EveryFigureEndsBoundedWithWhatItLeavesOutNamed)
             },
             std::size_t{1} << 30, 20);
     }
+}
+
+using ShapeKind = render::DxfFigure::Shape::Kind;
+
+std::vector<const render::DxfFigure::Shape*> ShapesOf(const render::DxfFigure& f, ShapeKind kind)
+{
+    std::vector<const render::DxfFigure::Shape*> out;
+    for (const auto& s : f.Shapes())
+        if (s.kind == kind)
+            out.push_back(&s);
+    return out;
+}
+
+QStringList TextsOf(const render::DxfFigure& f)
+{
+    QStringList out;
+    for (const auto* s : ShapesOf(f, ShapeKind::Text))
+        out << s->text;
+    return out;
+}
+
+// Within the chords an arc is drawn with.
+void ExpectNear(const QRectF& a, const QRectF& b, const char* what)
+{
+    EXPECT_NEAR(a.left(), b.left(), 0.02) << what;
+    EXPECT_NEAR(a.top(), b.top(), 0.02) << what;
+    EXPECT_NEAR(a.right(), b.right(), 0.02) << what;
+    EXPECT_NEAR(a.bottom(), b.bottom(), 0.02) << what;
+}
+
+// What the file defines is drawn as it defines it: blocks by the names its code page gives them,
+// MTEXT paragraphs as lines and its format codes as what they show, a UTF-8 file's texts, entities
+// in a mirrored coordinate system where they stand; what is not drawn or not read is named.
+TEST(HostileFigure, BlocksTextsAndCoordinateSystemsAreDrawnAsTheFileDefinesThem)
+{
+    testsupport::TempFolder dir;
+    struct Case {
+        const char* name;
+        std::string dxf;
+        std::string notice;
+        std::function<void(const render::DxfFigure&)> check;
+    };
+    const Case cases[] = {
+        {"blocks named in CP932", hostile::JapaneseBlocks(), "図のブロック NOBLOCK がありません: f.dxf",
+         [](const render::DxfFigure& f) { EXPECT_EQ(f.Extents(), QRectF(0, 0, 70, 10)) << "four inserts 20 apart"; }},
+        {"MTEXT codes", hostile::MTextCodes(), "",
+         [](const render::DxfFigure& f) {
+             EXPECT_EQ(TextsOf(f), (QStringList{"one", "two", "three", "1/2 日 bold red a b {x} \\Q"}));
+             const auto texts = ShapesOf(f, ShapeKind::Text);
+             ASSERT_EQ(texts.size(), 4u);
+             for (int i = 0; i < 3; ++i) {
+                 EXPECT_NEAR(texts[i]->at.y(), 100 - i * 5 * 5.0 / 3, 1e-9) << "lines hang from the top, 5/3 of the height apart";
+                 EXPECT_EQ(texts[i]->vAlign, 3);
+             }
+         }},
+        {"a UTF-8 file", hostile::Utf8Texts(), "", [](const render::DxfFigure& f) {
+             EXPECT_EQ(TextsOf(f), (QStringList{"日本語テキスト", "複数行の", "文字列"}));
+         }},
+        {"a file in windows-1252", hostile::CodePage1252(), "",
+         [](const render::DxfFigure& f) { EXPECT_EQ(TextsOf(f), (QStringList{"90°"})); }},
+        {"bytes that are no CP932", hostile::NoCp932(), "図の文字列に CP932 の文字でないバイトがあります: f.dxf",
+         [](const render::DxfFigure& f) { EXPECT_EQ(TextsOf(f), (QStringList{"AB\uFFFD CD\uFFFD\uFFFDEF"})); }},
+        {"groups out of step", hostile::OutOfStep(), "図のファイルが壊れています（読めない部分を省きます）: f.dxf",
+         [](const render::DxfFigure& f) {
+             ASSERT_EQ(f.Shapes().size(), 3u) << "the line before, the damaged one (of no length), the one after";
+             EXPECT_EQ(f.Shapes().back().path.boundingRect(), QRectF(0, 0, 100, 50)) << "the line after the damage";
+         }},
+        {"mirrored by an extrusion of -Z", hostile::Mirrored(), "図の TEXT は XY 面に平行でない座標系のため描きません: f.dxf",
+         [](const render::DxfFigure& f) {
+             const auto paths = ShapesOf(f, ShapeKind::Path);
+             ASSERT_EQ(paths.size(), 6u);
+             ExpectNear(paths[0]->path.boundingRect(), QRectF(40, 50, 10, 10), "the arc: 90° to 180° about (50, 50)");
+             ExpectNear(paths[1]->path.boundingRect(), QRectF(15, 15, 10, 10), "the circle about (20, 20)");
+             ExpectNear(paths[2]->path.boundingRect(), QRectF(70, 10, 20, 10), "the half circle from (70, 10) up to (90, 10)");
+             ExpectNear(paths[3]->path.boundingRect(), QRectF(10, 80, 20, 0), "the polyline");
+             ExpectNear(paths[4]->path.boundingRect(), QRectF(-5, 0, 10, 0), "the tilted circle seen from above");
+             const auto text = ShapesOf(f, ShapeKind::Text);
+             ASSERT_EQ(text.size(), 1u);
+             EXPECT_EQ(text[0]->at, QPointF(60, 70));
+             EXPECT_EQ(text[0]->widthFactor, -1) << "it runs to the left, mirrored";
+             const auto insert = ShapesOf(f, ShapeKind::Insert);
+             ASSERT_EQ(insert.size(), 1u);
+             EXPECT_EQ(insert[0]->at, QPointF(80, 40));
+             EXPECT_EQ(insert[0]->scale, QPointF(-1, 1));
+             EXPECT_EQ(f.Extents(), QRectF(-5, 0, 105, 80)) << "the block's line from (80, 40) to (70, 45) inside";
+             // Drawn on the page the mirrored text runs from its point to the left.
+             const auto placed = f.Texts(QRectF(0, 0, 105, 80));
+             ASSERT_EQ(placed.size(), 1u);
+             EXPECT_LT(placed[0].corners[1].x(), placed[0].corners[0].x());
+         }},
+    };
+    for (const Case& c : cases) {
+        const auto f = LoadText(dir, c.dxf);
+        ASSERT_TRUE(f->IsValid()) << c.name << ": " << f->Error().toStdString();
+        EXPECT_EQ(f->Notice().toStdString(), c.notice) << c.name;
+        SCOPED_TRACE(c.name);
+        c.check(*f);
+        PaintSmall(*f);
+    }
+}
+
+// The same drawn from files that ezdxf writes, as a CAD program of R2000 (CP932) and R2018
+// (UTF-8) writes them.
+TEST(HostileFigure, FiguresThatACadProgramWritesAreDrawnAsTheyDefineThem)
+{
+    testsupport::TempFolder dir;
+    const std::string written = testsupport::WriteWithEzdxf(R"PY(
+out = sys.argv[1]
+doc = ezdxf.new("R2000"); doc.encoding = "cp932"; msp = doc.modelspace()
+for i, name in enumerate(["あ", "表", "ｱ", "ブロック1"]):
+    doc.blocks.new(name=name).add_lwpolyline([(0, 0), (10, 0), (10, 10)])
+    msp.add_blockref(name, (20 * i, 0))
+msp.add_mtext("一行目\P{\C1;二}行目\P三行目", dxfattribs={"char_height": 3, "insert": (0, 50), "attachment_point": 7})
+doc.saveas(os.path.join(out, "r2000.dxf"))
+doc = ezdxf.new("R2018"); msp = doc.modelspace()
+msp.add_text("日本語テキスト", dxfattribs={"height": 5, "insert": (0, 0)})
+ex = {"extrusion": (0, 0, -1)}
+msp.add_circle((-20, 60), 10, dxfattribs=ex)
+msp.add_arc((-60, 60), 10, 0, 90, dxfattribs=ex)
+msp.add_lwpolyline([(-80, 10), (-100, 10), (-100, 30)], dxfattribs=ex)
+doc.saveas(os.path.join(out, "r2018.dxf"))
+)PY",
+                                                            dir.Path());
+    ASSERT_EQ(written, "");
+    const auto r2000 = render::DxfFigure::Load(dir.File("r2000.dxf"));
+    ASSERT_TRUE(r2000->IsValid()) << r2000->Error().toStdString();
+    EXPECT_EQ(r2000->Notice().toStdString(), "");
+    EXPECT_EQ(TextsOf(*r2000), (QStringList{"一行目", "二行目", "三行目"}));
+    EXPECT_EQ(r2000->Extents().left(), 0);
+    EXPECT_EQ(r2000->Extents().top(), 0) << "the four blocks drawn; the texts stand higher";
+    EXPECT_NEAR(r2000->Extents().right(), 70, 1e-9);
+    const auto r2018 = render::DxfFigure::Load(dir.File("r2018.dxf"));
+    ASSERT_TRUE(r2018->IsValid()) << r2018->Error().toStdString();
+    EXPECT_EQ(r2018->Notice().toStdString(), "");
+    EXPECT_EQ(TextsOf(*r2018), (QStringList{"日本語テキスト"}));
+    const auto paths = ShapesOf(*r2018, ShapeKind::Path);
+    ASSERT_EQ(paths.size(), 3u);
+    ExpectNear(paths[0]->path.boundingRect(), QRectF(10, 50, 20, 20), "the circle about (20, 60)");
+    ExpectNear(paths[1]->path.boundingRect(), QRectF(50, 60, 10, 10), "the arc: 90° to 180° about (60, 60)");
+    ExpectNear(paths[2]->path.boundingRect(), QRectF(80, 10, 20, 20), "the polyline");
 }
 
 // An array insert draws its rows × columns, as R12 and R2000 write it; the figure is the model
