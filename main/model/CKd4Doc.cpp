@@ -30,6 +30,7 @@ void ResetApplicationState()
     theApp.m_jibanState = 0;
     theApp.m_tateState = 0;
     theApp.m_jibanDetail = 1;
+    theApp.m_shownReport.clear(); // another project's viewer is not this one's to close
     theApp.ClearResults();
     theApp.ClearCommandFlags();
 }
