@@ -15,6 +15,7 @@
 #include "main/engine/CalcTate.h"
 #include "main/engine/TateLoadAuto.h"
 #include "main/model/CKd4App.h"
+#include "main/dialogs/CRecordDlg.h"
 #include "main/dialogs/rules/StoredRanges.h"
 #include "main/model/CalcInputChecks.h"
 #include "main/model/CommandIds.h"
@@ -53,8 +54,10 @@ int PassesInputChecks(int kind, CommandHost& host)
         switch (v.kind) {
         case InputVerdict::Kind::kOk: {
             // A value no input dialog would have let through (an older or edited file).
-            if (const auto fault = FindStoredRangeFault(kind))
+            if (const auto fault = FindStoredRangeFault(kind)) {
+                CRecordDlg::BringRangeFailureForwardAtNextShow();
                 return Refuse(host, fault->message, fault->command);
+            }
             return 1;
         }
         case InputVerdict::Kind::kRefuse: return Refuse(host, v.text, v.command);

@@ -205,6 +205,8 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
     m_modified = pick == Pick::Backup; // the file itself still holds what the killed save left
     if (version < 24 && g_TateOption.divisionMode == 2 && m_onConvertDivision)
         m_onConvertDivision();
+    if (!staged->readNotes.empty())
+        msg::Show(path.string() + "\n\n" + staged->readNotes, {}, msg::Buttons::Ok, msg::Icon::Information);
     return true;
 }
 
