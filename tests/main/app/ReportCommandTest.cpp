@@ -191,6 +191,18 @@ protected:
         return made.back();
     }
 
+    // The real viewer starts, reads and answers in its own time: on a machine loaded far past its
+    // cores that took over a minute. What never comes is ended by the test's own time-out.
+    static bool Eventually(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 12000; ++i) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     static bool Ok(TateOptionData&, QWidget*) { return true; }
 
     testsupport::TempFolder tools;
@@ -259,16 +271,6 @@ TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
 // whichever ends first.
 TEST_F(ReportRun, AReportFolderGoesWithTheLastOfProgramAndViewer)
 {
-    // The real viewer starts, reads and answers in its own time: on a machine loaded far past its
-    // cores that took over a minute. What never comes is ended by the test's own time-out.
-    const auto eventually = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 12000; ++i) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    };
     for (const bool programFirst : {false, true}) {
         SCOPED_TRACE(programFirst ? "main program first" : "viewer first");
         theApp.m_reportPath.clear();
@@ -282,16 +284,16 @@ TEST_F(ReportRun, AReportFolderGoesWithTheLastOfProgramAndViewer)
         const QString doc = QString::fromStdString((folder / "Kd4Tmp.out").string());
         // Each try waits long for the answer once it has reached the viewer: a viewer that answers
         // after its asker gave up has closed all the same, and no later try would find it.
-        ASSERT_TRUE(eventually([&] { return zelva::RequestClose(doc, testsupport::kWaitForever); })) << "the viewer closes when asked";
+        ASSERT_TRUE(Eventually([&] { return zelva::RequestClose(doc, testsupport::kWaitForever); })) << "the viewer closes when asked";
         if (!programFirst) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             EXPECT_TRUE(fs::exists(folder)) << "the main program still runs";
-            EXPECT_TRUE(eventually([&] {
+            EXPECT_TRUE(Eventually([&] {
                 RemoveClosedReportFolders(); // as at the next report or at exit
                 return !fs::exists(folder);
             }));
         }
-        EXPECT_TRUE(eventually([&] { return !fs::exists(folder); }));
+        EXPECT_TRUE(Eventually([&] { return !fs::exists(folder); }));
     }
 }
 
@@ -300,14 +302,6 @@ TEST_F(ReportRun, AReportFolderGoesWithTheLastOfProgramAndViewer)
 // so that no stale viewer of the project stays open beside the new one.
 TEST_F(ReportRun, ThePreviousViewerClosesAfterASaveUnderAnotherName)
 {
-    const auto eventually = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 12000; ++i) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    };
     const auto listens = [](const fs::path& folder) {
         QLocalSocket socket;
         socket.connectToServer(zelva::ServerName(QString::fromStdString((folder / "Kd4Tmp.out").string())));
@@ -322,7 +316,7 @@ TEST_F(ReportRun, ThePreviousViewerClosesAfterASaveUnderAnotherName)
         const std::string project = doc.GetPathName().string();
         made.push_back(OnReport(host, project, {Ok, Report(true, 0), QStringLiteral(ZELVA_EXE)}));
         const fs::path first = made.back();
-        ASSERT_TRUE(eventually([&] { return listens(first); })) << "the first viewer shows its report";
+        ASSERT_TRUE(Eventually([&] { return listens(first); })) << "the first viewer shows its report";
         ASSERT_TRUE(doc.OnSaveDocument(tools.File("after.kdd")));
         EXPECT_TRUE(theApp.m_reportPath.empty()) << "the new file names no report of the old one";
         made.push_back(OnReport(host, doc.GetPathName().string(), {Ok, Report(true, 0), QStringLiteral(ZELVA_EXE)}));
@@ -334,7 +328,7 @@ TEST_F(ReportRun, ThePreviousViewerClosesAfterASaveUnderAnotherName)
         };
         if (listens(first))
             close(first);
-        ASSERT_TRUE(eventually([&] { return close(second); })) << "the new report's viewer shows it";
+        ASSERT_TRUE(Eventually([&] { return close(second); })) << "the new report's viewer shows it";
     }
 }
 
