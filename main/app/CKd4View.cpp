@@ -6,6 +6,7 @@
 
 #include "main/app/CommandCatalog.h"
 #include "main/app/CommandRules.h"
+#include "main/app/MadeInput.h"
 #include "main/model/CommandIds.h"
 #include "main/res/AppResources.h"
 
@@ -31,7 +32,8 @@ int IconOf(int id)
 {
     if (id == ID_REPORT)
         return IsCommandEnabled(id) ? kIconReport : kIconReportOff;
-    const bool flagged = CommandFlag(id) == 1;
+    // Input made from data changed since is no finished input either.
+    const bool flagged = CommandFlag(id) == 1 || IsMadeInputStale(id);
     if (IsCalculation(id)) {
         if (!IsCommandEnabled(id))
             return kIconCalcOff;

@@ -11,10 +11,12 @@
 
 #include "main/app/CommandHost.h"
 #include "main/app/CommandRules.h"
+#include "main/app/MadeInput.h"
 #include "main/engine/CalcMain.h"
 #include "main/engine/CalcTate.h"
 #include "main/engine/TateLoadAuto.h"
 #include "main/model/CKd4App.h"
+#include "main/dialogs/CRecordDlg.h"
 #include "main/dialogs/rules/StoredRanges.h"
 #include "main/model/CalcInputChecks.h"
 #include "main/model/CommandIds.h"
@@ -43,6 +45,20 @@ int Refuse(CommandHost& host, const std::string& text, int command)
     return 0;
 }
 
+// Input made from other input that has changed since is named first: Yes opens the input to make
+// it again, No calculates with the values as they stand, Cancel does neither.
+int MadeInputAnswered(CommandHost& host)
+{
+    const std::vector<StaleInput> stale = FindStaleMadeInput();
+    if (stale.empty())
+        return 1;
+    switch (msg::Show(StaleInputQuestion(stale), {}, msg::Buttons::YesNoCancel, msg::Icon::Question)) {
+    case msg::Answer::No: return 1;
+    case msg::Answer::Yes: host.PostCommand(stale.front().command); return 0;
+    default: return 0;
+    }
+}
+
 // The checks of `kind` in turn: a refusal is shown and its input command posted; a question asked,
 // a No posts its input command, a Yes does what the question offers and the checks go on.
 int PassesInputChecks(int kind, CommandHost& host)
@@ -53,9 +69,11 @@ int PassesInputChecks(int kind, CommandHost& host)
         switch (v.kind) {
         case InputVerdict::Kind::kOk: {
             // A value no input dialog would have let through (an older or edited file).
-            if (const auto fault = FindStoredRangeFault(kind))
+            if (const auto fault = FindStoredRangeFault(kind)) {
+                CRecordDlg::BringRangeFailureForwardAtNextShow();
                 return Refuse(host, fault->message, fault->command);
-            return 1;
+            }
+            return kind == 2 ? 1 : MadeInputAnswered(host);
         }
         case InputVerdict::Kind::kRefuse: return Refuse(host, v.text, v.command);
         case InputVerdict::Kind::kAsk: break;

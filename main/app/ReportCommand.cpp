@@ -305,10 +305,15 @@ fs::path OnReport(CommandHost& host, const std::string& projectPath, const Repor
         msg::Show(kTempFailed, {}, msg::Buttons::Ok);
         return folder;
     }
-    const std::string previous = app.m_reportPath;
+    // The stored path names the project's previous report; after a save under another name only
+    // the one shown here does.
+    const std::string previous[] = {app.m_reportPath, app.m_shownReport};
     app.m_reportPath = (folder / name).string();
-    if (!previous.empty()) {
-        const fs::path previousFolder = fs::path(previous).parent_path();
+    app.m_shownReport = app.m_reportPath;
+    for (const std::string& path : previous) {
+        if (path.empty() || (&path != &previous[0] && path == previous[0]))
+            continue;
+        const fs::path previousFolder = fs::path(path).parent_path();
         if (zelva::RequestClose(QString::fromStdString((previousFolder / kReportDocumentName).string())))
             for (const MadeFolder& made : MadeFolders())
                 if (made.folder == previousFolder)

@@ -11,6 +11,7 @@
 #include "platform/ui/StringTable.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -176,7 +178,36 @@ bool CRecordDlg::SaveInput(int cmd)
     return true;
 }
 
-bool CRecordDlg::ShowRangeFailure()
+void CRecordDlg::showEvent(QShowEvent* e)
+{
+    CDlgSts::showEvent(e);
+    if (!std::exchange(s_rangeFailureAtShow, false))
+        return;
+    // After the dialog's own set-up and any focus it gives at its start.
+    QTimer::singleShot(0, this, [this] { BringFailureForward(); });
+}
+
+void CRecordDlg::BringFailureForward()
+{
+    if (readOnly || ShowRangeFailure(false))
+        return;
+    // A value within the range its cell shows that the dialog's own checks refuse (a size a
+    // stress-checked span needs): where OK would take the user, silently.
+    const msg::Handler told = msg::SetHandler([](const msg::Message& m) { return msg::CautiousAnswer(m.buttons); });
+    ReadControls();
+    const CheckResult failure = CheckInput();
+    msg::SetHandler(told);
+    if (!failure)
+        return;
+    if (failure->tab >= 0)
+        ShowTab(failure->tab);
+    if (QWidget* w = failure->focusId ? ui::dlgItem(this, failure->focusId) : nullptr) {
+        BringPagesForward(w, this);
+        FocusControl(w, failure->col, failure->row);
+    }
+}
+
+bool CRecordDlg::ShowRangeFailure(bool tell)
 {
     // Fields first, in the order they were made, then the cells of each grid row by row.
     for (CEnterNum* e : findChildren<CEnterNum*>()) {
@@ -185,7 +216,8 @@ bool CRecordDlg::ShowRangeFailure()
         if (help.isEmpty() || !TakesInput(e, this) || !e->IsTextOutOfRange())
             continue;
         BringPagesForward(e, this);
-        msg::Show(help.toStdString());
+        if (tell)
+            msg::Show(help.toStdString());
         FocusControl(e, -1, -1);
         return true;
     }
@@ -201,7 +233,8 @@ bool CRecordDlg::ShowRangeFailure()
                 if (oc != c || orow != r || (type != kTypeInt && type != kTypeReal) || !g->IsOutOfRange(c, r))
                     continue;
                 BringPagesForward(g, this);
-                msg::Show(g->CellHelpText(c, r).trimmed().toStdString());
+                if (tell)
+                    msg::Show(g->CellHelpText(c, r).trimmed().toStdString());
                 FocusControl(g, c, r);
                 return true;
             }

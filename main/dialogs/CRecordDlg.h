@@ -25,7 +25,10 @@ public:
     // The first field or grid cell that takes input and holds a value outside the range it shows
     // (on any tab page): its range is shown, its page and the cell brought forward; false when
     // there is none.
-    bool ShowRangeFailure();
+    bool ShowRangeFailure(bool tell = true);
+    // The next record dialog shown brings its first value outside its range forward, without a
+    // message: the calculation that refused a stored value has named it.
+    static void BringRangeFailureForwardAtNextShow() { s_rangeFailureAtShow = true; }
 
     void SetReadOnly(bool on) { readOnly = on; }
     // A dialog that only shows: one button 閉じる, whose help says it saves nothing; read-only.
@@ -53,6 +56,9 @@ protected:
     // Opens the sub-dialog a failure names, after its message.
     virtual void OpenSubDialog(const CheckFailure&) {}
 
+    void showEvent(QShowEvent* e) override;
+    // The first value OK would refuse comes forward, without a message.
+    void BringFailureForward();
     void SetTabs(QTabWidget* tabs) { failureTabs = tabs; }
     // The focus on w, or on its cell (col, row) when w is a grid, its text all selected.
     void FocusControl(QWidget* w, int col, int row);
@@ -69,4 +75,5 @@ private:
     int backCmd;
     int nextCmdOfButton;
     bool readOnly = false;
+    static inline bool s_rangeFailureAtShow = false;
 };

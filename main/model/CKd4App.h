@@ -14,6 +14,10 @@ public:
 
     int m_curveMode = 2;      // 1 curves from the shared library files, 2 curves kept in the project
     std::string m_reportPath; // last report document of the project
+    // The report document this program last showed for the open project: not stored, and kept
+    // when the project is saved under another name (which clears m_reportPath), so that the
+    // next report still closes its viewer.
+    std::string m_shownReport;
     int m_danmenCount = 0;    // section definitions in use (0 to 10)
     int m_moridoSet = 0;      // 1 once the embankment input has been confirmed
     int m_outInput = 0;       // report switch of the input-data chapter

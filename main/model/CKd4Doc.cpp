@@ -36,6 +36,7 @@ void ResetApplicationState()
     theApp.m_jibanState = 0;
     theApp.m_tateState = 0;
     theApp.m_jibanDetail = 1;
+    theApp.m_shownReport.clear(); // another project's viewer is not this one's to close
     theApp.ClearResults();
     theApp.ClearCommandFlags();
 }
@@ -212,6 +213,8 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
         m_onConvertDivision();
     if (version < 19 && g_TateOption.maxMinMode == 0)
         msg::Show(kDivisionPointExtremes, {}, msg::Buttons::Ok, msg::Icon::Information);
+    if (!staged->readNotes.empty())
+        msg::Show(path.string() + "\n\n" + staged->readNotes, {}, msg::Buttons::Ok, msg::Icon::Information);
     return true;
 }
 

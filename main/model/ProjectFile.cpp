@@ -2,12 +2,15 @@
 #include "main/model/ProjectFile.h"
 
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "main/model/CKd4App.h"
 #include "main/model/Tolerance.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/ExchangeFormat.h"
+#include "platform/text/NumberFormat.h"
 
 #include <cmath>
 
@@ -367,10 +370,16 @@ private:
                 t.caseModeE[c] = t.activeE[c] == 1 ? 1 : 0;
             }
             Ds(t.factorN[c], t.factorE[c]);
-            if (kLoading && IsZeroTol(t.factorN[c]))
-                t.factorN[c] = kDefaultFactorNormal;
-            if (kLoading && IsZeroTol(t.factorE[c]))
-                t.factorE[c] = kDefaultFactorSeismic;
+            // A factor of 0 (an older file) takes the default, and the user is told so.
+            for (const auto& [factor, fallback, state] : {std::tuple{&t.factorN[c], kDefaultFactorNormal, "常時"},
+                                                          {&t.factorE[c], kDefaultFactorSeismic, "地震時"}}) {
+                if (!kLoading || !IsZeroTol(*factor))
+                    continue;
+                *factor = fallback;
+                m_r.readNotes += std::string("荷重組合せケース：割増係数［") + state + " " + std::to_string(c + 1) +
+                                 "］の値 0.00 は範囲外(0.10～9.99)のため、" + text::FormatFixed(fallback, 2) +
+                                 " として読み込みました。\n";
+            }
             for (int k = 0; k < kLoadCases; ++k) {
                 F(t.includeN[c][k]);
                 F(t.includeE[c][k]);

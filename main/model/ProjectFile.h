@@ -46,6 +46,10 @@ struct ProjectRecords {
     TateModelData tateModel;   // only the span setting is stored
     TateWaterData waterN;
     TateWaterData waterE;
+
+    // Not stored: what reading the file replaced, to be told the user (UTF-8 lines; empty when
+    // the file was read as it stands).
+    std::string readNotes;
 };
 
 // The records of a new project (SI), without touching the global records.

@@ -113,15 +113,32 @@ void WriteYaitaInputTable(clsZVOut& report)
     report.LineSpaces(1);
 }
 
-// The earthquake spring of pile i is not the one its printed terms give, K_v = α･A_p･E_p･n / L, at
-// the 0.1 printed: it was typed over the helper's result.
-static bool TypedOverHelper(int i)
+// The helper's α of pile i for the tip coefficient kv, from its auxiliary row as the main program
+// derives it (the earthquake pass's α is the one printed).
+static double HelperAlpha(const YaitaInpRecord& p, double kv)
+{
+    const double ae = p.netArea * p.youngModulus;
+    if (ae == 0.0)
+        return 0.0;
+    const double c = std::sqrt(p.coefCs * p.perimeter / ae) * p.length;
+    const double e = p.tipConsidered ? kv * p.tipArea * p.length / ae : 0.0;
+    const double th = std::tanh(c);
+    const double den = c + e * th;
+    const double alpha = std::fabs(den) >= 1e-10 ? c * (c * th + e) / den : e / (1.0 + e);
+    return std::isfinite(alpha) ? alpha : 0.0;
+}
+
+// The vertical spring of pile i in a state is not the one its terms give, K_v = α･A_p･E_p･n / L,
+// at the 0.1 printed: it was typed over the helper's result.
+static bool TypedOverHelper(int i, bool seismic)
 {
     const YaitaInpRecord& p = YAITAINP[i];
     if (p.length == 0)
         return false;
-    const double derived = YAITAOUT[i].springCoef * p.netArea * p.youngModulus * p.sheetCount / p.length;
-    return std::llround(derived * 10.0) != std::llround(Inp10.seismic.kVertical[i] * 10.0);
+    const double alpha = seismic ? YAITAOUT[i].springCoef : HelperAlpha(p, p.kvNormal);
+    const double derived = alpha * p.netArea * p.youngModulus * p.sheetCount / p.length;
+    const double printed = (seismic ? Inp10.seismic : Inp10.normal).kVertical[i];
+    return std::llround(derived * 10.0) != std::llround(printed * 10.0);
 }
 
 void WriteYaitaCoefTable(clsZVOut& report)
@@ -133,7 +150,7 @@ void WriteYaitaCoefTable(clsZVOut& report)
     for (int i = 1; i <= PileCount(); ++i) {
         const YaitaOutRecord& o = YAITAOUT[i];
         // The terms are the earthquake pass's: a spring typed over its result has none.
-        if (TypedOverHelper(i))
+        if (TypedOverHelper(i, true))
             CentredRow(report, C::BORDER_TYPE_ALL, {std::to_string(i), "－", "－", "－"});
         else
             CentredRow(report, C::BORDER_TYPE_ALL,
@@ -154,7 +171,7 @@ void WriteYaitaSpringTable(clsZVOut& report, const YaitaPilesRecord& piles)
     const bool seismic = &piles == &Inp10.seismic;
     bool typed = false;
     for (int i = 1; i <= PileCount(); ++i) {
-        const bool entered = seismic && YAITAINP[1].sheetCount != 0 && TypedOverHelper(i);
+        const bool entered = YAITAINP[1].sheetCount != 0 && TypedOverHelper(i, seismic);
         typed = typed || entered;
         CentredRow(report, C::BORDER_TYPE_ALL,
                    {std::to_string(i), "スパン " + std::to_string(piles.span[i]), FormatFixed(piles.pos[i], 5, 3),

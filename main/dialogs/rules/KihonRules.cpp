@@ -1,5 +1,10 @@
 #include "main/dialogs/rules/KihonRules.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
+
 #include "main/dialogs/rules/TextRules.h"
 #include "platform/text/Cp932.h"
 
@@ -62,9 +67,48 @@ const F kFields[] = {
     Real(IDC_UNIT_WEIGHT_MORTAR, &K::unitWeightMortar, "%5.2lf", 0.01, 99.99, 1051, unit::kUnitWeight),
 };
 
+// How a message names each field: its group and its label in the dialog.
+constexpr std::pair<int, const char*> kNames[] = {
+    {IDC_UNIT_WEIGHT_RC, "単位体積重量 鉄筋コンクリート"},
+    {IDC_UNIT_WEIGHT_WATER, "単位体積重量 水"},
+    {IDC_UNIT_WEIGHT_SNOW, "単位体積重量 雪"},
+    {IDC_SNOW_DEPTH, "積雪深"},
+    {IDC_RIGID_RESIDUAL, "剛支持と見なす残留沈下量"},
+    {IDC_YOUNG_CONCRETE, "弾性係数 コンクリート"},
+    {IDC_YOUNG_STEEL, "弾性係数 鋼"},
+    {IDC_YOUNG_DUCTILE, "弾性係数 ダクタイル"},
+    {IDC_POISSON_SOIL, "地盤のポアソン比"},
+    {IDC_POISSON_STEEL, "鋼のポアソン比"},
+    {IDC_POISSON_DUCTILE, "ダクタイルのポアソン比"},
+    {IDC_ALPHA_NORMAL, "地盤反力係数のα（常時）"},
+    {IDC_ALPHA_SEISMIC, "地盤反力係数のα（地震時）"},
+    {IDC_RATIO_HV, "地盤反力係数 鉛直方向に対する水平方向の比"},
+    {IDC_RESIDUAL_ALLOW, "残留沈下量"},
+    {IDC_RELATIVE_PCT, "相対沈下量 底版幅 ％"},
+    {IDC_RELATIVE_MM, "相対沈下量 ±"},
+    {IDC_UNIT_WEIGHT_STEEL, "単位体積重量 鋼"},
+    {IDC_UNIT_WEIGHT_DUCTILE, "単位体積重量 ダクタイル"},
+    {IDC_ALLOW_CONC_COMP, "コンクリート許容圧縮応力度"},
+    {IDC_ALLOW_CONC_SHEAR, "コンクリート許容せん断応力度"},
+    {IDC_ALLOW_REBAR_NORMAL, "鉄筋許容曲げ引張応力度 常時"},
+    {IDC_YOUNG_RATIO, "ヤング係数比"},
+    {IDC_ALLOW_REBAR_SEISMIC, "鉄筋許容曲げ引張応力度 地震時"},
+    {IDC_UNIT_WEIGHT_MORTAR, "単位体積重量 モルタル"},
+};
+
+const auto kNamedFields = [] {
+    std::array<F, std::size(kFields)> named;
+    std::copy(std::begin(kFields), std::end(kFields), named.begin());
+    for (F& f : named)
+        for (const auto& [id, name] : kNames)
+            if (f.id == id)
+                f.name = name;
+    return named;
+}();
+
 } // namespace
 
-std::span<const NumField<KihonData>> Fields() { return kFields; }
+std::span<const NumField<KihonData>> Fields() { return kNamedFields; }
 
 CheckResult CheckKihon(const KihonData& k, bool unitSI)
 {

@@ -42,11 +42,11 @@ public:
         cmd = command;
     }
     // A value as its dialog shows it (at `decimals`) against its closed range; `what` names it.
-    void Value(const std::string& what, double shown, double min, double max, int decimals)
+    // `used`: the project's calculation takes the value. Only there does a 0 outside the range
+    // count: elsewhere a 0 is a value never entered.
+    void Value(const std::string& what, double shown, double min, double max, int decimals, bool used = true)
     {
-        // A 0 where the range holds none is a value never entered: the dialog's and the
-        // calculation's own checks ask for it.
-        if (fault || (shown == 0.0 && (min > 0 || max < 0)))
+        if (fault || (!used && shown == 0.0))
             return;
         // The dialog compares the value it shows, rounded to its decimals.
         const double v = text::ParseDouble(text::FormatFixed(shown, decimals));
@@ -58,14 +58,20 @@ public:
                                      text::FormatFixed(max, decimals) + " の範囲で設定してください。",
                                  cmd};
     }
-    template <class Rec>
-    void Fields(std::span<const NumField<Rec>> fields, const Rec& r, bool unitSI)
+    template <class Rec, class Used>
+    void Fields(std::span<const NumField<Rec>> fields, const Rec& r, bool unitSI, Used used)
     {
         for (const NumField<Rec>& f : fields) {
             std::string label = f.name ? f.name : f.label;
             label.erase(0, label.find_first_not_of(' '));
-            Value(label.empty() ? "数値" : label, f.Get(r, unitSI), f.min, f.max, f.IsInt() ? 0 : FormatDecimals(f.format));
+            Value(label.empty() ? "数値" : label, f.Get(r, unitSI), f.min, f.max, f.IsInt() ? 0 : FormatDecimals(f.format),
+                  used(f));
         }
+    }
+    template <class Rec>
+    void Fields(std::span<const NumField<Rec>> fields, const Rec& r, bool unitSI)
+    {
+        Fields(fields, r, unitSI, [](const NumField<Rec>&) { return true; });
     }
     std::optional<StoredRangeFault> fault;
 
@@ -78,10 +84,27 @@ std::string RowName(const char* what, int n) { return text::FormatC("%s［%d］"
 
 bool UnitSI() { return g_Kihon.unitSI == 1; }
 
+// Whether the calculation of the project takes a field of the basic conditions: the pipe
+// materials only for their pipe, the snow's weight only under snow.
+bool KihonFieldUsed(const NumField<KihonData>& f)
+{
+    const int type = g_Kihon.culvertType;
+    using K = KihonData;
+    if (f.field == &K::youngSteel || f.field == &K::poissonSteel || f.field == &K::unitWeightSteel)
+        return type == culvert::kSteelPipe;
+    if (f.field == &K::youngDuctile || f.field == &K::poissonDuctile || f.field == &K::unitWeightDuctile)
+        return type == culvert::kDuctilePipe;
+    if (f.field == &K::unitWeightMortar)
+        return type == culvert::kSteelPipe || type == culvert::kDuctilePipe;
+    if (f.field == &K::unitWeightSnow)
+        return g_Kihon.snowDepth > 0.0;
+    return true;
+}
+
 void KihonRanges(RangeWalk& r)
 {
     r.Dialog("基本条件", ID_KIHON);
-    r.Fields(kihon::Fields(), g_Kihon, UnitSI());
+    r.Fields(kihon::Fields(), g_Kihon, UnitSI(), KihonFieldUsed);
 }
 
 void MoridoRanges(RangeWalk& r)
@@ -120,16 +143,40 @@ void MoridoRanges(RangeWalk& r)
     }
 }
 
+// The immediate settlement or the lateral displacement is computed (a loading width switches it on).
+bool ImmediateComputed()
+{
+    return g_Load.widthB > 0.0 && (g_Kihon.inputSokuji == 0 || g_Kihon.inputSokuhou == 0);
+}
+
+// The subgrade reaction is computed from the soil and the sections.
+bool SubgradeComputed() { return g_Kihon.inputTateVal == 0 && AxisSpans(g_KeijyoTate) > 0; }
+
 void SoilRanges(RangeWalk& r)
 {
     r.Dialog("地層データ", ID_SOIL);
-    r.Fields(soil::DepthFields(), g_Soil, UnitSI());
+    // Each depth of influence counts where its settlement is computed.
+    const bool clay = std::any_of(g_Soil.soilKind, g_Soil.soilKind + Bounded(g_Soil.layerCount, soil::kMaxLayers),
+                                  [](auto kind) { return kind == 2; });
+    r.Fields(soil::DepthFields(), g_Soil, UnitSI(), [clay](const NumField<SoilData>& f) {
+        if (f.field == &SoilData::depthSokuji)
+            return ImmediateComputed();
+        if (f.field == &SoilData::depthChinka)
+            return g_Kihon.inputChinka == 0 && clay;
+        if (f.field == &SoilData::depthTate)
+            return SubgradeComputed();
+        return true;
+    });
     r.Value("地層数", g_Soil.layerCount, 1, soil::kMaxLayers, 0);
     const SoilData& s = g_Soil;
     for (int i = 0; i < Bounded(s.layerCount, soil::kMaxLayers); ++i) {
         const auto value = [&](int col, const char* what, double v) {
             const soil::ColRange& c = soil::RangeOf(col);
-            r.Value(text::FormatC("%s［%d 層目］", what, i + 1), v, c.min, c.max, c.decimals);
+            // Each column of moduli counts where its calculation runs.
+            const bool used = col == soil::kColNS || col == soil::kColES   ? ImmediateComputed()
+                              : col == soil::kColNT || col == soil::kColET ? SubgradeComputed()
+                                                                            : true;
+            r.Value(text::FormatC("%s［%d 層目］", what, i + 1), v, c.min, c.max, c.decimals, used);
         };
         value(soil::kColDepth, "深度", s.depth[i]);
         value(soil::kColWet, "湿潤単重", s.unitWeightWet[i]);
@@ -188,7 +235,7 @@ void LoadRanges(RangeWalk& r)
     r.Dialog("上載荷重", ID_LOAD);
     // The widths and depths of the loaded area stay 0 until entered (the calculation derives them
     // then), which counts as not entered.
-    r.Fields(ground::LoadFields(), g_Load, UnitSI());
+    r.Fields(ground::LoadFields(), g_Load, UnitSI(), [](const NumField<LoadData>&) { return false; });
     r.Value("計算用荷重数", g_Load.loadCount, 0, kMaxStripLoads, 0);
     for (int i = 0; i < Bounded(g_Load.loadCount, kMaxStripLoads); ++i) {
         r.Value(RowName("開始位置", i + 1), g_Load.loadStart[i], -999.999, 999.999, 3);
@@ -220,11 +267,13 @@ void KeijyoTateRanges(RangeWalk& r)
     if (AxisSpans(a) == 0)
         return;
     r.Value("検討スパン数", a.spanCount, 1, kMaxSpans, 0);
-    r.Fields(axis::WaterFields(g_Kihon.culvertType), a, true);
+    // The box's or pipe's dimensions count where the subgrade reaction is computed from them.
+    const auto dimensions = [](const NumField<KeijyoTateData>&) { return SubgradeComputed(); };
+    r.Fields(axis::WaterFields(g_Kihon.culvertType), a, true, dimensions);
     for (const NumField<KeijyoTateData>& f : axis::PageFields(g_Kihon.culvertType))
         // A concrete pipe's inner diameter follows from its outer one.
         if (!(g_Kihon.culvertType == culvert::kConcretePipe && f.field == &KeijyoTateData::innerDiameter))
-            r.Fields(std::span<const NumField<KeijyoTateData>>(&f, 1), a, true);
+            r.Fields(std::span<const NumField<KeijyoTateData>>(&f, 1), a, true, dimensions);
     for (int s = 0; s < AxisSpans(a); ++s) {
         r.Value(RowName("ブロック数", s + 1), a.blockCount[s], 0, kMaxBlocks, 0);
         for (int b = 0; b < Bounded(a.blockCount[s], kMaxBlocks); ++b)
@@ -237,10 +286,16 @@ void TugiteRanges(RangeWalk& r)
 {
     r.Dialog("継手部補助入力", ID_TUGITE);
     const int joints = joints::JointCount(g_TateModel);
+    // The joints' values count where their springs are computed from them.
+    const bool used = ModelSpans(g_TateModel) > 1 && g_Kihon.inputTugite == 0 && joint::HasSpringInput(g_Kihon.jointType);
     for (const joints::AuxField& f : joints::AuxFields(g_Tugite.jointType))
-        for (int j = 0; j < joints; ++j)
-            r.Value(std::string(f.title.For(UnitSI())) + "［" + joints::JointLabel(j) + "］",
-                    joints::AuxValue(f, g_Tugite, j), f.colMin, f.colMax, FormatDecimals(f.format));
+        for (int j = 0; j < joints; ++j) {
+            // A column title of two lines names the value on one.
+            std::string title = f.title.For(UnitSI());
+            std::replace(title.begin(), title.end(), '\n', ' ');
+            r.Value(title + "［" + joints::JointLabel(j) + "］", joints::AuxValue(f, g_Tugite, j), f.colMin, f.colMax,
+                    FormatDecimals(f.format), used);
+        }
 }
 
 void KeijyoPointRanges(RangeWalk& r)
@@ -340,14 +395,17 @@ void YaitaRanges(RangeWalk& r)
 void SectionRanges(RangeWalk& r)
 {
     r.Dialog("函体断面定義", ID_KEIJYO_YOKO);
-    r.Value("断面定義数", theApp.m_danmenCount, 1, kMaxSections, 0);
+    // The calculation takes the sections through the subgrade reaction computed from them (and the
+    // automatic loads, made only then).
+    const bool used = SubgradeComputed();
+    r.Value("断面定義数", theApp.m_danmenCount, 1, kMaxSections, 0, used);
     const int culvert = g_Kihon.culvertType;
     for (int s = 0; s < Bounded(theApp.m_danmenCount, kMaxSections); ++s) {
         const auto& sec = g_KeijyoYoko.page[s];
         const auto value = [&](int tab, int col, const char* what, double v) {
             const section::ColRange c = section::ColumnRange(tab, col, culvert);
             r.Value(text::FormatC("%s［%s 断面 %d］", what, section::kTabNames[tab], s + 1), v, c.min, c.max,
-                    c.decimals);
+                    c.decimals, used);
         };
         value(section::kCoefficient, 3, "基礎幅", sec[1].footingWidth);
         value(section::kCoefficient, 4, "スパン長", sec[1].spanLength);
@@ -422,13 +480,23 @@ void KukeiRanges(RangeWalk& r)
         const KukeiSection& c = g_Kukei.section[s];
         const auto at = [&](const char* what) { return text::FormatC("%s［スパン %d］", what, s + 1); };
         r.Value(at("部材幅"), c.memberWidth, 0, 99.999, 3);
-        r.Value(at("部材高"), c.memberHeight, 0, 99.999, 3);
-        r.Value(at("ウェブ幅"), c.webWidth1, 0, 99.999, 3);
-        r.Value(at("部材厚 頂版側"), c.flangeThickness1, 0, 99.999, 3);
-        r.Value(at("部材厚 底版側"), c.flangeThickness2, 0, 99.999, 3);
-        for (const KukeiBar* b : {&c.barTop1, &c.barTop2, &c.barBottom1, &c.barBottom2}) {
-            r.Value(at("鉄筋本数"), b->count, 0, 99, 0);
-            r.Value(at("かぶり"), b->cover, 0, 999, 0);
+        // A span of width 0 has no stress check; a checked one takes every size and its first
+        // layers of bars, and a second layer once it has bars or a cover.
+        const bool checked = c.memberWidth != 0.0;
+        const double least = checked ? 0.001 : 0;
+        r.Value(at("部材高"), c.memberHeight, least, 99.999, 3, checked);
+        r.Value(at("ウェブ幅"), c.webWidth1, least, 99.999, 3, checked);
+        r.Value(at("部材厚 頂版側"), c.flangeThickness1, least, 99.999, 3, checked);
+        r.Value(at("部材厚 底版側"), c.flangeThickness2, least, 99.999, 3, checked);
+        for (const auto& [b, name, first] :
+             {std::tuple{&c.barTop1, "頂版側 １段目", true}, {&c.barTop2, "頂版側 ２段目", false},
+              {&c.barBottom1, "底版側 １段目", true}, {&c.barBottom2, "底版側 ２段目", false}}) {
+            const bool layer = checked && (first || b->count > 0 || b->cover > 0.9);
+            const auto bar = [&, layerName = name](const char* what) {
+                return text::FormatC("%s［スパン %d %s］", what, s + 1, layerName);
+            };
+            r.Value(bar("鉄筋本数"), b->count, layer ? 1 : 0, 99, 0, layer);
+            r.Value(bar("かぶり"), b->cover, layer ? 1 : 0, 999, 0, layer);
         }
     }
 }

@@ -14,6 +14,9 @@
 
 #include "main/app/CalcCommands.h"
 #include "main/app/CommandRules.h"
+#include "main/app/MadeInput.h"
+#include "main/dialogs/rules/KukeiRules.h"
+#include "main/engine/EmbankmentLoads.h"
 #include "main/dialogs/rules/SectionRules.h"
 #include "main/engine/CalcTate.h"
 #include "main/engine/ConvertedModulus.h"
@@ -23,6 +26,7 @@
 #include "platform/files/Folders.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/app/CommandTestSupport.h"
+#include "tests/main/engine/SampleSections.h"
 #include "tests/support/SampleProjects.h"
 
 using namespace cmdtest;
@@ -183,7 +187,7 @@ TEST_F(CalcTest, SampleProjectPassesEveryCheck)
         samples::CompleteProject();
         EXPECT_EQ(PrepareCalc(kind, host), 1) << kind;
     }
-    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_TRUE(messages.Messages().empty()) << messages.Last().text;
     EXPECT_TRUE(host.posted.empty());
 }
 
@@ -431,4 +435,96 @@ TEST_F(CalcTest, CalculationRunsUnderTheWaitCursorAndSetsTheStates)
     EXPECT_GT(g_TotalChinka.total[1], 0.0);
     EXPECT_FALSE(h.modified); // a calculation is no change of the project
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+namespace {
+
+// The earth loads of 盛土荷重追加 (case 2) and the stress-check sections of 断面連動, made on the
+// sample project's box.
+void MadeInputProject(int alphaMode = embload::kAlphaFromRatio)
+{
+    samples::CompleteProject();
+    g_KeijyoTate.innerWidth = 2.0;
+    g_KeijyoTate.innerHeight = 2.0;
+    for (SectionPage& page : g_KeijyoYoko.page[0])
+        page = sectiontest::SampleSection(1, 0.5);
+    MoridoData chosen = g_Morido;
+    chosen.layer[0].chinkaFlag = 1;
+    g_TateLoad.listN[1] = embload::MakeEmbankmentLoads(chosen, alphaMode, g_TateModel, g_KeijyoTate, g_KeijyoYoko).list;
+    g_TateLoad.includeN[0][1] = 1;
+    ASSERT_TRUE(kukei::FillFromSections(g_Kukei, 2, g_KeijyoTate, g_KeijyoYoko, g_Kihon.culvertType).empty());
+    for (KukeiSection& c : g_Kukei.section)
+        for (KukeiBar* b : {&c.barTop1, &c.barBottom1})
+            *b = {b->diameter, 5, 50};
+}
+
+} // namespace
+
+// Input a helper made is named before a calculation, and its tree mark asks for a review, once what
+// it was made from has changed; a Yes opens it to be made again, a No calculates with it as it
+// stands. Its values are never changed by the program.
+TEST_F(CalcTest, InputMadeFromChangedDataIsNamedBeforeTheCalculation)
+{
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool loads, sections;
+    } cases[] = {
+        {"nothing changed", [] {}, false, false},
+        {"the box widened", [] { g_KeijyoTate.innerWidth = 2.5; }, true, true},
+        {"thicker walls", [] { for (SectionPage& p : g_KeijyoYoko.page[0]) p.wallThickness += 0.1; }, true, true},
+        {"a heavier embankment", [] { g_Morido.layer[0].unitWeight = 20; }, true, false},
+        {"a higher embankment", [] { g_Morido.layer[0].y[1] = g_Morido.layer[0].y[2] = 4; }, true, false},
+        {"a load of the user's beside them",
+         [] {
+             TateLoadSpan& s = g_TateLoad.listN[1].span[0];
+             const int j = g_TateLoad.listN[1].loadCount[0]++;
+             s.loadType[j] = 2;
+             s.loadValue[1][j] = 10.0;
+             s.loadValue[3][j] = 2.0;
+         },
+         false, false},
+        {"sections typed, not made", [] {
+             for (KukeiSection& c : g_Kukei.section)
+                 c.reservedWidth = 0;
+             g_KeijyoTate.innerWidth = 2.5;
+         },
+         true, false},
+        {"loads made with α 1.0", [] { MadeInputProject(embload::kAlphaOne); }, false, false},
+        {"loads made, then edited by hand",
+         [] { g_TateLoad.listN[1].span[0].loadValue[5][0] += 1.0; }, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MadeInputProject();
+        c.change();
+        EXPECT_EQ(IsMadeInputStale(ID_TATE_LOAD), c.loads);
+        EXPECT_EQ(IsMadeInputStale(ID_KUKEI), c.sections);
+        const std::vector<StaleInput> stale = FindStaleMadeInput();
+        const bool asks = c.loads || c.sections;
+        ASSERT_EQ(stale.size(), std::size_t(c.loads) + std::size_t(c.sections));
+        const TateLoadData loads = g_TateLoad;
+        const KukeiData sections = g_Kukei;
+        for (const msg::Answer answer : {msg::Answer::Cancel, msg::Answer::Yes, msg::Answer::No}) {
+            messages.Clear();
+            host = FakeHost{};
+            if (asks)
+                messages.QueueAnswer(answer);
+            const int goes = PrepareCalc(1, host);
+            EXPECT_EQ(goes, !asks || answer == msg::Answer::No);
+            if (!asks) {
+                EXPECT_EQ(messages.Count(), 0u) << messages.Last().text;
+                break;
+            }
+            ASSERT_EQ(messages.Count(), 1u);
+            const std::string& text = messages.Last().text;
+            EXPECT_EQ(messages.Last().buttons, msg::Buttons::YesNoCancel);
+            EXPECT_EQ(text.find("荷重データの設定［常時 ケース 2］") != std::string::npos, c.loads) << text;
+            EXPECT_EQ(text.find("応力度照査用矩形断面［スパン 1、2］") != std::string::npos, c.sections) << text;
+            EXPECT_EQ(host.posted, answer == msg::Answer::Yes ? std::vector<int>{c.loads ? ID_TATE_LOAD : ID_KUKEI}
+                                                               : std::vector<int>{});
+            EXPECT_EQ(std::memcmp(&loads, &g_TateLoad, sizeof loads), 0) << "the loads as the user left them";
+            EXPECT_EQ(std::memcmp(&sections, &g_Kukei, sizeof sections), 0);
+        }
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLocalSocket>
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -190,6 +191,18 @@ protected:
         return made.back();
     }
 
+    // The real viewer starts, reads and answers in its own time: on a machine loaded far past its
+    // cores that took over a minute. What never comes is ended by the test's own time-out.
+    static bool Eventually(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 12000; ++i) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     static bool Ok(TateOptionData&, QWidget*) { return true; }
 
     testsupport::TempFolder tools;
@@ -233,12 +246,15 @@ TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const pid_t viewer = std::stoi(testsupport::ReadFileText(pidFile).value_or("0"));
     ASSERT_GT(viewer, 0);
-    theApp.m_reportPath.clear(); // another project's report: its viewer is not asked to close
+    // Another project's report: its viewer is not asked to close.
+    theApp.m_reportPath.clear();
+    theApp.m_shownReport.clear();
     const fs::path failed = Run({Ok, Report(false, 1), Viewer()});
     EXPECT_TRUE(fs::exists(shown)) << "its viewer still shows it";
     EXPECT_TRUE(fs::exists(failed));
 
     theApp.m_reportPath.clear();
+    theApp.m_shownReport.clear();
     const fs::path third = Run({Ok, Report(true, 0), Viewer()});
     EXPECT_TRUE(fs::exists(shown));
     EXPECT_FALSE(fs::exists(failed)) << "no viewer ever showed it";
@@ -255,19 +271,10 @@ TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
 // whichever ends first.
 TEST_F(ReportRun, AReportFolderGoesWithTheLastOfProgramAndViewer)
 {
-    // The real viewer starts, reads and answers in its own time: on a machine loaded far past its
-    // cores that took over a minute. What never comes is ended by the test's own time-out.
-    const auto eventually = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 12000; ++i) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    };
     for (const bool programFirst : {false, true}) {
         SCOPED_TRACE(programFirst ? "main program first" : "viewer first");
         theApp.m_reportPath.clear();
+        theApp.m_shownReport.clear();
         const fs::path folder = Run({Ok, Report(true, 0), QStringLiteral(ZELVA_EXE)});
         ASSERT_TRUE(fs::exists(folder / "Kd4Tmp.out"));
         if (programFirst) {
@@ -277,16 +284,51 @@ TEST_F(ReportRun, AReportFolderGoesWithTheLastOfProgramAndViewer)
         const QString doc = QString::fromStdString((folder / "Kd4Tmp.out").string());
         // Each try waits long for the answer once it has reached the viewer: a viewer that answers
         // after its asker gave up has closed all the same, and no later try would find it.
-        ASSERT_TRUE(eventually([&] { return zelva::RequestClose(doc, testsupport::kWaitForever); })) << "the viewer closes when asked";
+        ASSERT_TRUE(Eventually([&] { return zelva::RequestClose(doc, testsupport::kWaitForever); })) << "the viewer closes when asked";
         if (!programFirst) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             EXPECT_TRUE(fs::exists(folder)) << "the main program still runs";
-            EXPECT_TRUE(eventually([&] {
+            EXPECT_TRUE(Eventually([&] {
                 RemoveClosedReportFolders(); // as at the next report or at exit
                 return !fs::exists(folder);
             }));
         }
-        EXPECT_TRUE(eventually([&] { return !fs::exists(folder); }));
+        EXPECT_TRUE(Eventually([&] { return !fs::exists(folder); }));
+    }
+}
+
+// A save under another name (or a first save) forgets the stored report path, as the project file
+// is another one; the viewer of the report shown before is closed at the next report all the same,
+// so that no stale viewer of the project stays open beside the new one.
+TEST_F(ReportRun, ThePreviousViewerClosesAfterASaveUnderAnotherName)
+{
+    const auto listens = [](const fs::path& folder) {
+        QLocalSocket socket;
+        socket.connectToServer(zelva::ServerName(QString::fromStdString((folder / "Kd4Tmp.out").string())));
+        return socket.waitForConnected(300);
+    };
+    for (const bool firstSave : {true, false}) {
+        SCOPED_TRACE(firstSave ? "first save" : "save as");
+        CKd4Doc doc;
+        doc.OnNewDocument();
+        if (!firstSave)
+            ASSERT_TRUE(doc.OnSaveDocument(tools.File("before.kdd")));
+        const std::string project = doc.GetPathName().string();
+        made.push_back(OnReport(host, project, {Ok, Report(true, 0), QStringLiteral(ZELVA_EXE)}));
+        const fs::path first = made.back();
+        ASSERT_TRUE(Eventually([&] { return listens(first); })) << "the first viewer shows its report";
+        ASSERT_TRUE(doc.OnSaveDocument(tools.File("after.kdd")));
+        EXPECT_TRUE(theApp.m_reportPath.empty()) << "the new file names no report of the old one";
+        made.push_back(OnReport(host, doc.GetPathName().string(), {Ok, Report(true, 0), QStringLiteral(ZELVA_EXE)}));
+        const fs::path second = made.back();
+        EXPECT_FALSE(listens(first)) << "the previous report's viewer was asked to close";
+        EXPECT_EQ(fs::path(theApp.m_reportPath).filename(), "after.out");
+        const auto close = [](const fs::path& folder) {
+            return zelva::RequestClose(QString::fromStdString((folder / "Kd4Tmp.out").string()), testsupport::kWaitForever);
+        };
+        if (listens(first))
+            close(first);
+        ASSERT_TRUE(Eventually([&] { return close(second); })) << "the new report's viewer shows it";
     }
 }
 

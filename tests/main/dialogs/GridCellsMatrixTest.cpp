@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "main/dialogs/CDlgYaitaInp.h"
@@ -870,5 +871,110 @@ TEST(StoredRanges, ACountBeyondItsRangeStopsTheCalculation)
                 EXPECT_FALSE(named) << c.name << " " << n << ": " << fault->message;
             }
         }
+    }
+}
+
+// A stored 0 outside the range its field shows is refused, dialog, place, value and range named,
+// wherever the project's calculation takes the field; where it does not (a pipe's material in a
+// box, the snow's weight without snow, a span without a stress check, the loaded area the
+// calculation derives), the 0 is a value never entered.
+TEST(StoredRanges, AStoredZeroIsRefusedWhereTheCalculationTakesIt)
+{
+    const struct {
+        const char* what;     // the place the message names; null: no refusal
+        const char* range;
+        std::function<void()> set;
+    } cases[] = {
+        {"基本条件：弾性係数 コンクリート の値 0.00", "0.01～99.99", [] { g_Kihon.youngConcrete = 0; }},
+        {"基本条件：ヤング係数比 の値 0", "1～99", [] { g_Kihon.youngRatio = 0; }},
+        {"基本条件：コンクリート許容圧縮応力度 の値 0.0", "0.1～999.9", [] { g_Kihon.allowConcComp = 0; }},
+        {"盛土・埋戻土：単位重量［1］ の値 0.00", "0.01～99.99", [] { g_Morido.layer[0].unitWeight = 0; }},
+        {"地層データ：湿潤単重［1 層目］ の値 0.00", "0.01～99.99", [] { g_Soil.unitWeightWet[0] = 0; }},
+        {"縦断方向の計算条件：分割数［1］ の値 0", "1～",
+         [] {
+             g_TateOption.divisionMode = 1;
+             g_TateOption.divisionCount[0] = 0;
+         }},
+        {"応力度照査断面：部材高［スパン 1］ の値 0.000", "0.001～99.999",
+         [] {
+             g_Kukei.section[0] = KukeiSection{};
+             g_Kukei.section[0].memberWidth = 2.0;
+         }},
+        {nullptr, nullptr, [] { g_Kihon.youngSteel = 0; }},
+        {nullptr, nullptr, [] { g_Kihon.unitWeightDuctile = 0; }},
+        {nullptr, nullptr,
+         [] {
+             g_Kihon.snowDepth = 0;
+             g_Kihon.unitWeightSnow = 0;
+         }},
+        {nullptr, nullptr, [] { g_Kukei.section[0] = KukeiSection{}; }},
+        {nullptr, nullptr, [] { g_Load.depthL = 0; }},
+    };
+    for (const auto& c : cases) {
+        testsupport::RecordGuard records;
+        Project();
+        c.set();
+        const auto fault = FindStoredRangeFault(1);
+        if (!c.what) {
+            EXPECT_FALSE(fault) << fault->message;
+            continue;
+        }
+        ASSERT_TRUE(fault) << c.what << " taken";
+        EXPECT_EQ(fault->message.rfind(c.what, 0), 0u) << fault->message;
+        EXPECT_NE(fault->message.find(c.range), std::string::npos) << fault->message;
+    }
+}
+
+// The dialog opened after the calculation refused a stored value shows that value's tab page and
+// has its field or cell current, not the first one.
+TEST(StoredRanges, TheRefusedValuesDialogOpensOnItsPlace)
+{
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        DialogCase dialog;
+    } cases[] = {
+        {"ヤング係数比", [] { g_Kihon.youngRatio = 0; }, Of("基本条件", &CDlg_Kihon::m_kihon, g_Kihon)},
+        {"断面 自重の基礎幅",
+         [] { g_KeijyoYoko.page[0][sectionpage::kSelfWeight].footingWidth = 0; },
+         Dialogs()[10]},
+        {"部材高",
+         [] {
+             g_Kukei.section[1].memberWidth = 2.0;
+             g_Kukei.section[1].memberHeight = 0;
+         },
+         Of("応力度照査断面", &CDlg_Kukei::m_kukei, g_Kukei)},
+    };
+    // The field, or the grid and its current cell, that has the focus.
+    const auto place = [] {
+        QWidget* focus = QApplication::focusWidget();
+        CGridStd* grid = nullptr;
+        for (QWidget* w = focus; w && !grid; w = w->parentWidget())
+            grid = qobject_cast<CGridStd*>(w);
+        return grid ? std::tuple{static_cast<QWidget*>(grid), grid->CurCol(), grid->CurRow()} : std::tuple{focus, -1, -1};
+    };
+    for (const auto& c : cases) {
+        testsupport::RecordGuard records;
+        Project();
+        c.set();
+        msg::Recorder messages;
+        const auto first = [&] {
+            auto plain = Open(c.dialog);
+            QApplication::processEvents();
+            const auto [w, col, row] = place();
+            return std::tuple(w ? ui::ctrlIdOf(w) : 0, col, row);
+        }();
+        CRecordDlg::BringRangeFailureForwardAtNextShow();
+        auto dlg = Open(c.dialog);
+        QApplication::processEvents();
+        const auto shown = place();
+        ASSERT_TRUE(std::get<0>(shown) && dlg->isAncestorOf(std::get<0>(shown))) << c.name;
+        EXPECT_TRUE(std::get<0>(shown)->isVisible()) << c.name << ": its page in front";
+        EXPECT_EQ(messages.Count(), 0u) << c.name << ": the calculation has named it";
+        EXPECT_NE(std::tuple(ui::ctrlIdOf(std::get<0>(shown)), std::get<1>(shown), std::get<2>(shown)), first)
+            << c.name << ": not where the dialog starts";
+        // It is where OK takes the user.
+        EXPECT_FALSE(dlg->SaveInput()) << c.name;
+        EXPECT_EQ(place(), shown) << c.name;
     }
 }

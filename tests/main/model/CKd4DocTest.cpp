@@ -731,3 +731,36 @@ TEST_F(CKd4DocTest, SharedCurveModeTakesTheLibraryCurves)
 }
 
 } // namespace
+
+namespace {
+
+// A stored increase factor of 0 (an older file) is read as the default of its state, and the user
+// is told so once, with every factor it replaced; a file without one opens without a word.
+TEST_F(CKd4DocTest, AStoredZeroFactorIsReadAsTheDefaultAndTold)
+{
+    for (const bool zero : {false, true}) {
+        doc.OnNewDocument();
+        if (zero) {
+            g_TateLoad.factorN[1] = 0;
+            g_TateLoad.factorE[2] = 0;
+        }
+        messages.Clear();
+        const fs::path p = Put("factor.kdd", FileBytes(*CaptureProject(), kProjectFormat));
+        doc.OnNewDocument();
+        ASSERT_TRUE(doc.OnOpenDocument(p));
+        if (!zero) {
+            EXPECT_EQ(messages.Count(), 0u) << messages.Last().text;
+            continue;
+        }
+        EXPECT_EQ(g_TateLoad.factorN[1], kDefaultFactorNormal);
+        EXPECT_EQ(g_TateLoad.factorE[2], kDefaultFactorSeismic);
+        ASSERT_EQ(messages.Count(), 1u);
+        const std::string& text = messages.Last().text;
+        EXPECT_NE(text.find("割増係数［常時 2］の値 0.00 は範囲外(0.10～9.99)のため、1.00 として読み込みました。"),
+                  std::string::npos) << text;
+        EXPECT_NE(text.find("割増係数［地震時 3］の値 0.00"), std::string::npos) << text;
+        EXPECT_NE(text.find(p.string()), std::string::npos) << text;
+    }
+}
+
+} // namespace

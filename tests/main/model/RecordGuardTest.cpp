@@ -86,6 +86,15 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             "NormalCaseName()::s",
             "SeismicCaseName()::s",
             "SurchargeRemark()::remark",
+            "IsEarthLoad()::soil",
+            "IsEarthLoad()::surcharge",
+            // The judgement of made input, kept with the bytes of the input it judged: other input
+            // is judged anew.
+            "FindStaleMadeInput()::key",
+            "FindStaleMadeInput()::judged",
+            "FindStaleMadeInput()::stale",
+            // Set when the calculation refused a stored value, taken by the next dialog shown.
+            "CRecordDlg::s_rangeFailureAtShow",
             // The about box's version: set at start, the same for every test.
             "g_major",
             "g_minor",

@@ -385,29 +385,41 @@ TEST_F(BasisEndToEnd, ReopenedProjectPrintsThePilesAsBefore)
     }
 }
 
-// A vertical spring typed over the helper's result is printed as entered, beside no derivation
-// that would give another value; the pile whose spring is the helper's keeps its terms.
+// A vertical spring typed over the helper's result, in either state, is printed as entered: no
+// derivation gives it. The earthquake one also leaves no α beside it; the pile whose spring is the
+// helper's keeps its terms and prints plainly.
 TEST_F(BasisEndToEnd, ATypedPileSpringPrintsAsEnteredWithoutADerivation)
 {
-    MakeBasisProject(culvert::kBox1, 0.0);
-    g_Yaita.seismic.pileKv[0] = 9999.0;
-    const std::vector<std::string> piles = Part(Sketch(Report()), "矢板(杭)バネ定数", "継手部バネ定数");
-    std::vector<std::vector<std::string>> coef, quakeSprings;
-    bool note = false;
-    for (std::size_t i = 1; i < piles.size(); ++i) {
-        if (piles[i].rfind("| 0;@c;α", 0) == 0)
-            coef = SketchRows(piles, i);
-        else if (piles[i - 1] == "　　地震時")
-            quakeSprings = SketchRows(piles, i);
-        note = note || piles[i].find("＊：入力値") != std::string::npos;
+    for (const bool seismic : {true, false}) {
+        SCOPED_TRACE(seismic ? "地震時" : "常時");
+        MakeBasisProject(culvert::kBox1, 0.0);
+        (seismic ? g_Yaita.seismic : g_Yaita.normal).pileKv[0] = 9999.0;
+        const std::vector<std::string> piles = Part(Sketch(Report()), "矢板(杭)バネ定数", "継手部バネ定数");
+        std::vector<std::vector<std::string>> coef, normalSprings, quakeSprings;
+        bool note = false;
+        for (std::size_t i = 1; i < piles.size(); ++i) {
+            if (piles[i].rfind("| 0;@c;α", 0) == 0)
+                coef = SketchRows(piles, i);
+            else if (piles[i - 1] == "　　地震時")
+                quakeSprings = SketchRows(piles, i);
+            else if (piles[i - 1] == "　　常時")
+                normalSprings = SketchRows(piles, i);
+            note = note || piles[i].find("＊：入力値") != std::string::npos;
+        }
+        ASSERT_EQ(coef.size(), 3u);
+        ASSERT_EQ(quakeSprings.size(), 4u);
+        ASSERT_EQ(normalSprings.size(), 4u);
+        const auto holds = [](const std::string& cell, const char* text) { return cell.find(text) != std::string::npos; };
+        const auto& typed = seismic ? quakeSprings : normalSprings;
+        const auto& other = seismic ? normalSprings : quakeSprings;
+        EXPECT_TRUE(holds(typed[2][4], "9999.0＊")) << typed[2][4];
+        EXPECT_EQ(other[2][4].find("＊"), std::string::npos) << other[2][4];
+        for (const auto* springs : {&normalSprings, &quakeSprings})
+            EXPECT_EQ((*springs)[3][4].find("＊"), std::string::npos) << (*springs)[3][4];
+        // The α printed is the earthquake pass's: only a typed earthquake spring leaves none.
+        EXPECT_EQ(holds(coef[1][2], "－"), seismic) << coef[1][2];
+        EXPECT_EQ(holds(coef[1][4], "－"), seismic) << coef[1][4];
+        EXPECT_GT(std::stod(coef[2][2]), 0.0);
+        EXPECT_TRUE(note);
     }
-    ASSERT_EQ(coef.size(), 3u);
-    ASSERT_EQ(quakeSprings.size(), 4u);
-    const auto holds = [](const std::string& cell, const char* text) { return cell.find(text) != std::string::npos; };
-    EXPECT_TRUE(holds(quakeSprings[2][4], "9999.0＊")) << quakeSprings[2][4];
-    EXPECT_TRUE(holds(coef[1][2], "－")) << coef[1][2]; // no α that gives 9999.0
-    EXPECT_TRUE(holds(coef[1][4], "－")) << coef[1][4];
-    EXPECT_GT(std::stod(coef[2][2]), 0.0);
-    EXPECT_EQ(quakeSprings[3][4].find("＊"), std::string::npos);
-    EXPECT_TRUE(note);
 }

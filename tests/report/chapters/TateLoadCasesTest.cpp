@@ -156,8 +156,11 @@ TEST_F(LoadCases, PileSectionDerivationGateUnitsAndTheFiftyPileBreak)
         ASSERT_EQ(seismic.size(), 2u + rows);
         EXPECT_EQ(normal[1], (std::vector<std::string>{"0", "", "", "(m)", c.si ? "（kN/m）" : "（tf/m）",
                                                        c.si ? "（kN/m）" : "（tf/m）", c.si ? "(kN･m/rad)" : "(tf･m/rad)"}));
-        // K_v stands before K_s, although the piles' records hold K_s first.
-        EXPECT_EQ(normal[2], (std::vector<std::string>{"0", "1", "スパン 2", "    0.500", "    2001.0", "     100.0", "       3.0"}));
+        // K_v stands before K_s, although the piles' records hold K_s first. (The normal springs
+        // are no helper's result: after the helper they print marked as entered.)
+        EXPECT_EQ(normal[2], (std::vector<std::string>{"0", "1", "スパン 2", "    0.500",
+                                                       c.firstSheets != 0 ? "    2001.0＊" : "    2001.0", "     100.0",
+                                                       "       3.0"}));
         EXPECT_EQ(seismic[2][4], UnitKeta::FormatFixed(Inp10.seismic.kVertical[1], 8, 1));
         const auto quake = std::find_if(doc.begin(), doc.end(), [](const std::string& l) { return TextOf(l) == "　　地震時"; });
         ASSERT_NE(quake, doc.end());

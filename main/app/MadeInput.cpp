@@ -1,0 +1,178 @@
+#include "main/app/MadeInput.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+#include "main/dialogs/rules/KukeiRules.h"
+#include "main/dialogs/rules/TateLoadRules.h"
+#include "main/engine/EmbankmentLoads.h"
+#include "main/model/CKd4App.h"
+#include "main/model/CommandIds.h"
+#include "main/model/DomainCodes.h"
+#include "main/model/Tolerance.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/NumberFormat.h"
+
+namespace {
+
+// The names 盛土荷重追加 gives its loads.
+bool IsEarthLoad(const TateLoadSpan& loads, int j)
+{
+    const std::string_view name = text::BufferText(loads.loadName[j]);
+    static const std::string soil = text::Cp932("土重"), surcharge = text::Cp932("上載荷重");
+    return loads.loadType[j] == tateload::kTrapezoid && (name == soil || name == surcharge);
+}
+
+bool HasEarthLoads(const TateLoadList& list, int spans)
+{
+    for (int s = 0; s < spans; ++s)
+        for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j)
+            if (IsEarthLoad(list.span[s], j))
+                return true;
+    return false;
+}
+
+// The earth loads of the list, span by span, are exactly those of `made`.
+bool EarthLoadsAre(const TateLoadList& list, const TateLoadList& made, int spans)
+{
+    for (int s = 0; s < spans; ++s) {
+        const TateLoadSpan& have = list.span[s];
+        const TateLoadSpan& want = made.span[s];
+        int k = 0;
+        for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j) {
+            if (!IsEarthLoad(have, j))
+                continue;
+            if (k >= made.loadCount[s] || text::BufferText(have.loadName[j]) != text::BufferText(want.loadName[k]))
+                return false;
+            for (int v = 3; v <= 6; ++v)
+                if (!IsEqualTol(have.loadValue[v][j], want.loadValue[v][k]))
+                    return false;
+            ++k;
+        }
+        if (k != made.loadCount[s])
+            return false;
+    }
+    return true;
+}
+
+// Whether 盛土荷重追加 makes the list's earth loads from the current input with some choice of the
+// layers and of α (the choice is not stored: every one is tried, all layers first).
+bool EarthLoadsFollow(const TateLoadList& list, int spans)
+{
+    const int layers = Bounded(g_Morido.layerCount, kMaxMoridoLayers);
+    // Beyond this many layers the choices are too many to try: the loads are taken as made.
+    constexpr int kMostLayersTried = 10;
+    if (layers > kMostLayersTried)
+        return true;
+    const unsigned all = (1u << layers) - 1;
+    MoridoData chosen = g_Morido;
+    for (unsigned n = 0; n <= all; ++n) {
+        const unsigned mask = all - n;
+        for (int i = 0; i < layers; ++i)
+            chosen.layer[i].chinkaFlag = (mask >> i) & 1u;
+        for (const int alpha : {embload::kAlphaFromRatio, embload::kAlphaOne}) {
+            const embload::Result made =
+                embload::MakeEmbankmentLoads(chosen, alpha, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+            if (EarthLoadsAre(list, made.list, spans))
+                return true;
+        }
+    }
+    return false;
+}
+
+void StaleEarthLoads(std::vector<StaleInput>& out)
+{
+    const int spans = ModelSpans(g_TateModel);
+    const bool automatic = tateload::IsCaseOneAutomatic(g_TateLoad, g_Kihon);
+    for (int tab = 0; tab < tateload::kTabCount; ++tab) {
+        if (automatic && tab % kLoadCases == 0)
+            continue;
+        const TateLoadList& list = tateload::ListOfTab(g_TateLoad, tab);
+        if (!HasEarthLoads(list, spans) || EarthLoadsFollow(list, spans))
+            continue;
+        out.push_back({text::FormatC("荷重データの設定［%s ケース %d］の土重・上載荷重（盛土荷重追加で作成）",
+                                     tab < kLoadCases ? "常時" : "地震時", tab % kLoadCases + 1),
+                       ID_TATE_LOAD});
+    }
+}
+
+// A span's sizes made by 断面連動 carry the side wall it took, which no cell shows or edits.
+void StaleStressSections(std::vector<StaleInput>& out)
+{
+    const int spans = ModelSpans(g_TateModel);
+    KukeiData made = g_Kukei;
+    if (!kukei::FillFromSections(made, spans, g_KeijyoTate, g_KeijyoYoko, g_Kihon.culvertType).empty())
+        return; // nothing it would make now to compare with
+    std::string which;
+    for (int s = 0; s < spans; ++s) {
+        const KukeiSection& have = g_Kukei.section[s];
+        const KukeiSection& want = made.section[s];
+        if (have.reservedWidth == 0.0)
+            continue;
+        const double KukeiSection::*sizes[] = {&KukeiSection::memberWidth,      &KukeiSection::memberHeight,
+                                               &KukeiSection::flangeThickness1, &KukeiSection::flangeThickness2,
+                                               &KukeiSection::webWidth1,        &KukeiSection::reservedWidth};
+        if (std::all_of(std::begin(sizes), std::end(sizes), [&](auto f) { return IsEqualTol(have.*f, want.*f); }))
+            continue;
+        which += (which.empty() ? "" : "、") + std::to_string(s + 1);
+    }
+    if (!which.empty())
+        out.push_back({"応力度照査用矩形断面［スパン " + which + "］の寸法（断面連動で作成）", ID_KUKEI});
+}
+
+// The bytes of the records the judgement reads: the same bytes give the same judgement.
+std::size_t InputKey()
+{
+    std::string bytes;
+    const auto add = [&bytes](const auto& record) {
+        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    };
+    add(g_Kihon);
+    add(g_Morido);
+    add(g_TateModel);
+    add(g_KeijyoTate);
+    add(g_KeijyoYoko);
+    add(g_TateLoad);
+    add(g_Kukei);
+    return std::hash<std::string>{}(bytes);
+}
+
+} // namespace
+
+std::vector<StaleInput> FindStaleMadeInput()
+{
+    // The tree asks at every refresh: the judgement is kept while the input stays the same.
+    static std::size_t key = 0;
+    static bool judged = false;
+    static std::vector<StaleInput> stale;
+    const std::size_t now = InputKey();
+    if (judged && now == key)
+        return stale;
+    stale.clear();
+    if (ModelSpans(g_TateModel) > 0) {
+        StaleEarthLoads(stale);
+        StaleStressSections(stale);
+    }
+    key = now;
+    judged = true;
+    return stale;
+}
+
+bool IsMadeInputStale(int command)
+{
+    if (command != ID_TATE_LOAD && command != ID_KUKEI)
+        return false;
+    const std::vector<StaleInput> stale = FindStaleMadeInput();
+    return std::any_of(stale.begin(), stale.end(), [command](const StaleInput& s) { return s.command == command; });
+}
+
+std::string StaleInputQuestion(const std::vector<StaleInput>& stale)
+{
+    std::string text = "次の入力は、作成した後に元のデータ（盛土・埋戻土、函体断面、函軸方向、スパン）が変更されています。\n\n";
+    for (const StaleInput& s : stale)
+        text += "・" + s.name + "\n";
+    return text + "\n作り直しますか？\n\nはい：入力画面を開きます（作り直しは各画面のボタンで行います）\n"
+                  "いいえ：このまま計算します\nキャンセル：計算しません";
+}
