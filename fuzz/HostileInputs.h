@@ -142,28 +142,29 @@ inline std::string ScatteredPolyline(int points)
     return Dxf(s);
 }
 
-// `n` LINEs of one unit each, along rows of a thousand (780,000: 31 MB, under the file limit).
-inline std::string PlainLines(std::size_t n)
+// `n` entities, each made by `entity` at its place along rows of a thousand.
+inline std::string AlongRows(std::size_t n, const std::function<std::string(const std::string& x, const std::string& y)>& entity)
 {
     std::string s;
-    s.reserve(n * 40);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::string x = std::to_string(i % 1000), y = std::to_string(i / 1000);
-        s += "0\nLINE\n10\n" + x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y + "\n";
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        s += entity(std::to_string(i % 1000), std::to_string(i / 1000));
     return Dxf(s);
 }
 
-// `n` LWPOLYLINEs of two vertices each, along rows of a thousand.
+// `n` LINEs of half a unit each (780,000: 31 MB, under the file limit).
+inline std::string PlainLines(std::size_t n)
+{
+    return AlongRows(n, [](const std::string& x, const std::string& y) {
+        return "0\nLINE\n10\n" + x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y + "\n";
+    });
+}
+
+// `n` LWPOLYLINEs of two vertices each.
 inline std::string TwoPointPolylines(std::size_t n)
 {
-    std::string s;
-    s.reserve(n * 48);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::string x = std::to_string(i % 1000), y = std::to_string(i / 1000);
-        s += "0\nLWPOLYLINE\n90\n2\n70\n0\n10\n" + x + "\n20\n" + y + "\n10\n" + x + ".5\n20\n" + y + "\n";
-    }
-    return Dxf(s);
+    return AlongRows(n, [](const std::string& x, const std::string& y) {
+        return "0\nLWPOLYLINE\n90\n2\n70\n0\n10\n" + x + "\n20\n" + y + "\n10\n" + x + ".5\n20\n" + y + "\n";
+    });
 }
 
 inline std::string Block(const std::string& name, const std::string& body)

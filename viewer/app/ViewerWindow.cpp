@@ -316,7 +316,7 @@ ViewerWindow::ViewerWindow(std::unique_ptr<render::LayoutJob> job, const QString
         m_layout = std::exchange(m_job, nullptr)->Finish();
     Setup();
     // Told at once, not only on the last page.
-    m_cutLabel->setText(cut);
+    ShowCut(cut);
     if (m_job) {
         m_stepper = new QTimer(this);
         m_stepper->setObjectName(QStringLiteral("layoutStepper"));
@@ -513,14 +513,14 @@ void ViewerWindow::SetupStatusBar()
     auto note = [](const char* name) {
         auto* label = new QLabel;
         label->setObjectName(QLatin1String(name));
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setMinimumWidth(1);
         return label;
     };
     m_cutLabel = note("cut");
     m_cutLabel->setStyleSheet(QStringLiteral("color: #c80000"));
-    statusBar()->addWidget(m_cutLabel, 1);
+    statusBar()->addWidget(m_cutLabel);
     m_waitingLabel = note("waiting");
-    statusBar()->addWidget(m_waitingLabel, 2);
+    statusBar()->addWidget(m_waitingLabel, 1);
     statusBar()->addPermanentWidget(m_progress);
     m_taskProgress = new QProgressBar;
     m_taskProgress->setObjectName(QStringLiteral("taskProgress"));
@@ -596,7 +596,7 @@ void ViewerWindow::LayoutStep()
     const int before = m_job->LaidPages();
     const bool done = m_job->Step(std::chrono::milliseconds(30));
     if (reading && !m_job->Reading())
-        m_cutLabel->setText(QString::fromStdString(m_job->Cut()));
+        ShowCut(QString::fromStdString(m_job->Cut()));
     if (!m_job->ReadError().empty()) {
         ReadFailed();
         return;
@@ -623,7 +623,7 @@ void ViewerWindow::FinishLayout()
     while (!m_job->Step(std::chrono::milliseconds(50))) {
     }
     QApplication::restoreOverrideCursor();
-    m_cutLabel->setText(QString::fromStdString(m_job->Cut()));
+    ShowCut(QString::fromStdString(m_job->Cut()));
     if (!m_job->ReadError().empty())
         ReadFailed();
     else
@@ -640,6 +640,12 @@ void ViewerWindow::ShowProgress()
 {
     m_progress->setValue(static_cast<int>((m_job->Reading() ? m_job->ReadProgress() : m_job->Progress()) * 100));
     m_progress->setFormat(m_job->Reading() ? QStringLiteral("文書を読んでいます %p%") : QStringLiteral("ページを組んでいます %p%"));
+}
+
+void ViewerWindow::ShowCut(const QString& cut)
+{
+    m_cutLabel->setText(cut);
+    m_cutLabel->setToolTip(cut);
 }
 
 void ViewerWindow::ReadFailed()

@@ -181,6 +181,8 @@ private:
     void LayoutDoneNow();
     void ShowProgress();
     QString ProgressText() const;
+    // What of the document was not read, told in the status line.
+    void ShowCut(const QString& cut);
     void ReadFailed();
     void SetZoom(double z, bool fit);
     void PagesChanged();
