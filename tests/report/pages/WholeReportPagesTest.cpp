@@ -22,6 +22,7 @@
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/viewer/render/FigureLines.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DxfFigure.h"
 #include "viewer/render/Fonts.h"
@@ -480,16 +481,6 @@ static bool Crosses(const QPolygonF& line, const QPolygonF& box)
     return false;
 }
 
-// Each line of a figure's drawing: the figure keeps lines of one style in a row as one path.
-static std::vector<QPolygonF> FigureLines(const render::DxfFigure& figure)
-{
-    std::vector<QPolygonF> lines;
-    for (const auto& s : figure.Shapes())
-        if (s.kind == render::DxfFigure::Shape::Kind::Path)
-            for (const QPolygonF& line : s.path.toSubpathPolygons())
-                lines.push_back(line);
-    return lines;
-}
 
 // What is wrong with the texts of one figure: two texts on each other, a line of the figure
 // through a text.
@@ -517,7 +508,7 @@ static std::vector<std::string> FigureTextFaults(const fs::path& file)
         const bool view = name.rfind("Sokumenzu", 0) == 0 || name.rfind("Heimenzu", 0) == 0;
         if (view && (text == "0" || text == "(0)"))
             continue;
-        for (const QPolygonF& line : FigureLines(*figure))
+        for (const QPolygonF& line : testsupport::FigureLines(*figure))
             if (Crosses(line, box)) {
                 const QRectF r = line.boundingRect();
                 faults.push_back(name + ": \"" + text.toStdString() + "\" crossed by a line at (" +
@@ -793,7 +784,7 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
         // the culvert drawn small under the axis, the layer lines.
         bool isNumber = false;
         if (name == "Teitai.dxf")
-            for (const QPolygonF& line : FigureLines(*figure))
+            for (const QPolygonF& line : testsupport::FigureLines(*figure))
                 if (line.boundingRect().height() < 1e-6)
                     for (const auto& t : figure->Shapes())
                         if (t.kind == render::DxfFigure::Shape::Kind::Text && t.at.x() > 5 && // not the heights

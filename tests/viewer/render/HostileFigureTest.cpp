@@ -7,6 +7,7 @@
 #include "platform/ui/RecordingPaintDevice.h"
 #include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/viewer/render/FigureLines.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DisplayList.h"
 #include "viewer/render/DxfFigure.h"
@@ -63,17 +64,6 @@ std::shared_ptr<const render::DxfFigure> LoadText(const testsupport::TempFolder&
 {
     EXPECT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), dxf));
     return render::DxfFigure::Load(dir.File("f.dxf"));
-}
-
-// The lines of a figure's paths: lines of one style in a row are kept as one path.
-std::vector<QPolygonF> Subpaths(const render::DxfFigure& f)
-{
-    std::vector<QPolygonF> out;
-    for (const auto& s : f.Shapes())
-        if (s.kind == render::DxfFigure::Shape::Kind::Path)
-            for (const QPolygonF& line : s.path.toSubpathPolygons())
-                out.push_back(line);
-    return out;
 }
 
 int PaintedPaths(const render::DxfFigure& f)
@@ -290,7 +280,7 @@ TEST(HostileFigure, EllipsesLeadersAndLongMTextsAreDrawn)
     for (const auto& s : f->Shapes())
         if (s.kind == render::DxfFigure::Shape::Kind::Text)
             mtext = s.text;
-    const std::vector<QPolygonF> paths = Subpaths(*f);
+    const std::vector<QPolygonF> paths = testsupport::FigureLines(*f);
     const QRectF ellipse = paths.size() > 1 ? paths[1].boundingRect() : QRectF();
     EXPECT_EQ(mtext, QString(250, 'a') + QString(250, 'b') + "ccc");
     EXPECT_EQ(paths.size(), 3u) << "the line, the ellipse and the leader";
@@ -374,7 +364,7 @@ TEST(HostileFigure, AFigureThatGrowsWhileItIsReadIsReadAsFarAsItWasChecked)
             while (!done.load()) {
                 const auto f = render::DxfFigure::Load(file);
                 if (f->IsValid()) {
-                    EXPECT_EQ(Subpaths(*f).size(), 50u);
+                    EXPECT_EQ(testsupport::FigureLines(*f).size(), 50u);
                     ++read;
                 } else {
                     EXPECT_EQ(f->Error().toStdString(), "図のファイルが大きすぎます: f.dxf");
