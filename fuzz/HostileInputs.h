@@ -143,6 +143,31 @@ inline std::string ScatteredPolyline(int points)
     return Dxf(s);
 }
 
+// `n` entities, each made by `entity` at its place along rows of a thousand.
+inline std::string AlongRows(std::size_t n, const std::function<std::string(const std::string& x, const std::string& y)>& entity)
+{
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i)
+        s += entity(std::to_string(i % 1000), std::to_string(i / 1000));
+    return Dxf(s);
+}
+
+// `n` LINEs of half a unit each (780,000: 31 MB, under the file limit).
+inline std::string PlainLines(std::size_t n)
+{
+    return AlongRows(n, [](const std::string& x, const std::string& y) {
+        return "0\nLINE\n10\n" + x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y + "\n";
+    });
+}
+
+// `n` LWPOLYLINEs of two vertices each.
+inline std::string TwoPointPolylines(std::size_t n)
+{
+    return AlongRows(n, [](const std::string& x, const std::string& y) {
+        return "0\nLWPOLYLINE\n90\n2\n70\n0\n10\n" + x + "\n20\n" + y + "\n10\n" + x + ".5\n20\n" + y + "\n";
+    });
+}
+
 inline std::string Block(const std::string& name, const std::string& body)
 {
     return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n" + body + "0\nENDBLK\n8\n0\n";
@@ -402,6 +427,28 @@ struct Report {
     std::vector<std::string> folders = {}; // folders beside the document, by name
 };
 
+// Sixteen figures d0.dxf to d15.dxf in a document, the second of them far larger than the
+// others: past what the figures may hold (6 MB) once the first is read, it is read slower than
+// the small ones after it, which once took the room in its place. In the document's order the
+// first is drawn and the rest are left out, whichever is read first.
+inline std::pair<std::string, std::function<Report()>> MixedFigures()
+{
+    const std::string name = "16 figures taking their places in the document's order";
+    return {name, [name] {
+                Report r{name, "", {}, 0, {}, 6};
+                const auto small = std::make_shared<const std::string>(Dxf(Lwpolyline(50000, false)));
+                const auto large = std::make_shared<const std::string>(Dxf(Lwpolyline(400000, false)));
+                for (int i = 0; i < 16; ++i) {
+                    const std::string file = "d" + std::to_string(i) + ".dxf";
+                    r.doc += "@Grap=" + file + ";Width=20\r\n";
+                    r.files.emplace_back(file, i == 1 ? large : small);
+                    if (i > 0)
+                        r.marks.push_back("図が多すぎます（ここでは省きます）: " + file);
+                }
+                return r;
+            }};
+}
+
 // Each report by its name, built only when asked for: together they hold some 160 MB, and a
 // test of one of them needs that one alone.
 using ReportMaker = std::pair<std::string, std::function<Report()>>;
@@ -453,13 +500,13 @@ inline std::vector<ReportMaker> ReportMakers()
                figure([] { return std::string("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n"); }), 0,
                {"縮めて頁に収めます", "列の幅が負です", "図のファイルが途中で切れています"}),
     };
-    // Sixteen copies of one figure read side by side, named prefix0.dxf to prefix15.dxf.
+    // Sixteen (or `copies`) copies of one figure read side by side, named prefix0.dxf to prefix15.dxf.
     auto sideBySide = [](std::string name, std::string prefix, std::function<std::string()> figure,
-                         std::vector<std::string> marks, int figureMegabytes) {
+                         std::vector<std::string> marks, int figureMegabytes, int copies = 16) {
         return ReportMaker{name, [=] {
                                Report r{name, "", {}, 0, marks, figureMegabytes};
                                const auto content = std::make_shared<const std::string>(figure());
-                               for (int i = 0; i < 16; ++i) {
+                               for (int i = 0; i < copies; ++i) {
                                    const std::string file = prefix + std::to_string(i) + ".dxf";
                                    r.doc += "@Grap=" + file + ";Width=20\r\n";
                                    r.files.emplace_back(file, content);
@@ -522,6 +569,15 @@ inline std::vector<ReportMaker> ReportMakers()
                            {"図が多すぎます（ここでは省きます）"}, 64));
     r.push_back(sideBySide("16 figures of inserts", "i", [] { return ManyInserts(175000); },
                            {"図の要素が多すぎます（一部を省きます）", "図が多すぎます（ここでは省きます）"}, 64));
+    // Figures of plain lines and points at what figures may hold by default: each entity costs
+    // more once drawn than its points (16 of 500,000 LINEs took 1.07 GB).
+    r.push_back(sideBySide("16 figures of 500,000 LINEs", "l", [] { return PlainLines(500000); },
+                           {"図が多すぎます（ここでは省きます）"}, 0));
+    r.push_back(sideBySide("2 figures of 780,000 LINEs", "m", [] { return PlainLines(780000); }, {}, 0, 2));
+    r.push_back(sideBySide("4 figures of 450,000 two-point LWPOLYLINEs", "w", [] { return TwoPointPolylines(450000); }, {}, 0, 4));
+    r.push_back(sideBySide("16 figures of a million points", "f", [] { return Dxf(Lwpolyline(1000000, false)); },
+                           {"図が多すぎます（ここでは省きます）"}, 0));
+    r.push_back(MixedFigures());
     return r;
 }
 
@@ -563,7 +619,7 @@ inline std::vector<std::string> Figures()
                                   LongTextInserts(), OtherEntities(), CutShort(), Hatch(100000), ArrayInsert(3, 2, false),
                                   ArrayInsert(3, 2, true), ArrayInsert(32767, 32767, true), LongMText(100000), NoNumbers(),
                                   PaperSpace(), OutOfStep(), JapaneseBlocks(), MTextCodes(), Utf8Texts(), Mirrored(),
-                                  NoCp932(), CodePage1252()};
+                                  NoCp932(), CodePage1252(), PlainLines(20000), TwoPointPolylines(20000)};
     for (std::string& l : LongLines())
         f.push_back(std::move(l));
     return f;

@@ -39,6 +39,11 @@
 #include <set>
 #include <thread>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zelva {
 
 namespace {
@@ -48,6 +53,7 @@ constexpr double kMinZoom = 0.25, kMaxZoom = 6.0;
 constexpr int kGap = 12; // view pixels around each page
 const QString kContents = QStringLiteral("目次");
 const QString kFindWaits = QStringLiteral(" ページを組んでいます…");
+const QString kFindAfterTask = QStringLiteral(" 後で検索します…");
 
 // The keys once each: a standard key may already be one of the others.
 QList<QKeySequence> Keys(std::initializer_list<QKeySequence> keys)
@@ -94,6 +100,61 @@ void FindOnPage(const render::Page& page, int i, const QString& query, std::vect
         }
     }
 }
+
+// A file printed under another name beside the one asked for and renamed over it once whole, as a
+// PDF export writes: a print stopped or failed leaves the earlier file as it was. A symbolic link
+// is followed; the file takes the permissions of the one it replaces, a new one those the user's
+// mask gives.
+class PrintedFile {
+public:
+    explicit PrintedFile(const QString& target)
+    {
+        const QFileInfo asked(target);
+        m_target = asked.isSymLink() ? asked.symLinkTarget() : asked.absoluteFilePath();
+        const QFileInfo info(m_target);
+        struct stat old {};
+        const bool replaces = ::stat(QFile::encodeName(m_target).constData(), &old) == 0;
+        static std::atomic<int> count{0};
+        for (int tries = 0; tries < 100 && m_aside.isEmpty(); ++tries) {
+            const QString aside = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                                  QString::number(::getpid()) + QLatin1Char('.') + QString::number(count++) +
+                                  QStringLiteral(".part");
+            const int fd = ::open(QFile::encodeName(aside).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                break;
+            if (fd < 0)
+                continue;
+            if (replaces)
+                (void)::fchmod(fd, old.st_mode & 07777);
+            ::close(fd);
+            m_aside = aside;
+        }
+    }
+    ~PrintedFile()
+    {
+        if (!m_aside.isEmpty())
+            ::unlink(QFile::encodeName(m_aside).constData());
+    }
+    PrintedFile(const PrintedFile&) = delete;
+    PrintedFile& operator=(const PrintedFile&) = delete;
+
+    // Where the printer writes; empty when no file can be made beside the target.
+    const QString& Aside() const { return m_aside; }
+    const QString& Target() const { return m_target; }
+    // The file printed whole takes the target's place.
+    bool Commit()
+    {
+        if (m_aside.isEmpty() ||
+            ::rename(QFile::encodeName(m_aside).constData(), QFile::encodeName(m_target).constData()) != 0)
+            return false;
+        m_aside.clear();
+        return true;
+    }
+
+private:
+    QString m_target;
+    QString m_aside;
+};
 
 } // namespace
 
@@ -255,7 +316,7 @@ ViewerWindow::ViewerWindow(std::unique_ptr<render::LayoutJob> job, const QString
         m_layout = std::exchange(m_job, nullptr)->Finish();
     Setup();
     // Told at once, not only on the last page.
-    m_cutLabel->setText(cut);
+    ShowCut(cut);
     if (m_job) {
         m_stepper = new QTimer(this);
         m_stepper->setObjectName(QStringLiteral("layoutStepper"));
@@ -278,6 +339,7 @@ struct ViewerWindow::Task {
 
 ViewerWindow::~ViewerWindow()
 {
+    m_afterTask.clear();
     StopTask();
 }
 
@@ -300,6 +362,19 @@ void ViewerWindow::Setup()
 {
     setWindowTitle((m_options.name.isEmpty() ? QFileInfo(m_path).absoluteFilePath() : m_options.name) +
                    QStringLiteral(" - zelva"));
+    SetupView();
+    QToolBar* bar = SetupPageBar();
+    SetupFindBar(bar);
+    SetupOutline(bar);
+    SetupStatusBar();
+    RestoreWindow();
+    BuildOutline();
+    PagesChanged();
+    m_scroll->setFocus();
+}
+
+void ViewerWindow::SetupView()
+{
     m_view = new PageView(*this);
     m_scroll = new QScrollArea;
     m_scroll->setWidget(m_view);
@@ -308,7 +383,14 @@ void ViewerWindow::Setup()
     m_scroll->viewport()->installEventFilter(this);
     setCentralWidget(m_scroll);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdatePageBox(); });
+    // The reader's own moves (the wheel, the arrow keys, the scroll bar) drop a jump or a find
+    // that waits for the layout: the view stays where the reader went.
+    for (QScrollBar* b : {m_scroll->verticalScrollBar(), m_scroll->horizontalScrollBar()})
+        connect(b, &QScrollBar::actionTriggered, this, [this] { DropMoves(); });
+}
 
+QToolBar* ViewerWindow::SetupPageBar()
+{
     QToolBar* bar = addToolBar(QStringLiteral("ページ"));
     bar->setObjectName(QStringLiteral("pages"));
     bar->setMovable(false);
@@ -344,8 +426,6 @@ void ViewerWindow::Setup()
         &ViewerWindow::ZoomIn);
     add(QStringLiteral("幅に合わせる"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, &ViewerWindow::FitWidth);
     bar->addSeparator();
-    QAction* findAction = bar->addAction(QStringLiteral("検索"));
-    findAction->setShortcut(QKeySequence::Find);
     hidden({QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space)}, &ViewerWindow::ScreenDown);
     hidden({QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::SHIFT | Qt::Key_Space)}, &ViewerWindow::ScreenUp);
     hidden({QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)}, &ViewerWindow::FirstPage);
@@ -354,8 +434,14 @@ void ViewerWindow::Setup()
     hidden({QKeySequence::FindPrevious}, &ViewerWindow::FindPrevious);
     hidden({QKeySequence::Close, QKeySequence::Quit}, &QWidget::close);
     connect(m_pageBox, &QLineEdit::returnPressed, this, &ViewerWindow::GoToPageBox);
+    return bar;
+}
 
-    // Find: a bar under the page bar.
+// Find: a bar under the page bar, opened by 検索 on the page bar.
+void ViewerWindow::SetupFindBar(QToolBar* bar)
+{
+    QAction* findAction = bar->addAction(QStringLiteral("検索"));
+    findAction->setShortcut(QKeySequence::Find);
     m_findBar = new QToolBar(QStringLiteral("検索"));
     m_findBar->setObjectName(QStringLiteral("find"));
     m_findBar->setMovable(false);
@@ -389,8 +475,11 @@ void ViewerWindow::Setup()
     connect(m_find, &QLineEdit::returnPressed, this, [this] {
         Find(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
     });
+}
 
-    // The outline of the headings.
+// The outline of the headings, shown and hidden from the page bar.
+void ViewerWindow::SetupOutline(QToolBar* bar)
+{
     auto* dock = new QDockWidget(QStringLiteral("見出し"), this);
     dock->setObjectName(QStringLiteral("outline"));
     dock->setFeatures(QDockWidget::DockWidgetClosable);
@@ -409,28 +498,32 @@ void ViewerWindow::Setup()
     connect(m_outline, &QTreeWidget::itemActivated, this, toHeading);
     connect(m_outline, &QTreeWidget::itemClicked, this, toHeading);
     connect(m_view, &PageView::linkActivated, this, [this](int number, double top) { ShowPrintedPage(number, top); });
+}
 
+void ViewerWindow::SetupStatusBar()
+{
     m_progress = new QProgressBar;
     m_progress->setObjectName(QStringLiteral("layoutProgress"));
     m_progress->setRange(0, 100);
     m_progress->setFormat(QStringLiteral("ページを組んでいます %p%"));
     m_progress->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("ページを組んでいます 100%")) + 40);
     m_progress->hide();
-    m_cutLabel = new QLabel;
-    m_cutLabel->setObjectName(QStringLiteral("cut"));
+    // The notes give way to the progress, which is always shown whole: a note cut short by a
+    // narrow window is read whole in its tooltip.
+    auto note = [](const char* name) {
+        auto* label = new QLabel;
+        label->setObjectName(QLatin1String(name));
+        label->setMinimumWidth(1);
+        return label;
+    };
+    m_cutLabel = note("cut");
     m_cutLabel->setStyleSheet(QStringLiteral("color: #c80000"));
     statusBar()->addWidget(m_cutLabel);
-    m_waitingLabel = new QLabel;
-    m_waitingLabel->setObjectName(QStringLiteral("waiting"));
+    m_waitingLabel = note("waiting");
     statusBar()->addWidget(m_waitingLabel, 1);
     statusBar()->addPermanentWidget(m_progress);
-    // The reader's own moves (the wheel, the arrow keys, the scroll bar) drop a jump or a find
-    // that waits for the layout: the view stays where the reader went.
-    for (QScrollBar* b : {m_scroll->verticalScrollBar(), m_scroll->horizontalScrollBar()})
-        connect(b, &QScrollBar::actionTriggered, this, [this] { DropMoves(); });
     m_taskProgress = new QProgressBar;
     m_taskProgress->setObjectName(QStringLiteral("taskProgress"));
-    m_taskProgress->setMaximumWidth(280);
     m_taskProgress->hide();
     statusBar()->addPermanentWidget(m_taskProgress);
     m_stopTask = new QPushButton(QStringLiteral("中止"));
@@ -441,7 +534,10 @@ void ViewerWindow::Setup()
     m_taskTimer = new QTimer(this);
     m_taskTimer->setInterval(50);
     connect(m_taskTimer, &QTimer::timeout, this, &ViewerWindow::TaskTick);
+}
 
+void ViewerWindow::RestoreWindow()
+{
     QSettings settings = Settings();
     // Qt gives a geometry saved on a screen of another width (by a quarter or more) up: the
     // window's own rectangle, kept beside it, stands in for it then.
@@ -473,13 +569,11 @@ void ViewerWindow::Setup()
     m_findBar->hide();
     m_fitWidth = settings.value(QStringLiteral("fitWidth"), true).toBool();
     m_view->SetZoom(settings.value(QStringLiteral("zoom"), 1.0).toDouble());
-    BuildOutline();
-    PagesChanged();
-    m_scroll->setFocus();
 }
 
 void ViewerWindow::closeEvent(QCloseEvent* e)
 {
+    m_afterTask.clear();
     StopTask();
     m_waiting.clear();
     unsetCursor();
@@ -502,7 +596,7 @@ void ViewerWindow::LayoutStep()
     const int before = m_job->LaidPages();
     const bool done = m_job->Step(std::chrono::milliseconds(30));
     if (reading && !m_job->Reading())
-        m_cutLabel->setText(QString::fromStdString(m_job->Cut()));
+        ShowCut(QString::fromStdString(m_job->Cut()));
     if (!m_job->ReadError().empty()) {
         ReadFailed();
         return;
@@ -529,7 +623,7 @@ void ViewerWindow::FinishLayout()
     while (!m_job->Step(std::chrono::milliseconds(50))) {
     }
     QApplication::restoreOverrideCursor();
-    m_cutLabel->setText(QString::fromStdString(m_job->Cut()));
+    ShowCut(QString::fromStdString(m_job->Cut()));
     if (!m_job->ReadError().empty())
         ReadFailed();
     else
@@ -546,6 +640,12 @@ void ViewerWindow::ShowProgress()
 {
     m_progress->setValue(static_cast<int>((m_job->Reading() ? m_job->ReadProgress() : m_job->Progress()) * 100));
     m_progress->setFormat(m_job->Reading() ? QStringLiteral("文書を読んでいます %p%") : QStringLiteral("ページを組んでいます %p%"));
+}
+
+void ViewerWindow::ShowCut(const QString& cut)
+{
+    m_cutLabel->setText(cut);
+    m_cutLabel->setToolTip(cut);
 }
 
 void ViewerWindow::ReadFailed()
@@ -585,8 +685,9 @@ void ViewerWindow::DropMoves()
     // A find running aside would move the view when it ends.
     if (m_findTask)
         StopTask();
-    const auto dropped = std::erase_if(m_waiting, [](const Waiting& w) { return w.kind == Waiter::Move; });
-    if (dropped > 0 && m_findStatus->text() == kFindWaits)
+    auto isMove = [](const Waiting& w) { return w.kind == Waiter::Move; };
+    const auto dropped = std::erase_if(m_waiting, isMove) + std::erase_if(m_afterTask, isMove);
+    if (dropped > 0 && (m_findStatus->text() == kFindWaits || m_findStatus->text() == kFindAfterTask))
         m_findStatus->clear(); // the find that waited is not made
     if (m_waiting.empty())
         unsetCursor();
@@ -595,12 +696,19 @@ void ViewerWindow::DropMoves()
 
 void ViewerWindow::ShowWaiting()
 {
-    QStringList what;
-    for (const Waiting& w : m_waiting)
-        what << w.what;
-    m_waitingLabel->setText(what.isEmpty() || !m_job ? QString()
-                                                     : what.join(QStringLiteral("、")) + QStringLiteral("（") +
-                                                           ProgressText() + QStringLiteral("）"));
+    auto list = [](const std::vector<Waiting>& waiting) {
+        QStringList what;
+        for (const Waiting& w : waiting)
+            what << w.what;
+        return what.join(QStringLiteral("、"));
+    };
+    QStringList text;
+    if (!m_waiting.empty() && m_job)
+        text << list(m_waiting) + QStringLiteral("（") + ProgressText() + QStringLiteral("）");
+    if (!m_afterTask.empty() && m_task)
+        text << list(m_afterTask) + QStringLiteral("（") + m_taskName + QStringLiteral("の後で）");
+    m_waitingLabel->setText(text.join(QStringLiteral("、")));
+    m_waitingLabel->setToolTip(m_waitingLabel->text());
 }
 
 void ViewerWindow::LayoutDoneNow()
@@ -922,14 +1030,15 @@ void ViewerWindow::Find(bool forward)
         if (m_task && m_findTask && m_searching == query)
             return;
         if (m_task && !m_findTask) {
-            QApplication::beep();
+            m_findStatus->setText(kFindAfterTask);
+            AfterTask(Waiter::Move, QStringLiteral("「%1」を検索します").arg(query), [this, forward] { Find(forward); });
             return;
         }
         StopTask();
         auto hits = std::make_shared<std::vector<FindHit>>();
         const render::ReportLayout* layout = &*m_layout;
         RunAside(
-            QStringLiteral("検索しています"), PageCount(),
+            QStringLiteral("検索"), QStringLiteral("検索しています"), PageCount(),
             [layout, query, hits](Task& t) {
                 for (int i = 0; i < layout->PageCount(); ++i) {
                     if (t.stop.load(std::memory_order_relaxed))
@@ -1022,7 +1131,7 @@ void ViewerWindow::Print()
         return;
     }
     if (m_task) {
-        QApplication::beep();
+        AfterTask(Waiter::Print, QStringLiteral("印刷します"), [this] { Print(); });
         return;
     }
     int last = 1;
@@ -1063,9 +1172,14 @@ void ViewerWindow::Print()
 
 void ViewerWindow::PrintTo(std::unique_ptr<QPrinter> printer)
 {
+    Print(std::shared_ptr<QPrinter>(std::move(printer)));
+}
+
+void ViewerWindow::Print(std::shared_ptr<QPrinter> printer)
+{
     FinishLayout();
     if (m_task) {
-        QApplication::beep();
+        AfterTask(Waiter::Print, QStringLiteral("印刷します"), [this, printer] { Print(printer); });
         return;
     }
     std::vector<int> pages;
@@ -1090,11 +1204,20 @@ void ViewerWindow::PrintTo(std::unique_ptr<QPrinter> printer)
         sheets.insert(sheets.end(), static_cast<std::size_t>(copies), pages[k]);
     printer->setCopyCount(1);
     printer->setPageOrder(QPrinter::FirstPageFirst);
+    // Into a file: written aside and put in its place once whole.
+    std::shared_ptr<PrintedFile> file;
+    if (!printer->outputFileName().isEmpty()) {
+        file = std::make_shared<PrintedFile>(printer->outputFileName());
+        if (file->Aside().isEmpty()) {
+            QMessageBox::warning(this, QStringLiteral("zelva"), QStringLiteral("PDF を書き込めません: ") + file->Target());
+            return;
+        }
+        printer->setOutputFileName(file->Aside());
+    }
     const render::ReportLayout* layout = &*m_layout;
-    std::shared_ptr<QPrinter> shared(std::move(printer));
     RunAside(
-        QStringLiteral("印刷しています"), static_cast<int>(sheets.size()),
-        [layout, shared, sheets](Task& t) {
+        QStringLiteral("印刷"), QStringLiteral("印刷しています"), static_cast<int>(sheets.size()),
+        [layout, shared = printer, sheets](Task& t) {
             QPrinter& printer = *shared;
             QPainter p;
             for (std::size_t k = 0; k < sheets.size() && !t.stop.load(); ++k) {
@@ -1109,17 +1232,17 @@ void ViewerWindow::PrintTo(std::unique_ptr<QPrinter> printer)
             }
             if (!t.stop.load())
                 return p.end();
-            // Stopped: nothing more goes to the printer, and a file is not left in part.
+            // Stopped: nothing more goes to the printer; a file printed in part goes with the task.
             printer.abort();
             if (p.isActive())
                 p.end();
-            if (!printer.outputFileName().isEmpty())
-                QFile::remove(printer.outputFileName());
             return false;
         },
-        [this](bool whole) {
+        [this, file](bool whole) {
             if (!whole)
                 QMessageBox::warning(this, QStringLiteral("zelva"), QStringLiteral("印刷を始められません。"));
+            else if (file && !file->Commit())
+                QMessageBox::warning(this, QStringLiteral("zelva"), QStringLiteral("PDF を書き込めません: ") + file->Target());
         });
 }
 
@@ -1130,7 +1253,7 @@ void ViewerWindow::ExportPdf()
         return;
     }
     if (m_task) {
-        QApplication::beep();
+        AfterTask(Waiter::Export, QStringLiteral("PDF に出力します"), [this] { ExportPdf(); });
         return;
     }
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 出力"), SuggestedPdf(),
@@ -1143,13 +1266,13 @@ void ViewerWindow::ExportPdfTo(const QString& file)
 {
     FinishLayout();
     if (m_task) {
-        QApplication::beep();
+        AfterTask(Waiter::Export, QStringLiteral("PDF に出力します"), [this, file] { ExportPdfTo(file); });
         return;
     }
     const render::ReportLayout* layout = &*m_layout;
     auto error = std::make_shared<QString>();
     RunAside(
-        QStringLiteral("PDF を書き出しています"), PageCount(),
+        QStringLiteral("PDF 出力"), QStringLiteral("PDF を書き出しています"), PageCount(),
         [layout, file, error, title = BaseName()](Task& t) {
             return render::WritePdf(*layout, file, error.get(), title, &t.stop, &t.pages);
         },
@@ -1161,7 +1284,7 @@ void ViewerWindow::ExportPdfTo(const QString& file)
 
 // ---- tasks aside ----
 
-void ViewerWindow::RunAside(const QString& what, int total, std::function<bool(Task&)> work,
+void ViewerWindow::RunAside(const QString& name, const QString& what, int total, std::function<bool(Task&)> work,
                             std::function<void(bool whole)> then)
 {
     auto task = std::make_unique<Task>();
@@ -1179,9 +1302,14 @@ void ViewerWindow::RunAside(const QString& what, int total, std::function<bool(T
     });
     m_task = std::move(task);
     m_findTask = false;
+    m_taskName = name;
     m_taskProgress->setRange(0, std::max(1, total));
     m_taskProgress->setValue(0);
     m_taskProgress->setFormat(what + QStringLiteral(" %v / %m 頁"));
+    // Room for the whole text at its longest, whatever room the window leaves it.
+    const QString digits(QString::number(std::max(1, total)).size(), QLatin1Char('8'));
+    m_taskProgress->setMinimumWidth(
+        m_taskProgress->fontMetrics().horizontalAdvance(what + QStringLiteral(" %1 / %1 頁").arg(digits)) + 48);
     m_taskProgress->show();
     m_stopTask->show();
     m_taskTimer->start();
@@ -1217,12 +1345,36 @@ void ViewerWindow::EndTask()
     m_taskPages = t->pages.load();
     const bool stopped = t->stop.load();
     m_taskWhole = t->whole && !stopped;
+    // What was asked for meanwhile comes next, from the event loop.
+    if (!m_afterTask.empty())
+        QTimer::singleShot(0, this, &ViewerWindow::RunAfterTask);
     if (stopped) {
         if (m_findStatus->text() == QStringLiteral(" 検索しています…"))
             m_findStatus->clear();
+        ShowWaiting();
         return;
     }
     t->then(t->whole);
+    ShowWaiting();
+}
+
+void ViewerWindow::AfterTask(Waiter kind, const QString& what, std::function<void()> then)
+{
+    // The latest of a kind: one find, one print, one export.
+    std::erase_if(m_afterTask, [kind](const Waiting& w) { return w.kind == kind; });
+    m_afterTask.push_back({kind, what, std::move(then)});
+    ShowWaiting();
+}
+
+void ViewerWindow::RunAfterTask()
+{
+    // One at a time: one that starts a task of its own leaves the rest for its end.
+    while (!m_task && !m_afterTask.empty()) {
+        const std::function<void()> then = std::move(m_afterTask.front().then);
+        m_afterTask.erase(m_afterTask.begin());
+        then();
+    }
+    ShowWaiting();
 }
 
 int ViewerWindow::TaskPages() const

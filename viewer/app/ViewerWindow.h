@@ -171,10 +171,18 @@ private:
     void DropMoves();
     void ShowWaiting();
     void Setup();
+    void SetupView();
+    QToolBar* SetupPageBar();
+    void SetupFindBar(QToolBar* bar);
+    void SetupOutline(QToolBar* bar);
+    void SetupStatusBar();
+    void RestoreWindow();
     void LayoutStep();
     void LayoutDoneNow();
     void ShowProgress();
     QString ProgressText() const;
+    // What of the document was not read, told in the status line.
+    void ShowCut(const QString& cut);
     void ReadFailed();
     void SetZoom(double z, bool fit);
     void PagesChanged();
@@ -191,7 +199,14 @@ private:
     // Runs `work` on a thread of its own, showing `what` with the pages it has done of `total`;
     // `then` runs here afterwards, with whether it ended whole, unless it was stopped.
     struct Task;
-    void RunAside(const QString& what, int total, std::function<bool(Task&)> work, std::function<void(bool whole)> then);
+    // `name` says what runs in the notes of what waits for it ("印刷").
+    void RunAside(const QString& name, const QString& what, int total, std::function<bool(Task&)> work,
+                  std::function<void(bool whole)> then);
+    // A find, print or export asked for while a task runs: it follows once that task ends (the
+    // latest of each kind), said in the status line meanwhile. Closing the window drops them.
+    void AfterTask(Waiter kind, const QString& what, std::function<void()> then);
+    void RunAfterTask();
+    void Print(std::shared_ptr<QPrinter> printer);
     void TaskTick();
     void EndTask();
 
@@ -212,6 +227,8 @@ private:
     QLabel* m_waitingLabel = nullptr;
     QLabel* m_cutLabel = nullptr; // what of the document was not read
     std::vector<Waiting> m_waiting;
+    std::vector<Waiting> m_afterTask; // what waits for the task aside to end
+    QString m_taskName;
     std::unique_ptr<Task> m_task;
     QTimer* m_taskTimer = nullptr;
     QProgressBar* m_taskProgress = nullptr;

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <streambuf>
@@ -725,7 +726,18 @@ private:
         if (!Room(points))
             return;
         m_points += points;
-        (m_block ? m_block->shapes : m_f.m_model).push_back(std::move(s));
+        std::vector<DxfFigure::Shape>& shapes = m_block ? m_block->shapes : m_f.m_model;
+        // Paths of one style in a row are kept as one, as they are drawn: a shape and a path of
+        // its own for each of a million plain lines took ten times the memory of their points.
+        if (s.kind == DxfFigure::Shape::Kind::Path && !shapes.empty()) {
+            DxfFigure::Shape& last = shapes.back();
+            if (last.kind == DxfFigure::Shape::Kind::Path && last.style.color == s.style.color &&
+                last.style.line == s.style.line) {
+                last.path.addPath(s.path);
+                return;
+            }
+        }
+        shapes.push_back(std::move(s));
     }
     void Add(DxfFigure::Shape s) { Add(std::move(s), getAttributes().isInPaperSpace()); }
     void AddPath(const QPainterPath& p)
@@ -1215,11 +1227,14 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         return f;
     }
     f->m_extents = r;
+    // What the shapes hold in memory: a path's room for its points and its own part beside
+    // them (some 200 bytes with the heap's share), a text's characters.
     auto bytes = [](const std::vector<Shape>& shapes) {
+        constexpr std::size_t kPathBytes = 200;
         std::size_t n = shapes.capacity() * sizeof(Shape);
         for (const Shape& s : shapes)
-            n += static_cast<std::size_t>(s.path.elementCount()) * sizeof(QPainterPath::Element) +
-                 static_cast<std::size_t>(s.text.size()) * sizeof(QChar);
+            n += (s.path.isEmpty() ? 0 : kPathBytes + static_cast<std::size_t>(s.path.capacity()) * sizeof(QPainterPath::Element)) +
+                 static_cast<std::size_t>(s.text.capacity()) * sizeof(QChar);
         return n;
     };
     f->m_bytes = bytes(f->m_model);
@@ -1351,7 +1366,7 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
         p.setPen(QPen(runStyle.color, kPenMm, runStyle.line, Qt::FlatCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
         DrawInPieces(p, run, t, walk.stop);
-        run.clear();
+        run = QPainterPath(); // not clear(): that copies a path shared with a shape first
     };
     for (const Shape& s : shapes) {
         if ((walk.points -= Cost(s)) < 0 || (walk.stop && walk.stop->load()))
@@ -1361,7 +1376,11 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
         switch (s.kind) {
         case Shape::Kind::Path: {
             runStyle = s.style;
-            run.addPath(s.path);
+            // A path alone is drawn as it is, not copied.
+            if (run.isEmpty())
+                run = s.path;
+            else
+                run.addPath(s.path);
             break;
         }
         case Shape::Kind::Text: {
@@ -1408,6 +1427,10 @@ struct DxfCache::Job {
     std::filesystem::path file;
     std::promise<std::shared_ptr<const DxfFigure>> promise;
     std::atomic<bool> claimed{false}; // a worker or the caller of Get reads it
+    // Read and waiting for the jobs before it to take their places (under Spent's lock).
+    bool read = false;
+    std::shared_ptr<const DxfFigure> figure;
+    std::exception_ptr failed;
 };
 
 namespace {
@@ -1418,10 +1441,12 @@ namespace {
 // figures do not hold eight times the memory of one. Our figures are a few ten kilobytes.
 constexpr std::uintmax_t kBytesReadAtOnce = 2u << 20;
 
+// Readings begin in the order of their jobs, so that a job is never passed by the ones after it.
 struct ReadGate {
     std::mutex mutex;
     std::condition_variable freed;
     std::uintmax_t bytes = 0;
+    std::set<std::size_t> waiting; // jobs waiting to begin
 };
 
 // What the figures of one layout may hold: kMaxHeldBytes, or fewer megabytes where the environment
@@ -1440,28 +1465,81 @@ std::size_t HeldBytesAllowed()
 
 } // namespace
 
+// The figures read take their places in what a layout's figures may hold in the order the
+// document names them, whichever is read first: the window, a print and a PDF leave out the same
+// ones. Once one finds no room, no more files are read, however small.
 struct DxfCache::Spent {
-    std::atomic<std::size_t> held{0};
-    std::atomic<bool> full{false};
+    std::mutex mutex;
+    std::size_t held = 0;
+    bool full = false;
+    std::vector<Job*> order; // every job announced, in the document's order
+    std::size_t turn = 0;    // the first of them without its place
 
-    // The figure read, or its mark when the figures read before leave no room for it. Once one
-    // finds no room no more files are read, however small.
-    std::shared_ptr<const DxfFigure> Read(const std::filesystem::path& file, const std::atomic<bool>* stop = nullptr)
+    bool Full()
     {
-        if (full.load())
+        std::lock_guard lock(mutex);
+        return full;
+    }
+
+    // A figure not announced: its place at once.
+    std::shared_ptr<const DxfFigure> Read(const std::filesystem::path& file)
+    {
+        if (Full())
             return NoRoom(file);
-        std::shared_ptr<const DxfFigure> figure = DxfFigure::Load(file, stop);
-        if (!figure->IsValid())
-            return figure;
-        const std::size_t bytes = figure->Bytes();
-        const std::size_t before = held.fetch_add(bytes);
-        if (before == 0 || before + bytes <= HeldBytesAllowed())
-            return figure;
-        full.store(true);
-        return NoRoom(file);
+        std::shared_ptr<const DxfFigure> figure = DxfFigure::Load(file);
+        std::lock_guard lock(mutex);
+        return Place(file, std::move(figure));
+    }
+
+    // Reads the job's figure, unless no more are read, and gives it and the jobs after it that
+    // wait for it their places.
+    void Read(Job& job, const std::atomic<bool>* stop = nullptr)
+    {
+        std::shared_ptr<const DxfFigure> figure;
+        std::exception_ptr failed;
+        try {
+            figure = Full() ? NoRoom(job.file) : DxfFigure::Load(job.file, stop);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        std::vector<Job*> placed;
+        {
+            std::lock_guard lock(mutex);
+            job.read = true;
+            job.figure = std::move(figure);
+            job.failed = failed;
+            for (; turn < order.size() && order[turn]->read; ++turn) {
+                Job* j = order[turn];
+                if (!j->failed)
+                    j->figure = Place(j->file, std::move(j->figure));
+                placed.push_back(j);
+            }
+        }
+        for (Job* j : placed) {
+            if (j->failed)
+                j->promise.set_exception(j->failed);
+            else
+                j->promise.set_value(std::move(j->figure));
+        }
     }
 
 private:
+    // Under the lock.
+    std::shared_ptr<const DxfFigure> Place(const std::filesystem::path& file, std::shared_ptr<const DxfFigure> figure)
+    {
+        if (full)
+            return NoRoom(file);
+        if (!figure->IsValid())
+            return figure;
+        const std::size_t bytes = figure->Bytes();
+        if (held == 0 || held + bytes <= HeldBytesAllowed()) {
+            held += bytes;
+            return figure;
+        }
+        full = true;
+        return NoRoom(file);
+    }
+
     static std::shared_ptr<const DxfFigure> NoRoom(const std::filesystem::path& file)
     {
         return DxfFigure::Refused(QStringLiteral("図が多すぎます（ここでは省きます）: ") +
@@ -1484,6 +1562,11 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
     if (jobs->empty())
         return;
     m_jobs.push_back(jobs);
+    {
+        std::lock_guard lock(m_spent->mutex);
+        for (const auto& job : *jobs)
+            m_spent->order.push_back(job.get());
+    }
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     auto gate = std::make_shared<ReadGate>();
     // A worker for each 2 MB to read: small figures read faster than threads start.
@@ -1505,18 +1588,19 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
                 const std::uintmax_t size = std::min<std::uintmax_t>(std::filesystem::file_size(job.file, ec), kBytesReadAtOnce);
                 {
                     std::unique_lock lock(gate->mutex);
-                    while (!(gate->bytes == 0 || gate->bytes + size <= kBytesReadAtOnce || stop->load()))
+                    gate->waiting.insert(j);
+                    while (!((*gate->waiting.begin() == j &&
+                              (gate->bytes == 0 || gate->bytes + size <= kBytesReadAtOnce)) ||
+                             stop->load()))
                         gate->freed.wait_for(lock, std::chrono::milliseconds(20));
+                    gate->waiting.erase(j);
                     // Stopped while it waited its turn: the file is not begun at all.
                     if (stop->load())
                         return;
                     gate->bytes += ec ? 0 : size;
                 }
-                try {
-                    job.promise.set_value(spent->Read(job.file, stop.get()));
-                } catch (...) {
-                    job.promise.set_exception(std::current_exception());
-                }
+                gate->freed.notify_all(); // the next in line may begin beside it
+                spent->Read(job, stop.get());
                 {
                     std::lock_guard lock(gate->mutex);
                     gate->bytes -= ec ? 0 : size;
@@ -1560,17 +1644,15 @@ std::shared_ptr<const DxfFigure> DxfCache::Get(const std::filesystem::path& file
     std::shared_ptr<const DxfFigure> figure;
     if (auto p = m_pending.find(file); p != m_pending.end()) {
         // Not begun by a worker yet: read here rather than wait for one.
-        if (!p->second.job->claimed.exchange(true)) {
-            figure = m_spent->Read(file);
-        } else {
-            try {
-                figure = p->second.result.get();
-            } catch (...) {
-            }
-            // Read beside other figures, memory ran out: alone it may read.
-            if (figure && figure->m_lowMemory)
-                figure = nullptr;
+        if (!p->second.job->claimed.exchange(true))
+            m_spent->Read(*p->second.job);
+        try {
+            figure = p->second.result.get();
+        } catch (...) {
         }
+        // Read beside other figures, memory ran out: alone it may read.
+        if (figure && figure->m_lowMemory)
+            figure = nullptr;
         m_pending.erase(p);
     }
     return m_figures.emplace(file, figure ? figure : m_spent->Read(file)).first->second;

@@ -23,6 +23,7 @@
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/viewer/render/FigureLines.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DxfFigure.h"
 #include "viewer/render/Fonts.h"
@@ -469,20 +470,19 @@ static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset)
 }
 
 // True when a line of the path runs through the box.
-static bool Crosses(const QPainterPath& path, const QPolygonF& box)
+static bool Crosses(const QPolygonF& line, const QPolygonF& box)
 {
-    for (const QPolygonF& line : path.toSubpathPolygons()) {
-        for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-            const QLineF segment(line[i], line[i + 1]);
-            if (box.containsPoint(segment.p1(), Qt::OddEvenFill) || box.containsPoint(segment.p2(), Qt::OddEvenFill))
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const QLineF segment(line[i], line[i + 1]);
+        if (box.containsPoint(segment.p1(), Qt::OddEvenFill) || box.containsPoint(segment.p2(), Qt::OddEvenFill))
+            return true;
+        for (qsizetype k = 0; k + 1 < box.size(); ++k)
+            if (segment.intersects(QLineF(box[k], box[k + 1])) == QLineF::BoundedIntersection)
                 return true;
-            for (qsizetype k = 0; k + 1 < box.size(); ++k)
-                if (segment.intersects(QLineF(box[k], box[k + 1])) == QLineF::BoundedIntersection)
-                    return true;
-        }
     }
     return false;
 }
+
 
 // What is wrong with the texts of one figure: two texts on each other, a line of the figure
 // through a text.
@@ -510,9 +510,9 @@ static std::vector<std::string> FigureTextFaults(const fs::path& file)
         const bool view = name.rfind("Sokumenzu", 0) == 0 || name.rfind("Heimenzu", 0) == 0;
         if (view && (text == "0" || text == "(0)"))
             continue;
-        for (const auto& s : figure->Shapes())
-            if (s.kind == render::DxfFigure::Shape::Kind::Path && Crosses(s.path, box)) {
-                const QRectF r = s.path.boundingRect();
+        for (const QPolygonF& line : testsupport::FigureLines(*figure))
+            if (Crosses(line, box)) {
+                const QRectF r = line.boundingRect();
                 faults.push_back(name + ": \"" + text.toStdString() + "\" crossed by a line at (" +
                                  std::to_string(r.left()) + ", " + std::to_string(r.top()) + ")-(" +
                                  std::to_string(r.right()) + ", " + std::to_string(r.bottom()) + ")");
@@ -846,12 +846,12 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
         // the culvert drawn small under the axis, the layer lines.
         bool isNumber = false;
         if (name == "Teitai.dxf")
-            for (const auto& s : figure->Shapes())
-                if (s.kind == render::DxfFigure::Shape::Kind::Path && s.path.boundingRect().height() < 1e-6)
+            for (const QPolygonF& line : testsupport::FigureLines(*figure))
+                if (line.boundingRect().height() < 1e-6)
                     for (const auto& t : figure->Shapes())
                         if (t.kind == render::DxfFigure::Shape::Kind::Text && t.at.x() > 5 && // not the heights
                             (t.text.toDouble(&isNumber), isNumber)) {
-                            EXPECT_FALSE(Crosses(s.path, TextBox(t, 0))) << name << ": \"" << t.text.toStdString() << "\" crossed";
+                            EXPECT_FALSE(Crosses(line, TextBox(t, 0))) << name << ": \"" << t.text.toStdString() << "\" crossed";
                         }
     }
     EXPECT_GT(figures, 20);

@@ -850,7 +850,8 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
 
 // Printing, PDF export and find run aside: the window answers while they run, with their progress
 // and 中止 in the status line, and closing it (or 中止) stops them at the page they are at. A file
-// printed or written in part is not left: an export keeps the file it would have replaced.
+// printed or written in part is not left: a print to a file and an export keep the file they would
+// have replaced, and leave nothing beside it.
 TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
 {
     testsupport::TempFolder dir;
@@ -866,7 +867,7 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
     const render::ReportLayout figures = layout("figures.out"), headings = layout("headings.out");
     ASSERT_GE(figures.PageCount(), 40);
     const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
-    enum class Leaves { NoFile, TheOldFile, NoHits };
+    enum class Leaves { TheOldFile, NoHits };
     struct Case {
         const char* name;
         const render::ReportLayout& layout;
@@ -881,7 +882,7 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
              printer->setOutputFileName(pdf);
              w.PrintTo(std::move(printer));
          },
-         Leaves::NoFile},
+         Leaves::TheOldFile},
         {"export", figures, [&](zelva::ViewerWindow& w) { w.ExportPdfTo(pdf); }, Leaves::TheOldFile},
         {"find", headings,
          [&](zelva::ViewerWindow& w) {
@@ -917,9 +918,6 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
             EXPECT_LT(w.TaskPages(), c.layout.PageCount()) << "stopped in the middle";
             EXPECT_FALSE(progress->isVisible() || stop->isVisible());
             switch (c.leaves) {
-            case Leaves::NoFile:
-                EXPECT_FALSE(std::filesystem::exists(dir.File("out.pdf")));
-                break;
             case Leaves::TheOldFile:
                 EXPECT_EQ(testsupport::ReadFileText(dir.File("out.pdf")).value_or(""), "old");
                 break;
@@ -927,16 +925,149 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
                 EXPECT_TRUE(w.View()->Hits().empty());
                 break;
             }
+            std::vector<std::string> files;
+            for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+                files.push_back(e.path().filename().string());
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ(testing::PrintToString(files), testing::PrintToString(std::vector<std::string>{
+                                                         "f.dxf", "figures.out", "headings.out", "out.pdf"}));
         }
-    // Left to run, an export ends whole.
-    zelva::ViewerWindow w(ChapterLayout(), "r.out");
-    w.ExportPdfTo(pdf);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Busy(); }, testsupport::kWaitForever));
-    EXPECT_TRUE(w.TaskWhole());
-    EXPECT_EQ(w.TaskPages(), w.PageCount());
-    const std::optional<std::string> text = testsupport::ProgramOutput("pdftotext", {pdf.toStdString(), "-"});
-    ASSERT_TRUE(text);
-    EXPECT_EQ(QString::fromStdString(*text).count(QChar('\f')), w.PageCount());
+    // Left to run, a print to a file and an export end whole, in the file's place; the file keeps
+    // its permissions.
+    for (const bool print : {true, false}) {
+        SCOPED_TRACE(print ? "print" : "export");
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("out.pdf"), "old"));
+        std::filesystem::permissions(dir.File("out.pdf"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        zelva::ViewerWindow w(ChapterLayout(), "r.out");
+        if (print)
+            EXPECT_TRUE(PrintToFile(w, pdf));
+        else
+            w.ExportPdfTo(pdf);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Busy(); }, testsupport::kWaitForever));
+        EXPECT_TRUE(w.TaskWhole());
+        EXPECT_EQ(w.TaskPages(), w.PageCount());
+        const std::optional<std::string> text = testsupport::ProgramOutput("pdftotext", {pdf.toStdString(), "-"});
+        ASSERT_TRUE(text);
+        EXPECT_EQ(QString::fromStdString(*text).count(QChar('\f')), w.PageCount());
+        EXPECT_EQ(std::filesystem::status(dir.File("out.pdf")).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+}
+
+// A find, a print or a PDF export asked for while another of them runs aside waits for it, said
+// in the status line, and follows once it ends, whether it ended whole or was stopped; closing
+// the window drops what waits.
+TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(200000, false))));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("figures.out"),
+                                       text::Cp932("@Font;Text=圧密沈下量\r\n") + hostile::Repeat("@Grap=f.dxf;Width=30\r\n@f;\r\n", 6)));
+    auto doc = markup::Load(dir.File("figures.out"));
+    ASSERT_TRUE(doc);
+    const render::ReportLayout figures = render::ReportLayout::Build(*doc);
+    const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
+    auto startPrint = [&](zelva::ViewerWindow& w) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        w.PrintTo(std::move(printer));
+    };
+    auto find = [](zelva::ViewerWindow& w) {
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        auto* text = w.findChild<QLineEdit*>("findText");
+        text->setText(QStringLiteral("圧密沈下量"));
+        QTest::keyClick(text, Qt::Key_Return);
+    };
+    enum class End { Whole, Stopped, Closed };
+    for (const End end : {End::Whole, End::Stopped, End::Closed}) {
+        SCOPED_TRACE(end == End::Whole ? "printed whole" : end == End::Stopped ? "中止" : "closed");
+        DialogCloser dialogs;
+        zelva::ViewerWindow w(render::ReportLayout(figures), "r.out");
+        w.resize(900, 900);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        startPrint(w);
+        ASSERT_TRUE(w.Busy());
+        find(w);
+        QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+        auto* waiting = w.findChild<QLabel*>("waiting");
+        ASSERT_TRUE(waiting);
+        EXPECT_TRUE(waiting->text().contains(QStringLiteral("「圧密沈下量」を検索します")) &&
+                    waiting->text().contains(QStringLiteral("PDF に出力します")) &&
+                    waiting->text().contains(QStringLiteral("印刷の後で")))
+            << waiting->text().toStdString();
+        if (end == End::Stopped)
+            QTest::mouseClick(w.findChild<QPushButton*>("stopTask"), Qt::LeftButton);
+        if (end == End::Closed) {
+            w.close();
+            QTest::qWait(50);
+            EXPECT_FALSE(w.Busy());
+            EXPECT_TRUE(dialogs.seen.isEmpty()) << dialogs.seen.join(' ').toStdString();
+            EXPECT_TRUE(w.View()->Hits().empty());
+            continue;
+        }
+        // The find runs aside after the print, then the export's dialog comes.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Busy() && dialogs.seen == QStringList{"QFileDialog"}; },
+                                    testsupport::kWaitForever))
+            << dialogs.seen.join(' ').toStdString();
+        EXPECT_EQ(w.View()->Hits().size(), 1u);
+        EXPECT_TRUE(waiting->text().isEmpty()) << waiting->text().toStdString();
+    }
+}
+
+// The progress of a print, an export and a find shows its whole text, pages done of all, at the
+// window's first size and at every size it takes.
+TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
+{
+    QSettings("Kd4", "zelva").remove("geometry");
+    QSettings("Kd4", "zelva").remove("window");
+    QSettings("Kd4", "zelva").remove("state");
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), hostile::Headings()));
+    auto doc = markup::Load(dir.File("headings.out"));
+    ASSERT_TRUE(doc);
+    const render::ReportLayout headings = render::ReportLayout::Build(*doc);
+    const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
+    const std::pair<const char*, std::function<void(zelva::ViewerWindow&)>> tasks[] = {
+        {"print",
+         [&](zelva::ViewerWindow& w) {
+             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+             printer->setOutputFormat(QPrinter::PdfFormat);
+             printer->setOutputFileName(pdf);
+             w.PrintTo(std::move(printer));
+         }},
+        {"export", [&](zelva::ViewerWindow& w) { w.ExportPdfTo(pdf); }},
+        {"find",
+         [](zelva::ViewerWindow& w) {
+             QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+             auto* find = w.findChild<QLineEdit*>("findText");
+             find->setText(QStringLiteral("Heading"));
+             QTest::keyClick(find, Qt::Key_Return);
+         }},
+    };
+    for (const auto& [name, start] : tasks) {
+        SCOPED_TRACE(name);
+        zelva::ViewerWindow w(render::ReportLayout(headings), "r.out");
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        start(w);
+        ASSERT_TRUE(w.Busy());
+        auto* progress = w.findChild<QProgressBar*>("taskProgress");
+        ASSERT_TRUE(progress);
+        const QSize first = w.size();
+        for (const QSize size : {first, QSize(1, 1), QSize(640, 480), QSize(2000, 1500)}) {
+            w.resize(size);
+            QTest::qWait(20);
+            const QString text = progress->text();
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(" \\d+ / %1 頁$").arg(progress->maximum()))))
+                << text.toStdString();
+            EXPECT_GE(progress->width(), progress->fontMetrics().horizontalAdvance(text) + 16)
+                << w.width() << " × " << w.height() << ": " << text.toStdString();
+        }
+        w.close();
+    }
 }
 
 TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -187,6 +188,29 @@ TEST_P(HostileReport, EndsInTheWindowUnderTheLimitsMarkedAndClosesAtOnce)
         }
     }
     EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << failures;
+}
+
+// Which figures are left out for want of room follows from the document alone: in its order, the
+// same in every run, whichever figure is read first.
+TEST(HostileReportOrder, FiguresTakeTheirPlacesInTheDocumentsOrderInEveryRun)
+{
+    testsupport::TempFolder dir;
+    const hostile::Report r = hostile::MixedFigures().second();
+    const std::filesystem::path doc = Write(dir, r);
+    const FigureMegabytes allowed(r.figureMegabytes);
+    // The names of the figures left out.
+    const QRegularExpression refused(QStringLiteral("図が多すぎます（ここでは省きます）: (d\\d+\\.dxf)"));
+    QStringList expected;
+    for (const std::string& m : r.marks)
+        expected << refused.match(QString::fromStdString(m)).captured(1);
+    for (int run = 0; run < 3; ++run) {
+        const auto end = testsupport::RunProgramLimited({ZELVA_EXE, "--pdf", dir.File("r.pdf").string(), doc.string()}, kGigabyte, 60);
+        ASSERT_TRUE(end.exited && end.code == 0) << end.Describe();
+        QStringList left;
+        for (auto m = refused.globalMatch(PdfText(dir.File("r.pdf"))); m.hasNext();)
+            left << m.next().captured(1);
+        EXPECT_EQ(left.join(' ').toStdString(), expected.join(' ').toStdString()) << "run " << run;
+    }
 }
 
 std::string CaseName(const testing::TestParamInfo<std::string>& info)

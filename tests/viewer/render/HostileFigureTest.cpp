@@ -8,6 +8,7 @@
 #include "tests/support/Bounded.h"
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/viewer/render/FigureLines.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DisplayList.h"
 #include "viewer/render/DxfFigure.h"
@@ -418,19 +419,13 @@ TEST(HostileFigure, EllipsesLeadersAndLongMTextsAreDrawn)
     const auto f = LoadText(dir, hostile::OtherEntities());
     ASSERT_TRUE(f->IsValid()) << f->Error().toStdString();
     QString mtext;
-    int paths = 0;
-    QRectF ellipse;
-    for (const auto& s : f->Shapes()) {
+    for (const auto& s : f->Shapes())
         if (s.kind == render::DxfFigure::Shape::Kind::Text)
             mtext = s.text;
-        if (s.kind == render::DxfFigure::Shape::Kind::Path) {
-            ++paths;
-            if (paths == 2)
-                ellipse = s.path.boundingRect();
-        }
-    }
+    const std::vector<QPolygonF> paths = testsupport::FigureLines(*f);
+    const QRectF ellipse = paths.size() > 1 ? paths[1].boundingRect() : QRectF();
     EXPECT_EQ(mtext, QString(250, 'a') + QString(250, 'b') + "ccc");
-    EXPECT_EQ(paths, 3) << "the line, the ellipse and the leader";
+    EXPECT_EQ(paths.size(), 3u) << "the line, the ellipse and the leader";
     EXPECT_NEAR(ellipse.left(), 30, 0.1);
     EXPECT_NEAR(ellipse.right(), 70, 0.1);
     EXPECT_NEAR(ellipse.top(), 40, 0.1);
@@ -511,7 +506,7 @@ TEST(HostileFigure, AFigureThatGrowsWhileItIsReadIsReadAsFarAsItWasChecked)
             while (!done.load()) {
                 const auto f = render::DxfFigure::Load(file);
                 if (f->IsValid()) {
-                    EXPECT_EQ(f->Shapes().size(), 50u);
+                    EXPECT_EQ(testsupport::FigureLines(*f).size(), 50u);
                     ++read;
                 } else {
                     EXPECT_EQ(f->Error().toStdString(), "図のファイルが大きすぎます: f.dxf");
