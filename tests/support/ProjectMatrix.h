@@ -55,6 +55,10 @@ struct Project {
     bool snow = false;
     bool camber = false;
     bool widening = false;   // the levee as an old one inside a widening around it (a typed embankment)
+
+    // Crowded figures: many thin soil layers whose settlement curves end together, a long culvert.
+    int soilLayers = 0;      // 0: the ground of clayGroups; else that many layers, thin clay among sand
+    double blockM = 0;       // 0: the usual blocks; else every block this long (m)
 };
 
 // gtest prints a project by its name.
@@ -137,6 +141,37 @@ inline std::vector<Project> Sample()
     return some;
 }
 
+// Projects whose figures crowd: twenty soil layers, thin clay among them, whose settlement curves
+// end together; a widening with its old levee over a culvert of 188 m, with the usual ground and
+// with the twenty layers.
+inline std::vector<Project> CrowdedFigures()
+{
+    std::vector<Project> crowded;
+    for (const Project& base : Projects(1)) {
+        if (base.culvertType != culvert::kBox1 || base.haunchMm != 0)
+            continue;
+        Project p = base;
+        p.timeCalc = true;
+        p.spans = 5;
+        p.soilLayers = 20;
+        p.name = "crowded_layers20_s5";
+        crowded.push_back(p);
+        p.spans = 20;
+        p.blockM = 4.7;
+        p.widening = true;
+        p.soilLayers = 0;
+        p.name = "crowded_widening188";
+        crowded.push_back(p);
+        p.soilLayers = 20;
+        p.instantLoading = true;
+        p.unitSI = false;
+        p.name = "crowded_widening188_layers20_td";
+        crowded.push_back(p);
+        break;
+    }
+    return crowded;
+}
+
 namespace detail {
 
 template <std::size_t N>
@@ -181,6 +216,15 @@ inline std::vector<double> Blocks(int spans)
     if (spans <= 5)
         return {6.0, 4.0};
     return {3.0, 3.0};
+}
+
+// The blocks of one span of project `p`: the usual ones, or as many of its own length.
+inline std::vector<double> BlocksOf(const Project& p)
+{
+    std::vector<double> blocks = Blocks(p.spans);
+    if (p.blockM > 0)
+        std::fill(blocks.begin(), blocks.end(), p.blockM);
+    return blocks;
 }
 
 // The section pages of definition `s` as the section dialog stores them: the stiffness section, the
@@ -273,6 +317,20 @@ inline void Ground(const Project& p, double f)
         layer(2, 3.0 - 0.4 * g, 1 + g % 3, 1 + g % 2);
     }
     layer(1, 4.0, 0, 0);
+    if (p.soilLayers > 0) {
+        // In place of the groups: thin clay layers, each of its own drainage between thinner sand.
+        for (int i = 0; i < n; ++i)
+            s.chinkaMethod[i] = s.drainage[i] = s.elogpNo[i] = s.logMvNo[i] = s.logCvNo[i] = 0;
+        n = 0;
+        depth = 0.0;
+        layer(1, 1.5, 0, 0);
+        for (int i = 1; i + 1 < std::min(p.soilLayers, kMaxSoilLayers - 1); ++i)
+            if (i % 2 == 1)
+                layer(2, 0.3 + 0.1 * (i % 3), 1, 1 + (i / 2) % 2);
+            else
+                layer(1, 0.2, 0, 0);
+        layer(1, 4.0, 0, 0);
+    }
     s.layerCount = n;
     s.foundationDepth = 1.5;
     s.depthSokuji = s.depthChinka = s.depthTate = depth;
@@ -332,7 +390,7 @@ inline void Build(const Project& p)
         a.topHaunchWidth = a.topHaunchHeight = a.bottomHaunchWidth = a.bottomHaunchHeight = p.haunchMm / 1000.0;
     a.waterLevelNormal = culvert::IsBox(p.culvertType) ? 0.6 : 0.3;
     a.waterLevelSeismic = culvert::IsBox(p.culvertType) ? 1.2 : 0.5;
-    const std::vector<double> blocks = Blocks(p.spans);
+    const std::vector<double> blocks = BlocksOf(p);
     const int nb = int(blocks.size());
     a.spanCount = p.spans;
     for (int i = 0; i < p.spans; ++i) {
