@@ -37,13 +37,13 @@ std::string LayerCaption(int i)
 
 // The soil column: each layer's caption stands above its bottom line inside its band, in depth
 // order. Where the bands at the figure's scale are too thin for their captions, the column is
-// drawn deeper than the section (each band at least a caption high) and each line runs on to its
-// true depth at the section's edge, so that no caption leaves its band and no line is dropped.
+// drawn deeper than the section (each band at least a caption high, the captions under the axis
+// numbers) and each line is joined to its true depth beside the height axis, so that no caption
+// leaves its band and no line is dropped.
 struct SoilColumn {
     std::vector<std::string> captions;
     double height = 1.5;  // of the captions
     double right = 55;    // where the column's lines end
-    double run = 0;       // the width of the lines joining the column to the true depths
     std::vector<double> at; // each layer's line in the column
 
     double Need() const { return height / 3 + height + 0.2; }
@@ -58,13 +58,14 @@ struct SoilColumn {
         }
         return false;
     }
-    void Place(double y0, double s, bool crowded)
+    // The lines; a crowded column starts with its first caption under `captionsBelow`.
+    void Place(double y0, double s, bool crowded, double captionsBelow)
     {
         at.clear();
         double above = y0;
         for (std::size_t i = 0; i < captions.size(); ++i) {
             const double Y = y0 - Inp02.depth[i + 1] * s;
-            above = crowded ? std::min(Y, above - Need()) : Y;
+            above = crowded ? std::min({Y, above - Need(), i == 0 ? captionsBelow - 0.2 - height * 4 / 3 : Y}) : Y;
             at.push_back(above);
         }
     }
@@ -121,35 +122,49 @@ void DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeig
         return CalcCommon::GetMin(UnitKeta::SafeDivide(width - left - 10, rangeX),
                                   UnitKeta::SafeDivide(height - 5 - 10, rangeY));
     };
-    auto leftFor = [&](double run) { return std::max(55.0, column.right + run + numberHalf + 0.3); };
-    double left = 55, s = scaleFor(left);
+    auto leftFor = [&]() { return std::max(55.0, column.right + numberHalf + 0.3); };
     const double yTop = std::fabs(e.maxY);
-    bool crowded = column.Crowded((height - 5) - yTop * s, s);
-    if (crowded) {
-        column.run = 4;
-        left = leftFor(column.run);
-        s = scaleFor(left);
-    } else if (column.right > left - numberHalf - 0.3) {
-        // A caption reaching under the axis numbers moves the section right of it.
+    double left = 55, s = scaleFor(left), x0 = 0, y0 = 0;
+    // The lowest of the axis numbers under the ground line, as the grid will draw them.
+    auto numbersBottom = [&] {
         DxfDrawing rows;
         figure::CopySettings(rows);
         rows.SetExtent(0, 0);
         rows.SetExtent(width, height);
         rows.PrintBox(width, height);
-        const double y0 = (height - 5) - yTop * s;
-        const double numbersDownTo = figure::DrawGridTicks(rows, e, left + std::fabs(e.minX) * s, y0, s);
-        for (int i = 1; i <= soilLayers; ++i)
-            if (y0 - Inp02.depth[i] * s + column.Need() > numbersDownTo - 0.5 &&
-                10 + column.height / 3 + static_cast<double>(UnitKeta::CharCount(column.captions[std::size_t(i - 1)])) *
-                            column.height > left - numberHalf - 0.3) {
-                left = leftFor(0);
-                s = scaleFor(left);
-                break;
-            }
+        figure::DrawGridTicks(rows, e, x0, y0, s);
+        double bottom = y0;
+        for (const DxfEntity& t : rows.Entities())
+            if (t.kind == DxfEntity::Kind::Text && t.points[0].x > 10)
+                bottom = std::min(bottom, t.points[0].y);
+        return bottom;
+    };
+    auto place = [&] {
+        x0 = left + std::fabs(e.minX) * s;
+        y0 = (height - 5) - yTop * s;
+    };
+    place();
+    const bool crowded = column.Crowded(y0, s);
+    double below = numbersBottom();
+    column.Place(y0, s, crowded, below);
+    // Captions that reach under the axis numbers, or a crowded column that reaches the culvert,
+    // move the section right of them.
+    bool meets = false;
+    if (column.right > left - numberHalf - 0.3)
+        for (std::size_t k = 0; k < column.captions.size() && !meets; ++k)
+            meets = column.at[k] + column.Need() > below - 0.2 &&
+                    10 + column.height / 3 + static_cast<double>(UnitKeta::CharCount(column.captions[k])) * column.height >
+                        left - numberHalf - 0.3;
+    double cx1 = 0, cx2 = 0, lowest = 0, highest = 0;
+    if (crowded && !column.at.empty() && HakotaiBand(x0, y0, s, cx1, cx2, lowest, highest))
+        meets = meets || (column.right > cx1 - 0.3 && column.at.back() < highest && y0 > lowest - 4 * d.TextHeight());
+    if (meets) {
+        left = leftFor();
+        s = scaleFor(left);
+        place();
+        below = numbersBottom();
+        column.Place(y0, s, crowded, below);
     }
-    const double x0 = left + std::fabs(e.minX) * s;
-    const double y0 = (height - 5) - yTop * s;
-    column.Place(y0, s, crowded);
     auto text = [&](double x, double y, const std::string& t, int vAlign, int hAlign) {
         const double h = d.TextHeight();
         Jijyu::DrawTextAligned(d, x, y, t, h, vAlign, hAlign);
@@ -174,10 +189,8 @@ void DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeig
             // A line through the axis numbers stops short of the leftmost one.
             const double lineEnd = Y < y0 && Y > labelsDownTo - 0.5 ? leftLabel - 0.4 : left;
             if (crowded) {
+                d.DrawLine(6, Y, 10, C);
                 d.DrawLine(10, C, column.right, C);
-                d.DrawLine(column.right, C, column.right + column.run, Y);
-                if (lineEnd > column.right + column.run)
-                    d.DrawLine(column.right + column.run, Y, lineEnd, Y);
             } else {
                 d.DrawLine(10, Y, lineEnd, Y);
             }
@@ -198,17 +211,18 @@ void DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeig
 std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
 {
     // The captions at the least height the finished figure prints legibly: a figure whose drawing
-    // reaches beyond its box prints smaller, and is drawn again with captions that high.
+    // reaches beyond its box prints smaller, so a trial drawing measures it first.
     double captionHeight = 1.5;
-    std::unique_ptr<DxfDrawing> drawing;
     for (int pass = 0; pass < 3; ++pass) {
-        drawing = dxf::NewDrawing();
-        DrawTeitaiAt(*drawing, height, width, captionHeight);
-        const double least = figure::LeastTextHeight(*drawing);
+        DxfDrawing trial;
+        DrawTeitaiAt(trial, height, width, captionHeight);
+        const double least = figure::LeastTextHeight(trial);
         if (least <= captionHeight + 1e-9)
             break;
         captionHeight = least;
     }
+    const std::unique_ptr<DxfDrawing> drawing = dxf::NewDrawing();
+    DrawTeitaiAt(*drawing, height, width, captionHeight);
     return figure::Save(*drawing, "Teitai.dxf");
 }
 

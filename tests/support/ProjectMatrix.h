@@ -164,8 +164,7 @@ inline std::vector<Project> CrowdedFigures()
         crowded.push_back(p);
         p.soilLayers = 20;
         p.instantLoading = true;
-        p.unitSI = false;
-        p.name = "crowded_widening188_layers20_td";
+        p.name = "crowded_widening188_layers20";
         crowded.push_back(p);
         break;
     }
