@@ -209,6 +209,7 @@ void DrawPointLabels(DxfDrawing& d, const std::vector<PointLabel>& labels, doubl
     // Points closer than a leader can pass between share one label ("A,B"), at the first one.
     struct Group {
         std::size_t first;
+        std::vector<std::size_t> members;
         std::string text;
         double y;
         int column = 0;
@@ -216,11 +217,16 @@ void DrawPointLabels(DxfDrawing& d, const std::vector<PointLabel>& labels, doubl
     };
     std::vector<Group> groups;
     for (const std::size_t i : order) {
-        if (!groups.empty() && groups.back().y - wanted(i) < 0.6 * height) {
-            groups.back().text += "," + labels[i].text;
-            continue;
-        }
-        groups.push_back({i, labels[i].text, wanted(i), 0, labels[i].color});
+        if (!groups.empty() && groups.back().y - wanted(i) < 0.6 * height)
+            groups.back().members.push_back(i);
+        else
+            groups.push_back({i, {i}, "", wanted(i), 0, labels[i].color});
+    }
+    // A shared text reads in the order given (A,B,…).
+    for (Group& g : groups) {
+        std::sort(g.members.begin(), g.members.end());
+        for (const std::size_t i : g.members)
+            g.text += (g.text.empty() ? "" : ",") + labels[i].text;
     }
     // Each label at its point's height, in the first column where it meets no label: a label
     // set further out is joined to its point by a leader that passes between the nearer ones.

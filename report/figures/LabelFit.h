@@ -58,9 +58,10 @@ struct PointLabel {
 
 // Labels of points that may lie close together (curves' ends), each at its point's height,
 // starting a tenth of the height right of it (`right`) or ending as far left of it, tied to it.
-// Points closer than a leader could pass between share one label ("A,B"); a label that would
-// meet one nearer its points stands a column further out, joined to its point by a leader. A
-// point beyond lo .. hi has its label at the nearer bound.
+// Points closer than a leader could pass between share one label ("A,B", in the order given),
+// tied to the highest of them; a label that would meet one nearer its points stands a column
+// further out, joined to its point by a leader. A point beyond lo .. hi has its label at the
+// nearer bound.
 void DrawPointLabels(DxfDrawing& d, const std::vector<PointLabel>& labels, double height, bool right, double lo,
                      double hi);
 

@@ -162,7 +162,7 @@ TEST(TextClearance, PointLabelsStandApartEachNearestItsOwnPoint)
     const Case cases[] = {
         {"apart", {40, 30, 20}, {"A", "B", "C"}, 0},
         {"level", {30, 30, 30}, {"A,B,C"}, 0},
-        {"near", {30, 29.5, 30.4}, {"C,A,B"}, 0},
+        {"near", {30, 29.5, 30.4}, {"A,B,C"}, 0},
         {"close", {30, 28.5, 27, 25.5, 24}, {"A", "B", "C", "D", "E"}, 2},
         {"twenty", {30, 29.9, 29.5, 29, 28.2, 28, 27, 26.9, 26, 25}, {}, -1},
         {"above the bound", {49.5, 30}, {"A", "B"}, 1},
