@@ -12,6 +12,9 @@
 
 class clsZVOut;
 class DxfDrawing;
+namespace figure {
+struct PointLabel;
+}
 
 namespace Out_chinka {
 
@@ -50,10 +53,12 @@ bool HasTimeSettlement(const ChinkaTimeStepsRecord& steps, int pos);
 // logarithmic pressure axes: "elogp.dxf", and the named file.
 void DrawElogPFigure(const bool* used, int count);
 void DrawLogLogFigure(const bool* used, int count, const CurveRecord* table, const std::string& name);
+// One curve with its number at its first point; with `label`, the number is not drawn but kept
+// there (its text empty when the curve has no point), for the figure to set all numbers at once.
 void DrawElogPCurve(DxfDrawing& drawing, int k, double x0, double y0, double scaleX, double scaleY, double pLo,
-                    double eLo);
+                    double eLo, figure::PointLabel* label = nullptr);
 void DrawLogLogCurve(DxfDrawing& drawing, const CurveRecord* table, int k, double x0, double y0, double scaleX,
-                     double scaleY, double pLo, double yLogBottom);
+                     double scaleY, double pLo, double yLogBottom, figure::PointLabel* label = nullptr);
 // The smallest a from -5 up with 10^a + 1e-7 >= value.
 int GetDecadeExponent(double value);
 // Five decimals without trailing zeros or point: 1000, 0.01, 0.5.

@@ -8,6 +8,7 @@
 #include "report/core/out1.h"
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
+#include "report/figures/LabelFit.h"
 #include "report/figures/zukei.h"
 
 #include <algorithm>
@@ -239,12 +240,19 @@ double SampleStep(double p)
 // One curve: points joined, or sampled through the interpolation. `at` maps (p, value) to the
 // figure, false when the point has no place (no logarithm); `value` samples the curve.
 template <class At, class Value>
-void DrawCurve(DxfDrawing& d, const CurveRecord& c, bool sampledColour, At at, Value value)
+void DrawCurve(DxfDrawing& d, const CurveRecord& c, bool sampledColour, At at, Value value,
+               figure::PointLabel* kept = nullptr)
 {
     const int n = PointCount(c);
     if (n < 1)
         return;
     const std::string label = Jijyu::FormatDecimals(c.curveId, 0);
+    auto Text = [&](DxfDrawing& to, double x, double y, const std::string& t, int h, int v) {
+        if (kept)
+            *kept = {{x, y}, t, to.Color()};
+        else
+            Out_chinka::Text(to, x, y, t, h, v);
+    };
     DxfPoint first;
     if (n == 1) {
         if (at(c.curveP[1], c.curveValue[1], first)) {
@@ -334,7 +342,7 @@ std::string FormatAxisValue(double value)
 }
 
 void DrawElogPCurve(DxfDrawing& drawing, int k, double x0, double y0, double scaleX, double scaleY, double pLo,
-                    double eLo)
+                    double eLo, figure::PointLabel* label)
 {
     const CurveRecord& c = ELOGP[k];
     auto at = [&](double p, double e, DxfPoint& pt) {
@@ -343,11 +351,11 @@ void DrawElogPCurve(DxfDrawing& drawing, int k, double x0, double y0, double sca
         pt = {x0 + (Log10(p) - Log10(pLo)) * scaleX, y0 + (e - eLo) * scaleY};
         return true;
     };
-    DrawCurve(drawing, c, true, at, [&](double p) { return FuncELogP::ElogPSplineValue(c, p); });
+    DrawCurve(drawing, c, true, at, [&](double p) { return FuncELogP::ElogPSplineValue(c, p); }, label);
 }
 
 void DrawLogLogCurve(DxfDrawing& drawing, const CurveRecord* table, int k, double x0, double y0, double scaleX,
-                     double scaleY, double pLo, double yLogBottom)
+                     double scaleY, double pLo, double yLogBottom, figure::PointLabel* label)
 {
     const CurveRecord& c = table[k];
     drawing.SetColor(1);
@@ -357,7 +365,8 @@ void DrawLogLogCurve(DxfDrawing& drawing, const CurveRecord* table, int k, doubl
         pt = {x0 + (Log10(p) - Log10(pLo)) * scaleX, y0 + (Log10(v) - yLogBottom) * scaleY};
         return true;
     };
-    DrawCurve(drawing, c, false, at, [&](double p) { return FuncELogP::LogPSplineValue(table, c.curveId, p); });
+    DrawCurve(drawing, c, false, at, [&](double p) { return FuncELogP::LogPSplineValue(table, c.curveId, p); },
+              label);
 }
 
 void DrawElogPFigure(const bool* used, int count)
@@ -385,9 +394,16 @@ void DrawElogPFigure(const bool* used, int count)
     }
     FrameLines(*d);
     d->SetColor(3);
+    std::vector<figure::PointLabel> numbers;
     for (int k = 1; k <= std::min(count, rpt::kCurves); ++k)
-        if (used[k])
-            DrawElogPCurve(*d, k, kLeft, kBottom, a.scaleX, scaleY, a.pLo, eLo);
+        if (used[k]) {
+            figure::PointLabel number;
+            DrawElogPCurve(*d, k, kLeft, kBottom, a.scaleX, scaleY, a.pLo, eLo, &number);
+            if (!number.text.empty())
+                numbers.push_back(number);
+        }
+    // Curves that start together share one number text ("2,3").
+    figure::DrawPointLabels(*d, numbers, kTextHeight, false, 0, 90);
     d->SetColor(7);
     figure::Save(*d, "elogp.dxf");
 }
@@ -418,9 +434,15 @@ void DrawLogLogFigure(const bool* used, int count, const CurveRecord* table, con
     d->SetLineType(0);
     FrameLines(*d);
     d->SetColor(3);
+    std::vector<figure::PointLabel> numbers;
     for (int k = 1; k <= std::min(count, rpt::kCurves); ++k)
-        if (used[k])
-            DrawLogLogCurve(*d, table, k, kLeft, kBottom, a.scaleX, scaleY, a.pLo, B);
+        if (used[k]) {
+            figure::PointLabel number;
+            DrawLogLogCurve(*d, table, k, kLeft, kBottom, a.scaleX, scaleY, a.pLo, B, &number);
+            if (!number.text.empty())
+                numbers.push_back(number);
+        }
+    figure::DrawPointLabels(*d, numbers, kTextHeight, false, 0, 90);
     d->SetColor(7);
     figure::Save(*d, name);
 }
@@ -488,7 +510,19 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
         d->DrawLine(20, Y(v), 22, Y(v));
     }
     zukei::DrawTextAnchored(*d, 20, 10, "(mm)", 2, 2, 2);
-    zukei::DrawTextAnchored(*d, width - 15, 50, "(日)", 2, 2, 2);
+    // The curves' letters stand right of the axis's end: where one ends near the axis, "(日)"
+    // stands above the axis, clear of it.
+    bool nearAxis = HasTimeSettlement(Out07.totalSteps, k) && Y(Out07.totalSteps.settlement[k][10] * 1000) + 0.2 > 46.2;
+    for (int i = 1; i <= groups; ++i)
+        nearAxis = nearAxis || (HasTimeSettlement(Out07.groupSteps[i], k) && endY(Out07.groupSteps[i]) > 46.2);
+    const double unitBottom = nearAxis ? 50 + 0.6 * kTextHeight + 0.1 * kTextHeight : 50 - 0.1 * kTextHeight - kTextHeight;
+    // Above the axis it stands right of the last time number, which DrawTextAnchored centres by a
+    // whole height per character.
+    const std::string lastDays = UnitKeta::FormatFixed(maxDays, 1, 0);
+    const double afterNumber = -static_cast<double>(UnitKeta::CharCount(lastDays)) * kTextHeight / 2 +
+                               DxfTextWidth(lastDays, kTextHeight) + 0.2 * kTextHeight;
+    zukei::DrawTextAnchored(*d, width - 15 + (nearAxis ? std::max(0.0, afterNumber) : 0),
+                            nearAxis ? 50 + 0.6 * kTextHeight : 50, "(日)", 2, 2, nearAxis ? 0 : 2);
     for (int j = 1; j <= 5; ++j) {
         const double v = maxDays * 0.2 * j;
         zukei::DrawTextAnchored(*d, X(v), 50, UnitKeta::FormatFixed(v, 1, 0), 2, 1, 0);
@@ -499,9 +533,9 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
     zukei::DrawTextAnchored(*d, xr, 65, "盛土", 2, 2, 0);
     d->DrawLine(xr, 65, width - 15, 65);
 
-    // Each curve's letter stands right of its end, tied to it: where letters or the axis label
-    // "(日)" would meet, the figure's saving moves them apart, each nearest its own end, with a
-    // leader where one stands apart.
+    // Each curve's letter stands right of its end; where letters would meet or reach the axis
+    // label "(日)", they stand in a column beside the ends, in the ends' order, with leaders.
+    std::vector<figure::PointLabel> letters;
     d->SetLineType(16);
     for (int i = 1; i <= groups; ++i) {
         const ChinkaTimeStepsRecord& s = Out07.groupSteps[i];
@@ -517,10 +551,8 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
         }
         const double xe = X(maxDays), ye = endY(s);
         d->DrawLine(px, py, xe, ye);
-        if (points > 0) {
-            zukei::DrawTextAnchored(*d, xe, ye, GetLayerLetter(i), 2, 2, 1);
-            d->AnchorLastText({xe, ye});
-        }
+        if (points > 0)
+            letters.push_back({{xe, ye}, GetLayerLetter(i), d->Color()});
     }
     d->SetColor(1);
     d->SetLineType(0);
@@ -537,14 +569,36 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
     const double final = t.settlement[k][10] * 1000;
     const double ex = X(maxDays), ey = Y(final) + 0.2;
     d->DrawLine(px, py, ex, ey);
-    if (points > 0) {
-        zukei::DrawTextAnchored(*d, ex, ey, "全", 2, 2, 1);
-        d->AnchorLastText({ex, ey});
-    }
+    if (points > 0)
+        letters.push_back({{ex, ey}, "全"});
+    // Each letter in its curve's colour and line type; the column's order is the ends' order.
+    d->SetLineType(0);
+    figure::DrawPointLabels(*d, letters, kTextHeight, true, 0.2, unitBottom - 0.3 * kTextHeight);
     d->SetColor(7);
     d->SetLineType(16);
     d->DrawLine(20, Y(final), width - 15, Y(final));
-    zukei::DrawTextAnchored(*d, width - 15, Y(final), UnitKeta::FormatFixed(final, 1, 1) + "(mm)", 2, 0, 2);
+    // The final settlement under its line at the axis's end, else above it, else further left,
+    // where no curve runs through it.
+    const std::string finalText = UnitKeta::FormatFixed(final, 1, 1) + "(mm)";
+    // DrawTextAnchored sets the text's start a whole height per character left of its end.
+    const double w = DxfTextWidth(finalText, kTextHeight),
+                 back = static_cast<double>(UnitKeta::CharCount(finalText)) * kTextHeight;
+    double fx = width - 15;
+    int fv = 2;
+    for (int step = 0; step < 60; ++step) {
+        const double x = width - 15 - step * kTextHeight, left = x - 0.1 * kTextHeight - back;
+        const double under = Y(final) - 1.1 * kTextHeight, over = Y(final) + 0.1 * kTextHeight;
+        if (figure::IsClear(*d, {left, under, left + w, under + kTextHeight})) {
+            fx = x;
+            break;
+        }
+        if (figure::IsClear(*d, {left, over, left + w, over + kTextHeight})) {
+            fx = x;
+            fv = 0;
+            break;
+        }
+    }
+    zukei::DrawTextAnchored(*d, fx, Y(final), finalText, 2, 0, fv);
     d->SetLineType(0);
     return figure::Save(*d, "atumitu" + std::to_string(pos) + ".dxf");
 }

@@ -13,15 +13,80 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace Danmenzu {
 
-std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
+namespace {
+
+// The caption of soil layer i, in full-width characters.
+std::string LayerCaption(int i)
 {
-    const std::string name = "Teitai.dxf";
-    auto drawing = dxf::NewDrawing();
-    DxfDrawing& d = *drawing;
+    const double depth = Inp02.depth[i];
+    std::string t;
+    if (UnitKeta::IsNearEqual(depth, Inp02.foundationDepth)) {
+        t = "床付け面(Ｌ＝" + UnitKeta::FormatFixed(depth, 1, 3) + ")";
+    } else {
+        t = std::string(Inp02.soilKind[i] == 1 ? "砂質土(Ｌ＝" : "粘性土(Ｌ＝") + UnitKeta::FormatFixed(depth, 1, 3) +
+            " γ＝" + UnitKeta::FormatFixed(Inp02.unitWeightWet[i], 1, 2) + " Ｅ＝" +
+            UnitKeta::FormatFixed(Inp02.eSokuji[i], 1, 2) + ")";
+    }
+    return UnitKeta::ToWideChars(t);
+}
+
+// The soil column: each layer's caption stands above its bottom line inside its band, in depth
+// order. Where the bands at the figure's scale are too thin for their captions, the column is
+// drawn deeper than the section (each band at least a caption high, the captions under the axis
+// numbers) and each line is joined to its true depth beside the height axis, so that no caption
+// leaves its band and no line is dropped.
+struct SoilColumn {
+    std::vector<std::string> captions;
+    double height = 1.5;  // of the captions
+    double right = 55;    // where the column's lines end
+    std::vector<double> at; // each layer's line in the column
+
+    double Need() const { return height / 3 + height + 0.2; }
+    bool Crowded(double y0, double s) const
+    {
+        double above = y0;
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            const double Y = y0 - Inp02.depth[i + 1] * s;
+            if (above - Y < Need())
+                return true;
+            above = Y;
+        }
+        return false;
+    }
+    // The lines; a crowded column starts with its first caption under `captionsBelow`.
+    void Place(double y0, double s, bool crowded, double captionsBelow)
+    {
+        at.clear();
+        double above = y0;
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            const double Y = y0 - Inp02.depth[i + 1] * s;
+            above = crowded ? std::min({Y, above - Need(), i == 0 ? captionsBelow - 0.2 - height * 4 / 3 : Y}) : Y;
+            at.push_back(above);
+        }
+    }
+    // Where depth lies in the column: between the lines of the layers around it.
+    double Map(double depth, double y0, double s) const
+    {
+        double d0 = 0, Y0 = y0;
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const double d1 = Inp02.depth[i + 1];
+            if (depth <= d1 && d1 > d0)
+                return Y0 - (depth - d0) / (d1 - d0) * (Y0 - at[i]);
+            d0 = d1;
+            Y0 = at[i];
+        }
+        return Y0 - (depth - d0) * s;
+    }
+};
+
+// The figure with its soil captions `captionHeight` high.
+void DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeight)
+{
     figure::CopySettings(d);
     d.SetExtent(0, 0);
     d.SetExtent(width, height);
@@ -40,10 +105,66 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
     e.WidenToGrid();
     const double rangeX = std::fabs(e.minX) + e.maxX;
     const double rangeY = std::fabs(e.minY) + e.maxY;
-    const double s = CalcCommon::GetMin(UnitKeta::SafeDivide(width - 55 - 10, rangeX),
-                                        UnitKeta::SafeDivide(height - 5 - 10, rangeY));
-    const double x0 = 55 + std::fabs(e.minX) * s;
-    const double y0 = (height - 5) - std::fabs(e.maxY) * s;
+
+    SoilColumn column;
+    column.height = captionHeight;
+    double widest = 0;
+    for (int i = 1; i <= soilLayers; ++i) {
+        column.captions.push_back(LayerCaption(i));
+        widest = std::max(widest, static_cast<double>(UnitKeta::CharCount(column.captions.back())) * column.height);
+    }
+    // The section starts right of the captions and of the half of its leftmost axis number that
+    // reaches back over them.
+    const double numberHalf =
+        static_cast<double>(UnitKeta::CharCount(Jijyu::FormatDecimals(e.minX, 0))) / 2 * d.TextHeight();
+    column.right = 10 + column.height / 3 + widest + 0.3;
+    auto scaleFor = [&](double left) {
+        return CalcCommon::GetMin(UnitKeta::SafeDivide(width - left - 10, rangeX),
+                                  UnitKeta::SafeDivide(height - 5 - 10, rangeY));
+    };
+    auto leftFor = [&]() { return std::max(55.0, column.right + numberHalf + 0.3); };
+    const double yTop = std::fabs(e.maxY);
+    double left = 55, s = scaleFor(left), x0 = 0, y0 = 0;
+    // The lowest of the axis numbers under the ground line, as the grid will draw them.
+    auto numbersBottom = [&] {
+        DxfDrawing rows;
+        figure::CopySettings(rows);
+        rows.SetExtent(0, 0);
+        rows.SetExtent(width, height);
+        rows.PrintBox(width, height);
+        figure::DrawGridTicks(rows, e, x0, y0, s);
+        double bottom = y0;
+        for (const DxfEntity& t : rows.Entities())
+            if (t.kind == DxfEntity::Kind::Text && t.points[0].x > 10)
+                bottom = std::min(bottom, t.points[0].y);
+        return bottom;
+    };
+    auto place = [&] {
+        x0 = left + std::fabs(e.minX) * s;
+        y0 = (height - 5) - yTop * s;
+    };
+    place();
+    const bool crowded = column.Crowded(y0, s);
+    double below = numbersBottom();
+    column.Place(y0, s, crowded, below);
+    // Captions that reach under the axis numbers, or a crowded column that reaches the culvert,
+    // move the section right of them.
+    bool meets = false;
+    if (column.right > left - numberHalf - 0.3)
+        for (std::size_t k = 0; k < column.captions.size() && !meets; ++k)
+            meets = column.at[k] + column.Need() > below - 0.2 &&
+                    10 + column.height / 3 + static_cast<double>(UnitKeta::CharCount(column.captions[k])) * column.height >
+                        left - numberHalf - 0.3;
+    double cx1 = 0, cx2 = 0, lowest = 0, highest = 0;
+    if (crowded && !column.at.empty() && HakotaiBand(x0, y0, s, cx1, cx2, lowest, highest))
+        meets = meets || (column.right > cx1 - 0.3 && column.at.back() < highest && y0 > lowest - 4 * d.TextHeight());
+    if (meets) {
+        left = leftFor();
+        s = scaleFor(left);
+        place();
+        below = numbersBottom();
+        column.Place(y0, s, crowded, below);
+    }
     auto text = [&](double x, double y, const std::string& t, int vAlign, int hAlign) {
         const double h = d.TextHeight();
         Jijyu::DrawTextAligned(d, x, y, t, h, vAlign, hAlign);
@@ -54,92 +175,55 @@ std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
     text(width, y0, "（ｍ）", 2, 5);
     const double labelsDownTo = figure::DrawGridTicks(d, e, x0, y0, s);
     figure::DrawLineClearOfTexts(d, 0, y0, width, y0); // the ground line, clear of the height axis's "0"
-    const double leftLabel = x0 + e.minX * s -
-                             static_cast<double>(UnitKeta::CharCount(Jijyu::FormatDecimals(e.minX, 0))) / 2 * d.TextHeight();
+    const double leftLabel = x0 + e.minX * s - numberHalf;
     DrawMorido(d, x0, y0, s, s, true);
 
     d.SetColor(1);
     d.TextHeight(1.5);
     if (soilLayers > 0) {
-        // The captions stand on their layer lines; layers close together take smaller captions.
-        std::vector<figure::Label> captions;
-        std::vector<double> lineY;
+        const double h = column.height;
+        double above = y0;
         for (int i = 1; i <= soilLayers; ++i) {
-            captions.push_back({-(y0 - Inp02.depth[i] * s), -4.0 / 3, -1.0 / 3});
-            lineY.push_back(y0 - Inp02.depth[i] * s);
-        }
-        // Whether the captions at height h fit between the ground and the layer lines, each on its
-        // line or, where allowed and there is no room there, hanging below it.
-        std::vector<bool> hanging(lineY.size(), false);
-        auto fits = [&](double h, bool mayHang) {
-            const double gap = h / 3;
-            double above = y0; // the lowest line or caption above
-            for (std::size_t i = 0; i < lineY.size(); ++i) {
-                const double Y = lineY[i];
-                const double next = i + 1 < lineY.size() ? lineY[i + 1] : -std::numeric_limits<double>::infinity();
-                hanging[i] = false;
-                if (Y + gap + h <= above - 0.1) {
-                    above = Y;
-                } else if (mayHang && Y - gap - h >= next + 0.1) {
-                    hanging[i] = true;
-                    above = Y - gap - h;
-                } else {
-                    return false;
-                }
-            }
-            return true;
-        };
-        const double least = figure::LeastTextHeight(d), floor = std::max(1.5 * figure::kLabelFloorRatio, least);
-        double captionHeight = figure::FitLabels(captions, 1.5, 0.1, figure::LabelRoom::shrink, least).height;
-        bool fitted = fits(captionHeight, false);
-        if (!fitted) {
-            captionHeight = std::max(1.5, least);
-            while (!(fitted = fits(captionHeight, true)) && captionHeight > floor + 1e-9)
-                captionHeight = std::max(captionHeight - 0.075, floor);
-        }
-        // Layers too close even for the smallest captions: the captions, each wanting to stand on
-        // its line, move apart in the layers' order under the ground line.
-        std::vector<double> captionMiddle;
-        if (!fitted) {
-            const double h = captionHeight;
-            for (const double Y : lineY)
-                captionMiddle.push_back(Y + h / 3 + h / 2);
-            captionMiddle = figure::SpreadLabels(captionMiddle, {}, h * 1.15, h * 1.15, h, y0 - h / 3 - h / 2);
-        }
-        for (int i = 1; i <= soilLayers; ++i) {
-            const double depth = Inp02.depth[i];
-            const double Y = y0 - depth * s;
-            // A line through the axis labels stops short of the leftmost one.
-            const double lineEnd = Y < y0 && Y > labelsDownTo - 0.5 ? leftLabel - 0.4 : 55;
-            if (captionMiddle.empty())
-                d.DrawLine(10, Y, lineEnd, Y);
-            std::string t;
-            if (UnitKeta::IsNearEqual(depth, Inp02.foundationDepth)) {
-                t = "床付け面(Ｌ＝" + UnitKeta::FormatFixed(depth, 1, 3) + ")";
+            const std::size_t k = static_cast<std::size_t>(i - 1);
+            const double Y = y0 - Inp02.depth[i] * s, C = column.at[k];
+            // A line through the axis numbers stops short of the leftmost one.
+            const double lineEnd = Y < y0 && Y > labelsDownTo - 0.5 ? leftLabel - 0.4 : left;
+            if (crowded) {
+                d.DrawLine(6, Y, 10, C);
+                d.DrawLine(10, C, column.right, C);
             } else {
-                t = std::string(Inp02.soilKind[i] == 1 ? "砂質土(Ｌ＝" : "粘性土(Ｌ＝") +
-                    UnitKeta::FormatFixed(depth, 1, 3) + " γ＝" + UnitKeta::FormatFixed(Inp02.unitWeightWet[i], 1, 2) +
-                    " Ｅ＝" + UnitKeta::FormatFixed(Inp02.eSokuji[i], 1, 2) + ")";
+                d.DrawLine(10, Y, lineEnd, Y);
             }
-            if (!captionMiddle.empty())
-                Jijyu::DrawTextAligned(d, 10, captionMiddle[static_cast<std::size_t>(i - 1)], UnitKeta::ToWideChars(t),
-                                       captionHeight, 3, 4);
-            else
-                Jijyu::DrawTextAligned(d, 10, Y, UnitKeta::ToWideChars(t), captionHeight,
-                                       hanging[static_cast<std::size_t>(i - 1)] ? 2 : 1, 4);
+            Jijyu::DrawTextAligned(d, 10, C, column.captions[k], h, 1, 4);
+            d.AnchorLastText({{10, C}, {column.right, C}, {column.right, above}, {10, above}});
+            above = C;
         }
-        // Moved captions stand on the lines of other layers: those lines pass by them.
-        for (std::size_t i = 0; i < captionMiddle.size(); ++i) {
-            const double Y = lineY[i];
-            figure::DrawLineClearOfTexts(d, 10 + captionHeight / 3, Y,
-                                         Y < y0 && Y > labelsDownTo - 0.5 ? leftLabel - 0.4 : 55, Y);
-        }
-        d.DrawWaterMark(8, y0 - Inp02.waterDepth * s, 5, 5);
+        const double water = crowded ? column.Map(Inp02.waterDepth, y0, s) : y0 - Inp02.waterDepth * s;
+        d.DrawWaterMark(8, water, 5, 5);
     }
     d.SetColor(7);
     DrawHakotai(d, x0, y0, s, s, labelsDownTo);
     d.TextHeight(Jijyu::textHeight);
-    return figure::Save(d, name);
+}
+
+} // namespace
+
+std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
+{
+    // The captions at the least height the finished figure prints legibly: a figure whose drawing
+    // reaches beyond its box prints smaller, so a trial drawing measures it first.
+    double captionHeight = 1.5;
+    for (int pass = 0; pass < 3; ++pass) {
+        DxfDrawing trial;
+        DrawTeitaiAt(trial, height, width, captionHeight);
+        const double least = figure::LeastTextHeight(trial);
+        if (least <= captionHeight + 1e-9)
+            break;
+        captionHeight = least;
+    }
+    const std::unique_ptr<DxfDrawing> drawing = dxf::NewDrawing();
+    DrawTeitaiAt(*drawing, height, width, captionHeight);
+    return figure::Save(*drawing, "Teitai.dxf");
 }
 
 } // namespace Danmenzu

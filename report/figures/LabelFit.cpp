@@ -4,6 +4,7 @@
 #include "report/core/UnitKeta.h"
 #include "report/figures/Jijyu.h"
 #include "report/figures/TextClearance.h"
+#include "report/figures/zukei.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,6 +194,70 @@ std::vector<double> SpreadLabels(std::span<const double> wanted, const std::vect
         for (std::size_t k = r.first; k < r.first + r.count; ++k)
             at[order[k]] = r.start + static_cast<double>(k - r.first) * pitch;
     return at;
+}
+
+void DrawPointLabels(DxfDrawing& d, const std::vector<PointLabel>& labels, double height, bool right, double lo,
+                     double hi)
+{
+    // From the top down; points level keep the order given.
+    std::vector<std::size_t> order(labels.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const double low = lo + height / 2, high = std::max(low, hi - height / 2);
+    auto wanted = [&](std::size_t i) { return std::clamp(labels[i].at.y, low, high); };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return wanted(a) > wanted(b); });
+    // Points closer than a leader can pass between share one label ("A,B"), at the first one.
+    struct Group {
+        std::size_t first;
+        std::vector<std::size_t> members;
+        std::string text;
+        double y;
+        int column = 0;
+        int colour;
+    };
+    std::vector<Group> groups;
+    for (const std::size_t i : order) {
+        if (!groups.empty() && groups.back().y - wanted(i) < 0.6 * height)
+            groups.back().members.push_back(i);
+        else
+            groups.push_back({i, {i}, "", wanted(i), 0, labels[i].color});
+    }
+    // A shared text reads in the order given (A,B,…).
+    for (Group& g : groups) {
+        std::sort(g.members.begin(), g.members.end());
+        for (const std::size_t i : g.members)
+            g.text += (g.text.empty() ? "" : ",") + labels[i].text;
+    }
+    // Each label at its point's height, in the first column where it meets no label: a label
+    // set further out is joined to its point by a leader that passes between the nearer ones.
+    std::vector<double> columnWidth;
+    const double pitch = height * 1.15;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        int c = 0;
+        while (std::any_of(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(g), [&](const Group& k) {
+            return k.column == c && std::fabs(k.y - groups[g].y) < pitch;
+        }))
+            ++c;
+        groups[g].column = c;
+        if (columnWidth.size() <= static_cast<std::size_t>(c))
+            columnWidth.resize(static_cast<std::size_t>(c) + 1, 0.0);
+        columnWidth[static_cast<std::size_t>(c)] =
+            std::max(columnWidth[static_cast<std::size_t>(c)], DxfTextWidth(groups[g].text, height));
+    }
+    const int colour = d.Color();
+    for (const Group& g : groups) {
+        const PointLabel& l = labels[g.first];
+        double offset = 0; // from the point to the column
+        for (int c = 0; c < g.column; ++c)
+            offset += 0.1 * height + columnWidth[static_cast<std::size_t>(c)] + 0.4 * height;
+        const double x = l.at.x + (right ? offset : -offset);
+        d.SetColor(static_cast<std::uint8_t>(g.colour >= 0 ? g.colour : colour));
+        if (g.column > 0 || std::fabs(g.y - l.at.y) > 1e-9)
+            d.DrawLine(l.at.x, l.at.y, x, g.y);
+        zukei::DrawTextAnchored(d, x, g.y, g.text, height, right ? 2 : 0, 1);
+        d.AnchorLastText(l.at);
+    }
+    d.SetColor(static_cast<std::uint8_t>(colour));
 }
 
 LabelFit FitLabels(std::span<const Label> labels, double height, double gap, LabelRoom room, double least)

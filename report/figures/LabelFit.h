@@ -49,6 +49,22 @@ enum class LabelRoom {
 std::vector<double> SpreadLabels(std::span<const double> wanted, const std::vector<bool>& fixed, double pitch,
                                  double overlap, double lo, double hi);
 
+// A label of a point (a curve's end or start).
+struct PointLabel {
+    DxfPoint at;
+    std::string text;
+    int color = -1; // -1: the drawing's colour
+};
+
+// Labels of points that may lie close together (curves' ends), each at its point's height,
+// starting a tenth of the height right of it (`right`) or ending as far left of it, tied to it.
+// Points closer than a leader could pass between share one label ("A,B", in the order given),
+// tied to the highest of them; a label that would meet one nearer its points stands a column
+// further out, joined to its point by a leader. A point beyond lo .. hi has its label at the
+// nearer bound.
+void DrawPointLabels(DxfDrawing& d, const std::vector<PointLabel>& labels, double height, bool right, double lo,
+                     double hi);
+
 // labels in increasing position; gap is the least free space between two texts of one row. No
 // text is set below `least` (the least height the figure prints legibly): where the texts do not
 // fit at it, they take a second row or thin out as room allows, else stay at it and overlap.

@@ -65,6 +65,9 @@ struct Project {
     // definitions whose slabs differ in thickness.
     std::vector<std::vector<double>> axis;
     bool slabsDiffer = false;
+    // Crowded figures: many thin soil layers whose settlement curves end together, a long culvert.
+    int soilLayers = 0;      // 0: the ground of clayGroups; else that many layers, thin clay among sand
+    double blockM = 0;       // 0: the usual blocks; else every block this long (m)
 };
 
 // gtest prints a project by its name.
@@ -161,6 +164,36 @@ inline std::vector<Project> Sample()
     return some;
 }
 
+// Projects whose figures crowd: twenty soil layers, thin clay among them, whose settlement curves
+// end together; a widening with its old levee over a culvert of 188 m, with the usual ground and
+// with the twenty layers.
+inline std::vector<Project> CrowdedFigures()
+{
+    std::vector<Project> crowded;
+    for (const Project& base : Projects(1)) {
+        if (base.culvertType != culvert::kBox1 || base.haunchMm != 0)
+            continue;
+        Project p = base;
+        p.timeCalc = true;
+        p.spans = 5;
+        p.soilLayers = 20;
+        p.name = "crowded_layers20_s5";
+        crowded.push_back(p);
+        p.spans = 20;
+        p.blockM = 4.7;
+        p.widening = true;
+        p.soilLayers = 0;
+        p.name = "crowded_widening188";
+        crowded.push_back(p);
+        p.soilLayers = 20;
+        p.instantLoading = true;
+        p.name = "crowded_widening188_layers20";
+        crowded.push_back(p);
+        break;
+    }
+    return crowded;
+}
+
 namespace detail {
 
 template <std::size_t N>
@@ -205,6 +238,15 @@ inline std::vector<double> Blocks(int spans)
     if (spans <= 5)
         return {6.0, 4.0};
     return {3.0, 3.0};
+}
+
+// The blocks of one span of project `p`: the usual ones, or as many of its own length.
+inline std::vector<double> BlocksOf(const Project& p)
+{
+    std::vector<double> blocks = Blocks(p.spans);
+    if (p.blockM > 0)
+        std::fill(blocks.begin(), blocks.end(), p.blockM);
+    return blocks;
 }
 
 // The section pages of definition `s` as the section dialog stores them: the stiffness section, the
@@ -297,6 +339,20 @@ inline void Ground(const Project& p, double f)
         layer(2, 3.0 - 0.4 * g, 1 + g % 3, 1 + g % 2);
     }
     layer(1, 4.0, 0, 0);
+    if (p.soilLayers > 0) {
+        // In place of the groups: thin clay layers, each of its own drainage between thinner sand.
+        for (int i = 0; i < n; ++i)
+            s.chinkaMethod[i] = s.drainage[i] = s.elogpNo[i] = s.logMvNo[i] = s.logCvNo[i] = 0;
+        n = 0;
+        depth = 0.0;
+        layer(1, 1.5, 0, 0);
+        for (int i = 1; i + 1 < std::min(p.soilLayers, kMaxSoilLayers - 1); ++i)
+            if (i % 2 == 1)
+                layer(2, 0.3 + 0.1 * (i % 3), 1, 1 + (i / 2) % 2);
+            else
+                layer(1, 0.2, 0, 0);
+        layer(1, 4.0, 0, 0);
+    }
     s.layerCount = n;
     s.foundationDepth = 1.5;
     s.depthSokuji = s.depthChinka = s.depthTate = depth;
@@ -365,7 +421,7 @@ inline void Build(const Project& p)
     a.waterLevelSeismic = culvert::IsBox(p.culvertType) ? 1.2 : 0.5;
     a.spanCount = p.spans;
     for (int i = 0; i < p.spans; ++i) {
-        const std::vector<double> blocks = p.axis.empty() ? Blocks(p.spans) : p.axis[std::size_t(i)];
+        const std::vector<double> blocks = p.axis.empty() ? BlocksOf(p) : p.axis[std::size_t(i)];
         const int nb = int(blocks.size());
         a.blockCount[i] = nb;
         for (int b = 0; b < nb; ++b) {

@@ -477,9 +477,11 @@ TEST_F(ChinkaConsolidation, SettlementTimeAxes)
         EXPECT_EQ(std::vector<std::string>(texts.begin() + 9, texts.begin() + 14), c.timeLabels) << c.days90;
         EXPECT_EQ(log.savedAs, dir.File("atumitu3.dxf"));
         for (const DxfCall& line : log.Calls("DrawLine")) {
+            // Only the letters' leaders run on from the axis's end, to letters set apart.
+            const bool leader = line.args[0] == 160 - 15 && line.args[2] > line.args[0];
             for (int e = 0; e < 4; e += 2) {
                 EXPECT_GE(line.args[e], 0) << c.loadDays;
-                EXPECT_LE(line.args[e], 160 - 15) << c.loadDays;
+                EXPECT_LE(line.args[e], leader ? 160 : 160 - 15) << c.loadDays;
             }
         }
         // Without settlement no degree points: no markers, only the lines along the time axis, and

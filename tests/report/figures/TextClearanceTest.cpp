@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -143,6 +144,69 @@ TEST(TextClearance, StackedTextsMoveApartInTheirOrderOnlyWhenCrowded)
         ASSERT_EQ(at.size(), c.expected.size());
         for (std::size_t i = 0; i < at.size(); ++i)
             EXPECT_NEAR(at[i], c.expected[i], 1e-9) << c.wanted[0] << " item " << i;
+    }
+}
+
+// Labels of curve ends: each at its own end's height, none on another, each nearer its own end
+// than any other end; ends too close for a leader between them share one text in the order given;
+// a label in an outer column is joined to its end by a leader that passes between the inner ones;
+// an end above the bounds has its label at the bound.
+TEST(TextClearance, PointLabelsStandApartEachNearestItsOwnPoint)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> ends;            // heights, all at x 100, labelled A, B, ...
+        std::vector<std::string> expected;   // the texts, from the top down
+        int leaders;
+    };
+    const Case cases[] = {
+        {"apart", {40, 30, 20}, {"A", "B", "C"}, 0},
+        {"level", {30, 30, 30}, {"A,B,C"}, 0},
+        {"near", {30, 29.5, 30.4}, {"A,B,C"}, 0},
+        {"close", {30, 28.5, 27, 25.5, 24}, {"A", "B", "C", "D", "E"}, 2},
+        {"twenty", {30, 29.9, 29.5, 29, 28.2, 28, 27, 26.9, 26, 25}, {}, -1},
+        {"above the bound", {49.5, 30}, {"A", "B"}, 1},
+    };
+    const double h = 2, hi = 47;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DxfDrawing d;
+        std::vector<figure::PointLabel> labels;
+        for (std::size_t i = 0; i < c.ends.size(); ++i)
+            labels.push_back({{100, c.ends[i]}, std::string(1, char('A' + i))});
+        figure::DrawPointLabels(d, labels, h, true, 0, hi);
+        std::vector<const DxfEntity*> texts;
+        int leaders = 0;
+        for (const DxfEntity& e : d.Entities()) {
+            if (e.kind == DxfEntity::Kind::Text)
+                texts.push_back(&e);
+            else if (e.kind == DxfEntity::Kind::Line)
+                ++leaders;
+        }
+        if (!c.expected.empty()) {
+            std::vector<std::string> got;
+            for (const DxfEntity* t : texts)
+                got.push_back(t->text);
+            EXPECT_EQ(got, c.expected);
+        }
+        EXPECT_TRUE(c.leaders < 0 || leaders == c.leaders) << leaders << " leaders";
+        for (const DxfEntity* t : texts) {
+            const Box b = BoxOf(*t);
+            EXPECT_LE(b.top, hi + 1e-9) << t->text;
+            const double mx = (b.left + b.right) / 2, my = (b.bottom + b.top) / 2;
+            const double own = std::hypot(mx - t->anchor.x, my - t->anchor.y);
+            for (const double y : c.ends) {
+                EXPECT_TRUE(std::fabs(y - t->anchor.y) <= 0.25 * h || own < std::hypot(mx - 100, my - y))
+                    << t->text << " nearer the end at " << y;
+            }
+            for (const DxfEntity* o : texts) {
+                EXPECT_TRUE(o == t || !Overlap(b, BoxOf(*o))) << t->text << " on " << o->text;
+            }
+            for (const DxfEntity& l : d.Entities()) {
+                const Box inner{b.left + 0.1 * h, b.bottom + 0.1 * h, b.right - 0.1 * h, b.top - 0.1 * h};
+                EXPECT_TRUE(l.kind != DxfEntity::Kind::Line || !Crosses(l, inner)) << t->text;
+            }
+        }
     }
 }
 

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -181,6 +183,7 @@ class WholeReport : public ReportWriter, public ::testing::WithParamInterface<Re
 
 static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset = 0.1);
 static std::vector<std::string> SideViewValuesMissing(const fs::path& folder, const char* name);
+static std::vector<std::string> StrataFaults(const DxfRecording& recording, const char* name);
 
 // Where a figure placed on a page has its drawing (lines and texts): page millimetres.
 static QRectF InkOnPage(const render::FigurePlace& place)
@@ -661,7 +664,15 @@ static std::vector<std::string> ClearTextsMoved(const DxfRecording& recording, c
     std::vector<std::string> faults;
     for (const auto& log : recording.Drawings()) {
         const std::string file = log->savedAs.filename().string();
-        if (!log->saved || file.rfind("TotalDisp-", 0) != 0)
+        // Figures that place their own labels: saving finds nothing to move in them (in the
+        // strata figure, the soil layers' captions; the embankment's names are shared with
+        // other figures).
+        const bool placesOwn = file.rfind("atumitu", 0) == 0 || file == "elogp.dxf" || file == "Teitai.dxf";
+        auto ownLabel = [&](const std::string& t) {
+            return file != "Teitai.dxf" || t.rfind("砂質土（", 0) == 0 || t.rfind("粘性土（", 0) == 0 ||
+                   t.rfind("床付け面（", 0) == 0;
+        };
+        if (!log->saved || (file.rfind("TotalDisp-", 0) != 0 && !placesOwn))
             continue;
         // The texts as drawn, with their boxes, and as saved.
         struct Drawn {
@@ -682,6 +693,30 @@ static std::vector<std::string> ClearTextsMoved(const DxfRecording& recording, c
         for (const DxfEntity& e : log->entities)
             if (e.kind == DxfEntity::Kind::Text)
                 now.push_back(&e);
+        if (placesOwn) {
+            // Each text as drawn beside the next text saved that reads the same (dimensions' texts
+            // are saved without a call of their own).
+            std::size_t k = 0;
+            for (const Drawn& w : was) {
+                while (k < now.size() && now[k]->text != w.call->text)
+                    ++k;
+                if (k == now.size()) {
+                    faults.push_back(std::string(name) + " " + file + ": \"" + w.call->text + "\" not saved");
+                    break;
+                }
+                const DxfEntity& e = *now[k++];
+                // A text raised to the least height about its middle (the figure printing smaller
+                // than drawn) has not moved.
+                const double was = w.call->args[2], grown = e.height;
+                const double dx = w.call->args[0] + DxfTextWidth(w.call->text, was) / 2 -
+                                  (e.points[0].x + DxfTextWidth(e.text, grown) / 2),
+                             dy = w.call->args[1] + was / 2 - (e.points[0].y + grown / 2);
+                if (w.call->op == "DrawText" && ownLabel(w.call->text) &&
+                    (std::hypot(dx, dy) > 1e-6 * std::max(1.0, was) || grown < was))
+                    faults.push_back(std::string(name) + " " + file + ": \"" + w.call->text + "\" moved at saving");
+            }
+            continue;
+        }
         if (was.size() != now.size()) {
             faults.push_back(std::string(name) + " " + file + ": texts drawn and saved differ in number");
             continue;
@@ -778,16 +813,62 @@ static std::vector<std::string> OwnLabelsMovedAtSaving(const DxfRecording& recor
     return faults;
 }
 
+// The strata figure's soil column: one line per layer (from the column's left edge), each layer's
+// caption inside its own band (between the line above, or the ground line, and its own) and the
+// captions in depth order.
+static std::vector<std::string> StrataFaults(const DxfRecording& recording, const char* name)
+{
+    std::vector<std::string> faults;
+    for (const auto& log : recording.Drawings()) {
+        if (!log->saved || log->savedAs.filename() != "Teitai.dxf")
+            continue;
+        const std::string where = std::string(name) + " Teitai.dxf: ";
+        // Captions with the depth they give (full-width digits), ground line and layer lines.
+        std::vector<std::pair<double, const DxfEntity*>> captions;
+        std::vector<double> lines;
+        double ground = std::numeric_limits<double>::quiet_NaN();
+        for (const DxfEntity& e : log->entities) {
+            if (e.kind == DxfEntity::Kind::Text) {
+                const QString t = QString::fromStdString(e.text);
+                if (!(t.startsWith("砂質土（Ｌ＝") || t.startsWith("粘性土（Ｌ＝") || t.startsWith("床付け面（Ｌ＝")))
+                    continue;
+                QString digits = t.mid(t.indexOf("Ｌ＝") + 2);
+                digits = digits.left(digits.indexOf(QRegularExpression("[　）]"))).normalized(QString::NormalizationForm_KC);
+                captions.push_back({digits.toDouble(), &e});
+            } else if (e.kind == DxfEntity::Kind::Line && e.points[0].y == e.points[1].y) {
+                const double x1 = std::min(e.points[0].x, e.points[1].x), x2 = std::max(e.points[0].x, e.points[1].x);
+                if (std::fabs(x1 - 10) < 1e-9 && e.color == 1)
+                    lines.push_back(e.points[0].y);
+                if (x2 > 169.99 && std::isnan(ground))
+                    ground = e.points[0].y;
+            }
+        }
+        std::stable_sort(captions.begin(), captions.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(lines.begin(), lines.end(), std::greater<>());
+        if (lines.size() != captions.size()) {
+            faults.push_back(where + std::to_string(lines.size()) + " layer lines for " + std::to_string(captions.size()) +
+                             " layers");
+            continue;
+        }
+        for (std::size_t k = 0; k < captions.size(); ++k) {
+            const DxfEntity& e = *captions[k].second;
+            const double bottom = e.points[0].y, top = bottom + e.height, above = k == 0 ? ground : lines[k - 1];
+            if (k > 0 && !(bottom < captions[k - 1].second->points[0].y))
+                faults.push_back(where + "\"" + e.text + "\" out of depth order");
+            if (bottom < lines[k] - 1e-6 || top > above + 1e-6)
+                faults.push_back(where + "\"" + e.text + "\" outside its layer");
+        }
+    }
+    return faults;
+}
+
 // Every figure of the report folder: no text on another, no line through a text.
-static void ExpectFigureTextsClear(const fs::path& folder, const char* name,
-                                   const std::vector<std::string>& leftOut = {})
+static void ExpectFigureTextsClear(const fs::path& folder, const char* name)
 {
     int figures = 0;
     std::vector<std::string> all;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".dxf")
-            continue;
-        if (std::find(leftOut.begin(), leftOut.end(), entry.path().filename().string()) != leftOut.end())
             continue;
         ++figures;
         for (std::string& f : FigureTextFaults(entry.path()))
@@ -817,6 +898,8 @@ TEST_P(WholeReport, FigureTextsStandClear)
     for (const std::string& f : SideViewValuesMissing(work.Path(), r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : OwnLabelsMovedAtSaving(recording, r.name))
+        ADD_FAILURE() << f;
+    for (const std::string& f : StrataFaults(recording, r.name))
         ADD_FAILURE() << f;
 }
 
@@ -1018,6 +1101,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
         ADD_FAILURE() << f;
     for (const std::string& f : OwnLabelsMovedAtSaving(recording, p.name.c_str()))
         ADD_FAILURE() << f;
+    for (const std::string& f : StrataFaults(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(MatrixSample, GeneratedReport, ::testing::ValuesIn(matrix::Sample()),
@@ -1025,4 +1110,7 @@ INSTANTIATE_TEST_SUITE_P(MatrixSample, GeneratedReport, ::testing::ValuesIn(matr
 INSTANTIATE_TEST_SUITE_P(Matrix, GeneratedReport, ::testing::ValuesIn(RestOfMatrix()),
                          [](const auto& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(SideViews, GeneratedReport, ::testing::ValuesIn(SideViewProjects()),
+                         [](const auto& info) { return info.param.name; });
+// Twenty thin soil layers whose settlement curves end together, a widening over a culvert of 188 m.
+INSTANTIATE_TEST_SUITE_P(CrowdedFigures, GeneratedReport, ::testing::ValuesIn(matrix::CrowdedFigures()),
                          [](const auto& info) { return info.param.name; });
