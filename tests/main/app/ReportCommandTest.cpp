@@ -136,9 +136,13 @@ protected:
     }
     void TearDown() override
     {
+        // A viewer that ended with the test may be removing the same folder: what it took away
+        // meanwhile is gone all the same.
         for (const auto& f : made)
-            if (!f.empty())
-                fs::remove_all(f);
+            for (int tries = 0; !f.empty() && fs::exists(f) && tries < 100; ++tries) {
+                std::error_code ec;
+                fs::remove_all(f, ec);
+            }
         CommandTest::TearDown();
     }
 

@@ -59,8 +59,21 @@ int IndexOf(const zelva::ViewerWindow& w, int printed)
 
 // A shown window of the chapter report at a size that shows about one page.
 struct Shown {
+    // A window as at a first start (no size, zoom or panels kept by an earlier test's window),
+    // unless the one shown before is to be remembered.
+    static bool Forget(bool keepSaved)
+    {
+        if (!keepSaved) {
+            QSettings settings("Kd4", "zelva");
+            for (const char* key : {"geometry", "window", "state", "zoom", "fitWidth"})
+                settings.remove(key);
+        }
+        return true;
+    }
+    bool fresh;
     zelva::ViewerWindow w;
-    explicit Shown(zelva::ViewerOptions o = {}) : w(ChapterLayout(), "/tmp/QVX-x/Kd4Tmp.out", std::move(o))
+    explicit Shown(zelva::ViewerOptions o = {}, bool keepSaved = false)
+        : fresh(Forget(keepSaved)), w(ChapterLayout(), "/tmp/QVX-x/Kd4Tmp.out", std::move(o))
     {
         w.resize(900, 900);
         w.show();
@@ -183,7 +196,7 @@ TEST(ViewerWindow, FitWidthFollowsTheWindowAndTheZoomIsRemembered)
         QTest::qWait(50);
         s.w.close();
     }
-    Shown again;
+    Shown again({}, true);
     EXPECT_EQ(again.w.size(), QSize(900, 900)) << "the test's own size";
     zelva::ViewerWindow third(ChapterLayout(), "x.out");
     EXPECT_EQ(third.size(), QSize(700, 560)) << "the size of the window closed last";

@@ -285,18 +285,20 @@ TEST(HostileFigure, BlocksTextsAndCoordinateSystemsAreDrawnAsTheFileDefinesThem)
          [](const render::DxfFigure& f) { EXPECT_EQ(TextsOf(f), (QStringList{"AB\uFFFD CD\uFFFD\uFFFDEF"})); }},
         {"groups out of step", hostile::OutOfStep(), "図のファイルが壊れています（読めない部分を省きます）: f.dxf",
          [](const render::DxfFigure& f) {
-             ASSERT_EQ(f.Shapes().size(), 3u) << "the line before, the damaged one (of no length), the one after";
-             EXPECT_EQ(f.Shapes().back().path.boundingRect(), QRectF(0, 0, 100, 50)) << "the line after the damage";
+             const auto lines = testsupport::FigureLines(f);
+             // The damaged one has no length: a path of one style may keep it or not.
+             ASSERT_GE(lines.size(), 2u) << "the line before and the one after the damage";
+             EXPECT_EQ(lines.back().boundingRect(), QRectF(0, 0, 100, 50)) << "the line after the damage";
          }},
         {"mirrored by an extrusion of -Z", hostile::Mirrored(), "図の TEXT は XY 面に平行でない座標系のため描きません: f.dxf",
          [](const render::DxfFigure& f) {
-             const auto paths = ShapesOf(f, ShapeKind::Path);
+             const auto paths = testsupport::FigureLines(f);
              ASSERT_EQ(paths.size(), 6u);
-             ExpectNear(paths[0]->path.boundingRect(), QRectF(40, 50, 10, 10), "the arc: 90° to 180° about (50, 50)");
-             ExpectNear(paths[1]->path.boundingRect(), QRectF(15, 15, 10, 10), "the circle about (20, 20)");
-             ExpectNear(paths[2]->path.boundingRect(), QRectF(70, 10, 20, 10), "the half circle from (70, 10) up to (90, 10)");
-             ExpectNear(paths[3]->path.boundingRect(), QRectF(10, 80, 20, 0), "the polyline");
-             ExpectNear(paths[4]->path.boundingRect(), QRectF(-5, 0, 10, 0), "the tilted circle seen from above");
+             ExpectNear(paths[0].boundingRect(), QRectF(40, 50, 10, 10), "the arc: 90° to 180° about (50, 50)");
+             ExpectNear(paths[1].boundingRect(), QRectF(15, 15, 10, 10), "the circle about (20, 20)");
+             ExpectNear(paths[2].boundingRect(), QRectF(70, 10, 20, 10), "the half circle from (70, 10) up to (90, 10)");
+             ExpectNear(paths[3].boundingRect(), QRectF(10, 80, 20, 0), "the polyline");
+             ExpectNear(paths[4].boundingRect(), QRectF(-5, 0, 10, 0), "the tilted circle seen from above");
              const auto text = ShapesOf(f, ShapeKind::Text);
              ASSERT_EQ(text.size(), 1u);
              EXPECT_EQ(text[0]->at, QPointF(60, 70));
@@ -356,11 +358,11 @@ doc.saveas(os.path.join(out, "r2018.dxf"))
     ASSERT_TRUE(r2018->IsValid()) << r2018->Error().toStdString();
     EXPECT_EQ(r2018->Notice().toStdString(), "");
     EXPECT_EQ(TextsOf(*r2018), (QStringList{"日本語テキスト"}));
-    const auto paths = ShapesOf(*r2018, ShapeKind::Path);
+    const auto paths = testsupport::FigureLines(*r2018);
     ASSERT_EQ(paths.size(), 3u);
-    ExpectNear(paths[0]->path.boundingRect(), QRectF(10, 50, 20, 20), "the circle about (20, 60)");
-    ExpectNear(paths[1]->path.boundingRect(), QRectF(50, 60, 10, 10), "the arc: 90° to 180° about (60, 60)");
-    ExpectNear(paths[2]->path.boundingRect(), QRectF(80, 10, 20, 20), "the polyline");
+    ExpectNear(paths[0].boundingRect(), QRectF(10, 50, 20, 20), "the circle about (20, 60)");
+    ExpectNear(paths[1].boundingRect(), QRectF(50, 60, 10, 10), "the arc: 90° to 180° about (60, 60)");
+    ExpectNear(paths[2].boundingRect(), QRectF(80, 10, 20, 20), "the polyline");
 }
 
 // An array insert draws its rows × columns, as R12 and R2000 write it; the figure is the model
