@@ -8,12 +8,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QClipboard>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -998,9 +1000,22 @@ TEST(GridCellsMatrix, BothEndsOfEveryShownRangeAreTaken)
                                                   .trimmed()
                                                   .toStdString();
                     ++taken;
+                    // A check that opens a sub-dialog for the value it names: that dialog is closed.
+                    QTimer closer;
+                    QObject::connect(&closer, &QTimer::timeout, [&] {
+                        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal != dlg.get())
+                            modal->reject();
+                    });
+                    closer.start(10);
                     if (!dlg->SaveInput() && messages.Count()) {
+                        // Refused for its range, the value's own cell or field is brought forward (a
+                        // refusal of another value with the same range names that one).
                         const std::string message = messages.Last().text;
-                        EXPECT_FALSE(message == range || message.ends_with("\n" + range)) << what << ": " << message;
+                        const QWidget* focus = dlg->focusWidget();
+                        const bool own = e.grid ? (focus == e.grid || (focus && e.grid->isAncestorOf(focus)))
+                                && e.grid->CurCol() == e.col && e.grid->CurRow() == e.row
+                                                : focus == e.field;
+                        EXPECT_FALSE(own && (message == range || message.ends_with("\n" + range))) << what << ": " << message;
                     }
                 }
     }
