@@ -174,7 +174,7 @@ bool CDlg_Keijyo_Tate::OnInitDialog()
         g.SetCellText(c, 0, QString::fromUtf8(titles[c]));
     }
     g.EnableColRange(true);
-    g.SetColRange(1, 0, 5);
+    g.SetColRange(1, axis::kMinBlocks, kMaxBlocks);
     for (int r = 1; r <= kMaxSpans; ++r)
         gridcols::BlankRow(g, r, 0, 5);
     m_shown = 0;
@@ -271,8 +271,8 @@ void CDlg_Keijyo_Tate::OnGridClick(int span)
     if (span < 0 || span >= kMaxSpans)
         return;
     const int blocks = int(numfield::Stored(m_grid->CellText(1, span + 1).toStdString(), 0));
-    if (blocks < 1 || blocks > kMaxBlocks) {
-        msg::Show("ブロック数を1～5の範囲で入力してください。", {}, msg::Buttons::Ok, msg::Icon::Warning);
+    if (blocks < axis::kMinBlocks || blocks > kMaxBlocks) {
+        msg::Show(axis::BlockCountRange(), {}, msg::Buttons::Ok, msg::Icon::Warning);
         return;
     }
     m_axis.blockCount[span] = blocks;

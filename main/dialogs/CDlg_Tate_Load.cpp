@@ -34,7 +34,6 @@ namespace {
 constexpr int kLoadCols = 8;
 constexpr int kKindCol = 1, kPosCol = 2, kEndCol = 3, kQ1Col = 4, kQ2Col = 5, kValueCol = 6, kLoadNameCol = 7;
 constexpr double kMaxValue = 99999.999;
-constexpr double kMaxPos = 99.999;
 
 const char* const kTabNames[tateload::kTabCount] = {"ケース1-常時", "ケース2-常時", "ケース3-常時",
                                           "ケース1-地震時", "ケース2-地震時", "ケース3-地震時"};
@@ -267,10 +266,10 @@ void CDlg_Tate_LoadSub1::SpanChanged(int index)
         return;
     StoreGrid();
     m_span = index;
-    // Positions from the culvert's start reach beyond 99.999 m in later spans.
-    const double end = m_offsets[index] + g_TateModel.spanLength[index];
-    m_grid->SetColRange(kPosCol, 0, std::max(kMaxPos, end));
-    m_grid->SetColRange(kEndCol, 0, std::max(kMaxPos, end));
+    // The positions the span takes, as they are typed (from the culvert's start in later spans).
+    const tateload::PositionRange range = tateload::SpanPositions(m_offsets[index], g_TateModel.spanLength[index]);
+    m_grid->SetColRange(kPosCol, range.min, range.max);
+    m_grid->SetColRange(kEndCol, range.min, range.max);
     const int n = Bounded(m_list.loadCount[index], kMaxSpanLoads);
     SetRows(0); // the rows of the span left go first
     SetRows(n);
@@ -472,9 +471,11 @@ CheckResult CDlg_Tate_Load::CheckInput()
             return f;
         }
     }
+    double offsets[kMaxSpans];
+    tateload::SpanOffsets(g_TateModel, g_Kihon.loadPosMode, offsets);
     for (int t = 0; t < tateload::kTabCount; ++t)
         if (CheckResult f = tateload::CheckLoadList(tateload::ListOfTab(m_tateLoad, t), ModelSpans(g_TateModel),
-                                                    g_TateModel.spanLength, t)) {
+                                                    g_TateModel.spanLength, t, offsets)) {
             m_pages[t]->SelectSpan(tateload::FailedSpan(*f));
             f->focusId = GridId(t);
             return f;

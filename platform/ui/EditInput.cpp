@@ -133,12 +133,24 @@ PastedValue pastedValue(const QString& clip)
     return v;
 }
 
+std::string refusalOf(const QString& text, const char* reason)
+{
+    return "「" + text.toStdString() + "」は" + reason;
+}
+
 const char* pasteRefusal(const QString& text)
 {
     for (QChar c : text)
         if (!(c.isDigit() && c.unicode() < 0x80) && c != u'-' && c != u'.' && c != u'+')
             return kRefusedCharacters;
     return kRefusedValue;
+}
+
+QString withoutPlusSign(const QString& number)
+{
+    if (number.size() > 1 && number[0] == u'+' && (number[1].isDigit() || number[1] == u'.'))
+        return number.mid(1);
+    return number;
 }
 
 EditSpan editSpan(const QLineEdit* e)
@@ -160,7 +172,26 @@ bool isTypedText(const QKeyEvent* k)
     const QString t = k->text();
     if (t.isEmpty() || t[0].unicode() < 32 || t[0].unicode() == 127)
         return false;
-    return !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    return !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool isUnboundModifiedKey(const QKeyEvent* k)
+{
+    if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    // Moves, Backspace, Delete, function and modifier keys lie from Escape on.
+    if (k->key() == 0 || k->key() >= Qt::Key_Escape)
+        return false;
+    static constexpr QKeySequence::StandardKey kEditKeys[] = {
+        QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo,
+        QKeySequence::SelectAll, QKeySequence::Deselect, QKeySequence::DeleteEndOfLine,
+        QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteCompleteLine,
+        QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine, QKeySequence::SelectStartOfLine,
+        QKeySequence::SelectEndOfLine, QKeySequence::Backspace};
+    for (const QKeySequence::StandardKey key : kEditKeys)
+        if (k->matches(key))
+            return false;
+    return true;
 }
 
 QAction* pasteAction(QMenu* menu)

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -34,6 +35,9 @@ struct PastedValue {
 };
 PastedValue pastedValue(const QString& clip);
 
+// A pasted number without the plus sign in front of it ("+1.5" is 1.5, as a spreadsheet writes it).
+QString withoutPlusSign(const QString& number);
+
 // The status line's reasons for a paste a field did not take.
 inline constexpr const char* kRefusedCharacters = "入力できない文字です。";
 inline constexpr const char* kRefusedValue = "貼り付けできない値です。";
@@ -41,13 +45,22 @@ inline constexpr const char* kRefusedSeveral = "複数の値は貼り付けで�
 // The reason for a pasted text `text` (one value) that a number field refused: its characters when
 // one is no digit, sign or point, else the value.
 const char* pasteRefusal(const QString& text);
+// A refusal's reason that names the pasted or dropped value first: 「text」は reason.
+std::string refusalOf(const QString& text, const char* reason);
 
 // A drag of text over e is taken as a paste would be: the drop's text goes through paste (the
 // edit's own checked paste) at the point of the drop, in place of the selection when dropped on it.
 void acceptTextDrops(QLineEdit* e, std::function<void(const QString&)> paste);
 
-// A key press that types text (no Ctrl or Alt, no control character).
+// A key press that types text (no Ctrl, Alt or Meta, no control character).
 bool isTypedText(const QKeyEvent* k);
+
+// A character key held with Ctrl, Alt or Meta that no shortcut took (a mnemonic of the dialog takes
+// its key before the field sees it) and that is none of the edit's own keys (copy, cut, undo, word
+// moves …): the edit would put its letter into the text, or drop it unseen, so a field refuses it.
+bool isUnboundModifiedKey(const QKeyEvent* k);
+
+inline constexpr const char* kRefusedKey = "入力できないキーです。";
 
 // The Paste action of a line edit's standard context menu (createStandardContextMenu), or null.
 QAction* pasteAction(QMenu* menu);

@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPushButton>
 
@@ -12,7 +16,9 @@
 #include <thread>
 
 #include "main/dialogs/CDlgYaitaInp.h"
+#include "main/dialogs/CDlg_Keijyo_Tate.h"
 #include "main/dialogs/CDlg_Keijyo_Yoko.h"
+#include "main/dialogs/rules/AxisRules.h"
 #include "main/dialogs/CDlg_Kukei.h"
 #include "main/dialogs/CDlg_Morido.h"
 #include "main/dialogs/CDlg_Keijyo_YokoSub.h"
@@ -253,7 +259,7 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
         }
         EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
         EXPECT_TRUE(u.WaitFor([&] {
-            return dlg.StatusBar().Text().startsWith("入力できない文字です。") && dlg.StatusBar().Text().contains(t.rule);
+            return dlg.StatusBar().Text().startsWith("「abc」は入力できない文字です。") && dlg.StatusBar().Text().contains(t.rule);
         })) << status().toStdString();
         EXPECT_EQ(u.Gui([&] { return GridEdit(g)->text(); }), before);
     }
@@ -639,7 +645,7 @@ TEST_F(LongitudinalGrid, TypingIntoCells)
     RunModal(dlg, [&](User& u) {
         ASSERT_TRUE(u.WaitActive(&dlg));
         ShowSpanOne(u, dlg, 1);
-        TypingIntoCells(u, dlg, g, {{2, RL}, {6, RL}, "3.5", "3.500", "1234567", "123456", "0.000 ～ 99.999 までの範囲"});
+        TypingIntoCells(u, dlg, g, {{2, RL}, {6, RL}, "3.5", "3.500", "1234567", "123456", "0.000 ～ 10.000 までの範囲"});
     });
 }
 
@@ -858,3 +864,97 @@ TEST_F(LongitudinalGrid, ListInADialogOverAnotherDialog)
 }
 
 } // namespace
+
+namespace {
+
+// A text a user drags from inside the dialog (a window of its own would be blocked by the modal
+// dialog): a press on it starts the drag.
+class DragSource : public QLabel {
+public:
+    DragSource(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setText(text());
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+    }
+};
+
+} // namespace
+
+// 函軸方向定義's span grid: its ブロック数 cells take input, its row numbers and span lengths are
+// grey. A click on a grey cell chooses it: a paste, a key or a drop there is refused with a bell and
+// the reason, and the cell current before keeps its value. A drop on a cell that takes input is a
+// paste into it, undone as one; a drop on a grey cell is refused likewise.
+TEST(AxisGrid, PastesAndDropsGoToTheCellChosen)
+{
+    testsupport::RecordGuard records;
+    g_Kihon.culvertType = 1;
+    theApp.ResetKeijyoYoko();
+    CDlg_Keijyo_Tate dlg;
+    dlg.m_axis.spanCount = 2;
+    for (int s = 0; s < 2; ++s) {
+        dlg.m_axis.blockCount[s] = 1;
+        dlg.m_axis.blockLength[s][0] = 10;
+    }
+    constexpr int kBlocks = 1, kLength = 4;
+    DragSource* source = nullptr;
+    RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        auto* g = u.Gui([&] { return qobject_cast<CGridStd*>(ui::dlgItem(&dlg, axis::kSpanGridId)); });
+        ASSERT_NE(g, nullptr);
+        const auto status = [&] { return u.Gui([&] { return dlg.StatusBar().Text(); }); };
+        const auto cell = [&](int c, int r) { return u.Gui([&] { return g->CellText(c, r); }); };
+        const QString readOnly = QString::fromUtf8(kRefusedReadOnly);
+        u.Click(u.CellCentre(g, kBlocks, 1));
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, kBlocks, 1); })) << Where(u, g);
+        u.Click(u.CellCentre(g, kLength, 1));
+        ASSERT_TRUE(u.WaitFor([&] { return !GridEdit(g)->isVisible() && QApplication::focusWidget() == g; }))
+            << Where(u, g);
+        // What a user then does there is refused, and no other cell takes it.
+        const struct {
+            const char* what;
+            std::function<void()> act;
+        } acts[] = {
+            {"Ctrl+V", [&] {
+                 u.Gui([&] { QGuiApplication::clipboard()->setText(QStringLiteral("3")); });
+                 u.ControlKey("v");
+             }},
+            {"a digit", [&] { u.Type("3"); }},
+            {"Alt+J", [&] { u.Key("j", false, true); }},
+        };
+        for (const auto& a : acts) {
+            SCOPED_TRACE(a.what);
+            const int bells = u.Bells();
+            a.act();
+            EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
+            EXPECT_TRUE(u.WaitFor([&] { return status().startsWith(readOnly); }, 3000)) << status().toStdString();
+            EXPECT_EQ(cell(kBlocks, 1), "1");
+            EXPECT_EQ(u.Gui([&] { return GridEdit(g)->text(); }), "1");
+        }
+        // A drop on a cell that takes input: its value, as a paste.
+        source = u.Gui([&] {
+            auto* s = new DragSource(QStringLiteral("3"), &dlg);
+            s->setGeometry(4, 4, 40, 20);
+            s->show();
+            s->raise();
+            return s;
+        });
+        u.Drag(u.Centre(source), u.CellCentre(g, kBlocks, 2));
+        EXPECT_TRUE(u.WaitFor([&] { return Editing(g, kBlocks, 2) && GridEdit(g)->text() == "3"; }, 5000))
+            << Where(u, g);
+        u.ControlKey("z");
+        EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == "1"; }, 3000)) << Where(u, g);
+        // A drop on a grey cell: refused.
+        const int bells = u.Bells();
+        u.Drag(u.Centre(source), u.CellCentre(g, kLength, 2));
+        EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
+        EXPECT_TRUE(u.WaitFor([&] { return status().startsWith(readOnly); }, 3000)) << status().toStdString();
+        EXPECT_EQ(cell(kBlocks, 1), "1");
+        EXPECT_EQ(u.Gui([&] { return GridEdit(g)->text(); }), "1");
+    });
+}

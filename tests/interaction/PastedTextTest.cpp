@@ -25,7 +25,7 @@ using interaction::User;
 
 namespace {
 
-enum class Way { ControlV, Menu, Middle, Typed };
+enum class Way { ControlV, Menu, Middle, Typed, AltKey };
 
 const char* WayName(Way w)
 {
@@ -34,6 +34,7 @@ const char* WayName(Way w)
     case Way::Menu: return "the context menu's Paste";
     case Way::Middle: return "a middle click";
     case Way::Typed: return "typed";
+    case Way::AltKey: return "Alt + the key";
     }
     return "";
 }
@@ -48,6 +49,7 @@ struct Case {
 
 constexpr const char* kValue = "貼り付けできない値です。";
 constexpr const char* kSeveral = "複数の値は貼り付けできません。";
+constexpr const char* kKey = "入力できないキーです。";
 
 const std::string kLong(50, 'a'); // one past the title's 49 bytes
 
@@ -60,6 +62,13 @@ const Case kCases[] = {
     {kihon::IDC_UNIT_WEIGHT_RC, Way::ControlV, "0.00", false, kValue}, // a number below its range
     {kihon::IDC_UNIT_WEIGHT_RC, Way::Menu, "x1", false},
     {kihon::IDC_RELATIVE_PCT, Way::ControlV, "2.5", true},
+    // A plus sign as a spreadsheet writes it: the number is in the range.
+    {kihon::IDC_RELATIVE_PCT, Way::ControlV, "+1.5", true},
+    {kihon::IDC_RELATIVE_PCT, Way::ControlV, "9.9", true},
+    // Alt with a letter that is no mnemonic of the dialog, or a digit: no shortcut, so refused.
+    {kihon::IDC_RELATIVE_PCT, Way::AltKey, "j", false, kKey},
+    {kihon::IDC_RELATIVE_PCT, Way::AltKey, "5", false, kKey},
+    {kihon::IDC_TITLE, Way::AltKey, "j", false, kKey},
     {kihon::IDC_RELATIVE_PCT, Way::Middle, "3.5", true},
     // As a spreadsheet's cell is copied: the white space around the number goes.
     {kihon::IDC_RELATIVE_PCT, Way::ControlV, "4.5\r\n", true},
@@ -151,10 +160,13 @@ TEST(PastedText, ARefusedPasteIsSignalledAsARefusedKey)
                 u.Gui([&] { e->end(false); });
                 u.Type(c.text);
                 break;
+            case Way::AltKey:
+                u.Key(c.text, false, true);
+                break;
             }
             const QString rule = Rule(e);
             if (c.taken) {
-                const QString value = text.trimmed();
+                const QString value = text.trimmed().remove(QLatin1Char('+'));
                 EXPECT_TRUE(u.WaitFor([&] { return e->text().contains(value); }, 3000)) << e->text().toStdString();
                 EXPECT_EQ(u.Bells(bells, 300), bells);
                 EXPECT_EQ(u.Gui([&] { return dlg.StatusBar().Text().trimmed(); }), rule);
@@ -164,7 +176,10 @@ TEST(PastedText, ARefusedPasteIsSignalledAsARefusedKey)
                 continue;
             }
             EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
-            EXPECT_TRUE(u.WaitFor([&] { return dlg.StatusBar().Text() == c.reason + rule; }, 3000))
+            // A refused number names the value pasted.
+            const bool named = c.id != kihon::IDC_TITLE && c.way != Way::Typed && c.way != Way::AltKey && c.reason != kSeveral;
+            const QString reason = (named ? QStringLiteral("「%1」は").arg(text.trimmed()) : QString()) + QString::fromUtf8(c.reason);
+            EXPECT_TRUE(u.WaitFor([&] { return dlg.StatusBar().Text() == reason + rule; }, 3000))
                 << dlg.StatusBar().Text().toStdString();
             EXPECT_EQ(u.Gui([&] { return e->text(); }), before);
         }

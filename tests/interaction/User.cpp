@@ -144,6 +144,25 @@ void User::ButtonClick(const QPoint& global, int button)
     Taken(1, before);
 }
 
+void User::Drag(const QPoint& from, const QPoint& to)
+{
+    XTestFakeMotionEvent(dpy, -1, from.x(), from.y(), CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XSync(dpy, False);
+    // Past the drag distance first, then on to the target as a hand moves, the program answering
+    // each step.
+    constexpr int kSteps = 20;
+    for (int i = 1; i <= kSteps; ++i) {
+        const QPoint p = from + (to - from) * i / kSteps;
+        XTestFakeMotionEvent(dpy, -1, p.x(), p.y(), CurrentTime);
+        XSync(dpy, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XSync(dpy, False);
+}
+
 void User::Wheel(const QPoint& global, int clicks)
 {
     XTestFakeMotionEvent(dpy, -1, global.x(), global.y(), CurrentTime);

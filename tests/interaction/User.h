@@ -54,6 +54,9 @@ public:
     void Type(const std::string& text);
     // A key with Ctrl held ("v": Ctrl+V).
     void ControlKey(const char* keysym);
+    // Presses the left button at `from`, moves it to `to` in steps and lets it go there: a drag
+    // and drop. It returns once the button is up (a drop is no release that reaches the program).
+    void Drag(const QPoint& from, const QPoint& to);
     // A click of another mouse button: 2 the middle one, 3 the right one.
     void ButtonClick(const QPoint& global, int button);
     // Turns the wheel there by `clicks` (down when positive). It returns at once: a wheel's turn

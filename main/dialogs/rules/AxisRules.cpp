@@ -106,6 +106,11 @@ CheckResult CheckPipe(const KeijyoTateData& a, int type)
 
 } // namespace
 
+std::string BlockCountRange()
+{
+    return text::FormatC("ブロック数を %d～%d の範囲で設定してください。", kMinBlocks, kMaxBlocks);
+}
+
 double SpanLength(const KeijyoTateData& a, int span)
 {
     if (span < 0 || span >= kMaxSpans)
@@ -122,10 +127,12 @@ CheckResult CheckAxis(const KeijyoTateData& a, int culvertType)
     if (a.spanCount < 1 || a.spanCount > kMaxSpans)
         return Fail("スパン数を設定してください。");
     for (int i = 0; i < a.spanCount; ++i) {
-        if (a.blockCount[i] < 1)
-            return FailAtCell(kSpanGridId, 1, i + 1, "ブロック数で未設定があります。");
-        if (a.blockCount[i] > kMaxBlocks)
-            return FailAtCell(kSpanGridId, 1, i + 1, "ブロック数を 1～" + std::to_string(kMaxBlocks) + " の範囲で設定してください。");
+        if (a.blockCount[i] == 0)
+            return FailAtCell(kSpanGridId, 1, i + 1, "ブロック数で未設定があります。" + BlockCountRange());
+        if (a.blockCount[i] < kMinBlocks || a.blockCount[i] > kMaxBlocks)
+            return FailAtCell(kSpanGridId, 1, i + 1,
+                              text::FormatC("%d スパン目のブロック数 %d は範囲外です。", i + 1, a.blockCount[i]) +
+                                  BlockCountRange());
         if (textrule::ContainsComma(std::string_view(a.spanName[i], strnlen(a.spanName[i], kRecordNameSize))))
             return FailAtCell(kSpanGridId, 3, i + 1, textrule::kCommaMessage);
     }

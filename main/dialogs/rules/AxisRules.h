@@ -18,6 +18,11 @@ inline constexpr int kPageField = 2;
 // Controls of the axis and span-setting dialogs that a failure focuses directly.
 inline constexpr int kSpanCountId = 1011, kSpanGridId = 1026, kWaterNormalId = 1097, kWaterSeismicId = 1098;
 
+// The blocks a span takes: its grid cell, its check and the calculation's check share them.
+inline constexpr int kMinBlocks = 1;
+// The sentence that asks for a block count within them.
+std::string BlockCountRange();
+
 // Sum of the first blockCount block lengths of a span.
 double SpanLength(const KeijyoTateData& a, int span);
 

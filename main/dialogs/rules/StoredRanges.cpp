@@ -275,7 +275,7 @@ void KeijyoTateRanges(RangeWalk& r)
         if (!(g_Kihon.culvertType == culvert::kConcretePipe && f.field == &KeijyoTateData::innerDiameter))
             r.Fields(std::span<const NumField<KeijyoTateData>>(&f, 1), a, true, dimensions);
     for (int s = 0; s < AxisSpans(a); ++s) {
-        r.Value(RowName("ブロック数", s + 1), a.blockCount[s], 0, kMaxBlocks, 0);
+        r.Value(RowName("ブロック数", s + 1), a.blockCount[s], axis::kMinBlocks, kMaxBlocks, 0);
         for (int b = 0; b < Bounded(a.blockCount[s], kMaxBlocks); ++b)
             r.Value(text::FormatC("ブロック長［スパン %d ブロック %d］", s + 1, b + 1), a.blockLength[s][b], 0.001,
                     99.999, 3);
@@ -440,7 +440,7 @@ void TateLoadRanges(RangeWalk& r)
             continue;
         const TateLoadList& list = ListOfTab(g_TateLoad, tab);
         for (int s = 0; s < spans; ++s) {
-            const double end = std::max(99.999, offsets[s] + g_TateModel.spanLength[s]);
+            const PositionRange range = SpanPositions(offsets[s], g_TateModel.spanLength[s]);
             const TateLoadSpan& loads = list.span[s];
             r.Value(text::FormatC("荷重数［%s ケース %d スパン %d］", tab < kLoadCases ? "常時" : "地震時", tab % kLoadCases + 1,
                                   s + 1),
@@ -450,9 +450,9 @@ void TateLoadRanges(RangeWalk& r)
                     return text::FormatC("%s［%s ケース %d スパン %d 荷重 %d］", what, tab < kLoadCases ? "常時" : "地震時",
                                          tab % kLoadCases + 1, s + 1, j + 1);
                 };
-                r.Value(at("開始位置"), loads.loadValue[3][j] + offsets[s], 0, end, 3);
+                r.Value(at("開始位置"), loads.loadValue[3][j] + offsets[s], range.min, range.max, 3);
                 if (loads.loadType[j] == kTrapezoid) {
-                    r.Value(at("終了位置"), loads.loadValue[4][j] + offsets[s], 0, end, 3);
+                    r.Value(at("終了位置"), loads.loadValue[4][j] + offsets[s], range.min, range.max, 3);
                     r.Value(at("台形荷重 開始位置"), loads.loadValue[5][j], -99999.999, 99999.999, 3);
                     r.Value(at("台形荷重 終了位置"), loads.loadValue[6][j], -99999.999, 99999.999, 3);
                 } else {

@@ -21,35 +21,42 @@ CheckFailure At(int tab, int span, int col, int load, std::string message)
     return f;
 }
 
-CheckResult CheckLoad(const TateLoadSpan& s, int j, int span, double l, int tab)
+CheckResult CheckLoad(const TateLoadSpan& s, int j, int span, double l, double off, int tab)
 {
     const int n = span + 1;
-    auto fail = [&](int col, const char* fmt) { return At(tab, span, col, j, text::FormatC(fmt, n, l)); };
+    const PositionRange range = SpanPositions(off, l);
+    // A position is named as typed, with the range it takes.
+    auto place = [&](int col, const char* what, double pos) {
+        return At(tab, span, col, j,
+                  text::FormatC("%d スパン目の%sの値 %.3lf は範囲外です。\n\n範囲(%.3lf～%.3lf)内で入力してください。", n,
+                                what, pos + off, range.min, range.max));
+    };
+    auto fail = [&](int col, const char* fmt) { return At(tab, span, col, j, text::FormatC(fmt, n)); };
     const double pos = s.loadValue[3][j];
     switch (s.loadType[j]) {
     case kAxial:
         if (!IsInRangeTol(0.0, pos, l))
-            return fail(2, "%d スパン目の軸力の設定位置を範囲(0.0～%.3lf)内で入力してください。");
+            return place(2, "軸力の設定位置", pos);
         if (IsZeroTol(s.loadValue[0][j]))
             return fail(6, "%d スパン目の軸力の値を設定してください。");
         break;
     case kVertical:
         if (!IsInRangeTol(0.0, pos, l))
-            return fail(2, "%d スパン目のせん断の設定位置を範囲(0.0～%.3lf)内で入力してください。");
+            return place(2, "鉛直力の設定位置", pos);
         if (IsZeroTol(s.loadValue[1][j]))
-            return fail(6, "%d スパン目のせん断の値を設定してください。");
+            return fail(6, "%d スパン目の鉛直力の値を設定してください。");
         break;
     case kMoment:
         if (!IsInRangeTol(0.0, pos, l))
-            return fail(2, "%d スパン目のモーメントの設定位置を範囲(0.0～%.3lf)内で入力してください。");
+            return place(2, "モーメントの設定位置", pos);
         if (IsZeroTol(s.loadValue[2][j]))
             return fail(6, "%d スパン目のモーメントの値を設定してください。");
         break;
     case kTrapezoid:
         if (!IsInRangeTol(0.0, pos, l))
-            return fail(2, "%d スパン目の分布荷重の開始位置を範囲(0.0～%.3lf)内で入力してください。");
+            return place(2, "分布荷重の開始位置", pos);
         if (!IsInRangeTol(0.0, s.loadValue[4][j], l))
-            return fail(3, "%d スパン目の分布荷重の終了位置を範囲(0.0～%.3lf)内で入力してください。");
+            return place(3, "分布荷重の終了位置", s.loadValue[4][j]);
         if (pos >= s.loadValue[4][j])
             return fail(2, "%d スパン目の分布荷重の設置位置を \"開始位置 ＜ 終了位置\"を満たすように入力してください。");
         if (IsZeroTol(s.loadValue[5][j]) && IsZeroTol(s.loadValue[6][j]))
@@ -91,12 +98,13 @@ bool IsCaseOneAutomatic(const TateLoadData& stored, const KihonData& kihon)
     return stored.listN[0].span[0].loadAuto[0] == 1 && kihon.inputTateVal == 0;
 }
 
-CheckResult CheckLoadList(const TateLoadList& list, int spanCount, const double* spanLength, int tab)
+CheckResult CheckLoadList(const TateLoadList& list, int spanCount, const double* spanLength, int tab,
+                          const double* offsets)
 {
     for (int s = 0; s < Bounded(spanCount, kMaxSpans); ++s) {
         const int n = Bounded(list.loadCount[s], kMaxSpanLoads);
         for (int j = 0; j < n; ++j)
-            if (auto f = CheckLoad(list.span[s], j, s, spanLength[s], tab))
+            if (auto f = CheckLoad(list.span[s], j, s, spanLength[s], offsets ? offsets[s] : 0.0, tab))
                 return f;
     }
     return std::nullopt;

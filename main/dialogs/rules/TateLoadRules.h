@@ -23,14 +23,23 @@ const TateLoadList& ListOfTab(const TateLoadData& t, int tab);
 // span (loadPosMode 1), else the sum of the spans before.
 void SpanOffsets(const TateModelData& model, int loadPosMode, double (&offsets)[kMaxSpans]);
 
+// The positions a load of a span takes as the grid shows them: the span itself, from its offset.
+struct PositionRange {
+    double min = 0;
+    double max = 0;
+};
+inline PositionRange SpanPositions(double offset, double spanLength) { return {offset, offset + spanLength}; }
+
 // Case 1 is automatic (and shown read-only) when the stored record's first load of the first span
 // of normal case 1 was made automatically and the subgrade reactions are not entered directly.
 bool IsCaseOneAutomatic(const TateLoadData& stored, const KihonData& kihon);
 
 // The loads of spans 0 … spanCount-1 of one list, load by load: position(s) within the span, a
 // value that is not zero, start before end, no comma in the name. The failure shows `tab`; its
-// span is the failing span (the page selects it) and its cell the load's row.
-CheckResult CheckLoadList(const TateLoadList& list, int spanCount, const double* spanLength, int tab);
+// span is the failing span (the page selects it) and its cell the load's row. A position refused
+// is named as the grid shows it, from the span's offset (null: from the span's start).
+CheckResult CheckLoadList(const TateLoadList& list, int spanCount, const double* spanLength, int tab,
+                          const double* offsets = nullptr);
 
 // The span a failure of CheckLoadList names (0-based); -1 without one.
 int FailedSpan(const CheckFailure& f);

@@ -17,6 +17,9 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr double kRangeTol = 1e-10;
@@ -91,6 +94,11 @@ bool CEnterNum::BeginSetUp(int newMode, const char* fmt, const QString& lbl, con
 
 void CEnterNum::FinishSetUp(const QString& formatted)
 {
+    // Both ends of the range can be typed, whatever width the shown format gives (the sign is
+    // typed on top of the width).
+    if (fieldWidth != 99)
+        for (const double end : {mode == 1 ? double(intMin) : dblMin, mode == 1 ? double(intMax) : dblMax})
+            fieldWidth = std::max(fieldWidth, int(text::FormatFixed(std::fabs(end), decimals).size()));
     valueText = formatted;
     setText(valueText);
     UpdateHelpText();
@@ -311,19 +319,19 @@ void CEnterNum::PasteText(const QString& pasted)
     const ui::PastedValue value = ui::pastedValue(pasted);
     if (value.several)
         return Refuse(ui::kRefusedSeveral);
-    const QString clip = value.text;
+    const QString clip = ui::withoutPlusSign(value.text);
     if (clip.isEmpty())
         return;
     const int s = ui::editSpan(this).start;
     const QString candidate = ui::textWithInsert(this, clip);
     // The pasted number must be one that could have been typed, and within the range.
     if (!IsNumberText(candidate))
-        return Refuse(ui::pasteRefusal(clip));
+        return Refuse(ui::refusalOf(clip, ui::pasteRefusal(clip)).c_str());
     const QString saved = valueText;
     valueText = candidate;
     if (!IsValueInRange()) {
         valueText = saved;
-        return Refuse(ui::kRefusedValue);
+        return Refuse(ui::refusalOf(clip, ui::kRefusedValue).c_str());
     }
     insert(clip);   // as typing does, so that undo takes it back
     valueText = text();
@@ -371,6 +379,8 @@ void CEnterNum::keyPressEvent(QKeyEvent* e)
         Paste();
         return;
     }
+    if (ui::isUnboundModifiedKey(e))
+        return Refuse(ui::kRefusedKey);
     if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
         if (deleteClears) {
             valueText.clear();

@@ -147,6 +147,8 @@ void CEnterString::keyPressEvent(QKeyEvent* e)
         Paste();
         return;
     }
+    if (ui::isUnboundModifiedKey(e))
+        return CTimerStatus::ShowRefusal(this, ui::kRefusedKey);
     if (ui::isTypedText(e)) {
         InsertChecked(e->text());
         return;

@@ -1013,6 +1013,34 @@ QString CGrid::CellHelpText(int c, int r) const
     }
 }
 
+QString CGrid::EntryFormat(int c, int r) const
+{
+    if (!IsValidCell(c, r))
+        return {};
+    const QString& fmt = At(c, r).format;
+    const int type = ValueTypeOf(fmt);
+    double mn = 0, mx = 0;
+    if ((type != kTypeInt && type != kTypeReal) || (!GetRowRange(r, &mn, &mx) && !GetColRange(c, &mn, &mx)))
+        return fmt;
+    const bool plus = fmt.startsWith(u'+');
+    const QString body = plus ? fmt.mid(1) : fmt;
+    qsizetype digits = 0;
+    while (digits < body.size() && body[digits].isDigit())
+        ++digits;
+    if (digits == 0)
+        return fmt;   // no width: any length
+    const int width = Atoi(body);
+    const qsizetype dot = body.indexOf(u'.');
+    const int dec = type == kTypeReal && dot >= 0 ? Atoi(body.mid(dot + 1)) : 0;
+    // The sign is typed on top of the width.
+    int need = width;
+    for (const double end : {mn, mx})
+        need = std::max(need, int(text::FormatFixed(std::fabs(end), dec).size()));
+    if (need == width)
+        return fmt;
+    return (plus ? QStringLiteral("+") : QString()) + QString::number(need) + body.mid(digits);
+}
+
 QString CGrid::CellRuleText(int c, int r) const
 {
     if (QString help = CellHelpText(c, r); !help.isEmpty())

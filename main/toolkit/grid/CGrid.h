@@ -191,6 +191,9 @@ public:
     QString CellHelpText(int c, int r) const;
     // What a cell takes, for a key it refused: its help, else what its format allows.
     QString CellRuleText(int c, int r) const;
+    // The format a number cell's edit types with: the cell's own, widened so that both ends of its
+    // range can be typed (the range, not the width of the shown format, says what it takes).
+    QString EntryFormat(int c, int r) const;
     // Next choice of a list or toggle cell (double-click, Space).
     virtual void OnCellAction(int c, int r);
     // Column of the next cell for Tab in the row (dir Left or Right), -1 when none.

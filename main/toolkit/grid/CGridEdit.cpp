@@ -83,7 +83,8 @@ bool CGridEdit::IsAcceptableText(const QString& t, const QString& fmt)
         const qsizetype bytes = Cp932Length(t);
         return !HasControlChar(t) && bytes >= 0 && (lim == 0 || bytes <= lim);
     }
-    if (lim > 0 && t.size() > lim)
+    // The sign of a number does not count toward its width, as in the number fields.
+    if (lim > 0 && t.size() - (t.startsWith(u'-') ? 1 : 0) > lim)
         return false;
     const bool isInt = fmt.endsWith(u'd');
     bool point = false;
@@ -117,7 +118,7 @@ bool CGridEdit::FitsLimit(const QString& candidate) const
         const qsizetype bytes = Cp932Length(candidate);
         return bytes >= 0 && (limit == 0 || bytes <= limit);
     }
-    return limit == 0 || candidate.size() <= limit;
+    return limit == 0 || candidate.size() - (candidate.startsWith(u'-') ? 1 : 0) <= limit;
 }
 
 void CGridEdit::PasteChecked(QClipboard::Mode mode)
@@ -132,13 +133,16 @@ void CGridEdit::PasteText(const QString& pasted)
         emit refused(ui::kRefusedSeveral);
         return;
     }
-    const QString clip = AsStored(value.text);
+    const QString clip = AsStored(letter == u's' ? value.text : ui::withoutPlusSign(value.text));
     if (clip.isEmpty())
         return;
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     if (!IsAcceptableText(GetTextAfterTyping(clip))) {
         // signalled as a refused key is
-        emit refused(letter == u's' ? nullptr : ui::pasteRefusal(clip));
+        if (letter == u's')
+            return emit refused(nullptr);
+        refusal = ui::refusalOf(clip, ui::pasteRefusal(clip));
+        emit refused(refusal.c_str());
         return;
     }
     insert(clip);   // as typing does, so that undo takes it back
@@ -167,7 +171,7 @@ bool CGridEdit::TypeCharacter(const QString& ch)
         const QString left = text().left(selStart);
         const QString right = text().mid(selStart + (hasSelectedText() ? selectedText().size() : 0));
         const QString candidate = u'-' + left + right;
-        if (limit != 0 && limit < candidate.size())
+        if (limit != 0 && limit < candidate.size() - 1)
             return refuse();
         setText(candidate);
         setModified(true);
@@ -244,6 +248,10 @@ void CGridEdit::keyPressEvent(QKeyEvent* e)
     }
     if (e->matches(QKeySequence::Paste)) {
         PasteChecked();
+        return;
+    }
+    if (ui::isUnboundModifiedKey(e)) {
+        emit refused(ui::kRefusedKey);
         return;
     }
     if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // In-cell edit of the grid: filters what is typed or pasted by the cell's format, passes the
 // navigation keys on to the grid and switches the input method off for numbers. It knows no grid:
 // what happens to it goes out as signals.
@@ -63,4 +64,5 @@ private:
     QString format;
     QChar letter = u's';
     int limit = 0;
+    std::string refusal;   // the reason of the last refused paste, naming its value
 };

@@ -177,7 +177,7 @@ void CGridEditor::Place()
         edit->setText(cell.text);
         edit->selectAll();
         fresh = true;
-        edit->SetFormat(cell.format);
+        edit->SetFormat(grid.EntryFormat(c, r));
         edit->setAlignment(EditAlignment(cell.align));
     }
     FitWidth();

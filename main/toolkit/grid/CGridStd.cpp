@@ -94,6 +94,8 @@ int CGridStd::Create(const QRect& rect, QWidget* parent, int id, int cols, int r
         const int id = ControlId();
         ui::postCall(this, [this, id, c, r] { emit clickCell(id, c, r); });
     });
+    // A drop of text on a cell is a paste into it.
+    viewport()->setAcceptDrops(true);
     setGeometry(rect);
     RecalcLayout();
     if (parent && parent->isVisible())
@@ -290,7 +292,7 @@ void CGridStd::EditTextSet(const QString& text)
 void CGridStd::CurFormatChanged()
 {
     if (editor)
-        editor->SetFormat(At(curCol, curRow).format);
+        editor->SetFormat(EntryFormat(curCol, curRow));
 }
 
 void CGridStd::CurAlignChanged()
@@ -421,6 +423,7 @@ void CGridStd::focusOutEvent(QFocusEvent* e)
     QAbstractScrollArea::focusOutEvent(e);
     if (!HasCells() || e->reason() == Qt::PopupFocusReason)
         return;
+    readOnlyPicked = false;
     // A dialog being destroyed clears the focus of its children first, and one that is hidden
     // (closed, or hidden by its base class's destructor) gives up the active window: its handlers
     // may be gone by then, so that focus loss is not announced.

@@ -14,6 +14,14 @@ class CGridEdit;
 class CGridEditor;
 class CGridList;
 class QKeyEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+
+// The reason a read-only (grey) cell gives for a key, a paste or a drop it does not take.
+inline constexpr const char* kRefusedReadOnly = "表示のみの欄で、入力できません。";
+// The reason a list or click cell gives for a paste or a drop.
+inline constexpr const char* kRefusedNoPaste = "選択する欄で、貼り付けできません。";
 
 class CGridStd : public QAbstractScrollArea, public CGrid, public CStatusHelp {
     Q_OBJECT
@@ -68,6 +76,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void changeEvent(QEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
     // CGrid hooks.
     void CellChanged(int c, int r) override;
@@ -95,6 +106,12 @@ private:
     void TabKey(bool backward);
     void EscapeKey();
     void OtherChar(QKeyEvent* e);
+    // Ctrl+V on the grid, or a drop's text: into the current cell through its edit's checked paste.
+    void PasteIntoCurrent(const QString* dropped = nullptr);
+    // A click on a read-only cell: it is the cell chosen, so what is typed, pasted or dropped
+    // next is refused there rather than landing in the cell current before.
+    void PickReadOnly();
+    void RefuseReadOnly();
     void MoveCurrent(int c, int r);
     // The list notices at once, not queued: for the choices a user may move on from at once.
     void ListChosenNow();
@@ -117,4 +134,5 @@ private:
     QPoint pressPoint{0x7FFF, 0};
     int announcedCol = 0, announcedRow = 0;   // the cell the dialog last heard of
     bool inLayout = false;
+    bool readOnlyPicked = false;           // the last click chose a read-only cell
 };

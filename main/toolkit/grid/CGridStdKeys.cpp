@@ -1,10 +1,12 @@
 // The grid's keyboard: spreadsheet navigation, Tab, Escape, Alt+Up/Down and typing into a cell.
 #include "main/toolkit/grid/CGridStd.h"
 
+#include "main/toolkit/controls/CTimerStatus.h"
 #include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridEditor.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "platform/ui/DialogKeys.h"
+#include "platform/ui/EditInput.h"
 #include "platform/ui/FocusMove.h"
 #include "platform/ui/WindowMessages.h"
 
@@ -39,6 +41,20 @@ void CGridStd::HandleKey(QKeyEvent* e)
     const int key = e->key();
     const Qt::KeyboardModifiers mods = e->modifiers();
     const bool shift = mods & Qt::ShiftModifier;
+    const bool typing = !e->text().isEmpty() && e->text()[0].isPrint();
+    const bool modifierOnly = (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_Super_L
+        || key == Qt::Key_Super_R || key == Qt::Key_AltGr;
+    if (readOnlyPicked && !modifierOnly) {
+        // The read-only cell clicked last is the one this input means.
+        if (typing || e->matches(QKeySequence::Paste) || ui::isUnboundModifiedKey(e) || key == Qt::Key_Delete
+            || key == Qt::Key_Backspace)
+            return RefuseReadOnly();
+        readOnlyPicked = false;   // any other key acts from the current cell
+    }
+    if (e->matches(QKeySequence::Paste))
+        return PasteIntoCurrent();
+    if (ui::isUnboundModifiedKey(e) && !IsEditCell(curCol, curRow))
+        return CTimerStatus::ShowRefusal(this, CellRuleText(curCol, curRow), ui::kRefusedKey);
     if ((mods & Qt::AltModifier) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
         AltUpDown();
         return;
@@ -96,7 +112,7 @@ void CGridStd::HandleKey(QKeyEvent* e)
             return;
         }
     }
-    if (!e->text().isEmpty() && e->text()[0].isPrint())
+    if (typing || ui::isUnboundModifiedKey(e))
         OtherChar(e);
     else
         e->ignore();
@@ -108,6 +124,23 @@ void CGridStd::OtherChar(QKeyEvent* e)
     if (!IsEditCell(curCol, curRow))
         return;
     editor->Type(*e);
+}
+
+void CGridStd::PasteIntoCurrent(const QString* dropped)
+{
+    ScrollIntoView();
+    if (!IsEditCell(curCol, curRow))
+        return CTimerStatus::ShowRefusal(this, CellRuleText(curCol, curRow),
+                                         At(curCol, curRow).kind == kReadOnly ? kRefusedReadOnly : kRefusedNoPaste);
+    editor->Place();
+    if (!dropped)
+        return Edit()->PasteChecked();
+    // A dropped value replaces the cell's, as a paste after a click into it does.
+    Edit()->selectAll();
+    Edit()->PasteText(*dropped);
+    // Without the keyboard (a drop from another window) the edit does not show: the cell takes it now.
+    if (!Edit()->isVisible())
+        editor->Store(curCol, curRow);
 }
 
 void CGridStd::EscapeKey()

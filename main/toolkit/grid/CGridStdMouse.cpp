@@ -1,11 +1,14 @@
 // The grid's mouse: selecting cells, headers and blocks, dragging, the list button and click cells.
 #include "main/toolkit/grid/CGridStd.h"
 
+#include "main/toolkit/controls/CTimerStatus.h"
 #include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridEditor.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "platform/ui/WindowMessages.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -63,8 +66,12 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
     if (!HitTest(pos.x(), pos.y(), &c, &r))
         return;
     const GridCell& cell = At(c, r);
-    if (cell.kind == kReadOnly)
+    readOnlyPicked = false;
+    if (cell.kind == kReadOnly) {
+        if (c >= ax[0].fixed && r >= ax[1].fixed)
+            PickReadOnly();
         return;
+    }
     const bool shift = mods & Qt::ShiftModifier;
     const bool data = c >= ax[0].fixed && r >= ax[1].fixed;
     bool repress = false;
@@ -104,6 +111,74 @@ void CGridStd::Press(const QPoint& pos, Qt::KeyboardModifiers mods)
         Release(pos);
         Press(pos, mods);
     }
+}
+
+void CGridStd::PickReadOnly()
+{
+    editor->Leave();
+    // What the current cell's edit holds is that cell's; the keyboard stays with the grid.
+    editor->Store(curCol, curRow);
+    if (Edit()->hasFocus())
+        editor->HandFocusToGrid();
+    Edit()->hide();
+    readOnlyPicked = true;
+}
+
+void CGridStd::RefuseReadOnly()
+{
+    CTimerStatus::ShowRefusal(this, QString(), kRefusedReadOnly);
+}
+
+namespace {
+
+bool AcceptsTextDrop(QDropEvent* e)
+{
+    if (!e->mimeData() || !e->mimeData()->hasText())
+        return false;
+    // A copy: the text stays where it was dragged from.
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    return true;
+}
+
+} // namespace
+
+void CGridStd::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!selectable || !HasCells() || !AcceptsTextDrop(e))
+        e->ignore();
+}
+
+void CGridStd::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (!selectable || !HasCells() || !AcceptsTextDrop(e))
+        e->ignore();
+}
+
+void CGridStd::dropEvent(QDropEvent* e)
+{
+    int c = 0, r = 0;
+    const QPoint pos = e->position().toPoint();
+    if (!selectable || !HasCells() || !AcceptsTextDrop(e) || !HitTest(pos.x(), pos.y(), &c, &r)
+        || c < ax[0].fixed || r < ax[1].fixed)
+        return e->ignore();
+    // A drop is a paste into the cell it lands on, as a click there and Ctrl+V would make it.
+    if (!IsFocusInside())
+        setFocus(Qt::MouseFocusReason);
+    editor->Leave();
+    readOnlyPicked = false;
+    if (At(c, r).kind == kReadOnly) {
+        PickReadOnly();
+        return RefuseReadOnly();
+    }
+    editor->Store(curCol, curRow);
+    const int oc = curCol, orow = curRow;
+    MoveCurrent(c, r);
+    SetSelection(QRect(QPoint(c, r), QPoint(c, r)));
+    if (oc == c && orow == r)
+        UpdateCell(c, r);
+    const QString dropped = e->mimeData()->text();
+    PasteIntoCurrent(&dropped);
 }
 
 void CGridStd::mouseMoveEvent(QMouseEvent* e)

@@ -100,7 +100,7 @@ TEST_F(AxisDialog, BadInputIsRefusedWithItsMessage)
         const char* message;
         int pageEdit, waterEdit, col, row;
     } cases[] = {
-        {"bad block count", [](auto& d) { d.Grid()->SetCellText(1, 1, "0"); }, "ブロック数で未設定があります。", 0, 0, 1, 1},
+        {"bad block count", [](auto& d) { d.Grid()->SetCellText(1, 1, "0"); }, "ブロック数で未設定があります。ブロック数を 1～5 の範囲で設定してください。", 0, 0, 1, 1},
         {"comma in a name", [](auto& d) { d.Grid()->SetCellText(3, 2, "a,b"); }, "カンマ\",\"は文字列として使用不可となります。",
          0, 0, 3, 2},
         {"haunch wider than the opening",

@@ -5,12 +5,17 @@
 // shows: a value just outside either end, typed or pasted, is refused at OK with the range named.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QClipboard>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +60,7 @@
 #include "main/model/DomainCodes.h"
 #include "main/toolkit/controls/CEnterNum.h"
 #include "main/toolkit/controls/CEnterSpin.h"
+#include "main/toolkit/controls/CTimerStatus.h"
 #include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
@@ -346,6 +352,8 @@ std::unique_ptr<CRecordDlg> Open(const DialogCase& d)
 {
     auto dlg = d.make();
     dlg->show();
+    // Active, as a dialog a user works in: the focus goes where a click or Tab puts it.
+    dlg->activateWindow();
     QApplication::processEvents();
     return dlg;
 }
@@ -603,7 +611,8 @@ std::vector<Entry> Entries(QWidget& dlg)
         if (!n.hasRange)
             continue;
         Entry e{.grid = n.grid, .col = n.col, .row = n.row, .min = n.min, .max = n.max};
-        Places(n.format, &e.limit, &e.decimals);
+        // What the cell's edit lets a user type.
+        Places(n.grid->EntryFormat(n.col, n.row), &e.limit, &e.decimals);
         e.negative = !n.format.startsWith(u'+');
         out.push_back(e);
     }
@@ -636,10 +645,34 @@ std::optional<QString> Outside(const Entry& e, bool low)
     const double v = low ? e.min - step : e.max + step;
     if (v < 0 && !e.negative)
         return std::nullopt;
-    const QString t = QString::fromStdString(text::FormatFixed(v, e.decimals));
+    QString t = QString::fromStdString(text::FormatFixed(v, e.decimals));
+    // Past the top of a full width, the whole number beyond it is still typed ("1000").
+    if (e.limit > 0 && t.size() > e.limit && !low)
+        t = QString::fromStdString(text::FormatFixed(std::ceil(v), 0));
     if (e.limit > 0 && t.size() > e.limit)
         return std::nullopt;
     return t;
+}
+
+// The text of either end of the range.
+QString Inside(const Entry& e, bool low)
+{
+    return QString::fromStdString(text::FormatFixed(low ? e.min : e.max, e.decimals));
+}
+
+// The cell's edit, over the cell and with the keyboard, as after a click into it; null for a grid
+// on a tab not shown.
+CGridEdit* EditOn(const Entry& e)
+{
+    if (!e.grid->isVisible())
+        return nullptr;
+    e.grid->SetFocusCell(e.col, e.row);
+    QApplication::processEvents();
+    CGridEdit* edit = testsupport::GridEdit(e.grid);
+    EXPECT_TRUE(edit->isVisible() && edit->hasFocus() && edit->text() == e.grid->CellText(e.col, e.row))
+        << "cell " << e.col << "," << e.row << " edit '" << edit->text().toStdString() << "'";
+    edit->selectAll();
+    return edit;
 }
 
 QString ShownText(const Entry& e)
@@ -661,18 +694,19 @@ void Enter(const Entry& e, const QString& t, bool pasted)
         }
         return;
     }
-    if (!pasted) {
+    CGridEdit* edit = EditOn(e);
+    if (!edit) {
         e.grid->SetCellText(e.col, e.row, t);
         return;
     }
-    e.grid->SetFocusCell(e.col, e.row);
-    QApplication::processEvents();
-    CGridEdit* edit = testsupport::GridEdit(e.grid);
-    edit->selectAll();
-    QGuiApplication::clipboard()->setText(t);
-    edit->PasteChecked();
-    // Leaving the cell stores what the edit took.
-    e.grid->SetCurCell(e.col == e.grid->GetFixedCols() ? e.col + 1 : e.grid->GetFixedCols(), e.row);
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(t);
+        edit->PasteChecked();
+    } else {
+        QTest::keyClicks(edit, t);
+    }
+    // Tab leaves the cell: it stores what the edit took.
+    QTest::keyClick(edit, Qt::Key_Tab);
     QApplication::processEvents();
 }
 
@@ -685,6 +719,99 @@ bool CheckedWhenStored(const Entry& e, const QString& value)
 }
 
 } // namespace
+
+namespace {
+
+// The letters that are mnemonics of the dialog's buttons, labels, boxes and tabs.
+QString Mnemonics(QWidget& dlg)
+{
+    QString letters;
+    const auto add = [&](const QString& text) {
+        const QKeySequence k = QKeySequence::mnemonic(text);
+        if (!k.isEmpty())
+            letters += QKeySequence(k[0].key()).toString().toLower();
+    };
+    for (const QAbstractButton* b : dlg.findChildren<QAbstractButton*>())
+        add(b->text());
+    for (const QLabel* l : dlg.findChildren<QLabel*>())
+        add(l->text());
+    for (const QGroupBox* g : dlg.findChildren<QGroupBox*>())
+        add(g->title());
+    for (const QTabWidget* t : dlg.findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            add(t->tabText(i));
+    return letters;
+}
+
+// Keys held with Alt, Ctrl or Meta that are no shortcut of the dialog: a letter no mnemonic
+// names, a digit, a point and a minus (which a number field would take unmodified).
+std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> UnboundKeys(QWidget& dlg)
+{
+    const QString taken = Mnemonics(dlg);
+    Qt::Key letter = Qt::Key_J;
+    for (const char c : std::string("jqzxkvwyg"))
+        if (!taken.contains(QLatin1Char(c))) {
+            letter = Qt::Key(Qt::Key_A + (c - 'a'));
+            break;
+        }
+    return {{letter, Qt::AltModifier},      {letter, Qt::AltModifier | Qt::ShiftModifier},
+            {Qt::Key_5, Qt::AltModifier},   {Qt::Key_Period, Qt::AltModifier},
+            {Qt::Key_Minus, Qt::AltModifier}, {letter, Qt::MetaModifier},
+            {Qt::Key_5, Qt::MetaModifier},  {Qt::Key_J, Qt::ControlModifier}};
+}
+
+QString KeyName(Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    return QKeySequence(QKeyCombination(mods, key)).toString();
+}
+
+} // namespace
+
+// A key held with Alt, Ctrl or Meta that no shortcut of the dialog takes leaves every number field
+// and cell as it was, with a beep and the refusal in the status line.
+TEST(GridCellsMatrix, AKeyNoShortcutTakesChangesNoValue)
+{
+    int tried = 0;
+    for (const DialogCase& d : EveryDialog()) {
+        testsupport::RecordGuard records;
+        Project();
+        msg::Recorder messages;
+        auto dlg = Open(d);
+        const CTimerStatus* status = dlg->findChild<CTimerStatus*>();
+        const auto keys = UnboundKeys(*dlg);
+        for (const Entry& e : Entries(*dlg)) {
+            const QString before = ShownText(e);
+            for (const auto& [key, mods] : keys) {
+                const std::string what = Name(d.name, e) + " " + KeyName(key, mods).toStdString();
+                QWidget* target = e.field;
+                if (e.grid) {
+                    target = EditOn(e);
+                    if (!target)
+                        break;
+                } else {
+                    e.field->setFocus(Qt::OtherFocusReason);
+                    e.field->selectAll();
+                }
+                ++tried;
+                QTest::keyClick(target, key, mods);
+                const QString now = e.grid ? testsupport::GridEdit(e.grid)->text() : e.field->text();
+                EXPECT_EQ(now.toStdString(), before.toStdString()) << what;
+                if (status) {
+                    EXPECT_TRUE(status->Text().startsWith(QStringLiteral("入力できないキーです。"))) << what << ": "
+                                                                                             << status->Text().toStdString();
+                }
+            }
+            if (e.grid) {
+                // Tab leaves the cell: it stores what its edit holds.
+                QTest::keyClick(testsupport::GridEdit(e.grid), Qt::Key_Tab);
+                QApplication::processEvents();
+                EXPECT_EQ(e.grid->CellText(e.col, e.row).toStdString(), before.toStdString()) << Name(d.name, e);
+            }
+        }
+        EXPECT_EQ(messages.Count(), 0U) << d.name;
+    }
+    EXPECT_GT(tried, 500);
+}
 
 // Every grid with a row count or a selector shows exactly the rows its dialog stores, after each
 // insert, delete, count change, tab and selector switch.
@@ -822,9 +949,10 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
                         EXPECT_TRUE(focus == control || (focus && control->isAncestorOf(focus))) << what;
                     }
                     EXPECT_TRUE(control->isVisibleTo(dlg.get())) << what;
-                    // A check of an order may name the row beside the value's.
+                    // A check of an order may name the row beside the value's, or the point beside
+                    // it where points stand in columns (an embankment's corners).
                     if (e.grid) {
-                        EXPECT_EQ(e.grid->CurCol(), e.col) << what;
+                        EXPECT_LE(std::abs(e.grid->CurCol() - e.col), 1) << what;
                     }
                     if (!CheckedWhenStored(e, *t))
                         continue;
@@ -837,6 +965,62 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
     }
     EXPECT_GT(refusedAtOk, 50);
     EXPECT_GT(namedRange, 5);
+}
+
+// Both ends of the range a number cell or field shows can be typed and pasted, and OK does not
+// refuse them for their range: the range said is the range taken.
+TEST(GridCellsMatrix, BothEndsOfEveryShownRangeAreTaken)
+{
+    int taken = 0;
+    for (const DialogCase& d : EveryDialog()) {
+        std::size_t count = 0;
+        {
+            testsupport::RecordGuard records;
+            Project();
+            msg::Recorder messages;
+            auto dlg = Open(d);
+            count = Entries(*dlg).size();
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            for (const bool low : {true, false})
+                for (const bool pasted : {false, true}) {
+                    testsupport::RecordGuard records;
+                    Project();
+                    msg::Recorder messages;
+                    auto dlg = Open(d);
+                    const Entry e = Entries(*dlg)[i];
+                    const QString t = Inside(e, low);
+                    if (t.startsWith(u'-') && !e.negative)
+                        continue;
+                    const std::string what = Name(d.name, e) + (pasted ? " pasted " : " typed ") + t.toStdString();
+                    Enter(e, t, pasted);
+                    EXPECT_EQ(text::ParseDouble(ShownText(e).trimmed().toStdString()), text::ParseDouble(t.toStdString()))
+                        << what << " shows " << ShownText(e).toStdString();
+                    const std::string range = (e.grid ? e.grid->CellHelpText(e.col, e.row)
+                                                      : e.field->GetHelpText().value_or(QString()))
+                                                  .trimmed()
+                                                  .toStdString();
+                    ++taken;
+                    // A check that opens a sub-dialog for the value it names: that dialog is closed.
+                    QTimer closer;
+                    QObject::connect(&closer, &QTimer::timeout, [&] {
+                        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal != dlg.get())
+                            modal->reject();
+                    });
+                    closer.start(10);
+                    if (!dlg->SaveInput() && messages.Count()) {
+                        // Refused for its range, the value's own cell or field is brought forward (a
+                        // refusal of another value with the same range names that one).
+                        const std::string message = messages.Last().text;
+                        const QWidget* focus = dlg->focusWidget();
+                        const bool own = e.grid ? (focus == e.grid || (focus && e.grid->isAncestorOf(focus)))
+                                && e.grid->CurCol() == e.col && e.grid->CurRow() == e.row
+                                                : focus == e.field;
+                        EXPECT_FALSE(own && (message == range || message.ends_with("\n" + range))) << what << ": " << message;
+                    }
+                }
+    }
+    EXPECT_GT(taken, 200);
 }
 
 // A count beyond the range its dialog shows, as an older or edited file may hold it, stops the

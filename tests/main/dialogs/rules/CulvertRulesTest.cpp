@@ -162,8 +162,8 @@ TEST(AxisChecks, SpansBlocksHaunchesAndPipes)
     } cases[] = {
         {"valid box", 1, [](auto&) {}, nullptr},
         {"no spans", 1, [](auto& a) { a.spanCount = 0; }, "スパン数を設定してください。"},
-        {"blocks unset", 1, [](auto& a) { a.blockCount[0] = 0; }, "ブロック数で未設定があります。"},
-        {"blocks beyond", 1, [](auto& a) { a.blockCount[0] = 6; }, "ブロック数を 1～5 の範囲で設定してください。"},
+        {"blocks unset", 1, [](auto& a) { a.blockCount[0] = 0; }, "ブロック数で未設定があります。ブロック数を 1～5 の範囲で設定してください。"},
+        {"blocks beyond", 1, [](auto& a) { a.blockCount[0] = 6; }, "1 スパン目のブロック数 6 は範囲外です。ブロック数を 1～5 の範囲で設定してください。"},
         {"comma", 1, [](auto& a) { std::strcpy(a.spanName[0], "a,b"); }, "カンマ\",\"は文字列として使用不可となります。"},
         {"haunch fills width", 1, [](auto& a) { a.topHaunchWidth = 1.0; a.topHaunchHeight = 0.2; }, "頂版部のハンチ幅が内空幅に収まりません。"},
         {"haunch fits", 1, [](auto& a) { a.topHaunchWidth = 0.999; a.topHaunchHeight = 0.2; }, nullptr},

@@ -55,6 +55,7 @@ struct TypingCase {
     double min;
     const char* keys;
     const char* expected;
+    double max = 1;
 };
 
 class EnterNumTyping : public ::testing::TestWithParam<TypingCase> {};
@@ -63,7 +64,7 @@ TEST_P(EnterNumTyping, KeepsOnlyWhatFitsTheFormat)
 {
     const TypingCase& c = GetParam();
     NumDialog d;
-    d.num->SetUpDouble(0, c.format, c.min, 1e6, QString());
+    d.num->SetUpDouble(0, c.format, c.min, c.max, QString());
     ASSERT_TRUE(d.Show());
     ASSERT_TRUE(d.num->hasSelectedText()); // focus selects the whole text: typing replaces it
     tktest::Type(QString::fromLatin1(c.keys));
@@ -76,13 +77,17 @@ INSTANTIATE_TEST_SUITE_P(Formats, EnterNumTyping, ::testing::Values(
     TypingCase{"%5.2lf", 0, "123", "12"},         // a third integer digit does not fit
     TypingCase{"%5.2lf", 0, "1.234", "1.23"},     // nor a third decimal
     TypingCase{"%5.2lf", 0, "-5", "5"},           // no sign without a negative minimum
-    TypingCase{"%5.2lf", -100, "-12.345", "-12.34"}, // the sign does not count toward the width
-    TypingCase{"%5.2lf", -100, "-123", "-12"},
+    TypingCase{"%5.2lf", -10, "-12.345", "-12.34"}, // the sign does not count toward the width
+    TypingCase{"%5.2lf", -10, "-123", "-12"},
+    // Both ends of the range can be typed, whatever the width of the shown format.
+    TypingCase{"%6.3lf", 0, "999.999", "999.999", 999.999},
+    TypingCase{"%6.3lf", 0, "1000.5", "100.5", 999.999},
+    TypingCase{"%5.2lf", -100, "-100", "-100"},
     TypingCase{"%5.2lf", 0, "1.2.3", "1.23"},     // a second point is refused
     TypingCase{"%5.2lf", 0, "a+1 x", "1"},        // letters, plus and blanks are swallowed
     TypingCase{"%2.0lf", 0, "1.5", "15"},         // no point without decimals
     TypingCase{"%6.3lf", 0, "123.4567", "12.456"},
-    TypingCase{"%lf", 0, "1234567.123456789012", "1234567.1234567890"})); // short format: 99 wide, 10 decimals
+    TypingCase{"%lf", 0, "1234567.123456789012", "1234567.1234567890", 1e6})); // short format: 99 wide, 10 decimals
 
 TEST(EnterNum, IntegerWidthsAndSecondPointOverSelection)
 {

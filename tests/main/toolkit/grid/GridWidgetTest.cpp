@@ -301,8 +301,8 @@ TEST_F(GridDialog, TypingIntoCellsFollowsTheFormat)
         GridEdit(grid)->PasteChecked();
         EXPECT_EQ(GridEdit(grid)->text().toStdString(), p.edit) << p.clip;
         ASSERT_EQ(refused.count(), before + (p.reason ? 1 : 0)) << p.clip;
-        if (p.reason)
-            EXPECT_STREQ(refused.last().at(0).value<const char*>(), p.reason) << p.clip;
+        if (p.reason)   // naming the value refused
+            EXPECT_TRUE(std::string(refused.last().at(0).value<const char*>()).ends_with(p.reason)) << p.clip;
         else   // undo takes the paste back
             EXPECT_TRUE(GridEdit(grid)->isUndoAvailable()) << p.clip;
     }
