@@ -57,7 +57,8 @@ bool ProcessRuns(long pid);
 // what it is still working on; also when p cannot be opened to tell. Unlike a process number, the
 // lock goes with the process that held it. Where the file system takes no locks (ENOLCK: a network
 // folder without a lock service), the process number `pid` that p names decides: held while that
-// process runs and started before p was last changed (never, without a number).
+// process runs and has p open (never, without a number); for another user's process, whose open
+// files are hidden, while it runs and started before p was last changed.
 bool LockHeld(const fs::path& p, long pid = 0);
 
 // Locks the open file or folder fd at p (flock operation). True when locked, and also where the

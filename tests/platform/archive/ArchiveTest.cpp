@@ -376,8 +376,9 @@ std::set<fs::path> NoteNames()
     return notes;
 }
 
-// The backup that a killed save left under its process number, as a reboot or another user's
-// process would show it: the same number now running (init's, or one of a process started since).
+// The backup (or part of one, ".tmp") that a killed save left under its process number, as a
+// reboot or another user's process would show it: the same number now running (init's, or one of
+// a process started since).
 fs::path ReuseProcessNumber(const fs::path& backup, pid_t now = 1)
 {
     const std::string name = backup.filename().string();
@@ -385,18 +386,36 @@ fs::path ReuseProcessNumber(const fs::path& backup, pid_t now = 1)
     const std::size_t pid = name.rfind('.', n - 1);
     const fs::path reused = backup.parent_path() / (name.substr(0, pid + 1) + std::to_string(now) + name.substr(n));
     fs::rename(backup, reused);
-    // Its note by the file's identity follows it.
+    // Its note by the file's identity follows it; a note names the backup, whole or in part.
+    const auto whole = [](fs::path p) { return p.replace_extension(".bak"); };
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(NotesFolder(), ec))
-        if (fs::read_symlink(e.path(), ec) == backup) {
+        if (fs::read_symlink(e.path(), ec) == whole(backup)) {
             const std::string note = e.path().filename().string();
             const std::size_t at = note.rfind('.', note.rfind('.') - 1);
             fs::remove(e.path());
-            fs::create_symlink(reused, e.path().parent_path() / (note.substr(0, at + 1) + std::to_string(now) +
-                                                                 note.substr(note.rfind('.'))));
+            fs::create_symlink(whole(reused), e.path().parent_path() / (note.substr(0, at + 1) + std::to_string(now) +
+                                                                        note.substr(note.rfind('.'))));
         }
     return reused;
 }
+
+// A process that runs, holding nothing, until it is killed.
+struct Running {
+    pid_t pid = ::fork();
+    Running()
+    {
+        if (pid == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~Running()
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
 
 // Killed at any moment of a save in place (the file has a second hard link, in another folder), a
 // save never leaves the file damaged without a whole backup that opening it by either name finds,
@@ -588,9 +607,18 @@ TEST(Archive, ASaveInPlaceThatCannotNoteItsBackupWritesNothing)
 }
 
 // A save in place killed while it wrote its backup under one name leaves a part of a backup beside
-// that name; the next save under the file's other name, in another folder, removes it.
-TEST(Archive, TheNextSaveByAnyNameRemovesAKilledSavesPartOfABackup)
+// that name; the next save under the file's other name, in another folder, removes it. So also
+// without locks, when the killed save's number was taken again at once, by a process that started
+// before the part was last written.
+class KilledSavesPart : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KilledSavesPart, GoesWithTheNextSaveByAnyName)
 {
+    const testsupport::PermissionsHold permissions;
+    ASSERT_TRUE(permissions);
+    std::optional<testsupport::NoLocks> noLocks;
+    if (!GetParam())
+        noLocks.emplace();
     TempFolder tmp;
     const fs::path file = tmp.File("p.kdd");
     fs::create_directory(tmp.File("other"));
@@ -614,12 +642,21 @@ TEST(Archive, TheNextSaveByAnyNameRemovesAKilledSavesPartOfABackup)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
     ASSERT_EQ(testsupport::ListFiles(tmp.File("other")).size(), 2u) << "the part of a backup";
+    const Running reused;
+    for (const std::string& name : testsupport::ListFiles(tmp.File("other")))
+        if (name.ends_with(".tmp")) {
+            const fs::path part = ReuseProcessNumber(tmp.File("other") / name, reused.pid);
+            ASSERT_TRUE(testsupport::WriteFile(part, as.substr(0, 1000))); // changed after the number ran again
+        }
     ASSERT_TRUE(a.SaveAtomically(file));
     EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), (std::vector<std::string>{"Copy.kdd"}));
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), (std::vector<std::string>{"p.kdd"}));
     for (const fs::path& note : NoteNames()) // a stale one of a file of the same inode may go too
         EXPECT_TRUE(notesBefore.count(note)) << note << " is left";
 }
+
+INSTANTIATE_TEST_SUITE_P(Archive, KilledSavesPart, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "WithLocks" : "WithoutLocks"); });
 
 // The backups a damaged file may be read from: those of ended saves on this machine and all of other
 // machines, newest first; a finished save removes none of them. A save has ended when nobody holds
