@@ -231,8 +231,9 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
             return false;
     }
     int error = 0;
-    if (!w.SaveAtomically(path, &error)) {
-        Warn("ファイルを保存できません。\n" + path.string() + "\n" + archive::SaveFailureText(path, error));
+    std::filesystem::path place;
+    if (!w.SaveAtomically(path, &error, &place)) {
+        Warn("ファイルを保存できません。\n" + path.string() + "\n" + archive::SaveFailureText(path, error, place));
         return false;
     }
     const std::string written(w.Data().begin(), w.Data().end());

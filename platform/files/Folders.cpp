@@ -537,7 +537,7 @@ std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to, std::stri
         if (const int error = CopyWhole(it->path(), target, unfinished); error == 0)
             ++count;
         else if (failures)
-            *failures += target.string() + ": " + WriteErrorText(error) + "\n";
+            *failures += target.string() + ": " + WriteErrorTextAt(error, target) + "\n";
     }
     return count;
 }

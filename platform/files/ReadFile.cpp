@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace files {
@@ -120,6 +121,39 @@ std::string WriteErrorText(int error)
     case EFBIG: return "ファイルが大きすぎます。";
     default: return "システムエラー " + std::to_string(error) + " (" + std::strerror(error) + ")";
     }
+}
+
+namespace {
+
+// The folder a file system is mounted on, found from place (or the nearest folder of it that is
+// there) up to where the device changes.
+std::filesystem::path MountPoint(std::filesystem::path place)
+{
+    struct stat st {};
+    while (::stat(place.c_str(), &st) != 0 && place.has_relative_path())
+        place = place.parent_path();
+    std::filesystem::path mount = place;
+    for (std::filesystem::path up = place.parent_path(); up != mount; mount = up, up = up.parent_path()) {
+        struct stat above {};
+        if (::stat(up.c_str(), &above) != 0 || above.st_dev != st.st_dev)
+            break;
+    }
+    return mount;
+}
+
+} // namespace
+
+std::string WriteErrorTextAt(int error, const std::filesystem::path& place)
+{
+    if ((error != ENOSPC && error != EDQUOT) || place.empty())
+        return WriteErrorText(error);
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(place, ec);
+    const std::filesystem::path mount = MountPoint(ec ? place : absolute);
+    struct statvfs vfs {};
+    const bool noFiles = error == ENOSPC && ::statvfs(mount.c_str(), &vfs) == 0 && vfs.f_files > 0 && vfs.f_favail == 0;
+    return (noFiles ? std::string("ディスクにこれ以上ファイルを作れません（ファイル数の上限です）。") : WriteErrorText(error)) +
+           "（" + mount.string() + " のファイルシステム）";
 }
 
 } // namespace files

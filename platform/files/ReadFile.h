@@ -38,4 +38,8 @@ std::string WrittenAtText(const std::filesystem::path& path);
 // ("書き込みの権限がありません。" …); empty for 0.
 std::string WriteErrorText(int error);
 
+// The same for a write at place: a full disk says which file system is full, and whether it has
+// no room or no more files ("ディスクの空き容量が足りません。（/home のファイルシステム）").
+std::string WriteErrorTextAt(int error, const std::filesystem::path& place);
+
 } // namespace files

@@ -1,6 +1,7 @@
 #include "platform/archive/Archive.h"
 
 #include "platform/files/Folders.h"
+#include "tests/support/FailingCall.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NoLocks.h"
 #include "tests/support/PermissionsHold.h"
@@ -604,6 +605,70 @@ TEST(Archive, ASaveInPlaceThatCannotNoteItsBackupWritesNothing)
     fs::remove_all(NotesFolder());
     EXPECT_TRUE(b.SaveAtomically(link)) << "a notes folder is made where none is";
     EXPECT_EQ(testsupport::ReadFileBytes(file), b.Data());
+}
+
+// A save that fails names what failed: the file (its disk full, for the message that names it
+// already), its folder (no inode for a temporary or backup beside it, a rename refused), the
+// target of the link it was saved through, or the folder that notes backups, with its file system
+// (no inode there while the project's disk has room). The file stays as it was, nothing is left.
+TEST(Archive, AFailedSaveNamesWhatFailed)
+{
+    using Call = testsupport::FailingCall::Call;
+    TempFolder tmp;
+    const fs::path real = tmp.File("real"), file = real / "p.kdd", link = tmp.File("ln.kdd");
+    fs::create_directories(real);
+    fs::create_symlink(file, link);
+    const std::string beside = (real / ".p.kdd.").string(), full = "ディスクの空き容量が足りません。（";
+    const struct Case {
+        const char* name;
+        bool linked; // a second hard link: saved in place
+        bool throughLink;
+        Call call;
+        std::string prefix, suffix;
+        int error;
+        std::string begins; // the text
+    } cases[] = {
+        {"no inode for the note", true, false, Call::Symlink, NotesFolder().string(), "", ENOSPC,
+         "フォルダ " + NotesFolder().string() + ": " + full},
+        {"no inode for the backup", true, false, Call::Open, beside, ".tmp", ENOSPC, "フォルダ " + real.string() + ": " + full},
+        {"the backup's disk full", true, false, Call::Write, beside, ".tmp", ENOSPC, "フォルダ " + real.string() + ": " + full},
+        {"the file's disk full, in place", true, false, Call::Write, file.string(), "", ENOSPC, full},
+        {"no inode for the new file", false, false, Call::Open, beside, ".tmp", ENOSPC, "フォルダ " + real.string() + ": " + full},
+        {"the new file's disk full", false, false, Call::Write, beside, ".tmp", ENOSPC, full},
+        {"the link's target's disk full", false, true, Call::Write, beside, ".tmp", ENOSPC, "ファイル " + file.string() + ": " + full},
+        {"the rename refused", false, false, Call::Rename, beside, ".tmp", EROFS,
+         "フォルダ " + real.string() + ": 読み取り専用のファイルシステムです。"},
+    };
+    const testsupport::PermissionsHold permissions;
+    ASSERT_TRUE(permissions);
+    archive::Writer a, b;
+    a.String("old");
+    b.String("new content");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(tmp.File("other.kdd"));
+        ASSERT_TRUE(a.SaveAtomically(file));
+        if (c.linked)
+            fs::create_hard_link(file, tmp.File("other.kdd"));
+        const fs::path saved = c.throughLink ? link : file;
+        int error = 0;
+        fs::path place;
+        std::string text;
+        {
+            const testsupport::FailingCall failing(c.call, c.prefix, c.suffix, c.error, 1); // the old content goes back
+
+            EXPECT_FALSE(b.SaveAtomically(saved, &error, &place));
+            EXPECT_GE(failing.Failed(), 1);
+            text = archive::SaveFailureText(saved, error, place);
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(text.rfind(c.begins, 0), 0u) << text;
+        if (c.error == ENOSPC) {
+            EXPECT_NE(text.find(" のファイルシステム）"), std::string::npos) << text;
+        }
+        EXPECT_EQ(testsupport::ReadFileBytes(file), a.Data());
+        EXPECT_EQ(testsupport::ListFiles(real), std::vector<std::string>{"p.kdd"});
+    }
 }
 
 // A save in place killed while it wrote its backup under one name leaves a part of a backup beside
