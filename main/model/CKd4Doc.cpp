@@ -70,7 +70,7 @@ bool ChangedOnDisk(const std::filesystem::path& path, const CKd4Doc::DiskState& 
     if (st.st_dev == before.device && st.st_ino == before.inode && st.st_size == before.size &&
         modified == before.modified)
         return false;
-    const files::FileContents file = files::ReadRegularFile(path);
+    const files::FileContents file = archive::ReadSavedFile(path);
     return !file || static_cast<long long>(file.data.size()) != before.size ||
            std::hash<std::string_view>{}(file.data) != before.digest;
 }
@@ -166,7 +166,7 @@ bool CKd4Doc::OnNewDocument()
 
 bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
 {
-    const files::FileContents file = files::ReadRegularFile(path);
+    const files::FileContents file = archive::ReadSavedFile(path);
     if (!file) {
         Warn("ファイルを開けません。\n" + path.string() + "\n" + files::ReadErrorText(file.error));
         return false;

@@ -120,7 +120,7 @@ bool WriteFile(const CurveData (&table)[kMaxCurves], int count, const std::strin
 
 bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
 {
-    const files::FileContents current = files::ReadRegularFile(path);
+    const files::FileContents current = archive::ReadSavedFile(path); // after a save under way
     const std::vector<std::filesystem::path> backups = archive::SaveBackups(path);
     for (const std::filesystem::path& backup : backups) {
         if (Offered().count(backup.string()))

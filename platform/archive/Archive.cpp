@@ -272,6 +272,54 @@ std::vector<fs::path> NotedBackups(const fs::path& target, const struct stat& st
     return found;
 }
 
+// True while a save in place of the file `st` runs on this machine, under any of its names: the
+// note of its backup is there and the save holds the backup, whole or in part.
+bool SaveInPlaceRuns(const struct stat& st)
+{
+    const fs::path notes = BackupNotes();
+    if (notes.empty())
+        return false;
+    const std::string prefix = Identity(st) + "." + HostTag() + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(notes, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        std::error_code linkEc;
+        const std::string backup = fs::read_symlink(it->path(), linkEc).string();
+        if (linkEc || !backup.ends_with(".bak"))
+            continue;
+        for (const std::string& held : {backup, backup.substr(0, backup.size() - 4) + ".tmp"}) {
+            struct stat b {};
+            if (::lstat(held.c_str(), &b) == 0 && S_ISREG(b.st_mode) && files::LockHeld(held, pid))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Waits while a save in place of the open file fd runs. True when fd holds the file's lock from
+// now on (shared for a reader, exclusive for a save), which keeps such saves out until fd is
+// closed; false where the file system takes no locks: there the notes of saves tell, and a save
+// that begins after this has to be told by the caller. st: the file as it is after the wait.
+bool WaitForSavesInPlace(int fd, int operation, const fs::path& p, struct stat& st)
+{
+    bool noLocks = false;
+    const bool locked = files::TakeLock(fd, operation, p, &noLocks) && !noLocks;
+    while (!locked && ::fstat(fd, &st) == 0 && SaveInPlaceRuns(st))
+        ::usleep(10000);
+    ::fstat(fd, &st);
+    return locked;
+}
+
+bool SameState(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 void RemoveSideFiles(const std::vector<fs::path>& files)
 {
     for (const fs::path& f : files)
@@ -325,6 +373,8 @@ bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, 
     std::vector<std::uint8_t> old;
     fs::path part, backup;
     int bfd = -1, err = 0;
+    // Another save in place of the file, and anyone opening it, wait until this one has ended.
+    WaitForSavesInPlace(fd, LOCK_EX, target, st);
     bool ok = (::fstat(fd, &st) == 0 || (err = errno, false)) && ReadAll(fd, old, err);
     if (!ok)
         f.At(target, err);
@@ -594,6 +644,21 @@ std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path
     for (const auto& d : dated)
         backups.push_back(d.second);
     return backups;
+}
+
+files::FileContents ReadSavedFile(const std::filesystem::path& path)
+{
+    for (;;) {
+        bool locked = false;
+        struct stat before {}, after {};
+        files::FileContents file = files::ReadRegularFile(path, [&](int fd) {
+            locked = WaitForSavesInPlace(fd, LOCK_SH, path, before);
+        });
+        // Without locks, a save in place that began while the file was read shows in its note, or,
+        // had it ended by now, in the file's times.
+        if (!file || locked || (!SaveInPlaceRuns(before) && ::stat(path.c_str(), &after) == 0 && SameState(before, after)))
+            return file;
+    }
 }
 
 std::optional<std::vector<std::uint8_t>> Reader::LoadFile(const std::filesystem::path& path)

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/ReadFile.h"
+
 namespace archive {
 
 class Writer {
@@ -68,6 +70,10 @@ private:
     std::size_t m_pos = 0;
     bool m_failed = false;
 };
+
+// The whole file at path, never as a save in place of it under way leaves it half written: while
+// such a save runs on this machine (under any of the file's names), this waits for it to end.
+files::FileContents ReadSavedFile(const std::filesystem::path& path);
 
 // Backups of path's old content that saves left when they were killed while they wrote the file in
 // place (on this machine: of processes that no longer run; on others sharing the folder: all),

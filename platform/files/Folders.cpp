@@ -483,9 +483,12 @@ bool LockHeld(const fs::path& p, long pid)
     return held;
 }
 
-bool TakeLock(int fd, int operation, const fs::path& p)
+bool TakeLock(int fd, int operation, const fs::path& p, bool* noLocks)
 {
-    return Lock(fd, operation, p) != Locking::Held;
+    const Locking locking = Lock(fd, operation, p);
+    if (noLocks)
+        *noLocks = locking == Locking::NoLocks;
+    return locking != Locking::Held;
 }
 
 void SetNoLocksHandler(std::function<void(const fs::path& folder)> handler)

@@ -64,7 +64,8 @@ bool LockHeld(const fs::path& p, long pid = 0);
 // Locks the open file or folder fd at p (flock operation). True when locked, and also where the
 // file system takes no locks: there nobody holds one, and LockHeld falls back on process numbers.
 // False when another holds it (LOCK_NB) or on another failure, with errno set.
-bool TakeLock(int fd, int operation, const fs::path& p);
+// *noLocks tells which (when given).
+bool TakeLock(int fd, int operation, const fs::path& p, bool* noLocks = nullptr);
 
 // Called once a run, with the folder, the first time a lock cannot be taken because the file
 // system takes none, so that the program can say that it judges by process numbers there. Setting

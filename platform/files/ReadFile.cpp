@@ -55,6 +55,11 @@ FileContents Failure(ReadError error) { return {{}, error}; }
 
 FileContents ReadRegularFile(const std::filesystem::path& path)
 {
+    return ReadRegularFile(path, {});
+}
+
+FileContents ReadRegularFile(const std::filesystem::path& path, const std::function<void(int fd)>& beforeRead)
+{
     if (path.empty()) return Failure(ReadError::Missing);
     // O_NONBLOCK: opening a pipe must not wait for a writer; the check below then refuses it.
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -63,6 +68,7 @@ FileContents ReadRegularFile(const std::filesystem::path& path)
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0) return Failure(ReadError::Failed);
     if (!S_ISREG(st.st_mode)) return Failure(ReadError::NotRegular);
+    if (beforeRead) beforeRead(fd.get());
 
     FileContents result;
     if (st.st_size > 0) result.data.reserve(static_cast<std::size_t>(st.st_size));

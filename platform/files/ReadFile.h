@@ -4,6 +4,7 @@
 // device, a pipe or a socket is refused before anything is read from it, so no reader blocks on a
 // pipe or takes a folder's read error for an exception.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace files {
@@ -26,6 +27,10 @@ struct FileContents {
 
 // The whole file. `data` is empty unless ok().
 FileContents ReadRegularFile(const std::filesystem::path& path);
+
+// The same, calling beforeRead with the open file's descriptor once it is known to be a regular
+// file, before its first byte is read (to wait for a writer).
+FileContents ReadRegularFile(const std::filesystem::path& path, const std::function<void(int fd)>& beforeRead);
 
 // A short sentence for a message box ("フォルダです。" …); empty for ReadError::None.
 std::string ReadErrorText(ReadError error);
