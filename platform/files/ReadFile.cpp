@@ -125,6 +125,18 @@ std::string WriteErrorText(int error)
     case ENAMETOOLONG: return "ファイル名が長すぎます。";
     case EIO: return "ディスクの読み書きに失敗しました。";
     case EFBIG: return "ファイルが大きすぎます。";
+    case EEXIST: return "同じ名前のファイルがあります。";
+    case EBUSY:
+    case ETXTBSY: return "ファイルが使用中です。";
+    case EMFILE:
+    case ENFILE: return "開いているファイルが多すぎます。";
+    case ENOMEM: return "メモリが足りません。";
+    case EMLINK: return "リンクが多すぎます。";
+    case ESTALE: return "ネットワーク上のファイルが見つからなくなりました。";
+    case ENXIO:
+    case ENODEV: return "装置がありません。";
+    case EOPNOTSUPP: return "このファイルシステムではできない操作です。";
+    case ENOLCK: return "ファイルをロックできません。";
     default: return "システムエラー " + std::to_string(error) + " (" + std::strerror(error) + ")";
     }
 }

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -59,19 +60,42 @@ int open(const char* path, int flags, ...)
     return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }
 
+}
+
+namespace {
+
+// True (errno set) when the armed rule fails a write on fd.
+bool WriteFails(int fd)
+{
+    const Rule* rule = g_rule.load();
+    if (!rule || rule->call != FailingCall::Call::Write)
+        return false;
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t len = ::readlink(link, path, sizeof path - 1);
+    if (len <= 0)
+        return false;
+    path[len] = '\0';
+    return Fails(FailingCall::Call::Write, path);
+}
+
+} // namespace
+
+extern "C" {
+
 ssize_t write(int fd, const void* data, size_t n)
 {
-    if (g_rule.load() && g_rule.load()->call == FailingCall::Call::Write) {
-        char link[64], path[4096];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        const ssize_t len = ::readlink(link, path, sizeof path - 1);
-        if (len > 0) {
-            path[len] = '\0';
-            if (Fails(FailingCall::Call::Write, path))
-                return -1;
-        }
-    }
+    if (WriteFails(fd))
+        return -1;
     return ::syscall(SYS_write, fd, data, n);
+}
+
+// Streams of the C++ library write through this too.
+ssize_t writev(int fd, const struct iovec* parts, int count)
+{
+    if (WriteFails(fd))
+        return -1;
+    return ::syscall(SYS_writev, fd, parts, count);
 }
 
 int symlink(const char* target, const char* link)
