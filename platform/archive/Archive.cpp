@@ -229,45 +229,71 @@ std::int64_t BirthTime(const fs::path& p)
     return static_cast<std::int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
 }
 
-// Backups that saves in place of the file `st` left, found by its identity, whatever folder and
-// name they were saved under. Notes of backups that are gone are removed.
-std::vector<fs::path> NotedBackups(const fs::path& target, const struct stat& st)
+// A note of a backup: the save's process number, and the backup it names (empty when it cannot be
+// read) and the part of it the save writes first.
+struct Note {
+    fs::path note;
+    long pid = 0;
+    fs::path backup, part;
+};
+
+bool IsRegular(const fs::path& p)
 {
-    std::vector<fs::path> found;
+    struct stat st {};
+    return !p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The notes that saves in place of the file `st` on this machine made. Only this machine's: a
+// shared home folder holds other machines' notes, whose identities (device and inode there) may
+// equal that of an unrelated file here.
+std::vector<Note> NotesOf(const struct stat& st)
+{
+    std::vector<Note> found;
     const fs::path notes = BackupNotes();
     if (notes.empty())
         return found;
-    // Only this machine's: a shared home folder holds other machines' notes, whose identities
-    // (device and inode there) may equal that of an unrelated file here.
     const std::string prefix = Identity(st) + "." + HostTag() + ".";
     std::error_code ec;
     for (fs::directory_iterator it(notes, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        Note n{it->path(), std::strtol(name.c_str() + prefix.size(), nullptr, 10), {}, {}};
         std::error_code linkEc;
-        const fs::path backup = fs::read_symlink(it->path(), linkEc);
-        struct stat b {};
-        if (linkEc || ::lstat(backup.c_str(), &b) != 0 || !S_ISREG(b.st_mode)) {
+        n.backup = fs::read_symlink(it->path(), linkEc);
+        const std::string bak = n.backup.string();
+        if (linkEc)
+            n.backup.clear();
+        else if (bak.ends_with(".bak"))
+            n.part = bak.substr(0, bak.size() - 4) + ".tmp";
+        found.push_back(std::move(n));
+    }
+    return found;
+}
+
+// Backups that saves in place of the file `st` left, found by its identity, whatever folder and
+// name they were saved under. Notes of backups that are gone are removed.
+std::vector<fs::path> NotedBackups(const fs::path& target, const struct stat& st)
+{
+    std::vector<fs::path> found;
+    for (const Note& n : NotesOf(st)) {
+        if (!IsRegular(n.backup)) {
             // Not yet there: its save may still write it under the temporary name. A save killed
             // then had not touched the file yet: what it wrote is of no use, beside whichever name.
-            const std::string bak = backup.string();
-            const fs::path part = bak.ends_with(".bak") ? fs::path(bak.substr(0, bak.size() - 4) + ".tmp") : fs::path();
-            const bool written = !linkEc && !part.empty() && ::lstat(part.c_str(), &b) == 0 && S_ISREG(b.st_mode);
-            if (written && files::LockHeld(part, pid))
+            const bool written = IsRegular(n.part);
+            if (written && files::LockHeld(n.part, n.pid))
                 continue;
             if (written)
-                ::unlink(part.c_str());
-            ::unlink(it->path().c_str());
+                ::unlink(n.part.c_str());
+            ::unlink(n.note.c_str());
             continue;
         }
         // A file made after the backup only took the number of one that was deleted.
-        const std::int64_t born = BirthTime(target), backupBorn = BirthTime(backup);
+        const std::int64_t born = BirthTime(target), backupBorn = BirthTime(n.backup);
         if (born != 0 && backupBorn != 0 && born > backupBorn)
             continue;
-        if (!files::LockHeld(backup, pid))
-            found.push_back(backup);
+        if (!files::LockHeld(n.backup, n.pid))
+            found.push_back(n.backup);
     }
     return found;
 }
@@ -276,26 +302,10 @@ std::vector<fs::path> NotedBackups(const fs::path& target, const struct stat& st
 // note of its backup is there and the save holds the backup, whole or in part.
 bool SaveInPlaceRuns(const struct stat& st)
 {
-    const fs::path notes = BackupNotes();
-    if (notes.empty())
-        return false;
-    const std::string prefix = Identity(st) + "." + HostTag() + ".";
-    std::error_code ec;
-    for (fs::directory_iterator it(notes, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-        std::error_code linkEc;
-        const std::string backup = fs::read_symlink(it->path(), linkEc).string();
-        if (linkEc || !backup.ends_with(".bak"))
-            continue;
-        for (const std::string& held : {backup, backup.substr(0, backup.size() - 4) + ".tmp"}) {
-            struct stat b {};
-            if (::lstat(held.c_str(), &b) == 0 && S_ISREG(b.st_mode) && files::LockHeld(held, pid))
+    for (const Note& n : NotesOf(st))
+        for (const fs::path& held : {n.backup, n.part})
+            if (IsRegular(held) && files::LockHeld(held, n.pid))
                 return true;
-        }
-    }
     return false;
 }
 
