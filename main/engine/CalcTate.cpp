@@ -29,7 +29,7 @@ TateResultData& ResultOf(int combination, bool normal, bool camber)
 
 std::string NotWritten(const std::string& path, int error)
 {
-    return path + " に書き込めません。" + files::WriteErrorText(error);
+    return path + " に書き込めません。" + files::WriteErrorTextAt(error, path);
 }
 
 // One case; returns its status (0 also when the case is not run), with why in failure when a work

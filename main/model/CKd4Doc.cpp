@@ -77,7 +77,7 @@ bool ChangedOnDisk(const std::filesystem::path& path, const CKd4Doc::DiskState& 
     if (st.st_dev == before.device && st.st_ino == before.inode && st.st_size == before.size &&
         modified == before.modified)
         return false;
-    const files::FileContents file = files::ReadRegularFile(path);
+    const files::FileContents file = archive::ReadSavedFile(path);
     return !file || static_cast<long long>(file.data.size()) != before.size ||
            std::hash<std::string_view>{}(file.data) != before.digest;
 }
@@ -173,7 +173,7 @@ bool CKd4Doc::OnNewDocument()
 
 bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
 {
-    const files::FileContents file = files::ReadRegularFile(path);
+    const files::FileContents file = archive::ReadSavedFile(path);
     if (!file) {
         Warn("ファイルを開けません。\n" + path.string() + "\n" + files::ReadErrorText(file.error));
         return false;
@@ -242,8 +242,9 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
             return false;
     }
     int error = 0;
-    if (!w.SaveAtomically(path, &error)) {
-        Warn("ファイルを保存できません。\n" + path.string() + "\n" + archive::SaveFailureText(path, error));
+    std::filesystem::path place;
+    if (!w.SaveAtomically(path, &error, &place)) {
+        Warn("ファイルを保存できません。\n" + path.string() + "\n" + archive::SaveFailureText(path, error, place));
         return false;
     }
     const std::string written(w.Data().begin(), w.Data().end());

@@ -108,18 +108,19 @@ bool WriteFile(const CurveData (&table)[kMaxCurves], int count, const std::strin
     const std::string bytes = Format(table, count);
     w.Bytes(bytes.data(), bytes.size());
     int err = 0;
-    if (w.SaveAtomically(path, &err)) {
+    std::filesystem::path place;
+    if (w.SaveAtomically(path, &err, &place)) {
         ForgetOfferedBackups(path);
         return true;
     }
     if (error)
-        *error = archive::SaveFailureText(path, err);
+        *error = archive::SaveFailureText(path, err, place);
     return false;
 }
 
 bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
 {
-    const files::FileContents current = files::ReadRegularFile(path);
+    const files::FileContents current = archive::ReadSavedFile(path); // after a save under way
     const std::vector<std::filesystem::path> backups = archive::SaveBackups(path);
     for (const std::filesystem::path& backup : backups) {
         if (Offered().count(backup.string()))
@@ -153,9 +154,10 @@ bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
         archive::Writer w;
         w.Bytes(kept.data.data(), kept.data.size());
         int err = 0;
-        if (!w.SaveAtomically(path, &err)) {
+        std::filesystem::path place;
+        if (!w.SaveAtomically(path, &err, &place)) {
             msg::Show("線図データファイルをバックアップの内容に戻せません。\n" + path + "\n" +
-                          archive::SaveFailureText(path, err),
+                          archive::SaveFailureText(path, err, place),
                       {}, msg::Buttons::Ok, msg::Icon::Warning);
             break;
         }

@@ -229,47 +229,105 @@ std::int64_t BirthTime(const fs::path& p)
     return static_cast<std::int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
 }
 
-// Backups that saves in place of the file `st` left, found by its identity, whatever folder and
-// name they were saved under. Notes of backups that are gone are removed.
-std::vector<fs::path> NotedBackups(const fs::path& target, const struct stat& st)
+// A note of a backup: the save's process number, and the backup it names (empty when it cannot be
+// read) and the part of it the save writes first.
+struct Note {
+    fs::path note;
+    long pid = 0;
+    fs::path backup, part;
+};
+
+bool IsRegular(const fs::path& p)
 {
-    std::vector<fs::path> found;
+    struct stat st {};
+    return !p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The notes that saves in place of the file `st` on this machine made. Only this machine's: a
+// shared home folder holds other machines' notes, whose identities (device and inode there) may
+// equal that of an unrelated file here.
+std::vector<Note> NotesOf(const struct stat& st)
+{
+    std::vector<Note> found;
     const fs::path notes = BackupNotes();
     if (notes.empty())
         return found;
-    // Only this machine's: a shared home folder holds other machines' notes, whose identities
-    // (device and inode there) may equal that of an unrelated file here.
     const std::string prefix = Identity(st) + "." + HostTag() + ".";
     std::error_code ec;
     for (fs::directory_iterator it(notes, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        Note n{it->path(), std::strtol(name.c_str() + prefix.size(), nullptr, 10), {}, {}};
         std::error_code linkEc;
-        const fs::path backup = fs::read_symlink(it->path(), linkEc);
-        struct stat b {};
-        if (linkEc || ::lstat(backup.c_str(), &b) != 0 || !S_ISREG(b.st_mode)) {
+        n.backup = fs::read_symlink(it->path(), linkEc);
+        const std::string bak = n.backup.string();
+        if (linkEc)
+            n.backup.clear();
+        else if (bak.ends_with(".bak"))
+            n.part = bak.substr(0, bak.size() - 4) + ".tmp";
+        found.push_back(std::move(n));
+    }
+    return found;
+}
+
+// Backups that saves in place of the file `st` left, found by its identity, whatever folder and
+// name they were saved under. Notes of backups that are gone are removed.
+std::vector<fs::path> NotedBackups(const fs::path& target, const struct stat& st)
+{
+    std::vector<fs::path> found;
+    for (const Note& n : NotesOf(st)) {
+        if (!IsRegular(n.backup)) {
             // Not yet there: its save may still write it under the temporary name. A save killed
             // then had not touched the file yet: what it wrote is of no use, beside whichever name.
-            const std::string bak = backup.string();
-            const fs::path part = bak.ends_with(".bak") ? fs::path(bak.substr(0, bak.size() - 4) + ".tmp") : fs::path();
-            const bool written = !linkEc && !part.empty() && ::lstat(part.c_str(), &b) == 0 && S_ISREG(b.st_mode);
-            if (written && files::LockHeld(part, pid))
+            const bool written = IsRegular(n.part);
+            if (written && files::LockHeld(n.part, n.pid))
                 continue;
             if (written)
-                ::unlink(part.c_str());
-            ::unlink(it->path().c_str());
+                ::unlink(n.part.c_str());
+            ::unlink(n.note.c_str());
             continue;
         }
         // A file made after the backup only took the number of one that was deleted.
-        const std::int64_t born = BirthTime(target), backupBorn = BirthTime(backup);
+        const std::int64_t born = BirthTime(target), backupBorn = BirthTime(n.backup);
         if (born != 0 && backupBorn != 0 && born > backupBorn)
             continue;
-        if (!files::LockHeld(backup, pid))
-            found.push_back(backup);
+        if (!files::LockHeld(n.backup, n.pid))
+            found.push_back(n.backup);
     }
     return found;
+}
+
+// True while a save in place of the file `st` runs on this machine, under any of its names: the
+// note of its backup is there and the save holds the backup, whole or in part.
+bool SaveInPlaceRuns(const struct stat& st)
+{
+    for (const Note& n : NotesOf(st))
+        for (const fs::path& held : {n.backup, n.part})
+            if (IsRegular(held) && files::LockHeld(held, n.pid))
+                return true;
+    return false;
+}
+
+// Waits while a save in place of the open file fd runs. True when fd holds the file's lock from
+// now on (shared for a reader, exclusive for a save), which keeps such saves out until fd is
+// closed; false where the file system takes no locks: there the notes of saves tell, and a save
+// that begins after this has to be told by the caller. st: the file as it is after the wait.
+bool WaitForSavesInPlace(int fd, int operation, const fs::path& p, struct stat& st)
+{
+    bool noLocks = false;
+    const bool locked = files::TakeLock(fd, operation, p, &noLocks) && !noLocks;
+    while (!locked && ::fstat(fd, &st) == 0 && SaveInPlaceRuns(st))
+        ::usleep(10000);
+    ::fstat(fd, &st);
+    return locked;
+}
+
+bool SameState(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 void RemoveSideFiles(const std::vector<fs::path>& files)
@@ -296,39 +354,59 @@ bool FollowLinks(fs::path& target, int& err)
     return false;
 }
 
+// Why a save failed: the errno, and the file or folder that could not be written or read.
+struct Failure {
+    int error = 0;
+    fs::path place;
+
+    bool At(const fs::path& p, int e)
+    {
+        error = e;
+        place = p;
+        return false;
+    }
+};
+
 // Writes data over the file itself, which keeps its links, owner and group. The old content goes
 // to a backup beside it first, on disk before the file is touched, and noted by the file's
 // identity for its other names; the backup goes only once the new content is on disk, or the old
 // content is back. The backup is written under a temporary name and renamed once whole, and stays
 // locked while the save runs: a save killed on the way leaves a backup that nobody holds. Without
 // the note, opening the file by another name would not find the backup: then nothing is written.
-bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, int& err)
+bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, Failure& f)
 {
     const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        return false;
-    }
+    if (fd < 0)
+        return f.At(target, errno);
+    const fs::path folder = FolderOf(target);
     struct stat st {};
     std::vector<std::uint8_t> old;
     fs::path part, backup;
-    int bfd = -1;
-    bool ok = ::fstat(fd, &st) == 0 && ReadAll(fd, old, err) && (bfd = CreateBeside(target, ".tmp", 0600, part, err)) >= 0;
+    int bfd = -1, err = 0;
+    // Another save in place of the file, and anyone opening it, wait until this one has ended.
+    WaitForSavesInPlace(fd, LOCK_EX, target, st);
+    bool ok = (::fstat(fd, &st) == 0 || (err = errno, false)) && ReadAll(fd, old, err);
+    if (!ok)
+        f.At(target, err);
+    else if ((bfd = CreateBeside(target, ".tmp", 0600, part, err)) < 0)
+        ok = f.At(folder, err);
     fs::path note;
     if (bfd >= 0) {
         const std::string name = part.filename().string();
         backup = part.parent_path() / (name.substr(0, name.size() - 4) + ".bak");
         // The note comes first, so that no backup, nor a part of one, is ever there without it.
         note = NoteBackup(st, target, backup, err);
-        ok = !note.empty() && WriteAll(bfd, old.data(), old.size(), err);
-        if (ok && ::fsync(bfd) != 0) ok = false, err = errno;
-        if (ok && ::rename(part.c_str(), backup.c_str()) != 0) ok = false, err = errno;
+        if (note.empty())
+            ok = f.At(BackupNotes(), err);
+        else if (!WriteAll(bfd, old.data(), old.size(), err) || (::fsync(bfd) != 0 && (err = errno)) ||
+                 (::rename(part.c_str(), backup.c_str()) != 0 && (err = errno)))
+            ok = f.At(folder, err); // the backup beside the file
         if (!ok) {
             ::unlink(part.c_str());
             if (!note.empty()) ::unlink(note.c_str());
             ::close(bfd);
         } else {
-            SyncFolder(FolderOf(target)); // the backup's name is on disk before the file changes
+            SyncFolder(folder); // the backup's name is on disk before the file changes
         }
     }
     if (!ok) {
@@ -346,47 +424,45 @@ bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, 
     int ignored = 0;
     const bool keepBackup = !ok && !writeFromStart(old, ignored);
     if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (!ok)
+        f.At(target, err);
     if (!keepBackup) {
         ::unlink(backup.c_str());
         if (!note.empty()) ::unlink(note.c_str());
     }
     ::close(bfd); // a backup kept is offered from now on
-    SyncFolder(FolderOf(target));
+    SyncFolder(folder);
     return ok;
 }
 
-bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, int& err)
+bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, Failure& f)
 {
-    if (path.empty() || !path.has_filename()) {
-        err = EINVAL;
-        return false;
-    }
+    if (path.empty() || !path.has_filename())
+        return f.At(path, EINVAL);
     fs::path target = path;
-    if (!FollowLinks(target, err)) return false;
+    int err = 0;
+    if (!FollowLinks(target, err))
+        return f.At(target, err);
+    const fs::path folder = FolderOf(target);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) {
-        err = errno;
-        return false;
-    }
-    if (exists && !S_ISREG(old.st_mode)) {
-        err = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
+    if (!exists && errno != ENOENT)
+        return f.At(errno == EACCES ? folder : target, errno);
+    if (exists && !S_ISREG(old.st_mode))
+        return f.At(target, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
     // Renaming would replace a file the user made read-only; refuse as writing in place would.
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
-        err = errno;
-        return false;
-    }
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return f.At(target, errno);
     RemoveSideFiles(LeftSideFiles(target, ".tmp"));
     if (exists)
         NotedBackups(target, old); // removes what saves killed under the file's other names left unfinished
     // Another hard link would keep the old content after a rename.
-    if (exists && old.st_nlink > 1) return SaveInPlace(data, target, err);
+    if (exists && old.st_nlink > 1) return SaveInPlace(data, target, f);
 
     fs::path temp;
     const int fd = CreateBeside(target, ".tmp", 0666, temp, err);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return f.At(folder, err);
     if (exists) {
         struct stat made {};
         const bool sameOwner = ::fstat(fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
@@ -394,21 +470,26 @@ bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, int& 
             // The new file would change hands: write the file itself instead.
             ::close(fd);
             ::unlink(temp.c_str());
-            return SaveInPlace(data, target, err);
+            return SaveInPlace(data, target, f);
         }
     }
+    // The new content is the file's: a failure to write it is the file's (its disk full, its size
+    // limit); only the rename is the folder's.
     bool ok = WriteAll(fd, data.data(), data.size(), err);
     // A replaced file keeps its permissions (after fchown, which clears set-id bits); a new one
     // gets the usual 0666 less the umask.
     if (ok && exists && ::fchmod(fd, old.st_mode & 07777) != 0) ok = false, err = errno;
     if (ok && ::fsync(fd) != 0) ok = false, err = errno;
     if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false, err = errno;
+    if (!ok)
+        f.At(target, err);
+    else if (::rename(temp.c_str(), target.c_str()) != 0)
+        ok = f.At(folder, errno);
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
-    SyncFolder(FolderOf(target));
+    SyncFolder(folder);
     return true;
 }
 
@@ -454,11 +535,12 @@ void Writer::String(std::string_view s)
     Bytes(s.data(), n);
 }
 
-bool Writer::SaveAtomically(const std::filesystem::path& path, int* error) const
+bool Writer::SaveAtomically(const std::filesystem::path& path, int* error, std::filesystem::path* place) const
 {
-    int err = 0;
-    const bool ok = SaveData(m_data, path, err);
-    if (error) *error = ok ? 0 : err;
+    Failure f;
+    const bool ok = SaveData(m_data, path, f);
+    if (error) *error = ok ? 0 : f.error;
+    if (place) *place = ok ? fs::path() : f.place;
     return ok;
 }
 
@@ -574,6 +656,21 @@ std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path
     return backups;
 }
 
+files::FileContents ReadSavedFile(const std::filesystem::path& path)
+{
+    for (;;) {
+        bool locked = false;
+        struct stat before {}, after {};
+        files::FileContents file = files::ReadRegularFile(path, [&](int fd) {
+            locked = WaitForSavesInPlace(fd, LOCK_SH, path, before);
+        });
+        // Without locks, a save in place that began while the file was read shows in its note, or,
+        // had it ended by now, in the file's times.
+        if (!file || locked || (!SaveInPlaceRuns(before) && ::stat(path.c_str(), &after) == 0 && SameState(before, after)))
+            return file;
+    }
+}
+
 std::optional<std::vector<std::uint8_t>> Reader::LoadFile(const std::filesystem::path& path)
 {
     const files::FileContents file = files::ReadRegularFile(path);
@@ -593,24 +690,32 @@ std::filesystem::path SaveTarget(const std::filesystem::path& path)
     return FollowLinks(target, ignored) ? target.lexically_normal() : path;
 }
 
-std::string SaveFailureText(const std::filesystem::path& path, int error)
+std::string SaveFailureText(const std::filesystem::path& path, int error, const std::filesystem::path& place)
 {
     const fs::path target = SaveTarget(path);
-    const fs::path folder = FolderOf(target);
-    const bool fileWritable = ::access(target.c_str(), W_OK) == 0 || errno == ENOENT;
-    const bool folderProblem = (error == EACCES || error == EPERM || error == EROFS) && fileWritable &&
-                               ::access(folder.c_str(), W_OK) != 0;
-    if (folderProblem)
-        return "フォルダ " + folder.string() + ": " + SaveErrorText(error);
-    struct stat st {};
     const fs::path notes = BackupNotes();
-    if (::stat(target.c_str(), &st) == 0 && st.st_nlink > 1)
-        if (const int notesError = PrepareNotes(notes); notesError != 0)
-            return "フォルダ " + notes.string() + ": " +
-                   (notesError == ENOTDIR ? std::string("フォルダではありません。") : SaveErrorText(notesError)) +
-                   "\nほかの名前（ハードリンク）もあるファイルは、中断に備えたバックアップをこのフォルダに記録してから"
-                   "書き換えます。記録できないため、保存しません。";
-    return SaveErrorText(error);
+    std::string where;
+    const std::string why = files::WriteErrorTextAt(error, place.empty() ? target : place);
+    std::error_code ec;
+    if (place.empty()) {
+        // Told after the fact: a folder that cannot be written over a file that can is the folder's.
+        const fs::path folder = FolderOf(target);
+        const bool fileWritable = ::access(target.c_str(), W_OK) == 0 || errno == ENOENT;
+        if ((error == EACCES || error == EPERM || error == EROFS) && fileWritable && ::access(folder.c_str(), W_OK) != 0)
+            where = "フォルダ " + folder.string() + ": ";
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0 && st.st_nlink > 1)
+            if (const int notesError = PrepareNotes(notes); notesError != 0)
+                return SaveFailureText(path, notesError, notes);
+    } else if (!notes.empty() && place == notes) {
+        return "フォルダ " + notes.string() + ": " + (error == ENOTDIR ? std::string("フォルダではありません。") : why) +
+               "\nほかの名前（ハードリンク）もあるファイルは、中断に備えたバックアップをこのフォルダに記録してから"
+               "書き換えます。記録できないため、保存しません。";
+    } else if (place.lexically_normal() != path.lexically_normal()) {
+        // The caller names path: name what failed when it is something else (a folder, a link's target).
+        where = (fs::is_directory(place, ec) ? "フォルダ " : "ファイル ") + place.string() + ": ";
+    }
+    return where + why;
 }
 
 } // namespace archive

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/ReadFile.h"
+
 namespace archive {
 
 class Writer {
@@ -35,7 +37,10 @@ public:
     // - Temporary files that a killed save of the same file on this machine left are removed. Its
     //   backups stay: the file beside one may be damaged though it reads, and only the user, who
     //   is offered the backup, can tell (SaveBackups).
-    bool SaveAtomically(const std::filesystem::path& path, int* error = nullptr) const;
+    // `place` names the file or folder that failed: the file, its folder (a temporary or backup
+    // beside it), or the folder that notes backups.
+    bool SaveAtomically(const std::filesystem::path& path, int* error = nullptr,
+                        std::filesystem::path* place = nullptr) const;
 
 private:
     std::vector<std::uint8_t> m_data;
@@ -66,6 +71,10 @@ private:
     bool m_failed = false;
 };
 
+// The whole file at path, never as a save in place of it under way leaves it half written: while
+// such a save runs on this machine (under any of the file's names), this waits for it to end.
+files::FileContents ReadSavedFile(const std::filesystem::path& path);
+
 // Backups of path's old content that saves left when they were killed while they wrote the file in
 // place (on this machine: of processes that no longer run; on others sharing the folder: all),
 // newest first. A file that cannot be read whole may be read from them.
@@ -78,8 +87,10 @@ std::filesystem::path SaveTarget(const std::filesystem::path& path);
 // Why a save failed, for the user (UTF-8): disk full, no permission, read-only file system, ...
 std::string SaveErrorText(int error);
 
-// Why a save to path failed with error, naming the folder when it is the folder that cannot be
-// written (a read-only folder over a writable file): "フォルダ <folder>: <why>", else <why>.
-std::string SaveFailureText(const std::filesystem::path& path, int error);
+// Why a save to path failed with error at place (as SaveAtomically tells it), for a message that
+// names path: "<why>" when path itself failed, else "フォルダ <folder>: <why>" or "ファイル <file>:
+// <why>", and a full disk with the file system it is. Without place, a folder that cannot be
+// written over a writable file is taken for the place.
+std::string SaveFailureText(const std::filesystem::path& path, int error, const std::filesystem::path& place = {});
 
 } // namespace archive

@@ -653,20 +653,20 @@ std::string DxfDrawing::DxfText()
 
 bool DxfDrawing::SaveDxf(const std::filesystem::path& path)
 {
-    m_lastError.clear();
+    m_lastError = 0;
     const std::string bytes = DxfText();
     std::filesystem::path temp = path;
     temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) {
-            m_lastError = std::strerror(errno);
+            m_lastError = errno ? errno : EIO;
             return false;
         }
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
-            m_lastError = std::strerror(errno ? errno : EIO);
+            m_lastError = errno ? errno : EIO;
             std::error_code ignored;
             std::filesystem::remove(temp, ignored);
             return false;
@@ -675,7 +675,7 @@ bool DxfDrawing::SaveDxf(const std::filesystem::path& path)
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        m_lastError = ec.message();
+        m_lastError = ec.value();
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
         return false;

@@ -56,7 +56,7 @@ public:
     DxfDrawing& operator=(const DxfDrawing&) = delete;
 
     // Writes everything drawn to path (through a temporary file beside it, renamed over the
-    // target). False when the file could not be written; LastError() then says why.
+    // target). False when the file could not be written; LastError() then gives the errno of why.
     virtual bool SaveDxf(const std::filesystem::path& path);
     // Called with the lower-left, then the upper-right corner of the figure.
     virtual void SetExtent(double x, double y);
@@ -119,7 +119,7 @@ public:
     void MoveText(std::size_t i, DxfPoint at, double height);
     // Entities left out for a coordinate, radius or height that is not usable.
     int DroppedCount() const { return m_dropped; }
-    const std::string& LastError() const { return m_lastError; }
+    int LastError() const { return m_lastError; }
     int Color() const { return m_color; }
     int LineType() const { return m_lineType; }
     double DimSizeA() const { return m_dimSizeA; }
@@ -153,7 +153,7 @@ private:
     double m_printWidth = 0;
     double m_printHeight = 0;
     int m_dropped = 0;
-    std::string m_lastError;
+    int m_lastError = 0;
 };
 
 namespace dxf {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -226,19 +227,72 @@ bool ProcessRunsSince(long pid, const timespec& changed)
     return started <= ns(changed) + kSlack;
 }
 
+// True while process pid has the file or folder `st` open (open, ownFd of this process not
+// counted); nullopt when its open files cannot be seen (another user's process). Where the file
+// system takes no locks, what a program still works on is the file it holds open: unlike the
+// times of a file and a process, that does not take a process started just after the holder ended
+// for the holder.
+std::optional<bool> ProcessHolds(long pid, const struct stat& st, int ownFd)
+{
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* fds = ::opendir(folder.c_str());
+    if (!fds)
+        return std::nullopt;
+    bool holds = false;
+    while (const dirent* e = ::readdir(fds)) {
+        if (e->d_name[0] == '.' || (pid == ::getpid() && std::atoi(e->d_name) == ownFd))
+            continue;
+        struct stat open {};
+        if (::fstatat(::dirfd(fds), e->d_name, &open, 0) == 0 && open.st_dev == st.st_dev && open.st_ino == st.st_ino) {
+            holds = true;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return holds;
+}
+
+// The part a copy into target writes aside before it renames it into place: ".<name>.<pid>.part".
+fs::path CopyAside(const fs::path& target, long pid)
+{
+    return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(pid) + ".part");
+}
+
+// Removes the parts that copies into target, killed on the way, left aside: those whose copy no
+// longer holds them.
+void RemoveLeftCopies(const fs::path& target)
+{
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0 || !name.ends_with(".part"))
+            continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && !LockHeld(it->path(), std::stol(digits)))
+            ::unlink(it->path().c_str());
+    }
+}
+
 // Copies the file from to target whole or not at all: written aside in target's folder, then
-// renamed into place once on disk, so a full disk leaves no part of it. `replace`: over the file
-// there, else only while none is. 0, else the errno of the failure.
+// renamed into place once on disk, so a full disk leaves no part of it. The part is locked while
+// the copy runs. `replace`: over the file there, else only while none is. 0, else the errno of
+// the failure.
 int CopyWhole(const fs::path& from, const fs::path& target, bool replace)
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
     struct stat st {};
-    const fs::path aside = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".part");
+    const fs::path aside = CopyAside(target, ::getpid());
     ::unlink(aside.c_str()); // an earlier run of this number was killed copying
     const int out = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     int error = out < 0 ? errno : 0;
+    if (out >= 0)
+        TakeLock(out, LOCK_EX, aside); // a new file nobody else has open: does not wait
     char buf[65536];
     while (error == 0) {
         const ssize_t n = ::read(in, buf, sizeof buf);
@@ -418,15 +472,23 @@ bool LockHeld(const fs::path& p, long pid)
     // A shared lock, so that two who look at once do not take each other for the holder.
     const Locking locking = Lock(fd, LOCK_SH | LOCK_NB, p);
     struct stat st {};
-    const bool held = locking == Locking::Held ||
-                      (locking == Locking::NoLocks && (::fstat(fd, &st) != 0 || ProcessRunsSince(pid, st.st_mtim)));
+    bool held = locking == Locking::Held;
+    if (locking == Locking::NoLocks) {
+        // The holder's open files tell; the times only for another user's process, whose files are hidden.
+        const bool known = ::fstat(fd, &st) == 0;
+        const std::optional<bool> holds = known && ProcessRuns(pid) ? ProcessHolds(pid, st, fd) : std::nullopt;
+        held = !known || (holds ? *holds : ProcessRunsSince(pid, st.st_mtim));
+    }
     ::close(fd);
     return held;
 }
 
-bool TakeLock(int fd, int operation, const fs::path& p)
+bool TakeLock(int fd, int operation, const fs::path& p, bool* noLocks)
 {
-    return Lock(fd, operation, p) != Locking::Held;
+    const Locking locking = Lock(fd, operation, p);
+    if (noLocks)
+        *noLocks = locking == Locking::NoLocks;
+    return locking != Locking::Held;
 }
 
 void SetNoLocksHandler(std::function<void(const fs::path& folder)> handler)
@@ -472,12 +534,13 @@ std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to, std::stri
         const int lookError = exists ? 0 : errno;
         // An empty file where the shipped one is not is what an earlier copy on a full disk left.
         const bool unfinished = exists && S_ISREG(there.st_mode) && there.st_size == 0 && it->file_size(fileEc) > 0;
+        RemoveLeftCopies(target);
         if ((exists && !unfinished) || (!exists && lookError != ENOENT)) continue;
         fs::create_directories(target.parent_path(), fileEc);
         if (const int error = CopyWhole(it->path(), target, unfinished); error == 0)
             ++count;
         else if (failures)
-            *failures += target.string() + ": " + WriteErrorText(error) + "\n";
+            *failures += target.string() + ": " + WriteErrorTextAt(error, target) + "\n";
     }
     return count;
 }

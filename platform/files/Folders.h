@@ -57,13 +57,15 @@ bool ProcessRuns(long pid);
 // what it is still working on; also when p cannot be opened to tell. Unlike a process number, the
 // lock goes with the process that held it. Where the file system takes no locks (ENOLCK: a network
 // folder without a lock service), the process number `pid` that p names decides: held while that
-// process runs and started before p was last changed (never, without a number).
+// process runs and has p open (never, without a number); for another user's process, whose open
+// files are hidden, while it runs and started before p was last changed.
 bool LockHeld(const fs::path& p, long pid = 0);
 
 // Locks the open file or folder fd at p (flock operation). True when locked, and also where the
 // file system takes no locks: there nobody holds one, and LockHeld falls back on process numbers.
 // False when another holds it (LOCK_NB) or on another failure, with errno set.
-bool TakeLock(int fd, int operation, const fs::path& p);
+// *noLocks tells which (when given).
+bool TakeLock(int fd, int operation, const fs::path& p, bool* noLocks = nullptr);
 
 // Called once a run, with the folder, the first time a lock cannot be taken because the file
 // system takes none, so that the program can say that it judges by process numbers there. Setting

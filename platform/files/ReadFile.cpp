@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace files {
@@ -54,6 +55,11 @@ FileContents Failure(ReadError error) { return {{}, error}; }
 
 FileContents ReadRegularFile(const std::filesystem::path& path)
 {
+    return ReadRegularFile(path, {});
+}
+
+FileContents ReadRegularFile(const std::filesystem::path& path, const std::function<void(int fd)>& beforeRead)
+{
     if (path.empty()) return Failure(ReadError::Missing);
     // O_NONBLOCK: opening a pipe must not wait for a writer; the check below then refuses it.
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -62,6 +68,7 @@ FileContents ReadRegularFile(const std::filesystem::path& path)
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0) return Failure(ReadError::Failed);
     if (!S_ISREG(st.st_mode)) return Failure(ReadError::NotRegular);
+    if (beforeRead) beforeRead(fd.get());
 
     FileContents result;
     if (st.st_size > 0) result.data.reserve(static_cast<std::size_t>(st.st_size));
@@ -118,8 +125,53 @@ std::string WriteErrorText(int error)
     case ENAMETOOLONG: return "ファイル名が長すぎます。";
     case EIO: return "ディスクの読み書きに失敗しました。";
     case EFBIG: return "ファイルが大きすぎます。";
+    case EEXIST: return "同じ名前のファイルがあります。";
+    case EBUSY:
+    case ETXTBSY: return "ファイルが使用中です。";
+    case EMFILE:
+    case ENFILE: return "開いているファイルが多すぎます。";
+    case ENOMEM: return "メモリが足りません。";
+    case EMLINK: return "リンクが多すぎます。";
+    case ESTALE: return "ネットワーク上のファイルが見つからなくなりました。";
+    case ENXIO:
+    case ENODEV: return "装置がありません。";
+    case EOPNOTSUPP: return "このファイルシステムではできない操作です。";
+    case ENOLCK: return "ファイルをロックできません。";
     default: return "システムエラー " + std::to_string(error) + " (" + std::strerror(error) + ")";
     }
+}
+
+namespace {
+
+// The folder a file system is mounted on, found from place (or the nearest folder of it that is
+// there) up to where the device changes.
+std::filesystem::path MountPoint(std::filesystem::path place)
+{
+    struct stat st {};
+    while (::stat(place.c_str(), &st) != 0 && place.has_relative_path())
+        place = place.parent_path();
+    std::filesystem::path mount = place;
+    for (std::filesystem::path up = place.parent_path(); up != mount; mount = up, up = up.parent_path()) {
+        struct stat above {};
+        if (::stat(up.c_str(), &above) != 0 || above.st_dev != st.st_dev)
+            break;
+    }
+    return mount;
+}
+
+} // namespace
+
+std::string WriteErrorTextAt(int error, const std::filesystem::path& place)
+{
+    if ((error != ENOSPC && error != EDQUOT) || place.empty())
+        return WriteErrorText(error);
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(place, ec);
+    const std::filesystem::path mount = MountPoint(ec ? place : absolute);
+    struct statvfs vfs {};
+    const bool noFiles = error == ENOSPC && ::statvfs(mount.c_str(), &vfs) == 0 && vfs.f_files > 0 && vfs.f_favail == 0;
+    return (noFiles ? std::string("ディスクにこれ以上ファイルを作れません（ファイル数の上限です）。") : WriteErrorText(error)) +
+           "（" + mount.string() + " のファイルシステム）";
 }
 
 } // namespace files

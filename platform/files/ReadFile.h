@@ -4,6 +4,7 @@
 // device, a pipe or a socket is refused before anything is read from it, so no reader blocks on a
 // pipe or takes a folder's read error for an exception.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace files {
@@ -27,6 +28,10 @@ struct FileContents {
 // The whole file. `data` is empty unless ok().
 FileContents ReadRegularFile(const std::filesystem::path& path);
 
+// The same, calling beforeRead with the open file's descriptor once it is known to be a regular
+// file, before its first byte is read (to wait for a writer).
+FileContents ReadRegularFile(const std::filesystem::path& path, const std::function<void(int fd)>& beforeRead);
+
 // A short sentence for a message box ("フォルダです。" …); empty for ReadError::None.
 std::string ReadErrorText(ReadError error);
 
@@ -37,5 +42,9 @@ std::string WrittenAtText(const std::filesystem::path& path);
 // A short sentence for an errno of a failed write or a folder that cannot be made
 // ("書き込みの権限がありません。" …); empty for 0.
 std::string WriteErrorText(int error);
+
+// The same for a write at place: a full disk says which file system is full, and whether it has
+// no room or no more files ("ディスクの空き容量が足りません。（/home のファイルシステム）").
+std::string WriteErrorTextAt(int error, const std::filesystem::path& place);
 
 } // namespace files

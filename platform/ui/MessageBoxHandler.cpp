@@ -1,6 +1,13 @@
 #include "platform/ui/MessageBoxHandler.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -17,12 +24,44 @@ QMessageBox::Icon iconOf(msg::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A text taller than half the screen (a list of files, each with why) scrolls inside the box, so
+// the box and its buttons stay on the screen.
+void scrollLongText(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!label || !grid || !screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int maxHeight = available.height() / 2;
+    const int width = std::min(label->sizeHint().width(), available.width() / 2);
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 1 << 24),
+                                                           Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
+    const int index = grid->indexOf(label);
+    if (needed.height() <= maxHeight || index < 0)
+        return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("scrolledText"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    label->setWordWrap(true);
+    scroll->setWidget(label);
+    scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width() + 4, maxHeight);
+    grid->addWidget(scroll, row, column, rows, columns);
+}
+
 msg::Answer showBox(const msg::Message& m)
 {
     const QString caption = m.caption.empty() ? QApplication::applicationDisplayName()
                                               : QString::fromStdString(m.caption);
     QMessageBox box(iconOf(m.icon), caption, QString::fromStdString(m.text),
                     standardButtons(m.buttons), QApplication::activeWindow());
+    scrollLongText(box);
     if (m.cautiousDefault)
         box.setDefaultButton(standardButton(msg::CautiousAnswer(m.buttons)));
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());

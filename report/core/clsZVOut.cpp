@@ -1,5 +1,6 @@
 #include "report/core/clsZVOut.h"
 
+#include "platform/files/ReadFile.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 
@@ -47,7 +48,7 @@ std::string UnderlineKey(const ReportArg& v)
 
 std::string WriteError(const std::filesystem::path& p, int err)
 {
-    return "ファイルに書き込めません: " + p.string() + " (" + std::strerror(err) + ")";
+    return "ファイルに書き込めません: " + p.string() + "\n" + files::WriteErrorTextAt(err, p);
 }
 
 } // namespace
@@ -107,7 +108,7 @@ bool clsZVOut::SOpen()
         return true;
     const int err = errno;
     Fail("cZVOut::SOpen()",
-         "報告書ファイルを作成できません: " + m_fileName.string() + " (" + std::strerror(err) + ")");
+         "報告書ファイルを作成できません: " + m_fileName.string() + "\n" + files::WriteErrorTextAt(err, m_fileName));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "report/figures/FigureFrame.h"
 
+#include "platform/files/ReadFile.h"
 #include "platform/messages/MessageService.h"
 #include "report/core/FigureSettings.h"
 #include "report/core/out1.h"
@@ -29,7 +30,7 @@ std::string Save(DxfDrawing& drawing, const std::string& name)
     ClearTexts(drawing);
     if (!drawing.SaveDxf(path)) {
         ++Jijyu::failedFigures;
-        msg::Show("図ファイルを書き込めません。\n" + path.string() + "\n" + drawing.LastError(), "Kd4out",
+        msg::Show("図ファイルを書き込めません。\n" + path.string() + "\n" + files::WriteErrorTextAt(drawing.LastError(), path), "Kd4out",
                   msg::Buttons::Ok, msg::Icon::Error);
     }
     return name;

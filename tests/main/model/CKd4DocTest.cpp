@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -10,9 +11,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -471,6 +474,116 @@ TEST_F(CKd4DocTest, AKilledSaveIsOfferedWhicheverNameOpensTheFile)
         EXPECT_EQ(testsupport::ReadFileBytes(copy), old);
         EXPECT_TRUE(archive::SaveBackups(copy).empty());
     }
+}
+
+// Stops a forked process at its first write past a size (a save, slowed there) until told to go
+// on: then that write fails, as on a full disk. Made before the fork, armed in the child.
+class StopAtFileSize {
+public:
+    StopAtFileSize()
+    {
+        if (::pipe(s_stopped) != 0 || ::pipe(s_go) != 0)
+            std::abort();
+    }
+    ~StopAtFileSize()
+    {
+        for (int fd : {s_stopped[0], s_stopped[1], s_go[0], s_go[1]})
+            ::close(fd);
+    }
+    static void Arm(std::size_t limit)
+    {
+        const rlimit l{limit, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &l);
+        std::signal(SIGXFSZ, [](int) {
+            char c = 's';
+            (void)!::write(s_stopped[1], &c, 1);
+            (void)!::read(s_go[0], &c, 1);
+        });
+    }
+    static void WaitUntilStopped()
+    {
+        char c = 0;
+        ASSERT_EQ(::read(s_stopped[0], &c, 1), 1);
+    }
+    static void Go() { (void)!::write(s_go[1], "g", 1); }
+
+private:
+    static inline int s_stopped[2] = {-1, -1}, s_go[2] = {-1, -1};
+};
+
+// The number of the system call the thread tid waits in, -1 when it runs.
+long WaitingIn(pid_t tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    std::string first;
+    in >> first;
+    return first.empty() || first == "running" ? -1 : std::strtol(first.c_str(), nullptr, 10);
+}
+
+// Window A saves a project that has a second hard link, in place, and is held up half-way; window B
+// opens the project meanwhile, by either name: B waits until A's save has ended and gets a whole
+// file, never the half-written one. So on a file system without locks too.
+TEST_F(CKd4DocTest, AnOpenWhileASaveInPlaceRunsWaitsForIt)
+{
+    for (const bool locks : {true, false})
+        for (const bool otherName : {false, true}) {
+            SCOPED_TRACE(std::string(locks ? "with locks" : "without locks") + (otherName ? ", by the other name" : ""));
+            std::optional<testsupport::NoLocks> noLocks;
+            if (!locks)
+                noLocks.emplace();
+            doc.OnNewDocument();
+            FillProject();
+            const fs::path dir = folder.File(std::string(locks ? "l" : "n") + (otherName ? "o" : "s"));
+            fs::create_directories(dir / "other");
+            const fs::path path = dir / "S.kdd", copy = dir / "other" / "Copy.kdd";
+            ASSERT_TRUE(doc.OnSaveDocument(path));
+            fs::create_hard_link(path, copy);
+            const Bytes old = Snapshot();
+            const auto before = CaptureProject();
+
+            const StopAtFileSize stop;
+            const pid_t saver = ::fork();
+            ASSERT_GE(saver, 0);
+            if (saver == 0) {
+                theApp.m_reportPath = std::string(20000, 'r'); // longer than before
+                StopAtFileSize::Arm(old.size() + 1000);
+                doc.OnSaveDocument(path);
+                ::_exit(0);
+            }
+            StopAtFileSize::WaitUntilStopped();
+            const Bytes half = testsupport::ReadFileBytes(path).value_or(Bytes{});
+            ASSERT_NE(half, old) << "the file is half written now";
+
+            doc.OnNewDocument();
+            messages.Clear();
+            messages.SetFallback(msg::Answer::No);
+            std::atomic<pid_t> tid{0};
+            std::atomic<bool> done{false}, opened{false};
+            std::thread window([&] {
+                tid = static_cast<pid_t>(::syscall(SYS_gettid));
+                CKd4Doc other;
+                opened = other.OnOpenDocument(otherName ? copy : path);
+                done = true;
+            });
+            // Until it opened, or waits (for the save's lock, or between looks at its note).
+            bool waits = false;
+            for (long steps = 0; !done && !waits && steps < 10000000; ++steps) {
+                const long call = tid ? WaitingIn(tid) : -1;
+                waits = call == SYS_flock || call == SYS_clock_nanosleep || call == SYS_nanosleep;
+                if (!waits)
+                    ::sched_yield();
+            }
+            StopAtFileSize::Go();
+            window.join();
+            int status = 0;
+            ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+            EXPECT_TRUE(waits) << "opened while the save ran";
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(messages.Count(), 0u) << (messages.Count() ? messages.Last().text : "");
+            EXPECT_EQ(ChangedAgainst(*before), 0) << "the file as the failed save put it back";
+            EXPECT_EQ(testsupport::ReadFileBytes(copy), old);
+            EXPECT_TRUE(archive::SaveBackups(copy).empty());
+        }
 }
 
 // A save killed before it touched the file (while its backup was written, or just after) leaves

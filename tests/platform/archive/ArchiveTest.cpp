@@ -1,6 +1,7 @@
 #include "platform/archive/Archive.h"
 
 #include "platform/files/Folders.h"
+#include "tests/support/FailingCall.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NoLocks.h"
 #include "tests/support/PermissionsHold.h"
@@ -376,8 +377,9 @@ std::set<fs::path> NoteNames()
     return notes;
 }
 
-// The backup that a killed save left under its process number, as a reboot or another user's
-// process would show it: the same number now running (init's, or one of a process started since).
+// The backup (or part of one, ".tmp") that a killed save left under its process number, as a
+// reboot or another user's process would show it: the same number now running (init's, or one of
+// a process started since).
 fs::path ReuseProcessNumber(const fs::path& backup, pid_t now = 1)
 {
     const std::string name = backup.filename().string();
@@ -385,18 +387,36 @@ fs::path ReuseProcessNumber(const fs::path& backup, pid_t now = 1)
     const std::size_t pid = name.rfind('.', n - 1);
     const fs::path reused = backup.parent_path() / (name.substr(0, pid + 1) + std::to_string(now) + name.substr(n));
     fs::rename(backup, reused);
-    // Its note by the file's identity follows it.
+    // Its note by the file's identity follows it; a note names the backup, whole or in part.
+    const auto whole = [](fs::path p) { return p.replace_extension(".bak"); };
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(NotesFolder(), ec))
-        if (fs::read_symlink(e.path(), ec) == backup) {
+        if (fs::read_symlink(e.path(), ec) == whole(backup)) {
             const std::string note = e.path().filename().string();
             const std::size_t at = note.rfind('.', note.rfind('.') - 1);
             fs::remove(e.path());
-            fs::create_symlink(reused, e.path().parent_path() / (note.substr(0, at + 1) + std::to_string(now) +
-                                                                 note.substr(note.rfind('.'))));
+            fs::create_symlink(whole(reused), e.path().parent_path() / (note.substr(0, at + 1) + std::to_string(now) +
+                                                                        note.substr(note.rfind('.'))));
         }
     return reused;
 }
+
+// A process that runs, holding nothing, until it is killed.
+struct Running {
+    pid_t pid = ::fork();
+    Running()
+    {
+        if (pid == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~Running()
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
 
 // Killed at any moment of a save in place (the file has a second hard link, in another folder), a
 // save never leaves the file damaged without a whole backup that opening it by either name finds,
@@ -589,10 +609,83 @@ TEST(Archive, ASaveInPlaceThatCannotNoteItsBackupWritesNothing)
     EXPECT_EQ(testsupport::ReadFileBytes(file), b.Data());
 }
 
-// A save in place killed while it wrote its backup under one name leaves a part of a backup beside
-// that name; the next save under the file's other name, in another folder, removes it.
-TEST(Archive, TheNextSaveByAnyNameRemovesAKilledSavesPartOfABackup)
+// A save that fails names what failed: the file (its disk full, for the message that names it
+// already), its folder (no inode for a temporary or backup beside it, a rename refused), the
+// target of the link it was saved through, or the folder that notes backups, with its file system
+// (no inode there while the project's disk has room). The file stays as it was, nothing is left.
+TEST(Archive, AFailedSaveNamesWhatFailed)
 {
+    using Call = testsupport::FailingCall::Call;
+    TempFolder tmp;
+    const fs::path real = tmp.File("real"), file = real / "p.kdd", link = tmp.File("ln.kdd");
+    fs::create_directories(real);
+    fs::create_symlink(file, link);
+    const std::string beside = (real / ".p.kdd.").string(), full = "ディスクの空き容量が足りません。（";
+    const struct Case {
+        const char* name;
+        bool linked; // a second hard link: saved in place
+        bool throughLink;
+        Call call;
+        std::string prefix, suffix;
+        int error;
+        std::string begins; // the text
+    } cases[] = {
+        {"no inode for the note", true, false, Call::Symlink, NotesFolder().string(), "", ENOSPC,
+         "フォルダ " + NotesFolder().string() + ": " + full},
+        {"no inode for the backup", true, false, Call::Open, beside, ".tmp", ENOSPC, "フォルダ " + real.string() + ": " + full},
+        {"the backup's disk full", true, false, Call::Write, beside, ".tmp", ENOSPC, "フォルダ " + real.string() + ": " + full},
+        {"the file's disk full, in place", true, false, Call::Write, file.string(), "", ENOSPC, full},
+        {"no inode for the new file", false, false, Call::Open, beside, ".tmp", ENOSPC, "フォルダ " + real.string() + ": " + full},
+        {"the new file's disk full", false, false, Call::Write, beside, ".tmp", ENOSPC, full},
+        {"the link's target's disk full", false, true, Call::Write, beside, ".tmp", ENOSPC, "ファイル " + file.string() + ": " + full},
+        {"the rename refused", false, false, Call::Rename, beside, ".tmp", EROFS,
+         "フォルダ " + real.string() + ": 読み取り専用のファイルシステムです。"},
+    };
+    const testsupport::PermissionsHold permissions;
+    ASSERT_TRUE(permissions);
+    archive::Writer a, b;
+    a.String("old");
+    b.String("new content");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(tmp.File("other.kdd"));
+        ASSERT_TRUE(a.SaveAtomically(file));
+        if (c.linked)
+            fs::create_hard_link(file, tmp.File("other.kdd"));
+        const fs::path saved = c.throughLink ? link : file;
+        int error = 0;
+        fs::path place;
+        std::string text;
+        {
+            const testsupport::FailingCall failing(c.call, c.prefix, c.suffix, c.error, 1); // the old content goes back
+
+            EXPECT_FALSE(b.SaveAtomically(saved, &error, &place));
+            EXPECT_GE(failing.Failed(), 1);
+            text = archive::SaveFailureText(saved, error, place);
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(text.rfind(c.begins, 0), 0u) << text;
+        if (c.error == ENOSPC) {
+            EXPECT_NE(text.find(" のファイルシステム）"), std::string::npos) << text;
+        }
+        EXPECT_EQ(testsupport::ReadFileBytes(file), a.Data());
+        EXPECT_EQ(testsupport::ListFiles(real), std::vector<std::string>{"p.kdd"});
+    }
+}
+
+// A save in place killed while it wrote its backup under one name leaves a part of a backup beside
+// that name; the next save under the file's other name, in another folder, removes it. So also
+// without locks, when the killed save's number was taken again at once, by a process that started
+// before the part was last written.
+class KilledSavesPart : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KilledSavesPart, GoesWithTheNextSaveByAnyName)
+{
+    const testsupport::PermissionsHold permissions;
+    ASSERT_TRUE(permissions);
+    std::optional<testsupport::NoLocks> noLocks;
+    if (!GetParam())
+        noLocks.emplace();
     TempFolder tmp;
     const fs::path file = tmp.File("p.kdd");
     fs::create_directory(tmp.File("other"));
@@ -616,12 +709,21 @@ TEST(Archive, TheNextSaveByAnyNameRemovesAKilledSavesPartOfABackup)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
     ASSERT_EQ(testsupport::ListFiles(tmp.File("other")).size(), 2u) << "the part of a backup";
+    const Running reused;
+    for (const std::string& name : testsupport::ListFiles(tmp.File("other")))
+        if (name.ends_with(".tmp")) {
+            const fs::path part = ReuseProcessNumber(tmp.File("other") / name, reused.pid);
+            ASSERT_TRUE(testsupport::WriteFile(part, as.substr(0, 1000))); // changed after the number ran again
+        }
     ASSERT_TRUE(a.SaveAtomically(file));
     EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), (std::vector<std::string>{"Copy.kdd"}));
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), (std::vector<std::string>{"p.kdd"}));
     for (const fs::path& note : NoteNames()) // a stale one of a file of the same inode may go too
         EXPECT_TRUE(notesBefore.count(note)) << note << " is left";
 }
+
+INSTANTIATE_TEST_SUITE_P(Archive, KilledSavesPart, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "WithLocks" : "WithoutLocks"); });
 
 // The backups a damaged file may be read from: those of ended saves on this machine and all of other
 // machines, newest first; a finished save removes none of them. A save has ended when nobody holds

@@ -276,10 +276,10 @@ TEST(DxfDrawing, AFileThatCannotBeWrittenIsReported)
     DxfDrawing d;
     d.DrawLine(0, 0, 1, 1);
     EXPECT_FALSE(d.SaveDxf(folder.File("missing") / "figure.dxf"));
-    EXPECT_FALSE(d.LastError().empty());
+    EXPECT_NE(d.LastError(), 0);
     std::filesystem::create_directory(folder.File("taken.dxf")); // a folder in the file's place
     EXPECT_FALSE(d.SaveDxf(folder.File("taken.dxf")));
-    EXPECT_FALSE(d.LastError().empty());
+    EXPECT_NE(d.LastError(), 0);
     EXPECT_EQ(testsupport::ListFiles(folder.Path()), std::vector<std::string>{});
     // A good save replaces an earlier file.
     ASSERT_TRUE(testsupport::WriteFile(folder.File("old.dxf"), "old"));

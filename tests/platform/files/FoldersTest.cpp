@@ -442,6 +442,97 @@ TEST(WorkFolder, APrivateFolderIsCheckedBeforeUse)
 
 namespace {
 
+// A process that waits, holding what it was told to (a file open, and locked where locks are
+// taken), until it is killed; ready once it holds it.
+struct Holder {
+    pid_t pid = -1;
+    explicit Holder(const fs::path& held = {})
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            const int fd = held.empty() ? -1 : ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0)
+                ::flock(fd, LOCK_EX | LOCK_NB);
+            (void)!::write(ready[1], "1", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        (void)!::read(ready[0], &c, 1);
+        ::close(ready[0]);
+    }
+    ~Holder()
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
+// Without locks, a process holds what it has open: one whose number is that of a file's ended
+// holder, started just before the file was last changed (a number taken again at once), does not
+// hold it; the holder does, whenever it started; and this process's own look does not count.
+TEST(LockHeld, WithoutLocksTheFileItsProcessHoldsOpenTells)
+{
+    TempFolder tmp;
+    const fs::path file = tmp.File("side.tmp");
+    ASSERT_TRUE(WriteFile(file, "x"));
+    testsupport::NoLocks noLocks;
+    const Holder holder(file);
+    const Holder other;                   // runs, holds nothing
+    ASSERT_TRUE(WriteFile(file, "xy"));   // changed after both started
+    EXPECT_TRUE(files::LockHeld(file, holder.pid));
+    EXPECT_FALSE(files::LockHeld(file, other.pid)) << "started before the change, yet not its holder";
+    EXPECT_FALSE(files::LockHeld(file, ::getpid()));
+    EXPECT_FALSE(files::LockHeld(file, EndedProcess()));
+    EXPECT_FALSE(files::LockHeld(file));
+}
+
+// A first start killed while it copied a shipped file leaves its part aside; the next start
+// removes it (and those of every start killed before), not the part of a copy under way, with
+// locks or without.
+TEST(SeedMissingFiles, PartsOfCopiesKilledOnTheWayGoAtTheNextStart)
+{
+    for (const bool locks : {true, false}) {
+        SCOPED_TRACE(locks ? "with locks" : "without locks");
+        std::optional<testsupport::NoLocks> noLocks;
+        if (!locks)
+            noLocks.emplace();
+        TempFolder from, to;
+        const std::string big(1 << 20, 'b');
+        ASSERT_TRUE(WriteFile(from.File("big.dat"), big));
+        ASSERT_TRUE(WriteFile(from.File("CmnDxf/a.dxf"), big));
+        for (int start = 0; start < 2; ++start) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const rlimit limit{big.size() / 2, RLIM_INFINITY};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                std::signal(SIGXFSZ, SIG_DFL);
+                files::SeedMissingFiles(from.Path(), to.Path());
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+        }
+        ASSERT_EQ(testsupport::ListFiles(to.Path()).size(), 1u) << "the part of the last killed start only";
+        const fs::path underWay = to.File("CmnDxf/.a.dxf.1.part");
+        ASSERT_TRUE(WriteFile(underWay, "b"));
+        const Holder copying(underWay);
+        const fs::path running = to.File("CmnDxf/.a.dxf." + std::to_string(copying.pid) + ".part");
+        fs::rename(underWay, running);
+
+        EXPECT_EQ(files::SeedMissingFiles(from.Path(), to.Path()), 2u);
+        EXPECT_EQ(testsupport::ListFiles(to.Path()), std::vector<std::string>{"big.dat"});
+        EXPECT_EQ(testsupport::ListFiles(to.File("CmnDxf")), (std::vector<std::string>{running.filename().string(), "a.dxf"}));
+        EXPECT_EQ(testsupport::ReadFileText(to.File("big.dat")), big);
+    }
+}
+
 TEST(TestProcess, UserFoldersLieInAPrivateTemporaryFolder)
 {
     const fs::path home = std::getenv("HOME");

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -158,6 +160,24 @@ TEST(MessageBoxHandler, ShowsABoxAndMapsTheAnswer)
     question.cautiousDefault = true;
     EXPECT_EQ(msg::Show(question), msg::Answer::Yes);
     EXPECT_EQ(defaultButton, QMessageBox::No);
+
+    // A list of many files, each with why, scrolls inside a box that stays on the screen.
+    std::string list = "計算書は完全ではありません。\n";
+    for (int i = 0; i < 60; ++i)
+        list += "図ファイルを書き込めません。\n/tmp/QVX-abcdef/Fig" + std::to_string(i) + ".dxf\nディスクの空き容量が足りません。\n";
+    for (const std::string& text : {list, std::string(40, 'x')}) {
+        bool scrolls = false, fits = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            scrolls = box->findChild<QScrollArea*>() != nullptr;
+            fits = box->screen()->availableGeometry().contains(box->frameGeometry());
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(msg::Show(text, "計算書出力", msg::Buttons::Ok, msg::Icon::Warning), msg::Answer::Ok);
+        EXPECT_EQ(scrolls, text.size() > 40);
+        EXPECT_TRUE(fits);
+    }
     msg::SetHandler(previous);
 
     EXPECT_EQ(ui::answerOf(QMessageBox::NoButton, msg::Buttons::YesNoCancel), msg::Answer::Cancel);

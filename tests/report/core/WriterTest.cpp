@@ -248,6 +248,8 @@ TEST_F(WriterTest, TheDocumentIsReplacedOnlyWhenComplete)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(opened);
     EXPECT_FALSE(closed);
+    ASSERT_GE(rec.Count(), 1u);
+    EXPECT_NE(rec.Last().text.find(path.string() + "\nファイルが大きすぎます。"), std::string::npos) << rec.Last().text;
     EXPECT_EQ(testsupport::ReadFileText(path), "old report");
     EXPECT_EQ(testsupport::ListFiles(dir.Path()), std::vector<std::string>{"Kd4Tmp.out"});
 

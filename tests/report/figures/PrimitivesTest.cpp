@@ -5,6 +5,10 @@
 #include "report/figures/zukei.h"
 
 #include "tests/report/figures/FigureFixture.h"
+#include "tests/support/FailingCall.h"
+
+#include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -192,14 +196,29 @@ TEST_F(FigureTest, FigureNamesWithABackslashAreSavedInTheWorkFolder)
     EXPECT_EQ(Jijyu::failedFigures, 0);
 }
 
+// Each figure that cannot be written is named with why, in the words of the other messages.
 TEST_F(FigureTest, AFigureThatCannotBeWrittenIsReportedAndTheReportGoesOn)
 {
-    out1::workFolder = dir.File("gone");
-    DxfDrawing d;
-    EXPECT_EQ(figure::Save(d, "Heimenzu.dxf"), "Heimenzu.dxf");
-    EXPECT_EQ(Jijyu::failedFigures, 1);
-    ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_NE(messages.Last().text.find("Heimenzu.dxf"), std::string::npos);
+    const std::filesystem::path work = out1::workFolder;
+    const struct {
+        bool folderGone;
+        std::string why;
+    } cases[] = {{true, "保存先のフォルダがありません。"}, {false, "ディスクの空き容量が足りません。（"}};
+    int failed = 0;
+    for (const auto& c : cases) {
+        out1::workFolder = c.folderGone ? dir.File("gone") : work;
+        std::optional<testsupport::FailingCall> full;
+        if (!c.folderGone)
+            full.emplace(testsupport::FailingCall::Call::Write, dir.File("Heimenzu.dxf").string(), ".tmp", ENOSPC);
+        messages.Clear();
+        DxfDrawing d;
+        EXPECT_EQ(figure::Save(d, "Heimenzu.dxf"), "Heimenzu.dxf");
+        EXPECT_EQ(Jijyu::failedFigures, ++failed);
+        ASSERT_EQ(messages.Count(), 1u);
+        const std::string& text = messages.Last().text;
+        EXPECT_EQ(text.rfind("図ファイルを書き込めません。\n" + (out1::workFolder / "Heimenzu.dxf").string() + "\n" + c.why, 0), 0u) << text;
+    }
+    out1::workFolder = work;
 }
 
 } // namespace
