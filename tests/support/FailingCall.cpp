@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
