@@ -226,18 +226,42 @@ std::string DrawSokujiLoad(clsZVOut& /*report*/, int page, double height, double
     // The intensities and the dimensions' texts are set once every row is drawn, each where nothing
     // lies.
     std::vector<PendingText> texts;
+    const double gap = std::fabs(d.DimSizeB()), clear = std::min(dimHeight / 4, gap * 0.9);
+    auto meets = [clear](const figure::Box& a, const figure::Box& b) {
+        return a.left - clear < b.right + clear && a.right + clear > b.left - clear &&
+               a.bottom - clear < b.top + clear && a.top + clear > b.bottom - clear;
+    };
+    // The box of a text in the middle of a horizontal dimension from x1 to x2, a gap above y.
+    auto middleText = [&](const std::string& text, double x1, double x2, double y) {
+        const double w = DxfTextWidth(text, dimHeight), x = (x1 + x2 - w) / 2;
+        return figure::Box{x, y + gap, x + w, y + gap + dimHeight};
+    };
+    // The load before's centre dimension, from the top: its line, its text over and under it.
+    std::vector<figure::Box> centre;
     for (int i = std::max(first, 1); i <= last; ++i) {
         d.TextHeight(Jijyu::textHeight);
         // A name long enough to reach the line of the load before's centre (1.4 below this row's
-        // top) stands under it: its row begins lower.
+        // top) stands under it: its row begins lower, under that line's text too where it reaches
+        // the places the text takes over or under the line.
         const std::string legend = "分布荷重" + out1::seqLetters[i] + "：" + figure::TrimRight(Inp04.loadName[i]);
+        auto legendBox = [&] { return figure::AlignedTextBox(1, R, legend, d.TextHeight(), 2, 4); };
         if (i > first && 1 + DxfTextWidth(legend, d.TextHeight()) > p.ox)
-            R -= 1.4 + std::fabs(d.DimSizeB());
+            R -= 1.4 + gap;
+        for (const figure::Box& b : centre)
+            if (const figure::Box n = legendBox(); meets(n, b))
+                R -= n.top - b.bottom + 2 * clear;
         Text(d, 1, R, legend, 2, 4);
         const double start = Inp04.loadStart[i], end = Inp04.loadEnd[i];
         const double XA = p.ox + start * p.s, XB = p.ox + end * p.s;
-        const double YT = R - 7, YB = R - 10;
         const double lo = std::min(XA, XB), hi = std::max(XA, XB);
+        const double w = std::fabs(end - start);
+        // The whole width's text stands as high as the name beside it: where the name reaches over
+        // it, the load stands lower, its text under the name.
+        const std::string wholeText = dispDanmen::FormatMm(w, 0);
+        double under = 0;
+        if (const figure::Box n = legendBox(), t = middleText(wholeText, lo, hi, R - 7 + whole); meets(n, t))
+            under = t.top - n.bottom + 2 * clear;
+        const double YT = R - 7 - under, YB = YT - 3;
         // The intensity right of the load, else left of it, else under its right end.
         const std::string intensity = "　" + UnitKeta::FormatFixedWide(Inp04.loadIntensity[i], 1, 3);
         const double iw = DxfTextWidth(intensity, d.TextHeight()), ih = d.TextHeight(), mid = (YT + YB) * 0.5;
@@ -245,15 +269,14 @@ std::string DrawSokujiLoad(clsZVOut& /*report*/, int page, double height, double
                                          {hi - iw, YB - std::fabs(d.DimSizeB()) - ih}}});
         d.TextHeight(dimHeight);
         DrawLoadArrows(d, XA, YB, XA, YT, XB, YB, XB, YT);
-        const double w = std::fabs(end - start);
         const double XM = (XA + XB) * 0.5;
         Jijyu::DrawDimension(d, XA, YT, XB, YT, whole, "", 1);
         Jijyu::DrawDimension(d, XA, YT, XM, YT, 1, "", 1);
         Jijyu::DrawDimension(d, XM, YT, XB, YT, 1, "", 1);
-        const double gap = std::fabs(d.DimSizeB());
-        texts.push_back(DimensionText(dispDanmen::FormatMm(w, 0), dimHeight, gap, lo, hi, YT + whole, 1));
+        texts.push_back(DimensionText(wholeText, dimHeight, gap, lo, hi, YT + whole, 1));
         texts.push_back(DimensionText(dispDanmen::FormatMm(w * 0.5, 0), dimHeight, gap, lo, XM, YT + 1, -1));
         texts.push_back(DimensionText(dispDanmen::FormatMm(w * 0.5, 0), dimHeight, gap, XM, hi, YT + 1, 1));
+        centre.clear();
         if (std::fabs(start + end) > 1e-6) {
             const double c = (start + end) * 0.5;
             const double XC = p.ox + c * p.s;
@@ -261,10 +284,14 @@ std::string DrawSokujiLoad(clsZVOut& /*report*/, int page, double height, double
             d.DrawLine(XC, YT + 1, XC, YB - 1);
             d.SetLineType(0);
             Jijyu::DrawDimension(d, p.ox, YB, XC, YB, 1.4, "", 2);
-            texts.push_back(DimensionText(dispDanmen::FormatMm(std::fabs(c), 0), dimHeight, gap, std::min(p.ox, XC),
-                                          std::max(p.ox, XC), YB - 1.4, XC < p.ox ? 1 : -1));
+            const std::string text = dispDanmen::FormatMm(std::fabs(c), 0);
+            const double x1 = std::min(p.ox, XC), x2 = std::max(p.ox, XC);
+            texts.push_back(DimensionText(text, dimHeight, gap, x1, x2, YB - 1.4, XC < p.ox ? 1 : -1));
+            const double below = YB - 1.4 - 2 * gap - dimHeight; // the middle under the line
+            centre = {{x1, YB - 1.4, x2, YB - 1.4}, middleText(text, x1, x2, YB - 1.4),
+                      middleText(text, x1, x2, below)};
         }
-        R = R - 10;
+        R = YB;
     }
     PlaceTexts(d, texts, width);
     d.TextHeight(Jijyu::textHeight);

@@ -152,6 +152,56 @@ TEST_F(DiagramTest, LoadRowDimensions)
     }
 }
 
+// Loads near the section's centre line under long names: the names stand clear of every
+// dimension and intensity text, and no text lies on another, so none moves when the figure is saved.
+TEST_F(DiagramTest, LoadNamesStandClearOfTheLoadsTexts)
+{
+    struct Load {
+        const char* name;
+        double start, end;
+    };
+    const std::vector<std::vector<Load>> cases = {
+        // an old levee inside a widening, the centre line near the figure's left edge
+        {{"旧堤", 8, 14}, {"拡幅盛土", 3, 8}, {"拡幅盛土", 14, 191}, {"拡幅盛土", 10, 190}},
+        {{"拡幅盛土", 0, 6}, {"拡幅盛土", 0, 5}, {"拡幅盛土", 2, 60}},
+        // loads left of the centre line, their centres' dimensions under the next names
+        {{"盛土", -40, -30}, {"押え盛土の長い名前", -38, -20}, {"押え盛土の長い名前", -30, 20}},
+    };
+    for (const auto& loads : cases) {
+        ClearExchangeRecords();
+        out1::FillTables(dir.Path());
+        Inp04.loadCount = static_cast<int>(loads.size());
+        for (std::size_t i = 0; i < loads.size(); ++i) {
+            Inp04.loadStart[i + 1] = loads[i].start;
+            Inp04.loadEnd[i + 1] = loads[i].end;
+            Inp04.loadIntensity[i + 1] = 57;
+            Inp04.loadName[i + 1] = loads[i].name;
+        }
+        Danmenzu::DrawSokujiLoad(report, 1, 240, 160);
+        const DxfLog& log = recording.Last();
+        SCOPED_TRACE(std::string(loads[0].name) + " " + std::to_string(loads[0].start));
+        std::vector<const DxfEntity*> saved;
+        for (const DxfEntity& e : log.entities)
+            if (e.kind == DxfEntity::Kind::Text)
+                saved.push_back(&e);
+        const auto drawn = log.Calls("DrawText");
+        ASSERT_EQ(saved.size(), drawn.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            EXPECT_NEAR(saved[i]->points[0].x, drawn[i].args[0], 1e-9) << saved[i]->text;
+            EXPECT_NEAR(saved[i]->points[0].y, drawn[i].args[1], 1e-9) << saved[i]->text;
+        }
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            for (std::size_t j = i + 1; j < saved.size(); ++j) {
+                const DxfEntity& a = *saved[i];
+                const DxfEntity& b = *saved[j];
+                const bool apart = a.points[0].x + DxfTextWidth(a.text, a.height) <= b.points[0].x ||
+                                   b.points[0].x + DxfTextWidth(b.text, b.height) <= a.points[0].x ||
+                                   a.points[0].y + a.height <= b.points[0].y || b.points[0].y + b.height <= a.points[0].y;
+                EXPECT_TRUE(apart) << "\"" << a.text << "\" on \"" << b.text << "\"";
+            }
+    }
+}
+
 TEST_F(DiagramTest, AnEmptyLoadFigureHasTheSmallestExtents)
 {
     ClearExchangeRecords();
