@@ -262,9 +262,12 @@ bool Covered(const DxfDrawing& d, Bounds& b)
     return any;
 }
 
-// Texts of one kind: drawn at one height, turned alike, set alike, tied to what they label alike.
+// Texts of one kind: drawn at one height, turned alike, set alike, tied to what they label alike;
+// names of areas at any height (a layer's name made smaller, a soil caption, still names a band).
 bool SameKind(const DxfEntity& a, const DxfEntity& b)
 {
+    if (a.area.size() >= 3 || b.area.size() >= 3)
+        return a.area.size() >= 3 && b.area.size() >= 3;
     return std::fabs(a.drawnHeight - b.drawnHeight) <= 1e-9 * std::max(1.0, a.drawnHeight) &&
            a.rotation == b.rotation && a.centred == b.centred && a.tied == b.tied;
 }

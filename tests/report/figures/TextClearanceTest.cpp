@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -288,4 +289,31 @@ TEST(TextClearance, AMovedLabelStaysNearestItsOwnObjectWithALeader)
         }
     EXPECT_TRUE(leader);
     EXPECT_EQ(Text(d, "A").points[0].y, 19); // clear, where it was
+}
+
+// A layer's name tied to its thin band, lines over it and around it, and under them a wider band
+// whose caption is drawn smaller: names of bands are one kind whatever their height, so the name
+// moves above the lines, nearer its own band than the other, not the shorter way down into the
+// other.
+TEST(TextClearance, ANameOfABandStaysNearestItsBandWhateverTheOthersHeight)
+{
+    DxfDrawing d;
+    d.SetExtent(0, 0);
+    d.SetExtent(100, 60);
+    d.PrintBox(100, 60);
+    d.DrawText(12, 2, "soil", 1.5);
+    d.AnchorLastText(std::vector<DxfPoint>{{0, 0}, {100, 0}, {100, 15}, {0, 15}});
+    for (double y = 17; y <= 27; y += 0.5)
+        d.DrawLine(20, y, 80, y);
+    d.DrawText(44, 19.5, "B", 2);
+    d.AnchorLastText(std::vector<DxfPoint>{{30, 20}, {70, 20}, {70, 21}, {30, 21}});
+    EXPECT_EQ(figure::ClearTexts(d), 1);
+    const Box box = BoxOf(Text(d, "B"));
+    const double cx = (box.left + box.right) / 2, cy = (box.bottom + box.top) / 2;
+    auto toRect = [&](double l, double b, double r, double t) {
+        return std::hypot(cx - std::clamp(cx, l, r), cy - std::clamp(cy, b, t));
+    };
+    EXPECT_LT(toRect(30, 20, 70, 21), toRect(0, 0, 100, 15)) << cx << ", " << cy;
+    EXPECT_GT(box.bottom, 27);
+    EXPECT_EQ(Text(d, "soil").points[0].y, 2); // clear, where it was
 }
