@@ -3,6 +3,7 @@
 // is refused), the widest value it takes shows whole or cut with a sign, and a value beyond its
 // range that OK refuses brings that cell forward. Every number cell and field keeps the range it
 // shows: a value just outside either end, typed or pasted, is refused at OK with the range named.
+// A 0 stored where a range holds none is refused by the calculation by name, or never calculated.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
