@@ -13,10 +13,11 @@ namespace {
 
 using F = NumField<LoadData>;
 
-F Dim(int id, int unitId, double LoadData::*field)
+F Dim(int id, int unitId, double LoadData::*field, const char* name)
 {
     F f;
     f.id = id;
+    f.name = name;
     f.field = field;
     f.format = "%6.3lf";
     f.min = 0.001;
@@ -27,9 +28,9 @@ F Dim(int id, int unitId, double LoadData::*field)
 }
 
 const F kLoadFields[] = {
-    Dim(IDC_WIDTH_B, IDC_WIDTH_B_UNIT, &LoadData::widthB),
-    Dim(IDC_DEPTH_L, IDC_DEPTH_L_UNIT, &LoadData::depthL),
-    Dim(IDC_DEPTH_2B, IDC_DEPTH_2B_UNIT, &LoadData::depth2b),
+    Dim(IDC_WIDTH_B, IDC_WIDTH_B_UNIT, &LoadData::widthB, "載荷幅 Ｂ"),
+    Dim(IDC_DEPTH_L, IDC_DEPTH_L_UNIT, &LoadData::depthL, "載荷奥行き Ｌ"),
+    Dim(IDC_DEPTH_2B, IDC_DEPTH_2B_UNIT, &LoadData::depth2b, "載荷奥行き 2ｂ"),
 };
 
 } // namespace

@@ -149,8 +149,9 @@ bool ImmediateComputed()
     return g_Load.widthB > 0.0 && (g_Kihon.inputSokuji == 0 || g_Kihon.inputSokuhou == 0);
 }
 
-// The subgrade reaction is computed from the soil and the sections.
-bool SubgradeComputed() { return g_Kihon.inputTateVal == 0 && AxisSpans(g_KeijyoTate) > 0; }
+// The subgrade reaction is computed from the soil, the axis and the sections (an axis without
+// spans leaves the calculation with the reactions last made).
+bool SubgradeComputed() { return g_Kihon.inputTateVal == 0; }
 
 void SoilRanges(RangeWalk& r)
 {
@@ -233,9 +234,11 @@ void KentouRanges(RangeWalk& r)
 void LoadRanges(RangeWalk& r)
 {
     r.Dialog("上載荷重", ID_LOAD);
-    // The widths and depths of the loaded area stay 0 until entered (the calculation derives them
-    // then), which counts as not entered.
-    r.Fields(ground::LoadFields(), g_Load, UnitSI(), [](const NumField<LoadData>&) { return false; });
+    // A loading width of 0 is no strip-load data (the calculation asks before it goes on without
+    // the immediate settlement); under a width the depths give that settlement's modulus and the
+    // lateral displacement.
+    r.Fields(ground::LoadFields(), g_Load, UnitSI(),
+             [](const NumField<LoadData>& f) { return f.field != &LoadData::widthB && ImmediateComputed(); });
     r.Value("計算用荷重数", g_Load.loadCount, 0, kMaxStripLoads, 0);
     for (int i = 0; i < Bounded(g_Load.loadCount, kMaxStripLoads); ++i) {
         r.Value(RowName("開始位置", i + 1), g_Load.loadStart[i], -999.999, 999.999, 3);
@@ -263,8 +266,8 @@ void KeijyoTateRanges(RangeWalk& r)
 {
     r.Dialog("函軸方向定義", ID_KEIJYO_TATE);
     const KeijyoTateData& a = g_KeijyoTate;
-    // Without spans the axis is not used (the subgrade reactions are entered directly).
-    if (AxisSpans(a) == 0)
+    // Where the subgrade reactions are entered, an axis without spans is not used.
+    if (AxisSpans(a) == 0 && !SubgradeComputed())
         return;
     r.Value("検討スパン数", a.spanCount, 1, kMaxSpans, 0);
     // The box's or pipe's dimensions count where the subgrade reaction is computed from them.
@@ -419,9 +422,12 @@ void SectionRanges(RangeWalk& r)
                 value(tab, 4, tab == section::kStiffness ? "断面二次モーメント" : "自重+水重", setting->footingThickness);
                 continue;
             }
+            // The dimension columns (6 to 15) by their titles.
+            static constexpr const char* kDims[] = {"頂版厚", "底版厚",   "張出部底版厚", "側壁厚", "内空幅 １連目",
+                                                    "内空幅 ２連目", "中壁厚", "竪壁高", "内水位", "ハンチ"};
             const int type = page->typeCode == 0 ? section::FirstType(culvert) : page->typeCode;
             for (int col : section::EditableColumns(type))
-                value(tab, col, "寸法", page->*section::DimField(col));
+                value(tab, col, kDims[std::clamp(col, 6, 15) - 6], page->*section::DimField(col));
         }
     }
 }

@@ -13,5 +13,6 @@ struct StoredRangeFault {
 // The first value of the project (the global records) outside the range its dialog shows, among
 // the input of a calculation of `kind` (1 all, 2 ground displacement, 3 longitudinal analysis),
 // the dialogs in the order of the input commands; none when every value lies in its range. A 0
-// where the range holds none counts as not entered: the checks of missing input name it.
+// where the range holds none counts as not entered only where the project's calculation does not
+// take the field (a pipe's material in a box, a depth of the loaded area without a loading width).
 std::optional<StoredRangeFault> FindStoredRangeFault(int kind);

@@ -3,6 +3,7 @@
 // is refused), the widest value it takes shows whole or cut with a sign, and a value beyond its
 // range that OK refuses brings that cell forward. Every number cell and field keeps the range it
 // shows: a value just outside either end, typed or pasted, is refused at OK with the range named.
+// A 0 stored where a range holds none is refused by the calculation by name, or never calculated.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,7 +21,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +59,7 @@
 #include "main/dialogs/rules/SoilRules.h"
 #include "main/dialogs/rules/StoredRanges.h"
 #include "main/model/CKd4App.h"
+#include "main/model/CommandIds.h"
 #include "main/model/CurveLibrary.h"
 #include "main/model/DomainCodes.h"
 #include "main/toolkit/controls/CEnterNum.h"
@@ -68,9 +72,12 @@
 #include "platform/ui/RecordingPaintDevice.h"
 #include "tests/main/engine/SampleSections.h"
 #include "platform/text/NumberFormat.h"
+#include "tests/support/Digests.h"
 #include "tests/support/GridProbe.h"
+#include "tests/support/ProjectMatrix.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
+#include "tests/support/TempProgramFolder.h"
 
 namespace {
 
@@ -1161,4 +1168,287 @@ TEST(StoredRanges, TheRefusedValuesDialogOpensOnItsPlace)
         EXPECT_FALSE(dlg->SaveInput()) << c.name;
         EXPECT_EQ(place(), shown) << c.name;
     }
+}
+
+namespace {
+
+// The input command of the dialog (or of the dialog that opens it) whose values a case edits.
+int CommandOf(const std::string& dialog)
+{
+    const std::pair<const char*, int> commands[] = {
+        {"基本条件", ID_KIHON},        {"断面の位置", ID_KEIJYO_POINT}, {"応力度照査断面", ID_KUKEI},
+        {"荷重の組合せ", ID_CONBINE},  {"縦断方向の条件", ID_TATE_OPTION}, {"盛土", ID_MORIDO},
+        {"地層", ID_SOIL},             {"検討位置", ID_KENTOU},       {"上載荷重", ID_LOAD},
+        {"地盤変位", ID_JIBAN_HENI},   {"横断面", ID_KEIJYO_YOKO},    {"函軸", ID_KEIJYO_TATE},
+        {"矢板(杭)", ID_YAITA},        {"継手バネ", ID_CONNECT},      {"継手", ID_TUGITE},
+        {"地盤反力係数", ID_TATE_VAL}, {"キャンバー", ID_TATE_HENI},  {"単独荷重", ID_TATE_LOAD},
+        {"ブロック", ID_KEIJYO_TATE},  {"曲線", ID_SOIL},             {"e-logP", ID_SOIL},
+        {"logMv-logP", ID_SOIL},       {"logCv-logP", ID_SOIL},       {"任意断面照査位置", ID_TATE_OPTION},
+        {"鉛直バネ定数算出", ID_YAITA},
+    };
+    std::size_t longest = 0;
+    int command = 0;
+    for (const auto& [prefix, id] : commands)
+        if (dialog.starts_with(prefix) && std::strlen(prefix) > longest) {
+            longest = std::strlen(prefix);
+            command = id;
+        }
+    return command;
+}
+
+// A project the calculation runs on, for the stored values of one kind of culvert and input.
+struct ZeroProject {
+    std::string name;
+    std::function<void()> build;
+};
+
+// The grid project with the joints' input of every type, for the springs computed from it.
+void EnteredProject()
+{
+    Project();
+    for (int j = 0; j + 1 < g_TateModel.spanCount; ++j) {
+        g_Tugite.bellows[j] = {g_Kihon.youngSteel, 1.35, 0.006, 3, 0.05, 0.045, 0.35};
+        g_Tugite.rubber[j] = {1.2, 2};
+        g_Tugite.prestrained[j] = {1.2, 0.9, 1.0, 0.7, 150.0, 60.0, 0.08, 0.05};
+        g_Tugite.ductile[j] = {0.8, 0.15, g_Kihon.youngDuctile, 0.03};
+    }
+}
+
+// A project of the generated matrix, within the ranges the dialogs show: a rubber bellows of
+// 1.2 m (its springs made again), the logCv curves' values below 10.
+void ComputedProject(const matrix::Project& p)
+{
+    matrix::Build(p);
+    for (int j = 0; j + 1 < p.spans; ++j)
+        g_Tugite.rubber[j].nominalDiameter = 1.2;
+    if (JointsComputed(g_Kihon, p.spans))
+        MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite);
+    for (CurveData& c : g_LogCv)
+        for (double& v : c.curveValue)
+            v /= 100.0;
+}
+
+std::vector<ZeroProject> ZeroProjects()
+{
+    std::vector<ZeroProject> all = {{"entered ground and subgrade", EnteredProject}};
+    // Computed settlements, subgrade reaction and joint springs, for each kind of culvert: a box
+    // with its stress check, consolidation in time, snow and camber; the pipes, one in the
+    // traditional units.
+    const struct {
+        const char* name;
+        int type;
+        bool encased;
+        int joint;
+        bool unitSI;
+    } kinds[] = {
+        {"box", culvert::kBox1, false, joint::kSteelBellows, true},
+        {"steel pipe", culvert::kSteelPipe, false, joint::kRubberBellows, false},
+        {"ductile pipe encased", culvert::kDuctilePipe, true, joint::kDuctile, true},
+        {"concrete pipe", culvert::kConcretePipe, true, joint::kPrestrainedRubber, true},
+    };
+    for (const auto& k : kinds) {
+        matrix::Project p;
+        p.name = k.name;
+        p.culvertType = k.type;
+        p.encased = k.encased;
+        p.haunchMm = k.type == culvert::kBox1 ? 150 : 0;
+        p.jointType = k.joint;
+        p.unitSI = k.unitSI;
+        p.spans = 2;
+        p.timeCalc = p.snow = p.camber = k.type == culvert::kBox1;
+        all.push_back({k.name, [p] { ComputedProject(p); }});
+    }
+    return all;
+}
+
+// What the calculation makes of the project: the checks of missing input that stop it or ask
+// (each question answered Yes), whether it runs through, and each result record the report prints
+// (settlements, subgrade reactions, displacements, section forces, joints).
+struct Outcome {
+    std::vector<InputVerdict> checks;
+    bool calculated = false;
+    std::vector<std::string> records;
+};
+
+Outcome Calculated()
+{
+    Outcome o;
+    CalcQuestion answered = CalcQuestion::kNone;
+    for (InputVerdict v = CheckCalcInput(1); v.kind != InputVerdict::Kind::kOk; v = CheckCalcInput(1, answered)) {
+        o.checks.push_back(v);
+        if (v.kind == InputVerdict::Kind::kRefuse)
+            return o;
+        if (v.question == CalcQuestion::kNoCheckPositions)
+            UseCulvertEndsAsCheckPositions();
+        answered = v.question;
+    }
+    theApp.ClearResults();
+    RecalcSectionWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko);
+    CalcMain(1);
+    o.calculated = std::all_of(&g_TateCaseStatus[0][0][0], &g_TateCaseStatus[0][0][0] + sizeof g_TateCaseStatus / sizeof(int),
+                               [](int failed) { return failed == 0; });
+#define KD4_RECORD_DIGEST(name) o.records.push_back(#name " " + testsupport::Digest(::name));
+    KD4_RECORD_DIGEST(g_SokujiChinkaResult)
+    KD4_RECORD_DIGEST(g_SokuhouHeniResult)
+    KD4_RECORD_DIGEST(g_ChinkaResult)
+    KD4_RECORD_DIGEST(g_ChinkaTimeResult)
+    KD4_RECORD_DIGEST(g_TotalChinka)
+    KD4_RECORD_DIGEST(g_TateValResult)
+    KD4_RECORD_DIGEST(g_TateWaterN)
+    KD4_RECORD_DIGEST(g_TateWaterE)
+    KD4_RECORD_DIGEST(g_TateResultNC)
+    KD4_RECORD_DIGEST(g_TateResultN)
+    KD4_RECORD_DIGEST(g_TateResultEC)
+    KD4_RECORD_DIGEST(g_TateResultE)
+    KD4_RECORD_DIGEST(g_JointResultA)
+    KD4_RECORD_DIGEST(g_JointResultB)
+    KD4_RECORD_DIGEST(g_TateCaseStatus)
+#undef KD4_RECORD_DIGEST
+    for (const auto& state : g_TateCaseFailure)
+        for (const auto& combination : state)
+            for (const std::string& failure : combination)
+                o.records.push_back(failure);
+    return o;
+}
+
+// The first result record of two outcomes that differs; empty when none does.
+std::string FirstDifference(const Outcome& a, const Outcome& b)
+{
+    if (a.calculated != b.calculated)
+        return "a combination fails";
+    for (std::size_t i = 0; i < a.records.size() && i < b.records.size(); ++i)
+        if (a.records[i] != b.records[i])
+            return a.records[i].substr(0, a.records[i].find(' '));
+    return {};
+}
+
+// The input records of the project, for telling whether a value reached it.
+std::string InputDigest()
+{
+    std::string d = std::to_string(theApp.m_danmenCount);
+#define KD4_RECORD_DIGEST(name) d += testsupport::Digest(::name);
+    KD4_RECORD_DIGEST(g_Kihon)
+    KD4_RECORD_DIGEST(g_Soil)
+    KD4_RECORD_DIGEST(g_Kentou)
+    KD4_RECORD_DIGEST(g_Load)
+    KD4_RECORD_DIGEST(g_Morido)
+    KD4_RECORD_DIGEST(g_ElogP)
+    KD4_RECORD_DIGEST(g_LogMv)
+    KD4_RECORD_DIGEST(g_LogCv)
+    KD4_RECORD_DIGEST(g_KeijyoTate)
+    KD4_RECORD_DIGEST(g_KeijyoYoko)
+    KD4_RECORD_DIGEST(g_TateLoad)
+    KD4_RECORD_DIGEST(g_TateVal)
+    KD4_RECORD_DIGEST(g_Yaita)
+    KD4_RECORD_DIGEST(g_YaitaInp)
+    KD4_RECORD_DIGEST(g_Tugite)
+    KD4_RECORD_DIGEST(g_TateHeni)
+    KD4_RECORD_DIGEST(g_Kukei)
+    KD4_RECORD_DIGEST(g_TateModel)
+    KD4_RECORD_DIGEST(g_TateOption)
+#undef KD4_RECORD_DIGEST
+    return d;
+}
+
+} // namespace
+
+// A 0 stored in a number field or cell whose shown range holds no 0 (as a file may hold it) is
+// never calculated: the calculation refuses it, naming its dialog, its place, the 0 and the range
+// shown; or a check of missing input names its dialog (a 0 there is a value never entered: a curve
+// number, a loading width); or the calculation does not take that field in this project and runs
+// to the same results with the 0 as with the value before. Over every dialog, on projects of every
+// kind of culvert with computed and with entered input.
+TEST(GridCellsMatrix, AStoredZeroIsRefusedOrNotCalculated)
+{
+    testsupport::TempProgramFolder program; // the longitudinal work files
+    int refused = 0, missing = 0, unused = 0;
+    for (const ZeroProject& project : ZeroProjects()) {
+        for (const DialogCase& d : EveryDialog()) {
+            const std::string dialog = project.name + " " + d.name;
+            // The project as the dialog stores it, unchanged or with a 0 in entry `zeroAt`.
+            const auto store = [&](std::optional<std::size_t> zeroAt) {
+                project.build();
+                auto dlg = Open(d);
+                const std::vector<Entry> entries = Entries(*dlg);
+                if (zeroAt) {
+                    const Entry& e = entries[*zeroAt];
+                    const QString zero = QString::fromStdString(text::FormatFixed(0.0, e.decimals));
+                    if (e.grid)
+                        e.grid->SetCellText(e.col, e.row, zero);
+                    else
+                        e.field->setText(zero);
+                }
+                ReadAccess::Read(*dlg);
+                d.commit(*dlg);
+                return entries;
+            };
+            std::vector<Entry> entries; // (their controls are gone: their ranges stay)
+            std::vector<std::string> names;
+            std::string unchanged;
+            {
+                testsupport::RecordGuard records;
+                project.build();
+                auto dlg = Open(d);
+                for (const Entry& e : Entries(*dlg))
+                    names.push_back(Name(d.name, e));
+                dlg.reset();
+                entries = store(std::nullopt);
+                unchanged = InputDigest();
+                const auto fault = FindStoredRangeFault(1);
+                ASSERT_FALSE(fault) << dialog << ": " << fault->message;
+            }
+            std::optional<Outcome> before;
+            std::map<std::string, std::string> places; // place named → entry
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const Entry& e = entries[i];
+                if (e.min <= 0.0 && 0.0 <= e.max)
+                    continue;
+                const std::string what = project.name + " " + names[i];
+                testsupport::RecordGuard records;
+                store(i);
+                if (InputDigest() == unchanged)
+                    continue;   // a 0 already (the entered project's loading width)
+                if (const auto fault = FindStoredRangeFault(1)) {
+                    ++refused;
+                    const std::string& m = fault->message;
+                    EXPECT_EQ(fault->command, CommandOf(d.name)) << what << ": " << m;
+                    const std::string zero = " の値 " + text::FormatFixed(0.0, e.decimals) + " は範囲外です。";
+                    const std::string range = text::FormatFixed(e.min, e.decimals) + "～" + text::FormatFixed(e.max, e.decimals);
+                    const std::size_t value = m.find(zero);
+                    EXPECT_TRUE(m.find("：") < value && value != std::string::npos) << what << ": " << m;
+                    EXPECT_NE(m.find("\n\n" + range + " の範囲で"), std::string::npos) << what << ": " << m;
+                    // Each value refused is named apart from the dialog's others.
+                    if (value != std::string::npos) {
+                        const auto [at, added] = places.emplace(m.substr(0, value), names[i]);
+                        EXPECT_TRUE(added) << what << " named as " << at->second << ": " << m;
+                    }
+                    continue;
+                }
+                const Outcome zero = Calculated();
+                if (!before) {
+                    testsupport::RecordGuard fresh;
+                    store(std::nullopt);
+                    before = Calculated();
+                    ASSERT_TRUE(before->checks.empty() || before->checks.back().kind != InputVerdict::Kind::kRefuse)
+                        << dialog << ": " << before->checks.back().text;
+                    ASSERT_TRUE(before->calculated) << dialog;
+                }
+                // A check that stops the calculation or asks where it did not before.
+                const auto [check, was] = std::mismatch(zero.checks.begin(), zero.checks.end(), before->checks.begin(),
+                                                        before->checks.end(), [](const InputVerdict& a, const InputVerdict& b) {
+                                                            return a.kind == b.kind && a.text == b.text;
+                                                        });
+                if (check != zero.checks.end()) {
+                    ++missing;
+                    EXPECT_EQ(check->command, CommandOf(d.name)) << what << ": " << check->text;
+                    continue;
+                }
+                ++unused;
+                EXPECT_EQ(FirstDifference(*before, zero), "") << what << ": the 0 is calculated, not refused";
+            }
+        }
+    }
+    EXPECT_GT(refused, 200);
+    EXPECT_GT(unused, 20);
+    EXPECT_GT(missing, 0);
 }
