@@ -1024,6 +1024,8 @@ TEST(GridCellsMatrix, BothEndsOfEveryShownRangeAreTaken)
                                 && e.grid->CurCol() == e.col && e.grid->CurRow() == e.row
                                                 : focus == e.field;
                         EXPECT_FALSE(own && (message == range || message.ends_with("\n" + range))) << what << ": " << message;
+                        // Nor as a value not entered: an end the field shows is one it takes.
+                        EXPECT_FALSE(own && message.find("未設定") != std::string::npos) << what << ": " << message;
                     }
                 }
     }
