@@ -1140,17 +1140,20 @@ TEST(ViewerWindow, AScatteredFigureAppearsForAboutTheCpuOfItsPdf)
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
         ASSERT_EQ(w.PageAt(0).items.figures.size(), 1u);
         const QRectF box = w.PageAt(0).items.figures[0].box;
-        const QRect middle = QRectF(w.View()->ToView(0, box.center()) - QPointF(40, 40), QSizeF(80, 80)).toRect();
-        // The placeholder's grey gone from the middle of the figure: its lines are there.
+        // The placeholder fills the middle of the figure with its light grey alone; the lines leave
+        // dark pixels there (and, antialiased, that very grey here and there). The middle is looked
+        // for where it stands now: a layout done before the window first showed was placed before
+        // the pages were fitted to its width.
         auto appeared = [&] {
+            const QPointF half(box.width() / 10, box.height() / 10);
+            const QRect middle =
+                QRectF(w.View()->ToView(0, box.center() - half), w.View()->ToView(0, box.center() + half)).toRect();
             const QImage shot = w.View()->grab(middle).toImage();
-            int grey = 0, dark = 0;
             for (int y = 0; y < shot.height(); ++y)
-                for (int x = 0; x < shot.width(); ++x) {
-                    grey += shot.pixel(x, y) == qRgb(238, 238, 238);
-                    dark += qGray(shot.pixel(x, y)) < 128;
-                }
-            return grey == 0 && dark > 0;
+                for (int x = 0; x < shot.width(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 128)
+                        return true;
+            return false;
         };
         ASSERT_TRUE(QTest::qWaitFor(appeared, testsupport::kWaitForever));
         const double windowCpu = CpuSeconds(RUSAGE_SELF) - start;
