@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -123,13 +124,138 @@ std::pair<int, int> ClosingRule(int moridoType, int layer)
     return {1, 4};
 }
 
+// How far a point lies from a band: 0 inside its outline.
+double ToBand(const std::vector<DxfPoint>& poly, DxfPoint p)
+{
+    return poly.empty() ? std::numeric_limits<double>::infinity() : Inside(poly, p) ? 0 : ToOutline(poly, p);
+}
+
+// The point of an outline nearest p (p itself inside it).
+DxfPoint NearestOfBand(const std::vector<DxfPoint>& poly, DxfPoint p)
+{
+    if (Inside(poly, p))
+        return p;
+    DxfPoint best = p;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const double dx = poly[i].x - poly[j].x, dy = poly[i].y - poly[j].y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((p.x - poly[j].x) * dx + (p.y - poly[j].y) * dy) / len2, 0.0, 1.0) : 0;
+        const DxfPoint q{poly[j].x + t * dx, poly[j].y + t * dy};
+        if (const double d = std::hypot(p.x - q.x, p.y - q.y); d < bestDistance) {
+            best = q;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+double BoxDistance(const figure::Box& b, DxfPoint p)
+{
+    return std::hypot(p.x - std::clamp(p.x, b.left, b.right), p.y - std::clamp(p.y, b.bottom, b.top));
+}
+
+// The shortest leader from a point of the band's outline to the box that runs into no text (the
+// one from the band's nearest point may pass through axis numbers where one beside it does not).
+bool LeaderClearOfTexts(const DxfDrawing& d, const std::vector<DxfPoint>& outline, const figure::Box& box,
+                        DxfPoint& from, DxfPoint& to)
+{
+    const double step = std::max((box.top - box.bottom) / 4, 1e-6);
+    double shortest = std::numeric_limits<double>::infinity();
+    int samples = kMaxSteps / 2;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size() && samples > 0; j = i++) {
+        const double length = std::hypot(outline[i].x - outline[j].x, outline[i].y - outline[j].y);
+        const int n = std::clamp(static_cast<int>(std::ceil(length / step)), 1, samples);
+        for (int k = 0; k <= n && --samples > 0; ++k) {
+            const DxfPoint p{outline[j].x + (outline[i].x - outline[j].x) * k / n,
+                             outline[j].y + (outline[i].y - outline[j].y) * k / n};
+            const DxfPoint e{std::clamp(p.x, box.left, box.right), std::clamp(p.y, box.bottom, box.top)};
+            if (const double l = std::hypot(p.x - e.x, p.y - e.y); l < shortest && figure::IsClearOfTexts(d, p, e)) {
+                shortest = l;
+                from = p;
+                to = e;
+            }
+        }
+    }
+    return std::isfinite(shortest);
+}
+
+// A layer with no room for its name inside its band (an old levee drawn smaller than its name):
+// the name at its full height beside the band, where no line and no text runs into it (nor
+// touches it), off the culvert and within the embankment's width (the soil captions and the
+// height axis lie beyond it), nearer its own band than any other band (bands meeting within a
+// quarter of its height there count as one place): of those places the nearest its band. Set
+// apart from it, a leader joins it to the band, clear of every text. False where no such place
+// lies within a few heights.
+bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, const std::vector<Band>& bands, int own,
+                     const std::function<bool(const figure::Box&)>& offCulvert)
+{
+    const Band* mine = nullptr;
+    double west = std::numeric_limits<double>::infinity(), east = -west;
+    for (const Band& b : bands) {
+        if (b.layer == own)
+            mine = &b;
+        for (const DxfPoint& p : b.outline) {
+            west = std::min(west, p.x);
+            east = std::max(east, p.x);
+        }
+    }
+    if (!mine || mine->outline.size() < 3 || !(height > 0))
+        return false;
+    double left = mine->outline[0].x, right = left, bottom = mine->outline[0].y, top = bottom;
+    for (const DxfPoint& p : mine->outline) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    const figure::Box probe = figure::AlignedTextBox(0, 0, name, height, 1, 4);
+    const double reach = 8 * height, step = height / 4, w = probe.right - probe.left;
+    struct Place {
+        double x, y, distance;
+        DxfPoint from, to;
+    };
+    bool found = false;
+    Place best{};
+    int tries = 20 * kMaxSteps; // a crowded figure gives up rather than stall
+    for (double bx = std::max(west, left - reach - w); bx <= std::min(east - w, right + reach) && tries > 0; bx += step, --tries)
+        for (double by = bottom - reach; by <= top + reach && --tries > 0; by += step) {
+            const figure::Box b{bx, by, bx + w, by + (probe.top - probe.bottom)};
+            const DxfPoint middle{(b.left + b.right) / 2, (b.bottom + b.top) / 2};
+            const double mineDistance = ToBand(mine->outline, middle);
+            const DxfPoint at = NearestOfBand(mine->outline, middle);
+            bool tied = true;
+            for (const Band& o : bands)
+                if (o.layer != own && ToBand(o.outline, middle) < mineDistance - 0.01 * height) {
+                    const DxfPoint theirs = NearestOfBand(o.outline, middle), back = NearestOfBand(mine->outline, theirs);
+                    tied = tied && std::hypot(theirs.x - back.x, theirs.y - back.y) <= 0.25 * height;
+                }
+            const double distance = BoxDistance(b, at);
+            if (!tied || (found && distance >= best.distance))
+                continue;
+            const double gap = height / 10; // no line touching it either
+            if (!offCulvert(b) || !figure::IsClear(d, {b.left - gap, b.bottom - gap, b.right + gap, b.top + gap}))
+                continue;
+            DxfPoint from = at, to{std::clamp(at.x, b.left, b.right), std::clamp(at.y, b.bottom, b.top)};
+            if (distance > height && !figure::IsClearOfTexts(d, from, to) && !LeaderClearOfTexts(d, mine->outline, b, from, to))
+                continue;
+            best = {bx - probe.left, by - probe.bottom, distance, from, to};
+            found = true;
+        }
+    if (!found)
+        return false;
+    if (best.distance > height)
+        d.DrawLine(best.from.x, best.from.y, best.to.x, best.to.y);
+    Jijyu::DrawTextAligned(d, best.x, best.y, name, height, 1, 4);
+    return true;
+}
+
 // The name on the layer's first point; where an outline drawn already or the culvert (drawn
 // later) runs through it there, further along the base, up to the layer's width; with no room
 // there (a culvert filling the layer), under the layer's top, row by row down to its base and
 // smaller down to the floor of fitted texts, so that it never stands in the band of a layer above;
-// the topmost layer, with no room inside it either, on its top. A place whose middle stands in
-// the band of another layer (over the old levee's slope, in the widening around it) is no place
-// for it.
+// the topmost layer, with no room inside it either, on its top; else beside its band. A place
+// whose middle stands in the band of another layer (over the old levee's slope, in the widening
+// around it) is no place for it.
 void PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
                     const std::vector<Band>& bands, int own)
 {
@@ -181,6 +307,11 @@ void PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& laye
                 }
             }
     if (topmost && along(xTop, yTop))
+        return;
+    const auto offCulvert = [&](const figure::Box& b) {
+        return !(culvert && b.left < cx2 && b.right > cx1 && b.bottom < highest && b.top > lowest);
+    };
+    if (PlaceBesideBand(d, name, height, bands, own, offCulvert))
         return;
     Jijyu::DrawTextAligned(d, x, y, name, height, 1, 4);
 }
@@ -268,18 +399,17 @@ bool IsMoridoLayerSet(int i)
            !IsNearEqual(layer.y[2], 0);
 }
 
-void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy, bool withNames)
+namespace {
+
+// The layers' outlines (drawn when `drawing` is given), the layers that have one and their bands.
+void Outlines(DxfDrawing* drawing, const Frame& f, std::vector<int>& named, std::vector<Band>& bands)
 {
-    const Frame f{x0, y0, sx, sy};
     const int layers = Bounded(Inp06.layerCount, rpt::kMoridoLayers);
     auto P = [&](int i, int j) { return std::pair{f.X(Inp06.layer[i].x[j]), f.Y(Inp06.layer[i].y[j])}; };
     auto line = [&](std::pair<double, double> a, std::pair<double, double> b) {
-        drawing.DrawLine(a.first, a.second, b.first, b.second);
+        if (drawing)
+            drawing->DrawLine(a.first, a.second, b.first, b.second);
     };
-
-    drawing.SetColor(3);
-    std::vector<int> named; // layers with an outline, named once all outlines are drawn
-    std::vector<Band> bands;
     auto at = [&](int i, int j) { return DxfPoint{f.X(Inp06.layer[i].x[j]), f.Y(Inp06.layer[i].y[j])}; };
     for (int i = 1; i <= layers; ++i) {
         if (!IsMoridoLayerSet(i))
@@ -322,17 +452,18 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
             bands.push_back(std::move(band));
         }
     }
-    double highest = -std::numeric_limits<double>::infinity();
-    for (const int i : named)
-        highest = std::max(highest, *std::max_element(Inp06.layer[i].y + 1, Inp06.layer[i].y + rpt::kMoridoPoints + 1));
-    for (const int i : withNames ? named : std::vector<int>{}) {
-        const MoridoLayerRecord& layer = Inp06.layer[i];
-        double right = layer.x[1];
-        for (int j = 2; j <= rpt::kMoridoPoints; ++j)
-            right = std::max(right, layer.x[j]);
-        const double top = *std::max_element(layer.y + 1, layer.y + rpt::kMoridoPoints + 1);
-        DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx, top >= highest, bands, i);
-    }
+}
+
+} // namespace
+
+void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy, bool withNames)
+{
+    const Frame f{x0, y0, sx, sy};
+    const int layers = Bounded(Inp06.layerCount, rpt::kMoridoLayers);
+    drawing.SetColor(3);
+    std::vector<int> named;
+    std::vector<Band> bands;
+    Outlines(&drawing, f, named, bands);
 
     drawing.SetColor(1);
     auto load = [&](double xa, double ya, double xb, double yb) {
@@ -355,6 +486,30 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
                     load(layer.x[k], layer.y[k], layer.x[k + 1], layer.y[k + 1]);
             }
         }
+    }
+    if (withNames)
+        DrawMoridoNames(drawing, x0, y0, sx, sy);
+    else
+        drawing.SetColor(7);
+}
+
+void DrawMoridoNames(DxfDrawing& drawing, double x0, double y0, double sx, double sy)
+{
+    const Frame f{x0, y0, sx, sy};
+    std::vector<int> named;
+    std::vector<Band> bands;
+    Outlines(nullptr, f, named, bands);
+    drawing.SetColor(3);
+    double highest = -std::numeric_limits<double>::infinity();
+    for (const int i : named)
+        highest = std::max(highest, *std::max_element(Inp06.layer[i].y + 1, Inp06.layer[i].y + rpt::kMoridoPoints + 1));
+    for (const int i : named) {
+        const MoridoLayerRecord& layer = Inp06.layer[i];
+        double right = layer.x[1];
+        for (int j = 2; j <= rpt::kMoridoPoints; ++j)
+            right = std::max(right, layer.x[j]);
+        const double top = *std::max_element(layer.y + 1, layer.y + rpt::kMoridoPoints + 1);
+        DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx, top >= highest, bands, i);
     }
     drawing.SetColor(7);
 }

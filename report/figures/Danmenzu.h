@@ -30,8 +30,12 @@ void DrawArrowH(DxfDrawing& drawing, double y, double x1, double x2);
 // True when embankment layer i (0 to 20) has a point 1 or 2 away from (0, 0).
 bool IsMoridoLayerSet(int i);
 
-// Outlines of the embankment layers (with their names when withNames), then their surcharges.
+// Outlines of the embankment layers, then their surcharges (then their names when withNames).
 void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy, bool withNames);
+
+// The embankment layers' names alone, each in or beside its own band clear of everything drawn so
+// far: a figure draws them once the rest of it is drawn.
+void DrawMoridoNames(DxfDrawing& drawing, double x0, double y0, double sx, double sy);
 
 // Where DrawHakotai draws the culvert body at scale s: from x1 to x2, between levels lowest and
 // highest. False when there is no culvert.

@@ -176,7 +176,7 @@ void DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeig
     const double labelsDownTo = figure::DrawGridTicks(d, e, x0, y0, s);
     figure::DrawLineClearOfTexts(d, 0, y0, width, y0); // the ground line, clear of the height axis's "0"
     const double leftLabel = x0 + e.minX * s - numberHalf;
-    DrawMorido(d, x0, y0, s, s, true);
+    DrawMorido(d, x0, y0, s, s, false);
 
     d.SetColor(1);
     d.TextHeight(1.5);
@@ -204,6 +204,7 @@ void DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeig
     d.SetColor(7);
     DrawHakotai(d, x0, y0, s, s, labelsDownTo);
     d.TextHeight(Jijyu::textHeight);
+    DrawMoridoNames(d, x0, y0, s, s); // last: clear of the culvert, its dimension and the soil column
 }
 
 } // namespace

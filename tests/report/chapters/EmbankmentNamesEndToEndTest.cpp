@@ -82,9 +82,13 @@ TEST(EmbankmentNamesEndToEnd, EachNameStandsInItsOwnLayer)
             EXPECT_EQ(t.rotation, 0) << t.text;
             EXPECT_GE(y, bottom - 1e-6) << t.text << " layer " << i + 1;
             // The topmost layer's name may rise above its top (a thin crest) or, with no place
-            // in its band, stand on its top line, where no layer is above it.
+            // in its band, stand on its top line, where no layer is above it; over the load its
+            // crest carries (drawn 1 m high), where the load leaves no room on the line.
             const bool topmost = bands[i].second >= high;
-            EXPECT_LE(topmost ? y : y + t.height, topmost ? top + t.height / 3 + 1e-6 : top + 1e-6)
+            const bool loaded = std::any_of(std::begin(Inp06.layer[i + 1].surcharge), std::end(Inp06.layer[i + 1].surcharge),
+                                            [](double q) { return q > 0; });
+            const double over = t.height / 3 + (loaded ? scale : 0);
+            EXPECT_LE(topmost ? y : y + t.height, topmost ? top + over + 1e-6 : top + 1e-6)
                 << t.text << " layer " << i + 1 << ": at " << y << ", the layer from " << bottom << " to " << top;
         }
         EXPECT_EQ(messages.Count(), 0u);
