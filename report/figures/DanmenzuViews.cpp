@@ -509,10 +509,19 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
             Jijyu::DrawDimension(d, mid, from, mid, to, 1, t, 3);
             return;
         }
+        // A slab thinner than its dimension's arrowheads has them outside its faces: the text
+        // stands beyond them, clear of its own dimension.
+        const std::size_t before = d.Entities().size();
         Jijyu::DrawDimension(d, mid, from, mid, to, 1, "", 3);
+        double below = lo, above = hi;
+        for (std::size_t i = before; i < d.Entities().size(); ++i)
+            for (const DxfPoint& p : d.Entities()[i].points) {
+                below = std::min(below, p.y);
+                above = std::max(above, p.y);
+            }
         const double x = mid + 1 - std::fabs(d.DimSizeB());
-        const double beyond = outward ? hi + th / 4 + length / 2 : lo - th / 4 - length / 2;
-        const double inside = outward ? lo - th / 4 - length / 2 : hi + th / 4 + length / 2; // in the bore
+        const double beyond = outward ? above + th / 4 + length / 2 : below - th / 4 - length / 2;
+        const double inside = outward ? below - th / 4 - length / 2 : above + th / 4 + length / 2; // in the bore
         const double m = th / 8;
         auto clear = [&](double y) {
             return figure::IsClear(d, {x - th - m, y - length / 2 - m, x + m, y + length / 2 + m});
