@@ -30,6 +30,36 @@ constexpr int kNamePlaces = 256;
 
 int Bounded(int count, int limit) { return std::clamp(count, 0, limit); }
 
+// The drawn x between which a part of a figure split along the culvert draws (CutAlong).
+double g_cutLeft = -std::numeric_limits<double>::infinity();
+double g_cutRight = std::numeric_limits<double>::infinity();
+
+bool IsCut() { return std::isfinite(g_cutLeft) || std::isfinite(g_cutRight); }
+
+// A line of the embankment or its loads, the part of it between the cuts.
+void CutLine(DxfDrawing& d, double x1, double y1, double x2, double y2)
+{
+    if (!IsCut()) {
+        d.DrawLine(x1, y1, x2, y2);
+        return;
+    }
+    const double dx = x2 - x1;
+    double t0 = 0, t1 = 1;
+    if (dx == 0) {
+        if (x1 < g_cutLeft - 1e-9 || x1 > g_cutRight + 1e-9)
+            return;
+    } else {
+        double ta = (g_cutLeft - x1) / dx, tb = (g_cutRight - x1) / dx;
+        if (ta > tb)
+            std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (!(t1 > t0))
+            return;
+    }
+    d.DrawLine(x1 + dx * t0, y1 + (y2 - y1) * t0, x1 + dx * t1, y1 + (y2 - y1) * t1);
+}
+
 struct Frame {
     double x0, y0, sx, sy;
     double X(double x) const { return x0 + x * sx; }
@@ -122,6 +152,31 @@ std::pair<int, int> ClosingRule(int moridoType, int layer)
         }
     }
     return {1, 4};
+}
+
+// The part of an outline between the cuts (the outline itself where nothing is cut).
+std::vector<DxfPoint> CutOutline(std::vector<DxfPoint> poly)
+{
+    auto side = [](const std::vector<DxfPoint>& in, double at, bool keepRight) {
+        std::vector<DxfPoint> out;
+        if (!std::isfinite(at))
+            return in;
+        auto kept = [&](const DxfPoint& p) { return keepRight ? p.x >= at : p.x <= at; };
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const DxfPoint& a = in[i];
+            const DxfPoint& b = in[(i + 1) % in.size()];
+            if (kept(a))
+                out.push_back(a);
+            if (kept(a) != kept(b) && a.x != b.x) {
+                const double t = (at - a.x) / (b.x - a.x);
+                out.push_back({at, a.y + (b.y - a.y) * t});
+            }
+        }
+        return out;
+    };
+    if (!IsCut())
+        return poly;
+    return side(side(poly, g_cutLeft, true), g_cutRight, false);
 }
 
 // How far a point lies from a band: 0 inside its outline.
@@ -256,8 +311,8 @@ bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, cons
 // the topmost layer, with no room inside it either, on its top; else beside its band. A place
 // whose middle stands in the band of another layer (over the old levee's slope, in the widening
 // around it) is no place for it.
-void PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
-                    const std::vector<Band>& bands, int own)
+NamePlace PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
+                         const std::vector<Band>& bands, int own)
 {
     const double height = d.TextHeight();
     const std::string name = "　" + figure::TrimRight(layer.layerName);
@@ -266,8 +321,8 @@ void PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& laye
     const bool culvert = f.sx == f.sy && HakotaiBand(f.x0, f.y0, f.sx, cx1, cx2, lowest, highest);
     auto clear = [&](const figure::Box& b) {
         const bool onCulvert = culvert && b.left < cx2 && b.right > cx1 && b.bottom < highest && b.top > lowest;
-        return !onCulvert && BandAt(bands, {(b.left + b.right) / 2, (b.bottom + b.top) / 2}) == own &&
-               figure::IsClear(d, b);
+        return !onCulvert && b.left >= g_cutLeft && b.right <= g_cutRight &&
+               BandAt(bands, {(b.left + b.right) / 2, (b.bottom + b.top) / 2}) == own && figure::IsClear(d, b);
     };
     // Along a line a fixed number of places at most, half a text height apart or spread evenly
     // over a layer too wide for that: a wide or odd layer costs no more than a narrow one.
@@ -285,7 +340,7 @@ void PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& laye
         return false;
     };
     if (along(x, y))
-        return;
+        return NamePlace::inside;
     int top = 1;
     double base = layer.y[1];
     for (int j = 2; j <= rpt::kMoridoPoints; ++j) {
@@ -303,27 +358,30 @@ void PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& laye
                 const figure::Box b = figure::AlignedTextBox(xTop + shift, row, name, h, 2, 4);
                 if (b.bottom >= yBase && clear(b)) {
                     Jijyu::DrawTextAligned(d, xTop + shift, row, name, h, 2, 4);
-                    return;
+                    return NamePlace::inside;
                 }
             }
     if (topmost && along(xTop, yTop))
-        return;
+        return NamePlace::inside;
     const auto offCulvert = [&](const figure::Box& b) {
-        return !(culvert && b.left < cx2 && b.right > cx1 && b.bottom < highest && b.top > lowest);
+        return !(culvert && b.left < cx2 && b.right > cx1 && b.bottom < highest && b.top > lowest) &&
+               b.left >= g_cutLeft && b.right <= g_cutRight;
     };
     if (PlaceBesideBand(d, name, height, bands, own, offCulvert))
-        return;
+        return NamePlace::beside;
     Jijyu::DrawTextAligned(d, x, y, name, height, 1, 4);
+    return NamePlace::none;
 }
 
 // The name placed as above, tied to its band, so that a check can tell which band it names.
-void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
-                   const std::vector<Band>& bands, int own)
+NamePlace DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
+                        const std::vector<Band>& bands, int own)
 {
-    PlaceLayerName(d, f, layer, width, topmost, bands, own);
+    const NamePlace placed = PlaceLayerName(d, f, layer, width, topmost, bands, own);
     for (const Band& b : bands)
         if (b.layer == own)
             d.AnchorLastText(b.outline);
+    return placed;
 }
 
 // The last vertex of a free polygon: two zero points in a row end the list before them.
@@ -352,6 +410,8 @@ void DrawArrowV(DxfDrawing& drawing, double x, double y1, double y2)
     if (y1 == y2)
         return;
     const double d = y1 < y2 ? 1 : -1;
+    if (x < g_cutLeft || x > g_cutRight)
+        return;
     drawing.DrawLine(x, y1, x, y2);
     if (std::fabs(y2 - y1) >= 1.5) {
         drawing.DrawLine(x, y1, x - 0.5, y1 + 1.5 * d);
@@ -379,8 +439,8 @@ void DrawLoadArrows(DxfDrawing& drawing, double bx1, double by1, double lx1, dou
     double first = (w - 5 * k) * 0.5;
     if (first < 1)
         first = first + 5;
-    drawing.DrawLine(bx1, by1, bx2, by2);
-    drawing.DrawLine(lx1, ly1, lx2, ly2);
+    CutLine(drawing, bx1, by1, bx2, by2);
+    CutLine(drawing, lx1, ly1, lx2, ly2);
     DrawArrowV(drawing, bx1, by1, ly1);
     DrawArrowV(drawing, bx2, by2, ly2);
     double x = bx1 + first;
@@ -388,6 +448,18 @@ void DrawLoadArrows(DxfDrawing& drawing, double bx1, double by1, double lx1, dou
         DrawArrowV(drawing, x, kB * x + cB, kL * x + cL);
         x = x + 5;
     }
+}
+
+CutAlong::CutAlong(double left, double right)
+{
+    g_cutLeft = left;
+    g_cutRight = right;
+}
+
+CutAlong::~CutAlong()
+{
+    g_cutLeft = -std::numeric_limits<double>::infinity();
+    g_cutRight = std::numeric_limits<double>::infinity();
 }
 
 bool IsMoridoLayerSet(int i)
@@ -408,7 +480,7 @@ void Outlines(DxfDrawing* drawing, const Frame& f, std::vector<int>& named, std:
     auto P = [&](int i, int j) { return std::pair{f.X(Inp06.layer[i].x[j]), f.Y(Inp06.layer[i].y[j])}; };
     auto line = [&](std::pair<double, double> a, std::pair<double, double> b) {
         if (drawing)
-            drawing->DrawLine(a.first, a.second, b.first, b.second);
+            CutLine(*drawing, a.first, a.second, b.first, b.second);
     };
     auto at = [&](int i, int j) { return DxfPoint{f.X(Inp06.layer[i].x[j]), f.Y(Inp06.layer[i].y[j])}; };
     for (int i = 1; i <= layers; ++i) {
@@ -439,6 +511,7 @@ void Outlines(DxfDrawing* drawing, const Frame& f, std::vector<int>& named, std:
                 band.outline.push_back(at(i, j));
             if (rule == 2)
                 band.outline.push_back(at(1, 4));
+            band.outline = CutOutline(std::move(band.outline));
             bands.push_back(std::move(band));
         } else {
             const int n = FreePolygonEnd(layer);
@@ -449,6 +522,7 @@ void Outlines(DxfDrawing* drawing, const Frame& f, std::vector<int>& named, std:
                 line(P(i, j), P(i, j - 1));
                 band.outline.push_back(at(i, j));
             }
+            band.outline = CutOutline(std::move(band.outline));
             bands.push_back(std::move(band));
         }
     }
@@ -493,7 +567,7 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
         drawing.SetColor(7);
 }
 
-void DrawMoridoNames(DxfDrawing& drawing, double x0, double y0, double sx, double sy)
+NamePlace DrawMoridoNames(DxfDrawing& drawing, double x0, double y0, double sx, double sy)
 {
     const Frame f{x0, y0, sx, sy};
     std::vector<int> named;
@@ -503,15 +577,23 @@ void DrawMoridoNames(DxfDrawing& drawing, double x0, double y0, double sx, doubl
     double highest = -std::numeric_limits<double>::infinity();
     for (const int i : named)
         highest = std::max(highest, *std::max_element(Inp06.layer[i].y + 1, Inp06.layer[i].y + rpt::kMoridoPoints + 1));
+    NamePlace worst = NamePlace::inside;
     for (const int i : named) {
         const MoridoLayerRecord& layer = Inp06.layer[i];
+        // A part of a figure split along the culvert names the layers it shows.
+        const bool shown = std::any_of(bands.begin(), bands.end(), [&](const Band& b) {
+            return b.layer == i && b.outline.size() >= 3 && Area(b.outline) > 1e-6;
+        });
+        if (IsCut() && !shown)
+            continue;
         double right = layer.x[1];
         for (int j = 2; j <= rpt::kMoridoPoints; ++j)
             right = std::max(right, layer.x[j]);
         const double top = *std::max_element(layer.y + 1, layer.y + rpt::kMoridoPoints + 1);
-        DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx, top >= highest, bands, i);
+        worst = std::max(worst, DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx, top >= highest, bands, i));
     }
     drawing.SetColor(7);
+    return worst;
 }
 
 namespace {
@@ -520,6 +602,7 @@ namespace {
 struct BodyBox {
     double x1, x2, yTop, yBot;
     bool crossed; // a block of the section definitions: drawn with its diagonals
+    double length; // m
 };
 
 // floor: the level of the body's floor (of the thinnest bottom slab), y0 without blocks.
@@ -581,7 +664,8 @@ std::vector<BodyBox> HakotaiBoxes(double x0, double y0, double sx, double sy, do
             for (int j = 1; j <= Bounded(Inp05.blockCount[i], rpt::kBlocks); ++j) {
                 const double x1 = xc;
                 xc = xc + Inp05.blockLength[i][j] * sx;
-                boxes.push_back({x1, xc, yf + (h + top[i][j]) * sy, yf - bottom[i][j] * sy, true});
+                boxes.push_back({x1, xc, yf + (h + top[i][j]) * sy, yf - bottom[i][j] * sy, true,
+                                 Inp05.blockLength[i][j]});
             }
         }
     } else {
@@ -594,9 +678,14 @@ std::vector<BodyBox> HakotaiBoxes(double x0, double y0, double sx, double sy, do
                 yTop = y0;
                 yBot = y0 - Inp02.foundationDepth * sy;
             }
-            boxes.push_back({x1, xc, yTop, yBot, false});
+            boxes.push_back({x1, xc, yTop, yBot, false, elsInp.spanLength[i]});
         }
     }
+    // A part of a figure split along the culvert: the blocks between its cuts (at block ends).
+    const double slack = 1e-6 * std::max(1.0, std::fabs(sx));
+    boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
+                               [&](const BodyBox& b) { return b.x1 < g_cutLeft - slack || b.x2 > g_cutRight + slack; }),
+                boxes.end());
     return boxes;
 }
 
@@ -623,19 +712,13 @@ void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy
 {
     drawing.SetColor(1);
     drawing.SetLineType(16);
-    double total = 0;
+    double total = 0; // of the part's blocks where the figure is split along the culvert
     double x2 = x0 - Inp06.offset * sx;
     double yBot = y0;
-    if (Inp05.spanCount > 0) {
-        for (int i = 1; i <= Bounded(Inp05.spanCount, rpt::kSpans); ++i)
-            for (int j = 1; j <= Bounded(Inp05.blockCount[i], rpt::kBlocks); ++j)
-                total = total + Inp05.blockLength[i][j];
-    } else {
-        for (int i = 1; i <= Bounded(elsInp.spanCount, rpt::kSpans); ++i)
-            total = total + elsInp.spanLength[i];
-    }
     double floor = y0;
     const std::vector<BodyBox> boxes = HakotaiBoxes(x0, y0, sx, sy, floor);
+    for (const BodyBox& b : boxes)
+        total = total + b.length;
     if (Inp05.spanCount > 0)
         yBot = floor;
     for (const BodyBox& b : boxes) {
@@ -658,7 +741,7 @@ void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy
         const double clear = yBot - (textsDownTo - 0.5 - Jijyu::dimSizeB - drawing.TextHeight());
         const double offset = std::max(Inp02.foundationDepth > 0 ? 3.0 : 10.0, clear);
         // Extension lines that would run through axis labels start below them.
-        const double x1 = x0 - Inp06.offset * sx, line = yBot - offset;
+        const double x1 = boxes.empty() ? x0 - Inp06.offset * sx : boxes.front().x1, line = yBot - offset;
         double from = yBot;
         for (const double x : {x1, x2})
             if (textsDownTo < yBot && !figure::IsClear(drawing, {x, line, x, yBot}, false))
