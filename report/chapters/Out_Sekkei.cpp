@@ -166,12 +166,19 @@ void WriteDrawings(clsZVOut& zv)
         }
     }
     if (Inp02.layerCount > 0 && Inp06.layerCount > 0) {
-        if (!outline || parts > 1)
-            zv.NewPage();
-        zv.LineSpaces(1);
-        Title(zv, "堤体形状", 2);
-        Line(zv, "Ｌ：(m)　γ：" + out1::unitWeight + " Ｅ：" + out1::unitPressure, 3);
-        zv.WriteGrap(Danmenzu::DrawTeitai(zv, 110, 170), !outline || parts > 1 ? 20 : 150, 0, {}, 110, 170);
+        // A strata figure split along the culvert: each part from a page of its own, under the
+        // units of its captions.
+        const int strata = Danmenzu::TeitaiParts(110, 170);
+        for (int part = 1; part <= strata; ++part) {
+            const bool ownPage = part > 1 || !outline || parts > 1 || strata > 1;
+            if (ownPage)
+                zv.NewPage();
+            zv.LineSpaces(1);
+            if (part == 1)
+                Title(zv, "堤体形状", 2);
+            Line(zv, "Ｌ：(m)　γ：" + out1::unitWeight + " Ｅ：" + out1::unitPressure, 3);
+            zv.WriteGrap(Danmenzu::DrawTeitaiPart(zv, part, 110, 170), ownPage ? 20 : 150, 0, {}, 110, 170);
+        }
     }
 }
 

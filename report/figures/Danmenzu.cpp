@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -28,6 +29,36 @@ constexpr int kMaxSteps = 1000;
 constexpr int kNamePlaces = 256;
 
 int Bounded(int count, int limit) { return std::clamp(count, 0, limit); }
+
+// The drawn x between which a part of a figure split along the culvert draws (CutAlong).
+double g_cutLeft = -std::numeric_limits<double>::infinity();
+double g_cutRight = std::numeric_limits<double>::infinity();
+
+bool IsCut() { return std::isfinite(g_cutLeft) || std::isfinite(g_cutRight); }
+
+// A line of the embankment or its loads, the part of it between the cuts.
+void CutLine(DxfDrawing& d, double x1, double y1, double x2, double y2)
+{
+    if (!IsCut()) {
+        d.DrawLine(x1, y1, x2, y2);
+        return;
+    }
+    const double dx = x2 - x1;
+    double t0 = 0, t1 = 1;
+    if (dx == 0) {
+        if (x1 < g_cutLeft - 1e-9 || x1 > g_cutRight + 1e-9)
+            return;
+    } else {
+        double ta = (g_cutLeft - x1) / dx, tb = (g_cutRight - x1) / dx;
+        if (ta > tb)
+            std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (!(t1 > t0))
+            return;
+    }
+    d.DrawLine(x1 + dx * t0, y1 + (y2 - y1) * t0, x1 + dx * t1, y1 + (y2 - y1) * t1);
+}
 
 struct Frame {
     double x0, y0, sx, sy;
@@ -123,15 +154,165 @@ std::pair<int, int> ClosingRule(int moridoType, int layer)
     return {1, 4};
 }
 
+// The part of an outline between the cuts (the outline itself where nothing is cut).
+std::vector<DxfPoint> CutOutline(std::vector<DxfPoint> poly)
+{
+    auto side = [](const std::vector<DxfPoint>& in, double at, bool keepRight) {
+        std::vector<DxfPoint> out;
+        if (!std::isfinite(at))
+            return in;
+        auto kept = [&](const DxfPoint& p) { return keepRight ? p.x >= at : p.x <= at; };
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const DxfPoint& a = in[i];
+            const DxfPoint& b = in[(i + 1) % in.size()];
+            if (kept(a))
+                out.push_back(a);
+            if (kept(a) != kept(b) && a.x != b.x) {
+                const double t = (at - a.x) / (b.x - a.x);
+                out.push_back({at, a.y + (b.y - a.y) * t});
+            }
+        }
+        return out;
+    };
+    if (!IsCut())
+        return poly;
+    return side(side(poly, g_cutLeft, true), g_cutRight, false);
+}
+
+// How far a point lies from a band: 0 inside its outline.
+double ToBand(const std::vector<DxfPoint>& poly, DxfPoint p)
+{
+    return poly.empty() ? std::numeric_limits<double>::infinity() : Inside(poly, p) ? 0 : ToOutline(poly, p);
+}
+
+// The point of an outline nearest p (p itself inside it).
+DxfPoint NearestOfBand(const std::vector<DxfPoint>& poly, DxfPoint p)
+{
+    if (Inside(poly, p))
+        return p;
+    DxfPoint best = p;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const double dx = poly[i].x - poly[j].x, dy = poly[i].y - poly[j].y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((p.x - poly[j].x) * dx + (p.y - poly[j].y) * dy) / len2, 0.0, 1.0) : 0;
+        const DxfPoint q{poly[j].x + t * dx, poly[j].y + t * dy};
+        if (const double d = std::hypot(p.x - q.x, p.y - q.y); d < bestDistance) {
+            best = q;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+double BoxDistance(const figure::Box& b, DxfPoint p)
+{
+    return std::hypot(p.x - std::clamp(p.x, b.left, b.right), p.y - std::clamp(p.y, b.bottom, b.top));
+}
+
+// The shortest leader from a point of the band's outline to the box that runs into no text (the
+// one from the band's nearest point may pass through axis numbers where one beside it does not).
+bool LeaderClearOfTexts(const DxfDrawing& d, const std::vector<DxfPoint>& outline, const figure::Box& box,
+                        DxfPoint& from, DxfPoint& to)
+{
+    const double step = std::max((box.top - box.bottom) / 4, 1e-6);
+    double shortest = std::numeric_limits<double>::infinity();
+    int samples = kMaxSteps / 2;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size() && samples > 0; j = i++) {
+        const double length = std::hypot(outline[i].x - outline[j].x, outline[i].y - outline[j].y);
+        const int n = std::clamp(static_cast<int>(std::ceil(length / step)), 1, samples);
+        for (int k = 0; k <= n && --samples > 0; ++k) {
+            const DxfPoint p{outline[j].x + (outline[i].x - outline[j].x) * k / n,
+                             outline[j].y + (outline[i].y - outline[j].y) * k / n};
+            const DxfPoint e{std::clamp(p.x, box.left, box.right), std::clamp(p.y, box.bottom, box.top)};
+            if (const double l = std::hypot(p.x - e.x, p.y - e.y); l < shortest && figure::IsClearOfTexts(d, p, e)) {
+                shortest = l;
+                from = p;
+                to = e;
+            }
+        }
+    }
+    return std::isfinite(shortest);
+}
+
+// A layer with no room for its name inside its band (an old levee drawn smaller than its name):
+// the name at its full height beside the band, where no line and no text runs into it (nor
+// touches it), off the culvert and within the embankment's width (the soil captions and the
+// height axis lie beyond it), nearer its own band than any other band (bands meeting within a
+// quarter of its height there count as one place): of those places the nearest its band. Set
+// apart from it, a leader joins it to the band, clear of every text. False where no such place
+// lies within a few heights.
+bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, const std::vector<Band>& bands, int own,
+                     const std::function<bool(const figure::Box&)>& offCulvert)
+{
+    const Band* mine = nullptr;
+    double west = std::numeric_limits<double>::infinity(), east = -west;
+    for (const Band& b : bands) {
+        if (b.layer == own)
+            mine = &b;
+        for (const DxfPoint& p : b.outline) {
+            west = std::min(west, p.x);
+            east = std::max(east, p.x);
+        }
+    }
+    if (!mine || mine->outline.size() < 3 || !(height > 0))
+        return false;
+    double left = mine->outline[0].x, right = left, bottom = mine->outline[0].y, top = bottom;
+    for (const DxfPoint& p : mine->outline) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    const figure::Box probe = figure::AlignedTextBox(0, 0, name, height, 1, 4);
+    const double reach = 8 * height, step = height / 4, w = probe.right - probe.left;
+    struct Place {
+        double x, y, distance;
+        DxfPoint from, to;
+    };
+    bool found = false;
+    Place best{};
+    int tries = 20 * kMaxSteps; // a crowded figure gives up rather than stall
+    for (double bx = std::max(west, left - reach - w); bx <= std::min(east - w, right + reach) && tries > 0; bx += step, --tries)
+        for (double by = bottom - reach; by <= top + reach && --tries > 0; by += step) {
+            const figure::Box b{bx, by, bx + w, by + (probe.top - probe.bottom)};
+            const DxfPoint middle{(b.left + b.right) / 2, (b.bottom + b.top) / 2};
+            const double mineDistance = ToBand(mine->outline, middle);
+            const DxfPoint at = NearestOfBand(mine->outline, middle);
+            bool tied = true;
+            for (const Band& o : bands)
+                if (o.layer != own && ToBand(o.outline, middle) < mineDistance - 0.01 * height) {
+                    const DxfPoint theirs = NearestOfBand(o.outline, middle), back = NearestOfBand(mine->outline, theirs);
+                    tied = tied && std::hypot(theirs.x - back.x, theirs.y - back.y) <= 0.25 * height;
+                }
+            const double distance = BoxDistance(b, at);
+            if (!tied || (found && distance >= best.distance))
+                continue;
+            const double gap = height / 10; // no line touching it either
+            if (!offCulvert(b) || !figure::IsClear(d, {b.left - gap, b.bottom - gap, b.right + gap, b.top + gap}))
+                continue;
+            DxfPoint from = at, to{std::clamp(at.x, b.left, b.right), std::clamp(at.y, b.bottom, b.top)};
+            if (distance > height && !figure::IsClearOfTexts(d, from, to) && !LeaderClearOfTexts(d, mine->outline, b, from, to))
+                continue;
+            best = {bx - probe.left, by - probe.bottom, distance, from, to};
+            found = true;
+        }
+    if (!found)
+        return false;
+    if (best.distance > height)
+        d.DrawLine(best.from.x, best.from.y, best.to.x, best.to.y);
+    Jijyu::DrawTextAligned(d, best.x, best.y, name, height, 1, 4);
+    return true;
+}
+
 // The name on the layer's first point; where an outline drawn already or the culvert (drawn
 // later) runs through it there, further along the base, up to the layer's width; with no room
 // there (a culvert filling the layer), under the layer's top, row by row down to its base and
 // smaller down to the floor of fitted texts, so that it never stands in the band of a layer above;
-// the topmost layer, with no room inside it either, on its top. A place whose middle stands in
-// the band of another layer (over the old levee's slope, in the widening around it) is no place
-// for it.
-void PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
-                    const std::vector<Band>& bands, int own)
+// the topmost layer, with no room inside it either, on its top; else beside its band. A place
+// whose middle stands in the band of another layer (over the old levee's slope, in the widening
+// around it) is no place for it.
+NamePlace PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
+                         const std::vector<Band>& bands, int own)
 {
     const double height = d.TextHeight();
     const std::string name = "　" + figure::TrimRight(layer.layerName);
@@ -140,8 +321,8 @@ void PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& laye
     const bool culvert = f.sx == f.sy && HakotaiBand(f.x0, f.y0, f.sx, cx1, cx2, lowest, highest);
     auto clear = [&](const figure::Box& b) {
         const bool onCulvert = culvert && b.left < cx2 && b.right > cx1 && b.bottom < highest && b.top > lowest;
-        return !onCulvert && BandAt(bands, {(b.left + b.right) / 2, (b.bottom + b.top) / 2}) == own &&
-               figure::IsClear(d, b);
+        return !onCulvert && b.left >= g_cutLeft && b.right <= g_cutRight &&
+               BandAt(bands, {(b.left + b.right) / 2, (b.bottom + b.top) / 2}) == own && figure::IsClear(d, b);
     };
     // Along a line a fixed number of places at most, half a text height apart or spread evenly
     // over a layer too wide for that: a wide or odd layer costs no more than a narrow one.
@@ -159,7 +340,7 @@ void PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& laye
         return false;
     };
     if (along(x, y))
-        return;
+        return NamePlace::inside;
     int top = 1;
     double base = layer.y[1];
     for (int j = 2; j <= rpt::kMoridoPoints; ++j) {
@@ -177,22 +358,30 @@ void PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& laye
                 const figure::Box b = figure::AlignedTextBox(xTop + shift, row, name, h, 2, 4);
                 if (b.bottom >= yBase && clear(b)) {
                     Jijyu::DrawTextAligned(d, xTop + shift, row, name, h, 2, 4);
-                    return;
+                    return NamePlace::inside;
                 }
             }
     if (topmost && along(xTop, yTop))
-        return;
+        return NamePlace::inside;
+    const auto offCulvert = [&](const figure::Box& b) {
+        return !(culvert && b.left < cx2 && b.right > cx1 && b.bottom < highest && b.top > lowest) &&
+               b.left >= g_cutLeft && b.right <= g_cutRight;
+    };
+    if (PlaceBesideBand(d, name, height, bands, own, offCulvert))
+        return NamePlace::beside;
     Jijyu::DrawTextAligned(d, x, y, name, height, 1, 4);
+    return NamePlace::none;
 }
 
 // The name placed as above, tied to its band, so that a check can tell which band it names.
-void DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
-                   const std::vector<Band>& bands, int own)
+NamePlace DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
+                        const std::vector<Band>& bands, int own)
 {
-    PlaceLayerName(d, f, layer, width, topmost, bands, own);
+    const NamePlace placed = PlaceLayerName(d, f, layer, width, topmost, bands, own);
     for (const Band& b : bands)
         if (b.layer == own)
             d.AnchorLastText(b.outline);
+    return placed;
 }
 
 // The last vertex of a free polygon: two zero points in a row end the list before them.
@@ -221,6 +410,8 @@ void DrawArrowV(DxfDrawing& drawing, double x, double y1, double y2)
     if (y1 == y2)
         return;
     const double d = y1 < y2 ? 1 : -1;
+    if (x < g_cutLeft || x > g_cutRight)
+        return;
     drawing.DrawLine(x, y1, x, y2);
     if (std::fabs(y2 - y1) >= 1.5) {
         drawing.DrawLine(x, y1, x - 0.5, y1 + 1.5 * d);
@@ -248,8 +439,8 @@ void DrawLoadArrows(DxfDrawing& drawing, double bx1, double by1, double lx1, dou
     double first = (w - 5 * k) * 0.5;
     if (first < 1)
         first = first + 5;
-    drawing.DrawLine(bx1, by1, bx2, by2);
-    drawing.DrawLine(lx1, ly1, lx2, ly2);
+    CutLine(drawing, bx1, by1, bx2, by2);
+    CutLine(drawing, lx1, ly1, lx2, ly2);
     DrawArrowV(drawing, bx1, by1, ly1);
     DrawArrowV(drawing, bx2, by2, ly2);
     double x = bx1 + first;
@@ -257,6 +448,18 @@ void DrawLoadArrows(DxfDrawing& drawing, double bx1, double by1, double lx1, dou
         DrawArrowV(drawing, x, kB * x + cB, kL * x + cL);
         x = x + 5;
     }
+}
+
+CutAlong::CutAlong(double left, double right)
+{
+    g_cutLeft = left;
+    g_cutRight = right;
+}
+
+CutAlong::~CutAlong()
+{
+    g_cutLeft = -std::numeric_limits<double>::infinity();
+    g_cutRight = std::numeric_limits<double>::infinity();
 }
 
 bool IsMoridoLayerSet(int i)
@@ -268,18 +471,17 @@ bool IsMoridoLayerSet(int i)
            !IsNearEqual(layer.y[2], 0);
 }
 
-void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy, bool withNames)
+namespace {
+
+// The layers' outlines (drawn when `drawing` is given), the layers that have one and their bands.
+void Outlines(DxfDrawing* drawing, const Frame& f, std::vector<int>& named, std::vector<Band>& bands)
 {
-    const Frame f{x0, y0, sx, sy};
     const int layers = Bounded(Inp06.layerCount, rpt::kMoridoLayers);
     auto P = [&](int i, int j) { return std::pair{f.X(Inp06.layer[i].x[j]), f.Y(Inp06.layer[i].y[j])}; };
     auto line = [&](std::pair<double, double> a, std::pair<double, double> b) {
-        drawing.DrawLine(a.first, a.second, b.first, b.second);
+        if (drawing)
+            CutLine(*drawing, a.first, a.second, b.first, b.second);
     };
-
-    drawing.SetColor(3);
-    std::vector<int> named; // layers with an outline, named once all outlines are drawn
-    std::vector<Band> bands;
     auto at = [&](int i, int j) { return DxfPoint{f.X(Inp06.layer[i].x[j]), f.Y(Inp06.layer[i].y[j])}; };
     for (int i = 1; i <= layers; ++i) {
         if (!IsMoridoLayerSet(i))
@@ -309,6 +511,7 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
                 band.outline.push_back(at(i, j));
             if (rule == 2)
                 band.outline.push_back(at(1, 4));
+            band.outline = CutOutline(std::move(band.outline));
             bands.push_back(std::move(band));
         } else {
             const int n = FreePolygonEnd(layer);
@@ -319,20 +522,22 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
                 line(P(i, j), P(i, j - 1));
                 band.outline.push_back(at(i, j));
             }
+            band.outline = CutOutline(std::move(band.outline));
             bands.push_back(std::move(band));
         }
     }
-    double highest = -std::numeric_limits<double>::infinity();
-    for (const int i : named)
-        highest = std::max(highest, *std::max_element(Inp06.layer[i].y + 1, Inp06.layer[i].y + rpt::kMoridoPoints + 1));
-    for (const int i : withNames ? named : std::vector<int>{}) {
-        const MoridoLayerRecord& layer = Inp06.layer[i];
-        double right = layer.x[1];
-        for (int j = 2; j <= rpt::kMoridoPoints; ++j)
-            right = std::max(right, layer.x[j]);
-        const double top = *std::max_element(layer.y + 1, layer.y + rpt::kMoridoPoints + 1);
-        DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx, top >= highest, bands, i);
-    }
+}
+
+} // namespace
+
+void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy, bool withNames)
+{
+    const Frame f{x0, y0, sx, sy};
+    const int layers = Bounded(Inp06.layerCount, rpt::kMoridoLayers);
+    drawing.SetColor(3);
+    std::vector<int> named;
+    std::vector<Band> bands;
+    Outlines(&drawing, f, named, bands);
 
     drawing.SetColor(1);
     auto load = [&](double xa, double ya, double xb, double yb) {
@@ -356,7 +561,39 @@ void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy,
             }
         }
     }
+    if (withNames)
+        DrawMoridoNames(drawing, x0, y0, sx, sy);
+    else
+        drawing.SetColor(7);
+}
+
+NamePlace DrawMoridoNames(DxfDrawing& drawing, double x0, double y0, double sx, double sy)
+{
+    const Frame f{x0, y0, sx, sy};
+    std::vector<int> named;
+    std::vector<Band> bands;
+    Outlines(nullptr, f, named, bands);
+    drawing.SetColor(3);
+    double highest = -std::numeric_limits<double>::infinity();
+    for (const int i : named)
+        highest = std::max(highest, *std::max_element(Inp06.layer[i].y + 1, Inp06.layer[i].y + rpt::kMoridoPoints + 1));
+    NamePlace worst = NamePlace::inside;
+    for (const int i : named) {
+        const MoridoLayerRecord& layer = Inp06.layer[i];
+        // A part of a figure split along the culvert names the layers it shows.
+        const bool shown = std::any_of(bands.begin(), bands.end(), [&](const Band& b) {
+            return b.layer == i && b.outline.size() >= 3 && Area(b.outline) > 1e-6;
+        });
+        if (IsCut() && !shown)
+            continue;
+        double right = layer.x[1];
+        for (int j = 2; j <= rpt::kMoridoPoints; ++j)
+            right = std::max(right, layer.x[j]);
+        const double top = *std::max_element(layer.y + 1, layer.y + rpt::kMoridoPoints + 1);
+        worst = std::max(worst, DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx, top >= highest, bands, i));
+    }
     drawing.SetColor(7);
+    return worst;
 }
 
 namespace {
@@ -365,6 +602,7 @@ namespace {
 struct BodyBox {
     double x1, x2, yTop, yBot;
     bool crossed; // a block of the section definitions: drawn with its diagonals
+    double length; // m
 };
 
 // floor: the level of the body's floor (of the thinnest bottom slab), y0 without blocks.
@@ -426,7 +664,8 @@ std::vector<BodyBox> HakotaiBoxes(double x0, double y0, double sx, double sy, do
             for (int j = 1; j <= Bounded(Inp05.blockCount[i], rpt::kBlocks); ++j) {
                 const double x1 = xc;
                 xc = xc + Inp05.blockLength[i][j] * sx;
-                boxes.push_back({x1, xc, yf + (h + top[i][j]) * sy, yf - bottom[i][j] * sy, true});
+                boxes.push_back({x1, xc, yf + (h + top[i][j]) * sy, yf - bottom[i][j] * sy, true,
+                                 Inp05.blockLength[i][j]});
             }
         }
     } else {
@@ -439,9 +678,14 @@ std::vector<BodyBox> HakotaiBoxes(double x0, double y0, double sx, double sy, do
                 yTop = y0;
                 yBot = y0 - Inp02.foundationDepth * sy;
             }
-            boxes.push_back({x1, xc, yTop, yBot, false});
+            boxes.push_back({x1, xc, yTop, yBot, false, elsInp.spanLength[i]});
         }
     }
+    // A part of a figure split along the culvert: the blocks between its cuts (at block ends).
+    const double slack = 1e-6 * std::max(1.0, std::fabs(sx));
+    boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
+                               [&](const BodyBox& b) { return b.x1 < g_cutLeft - slack || b.x2 > g_cutRight + slack; }),
+                boxes.end());
     return boxes;
 }
 
@@ -468,19 +712,13 @@ void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy
 {
     drawing.SetColor(1);
     drawing.SetLineType(16);
-    double total = 0;
+    double total = 0; // of the part's blocks where the figure is split along the culvert
     double x2 = x0 - Inp06.offset * sx;
     double yBot = y0;
-    if (Inp05.spanCount > 0) {
-        for (int i = 1; i <= Bounded(Inp05.spanCount, rpt::kSpans); ++i)
-            for (int j = 1; j <= Bounded(Inp05.blockCount[i], rpt::kBlocks); ++j)
-                total = total + Inp05.blockLength[i][j];
-    } else {
-        for (int i = 1; i <= Bounded(elsInp.spanCount, rpt::kSpans); ++i)
-            total = total + elsInp.spanLength[i];
-    }
     double floor = y0;
     const std::vector<BodyBox> boxes = HakotaiBoxes(x0, y0, sx, sy, floor);
+    for (const BodyBox& b : boxes)
+        total = total + b.length;
     if (Inp05.spanCount > 0)
         yBot = floor;
     for (const BodyBox& b : boxes) {
@@ -503,7 +741,7 @@ void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy
         const double clear = yBot - (textsDownTo - 0.5 - Jijyu::dimSizeB - drawing.TextHeight());
         const double offset = std::max(Inp02.foundationDepth > 0 ? 3.0 : 10.0, clear);
         // Extension lines that would run through axis labels start below them.
-        const double x1 = x0 - Inp06.offset * sx, line = yBot - offset;
+        const double x1 = boxes.empty() ? x0 - Inp06.offset * sx : boxes.front().x1, line = yBot - offset;
         double from = yBot;
         for (const double x : {x1, x2})
             if (textsDownTo < yBot && !figure::IsClear(drawing, {x, line, x, yBot}, false))

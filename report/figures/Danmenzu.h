@@ -8,6 +8,8 @@
 
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 class clsZVOut;
 
@@ -30,8 +32,27 @@ void DrawArrowH(DxfDrawing& drawing, double y, double x1, double x2);
 // True when embankment layer i (0 to 20) has a point 1 or 2 away from (0, 0).
 bool IsMoridoLayerSet(int i);
 
-// Outlines of the embankment layers (with their names when withNames), then their surcharges.
+// Outlines of the embankment layers, then their surcharges (then their names when withNames).
 void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy, bool withNames);
+
+// Where a layer's name stands: in its band (or on the topmost one), beside it, or where it found
+// no place clear of everything.
+enum class NamePlace { inside, beside, none };
+
+// The embankment layers' names alone, each in or beside its own band clear of everything drawn so
+// far: a figure draws them once the rest of it is drawn. Gives the worst place a name took.
+NamePlace DrawMoridoNames(DxfDrawing& drawing, double x0, double y0, double sx, double sy);
+
+// While one lives, the embankment, its loads and the culvert are drawn between drawn x left and
+// right only (a part of a figure split along the culvert, cut at block ends): lines are cut there,
+// the culvert keeps the blocks between them and its length dimension gives theirs.
+class CutAlong {
+public:
+    CutAlong(double left, double right);
+    ~CutAlong();
+    CutAlong(const CutAlong&) = delete;
+    CutAlong& operator=(const CutAlong&) = delete;
+};
 
 // Where DrawHakotai draws the culvert body at scale s: from x1 to x2, between levels lowest and
 // highest. False when there is no culvert.
@@ -67,7 +88,18 @@ std::string DrawHeimenzuPart(clsZVOut& report, int part, double height, double w
 
 // The ground at the culvert: embankment, soil column with its descriptions, groundwater and the
 // culvert on a metre grid: "Teitai.dxf".
+// Where a layer's name has no place at the figure's scale (an old levee inside a widening drawn
+// smaller than its name), the figure is split along the culvert into parts of whole spans, each at
+// its larger scale with the soil column, the layers it shows and their names: this draws the first.
 std::string DrawTeitai(clsZVOut& report, double height, double width);
+// The number of parts of the strata figure (1 where every name has its place in the whole).
+int TeitaiParts(double height, double width);
+// Part `part` (1 to TeitaiParts): "Teitai.dxf", then "Teitai2.dxf" ….
+std::string DrawTeitaiPart(clsZVOut& report, int part, double height, double width);
+
+// The spans of each of `count` parts of the culvert, cut between spans where its length is shared
+// out most evenly.
+std::vector<std::pair<int, int>> SpansInParts(int count);
 
 // One page of the strip loads of the immediate settlement (20 loads a page) under the section:
 // "SokujiLoad" + page + ".dxf". Every page has the same section part and scale.

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace Danmenzu {
@@ -84,8 +86,16 @@ struct SoilColumn {
     }
 };
 
-// The figure with its soil captions `captionHeight` high.
-void DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeight)
+// The stretch of the embankment a part of the figure shows: the whole, or spans firstSpan to
+// lastSpan (the first part from the figure's left edge, the last to its right edge).
+struct Stretch {
+    bool whole = true;
+    int firstSpan = 1, lastSpan = 0;
+};
+
+// The figure (or its part) with its soil captions `captionHeight` high: where its layers' names
+// stand.
+NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeight, const Stretch& part = {})
 {
     figure::CopySettings(d);
     d.SetExtent(0, 0);
@@ -103,7 +113,19 @@ void DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeig
             e.minY = -Inp02.waterDepth;
     }
     e.WidenToGrid();
-    const double rangeX = std::fabs(e.minX) + e.maxX;
+    // A part reaches from the end of the span before it to the end of its last span, with the
+    // grid steps between.
+    const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
+    double fromX = e.minX, toX = e.maxX;
+    if (!part.whole) {
+        if (part.firstSpan > 1)
+            fromX = GetSpanStart(part.firstSpan) - Inp06.offset;
+        if (part.lastSpan < spans)
+            toX = GetSpanStart(part.lastSpan + 1) - Inp06.offset;
+        e.minX = 2 * std::ceil(fromX / 2 - 1e-9);
+        e.maxX = 2 * std::floor(toX / 2 + 1e-9);
+    }
+    const double rangeX = toX - fromX;
     const double rangeY = std::fabs(e.minY) + e.maxY;
 
     SoilColumn column;
@@ -139,9 +161,13 @@ void DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeig
                 bottom = std::min(bottom, t.points[0].y);
         return bottom;
     };
+    std::optional<CutAlong> cut;
     auto place = [&] {
-        x0 = left + std::fabs(e.minX) * s;
+        x0 = left - fromX * s;
         y0 = (height - 5) - yTop * s;
+        cut.reset();
+        if (!part.whole)
+            cut.emplace(x0 + fromX * s, x0 + toX * s);
     };
     place();
     const bool crowded = column.Crowded(y0, s);
@@ -176,7 +202,7 @@ void DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeig
     const double labelsDownTo = figure::DrawGridTicks(d, e, x0, y0, s);
     figure::DrawLineClearOfTexts(d, 0, y0, width, y0); // the ground line, clear of the height axis's "0"
     const double leftLabel = x0 + e.minX * s - numberHalf;
-    DrawMorido(d, x0, y0, s, s, true);
+    DrawMorido(d, x0, y0, s, s, false);
 
     d.SetColor(1);
     d.TextHeight(1.5);
@@ -204,26 +230,60 @@ void DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeig
     d.SetColor(7);
     DrawHakotai(d, x0, y0, s, s, labelsDownTo);
     d.TextHeight(Jijyu::textHeight);
+    return DrawMoridoNames(d, x0, y0, s, s); // last: clear of the culvert, its dimension and the soil column
+}
+
+// The parts of the figure: the whole where every layer's name has its place in or beside its band,
+// else as few parts of whole spans as hold each name inside its own band (four at most: beyond
+// them the figure stays whole).
+std::vector<Stretch> Parts(double height, double width)
+{
+    const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
+    auto names = [&](const Stretch& part) {
+        DxfDrawing trial; // measures only: never saved
+        return DrawTeitaiAt(trial, height, width, 1.5, part);
+    };
+    if (names({}) != NamePlace::none)
+        return {{}};
+    auto named = [&](const Stretch& part) { return names(part) == NamePlace::inside; };
+    for (int count = 2; count <= std::min(spans, 4); ++count) {
+        std::vector<Stretch> parts;
+        for (const auto& [first, last] : SpansInParts(count))
+            parts.push_back({false, first, last});
+        if (std::all_of(parts.begin(), parts.end(), named))
+            return parts;
+    }
+    return {{}};
 }
 
 } // namespace
 
-std::string DrawTeitai(clsZVOut& /*report*/, double height, double width)
+std::string DrawTeitai(clsZVOut& report, double height, double width)
 {
+    return DrawTeitaiPart(report, 1, height, width);
+}
+
+int TeitaiParts(double height, double width) { return static_cast<int>(Parts(height, width).size()); }
+
+std::string DrawTeitaiPart(clsZVOut& /*report*/, int part, double height, double width)
+{
+    const std::vector<Stretch> parts = Parts(height, width);
+    part = std::clamp(part, 1, static_cast<int>(parts.size()));
+    const Stretch& stretch = parts[static_cast<std::size_t>(part - 1)];
     // The captions at the least height the finished figure prints legibly: a figure whose drawing
     // reaches beyond its box prints smaller, so a trial drawing measures it first.
     double captionHeight = 1.5;
     for (int pass = 0; pass < 3; ++pass) {
         DxfDrawing trial;
-        DrawTeitaiAt(trial, height, width, captionHeight);
+        DrawTeitaiAt(trial, height, width, captionHeight, stretch);
         const double least = figure::LeastTextHeight(trial);
         if (least <= captionHeight + 1e-9)
             break;
         captionHeight = least;
     }
     const std::unique_ptr<DxfDrawing> drawing = dxf::NewDrawing();
-    DrawTeitaiAt(*drawing, height, width, captionHeight);
-    return figure::Save(*drawing, "Teitai.dxf");
+    DrawTeitaiAt(*drawing, height, width, captionHeight, stretch);
+    return figure::Save(*drawing, part == 1 ? "Teitai.dxf" : "Teitai" + std::to_string(part) + ".dxf");
 }
 
 } // namespace Danmenzu

@@ -132,6 +132,33 @@ double GetSpanStart(int span)
     return sum;
 }
 
+std::vector<std::pair<int, int>> SpansInParts(int count)
+{
+    const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
+    count = std::clamp(count, 1, std::max(spans, 1));
+    double total = 0;
+    std::vector<double> ends; // metres from the left end to the end of each span
+    for (int i = 1; i <= spans; ++i) {
+        total = GetSpanStart(i + 1);
+        ends.push_back(total);
+    }
+    std::vector<std::pair<int, int>> parts;
+    int first = 1;
+    for (int p = 1; p <= count; ++p) {
+        int last = first;
+        // the span nearest the part's share of the length, leaving a span for each part after it
+        while (last < spans - (count - p) &&
+               std::fabs(ends[static_cast<std::size_t>(last)] - total * p / count) <
+                   std::fabs(ends[static_cast<std::size_t>(last - 1)] - total * p / count))
+            ++last;
+        if (p == count)
+            last = spans;
+        parts.push_back({first, last});
+        first = last + 1;
+    }
+    return parts;
+}
+
 namespace {
 
 constexpr int kMaxPileRows = 8;
@@ -407,34 +434,15 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
 bool PlanLegible(int firstSpan, int lastSpan, double height, double width);
 
 // The spans of each part of the side and plan views: as few parts as hold every value and name of
-// both views legibly, the culvert cut between spans where its length is shared out most evenly.
+// both views legibly.
 std::vector<std::pair<int, int>> ViewParts(double height, double width)
 {
     const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
     DxfDrawing probe; // measures only: never saved
     SetUpView(probe, height, width);
-    double total = 0;
-    std::vector<double> ends; // metres from the left end to the end of each span
-    for (int i = 1; i <= spans; ++i) {
-        total = GetSpanStart(i + 1);
-        ends.push_back(total);
-    }
     std::vector<std::pair<int, int>> parts{{1, spans}};
     for (int count = 1; count <= spans; ++count) {
-        parts.clear();
-        int first = 1;
-        for (int p = 1; p <= count; ++p) {
-            int last = first;
-            // the span nearest the part's share of the length, leaving a span for each part after it
-            while (last < spans - (count - p) &&
-                   std::fabs(ends[static_cast<std::size_t>(last)] - total * p / count) <
-                       std::fabs(ends[static_cast<std::size_t>(last - 1)] - total * p / count))
-                ++last;
-            if (p == count)
-                last = spans;
-            parts.push_back({first, last});
-            first = last + 1;
-        }
+        parts = SpansInParts(count);
         bool legible = true;
         for (const auto& [a, b] : parts)
             legible = legible && LayOutSideView(probe, a, b, height, width).Legible() && PlanLegible(a, b, height, width);
@@ -509,10 +517,19 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
             Jijyu::DrawDimension(d, mid, from, mid, to, 1, t, 3);
             return;
         }
+        // A slab thinner than its dimension's arrowheads has them outside its faces: the text
+        // stands beyond them, clear of its own dimension.
+        const std::size_t before = d.Entities().size();
         Jijyu::DrawDimension(d, mid, from, mid, to, 1, "", 3);
+        double below = lo, above = hi;
+        for (std::size_t i = before; i < d.Entities().size(); ++i)
+            for (const DxfPoint& p : d.Entities()[i].points) {
+                below = std::min(below, p.y);
+                above = std::max(above, p.y);
+            }
         const double x = mid + 1 - std::fabs(d.DimSizeB());
-        const double beyond = outward ? hi + th / 4 + length / 2 : lo - th / 4 - length / 2;
-        const double inside = outward ? lo - th / 4 - length / 2 : hi + th / 4 + length / 2; // in the bore
+        const double beyond = outward ? above + th / 4 + length / 2 : below - th / 4 - length / 2;
+        const double inside = outward ? below - th / 4 - length / 2 : above + th / 4 + length / 2; // in the bore
         const double m = th / 8;
         auto clear = [&](double y) {
             return figure::IsClear(d, {x - th - m, y - length / 2 - m, x + m, y + length / 2 + m});

@@ -166,7 +166,7 @@ inline std::vector<Project> Sample()
 
 // Projects whose figures crowd: twenty soil layers, thin clay among them, whose settlement curves
 // end together; a widening with its old levee over a culvert of 188 m, with the usual ground and
-// with the twenty layers.
+// with the twenty layers (in both unit systems).
 inline std::vector<Project> CrowdedFigures()
 {
     std::vector<Project> crowded;
@@ -188,6 +188,10 @@ inline std::vector<Project> CrowdedFigures()
         p.soilLayers = 20;
         p.instantLoading = true;
         p.name = "crowded_widening188_layers20";
+        crowded.push_back(p);
+        // In traditional units the old levee is drawn smaller than its name.
+        p.unitSI = false;
+        p.name += "_td";
         crowded.push_back(p);
         break;
     }

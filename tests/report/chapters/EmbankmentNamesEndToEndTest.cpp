@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <limits>
 
 namespace {
@@ -82,13 +84,79 @@ TEST(EmbankmentNamesEndToEnd, EachNameStandsInItsOwnLayer)
             EXPECT_EQ(t.rotation, 0) << t.text;
             EXPECT_GE(y, bottom - 1e-6) << t.text << " layer " << i + 1;
             // The topmost layer's name may rise above its top (a thin crest) or, with no place
-            // in its band, stand on its top line, where no layer is above it.
+            // in its band, stand on its top line, where no layer is above it; over the load its
+            // crest carries (drawn 1 m high), where the load leaves no room on the line.
             const bool topmost = bands[i].second >= high;
-            EXPECT_LE(topmost ? y : y + t.height, topmost ? top + t.height / 3 + 1e-6 : top + 1e-6)
+            const bool loaded = std::any_of(std::begin(Inp06.layer[i + 1].surcharge), std::end(Inp06.layer[i + 1].surcharge),
+                                            [](double q) { return q > 0; });
+            const double over = t.height / 3 + (loaded ? scale : 0);
+            EXPECT_LE(topmost ? y : y + t.height, topmost ? top + over + 1e-6 : top + 1e-6)
                 << t.text << " layer " << i + 1 << ": at " << y << ", the layer from " << bottom << " to " << top;
         }
         EXPECT_EQ(messages.Count(), 0u);
     }
+}
+
+// An old levee drawn smaller than its name at a 188 m culvert's scale (inside a widening, in
+// traditional units, over twenty soil layers): the strata figure is split along the culvert into
+// parts of whole spans, each saved as a figure of its own, that together give the culvert's length,
+// the levee named once, in its own band's height at a printed height; a figure whose names have
+// their places in it (the same levee over a culvert of five spans) stays whole.
+TEST(EmbankmentNamesEndToEnd, AFigureTooSmallForANameIsSplitAlongTheCulvert)
+{
+    int projects = 0;
+    for (const matrix::Project& p : matrix::CrowdedFigures()) {
+        if (p.name != "crowded_widening188_layers20_td")
+            continue;
+        ++projects;
+        handed::HandedProject project;
+        msg::Recorder messages;
+        matrix::Build(p);
+        ASSERT_TRUE(project.ReadInput());
+        Jijyu::textHeight = 2;
+        const int parts = Danmenzu::TeitaiParts(110, 170);
+        ASSERT_GT(parts, 1);
+        DxfRecording recording;
+        clsZVOut report;
+        double length = 0;
+        int named = 0;
+        for (int part = 1; part <= parts; ++part) {
+            EXPECT_EQ(Danmenzu::DrawTeitaiPart(report, part, 110, 170),
+                      part == 1 ? "Teitai.dxf" : "Teitai" + std::to_string(part) + ".dxf");
+            const DxfLog& log = recording.Last();
+            length += std::stod(log.Calls("DrawDimension").back().text);
+            double ground = std::numeric_limits<double>::quiet_NaN(), crest = -1e9;
+            for (const DxfEntity& e : log.entities)
+                if (e.kind == DxfEntity::Kind::Line && e.color == 3)
+                    for (const DxfPoint& q : e.points) {
+                        ground = std::isnan(ground) ? q.y : std::min(ground, q.y);
+                        crest = std::max(crest, q.y);
+                    }
+            for (const DxfEntity& e : log.entities)
+                if (e.kind == DxfEntity::Kind::Text && e.text == "　旧堤") {
+                    ++named;
+                    EXPECT_GE(e.height, 1.5);
+                    // Within the levee's 3 m of the widening's 4 m above the ground.
+                    EXPECT_GE(e.points[0].y, ground - 1e-6);
+                    EXPECT_LE(e.points[0].y + e.height, ground + (crest - ground) * 3 / 4 + 1e-6);
+                }
+        }
+        EXPECT_EQ(named, 1);
+        EXPECT_NEAR(length, 188000, 1e-6);
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+    EXPECT_EQ(projects, 1);
+    for (const matrix::Project& p : matrix::Projects(1))
+        if (p.spans == 5) {
+            matrix::Project widened = p;
+            widened.widening = true;
+            handed::HandedProject project;
+            matrix::Build(widened);
+            ASSERT_TRUE(project.ReadInput());
+            Jijyu::textHeight = 2;
+            EXPECT_EQ(Danmenzu::TeitaiParts(110, 170), 1);
+            break;
+        }
 }
 
 } // namespace

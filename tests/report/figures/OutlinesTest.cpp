@@ -1,4 +1,5 @@
 #include "report/figures/Danmenzu.h"
+#include "report/figures/LabelFit.h"
 
 #include "tests/report/figures/FigureFixture.h"
 
@@ -189,6 +190,106 @@ TEST_F(OutlineTest, ALayerNameStandsInItsOwnBand)
     EXPECT_LT(std::fabs(middleX), 10 - middleY * 5 / 4) << middleX << " " << middleY;
 }
 
+// A layer too small for its name at the figure's scale (a narrow or steep old levee, inside a
+// widening around it or beside one on either side) has it beside its band at full height: no
+// outline and no load runs through it, no other name lies on it, and it stands nearer its own band
+// than any other (bands meeting within a quarter of its height there count as one place: under a
+// levee inside a widening, their common base). Set apart, a leader joins it to its band.
+TEST_F(OutlineTest, ANameTooLargeForItsBandStandsBesideItClear)
+{
+    using P = std::vector<std::pair<double, double>>;
+    struct Case {
+        const char* what;
+        int type;        // 2: a widening around the levee (layer 2); 0: free polygons side by side
+        P levee, other;  // layer 1, layer 2
+        double scale;    // of the figure, one or the other unit system's
+    };
+    const Case cases[] = {
+        {"narrow levee in a widening", 2, {{-2, 0}, {-0.5, 1}, {0.5, 1}, {2, 0}}, {{-30, 0}, {-7, 6}, {7, 6}, {30, 0}}, 1},
+        {"small levee near a widening's toe", 2, {{6, 0}, {10, 3}, {12, 3}, {16, 0}}, {{0, 0}, {8, 4}, {180, 4}, {188, 0}}, 0.53},
+        {"the same, other scale", 2, {{6, 0}, {10, 3}, {12, 3}, {16, 0}}, {{0, 0}, {8, 4}, {180, 4}, {188, 0}}, 0.5},
+        {"steep narrow levee", 2, {{-1, 0}, {-0.5, 3}, {0.5, 3}, {1, 0}}, {{-20, 0}, {-4, 5}, {4, 5}, {20, 0}}, 1},
+        {"widening on the right", 0, {{-2, 0}, {-0.5, 1.5}, {0.5, 1.5}, {2, 0}}, {{2, 0}, {0.5, 1.5}, {3, 1.5}, {8, 0}}, 1},
+        {"widening on the left", 0, {{-2, 0}, {-0.5, 1.5}, {0.5, 1.5}, {2, 0}}, {{-8, 0}, {-3, 1.5}, {-0.5, 1.5}, {-2, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearExchangeRecords();
+        Inp06.settingMode = c.type != 0;
+        Inp06.moridoType = c.type;
+        Inp06.layerCount = 2;
+        SetPoints(1, c.levee);
+        SetPoints(2, c.other);
+        Inp06.layer[1].layerName = "旧堤";
+        Inp06.layer[2].layerName = "拡幅盛土";
+        Inp06.layer[2].surcharge[1] = 10; // a load over the widening's crest (typed: from its point 2)
+        Inp06.layer[2].x[5] = 1;
+        Inp06.layer[2].y[5] = 3;
+        DxfRecorder rec;
+        rec.TextHeight(1.5);
+        Danmenzu::DrawMorido(rec, X0, Y0, c.scale, c.scale, true);
+        const auto texts = rec.Log().Calls("DrawText");
+        ASSERT_EQ(texts.size(), 2u);
+        auto boxOf = [](const DxfCall& t) {
+            return figure::Box{t.args[0], t.args[1], t.args[0] + DxfTextWidth(t.text, t.args[2]), t.args[1] + t.args[2]};
+        };
+        const figure::Box name = boxOf(texts[0]), other = boxOf(texts[1]);
+        EXPECT_EQ(texts[0].text, "　旧堤");
+        EXPECT_DOUBLE_EQ(texts[0].args[2], 1.5);
+        EXPECT_TRUE(name.right <= other.left || other.right <= name.left || name.top <= other.bottom ||
+                    other.top <= name.bottom);
+        // Lines through the name: every one but a leader that ends on its edge.
+        auto onEdge = [&](double x, double y) {
+            return x >= name.left - 1e-9 && x <= name.right + 1e-9 && y >= name.bottom - 1e-9 && y <= name.top + 1e-9;
+        };
+        int leaders = 0;
+        for (const Line& l : Lines(rec.Log())) {
+            const figure::Box inner{name.left + 1e-6, name.bottom + 1e-6, name.right - 1e-6, name.top - 1e-6};
+            if (onEdge(l[2], l[3]) && !onEdge(l[0], l[1])) {
+                ++leaders;
+                continue;
+            }
+            EXPECT_FALSE(figure::SegmentMeets({l[0], l[1]}, {l[2], l[3]}, inner))
+                << l[0] << "," << l[1] << " - " << l[2] << "," << l[3];
+        }
+        EXPECT_LE(leaders, 1);
+        // Its own band (the levee's outline) and the other's, at the figure's scale.
+        auto outline = [&](const P& pts) {
+            std::vector<DxfPoint> o;
+            for (const auto& [x, y] : pts)
+                o.push_back({X0 + x * c.scale, Y0 + y * c.scale});
+            return o;
+        };
+        // The point of a band nearest p, p itself inside it.
+        auto nearest = [](const std::vector<DxfPoint>& o, DxfPoint p) {
+            double best = std::numeric_limits<double>::infinity();
+            DxfPoint at = p;
+            bool in = false;
+            for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
+                if ((o[i].y > p.y) != (o[j].y > p.y) &&
+                    p.x < o[j].x + (o[i].x - o[j].x) * (p.y - o[j].y) / (o[i].y - o[j].y))
+                    in = !in;
+                const double dx = o[i].x - o[j].x, dy = o[i].y - o[j].y;
+                const double t = std::clamp(((p.x - o[j].x) * dx + (p.y - o[j].y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                if (const double d = std::hypot(p.x - o[j].x - t * dx, p.y - o[j].y - t * dy); d < best) {
+                    best = d;
+                    at = {o[j].x + t * dx, o[j].y + t * dy};
+                }
+            }
+            return in ? p : at;
+        };
+        auto dist = [](DxfPoint a, DxfPoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
+        const DxfPoint middle{(name.left + name.right) / 2, (name.bottom + name.top) / 2};
+        const DxfPoint own = nearest(outline(c.levee), middle), theirs = nearest(outline(c.other), middle);
+        if (dist(middle, theirs) < dist(middle, own))
+            EXPECT_LE(dist(nearest(outline(c.levee), theirs), theirs), 0.25 * 1.5) << "nearer the other band";
+        const double apart = std::hypot(own.x - std::clamp(own.x, name.left, name.right),
+                                        own.y - std::clamp(own.y, name.bottom, name.top));
+        if (apart > 1.05 * 1.5)
+            EXPECT_EQ(leaders, 1) << "set apart without a leader";
+    }
+}
+
 // A typed layer with a missing point closes from the last point it reached, not from (0, 0).
 TEST_F(OutlineTest, AMissingTypedPointClosesFromTheLastPointDrawn)
 {
@@ -292,7 +393,8 @@ TEST_F(OutlineTest, EmptyAndBadRecords)
     Danmenzu::DrawMorido(d, X0, Y0, 1, 1, true);
     const std::vector<DxfCall> expected = {
         {"TextHeight", {1.5}, ""},  {"SetColor", {1}, ""}, {"SetLineType", {16}, ""}, {"SetLineType", {0}, ""},
-        {"SetColor", {7}, ""},      {"SetColor", {3}, ""}, {"SetColor", {1}, ""},     {"SetColor", {7}, ""},
+        {"SetColor", {7}, ""},      {"SetColor", {3}, ""}, {"SetColor", {1}, ""},     {"SetColor", {3}, ""},
+        {"SetColor", {7}, ""},
     };
     EXPECT_EQ(d.Log().calls, expected);
 

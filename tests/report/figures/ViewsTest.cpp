@@ -61,6 +61,34 @@ TEST_F(ViewTest, SideViewOfTwoSpansWithPilesAndSectionChanges)
     EXPECT_EQ(log.Calls("DrawDimension")[13].args, (std::vector<double>{20, 55, 140, 55, 5, 0}));
 }
 
+// Slabs of 12 mm (a steel wall), thinner than their dimensions' arrowheads, over a pile spacing
+// whose text lies under the bottom slab: each thickness stands clear of its own arrowheads outside
+// the slab (in the bore where the spacing takes the place under it) where it is drawn, so that
+// saving moves none of them.
+TEST_F(ViewTest, SideViewThicknessOfAThinSlabStandsClearOfItsOwnArrowheads)
+{
+    for (int s = 1; s <= 3; ++s)
+        for (int p = 1; p <= rpt::kPages; ++p)
+            Inp07.page[s][p].topSlab = Inp07.page[s][p].bottomSlab = 0.03;
+    Inp10.pileCount = 1;
+    Inp10.normal.span[1] = 1, Inp10.normal.pos[1] = 6; // its spacing under the first block
+    Danmenzu::DrawSokumenzu(report, 65, 160);
+    const DxfLog& log = recording.Last();
+    int thin = 0;
+    for (const DxfCall& c : log.Calls("DrawUprightText")) {
+        DxfDrawing plain;
+        plain.DrawUprightText(c.args[0], c.args[1], c.text, c.args[2]);
+        const DxfPoint drawn = plain.Entities().back().points[0];
+        bool kept = false;
+        for (const DxfEntity& e : log.entities)
+            kept = kept || (e.kind == DxfEntity::Kind::Text && e.text == c.text &&
+                            std::hypot(e.points[0].x - drawn.x, e.points[0].y - drawn.y) < 1e-9);
+        EXPECT_TRUE(kept) << c.text << " moved at saving";
+        thin += c.text == "30";
+    }
+    EXPECT_EQ(thin, 3); // the box's two slabs, the open section's floor
+}
+
 // Piles entered in any order: the spacing row runs along the culvert from pile to pile, as for the
 // same piles entered in order.
 TEST_F(ViewTest, SideViewPileSpacingsFollowThePilesAlongTheCulvert)
