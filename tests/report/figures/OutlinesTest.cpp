@@ -281,12 +281,14 @@ TEST_F(OutlineTest, ANameTooLargeForItsBandStandsBesideItClear)
         auto dist = [](DxfPoint a, DxfPoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
         const DxfPoint middle{(name.left + name.right) / 2, (name.bottom + name.top) / 2};
         const DxfPoint own = nearest(outline(c.levee), middle), theirs = nearest(outline(c.other), middle);
-        if (dist(middle, theirs) < dist(middle, own))
+        if (dist(middle, theirs) < dist(middle, own)) {
             EXPECT_LE(dist(nearest(outline(c.levee), theirs), theirs), 0.25 * 1.5) << "nearer the other band";
+        }
         const double apart = std::hypot(own.x - std::clamp(own.x, name.left, name.right),
                                         own.y - std::clamp(own.y, name.bottom, name.top));
-        if (apart > 1.05 * 1.5)
+        if (apart > 1.05 * 1.5) {
             EXPECT_EQ(leaders, 1) << "set apart without a leader";
+        }
     }
 }
 
