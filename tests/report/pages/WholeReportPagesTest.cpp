@@ -805,9 +805,9 @@ static std::vector<std::string> OwnLabelsMovedAtSaving(const DxfRecording& recor
         const bool view = file.rfind("SokujiLoad", 0) != 0;
         for (std::size_t i = 0; i < drawn.size(); ++i)
             if (!(view && (saved[i]->text == "0" || saved[i]->text == "(0)")) && // a dimension of nothing
-                std::hypot(drawn[i]->points[0].x - saved[i]->points[0].x, drawn[i]->points[0].y - saved[i]->points[0].y) >
-                    1e-9 ||
-                std::fabs(drawn[i]->height - saved[i]->height) > 1e-9)
+                (std::hypot(drawn[i]->points[0].x - saved[i]->points[0].x, drawn[i]->points[0].y - saved[i]->points[0].y) >
+                     1e-9 ||
+                 std::fabs(drawn[i]->height - saved[i]->height) > 1e-9))
                 faults.push_back(std::string(name) + " " + file + ": \"" + saved[i]->text + "\" moved at saving");
     }
     return faults;
