@@ -68,13 +68,17 @@ TEST(ReportRecordGuard, ListsEveryGlobalOfTheReportProgram)
                                              "ChinkaSymbols::Symbols()::symbols",
                                              "StaticFigures::Figures()::figures",
                                              "figure::Candidates()::alongFirst",
-            "figure::Candidates()::acrossFirst",
+                                             "figure::Candidates()::acrossFirst",
                                              // Zero records handed out where an index finds none; only read.
                                              "figure::SectionPage()::empty",
                                              "LoadList()::empty",
                                              // Linked in with the platform's files; the report program
                                              // joins no report folder.
                                              "files::HeldLocks()::held",
+                                             // Bounds of the part of a split figure being drawn, set
+                                             // by a scope (CutAlong) and unbounded again at its end.
+                                             "Danmenzu::g_cutLeft",
+                                             "Danmenzu::g_cutRight",
                                          });
 }
 
