@@ -104,16 +104,17 @@ set(KD4_TEST_TIMEOUT 1200)
 set(KD4_DISCOVERY_TIMEOUT 300)
 
 # One test executable per test folder, mirroring the source tree.
-# kd4_test(<name> <folder> [GUI] [WINDOW] [MATRIX <gtest filter> [SANITIZED_MATRIX]] LIBS ...): GUI
+# kd4_test(<name> <folder> [GUI] [WINDOW] [MATRIX <gtest filter> [SANITIZED_MATRIX]] [SANITIZED_SHARDS <n>]
+#          LIBS ...): GUI
 # tests get a QApplication on the offscreen platform from tests/support/GuiTestMain.cpp; the others
 # use tests/support/TestMain.cpp. Both first point HOME and the XDG folders at a temporary folder of
 # the test process. WINDOW marks the tests of the programs' windows (left out where KD4_WINDOWS is
 # off). The tests MATRIX names (heavy generated matrices, hostile input: slow by design) carry the
 # ctest label "matrix", stay out of the shuffled whole-binary run and are left out of the sanitizer
 # builds, unless SANITIZED_MATRIX asks for them there (a matrix that drives code where memory faults
-# were found).
+# were found). SANITIZED_SHARDS splits the executable's run under a sanitizer (kd4_shuffled_test).
 function(kd4_test name folder)
-  cmake_parse_arguments(T "GUI;WINDOW;SANITIZED_MATRIX" "MATRIX" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;WINDOW;SANITIZED_MATRIX" "MATRIX;SANITIZED_SHARDS" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
                                    ${CMAKE_SOURCE_DIR}/tests/${folder}/*.qrc)
   if(NOT _src)
@@ -145,10 +146,13 @@ function(kd4_test name folder)
   # sanitized process costs up to a CPU-second, which a thousand tests each in a process of its own
   # spent again and again. The plain build runs each test alone as well.
   if(KD4_SANITIZE OR KD4_TSAN)
+    if(NOT T_SANITIZED_SHARDS)
+      set(T_SANITIZED_SHARDS 1)
+    endif()
     if(T_MATRIX AND NOT (KD4_SANITIZE AND T_SANITIZED_MATRIX))
-      kd4_shuffled_test(${name} "${_env}" "-${T_MATRIX}")
+      kd4_shuffled_test(${name} "${_env}" "-${T_MATRIX}" ${T_SANITIZED_SHARDS})
     else()
-      kd4_shuffled_test(${name} "${_env}" "*")
+      kd4_shuffled_test(${name} "${_env}" "*" ${T_SANITIZED_SHARDS})
     endif()
     return()
   endif()
@@ -175,10 +179,26 @@ endfunction()
 # shuffled (in the plain build or a sanitizer build, see kd4_test): KD4_SHUFFLE_SEED 0 takes a new
 # order every run (gtest prints the seed); set it to replay one.
 set(KD4_SHUFFLE_SEED 0 CACHE STRING "seed of the shuffled whole-binary test runs (0: a new one each run)")
+# An executable whose whole run would outlast the rest of a loaded sanitizer suite runs in `shards`
+# processes (GoogleTest's sharding), each its share of the tests shuffled, so that the runs end together.
 function(kd4_shuffled_test name env filter)
-  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED}
-           --gtest_filter=${filter})
-  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT 2400 LABELS shuffled)
+  set(shards 1)
+  if(ARGC GREATER 3)
+    set(shards ${ARGV3})
+  endif()
+  if(shards EQUAL 1)
+    add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED}
+             --gtest_filter=${filter})
+    set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT 2400 LABELS shuffled)
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}.shuffled.${i} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED}
+             --gtest_filter=${filter})
+    set_tests_properties(${name}.shuffled.${i} PROPERTIES
+                         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}" TIMEOUT 2400 LABELS shuffled)
+  endforeach()
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Kd4Batches.cmake)
