@@ -796,7 +796,9 @@ TEST(StressSectionGrid, FailedCheckBringsTheCellForward)
         ASSERT_TRUE(u.WaitActive(&dlg));
         QString message;
         ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, false, &message));
-        EXPECT_EQ(message, "スパン 1 の 底版フランジ厚を範囲内で設定してください。");
+        // (The range the cell shows.)
+        EXPECT_EQ(message, u.Gui([&] { return g->CellHelpText(5, 4).trimmed(); })) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("0.001"))) << message.toStdString();
         ASSERT_TRUE(u.WaitFor([&] {
             return Editing(g, 5, 4) && GridEdit(g)->selectedText() == GridEdit(g)->text();
         })) << Where(u, g);
