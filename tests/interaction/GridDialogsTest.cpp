@@ -796,9 +796,8 @@ TEST(StressSectionGrid, FailedCheckBringsTheCellForward)
         ASSERT_TRUE(u.WaitActive(&dlg));
         QString message;
         ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, false, &message));
-        // (The range the cell shows.)
-        EXPECT_EQ(message, u.Gui([&] { return g->CellHelpText(5, 4).trimmed(); })) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("0.001"))) << message.toStdString();
+        EXPECT_EQ(message.toStdString(),
+                  "スパン 1 の 底版フランジ厚 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
         ASSERT_TRUE(u.WaitFor([&] {
             return Editing(g, 5, 4) && GridEdit(g)->selectedText() == GridEdit(g)->text();
         })) << Where(u, g);
