@@ -663,12 +663,6 @@ std::optional<QString> Outside(const Entry& e, bool low)
     return t;
 }
 
-// The text of either end of the range.
-QString Inside(const Entry& e, bool low)
-{
-    return QString::fromStdString(text::FormatFixed(low ? e.min : e.max, e.decimals));
-}
-
 // The cell's edit, over the cell and with the keyboard, as after a click into it; null for a grid
 // on a tab not shown.
 CGridEdit* EditOn(const Entry& e)
