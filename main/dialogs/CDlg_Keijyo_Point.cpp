@@ -13,7 +13,7 @@
 namespace {
 
 const GridColumn<TateModelData> kSpanColumns[] = {
-    {.header = {"スパン長\n (m)", "スパン長\n (m)"}, .width = 12, .format = "+6.3f", .min = 0, .max = 99.999,
+    {.header = {"スパン長\n (m)", "スパン長\n (m)"}, .width = 12, .format = "+6.3f", .min = axis::kMinSpanLength, .max = axis::kMaxSpanLength,
      .real = [](TateModelData& m, int i) -> double& { return m.spanLength[i]; }},
 };
 

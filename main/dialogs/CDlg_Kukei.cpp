@@ -87,12 +87,15 @@ bool CDlg_Kukei::OnInitDialog()
     for (int c = 0; c < kStressCols; ++c)
         g.ChangeColWidth(c, widths[c] * unit);
     g.EnableColRange(true);
-    for (int c = 2; c <= 5; ++c)
-        g.SetColRange(c, 0, 99.999);
-    g.SetColRange(7, 0, 99);
-    g.SetColRange(8, 0, 999);
-    g.SetColRange(10, 0, 99);
-    g.SetColRange(11, 0, 999);
+    // A width of 0 leaves the span without a stress check; the sizes and first layers of a checked
+    // one take what the check needs, and a second layer of 0 bars is none.
+    g.SetColRange(kukei::kColWidth, 0, kukei::kSizeMax);
+    for (int c = kukei::kColHeight; c <= kukei::kColFlange; ++c)
+        g.SetColRange(c, kukei::kSizeMin, kukei::kSizeMax);
+    g.SetColRange(kukei::BarCol(0) + 1, kukei::kCountMin, kukei::kCountMax);
+    g.SetColRange(kukei::BarCol(0) + 2, kukei::kCoverMin, kukei::kCoverMax);
+    g.SetColRange(kukei::BarCol(1) + 1, 0, kukei::kCountMax);
+    g.SetColRange(kukei::BarCol(1) + 2, 0, kukei::kCoverMax);
     m_barList = g.AddList(QStringLiteral("D13\nD16\nD19\nD22\nD25\nD29"), 6 * gridcols::RowHeight(g.font()) + 2);
 
     StressHeader(g, 0, 0, 0, 2, "スパン\n番号");
@@ -191,6 +194,15 @@ void CDlg_Kukei::ReadControls()
                 b.cover = g.GetCellDouble(col + 2, row);
             }
     }
+}
+
+bool CDlg_Kukei::RangeCounts(const CGridStd& g, int col, int row) const
+{
+    // The sizes and first layers of a span of width 0 are not entered.
+    if (col < kukei::kColHeight || col > kukei::BarCol(0) + 2 || row < kukei::kHeaderRows)
+        return true;
+    const int top = kukei::TopRow((row - kukei::kHeaderRows) / 2);
+    return g.GetCellDouble(kukei::kColWidth, top) != 0.0;
 }
 
 CheckResult CDlg_Kukei::CheckInput()

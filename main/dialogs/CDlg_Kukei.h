@@ -27,6 +27,7 @@ protected:
     bool OnInitDialog() override;
     void ReadControls() override;
     CheckResult CheckInput() override;
+    bool RangeCounts(const CGridStd& g, int col, int row) const override;
 
 private:
     void ShowSizes();

@@ -92,8 +92,8 @@ bool CDlg_Morido_Free::OnInitDialog()
     m_grid->SetCellText(2, 2, QStringLiteral("Ｙ"));
     m_grid->SetCellText(3, 0, UnitSI() ? QStringLiteral("上載荷重\n(kN/m^2)") : QStringLiteral("上載荷重\n(tf/m^2)"));
     m_grid->EnableColRange(true);
-    m_grid->SetColRange(1, -99.999, 99.999);
-    m_grid->SetColRange(2, -99.999, 99.999);
+    m_grid->SetColRange(1, -morido::kFreeCoordinate, morido::kFreeCoordinate);
+    m_grid->SetColRange(2, -morido::kFreeCoordinate, morido::kFreeCoordinate);
     m_grid->SetColRange(3, 0, 99.999);
     for (int p = 0; p < kMaxMoridoPoints; ++p)
         for (int c = 0; c < 3; ++c)

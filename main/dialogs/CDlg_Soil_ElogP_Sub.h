@@ -35,6 +35,7 @@ protected:
     bool OnInitDialog() override;
     void ReadControls() override;
     CheckResult CheckInput() override;
+    bool RangeCounts(const CGridStd& g, int col, int row) const override;
 
 private:
     CGridStd* m_grid;

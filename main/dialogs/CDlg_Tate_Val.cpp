@@ -107,7 +107,7 @@ bool CDlg_Tate_Val::OnInitDialog()
     for (int s = 0; s < m_spans; ++s)
         m_span->addItem(QString::fromUtf8(g_zenNumbers[s]));
     m_span->setCurrentIndex(m_spans > 0 ? 0 : -1);
-    m_count->SetUp(Bounded(m_tateVal.blockCount[0], kMaxBlocks), "%1d", 0, kMaxBlocks, QStringLiteral(" "));
+    m_count->SetUp(Bounded(m_tateVal.blockCount[0], kMaxBlocks), "%1d", subgrade::kMinBlocks, kMaxBlocks, QStringLiteral(" "));
     m_quiet = false;
     for (CDlg_Tate_ValSub1* page : m_pages) {
         page->SetUpGrid(UnitSI());

@@ -230,7 +230,8 @@ bool CRecordDlg::ShowRangeFailure(bool tell)
                 int oc = c, orow = r;
                 g->OwnerOf(oc, orow);
                 const int type = g->CellValueType(c, r);
-                if (oc != c || orow != r || (type != kTypeInt && type != kTypeReal) || !g->IsOutOfRange(c, r))
+                if (oc != c || orow != r || (type != kTypeInt && type != kTypeReal) || !g->IsOutOfRange(c, r)
+                    || !RangeCounts(*g, c, r))
                     continue;
                 BringPagesForward(g, this);
                 if (tell)

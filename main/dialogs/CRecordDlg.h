@@ -7,6 +7,7 @@
 #include "main/dialogs/rules/CheckFailure.h"
 #include "main/toolkit/controls/CDlgSts.h"
 
+class CGridStd;
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
@@ -55,6 +56,8 @@ protected:
     virtual void ShowTab(int tab);
     // Opens the sub-dialog a failure names, after its message.
     virtual void OpenSubDialog(const CheckFailure&) {}
+    // Whether the range of a number cell counts at OK: a row may leave its cells not entered.
+    virtual bool RangeCounts(const CGridStd&, int /*col*/, int /*row*/) const { return true; }
 
     void showEvent(QShowEvent* e) override;
     // The first value OK would refuse comes forward, without a message.

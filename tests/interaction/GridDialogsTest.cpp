@@ -796,7 +796,8 @@ TEST(StressSectionGrid, FailedCheckBringsTheCellForward)
         ASSERT_TRUE(u.WaitActive(&dlg));
         QString message;
         ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, false, &message));
-        EXPECT_EQ(message, "スパン 1 の 底版フランジ厚を範囲内で設定してください。");
+        EXPECT_EQ(message.toStdString(),
+                  "スパン 1 の 底版フランジ厚 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
         ASSERT_TRUE(u.WaitFor([&] {
             return Editing(g, 5, 4) && GridEdit(g)->selectedText() == GridEdit(g)->text();
         })) << Where(u, g);

@@ -30,6 +30,16 @@ constexpr int kInnerDiameterId = 1011, kOuterDiameterId = 1012, kMortarId = 1013
 
 bool Outside(double x, double lo, double hi) { return !IsInRangeTol(lo, x, hi); }
 
+// Either end of a box's inner width and height (m).
+constexpr double kInnerMin = 0.001, kInnerMax = 99.999;
+
+// A water level outside the inside: the range it takes runs up to the inside's top.
+std::string WaterLevelMessage(const char* state, double level, const char* top, double topValue, int decimals)
+{
+    return OutOfRangeMessage(std::string(state) + "の内水位", level, 0.0, topValue, decimals) + "\n\n内水位は" + top
+        + "までです。";
+}
+
 CheckResult CheckHaunches(double height, double width, int heightId, int widthId, const char* heightMsg,
                           const char* widthMsg)
 {
@@ -45,20 +55,25 @@ CheckResult CheckHaunches(double height, double width, int heightId, int widthId
 CheckResult CheckBox(const KeijyoTateData& a, int type)
 {
     const BoxIds& id = type == 2 ? kBox2Ids : kBox1Ids;
+    const auto inner = [](int page, double v, const char* what) -> CheckResult {
+        if (Outside(v, kInnerMin, kInnerMax))
+            return OnPage(page, OutOfRangeMessage(what, v, kInnerMin, kInnerMax, 3));
+        return std::nullopt;
+    };
     if (type == 2) {
-        if (Outside(a.innerWidth, 0.001, 9.999))
-            return OnPage(id.width, "一連目内空幅を範囲内で設定してください。");
-        if (Outside(a.innerWidth2, 0.001, 9.999))
-            return OnPage(id.width2, "二連目内空幅を範囲内で設定してください。");
-    } else if (Outside(a.innerWidth, 0.001, 9.999)) {
-        return OnPage(id.width, "内空幅を範囲内で設定してください。");
+        if (auto f = inner(id.width, a.innerWidth, "一連目内空幅"))
+            return f;
+        if (auto f = inner(id.width2, a.innerWidth2, "二連目内空幅"))
+            return f;
+    } else if (auto f = inner(id.width, a.innerWidth, "内空幅")) {
+        return f;
     }
-    if (Outside(a.innerHeight, 0.001, 9.999))
-        return OnPage(id.height, "内空高を範囲内で設定してください。");
+    if (auto f = inner(id.height, a.innerHeight, "内空高"))
+        return f;
     if (Outside(a.waterLevelNormal, 0.0, a.innerHeight))
-        return FailAt(kWaterNormalId, "常時の内水位を内空高の範囲内で設定してください。");
+        return FailAt(kWaterNormalId, WaterLevelMessage("常時", a.waterLevelNormal, "内空高", a.innerHeight, 3));
     if (Outside(a.waterLevelSeismic, 0.0, a.innerHeight))
-        return FailAt(kWaterSeismicId, "地震時の内水位を内空高の範囲内で設定してください。");
+        return FailAt(kWaterSeismicId, WaterLevelMessage("地震時", a.waterLevelSeismic, "内空高", a.innerHeight, 3));
     if (auto f = CheckHaunches(a.topHaunchHeight, a.topHaunchWidth, id.topHeight, id.topWidth,
                                "頂版部ハンチ高を範囲内で設定してください。", "頂版部ハンチ幅を範囲内で設定してください。"))
         return f;
@@ -95,10 +110,13 @@ CheckResult CheckPipe(const KeijyoTateData& a, int type)
         if (!(a.outerDiameter > a.innerDiameter))
             return OnPage(kOuterDiameterId, "外径 ＞ 内径 を満たすように設定してください。");
     }
+    // The pipe's fields show millimetres.
     if (Outside(a.waterLevelNormal, 0.0, a.outerDiameter))
-        return FailAt(kWaterNormalId, "常時の内水位を外径の範囲内で設定してください。");
+        return FailAt(kWaterNormalId,
+                      WaterLevelMessage("常時", a.waterLevelNormal * 1000, "外径", a.outerDiameter * 1000, 1));
     if (Outside(a.waterLevelSeismic, 0.0, a.outerDiameter))
-        return FailAt(kWaterSeismicId, "地震時の内水位を外径の範囲内で設定してください。");
+        return FailAt(kWaterSeismicId,
+                      WaterLevelMessage("地震時", a.waterLevelSeismic * 1000, "外径", a.outerDiameter * 1000, 1));
     if (type == 5 && IsLessEqualTol(a.outerDiameter - a.innerDiameter, 2.0 * a.mortarThickness))
         return OnPage(kMortarId, "モルタル厚が管厚を超えて設定されています。");
     return std::nullopt;
@@ -184,9 +202,16 @@ CheckResult CheckSpanSetting(const TateModelData& m)
 {
     if (m.spanCount < 1 || m.spanCount > kMaxSpans)
         return FailAt(kSpanCountId, "スパン数を範囲内で設定してください。");
-    for (int i = 0; i < m.spanCount; ++i)
-        if (IsZeroTol(m.spanLength[i]))
-            return FailAtCell(kSpanGridId, 1, 2 + i, "未入力のスパン長があります。\nスパン長を入力してください。");
+    for (int i = 0; i < m.spanCount; ++i) {
+        const double v = m.spanLength[i];
+        const std::string what = text::FormatC("%d スパン目のスパン長", i + 1);
+        if (IsZeroTol(v))
+            return FailAtCell(kSpanGridId, 1, 2 + i,
+                              "未入力のスパン長があります。\n\n" + what + "を " + text::FormatFixed(kMinSpanLength, 3)
+                                  + "～" + text::FormatFixed(kMaxSpanLength, 3) + " の範囲で設定してください。");
+        if (!IsInRangeTol(kMinSpanLength, v, kMaxSpanLength))
+            return FailAtCell(kSpanGridId, 1, 2 + i, OutOfRangeMessage(what, v, kMinSpanLength, kMaxSpanLength, 3));
+    }
     return std::nullopt;
 }
 
@@ -196,17 +221,17 @@ using F = NumField<KeijyoTateData>;
 constexpr Power kMm{-3, -3};
 
 const F kBox1[] = {
-    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1061, .unit = unit::kM, .label = "内空幅"},
-    {.id = 1012, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1062, .unit = unit::kM, .label = "内空高"},
+    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = kInnerMin, .max = kInnerMax, .unitId = 1061, .unit = unit::kM, .label = "内空幅"},
+    {.id = 1012, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = kInnerMin, .max = kInnerMax, .unitId = 1062, .unit = unit::kM, .label = "内空高"},
     {.id = 1013, .field = &KeijyoTateData::topHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1063, .unit = unit::kM, .label = "頂版ハンチ幅"},
     {.id = 1014, .field = &KeijyoTateData::topHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1064, .unit = unit::kM, .label = "頂版ハンチ高"},
     {.id = 1015, .field = &KeijyoTateData::bottomHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1065, .unit = unit::kM, .label = "底版ハンチ幅"},
     {.id = 1016, .field = &KeijyoTateData::bottomHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1066, .unit = unit::kM, .label = "底版ハンチ高"},
 };
 const F kBox2[] = {
-    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1061, .unit = unit::kM, .label = "一連目内空幅"},
-    {.id = 1012, .field = &KeijyoTateData::innerWidth2, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1062, .unit = unit::kM, .label = "二連目内空幅"},
-    {.id = 1013, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = 0.001, .max = 99.999, .unitId = 1063, .unit = unit::kM, .label = "内空高"},
+    {.id = 1011, .field = &KeijyoTateData::innerWidth, .format = "%6.3lf", .min = kInnerMin, .max = kInnerMax, .unitId = 1061, .unit = unit::kM, .label = "一連目内空幅"},
+    {.id = 1012, .field = &KeijyoTateData::innerWidth2, .format = "%6.3lf", .min = kInnerMin, .max = kInnerMax, .unitId = 1062, .unit = unit::kM, .label = "二連目内空幅"},
+    {.id = 1013, .field = &KeijyoTateData::innerHeight, .format = "%6.3lf", .min = kInnerMin, .max = kInnerMax, .unitId = 1063, .unit = unit::kM, .label = "内空高"},
     {.id = 1015, .field = &KeijyoTateData::topHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1065, .unit = unit::kM, .label = "頂版ハンチ幅"},
     {.id = 1016, .field = &KeijyoTateData::topHaunchHeight, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1066, .unit = unit::kM, .label = "頂版ハンチ高"},
     {.id = 1017, .field = &KeijyoTateData::bottomHaunchWidth, .format = "%5.3lf", .min = 0, .max = 9.999, .unitId = 1067, .unit = unit::kM, .label = "底版ハンチ幅"},

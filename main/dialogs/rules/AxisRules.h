@@ -20,6 +20,8 @@ inline constexpr int kSpanCountId = 1011, kSpanGridId = 1026, kWaterNormalId = 1
 
 // The blocks a span takes: its grid cell, its check and the calculation's check share them.
 inline constexpr int kMinBlocks = 1;
+// Either end of a span's length (m): a span without length is not entered.
+inline constexpr double kMinSpanLength = 0.001, kMaxSpanLength = 99.999;
 // The sentence that asks for a block count within them.
 std::string BlockCountRange();
 

@@ -33,3 +33,7 @@ inline CheckFailure FailAtCell(int gridId, int col, int row, std::string message
     f.row = row;
     return f;
 }
+
+// The words of a refusal of a value outside its range: the value and the range it takes, at the
+// decimals the field shows ("部材高 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で…").
+std::string OutOfRangeMessage(const std::string& what, double value, double min, double max, int decimals);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "main/model/Tolerance.h"
+#include "platform/text/NumberFormat.h"
 
 namespace kukei {
 
@@ -27,16 +28,15 @@ int BarDiameter(int index)
 
 namespace {
 
-std::string SpanMessage(int s, const char* item)
+// The value of an item of span s outside the range it takes, both named.
+std::string SpanMessage(int s, const std::string& item, double v, double min, double max, int decimals)
 {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "スパン %d の %sを範囲内で設定してください。", s + 1, item);
-    return buf;
+    return OutOfRangeMessage(text::FormatC("スパン %d の %s", s + 1, item.c_str()), v, min, max, decimals);
 }
 
-bool CountOk(int n) { return n >= 1 && n <= 99; }
-bool CoverOk(double c) { return IsInRangeTol(1, c, 999) != 0; }
-bool SizeOk(double v) { return IsInRangeTol(0.001, v, 99.999) != 0; }
+bool CountOk(int n) { return n >= kCountMin && n <= kCountMax; }
+bool CoverOk(double c) { return IsInRangeTol(kCoverMin, c, kCoverMax) != 0; }
+bool SizeOk(double v) { return IsInRangeTol(kSizeMin, v, kSizeMax) != 0; }
 
 // The second layer of one slab (side 0 top, 1 bottom): its cover when it has bars, its bars when
 // it has a cover.
@@ -46,7 +46,9 @@ CheckResult CheckSecondLayer(const KukeiBar& first, const KukeiBar& second, int 
     const int row = TopRow(s) + side, count = BarCol(1) + 1, cover = BarCol(1) + 2;
     if (second.count > 0) {
         if (!CoverOk(second.cover))
-            return FailAtCell(gridId, cover, row, SpanMessage(s, (slab + "の２段目鉄筋かぶり").c_str()));
+            return FailAtCell(gridId, cover, row,
+                              SpanMessage(s, slab + "の２段目鉄筋かぶり", second.cover, kCoverMin, kCoverMax, 0)
+                                  + "\n（２段目に鉄筋本数があるとき）");
         if (IsGreaterTol(first.cover, second.cover)) {
             char buf[256];
             std::snprintf(buf, sizeof buf, "スパン %d の %sの鉄筋かぶりを１段目かぶり≦２段目かぶりで設定してください。",
@@ -55,7 +57,9 @@ CheckResult CheckSecondLayer(const KukeiBar& first, const KukeiBar& second, int 
         }
     }
     if (second.cover > 0.9 && !CountOk(second.count))
-        return FailAtCell(gridId, count, row, SpanMessage(s, (slab + "の２段目鉄筋本数").c_str()));
+        return FailAtCell(gridId, count, row,
+                          SpanMessage(s, slab + "の２段目鉄筋本数", second.count, kCountMin, kCountMax, 0)
+                              + "\n（２段目にかぶりがあるとき）");
     return std::nullopt;
 }
 
@@ -69,27 +73,33 @@ CheckResult CheckKukei(const KukeiData& k, int spanCount, int gridId)
         if (IsZeroTol(c.memberWidth))
             continue;
         const int top = TopRow(s), bottom = top + 1;
-        const auto fail = [&](int col, int row, const char* item) {
-            return FailAtCell(gridId, col, row, SpanMessage(s, item));
+        const auto size = [&](int col, int row, const char* item, double v) {
+            return FailAtCell(gridId, col, row, SpanMessage(s, item, v, kSizeMin, kSizeMax, 3));
+        };
+        const auto count = [&](int row, const char* item, int n) {
+            return FailAtCell(gridId, BarCol(0) + 1, row, SpanMessage(s, item, n, kCountMin, kCountMax, 0));
+        };
+        const auto cover = [&](int row, const char* item, double v) {
+            return FailAtCell(gridId, BarCol(0) + 2, row, SpanMessage(s, item, v, kCoverMin, kCoverMax, 0));
         };
         if (!SizeOk(c.memberWidth))
-            return fail(kColWidth, top, "部材幅");
+            return size(kColWidth, top, "部材幅", c.memberWidth);
         if (!SizeOk(c.memberHeight))
-            return fail(kColHeight, top, "部材高");
+            return size(kColHeight, top, "部材高", c.memberHeight);
         if (!SizeOk(c.webWidth1))
-            return fail(kColWeb, top, "頂版フランジ幅");
+            return size(kColWeb, top, "頂版フランジ幅", c.webWidth1);
         if (!SizeOk(c.flangeThickness1))
-            return fail(kColFlange, top, "頂版フランジ厚");
+            return size(kColFlange, top, "頂版フランジ厚", c.flangeThickness1);
         if (!SizeOk(c.flangeThickness2))
-            return fail(kColFlange, bottom, "底版フランジ厚");
+            return size(kColFlange, bottom, "底版フランジ厚", c.flangeThickness2);
         if (!CountOk(c.barTop1.count))
-            return fail(BarCol(0) + 1, top, "頂版の１段目鉄筋本数");
+            return count(top, "頂版の１段目鉄筋本数", c.barTop1.count);
         if (!CoverOk(c.barTop1.cover))
-            return fail(BarCol(0) + 2, top, "頂版の１段目鉄筋かぶり");
+            return cover(top, "頂版の１段目鉄筋かぶり", c.barTop1.cover);
         if (!CountOk(c.barBottom1.count))
-            return fail(BarCol(0) + 1, bottom, "底版の１段目鉄筋本数");
+            return count(bottom, "底版の１段目鉄筋本数", c.barBottom1.count);
         if (!CoverOk(c.barBottom1.cover))
-            return fail(BarCol(0) + 2, bottom, "底版の１段目鉄筋かぶり");
+            return cover(bottom, "底版の１段目鉄筋かぶり", c.barBottom1.cover);
         if (auto f = CheckSecondLayer(c.barTop1, c.barTop2, s, 0, gridId))
             return f;
         if (auto f = CheckSecondLayer(c.barBottom1, c.barBottom2, s, 1, gridId))

@@ -17,6 +17,11 @@ inline constexpr int kColWidth = 2, kColHeight = 3, kColWeb = 4, kColFlange = 5;
 inline constexpr int TopRow(int span) { return kHeaderRows + 2 * span; }
 inline constexpr int BarCol(int layer) { return 6 + 3 * layer; }
 
+// What a checked span takes: its sizes B, H, bo and t (m), and a layer's bar count and cover (mm).
+inline constexpr double kSizeMin = 0.001, kSizeMax = 99.999;
+inline constexpr int kCountMin = 1, kCountMax = 99;
+inline constexpr int kCoverMin = 1, kCoverMax = 999;
+
 // The list index of a bar size; a size not in the list shows as D13.
 int BarIndex(int diameter);
 // The bar size of a list index; 0 for an index outside the list.

@@ -594,10 +594,12 @@ CheckResult CheckFreeShape(const MoridoLayer& l)
     };
     // A point beyond its range is named as such, not by the shape it makes.
     for (int p = 0; p < kMaxMoridoPoints; ++p) {
-        if (!IsBetweenTol(-99.999, l.x[p], 99.999))
-            return at(p, 1, text::FormatC("No (%d) のＸ座標を範囲内で設定してください。", p + 1));
-        if (!IsBetweenTol(-99.999, l.y[p], 99.999))
-            return at(p, 2, text::FormatC("No (%d) のＹ座標を範囲内で設定してください。", p + 1));
+        if (!IsInRangeTol(-kFreeCoordinate, l.x[p], kFreeCoordinate))
+            return at(p, 1, OutOfRangeMessage(text::FormatC("No (%d) のＸ座標", p + 1), l.x[p], -kFreeCoordinate,
+                                              kFreeCoordinate, 3));
+        if (!IsInRangeTol(-kFreeCoordinate, l.y[p], kFreeCoordinate))
+            return at(p, 2, OutOfRangeMessage(text::FormatC("No (%d) のＹ座標", p + 1), l.y[p], -kFreeCoordinate,
+                                              kFreeCoordinate, 3));
     }
     int n = 0;
     for (int j = 1; j < kMaxMoridoPoints && n == 0; ++j)

@@ -32,6 +32,8 @@ enum : int {
 };
 
 inline constexpr int kTypeCount = 10;
+// Either end of a coordinate of a point of a free embankment shape (m).
+inline constexpr double kFreeCoordinate = 99.999;
 // The sub-dialog a failure of the embankment check opens: the shape of layer subRow.
 inline constexpr int kShapeDialog = 1;
 

@@ -1,6 +1,7 @@
 #include "main/dialogs/rules/SoilRules.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "main/dialogs/rules/TextRules.h"
 #include "main/model/Tolerance.h"
@@ -106,13 +107,15 @@ CheckResult CheckSoil(const SoilData& s, CurveCounts counts, bool timeCalc)
         if (UsesTimeColumns(method, timeCalc) && (counts.logCv == 0 || s.logCvNo[i] <= 0))
             return failAt(kColLogCv, kNoLogCv);
     }
+    // A depth of influence reaches down to the deepest layer at most.
     const double last = s.depth[s.layerCount - 1];
-    if (Outside(0.001, s.depthSokuji, last))
-        return FailAt(IDC_DEPTH_SOKUJI, "即時沈下用の影響深度を範囲内で入力してください。");
-    if (Outside(0.001, s.depthChinka, last))
-        return FailAt(IDC_DEPTH_CHINKA, "圧密沈下用の影響深度を範囲内で入力してください。");
-    if (Outside(0.001, s.depthTate, last))
-        return FailAt(IDC_DEPTH_TATE, "縦方向算出用の影響深度を範囲内で入力してください。");
+    const std::pair<int, double> depths[] = {
+        {IDC_DEPTH_SOKUJI, s.depthSokuji}, {IDC_DEPTH_CHINKA, s.depthChinka}, {IDC_DEPTH_TATE, s.depthTate}};
+    const char* names[] = {"即時沈下用の影響深度", "圧密沈下用の影響深度", "縦方向算出用の影響深度"};
+    for (int k = 0; k < 3; ++k)
+        if (Outside(0.001, depths[k].second, last))
+            return FailAt(depths[k].first,
+                          OutOfRangeMessage(names[k], depths[k].second, 0.001, last, 3) + "\n\n影響深度は最下層の深さまでです。");
     return std::nullopt;
 }
 
@@ -174,6 +177,10 @@ std::string NoCurveMessage(int kind) { return text::FormatC("%s-logP 線図の�
 
 double MaxPressure(bool unitSI) { return unitSI ? 10000.0 : 1000.0; }
 
+int PressureDecimals(int kind) { return kind == 1 ? 3 : 4; }
+
+double MinPressure(int kind) { return kind == 1 ? 0.001 : 0.0001; }
+
 CheckResult CheckCurveList(const CurveData (&table)[kMaxCurves], int count, int gridId)
 {
     for (int r = 0; r < std::clamp(count, 0, kMaxCurves); ++r) {
@@ -202,20 +209,21 @@ CheckResult CheckCurvePoints(int kind, const double (&p)[kMaxPoints], const doub
 {
     const char* pressure = kind == 2 ? "平均圧密圧力" : "圧密圧力";
     const char* value = kind == 1 ? "間隙比" : kind == 2 ? "体積圧縮係数" : "圧密係数";
-    const double max = MaxPressure(unitSI);
+    const double max = MaxPressure(unitSI), min = MinPressure(kind);
+    const int decimals = PressureDecimals(kind);
     int j = 0;
     for (; j < kMaxPoints; ++j) {
         if (IsZeroTol(p[j]) && IsZeroTol(v[j]))
             break;
         if (IsZeroTol(p[j]))
             return FailAtRow(gridId, 1, j,
-                             text::FormatC("%sに値が入力されている場合は、%sをゼロと設定することはできません。", value,
-                                           pressure));
+                             text::FormatC("%sに値が入力されている場合は、%sをゼロと設定することはできません。\n\n", value,
+                                           pressure)
+                                 + OutOfRangeMessage(pressure, p[j], min, max, decimals));
         if (j > 0 && !(p[j] > p[j - 1]))
             return FailAtRow(gridId, 1, j, text::FormatC("%sは値の小さい順に並べて設定してください。", pressure));
-        if (!IsInRangeTol(0.0, p[j], max))
-            return FailAtRow(gridId, 1, j,
-                             text::FormatC("%sを範囲内(%.3lf～%.3lf)で入力してください。", pressure, 0.0, max));
+        if (!IsInRangeTol(min, p[j], max))
+            return FailAtRow(gridId, 1, j, OutOfRangeMessage(pressure, p[j], min, max, decimals));
     }
     if (j == 0)
         return FailAtRow(gridId, 1, 0, "データを設定してください。");

@@ -127,6 +127,10 @@ std::string NoCurveMessage(int kind);
 
 // Upper bound of the pressures of the unit system.
 double MaxPressure(bool unitSI);
+// Lower bound of a point's pressure: its log is taken, so the least the kind's decimals show.
+double MinPressure(int kind);
+// Decimals of a kind's pressures.
+int PressureDecimals(int kind);
 
 // The list's checks over the first `count` curves (count already bounded to 1 … 30): a zero
 // number, a curve without points (opens its points), a comma in the name. The row of a failure

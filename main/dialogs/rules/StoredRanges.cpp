@@ -11,6 +11,7 @@
 #include "main/dialogs/rules/GroundRules.h"
 #include "main/dialogs/rules/JointRules.h"
 #include "main/dialogs/rules/KihonRules.h"
+#include "main/dialogs/rules/KukeiRules.h"
 #include "main/dialogs/rules/MoridoRules.h"
 #include "main/dialogs/rules/NumField.h"
 #include "main/dialogs/rules/SectionRules.h"
@@ -120,8 +121,8 @@ void MoridoRanges(RangeWalk& r)
         };
         if (g_Morido.settingMode != 1) {
             for (int p = 0; p < kMaxMoridoPoints; ++p) {
-                r.Value(at("Ｘ", p), l.x[p], -99.999, 99.999, 3);
-                r.Value(at("Ｙ", p), l.y[p], -99.999, 99.999, 3);
+                r.Value(at("Ｘ", p), l.x[p], -morido::kFreeCoordinate, morido::kFreeCoordinate, 3);
+                r.Value(at("Ｙ", p), l.y[p], -morido::kFreeCoordinate, morido::kFreeCoordinate, 3);
             }
             for (int k = 0; k < kMoridoSegments; ++k)
                 r.Value(at("上載荷重", k), l.surcharge[k], 0, 99.999, 3);
@@ -216,7 +217,9 @@ void CurveRanges(RangeWalk& r)
                 const auto at = [&](const char* what) {
                     return text::FormatC("%s［%s 曲線 %d 点 %d］", what, name, c.curveId, j + 1);
                 };
-                r.Value(at("Ｐ"), c.curveP[j], 0, maxP, e ? 3 : 4);
+                // A point without pressure and value ends the curve.
+                r.Value(at("Ｐ"), c.curveP[j], curverule::MinPressure(kind), maxP, curverule::PressureDecimals(kind),
+                        c.curveValue[j] != 0.0);
                 r.Value(at(e ? "e" : "値"), c.curveValue[j], 0, e ? 99.999 : 9.999999, e ? 3 : 6);
             }
         }
@@ -306,7 +309,7 @@ void KeijyoPointRanges(RangeWalk& r)
     r.Dialog("断面の位置", ID_KEIJYO_POINT);
     r.Value("スパン数", g_TateModel.spanCount, 1, kMaxSpans, 0);
     for (int s = 0; s < ModelSpans(g_TateModel); ++s)
-        r.Value(RowName("スパン長", s + 1), g_TateModel.spanLength[s], 0, 99.999, 3);
+        r.Value(RowName("スパン長", s + 1), g_TateModel.spanLength[s], axis::kMinSpanLength, axis::kMaxSpanLength, 3);
 }
 
 void TateValRanges(RangeWalk& r)
@@ -315,7 +318,7 @@ void TateValRanges(RangeWalk& r)
         return;
     r.Dialog("地盤反力係数", ID_TATE_VAL);
     for (int s = 0; s < ModelSpans(g_TateModel); ++s) {
-        r.Value(RowName("ブロック数", s + 1), g_TateVal.blockCount[s], 0, kMaxBlocks, 0);
+        r.Value(RowName("ブロック数", s + 1), g_TateVal.blockCount[s], subgrade::kMinBlocks, kMaxBlocks, 0);
         for (const auto& [side, name] : {std::pair{&g_TateVal.normal[s], "常時"}, {&g_TateVal.seismic[s], "地震時"}})
             for (int b = 0; b < Bounded(g_TateVal.blockCount[s], kMaxBlocks); ++b) {
                 const auto at = [&, state = name](const char* what) {
@@ -485,15 +488,15 @@ void KukeiRanges(RangeWalk& r)
     for (int s = 0; s < ModelSpans(g_TateModel); ++s) {
         const KukeiSection& c = g_Kukei.section[s];
         const auto at = [&](const char* what) { return text::FormatC("%s［スパン %d］", what, s + 1); };
-        r.Value(at("部材幅"), c.memberWidth, 0, 99.999, 3);
+        r.Value(at("部材幅"), c.memberWidth, 0, kukei::kSizeMax, 3);
         // A span of width 0 has no stress check; a checked one takes every size and its first
         // layers of bars, and a second layer once it has bars or a cover.
         const bool checked = c.memberWidth != 0.0;
-        const double least = checked ? 0.001 : 0;
-        r.Value(at("部材高"), c.memberHeight, least, 99.999, 3, checked);
-        r.Value(at("ウェブ幅"), c.webWidth1, least, 99.999, 3, checked);
-        r.Value(at("部材厚 頂版側"), c.flangeThickness1, least, 99.999, 3, checked);
-        r.Value(at("部材厚 底版側"), c.flangeThickness2, least, 99.999, 3, checked);
+        const double least = checked ? kukei::kSizeMin : 0;
+        r.Value(at("部材高"), c.memberHeight, least, kukei::kSizeMax, 3, checked);
+        r.Value(at("ウェブ幅"), c.webWidth1, least, kukei::kSizeMax, 3, checked);
+        r.Value(at("部材厚 頂版側"), c.flangeThickness1, least, kukei::kSizeMax, 3, checked);
+        r.Value(at("部材厚 底版側"), c.flangeThickness2, least, kukei::kSizeMax, 3, checked);
         for (const auto& [b, name, first] :
              {std::tuple{&c.barTop1, "頂版側 １段目", true}, {&c.barTop2, "頂版側 ２段目", false},
               {&c.barBottom1, "底版側 １段目", true}, {&c.barBottom2, "底版側 ２段目", false}}) {
@@ -501,8 +504,8 @@ void KukeiRanges(RangeWalk& r)
             const auto bar = [&, layerName = name](const char* what) {
                 return text::FormatC("%s［スパン %d %s］", what, s + 1, layerName);
             };
-            r.Value(bar("鉄筋本数"), b->count, layer ? 1 : 0, 99, 0, layer);
-            r.Value(bar("かぶり"), b->cover, layer ? 1 : 0, 999, 0, layer);
+            r.Value(bar("鉄筋本数"), b->count, layer ? kukei::kCountMin : 0, kukei::kCountMax, 0, layer);
+            r.Value(bar("かぶり"), b->cover, layer ? kukei::kCoverMin : 0, kukei::kCoverMax, 0, layer);
         }
     }
 }

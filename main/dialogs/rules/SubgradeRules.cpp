@@ -56,14 +56,15 @@ CheckResult CheckTateVal(const TateValData& v, const TateModelData& model, int* 
     for (int s = 0; s < spans; ++s) {
         const double L = model.spanLength[s];
         const int n = v.blockCount[s];
-        *span = -1;
+        *span = s;
         if (n == 0) {
-            std::snprintf(buf, sizeof buf, "スパン %d の地盤反力係数を設定して下さい。", s + 1);
+            std::snprintf(buf, sizeof buf, "スパン %d の地盤反力係数を設定して下さい。\n\nブロック数を %d～%d の範囲で設定して下さい。",
+                          s + 1, kMinBlocks, kMaxBlocks);
             return FailAt(0, buf);
         }
-        *span = s;
-        if (n < 0 || n > kMaxBlocks) {
-            std::snprintf(buf, sizeof buf, "スパン %d のブロック数を 0 ～ %d の範囲で設定して下さい。", s + 1, kMaxBlocks);
+        if (n < kMinBlocks || n > kMaxBlocks) {
+            std::snprintf(buf, sizeof buf, "スパン %d のブロック数 %d は範囲外です。\n\n%d～%d の範囲で設定して下さい。", s + 1, n,
+                          kMinBlocks, kMaxBlocks);
             return FailAt(0, buf);
         }
         const TateValSpan* state[2] = {&v.normal[s], &v.seismic[s]};

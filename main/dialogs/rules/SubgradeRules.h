@@ -13,6 +13,8 @@ enum State : int { kNormal = 0, kSeismic = 1 };
 // Grid columns of a block (row: the block).
 enum Column : int { kStartCol = 1, kEndCol = 2, kAxialCol = 3, kVerticalCol = 4 };
 inline constexpr double kCoefficientMax = 9999999.99;
+// The fewest blocks a span of input coefficients has: a span without any is not entered.
+inline constexpr int kMinBlocks = 1;
 
 // Coefficients are edited when entered directly or when the spans come from the span setting
 // alone (no axis spans); otherwise they are the calculation's and only shown.

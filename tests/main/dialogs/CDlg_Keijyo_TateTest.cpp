@@ -110,7 +110,8 @@ TEST_F(AxisDialog, BadInputIsRefusedWithItsMessage)
          },
          "頂版部のハンチ幅が内空幅に収まりません。", 1013, 0, -1, -1},
         {"water above the inner height", [](auto& d) { binding::NumEdit(&d, 1097)->setText("2.5"); },
-         "常時の内水位を内空高の範囲内で設定してください。", 0, 1097, -1, -1},
+         "常時の内水位 の値 2.500 は範囲外です。\n\n0.000～2.000 の範囲で設定してください。\n\n内水位は内空高までです。", 0, 1097,
+         -1, -1},
     };
     for (const Case& c : cases) {
         auto d = Open();

@@ -43,7 +43,8 @@ TEST(SpanSettingDialog, CountChangesShowHeldLengthsAndOkRefusesZeros)
     dlg.CountEdit()->setText("5");
     EXPECT_EQ(g.CellText(1, 5), "2.000");
     EXPECT_FALSE(dlg.SaveInput());
-    EXPECT_EQ(messages.Last().text, "未入力のスパン長があります。\nスパン長を入力してください。");
+    EXPECT_EQ(messages.Last().text,
+              "未入力のスパン長があります。\n\n5 スパン目のスパン長を 0.001～99.999 の範囲で設定してください。");
     EXPECT_EQ(g.CurRow(), 2 + 4); // the fifth span's empty length is made current
     EXPECT_EQ(g.CurCol(), 1);
     // 10 m → 4 + 6 m.

@@ -25,7 +25,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <limits>
 #include <optional>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -661,12 +663,6 @@ std::optional<QString> Outside(const Entry& e, bool low)
     return t;
 }
 
-// The text of either end of the range.
-QString Inside(const Entry& e, bool low)
-{
-    return QString::fromStdString(text::FormatFixed(low ? e.min : e.max, e.decimals));
-}
-
 // The cell's edit, over the cell and with the keyboard, as after a click into it; null for a grid
 // on a tab not shown.
 CGridEdit* EditOn(const Entry& e)
@@ -974,8 +970,76 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
     EXPECT_GT(namedRange, 5);
 }
 
-// Both ends of the range a number cell or field shows can be typed and pasted, and OK does not
-// refuse them for their range: the range said is the range taken.
+namespace {
+
+// What OK says of a value entered into the dialog's i-th entry on the test project.
+struct AtOk {
+    std::string what;      // the entry and the value, for the failure
+    double value = 0;
+    bool entered = false;  // the entry lets a user type the value's sign
+    bool shown = false;    // the entry shows the value entered
+    bool refused = false;  // OK refused it, with
+    std::string message;   // these words,
+    bool own = false;      // the value's own field or cell brought forward
+};
+
+AtOk TryAtOk(const DialogCase& d, std::size_t i, bool low, bool pasted, int stepsInside = 0)
+{
+    testsupport::RecordGuard records;
+    Project();
+    msg::Recorder messages;
+    auto dlg = Open(d);
+    const Entry e = Entries(*dlg)[i];
+    const double step = std::pow(10.0, -e.decimals) * stepsInside;
+    const QString t = QString::fromStdString(text::FormatFixed(low ? e.min + step : e.max - step, e.decimals));
+    AtOk r;
+    r.what = Name(d.name, e) + (pasted ? " pasted " : " typed ") + t.toStdString();
+    r.value = text::ParseDouble(t.toStdString());
+    if (t.startsWith(u'-') && !e.negative)
+        return r;
+    r.entered = true;
+    Enter(e, t, pasted);
+    r.shown = text::ParseDouble(ShownText(e).trimmed().toStdString()) == text::ParseDouble(t.toStdString());
+    // A check that opens a sub-dialog for the value it names: that dialog is closed.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal != dlg.get())
+            modal->reject();
+    });
+    closer.start(10);
+    if (dlg->SaveInput() || messages.Count() == 0)
+        return r;
+    r.refused = true;
+    r.message = messages.Last().text;
+    const QWidget* focus = dlg->focusWidget();
+    r.own = e.grid ? (focus == e.grid || (focus && e.grid->isAncestorOf(focus))) && e.grid->CurCol() == e.col
+            && e.grid->CurRow() == e.row
+                   : focus == e.field;
+    return r;
+}
+
+// The signs of an order between two values that a message asks for ("X1≦X2").
+constexpr const char* kOrderSigns[] = {"＜", "≦", "＞", "≧", "<", ">"};
+
+// The range a message names ("0.001～99.999", "1～"), when it names one.
+std::optional<std::pair<double, double>> NamedRange(const std::string& message)
+{
+    static const std::regex range(R"((-?[0-9]+(?:\.[0-9]+)?) *～ *(-?[0-9]+(?:\.[0-9]+)?)?)");
+    std::smatch m;
+    if (!std::regex_search(message, m, range))
+        return std::nullopt;
+    return std::pair{text::ParseDouble(m[1].str()),
+                     m[2].matched ? text::ParseDouble(m[2].str()) : std::numeric_limits<double>::infinity()};
+}
+
+} // namespace
+
+// Both ends of the range a number cell or field shows can be typed and pasted, and OK takes them
+// for what they are: the range said is the range taken. Only a comparison with another value may
+// refuse an end for the value's own field or cell: a refusal that names the range the field takes
+// names one the other values leave without the value; one that names no range states the order
+// it asks for, or refuses the value just inside the end as well, in the same words (the others set
+// a bound, not the end shown); a refusal of a range names it.
 TEST(GridCellsMatrix, BothEndsOfEveryShownRangeAreTaken)
 {
     int taken = 0;
@@ -991,42 +1055,27 @@ TEST(GridCellsMatrix, BothEndsOfEveryShownRangeAreTaken)
         for (std::size_t i = 0; i < count; ++i)
             for (const bool low : {true, false})
                 for (const bool pasted : {false, true}) {
-                    testsupport::RecordGuard records;
-                    Project();
-                    msg::Recorder messages;
-                    auto dlg = Open(d);
-                    const Entry e = Entries(*dlg)[i];
-                    const QString t = Inside(e, low);
-                    if (t.startsWith(u'-') && !e.negative)
+                    const AtOk r = TryAtOk(d, i, low, pasted);
+                    if (!r.entered)
                         continue;
-                    const std::string what = Name(d.name, e) + (pasted ? " pasted " : " typed ") + t.toStdString();
-                    Enter(e, t, pasted);
-                    EXPECT_EQ(text::ParseDouble(ShownText(e).trimmed().toStdString()), text::ParseDouble(t.toStdString()))
-                        << what << " shows " << ShownText(e).toStdString();
-                    const std::string range = (e.grid ? e.grid->CellHelpText(e.col, e.row)
-                                                      : e.field->GetHelpText().value_or(QString()))
-                                                  .trimmed()
-                                                  .toStdString();
+                    EXPECT_TRUE(r.shown) << r.what;
                     ++taken;
-                    // A check that opens a sub-dialog for the value it names: that dialog is closed.
-                    QTimer closer;
-                    QObject::connect(&closer, &QTimer::timeout, [&] {
-                        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal != dlg.get())
-                            modal->reject();
-                    });
-                    closer.start(10);
-                    if (!dlg->SaveInput() && messages.Count()) {
-                        // Refused for its range, the value's own cell or field is brought forward (a
-                        // refusal of another value with the same range names that one).
-                        const std::string message = messages.Last().text;
-                        const QWidget* focus = dlg->focusWidget();
-                        const bool own = e.grid ? (focus == e.grid || (focus && e.grid->isAncestorOf(focus)))
-                                && e.grid->CurCol() == e.col && e.grid->CurRow() == e.row
-                                                : focus == e.field;
-                        EXPECT_FALSE(own && (message == range || message.ends_with("\n" + range))) << what << ": " << message;
-                        // Nor as a value not entered: an end the field shows is one it takes.
-                        EXPECT_FALSE(own && message.find("未設定") != std::string::npos) << what << ": " << message;
+                    if (!r.refused || !r.own)
+                        continue;
+                    const double v = r.value;
+                    const std::string& message = r.message;
+                    bool comparison = false;
+                    if (const auto named = NamedRange(message)) {
+                        comparison = v < named->first - 1e-9 || v > named->second + 1e-9;
+                    } else if (message.find("範囲") == std::string::npos) {
+                        // It states the order it asks for, or refuses the value just inside too.
+                        const bool order = std::any_of(std::begin(kOrderSigns), std::end(kOrderSigns), [&](const char* s) {
+                            return message.find(s) != std::string::npos;
+                        });
+                        const AtOk inner = order ? AtOk{} : TryAtOk(d, i, low, pasted, 1);
+                        comparison = order || (inner.refused && inner.own && inner.message == message);
                     }
+                    EXPECT_TRUE(comparison) << r.what << " refused for itself: " << message;
                 }
     }
     EXPECT_GT(taken, 200);

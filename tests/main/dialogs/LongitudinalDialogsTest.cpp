@@ -11,6 +11,7 @@
 
 #include "main/dialogs/CDlg_Conbine.h"
 #include "main/dialogs/CDlg_Kukei.h"
+#include "main/dialogs/rules/KukeiRules.h"
 #include "main/dialogs/CDlg_TateOption.h"
 #include "main/dialogs/CDlg_TateOption_Sub.h"
 #include "main/dialogs/NumberedRows.h"
@@ -246,6 +247,34 @@ TEST_F(LongitudinalDialogs, SectionsOfTheModelSpansOnlyAndTheLinkToTheBoxSection
     g_Kihon.culvertType = 3;
     dlg.LinkSections();
     EXPECT_EQ(messages.Last().text, "連動先の断面形状が矩形以外です。");
+}
+
+// A span of width 0 has no stress check: its sizes and bars of 0 are not entered and OK takes
+// them; once it has a width, a size of 0 is refused with the range the cell shows and the value.
+TEST_F(LongitudinalDialogs, ASpanWithoutWidthLeavesItsSizesNotEntered)
+{
+    KukeiSection checked{};
+    checked.memberWidth = 2.0;
+    checked.memberHeight = 1.5;
+    checked.webWidth1 = checked.webWidth2 = 0.5;
+    checked.flangeThickness1 = checked.flangeThickness2 = 0.4;
+    checked.barTop1 = checked.barBottom1 = {19, 8, 70};
+    checked.barTop2 = checked.barBottom2 = {13, 0, 0};
+    for (const bool width : {false, true}) {
+        CDlg_Kukei dlg;
+        dlg.m_kukei.section[0] = checked;
+        dlg.m_kukei.section[1] = KukeiSection{};
+        dlg.m_kukei.section[1].memberWidth = width ? 2.0 : 0.0;
+        dlg.show();
+        if (!width) {
+            EXPECT_TRUE(dlg.SaveInput()) << messages.Last().text;
+            continue;
+        }
+        EXPECT_FALSE(dlg.SaveInput());
+        EXPECT_EQ(messages.Last().text, "スパン 2 の 部材高 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
+        EXPECT_EQ(dlg.Grid()->CurCol(), kukei::kColHeight);
+        EXPECT_EQ(dlg.Grid()->CurRow(), kukei::TopRow(1));
+    }
 }
 
 } // namespace

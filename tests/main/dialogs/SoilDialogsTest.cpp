@@ -383,7 +383,7 @@ TEST_F(CurveDialogs, PointChecksAndTheGraphOfThePointsAsEntered)
     int graphs = 0;
     sub->runSubDialog = [&](QDialog&) { return ++graphs; };
     EXPECT_FALSE(sub->OnShow());
-    EXPECT_EQ(messages.Last().text, "圧密圧力を範囲内(0.000～1000.000)で入力してください。");
+    EXPECT_EQ(messages.Last().text, "圧密圧力 の値 10000.000 は範囲外です。\n\n0.001～1000.000 の範囲で設定してください。");
     EXPECT_EQ(graphs, 0);
     EXPECT_FALSE(sub->SaveInput());
 

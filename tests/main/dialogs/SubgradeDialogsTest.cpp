@@ -127,7 +127,8 @@ TEST_F(SubgradeDialogs, FailuresBringTheSpanAndTabForward)
 
     dlg.BlockCount()->SetInt(0);
     EXPECT_FALSE(dlg.SaveInput());
-    EXPECT_EQ(messages.Last().text, "スパン 2 の地盤反力係数を設定して下さい。");
+    EXPECT_EQ(messages.Last().text, "スパン 2 の地盤反力係数を設定して下さい。\n\nブロック数を 1～5 の範囲で設定して下さい。");
+    EXPECT_EQ(dlg.focusWidget(), dlg.BlockCount()); // the count of the span it names
     EXPECT_NE(dlg.result(), QDialog::Accepted);
 }
 

@@ -171,15 +171,21 @@ TEST(AxisChecks, SpansBlocksHaunchesAndPipes)
         {"bottom haunch", 1, [](auto& a) { a.bottomHaunchWidth = 1.5; a.bottomHaunchHeight = 0.2; }, "底版部のハンチ幅が内空幅に収まりません。"},
         {"haunch heights", 1, [](auto& a) { a.topHaunchWidth = a.bottomHaunchWidth = 0.2; a.topHaunchHeight = a.bottomHaunchHeight = 1.0; },
          "内空高に対して頂版部と底版部のハンチ高さが収まりません。"},
-        {"water above inner height", 1, [](auto& a) { a.waterLevelSeismic = 2.1; }, "地震時の内水位を内空高の範囲内で設定してください。"},
-        {"second cell", 2, [](auto& a) { a.innerWidth2 = 0; }, "二連目内空幅を範囲内で設定してください。"},
+        {"water above inner height", 1, [](auto& a) { a.waterLevelSeismic = 2.1; },
+         "地震時の内水位 の値 2.100 は範囲外です。\n\n0.000～2.000 の範囲で設定してください。\n\n内水位は内空高までです。"},
+        {"second cell", 2, [](auto& a) { a.innerWidth2 = 0; },
+         "二連目内空幅 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。"},
+        // The inside takes what its fields show.
+        {"widest inside", 1, [](auto& a) { a.innerWidth = 99.999; a.innerHeight = 99.999; }, nullptr},
+        {"inside beyond", 1, [](auto& a) { a.innerHeight = 100; },
+         "内空高 の値 100.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。"},
         {"concrete pipe skips inner diameter", 3, [](auto& a) { a.outerDiameter = 1.0; }, nullptr},
         {"steel pipe inner >= outer", 4, [](auto& a) { a.outerDiameter = a.innerDiameter = 1.0; }, "外径 ＞ 内径 を満たすように設定してください。"},
         {"mortar thicker than half the wall", 5, [](auto& a) { a.outerDiameter = 1.0; a.innerDiameter = 0.9; a.mortarThickness = 0.05; },
          "モルタル厚が管厚を超えて設定されています。"},
         {"mortar fits", 5, [](auto& a) { a.outerDiameter = 1.0; a.innerDiameter = 0.9; a.mortarThickness = 0.049; }, nullptr},
         {"pipe water", 4, [](auto& a) { a.outerDiameter = 1.0; a.innerDiameter = 0.9; a.waterLevelNormal = 1.1; },
-         "常時の内水位を外径の範囲内で設定してください。"},
+         "常時の内水位 の値 1100.0 は範囲外です。\n\n0.0～1000.0 の範囲で設定してください。\n\n内水位は外径までです。"},
     };
     for (const Case& c : cases) {
         KeijyoTateData a = Box1();
@@ -237,9 +243,15 @@ TEST(SpanSetting, CountAndLengths)
     EXPECT_EQ(axis::CheckSpanSetting(m)->message, "スパン数を範囲内で設定してください。");
     m.spanCount = 2;
     m.spanLength[0] = 4;
-    EXPECT_EQ(axis::CheckSpanSetting(m)->message, "未入力のスパン長があります。\nスパン長を入力してください。");
-    m.spanLength[1] = 6;
-    EXPECT_FALSE(axis::CheckSpanSetting(m));
+    EXPECT_EQ(axis::CheckSpanSetting(m)->message,
+              "未入力のスパン長があります。\n\n2 スパン目のスパン長を 0.001～99.999 の範囲で設定してください。");
+    m.spanLength[1] = 100;
+    EXPECT_EQ(axis::CheckSpanSetting(m)->message,
+              "2 スパン目のスパン長 の値 100.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
+    for (const double taken : {0.001, 99.999}) {
+        m.spanLength[1] = taken;
+        EXPECT_FALSE(axis::CheckSpanSetting(m)) << taken;
+    }
 }
 
 // Section 0, box type `t`, drawn on page `page`.

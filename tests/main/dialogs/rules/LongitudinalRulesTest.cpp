@@ -46,24 +46,24 @@ TEST(KukeiRules, ChecksEachItemInOrderAndSkipsZeroWidth)
     const Case cases[] = {
         {[](KukeiSection&) {}, "", -1, -1},
         {[](KukeiSection& c) { c = KukeiSection{}; }, "", -1, -1}, // width 0: not checked at all
-        {[](KukeiSection& c) { c.memberWidth = 100; }, "スパン 2 の 部材幅を範囲内で設定してください。", 2, 5},
-        {[](KukeiSection& c) { c.memberHeight = 0; }, "スパン 2 の 部材高を範囲内で設定してください。", 3, 5},
-        {[](KukeiSection& c) { c.webWidth1 = 0; }, "スパン 2 の 頂版フランジ幅を範囲内で設定してください。", 4, 5},
-        {[](KukeiSection& c) { c.flangeThickness1 = 0; }, "スパン 2 の 頂版フランジ厚を範囲内で設定してください。", 5, 5},
-        {[](KukeiSection& c) { c.flangeThickness2 = 0; }, "スパン 2 の 底版フランジ厚を範囲内で設定してください。", 5, 6},
-        {[](KukeiSection& c) { c.barTop1.count = 0; }, "スパン 2 の 頂版の１段目鉄筋本数を範囲内で設定してください。", 7, 5},
-        {[](KukeiSection& c) { c.barTop1.cover = 1000; }, "スパン 2 の 頂版の１段目鉄筋かぶりを範囲内で設定してください。", 8, 5},
-        {[](KukeiSection& c) { c.barBottom1.count = 100; }, "スパン 2 の 底版の１段目鉄筋本数を範囲内で設定してください。", 7, 6},
-        {[](KukeiSection& c) { c.barBottom1.cover = 0; }, "スパン 2 の 底版の１段目鉄筋かぶりを範囲内で設定してください。", 8, 6},
+        {[](KukeiSection& c) { c.memberWidth = 100; }, "スパン 2 の 部材幅 の値 100.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。", 2, 5},
+        {[](KukeiSection& c) { c.memberHeight = 0; }, "スパン 2 の 部材高 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。", 3, 5},
+        {[](KukeiSection& c) { c.webWidth1 = 0; }, "スパン 2 の 頂版フランジ幅 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。", 4, 5},
+        {[](KukeiSection& c) { c.flangeThickness1 = 0; }, "スパン 2 の 頂版フランジ厚 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。", 5, 5},
+        {[](KukeiSection& c) { c.flangeThickness2 = 0; }, "スパン 2 の 底版フランジ厚 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。", 5, 6},
+        {[](KukeiSection& c) { c.barTop1.count = 0; }, "スパン 2 の 頂版の１段目鉄筋本数 の値 0 は範囲外です。\n\n1～99 の範囲で設定してください。", 7, 5},
+        {[](KukeiSection& c) { c.barTop1.cover = 1000; }, "スパン 2 の 頂版の１段目鉄筋かぶり の値 1000 は範囲外です。\n\n1～999 の範囲で設定してください。", 8, 5},
+        {[](KukeiSection& c) { c.barBottom1.count = 100; }, "スパン 2 の 底版の１段目鉄筋本数 の値 100 は範囲外です。\n\n1～99 の範囲で設定してください。", 7, 6},
+        {[](KukeiSection& c) { c.barBottom1.cover = 0; }, "スパン 2 の 底版の１段目鉄筋かぶり の値 0 は範囲外です。\n\n1～999 の範囲で設定してください。", 8, 6},
         // Second layers: count 0 with cover 0 passes; count 0 with a cover, or a count without one, fail.
-        {[](KukeiSection& c) { c.barTop2 = {13, 0, 1.0}; }, "スパン 2 の 頂版の２段目鉄筋本数を範囲内で設定してください。", 10, 5},
-        {[](KukeiSection& c) { c.barTop2 = {13, 2, 0}; }, "スパン 2 の 頂版の２段目鉄筋かぶりを範囲内で設定してください。", 11, 5},
+        {[](KukeiSection& c) { c.barTop2 = {13, 0, 1.0}; }, "スパン 2 の 頂版の２段目鉄筋本数 の値 0 は範囲外です。\n\n1～99 の範囲で設定してください。\n（２段目にかぶりがあるとき）", 10, 5},
+        {[](KukeiSection& c) { c.barTop2 = {13, 2, 0}; }, "スパン 2 の 頂版の２段目鉄筋かぶり の値 0 は範囲外です。\n\n1～999 の範囲で設定してください。\n（２段目に鉄筋本数があるとき）", 11, 5},
         {[](KukeiSection& c) { c.barTop2 = {13, 2, 50}; },
          "スパン 2 の 頂版の鉄筋かぶりを１段目かぶり≦２段目かぶりで設定してください。", 11, 5},
         {[](KukeiSection& c) { c.barTop2 = {13, 2, 60}; }, "", -1, -1}, // equal covers
         {[](KukeiSection& c) { c.barBottom2 = {13, 2, 50}; },
          "スパン 2 の 底版の鉄筋かぶりを１段目かぶり≦２段目かぶりで設定してください。", 11, 6},
-        {[](KukeiSection& c) { c.barBottom2 = {13, 0, 5}; }, "スパン 2 の 底版の２段目鉄筋本数を範囲内で設定してください。", 10, 6},
+        {[](KukeiSection& c) { c.barBottom2 = {13, 0, 5}; }, "スパン 2 の 底版の２段目鉄筋本数 の値 0 は範囲外です。\n\n1～99 の範囲で設定してください。\n（２段目にかぶりがあるとき）", 10, 6},
     };
     for (const Case& c : cases) {
         KukeiSection s = ValidSection();

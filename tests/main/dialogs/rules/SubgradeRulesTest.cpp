@@ -101,11 +101,11 @@ TEST(SubgradeRules, BlockCountsOfEverySpanAreChecked)
     t.v.blockCount[1] = 0; // span 1 complete
     int span = 5;
     CheckResult f = subgrade::CheckTateVal(t.v, t.model, &span);
-    EXPECT_EQ(f->message, "スパン 2 の地盤反力係数を設定して下さい。");
-    EXPECT_EQ(span, -1); // not brought forward
+    EXPECT_EQ(f->message, "スパン 2 の地盤反力係数を設定して下さい。\n\nブロック数を 1～5 の範囲で設定して下さい。");
+    EXPECT_EQ(span, 1); // its count brought forward
     t.v.blockCount[1] = 7;
     f = subgrade::CheckTateVal(t.v, t.model, &span);
-    EXPECT_EQ(f->message, "スパン 2 のブロック数を 0 ～ 5 の範囲で設定して下さい。");
+    EXPECT_EQ(f->message, "スパン 2 のブロック数 7 は範囲外です。\n\n1～5 の範囲で設定して下さい。");
     // Spans beyond the span setting are not looked at.
     t.v.blockCount[1] = 1;
     t.v.blockCount[2] = 0;
