@@ -31,7 +31,7 @@ constexpr int kInnerDiameterId = 1011, kOuterDiameterId = 1012, kMortarId = 1013
 bool Outside(double x, double lo, double hi) { return !IsInRangeTol(lo, x, hi); }
 
 // Either end of a box's inner width and height (m).
-constexpr double kInnerMin = 0.001, kInnerMax = 99.999;
+constexpr double kInnerMin = 0.001, kInnerMax = 9.999;
 
 // A water level outside the inside: the range it takes runs up to the inside's top.
 std::string WaterLevelMessage(const char* state, double level, const char* top, double topValue, int decimals)

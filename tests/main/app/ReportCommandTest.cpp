@@ -315,8 +315,9 @@ TEST_F(ReportRun, ThePreviousViewerClosesAfterASaveUnderAnotherName)
         SCOPED_TRACE(firstSave ? "first save" : "save as");
         CKd4Doc doc;
         doc.OnNewDocument();
-        if (!firstSave)
+        if (!firstSave) {
             ASSERT_TRUE(doc.OnSaveDocument(tools.File("before.kdd")));
+        }
         const std::string project = doc.GetPathName().string();
         made.push_back(OnReport(host, project, {Ok, Report(true, 0), QStringLiteral(ZELVA_EXE)}));
         const fs::path first = made.back();

@@ -174,11 +174,11 @@ TEST(AxisChecks, SpansBlocksHaunchesAndPipes)
         {"water above inner height", 1, [](auto& a) { a.waterLevelSeismic = 2.1; },
          "地震時の内水位 の値 2.100 は範囲外です。\n\n0.000～2.000 の範囲で設定してください。\n\n内水位は内空高までです。"},
         {"second cell", 2, [](auto& a) { a.innerWidth2 = 0; },
-         "二連目内空幅 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。"},
-        // The inside takes what its fields show.
-        {"widest inside", 1, [](auto& a) { a.innerWidth = 99.999; a.innerHeight = 99.999; }, nullptr},
-        {"inside beyond", 1, [](auto& a) { a.innerHeight = 100; },
-         "内空高 の値 100.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。"},
+         "二連目内空幅 の値 0.000 は範囲外です。\n\n0.001～9.999 の範囲で設定してください。"},
+        // The inside takes what its fields show, as the sections' inner widths do.
+        {"widest inside", 1, [](auto& a) { a.innerWidth = 9.999; a.innerHeight = 9.999; }, nullptr},
+        {"inside beyond", 1, [](auto& a) { a.innerHeight = 10; },
+         "内空高 の値 10.000 は範囲外です。\n\n0.001～9.999 の範囲で設定してください。"},
         {"concrete pipe skips inner diameter", 3, [](auto& a) { a.outerDiameter = 1.0; }, nullptr},
         {"steel pipe inner >= outer", 4, [](auto& a) { a.outerDiameter = a.innerDiameter = 1.0; }, "外径 ＞ 内径 を満たすように設定してください。"},
         {"mortar thicker than half the wall", 5, [](auto& a) { a.outerDiameter = 1.0; a.innerDiameter = 0.9; a.mortarThickness = 0.05; },
