@@ -219,6 +219,8 @@ bool LeaderClearOfTexts(const DxfDrawing& d, const std::vector<DxfPoint>& outlin
     int samples = kMaxSteps / 2;
     for (std::size_t i = 0, j = outline.size() - 1; i < outline.size() && samples > 0; j = i++) {
         const double length = std::hypot(outline[i].x - outline[j].x, outline[i].y - outline[j].y);
+        if (!std::isfinite(length))
+            continue;   // a bad record's corner
         const int n = std::clamp(static_cast<int>(std::ceil(length / step)), 1, samples);
         for (int k = 0; k <= n && --samples > 0; ++k) {
             const DxfPoint p{outline[j].x + (outline[i].x - outline[j].x) * k / n,
