@@ -72,7 +72,7 @@ bool CDlg_Soil_ElogP_Sub::OnInitDialog()
         m_grid->SetCellText(c, 0, headers[c]);
     }
     m_grid->SetColRange(1, curverule::MinPressure(m_kind), curverule::MaxPressure(si));
-    m_grid->SetColRange(2, 0.0, m_kind == 1 ? 99.999 : 9.999999);
+    m_grid->SetColRange(2, curverule::MinCurveValue(m_kind), curverule::MaxCurveValue(m_kind));
     const QString pFormat = m_kind == 1 ? QStringLiteral("+9.3f") : QStringLiteral("+9.4f");
     const QString vFormat = m_kind == 1 ? QStringLiteral("+6.3f") : QStringLiteral("+8.6f");
     for (int j = 0; j < kMaxCurvePoints; ++j) {
@@ -97,7 +97,7 @@ void CDlg_Soil_ElogP_Sub::ReadControls()
 bool CDlg_Soil_ElogP_Sub::RangeCounts(const CGridStd& g, int col, int row) const
 {
     // A row without pressure and value ends the curve: it is not entered.
-    return col != 1 || row < kPointFirstRow || g.GetCellDouble(1, row) != 0.0 || g.GetCellDouble(2, row) != 0.0;
+    return (col != 1 && col != 2) || row < kPointFirstRow || g.GetCellDouble(1, row) != 0.0 || g.GetCellDouble(2, row) != 0.0;
 }
 
 CheckResult CDlg_Soil_ElogP_Sub::CheckInput()

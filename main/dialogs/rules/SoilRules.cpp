@@ -181,6 +181,12 @@ int PressureDecimals(int kind) { return kind == 1 ? 3 : 4; }
 
 double MinPressure(int kind) { return kind == 1 ? 0.001 : 0.0001; }
 
+double MinCurveValue(int kind) { return kind == 1 ? 0.0 : 0.000001; }
+
+double MaxCurveValue(int kind) { return kind == 1 ? 99.999 : 9.999999; }
+
+int CurveValueDecimals(int kind) { return kind == 1 ? 3 : 6; }
+
 CheckResult CheckCurveList(const CurveData (&table)[kMaxCurves], int count, int gridId)
 {
     for (int r = 0; r < std::clamp(count, 0, kMaxCurves); ++r) {
@@ -224,6 +230,10 @@ CheckResult CheckCurvePoints(int kind, const double (&p)[kMaxPoints], const doub
             return FailAtRow(gridId, 1, j, text::FormatC("%sは値の小さい順に並べて設定してください。", pressure));
         if (!IsInRangeTol(min, p[j], max))
             return FailAtRow(gridId, 1, j, OutOfRangeMessage(pressure, p[j], min, max, decimals));
+        if (!IsInRangeTol(MinCurveValue(kind), v[j], MaxCurveValue(kind)))
+            return FailAtRow(gridId, 2, j,
+                             OutOfRangeMessage(value, v[j], MinCurveValue(kind), MaxCurveValue(kind),
+                                               CurveValueDecimals(kind)));
     }
     if (j == 0)
         return FailAtRow(gridId, 1, 0, "データを設定してください。");

@@ -131,6 +131,11 @@ double MaxPressure(bool unitSI);
 double MinPressure(int kind);
 // Decimals of a kind's pressures.
 int PressureDecimals(int kind);
+// Range of a point's value where it has a pressure: e may be 0 (interpolated against log P), the
+// log of mv and cv is taken, so they start at the least their decimals show.
+double MinCurveValue(int kind);
+double MaxCurveValue(int kind);
+int CurveValueDecimals(int kind);
 
 // The list's checks over the first `count` curves (count already bounded to 1 … 30): a zero
 // number, a curve without points (opens its points), a comma in the name. The row of a failure

@@ -220,7 +220,8 @@ void CurveRanges(RangeWalk& r)
                 // A point without pressure and value ends the curve.
                 r.Value(at("Ｐ"), c.curveP[j], curverule::MinPressure(kind), maxP, curverule::PressureDecimals(kind),
                         c.curveValue[j] != 0.0);
-                r.Value(at(e ? "e" : "値"), c.curveValue[j], 0, e ? 99.999 : 9.999999, e ? 3 : 6);
+                r.Value(at(e ? "e" : "値"), c.curveValue[j], curverule::MinCurveValue(kind),
+                        curverule::MaxCurveValue(kind), curverule::CurveValueDecimals(kind), c.curveP[j] != 0.0);
             }
         }
     }

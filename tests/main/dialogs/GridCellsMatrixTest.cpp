@@ -1142,6 +1142,25 @@ TEST(StoredRanges, AStoredZeroIsRefusedWhereTheCalculationTakesIt)
              g_Kukei.section[0] = KukeiSection{};
              g_Kukei.section[0].memberWidth = 2.0;
          }},
+        // The log of a curve point's mv or cv is taken; e is not, and a point without pressure and
+        // value ends its curve.
+        {"地層データ：値［logMv-logP 曲線 1 点 1］ の値 0.000000", "0.000001～9.999999",
+         [] { g_LogMv[0].curveValue[0] = 0; }},
+        {"地層データ：値［logCv-logP 曲線 2 点 2］ の値 180.000000", "0.000001～9.999999",
+         [] {
+             g_LogCv[0].curveId = 2;
+             g_LogCv[0].curveP[0] = 10;
+             g_LogCv[0].curveValue[0] = 1;
+             g_LogCv[0].curveP[1] = 100;
+             g_LogCv[0].curveValue[1] = 180;
+         }},
+        {nullptr, nullptr,
+         [] {
+             g_ElogP[0].curveId = 1;
+             g_ElogP[0].curveP[0] = 10;
+             g_ElogP[0].curveValue[0] = 0;
+         }},
+        {nullptr, nullptr, [] { g_LogMv[0].curveP[1] = g_LogMv[0].curveValue[1] = 0; }},
         {nullptr, nullptr, [] { g_Kihon.youngSteel = 0; }},
         {nullptr, nullptr, [] { g_Kihon.unitWeightDuctile = 0; }},
         {nullptr, nullptr,

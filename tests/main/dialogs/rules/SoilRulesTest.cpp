@@ -153,6 +153,7 @@ TEST(CurveRules, PointsPerKindAndUnitSystem)
         std::initializer_list<std::pair<double, double>> points;
         const char* message; // nullptr: accepted
         int row = -1;
+        int col = 1;
     };
     const Case cases[] = {
         {1, true, {{0.1, 2.5}, {1, 2.0}, {10, 1.5}}, nullptr},
@@ -166,7 +167,13 @@ TEST(CurveRules, PointsPerKindAndUnitSystem)
         {1, false, {{10000, 1.0}}, "圧密圧力 の値 10000.000 は範囲外です。\n\n0.001～1000.000 の範囲で設定してください。", 0},
         {2, true, {{10001, 1.0}}, "平均圧密圧力 の値 10001.0000 は範囲外です。\n\n0.0001～10000.0000 の範囲で設定してください。", 0},
         {3, true, {}, "データを設定してください。", 0},
-        {1, true, {{10, 0.0}}, nullptr}, // a value of zero with a pressure is a point
+        {1, true, {{10, 0.0}}, nullptr}, // an e of zero with a pressure is a point
+        // The log of mv and cv is taken: a point with a pressure has a value from the least its
+        // decimals show.
+        {2, true, {{10, 0.0}}, "体積圧縮係数 の値 0.000000 は範囲外です。\n\n0.000001～9.999999 の範囲で設定してください。", 0, 2},
+        {3, false, {{1, 0.5}, {10, 0.0}}, "圧密係数 の値 0.000000 は範囲外です。\n\n0.000001～9.999999 の範囲で設定してください。", 1, 2},
+        {3, true, {{10, 180}}, "圧密係数 の値 180.000000 は範囲外です。\n\n0.000001～9.999999 の範囲で設定してください。", 0, 2},
+        {2, true, {{10, 0.000001}, {100, 9.999999}}, nullptr},
         // The least pressure a log takes, as the kind's decimals show it.
         {1, true, {{0.001, 2.0}}, nullptr},
         {2, true, {{0.0001, 0.1}}, nullptr},
@@ -185,6 +192,7 @@ TEST(CurveRules, PointsPerKindAndUnitSystem)
         ASSERT_TRUE(f) << c.message;
         EXPECT_EQ(f->message, c.message);
         EXPECT_EQ(f->row, c.row);
+        EXPECT_EQ(f->col, c.col) << c.message;
         EXPECT_EQ(f->focusId, 1026);
     }
     // Rows after the ending point are not examined.
