@@ -97,7 +97,8 @@ void CDlg_Soil_ElogP_Sub::ReadControls()
 bool CDlg_Soil_ElogP_Sub::RangeCounts(const CGridStd& g, int col, int row) const
 {
     // A row without pressure and value ends the curve: it is not entered.
-    return (col != 1 && col != 2) || row < kPointFirstRow || g.GetCellDouble(1, row) != 0.0 || g.GetCellDouble(2, row) != 0.0;
+    return (col != 1 && col != 2) || row < kPointFirstRow || g.GetCellDouble(1, row) != 0.0 ||
+           g.GetCellDouble(2, row) != 0.0;
 }
 
 CheckResult CDlg_Soil_ElogP_Sub::CheckInput()

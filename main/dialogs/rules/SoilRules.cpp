@@ -231,9 +231,9 @@ CheckResult CheckCurvePoints(int kind, const double (&p)[kMaxPoints], const doub
         if (!IsInRangeTol(min, p[j], max))
             return FailAtRow(gridId, 1, j, OutOfRangeMessage(pressure, p[j], min, max, decimals));
         if (!IsInRangeTol(MinCurveValue(kind), v[j], MaxCurveValue(kind)))
-            return FailAtRow(gridId, 2, j,
-                             OutOfRangeMessage(value, v[j], MinCurveValue(kind), MaxCurveValue(kind),
-                                               CurveValueDecimals(kind)));
+            return FailAtRow(
+                gridId, 2, j,
+                OutOfRangeMessage(value, v[j], MinCurveValue(kind), MaxCurveValue(kind), CurveValueDecimals(kind)));
     }
     if (j == 0)
         return FailAtRow(gridId, 1, 0, "データを設定してください。");
