@@ -1116,6 +1116,25 @@ double CpuSeconds(int who)
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCount() override { m_widget->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
 // A figure of points scattered all over it appears in the window for about the CPU that PDF output
 // of the report takes: the window draws the figure's lines as cheaply as the PDF writes them.
 TEST(ViewerWindow, AScatteredFigureAppearsForAboutTheCpuOfItsPdf)
@@ -1143,12 +1162,19 @@ TEST(ViewerWindow, AScatteredFigureAppearsForAboutTheCpuOfItsPdf)
         // The placeholder fills the middle of the figure with its light grey alone; the lines leave
         // dark pixels there (and, antialiased, that very grey here and there). The middle is looked
         // for where it stands now: a layout done before the window first showed was placed before
-        // the pages were fitted to its width.
+        // the pages were fitted to its width. It is looked at only after the view has painted
+        // since the last look (an image made aside repaints it), so the looks cost no more CPU on
+        // a loaded machine, where the image takes longer to come, than on an idle one.
+        PaintCount paints(w.View());
+        int looked = -1;
         auto appeared = [&] {
+            if (paints.count == looked)
+                return false;
             const QPointF half(box.width() / 10, box.height() / 10);
             const QRect middle =
                 QRectF(w.View()->ToView(0, box.center() - half), w.View()->ToView(0, box.center() + half)).toRect();
             const QImage shot = w.View()->grab(middle).toImage();
+            looked = paints.count;   // the grab's own paint included
             for (int y = 0; y < shot.height(); ++y)
                 for (int x = 0; x < shot.width(); ++x)
                     if (qGray(shot.pixel(x, y)) < 128)
