@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "main/dialogs/rules/AxisRules.h"
+#include "main/dialogs/rules/CheckFailure.h"
 #include "main/dialogs/rules/GroundRules.h"
 #include "main/dialogs/rules/JointRules.h"
 #include "main/dialogs/rules/KihonRules.h"
@@ -54,10 +55,7 @@ public:
         constexpr double kTol = 1e-10;
         if (std::isfinite(v) && min - kTol <= v && v <= max + kTol)
             return;
-        fault = StoredRangeFault{dialog + "：" + what + " の値 " + text::FormatFixed(shown, decimals) +
-                                     " は範囲外です。\n\n" + text::FormatFixed(min, decimals) + "～" +
-                                     text::FormatFixed(max, decimals) + " の範囲で設定してください。",
-                                 cmd};
+        fault = StoredRangeFault{OutOfRangeMessage(dialog + "：" + what, shown, min, max, decimals), cmd};
     }
     template <class Rec, class Used>
     void Fields(std::span<const NumField<Rec>> fields, const Rec& r, bool unitSI, Used used)
