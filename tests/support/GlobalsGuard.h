@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -25,11 +26,10 @@ public:
     template <class T>
     void Take(T& live)
     {
-        // On the heap, value-initialised: some records are megabytes.
-        auto saved = std::make_shared<Holder<T>>();
+        std::shared_ptr<Holder<T>> saved = Spare<T>();
         Assign(saved->value, live);
         m_restore.push_back([&live, saved] { Assign(live, saved->value); });
-        m_clear.push_back([&live] { Assign(live, std::make_unique<Holder<T>>()->value); });
+        m_clear.push_back([&live] { Assign(live, Cleared<T>().value); });
         m_clear.back()();
     }
 
@@ -45,6 +45,38 @@ private:
     struct Holder {
         T value{};
     };
+
+    // The value-initialised record, made once: some records are megabytes.
+    template <class T>
+    static const Holder<T>& Cleared()
+    {
+        static const auto cleared = std::make_unique<const Holder<T>>();
+        return *cleared;
+    }
+
+    // A holder for a saved record, taken from those earlier guards gave back. A matrix test makes
+    // hundreds of guards over megabytes of records; fresh ones each time cost page faults, under
+    // the address sanitizer (whose large blocks are fresh pages every time) most of its run.
+    template <class T>
+    static std::shared_ptr<Holder<T>> Spare()
+    {
+        static std::mutex lock;
+        static std::vector<std::unique_ptr<Holder<T>>> spare;
+        std::unique_ptr<Holder<T>> holder;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (!spare.empty()) {
+                holder = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        if (!holder)
+            holder = std::make_unique<Holder<T>>(); // on the heap: some records are megabytes
+        return std::shared_ptr<Holder<T>>(holder.release(), [](Holder<T>* h) {
+            const std::lock_guard<std::mutex> hold(lock);
+            spare.emplace_back(h);
+        });
+    }
 
     // Copies plain records and (nested) arrays of them alike.
     template <class T>
