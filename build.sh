@@ -75,14 +75,14 @@ run_tests() {  # <build dir> [ctest args...]
 }
 
 # The viewer's tests in a ThreadSanitizer build, each in a process of its own as ctest runs them,
-# as many at once as there are cores; every test runs, and any that fails (a race is a failure)
-# fails the command at the end. -O1 as for the address sanitizer. Left out: the hostile-input tests,
-# which bound the work of one reader or layout (the plain build shows that; the sanitizer slows it
-# twentyfold), but for the one of a figure still being read on another thread; and the tests that
-# must start a program through QProcess (the close handshake between two viewers, the viewer's
-# command line): Qt starts a child with a clone that shares the parent's memory, which the
-# sanitizer's runtime mishandles, and what it reports after such a start proves little. The other
-# tests start their children by fork and exec.
+# two more at once than there are cores, as the build and ctest run; every test runs, and any that
+# fails (a race is a failure) fails the command at the end. -O1 as for the address sanitizer. Left
+# out: the hostile-input tests, which bound the work of one reader or layout (the plain build shows
+# that; the sanitizer slows it twentyfold), but for the one of a figure still being read on another
+# thread; and the tests that must start a program through QProcess (the close handshake between two
+# viewers, the viewer's command line): Qt starts a child with a clone that shares the parent's
+# memory, which the sanitizer's runtime mishandles, and what it reports after such a start proves
+# little. The other tests start their children by fork and exec.
 tsan_one() {  # <test binary> <test name>
   local log="build-tsan/${2//\//_}"
   QT_QPA_PLATFORM=offscreen \
@@ -92,14 +92,14 @@ tsan_one() {  # <test binary> <test name>
 run_tsan() {
   cmake -S . -B build-tsan -G Ninja -DKD4_BUILD_TESTS=ON -DKD4_TSAN=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
-  cmake --build build-tsan --parallel "$(nproc)" --target test_viewer_render test_viewer_app
+  cmake --build build-tsan --parallel "$(( $(nproc) + 2 ))" --target test_viewer_render test_viewer_app
   rm -f build-tsan/*.failed
   local t
   export -f tsan_one
   for t in test_viewer_render test_viewer_app; do
     "build-tsan/tests/$t" --gtest_list_tests | awk -v t="$t" '/^[^ ]/ {s = $1} /^  / {print t, s $1}'
   done | grep -Ev ' Hostile(Figure|Layout)\.| CloseHandshake\.ASecondViewerOfTheReportMakesTheFirstLeave$| ZelvaProgram\.' | { cat; echo "test_viewer_render HostileLayout.AFigureBeingReadHoldsUpNoStep"; } |
-    xargs -P "$(nproc)" -L 1 bash -c 'tsan_one "$@"' tsan_one
+    xargs -P "$(( $(nproc) + 2 ))" -L 1 bash -c 'tsan_one "$@"' tsan_one
   local failed
   failed=$(cd build-tsan && find . -maxdepth 1 -name '*.failed' -printf '%f ' | sed 's/\.failed / /g')
   if [ -n "$failed" ]; then
