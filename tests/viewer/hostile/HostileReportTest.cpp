@@ -47,12 +47,51 @@ std::filesystem::path Write(const testsupport::TempFolder& dir, const hostile::R
     return dir.File("doc.out");
 }
 
-QString PdfText(const std::filesystem::path& pdf)
+// The text of the PDF's pages `first` to `last` (from 1), or of all of them.
+QString PdfText(const std::filesystem::path& pdf, int first = 0, int last = 0)
+{
+    QStringList args;
+    if (first > 0)
+        args << "-f" << QString::number(first) << "-l" << QString::number(last);
+    QProcess p;
+    p.start("pdftotext", args << QString::fromStdString(pdf.string()) << "-");
+    EXPECT_TRUE(p.waitForFinished(testsupport::kWaitForever));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << "pdftotext " << args.join(' ').toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const std::filesystem::path& pdf)
 {
     QProcess p;
-    p.start("pdftotext", {QString::fromStdString(pdf.string()), "-"});
+    p.start("pdfinfo", {QString::fromStdString(pdf.string())});
     EXPECT_TRUE(p.waitForFinished(testsupport::kWaitForever));
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const auto pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
+                           .match(QString::fromUtf8(p.readAllStandardOutput()));
+    EXPECT_TRUE(pages.hasMatch()) << "pdfinfo gives the page count";
+    return pages.captured(1).toInt();
+}
+
+// The marks the PDF's text does not show. A mark stands where the report starts or where a limit
+// stopped it, so the first and last pages are read first, and all of them only for a mark not found
+// there: the text of thousands of pages costs pdftotext several times what the viewer took to write them.
+std::vector<std::string> MarksNotShown(const std::filesystem::path& pdf, const std::vector<std::string>& marks)
+{
+    constexpr int kEnds = 2;
+    auto lacking = [&](const QString& text) {
+        std::vector<std::string> left;
+        for (const std::string& mark : marks)
+            if (!text.contains(QString::fromStdString(mark)))
+                left.push_back(mark);
+        return left;
+    };
+    const int pages = PdfPages(pdf);
+    std::vector<std::string> left = marks;
+    if (pages > 2 * kEnds)
+        left = lacking(PdfText(pdf, 1, kEnds) + PdfText(pdf, pages - kEnds + 1, pages));
+    if (!left.empty())
+        left = lacking(PdfText(pdf));
+    return left;
 }
 
 QString PageTexts(const zelva::ViewerWindow& w)
@@ -102,9 +141,8 @@ TEST_P(HostileReport, EndsInPdfOutputUnderTheLimitsMarked)
     RecordProperty("peakKilobytes", std::to_string(end.peakKilobytes));
     ASSERT_TRUE(end.exited && end.code == 0) << end.Describe() << " after " << end.cpuSeconds << " CPU seconds";
     EXPECT_LT(end.peakKilobytes, 1024 * 1024) << "KB held at most";
-    const QString text = PdfText(dir.File("r.pdf"));
-    for (const std::string& mark : marks)
-        EXPECT_TRUE(text.contains(QString::fromStdString(mark))) << mark;
+    for (const std::string& mark : MarksNotShown(dir.File("r.pdf"), marks))
+        ADD_FAILURE() << "not shown: " << mark;
 }
 
 // The window's part, run by the test below in a process of its own under the limits (a child
