@@ -763,20 +763,31 @@ void ViewerWindow::BuildOutline()
     m_outline->clear();
     if (!m_layout)
         return;
+    // Made apart from the tree and handed to it at once: an item put into a shown tree one at a
+    // time is told to its view on its own, which for a report of many headings takes seconds.
+    QList<QTreeWidgetItem*> top;
     std::vector<QTreeWidgetItem*> parents;
     for (const render::ContentsEntry& e : m_layout->Contents()) {
         const std::size_t level = static_cast<std::size_t>(std::clamp(e.level, 1, 3));
         parents.resize(std::min(parents.size(), level - 1));
-        auto* item = parents.empty() ? new QTreeWidgetItem(m_outline) : new QTreeWidgetItem(parents.back());
+        auto* item = new QTreeWidgetItem;
         item->setText(0, e.text);
         item->setText(1, QString::number(e.page));
         item->setData(0, Qt::UserRole, e.page);
         item->setData(0, Qt::UserRole + 1, e.top);
         item->setToolTip(0, e.text);
+        if (parents.empty())
+            top.push_back(item);
+        else
+            parents.back()->addChild(item);
         while (parents.size() < level)
             parents.push_back(item);
     }
-    m_outline->expandToDepth(0);
+    m_outline->addTopLevelItems(top);
+    // The first level open: only the entries that have any under them.
+    for (QTreeWidgetItem* item : top)
+        if (item->childCount() > 0)
+            item->setExpanded(true);
 }
 
 // ---- turning pages ----
