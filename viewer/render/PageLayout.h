@@ -154,6 +154,10 @@ public:
     // Holds the reading between two pieces of its work, or lets it go on: a caller (a test) that
     // needs the window at a moment of the reading, whatever the machine's speed.
     void HoldReading(bool held);
+    // Lets a step lay out no more than `parts` blocks or parts of a long one (0: as many as its
+    // budget allows): a caller (a test) that needs moments apart in a layout, whatever the
+    // machine's speed.
+    void LimitSteps(std::size_t parts);
     // Why the document could not be read (empty: it was read, or is being read).
     const std::string& ReadError() const;
     // What of the document was left unread as a whole (empty: all of it was read).

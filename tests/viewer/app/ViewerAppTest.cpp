@@ -727,24 +727,12 @@ struct DialogCloser {
 // a close drops what waited.
 TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
 {
-    // Steps enough for moments apart on a machine of any speed: the document grows until laying it
-    // out takes several of the window's steps (30 ms each).
-    int chapters = 250;
-    markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
+    // Steps enough for moments apart on a machine of any speed: each of the window's steps lays out
+    // a tenth of the document at most.
+    const int chapters = 250;
+    const markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
+    const std::size_t stepParts = doc.blocks.size() / 10 + 1;
     std::string boxed;
-    auto grow = [&] {
-        chapters *= 2;
-        doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
-    };
-    for (;;) {
-        render::LayoutJob probe(doc);
-        int probeSteps = 1;
-        while (!probe.Step(std::chrono::milliseconds(30)))
-            ++probeSteps;
-        if (probeSteps >= 4 || chapters >= 16000)
-            break;
-        grow();
-    }
     auto printed = [](zelva::ViewerWindow& w) { return w.PageAt(w.CurrentPage()).number; };
     auto key = [](QWidget* to, Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(to, k, m); };
     auto pageBox = [&](zelva::ViewerWindow& w, const char* typed) {
@@ -804,7 +792,9 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
     auto run = [&](const Action& a, int moment, From from, int& seen) {
         boxed = std::to_string(chapters - 45);
         DialogCloser dialogs;
-        zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(doc), "r.out");
+        auto job = std::make_unique<render::LayoutJob>(doc);
+        job->LimitSteps(stepParts);
+        zelva::ViewerWindow w(std::move(job), "r.out");
         w.resize(900, 900);
         w.show();
         // Active for the keys' shortcuts, with no layout step run yet.
@@ -847,16 +837,8 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
         for (const auto& [moment, from] : moments) {
             SCOPED_TRACE(std::string(a.name) + " at " + std::to_string(moment) + "% from " +
                          (from == From::Step ? "the step" : "the event loop"));
-            // A shared machine may run the window's layout much faster than it ran the probe: a
-            // layout of fewer steps has no moments apart, and the case runs again on a longer document.
             int seen = 0;
-            for (;;) {
-                seen = 0;
-                run(a, moment, from, seen);
-                if (::testing::Test::HasFatalFailure() || seen >= 3 || chapters >= 16000)
-                    break;
-                grow();
-            }
+            run(a, moment, from, seen);
             EXPECT_GE(seen, 3) << seen << " steps of " << chapters << " chapters: the layout takes steps enough for moments apart";
         }
 }
