@@ -850,10 +850,12 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
 TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
 {
     testsupport::TempFolder dir;
-    // Forty pages of a figure of 200,000 points each, and 200,000 headings: seconds of work.
+    // Forty pages of a figure of 200,000 points each, and ten pages of headings. Each task is held
+    // before its third page, so that it is still running there on a machine of any speed.
     ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(200000, false))));
     ASSERT_TRUE(testsupport::WriteFile(dir.File("figures.out"), hostile::Repeat("@Grap=f.dxf;Width=30\r\n@f;\r\n", 40)));
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), hostile::Headings()));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n" +
+                                                                      hostile::Repeat("@Title;Section=1;Text=Heading\r\n", 400)));
     auto layout = [&](const char* name) {
         auto doc = markup::Load(dir.File(name));
         EXPECT_TRUE(doc);
@@ -861,6 +863,7 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
     };
     const render::ReportLayout figures = layout("figures.out"), headings = layout("headings.out");
     ASSERT_GE(figures.PageCount(), 40);
+    ASSERT_GE(headings.PageCount(), 10);
     const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
     enum class Leaves { TheOldFile, NoHits };
     struct Case {
@@ -895,6 +898,7 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
             zelva::ViewerWindow w(render::ReportLayout(c.layout), "r.out");
             w.resize(900, 900);
             w.show();
+            w.HoldTasksAt(2);
             c.start(w);
             ASSERT_TRUE(w.Busy()) << "runs aside";
             // The window answers meanwhile, showing how far it is.
@@ -1019,10 +1023,14 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
     QSettings("Kd4", "zelva").remove("window");
     QSettings("Kd4", "zelva").remove("state");
     testsupport::TempFolder dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), hostile::Headings()));
+    // A thousand pages and more: a count of four digits. Each task is held before its third page,
+    // so that it runs through every size on a machine of any speed.
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n" +
+                                                                      hostile::Repeat("@Title;Section=1;Text=Heading\r\n", 40000)));
     auto doc = markup::Load(dir.File("headings.out"));
     ASSERT_TRUE(doc);
     const render::ReportLayout headings = render::ReportLayout::Build(*doc);
+    ASSERT_GE(headings.PageCount(), 1000);
     const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
     const std::pair<const char*, std::function<void(zelva::ViewerWindow&)>> tasks[] = {
         {"print",
@@ -1047,14 +1055,17 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QApplication::setActiveWindow(&w);
+        w.HoldTasksAt(2);
         start(w);
         ASSERT_TRUE(w.Busy());
         auto* progress = w.findChild<QProgressBar*>("taskProgress");
         ASSERT_TRUE(progress);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() == 2; }, testsupport::kWaitForever));
         const QSize first = w.size();
         for (const QSize size : {first, QSize(1, 1), QSize(640, 480), QSize(2000, 1500)}) {
             w.resize(size);
             QTest::qWait(20);
+            ASSERT_TRUE(w.Busy());
             const QString text = progress->text();
             EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(" \\d+ / %1 頁$").arg(progress->maximum()))))
                 << text.toStdString();
