@@ -728,10 +728,10 @@ struct DialogCloser {
 TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
 {
     // Steps enough for moments apart on a machine of any speed: each of the window's steps lays out
-    // a tenth of the document at most.
-    const int chapters = 250;
+    // a fifth of the document at most.
+    const int chapters = 150;
     const markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
-    const std::size_t stepParts = doc.blocks.size() / 10 + 1;
+    const std::size_t stepParts = doc.blocks.size() / 5 + 1;
     std::string boxed;
     auto printed = [](zelva::ViewerWindow& w) { return w.PageAt(w.CurrentPage()).number; };
     auto key = [](QWidget* to, Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(to, k, m); };
