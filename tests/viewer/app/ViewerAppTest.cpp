@@ -959,7 +959,8 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
 TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
 {
     testsupport::TempFolder dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(200000, false))));
+    // The print is held before its first page until what is asked for meanwhile has been asked.
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(2000, false))));
     ASSERT_TRUE(testsupport::WriteFile(dir.File("figures.out"),
                                        text::Cp932("@Font;Text=圧密沈下量\r\n") + hostile::Repeat("@Grap=f.dxf;Width=30\r\n@f;\r\n", 6)));
     auto doc = markup::Load(dir.File("figures.out"));
@@ -986,6 +987,7 @@ TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
         w.resize(900, 900);
         w.show();
         QApplication::setActiveWindow(&w);
+        w.HoldTasksAt(0);
         startPrint(w);
         ASSERT_TRUE(w.Busy());
         find(w);
@@ -996,8 +998,8 @@ TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
                     waiting->text().contains(QStringLiteral("PDF に出力します")) &&
                     waiting->text().contains(QStringLiteral("印刷の後で")))
             << waiting->text().toStdString();
-        if (end == End::Stopped)
-            QTest::mouseClick(w.findChild<QPushButton*>("stopTask"), Qt::LeftButton);
+        EXPECT_TRUE(w.Busy());
+        // Closed or stopped while it is held; what follows is not held.
         if (end == End::Closed) {
             w.close();
             QTest::qWait(50);
@@ -1006,6 +1008,9 @@ TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
             EXPECT_TRUE(w.View()->Hits().empty());
             continue;
         }
+        if (end == End::Stopped)
+            QTest::mouseClick(w.findChild<QPushButton*>("stopTask"), Qt::LeftButton);
+        w.HoldTasksAt(-1);
         // The find runs aside after the print, then the export's dialog comes.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Busy() && dialogs.seen == QStringList{"QFileDialog"}; },
                                     testsupport::kWaitForever))
