@@ -1204,9 +1204,10 @@ struct LayoutJob::Impl {
     }
 };
 
-LayoutJob::LayoutJob(markup::Document doc) : m(std::make_unique<Impl>())
+LayoutJob::LayoutJob(markup::Document doc, bool figuresHeld) : m(std::make_unique<Impl>())
 {
     m->doc = std::move(doc);
+    m->figures->HoldReading(figuresHeld);
     Begin();
 }
 
@@ -1305,6 +1306,11 @@ void LayoutJob::HoldReading(bool held)
 {
     if (m->reader)
         m->reader->control.held.store(held);
+}
+
+void LayoutJob::HoldFigures(bool held)
+{
+    m->figures->HoldReading(held);
 }
 
 void LayoutJob::LimitSteps(std::size_t parts)

@@ -132,7 +132,8 @@ private:
 // the contents pages, which need every heading, come with Finish.
 class LayoutJob {
 public:
-    explicit LayoutJob(markup::Document doc);
+    // `figuresHeld`: the figures are not read until HoldFigures(false).
+    explicit LayoutJob(markup::Document doc, bool figuresHeld = false);
     // Reads the document file on a thread of its own first, then lays it out. Until it is read
     // nothing is laid out (Reading, ReadProgress); a file that cannot be read leaves an empty
     // layout and ReadError. Destroying the job stops the reading within a line or an include.
@@ -158,6 +159,9 @@ public:
     // budget allows): a caller (a test) that needs moments apart in a layout, whatever the
     // machine's speed.
     void LimitSteps(std::size_t parts);
+    // Holds the reading of the figures before each file, or lets it go on: a caller (a test) that
+    // needs a figure still being read, whatever the machine's speed.
+    void HoldFigures(bool held);
     // Why the document could not be read (empty: it was read, or is being read).
     const std::string& ReadError() const;
     // What of the document was left unread as a whole (empty: all of it was read).

@@ -1084,7 +1084,7 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
 TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
 {
     testsupport::TempFolder dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::BulgedPolyline()));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(2000, true))));
     ASSERT_TRUE(
         testsupport::WriteFile(dir.File("r.out"), "@Font;Text=before\r\n@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n"));
     auto doc = markup::Load(dir.File("r.out"));
@@ -1095,12 +1095,18 @@ TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
             out << t.text;
         return out;
     };
-    // Reading 19 MB of figure takes far longer than making the window.
-    zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(std::move(*doc)), "r.out");
-    EXPECT_FALSE(w.LayoutDone());
+    // The figure is held unread while the window is made and shown.
+    auto job = std::make_unique<render::LayoutJob>(std::move(*doc), true);
+    render::LayoutJob* held = job.get();
+    zelva::ViewerWindow w(std::move(job), "r.out");
+    ASSERT_FALSE(w.LayoutDone());
     ASSERT_EQ(w.PageCount(), 1) << "page 1 as far as it is laid out";
     EXPECT_EQ(texts(w.PageAt(0)), QStringList{"before"});
     w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_FALSE(w.LayoutDone());
+    EXPECT_EQ(texts(w.PageAt(0)), QStringList{"before"});
+    held->HoldFigures(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
     EXPECT_EQ(w.PageAt(0).items.figures.size(), 1u);
     EXPECT_TRUE(texts(w.PageAt(0)).contains("after"));
