@@ -850,9 +850,9 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
 TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
 {
     testsupport::TempFolder dir;
-    // Forty pages of a figure of 200,000 points each, and ten pages of headings. Each task is held
-    // before its third page, so that it is still running there on a machine of any speed.
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(200000, false))));
+    // Forty pages of a figure each, and ten pages of headings. Each task is held before its third
+    // page, so that it is still running there on a machine of any speed.
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(2000, false))));
     ASSERT_TRUE(testsupport::WriteFile(dir.File("figures.out"), hostile::Repeat("@Grap=f.dxf;Width=30\r\n@f;\r\n", 40)));
     ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n" +
                                                                       hostile::Repeat("@Title;Section=1;Text=Heading\r\n", 400)));
