@@ -1028,10 +1028,10 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
     QSettings("Kd4", "zelva").remove("window");
     QSettings("Kd4", "zelva").remove("state");
     testsupport::TempFolder dir;
-    // A thousand pages and more: a count of four digits. Each task is held before its third page,
-    // so that it runs through every size on a machine of any speed.
+    // A thousand pages and more, a heading on each: a count of four digits. Each task is held
+    // before its third page, so that it runs through every size on a machine of any speed.
     ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n" +
-                                                                      hostile::Repeat("@Title;Section=1;Text=Heading\r\n", 40000)));
+                                                                      hostile::Repeat("@Title;Section=1;Text=Heading\r\n@f;\r\n", 1000)));
     auto doc = markup::Load(dir.File("headings.out"));
     ASSERT_TRUE(doc);
     const render::ReportLayout headings = render::ReportLayout::Build(*doc);
