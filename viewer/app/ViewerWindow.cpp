@@ -332,9 +332,17 @@ struct ViewerWindow::Task {
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};
     std::atomic<int> pages{0};
+    std::atomic<int> holdAt{-1}; // HoldTasksAt
     bool whole = false; // set on its thread before `ended`
     std::function<void(bool)> then;
     std::thread thread;
+    // Before a page: waits while held there; false once told to stop.
+    bool Go()
+    {
+        while (holdAt.load() == pages.load() && !stop.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !stop.load();
+    }
 };
 
 ViewerWindow::~ViewerWindow()
@@ -763,20 +771,31 @@ void ViewerWindow::BuildOutline()
     m_outline->clear();
     if (!m_layout)
         return;
+    // Made apart from the tree and handed to it at once: an item put into a shown tree one at a
+    // time is told to its view on its own, which for a report of many headings takes seconds.
+    QList<QTreeWidgetItem*> top;
     std::vector<QTreeWidgetItem*> parents;
     for (const render::ContentsEntry& e : m_layout->Contents()) {
         const std::size_t level = static_cast<std::size_t>(std::clamp(e.level, 1, 3));
         parents.resize(std::min(parents.size(), level - 1));
-        auto* item = parents.empty() ? new QTreeWidgetItem(m_outline) : new QTreeWidgetItem(parents.back());
+        auto* item = new QTreeWidgetItem;
         item->setText(0, e.text);
         item->setText(1, QString::number(e.page));
         item->setData(0, Qt::UserRole, e.page);
         item->setData(0, Qt::UserRole + 1, e.top);
         item->setToolTip(0, e.text);
+        if (parents.empty())
+            top.push_back(item);
+        else
+            parents.back()->addChild(item);
         while (parents.size() < level)
             parents.push_back(item);
     }
-    m_outline->expandToDepth(0);
+    m_outline->addTopLevelItems(top);
+    // The first level open: only the entries that have any under them.
+    for (QTreeWidgetItem* item : top)
+        if (item->childCount() > 0)
+            item->setExpanded(true);
 }
 
 // ---- turning pages ----
@@ -1041,7 +1060,7 @@ void ViewerWindow::Find(bool forward)
             QStringLiteral("検索"), QStringLiteral("検索しています"), PageCount(),
             [layout, query, hits](Task& t) {
                 for (int i = 0; i < layout->PageCount(); ++i) {
-                    if (t.stop.load(std::memory_order_relaxed))
+                    if (!t.Go())
                         return false;
                     FindOnPage(layout->PageAt(i), i, query, *hits);
                     ++t.pages;
@@ -1220,7 +1239,7 @@ void ViewerWindow::Print(std::shared_ptr<QPrinter> printer)
         [layout, shared = printer, sheets](Task& t) {
             QPrinter& printer = *shared;
             QPainter p;
-            for (std::size_t k = 0; k < sheets.size() && !t.stop.load(); ++k) {
+            for (std::size_t k = 0; k < sheets.size() && t.Go(); ++k) {
                 // Each page in its own orientation on the paper.
                 const QSizeF size = layout->PageAt(sheets[k]).geometry.size;
                 printer.setPageOrientation(size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -1274,7 +1293,7 @@ void ViewerWindow::ExportPdfTo(const QString& file)
     RunAside(
         QStringLiteral("PDF 出力"), QStringLiteral("PDF を書き出しています"), PageCount(),
         [layout, file, error, title = BaseName()](Task& t) {
-            return render::WritePdf(*layout, file, error.get(), title, &t.stop, &t.pages);
+            return render::WritePdf(*layout, file, error.get(), title, &t.stop, &t.pages, &t.holdAt);
         },
         [this, error](bool whole) {
             if (!whole)
@@ -1290,6 +1309,7 @@ void ViewerWindow::RunAside(const QString& name, const QString& what, int total,
     auto task = std::make_unique<Task>();
     task->then = std::move(then);
     Task* t = task.get();
+    t->holdAt.store(m_holdTasksAt);
     // The layout's pages are read on both threads and changed on neither: the layout is done.
     task->thread = std::thread([t, work = std::move(work)] {
         bool whole = false;
@@ -1375,6 +1395,13 @@ void ViewerWindow::RunAfterTask()
         then();
     }
     ShowWaiting();
+}
+
+void ViewerWindow::HoldTasksAt(int page)
+{
+    m_holdTasksAt = page;
+    if (m_task)
+        m_task->holdAt.store(page);
 }
 
 int ViewerWindow::TaskPages() const

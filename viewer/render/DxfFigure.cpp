@@ -1549,6 +1549,11 @@ private:
 
 DxfCache::DxfCache() : m_spent(std::make_shared<Spent>()) {}
 
+void DxfCache::HoldReading(bool held)
+{
+    m_held->store(held);
+}
+
 void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
 {
     auto jobs = std::make_shared<std::vector<std::unique_ptr<Job>>>();
@@ -1579,8 +1584,12 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
     const std::size_t threads = std::min<std::size_t>(
         {8, std::max(1u, std::thread::hardware_concurrency()), jobs->size(), static_cast<std::size_t>(1 + bytes / (2u << 20))});
     for (std::size_t i = 0; i < threads; ++i)
-        m_workers.emplace_back([jobs, next, gate, stop = m_stop, spent = m_spent] {
+        m_workers.emplace_back([jobs, next, gate, stop = m_stop, held = m_held, spent = m_spent] {
             for (std::size_t j; !stop->load() && (j = (*next)++) < jobs->size();) {
+                while (held->load() && !stop->load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (stop->load())
+                    return;
                 Job& job = *(*jobs)[j];
                 if (job.claimed.exchange(true))
                     continue;

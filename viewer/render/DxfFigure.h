@@ -146,6 +146,9 @@ public:
     DxfCache& operator=(const DxfCache&) = delete;
 
     void Prefetch(const std::vector<std::filesystem::path>& files);
+    // Holds the workers before they begin a file, or lets them go on: a caller (a test) that needs
+    // a figure still being read, whatever the machine's speed.
+    void HoldReading(bool held);
     // Waits until `until` for a file announced by Prefetch to be read: false when it is still
     // being read then. A file not announced is not waited for.
     bool Await(const std::filesystem::path& file, std::chrono::steady_clock::time_point until);
@@ -167,6 +170,7 @@ private:
     std::vector<std::shared_ptr<std::vector<std::unique_ptr<Job>>>> m_jobs;
     std::vector<std::thread> m_workers;
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> m_held = std::make_shared<std::atomic<bool>>(false);
     struct Spent;
     std::shared_ptr<Spent> m_spent;
 };

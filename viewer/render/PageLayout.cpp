@@ -1192,6 +1192,7 @@ struct LayoutJob::Impl {
     std::vector<std::pair<std::size_t, std::filesystem::path>> read; // figures read ahead, by first block
     std::size_t awaited = 0;                                           // those read already
     bool waiting = false;
+    std::size_t stepParts = 0; // LimitSteps
 
     // Whether the figures the next block needs are read, waiting for them until `end`.
     bool FiguresRead(std::chrono::steady_clock::time_point end)
@@ -1203,9 +1204,10 @@ struct LayoutJob::Impl {
     }
 };
 
-LayoutJob::LayoutJob(markup::Document doc) : m(std::make_unique<Impl>())
+LayoutJob::LayoutJob(markup::Document doc, bool figuresHeld) : m(std::make_unique<Impl>())
 {
     m->doc = std::move(doc);
+    m->figures->HoldReading(figuresHeld);
     Begin();
 }
 
@@ -1268,7 +1270,7 @@ bool LayoutJob::Step(std::chrono::milliseconds budget)
         return false;
     const std::size_t blocks = m->doc.blocks.size();
     m->waiting = false;
-    while (m->next < blocks) {
+    for (std::size_t parts = 1; m->next < blocks; ++parts) {
         // A figure still being read holds the layout up to the end of the step, never longer.
         if (!m->FiguresRead(end)) {
             m->waiting = true;
@@ -1276,7 +1278,7 @@ bool LayoutJob::Step(std::chrono::milliseconds budget)
         }
         if (m->flow->PlacePart(m->next))
             ++m->next;
-        if (std::chrono::steady_clock::now() >= end)
+        if (std::chrono::steady_clock::now() >= end || parts == m->stepParts)
             break;
     }
     // The last two pages may still take lines back or move them on.
@@ -1304,6 +1306,16 @@ void LayoutJob::HoldReading(bool held)
 {
     if (m->reader)
         m->reader->control.held.store(held);
+}
+
+void LayoutJob::HoldFigures(bool held)
+{
+    m->figures->HoldReading(held);
+}
+
+void LayoutJob::LimitSteps(std::size_t parts)
+{
+    m->stepParts = parts;
 }
 
 double LayoutJob::ReadProgress() const

@@ -110,11 +110,15 @@ bool MoveLastPagesToFront(const QString& file, int count)
 } // namespace detail
 
 bool WritePdf(const ReportLayout& layout, const QString& file, QString* error, const QString& title,
-              const std::atomic<bool>* stop, std::atomic<int>* pages)
+              const std::atomic<bool>* stop, std::atomic<int>* pages, const std::atomic<int>* holdAt)
 {
     PdfOut out(file, title);
     auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
     for (int i = 0; i < layout.PageCount(); ++i) {
+        while (holdAt && holdAt->load() == i && !stopped())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (stopped())
+            return false;
         if (!out.Add(layout.PageAt(i), stop))
             return Fail(error, file);
         if (stopped())

@@ -727,24 +727,12 @@ struct DialogCloser {
 // a close drops what waited.
 TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
 {
-    // Steps enough for moments apart on a machine of any speed: the document grows until laying it
-    // out takes several of the window's steps (30 ms each).
-    int chapters = 250;
-    markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
+    // Steps enough for moments apart on a machine of any speed: each of the window's steps lays out
+    // a fifth of the document at most.
+    const int chapters = 150;
+    const markup::Document doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
+    const std::size_t stepParts = doc.blocks.size() / 5 + 1;
     std::string boxed;
-    auto grow = [&] {
-        chapters *= 2;
-        doc = markup::Parse(markup::DecodeLines(text::Cp932(Chapters(chapters))));
-    };
-    for (;;) {
-        render::LayoutJob probe(doc);
-        int probeSteps = 1;
-        while (!probe.Step(std::chrono::milliseconds(30)))
-            ++probeSteps;
-        if (probeSteps >= 4 || chapters >= 16000)
-            break;
-        grow();
-    }
     auto printed = [](zelva::ViewerWindow& w) { return w.PageAt(w.CurrentPage()).number; };
     auto key = [](QWidget* to, Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(to, k, m); };
     auto pageBox = [&](zelva::ViewerWindow& w, const char* typed) {
@@ -804,7 +792,9 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
     auto run = [&](const Action& a, int moment, From from, int& seen) {
         boxed = std::to_string(chapters - 45);
         DialogCloser dialogs;
-        zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(doc), "r.out");
+        auto job = std::make_unique<render::LayoutJob>(doc);
+        job->LimitSteps(stepParts);
+        zelva::ViewerWindow w(std::move(job), "r.out");
         w.resize(900, 900);
         w.show();
         // Active for the keys' shortcuts, with no layout step run yet.
@@ -847,16 +837,8 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
         for (const auto& [moment, from] : moments) {
             SCOPED_TRACE(std::string(a.name) + " at " + std::to_string(moment) + "% from " +
                          (from == From::Step ? "the step" : "the event loop"));
-            // A shared machine may run the window's layout much faster than it ran the probe: a
-            // layout of fewer steps has no moments apart, and the case runs again on a longer document.
             int seen = 0;
-            for (;;) {
-                seen = 0;
-                run(a, moment, from, seen);
-                if (::testing::Test::HasFatalFailure() || seen >= 3 || chapters >= 16000)
-                    break;
-                grow();
-            }
+            run(a, moment, from, seen);
             EXPECT_GE(seen, 3) << seen << " steps of " << chapters << " chapters: the layout takes steps enough for moments apart";
         }
 }
@@ -868,10 +850,12 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
 TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
 {
     testsupport::TempFolder dir;
-    // Forty pages of a figure of 200,000 points each, and 200,000 headings: seconds of work.
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(200000, false))));
+    // Forty pages of a figure each, and ten pages of headings. Each task is held before its third
+    // page, so that it is still running there on a machine of any speed.
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(2000, false))));
     ASSERT_TRUE(testsupport::WriteFile(dir.File("figures.out"), hostile::Repeat("@Grap=f.dxf;Width=30\r\n@f;\r\n", 40)));
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), hostile::Headings()));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n" +
+                                                                      hostile::Repeat("@Title;Section=1;Text=Heading\r\n", 400)));
     auto layout = [&](const char* name) {
         auto doc = markup::Load(dir.File(name));
         EXPECT_TRUE(doc);
@@ -879,6 +863,7 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
     };
     const render::ReportLayout figures = layout("figures.out"), headings = layout("headings.out");
     ASSERT_GE(figures.PageCount(), 40);
+    ASSERT_GE(headings.PageCount(), 10);
     const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
     enum class Leaves { TheOldFile, NoHits };
     struct Case {
@@ -913,6 +898,7 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
             zelva::ViewerWindow w(render::ReportLayout(c.layout), "r.out");
             w.resize(900, 900);
             w.show();
+            w.HoldTasksAt(2);
             c.start(w);
             ASSERT_TRUE(w.Busy()) << "runs aside";
             // The window answers meanwhile, showing how far it is.
@@ -973,7 +959,8 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
 TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
 {
     testsupport::TempFolder dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(200000, false))));
+    // The print is held before its first page until what is asked for meanwhile has been asked.
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(2000, false))));
     ASSERT_TRUE(testsupport::WriteFile(dir.File("figures.out"),
                                        text::Cp932("@Font;Text=圧密沈下量\r\n") + hostile::Repeat("@Grap=f.dxf;Width=30\r\n@f;\r\n", 6)));
     auto doc = markup::Load(dir.File("figures.out"));
@@ -1000,6 +987,7 @@ TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
         w.resize(900, 900);
         w.show();
         QApplication::setActiveWindow(&w);
+        w.HoldTasksAt(0);
         startPrint(w);
         ASSERT_TRUE(w.Busy());
         find(w);
@@ -1010,8 +998,8 @@ TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
                     waiting->text().contains(QStringLiteral("PDF に出力します")) &&
                     waiting->text().contains(QStringLiteral("印刷の後で")))
             << waiting->text().toStdString();
-        if (end == End::Stopped)
-            QTest::mouseClick(w.findChild<QPushButton*>("stopTask"), Qt::LeftButton);
+        EXPECT_TRUE(w.Busy());
+        // Closed or stopped while it is held; what follows is not held.
         if (end == End::Closed) {
             w.close();
             QTest::qWait(50);
@@ -1020,6 +1008,9 @@ TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
             EXPECT_TRUE(w.View()->Hits().empty());
             continue;
         }
+        if (end == End::Stopped)
+            QTest::mouseClick(w.findChild<QPushButton*>("stopTask"), Qt::LeftButton);
+        w.HoldTasksAt(-1);
         // The find runs aside after the print, then the export's dialog comes.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Busy() && dialogs.seen == QStringList{"QFileDialog"}; },
                                     testsupport::kWaitForever))
@@ -1037,10 +1028,14 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
     QSettings("Kd4", "zelva").remove("window");
     QSettings("Kd4", "zelva").remove("state");
     testsupport::TempFolder dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), hostile::Headings()));
+    // A thousand pages and more, a heading on each: a count of four digits. Each task is held
+    // before its third page, so that it runs through every size on a machine of any speed.
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("headings.out"), "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n" +
+                                                                      hostile::Repeat("@Title;Section=1;Text=Heading\r\n@f;\r\n", 1000)));
     auto doc = markup::Load(dir.File("headings.out"));
     ASSERT_TRUE(doc);
     const render::ReportLayout headings = render::ReportLayout::Build(*doc);
+    ASSERT_GE(headings.PageCount(), 1000);
     const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
     const std::pair<const char*, std::function<void(zelva::ViewerWindow&)>> tasks[] = {
         {"print",
@@ -1065,14 +1060,17 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QApplication::setActiveWindow(&w);
+        w.HoldTasksAt(2);
         start(w);
         ASSERT_TRUE(w.Busy());
         auto* progress = w.findChild<QProgressBar*>("taskProgress");
         ASSERT_TRUE(progress);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() == 2; }, testsupport::kWaitForever));
         const QSize first = w.size();
         for (const QSize size : {first, QSize(1, 1), QSize(640, 480), QSize(2000, 1500)}) {
             w.resize(size);
             QTest::qWait(20);
+            ASSERT_TRUE(w.Busy());
             const QString text = progress->text();
             EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(" \\d+ / %1 頁$").arg(progress->maximum()))))
                 << text.toStdString();
@@ -1086,7 +1084,7 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
 TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
 {
     testsupport::TempFolder dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::BulgedPolyline()));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::Dxf(hostile::Lwpolyline(2000, true))));
     ASSERT_TRUE(
         testsupport::WriteFile(dir.File("r.out"), "@Font;Text=before\r\n@Grap=f.dxf;Width=30\r\n@Font;Text=after\r\n"));
     auto doc = markup::Load(dir.File("r.out"));
@@ -1097,12 +1095,18 @@ TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
             out << t.text;
         return out;
     };
-    // Reading 19 MB of figure takes far longer than making the window.
-    zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(std::move(*doc)), "r.out");
-    EXPECT_FALSE(w.LayoutDone());
+    // The figure is held unread while the window is made and shown.
+    auto job = std::make_unique<render::LayoutJob>(std::move(*doc), true);
+    render::LayoutJob* held = job.get();
+    zelva::ViewerWindow w(std::move(job), "r.out");
+    ASSERT_FALSE(w.LayoutDone());
     ASSERT_EQ(w.PageCount(), 1) << "page 1 as far as it is laid out";
     EXPECT_EQ(texts(w.PageAt(0)), QStringList{"before"});
     w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_FALSE(w.LayoutDone());
+    EXPECT_EQ(texts(w.PageAt(0)), QStringList{"before"});
+    held->HoldFigures(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
     EXPECT_EQ(w.PageAt(0).items.figures.size(), 1u);
     EXPECT_TRUE(texts(w.PageAt(0)).contains("after"));
