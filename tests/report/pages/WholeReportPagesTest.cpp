@@ -181,8 +181,20 @@ class WholeReport : public ReportWriter, public ::testing::WithParamInterface<Re
 
 } // namespace
 
+// The figures of a report folder, each read once for all the checks of a test: by file name.
+using Figures = std::map<std::string, std::shared_ptr<const render::DxfFigure>>;
+
+static Figures ReadFigures(const fs::path& folder)
+{
+    Figures figures;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".dxf")
+            figures[entry.path().filename().string()] = render::DxfFigure::Load(entry.path());
+    return figures;
+}
+
 static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset = 0.1);
-static std::vector<std::string> SideViewValuesMissing(const fs::path& folder, const char* name);
+static std::vector<std::string> SideViewValuesMissing(const Figures& figures, const char* name);
 static std::vector<std::string> StrataFaults(const DxfRecording& recording, const char* name);
 
 // Where a figure placed on a page has its drawing (lines and texts): page millimetres.
@@ -472,6 +484,13 @@ static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset)
     return t.map(QPolygonF(QRectF(left + m, bottom + m, w - 2 * m, s.height - 2 * m)));
 }
 
+// Whether two bounds meet, edges included (a level or upright line has bounds of no height or width,
+// which QRectF::intersects never finds).
+static bool Overlap(const QRectF& a, const QRectF& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
 // True when a line of the path runs through the box.
 static bool Crosses(const QPolygonF& line, const QPolygonF& box)
 {
@@ -489,32 +508,38 @@ static bool Crosses(const QPolygonF& line, const QPolygonF& box)
 
 // What is wrong with the texts of one figure: two texts on each other, a line of the figure
 // through a text.
-static std::vector<std::string> FigureTextFaults(const fs::path& file)
+static std::vector<std::string> FigureTextFaults(const std::string& name, const render::DxfFigure* figure)
 {
     std::vector<std::string> faults;
-    const std::string name = file.filename().string();
-    const auto figure = render::DxfFigure::Load(file);
     if (!figure || !figure->IsValid())
         return {name + ": not read"};
     std::vector<std::pair<QPolygonF, QString>> boxes, whole;
+    std::vector<QRectF> bounds, wholeBounds; // of the boxes: what lies apart from them misses them
     for (const auto& s : figure->Shapes())
         if (s.kind == render::DxfFigure::Shape::Kind::Text && !s.text.trimmed().isEmpty()) {
             boxes.push_back({TextBox(s), s.text});
             whole.push_back({TextBox(s, 0.05), s.text});
+            bounds.push_back(boxes.back().first.boundingRect());
+            wholeBounds.push_back(whole.back().first.boundingRect());
         }
     for (std::size_t a = 0; a < boxes.size(); ++a)
         for (std::size_t b = a + 1; b < boxes.size(); ++b)
-            if (whole[a].first.intersects(whole[b].first))
+            if (Overlap(wholeBounds[a], wholeBounds[b]) && whole[a].first.intersects(whole[b].first))
                 faults.push_back(name + ": \"" + boxes[a].second.toStdString() + "\" on \"" +
                                  boxes[b].second.toStdString() + "\"");
-    for (const auto& [box, text] : boxes) {
+    const std::vector<QPolygonF> lines = testsupport::FigureLines(*figure);
+    std::vector<QRectF> lineBounds;
+    for (const QPolygonF& line : lines)
+        lineBounds.push_back(line.boundingRect());
+    for (std::size_t t = 0; t < boxes.size(); ++t) {
+        const auto& [box, text] = boxes[t];
         // A dimension of nothing in the side or plan view (a culvert without sections, an inner
         // width of 0) has its ends, arrows and text on one point.
         const bool view = name.rfind("Sokumenzu", 0) == 0 || name.rfind("Heimenzu", 0) == 0;
         if (view && (text == "0" || text == "(0)"))
             continue;
-        for (const QPolygonF& line : testsupport::FigureLines(*figure))
-            if (Crosses(line, box)) {
+        for (std::size_t l = 0; l < lines.size(); ++l)
+            if (const QPolygonF& line = lines[l]; Overlap(lineBounds[l], bounds[t]) && Crosses(line, box)) {
                 const QRectF r = line.boundingRect();
                 faults.push_back(name + ": \"" + text.toStdString() + "\" crossed by a line at (" +
                                  std::to_string(r.left()) + ", " + std::to_string(r.top()) + ")-(" +
@@ -863,20 +888,17 @@ static std::vector<std::string> StrataFaults(const DxfRecording& recording, cons
 }
 
 // Every figure of the report folder: no text on another, no line through a text.
-static void ExpectFigureTextsClear(const fs::path& folder, const char* name)
+static void ExpectFigureTextsClear(const Figures& read, const char* name)
 {
     int figures = 0;
     std::vector<std::string> all;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() != ".dxf")
-            continue;
+    for (const auto& [file, figure] : read) {
         ++figures;
-        for (std::string& f : FigureTextFaults(entry.path()))
+        for (std::string& f : FigureTextFaults(file, figure.get()))
             all.push_back(std::move(f));
         // The viewer draws the whole of our own figures: none is cut by its budgets or marked.
-        const auto figure = render::DxfFigure::Load(entry.path());
         if (!figure || !figure->IsValid() || !figure->Notice().isEmpty())
-            all.push_back(entry.path().filename().string() + " not drawn whole: " +
+            all.push_back(file + " not drawn whole: " +
                           (figure ? (figure->IsValid() ? figure->Notice() : figure->Error()).toStdString() : "unread"));
     }
     std::sort(all.begin(), all.end());
@@ -890,12 +912,13 @@ TEST_P(WholeReport, FigureTextsStandClear)
     const Reference& r = GetParam();
     DxfRecording recording(true);
     const fs::path doc = Write(r);
-    ExpectFigureTextsClear(work.Path(), r.name);
+    const Figures figures = ReadFigures(work.Path());
+    ExpectFigureTextsClear(figures, r.name);
     for (const std::string& f : TextsPrintedTooSmall(doc, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : LabelsOffTheirObjects(recording, r.name))
         ADD_FAILURE() << f;
-    for (const std::string& f : SideViewValuesMissing(work.Path(), r.name))
+    for (const std::string& f : SideViewValuesMissing(figures, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : OwnLabelsMovedAtSaving(recording, r.name))
         ADD_FAILURE() << f;
@@ -916,13 +939,10 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
             text::SetText(g_KeijyoTate.spanName[i], text::Cp932("第" + std::to_string(i + 1) + "径間"));
     }, 3, 1};
     ExpectPagesAsPlanned(Write(twenty), "twenty");
-    ExpectFigureTextsClear(work.Path(), "twenty");
+    const Figures read = ReadFigures(work.Path());
+    ExpectFigureTextsClear(read, "twenty");
     int figures = 0;
-    for (const auto& entry : fs::directory_iterator(work.Path())) {
-        if (entry.path().extension() != ".dxf")
-            continue;
-        const std::string name = entry.path().filename().string();
-        const auto figure = render::DxfFigure::Load(entry.path());
+    for (const auto& [name, figure] : read) {
         ASSERT_TRUE(figure && figure->IsValid()) << name;
         ++figures;
         // The strata figure's axis labels stay clear of the lines along them, their whole boxes:
@@ -942,14 +962,13 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
 
 // Values and names the side view leaves out: every block length, span length and span name of
 // the axis printed in its figure (or in its parts), each as often as the axis holds it.
-static std::vector<std::string> SideViewValuesMissing(const fs::path& folder, const char* name)
+static std::vector<std::string> SideViewValuesMissing(const Figures& figures, const char* name)
 {
     std::map<std::string, int> printed, wanted;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string file = entry.path().filename().string();
-        if (file.rfind("Sokumenzu", 0) != 0 || entry.path().extension() != ".dxf")
+    for (const auto& [file, figure] : figures) {
+        if (file.rfind("Sokumenzu", 0) != 0)
             continue;
-        if (const auto figure = render::DxfFigure::Load(entry.path()); figure && figure->IsValid())
+        if (figure && figure->IsValid())
             for (const auto& s : figure->Shapes())
                 if (s.kind == render::DxfFigure::Shape::Kind::Text)
                     ++printed[s.text.trimmed().toStdString()];
@@ -1090,14 +1109,15 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     const matrix::Project& p = GetParam();
     DxfRecording recording(true);
     const fs::path doc = Write({p.name.c_str(), [&p] { matrix::Build(p); }, 1, 1});
-    ExpectFigureTextsClear(work.Path(), p.name.c_str());
+    const Figures figures = ReadFigures(work.Path());
+    ExpectFigureTextsClear(figures, p.name.c_str());
     for (const std::string& f : TextsPrintedTooSmall(doc, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : LabelsOffTheirObjects(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : ClearTextsMoved(recording, p.name.c_str()))
         ADD_FAILURE() << f;
-    for (const std::string& f : SideViewValuesMissing(work.Path(), p.name.c_str()))
+    for (const std::string& f : SideViewValuesMissing(figures, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : OwnLabelsMovedAtSaving(recording, p.name.c_str()))
         ADD_FAILURE() << f;
