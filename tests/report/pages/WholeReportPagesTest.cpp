@@ -39,6 +39,8 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -182,15 +184,39 @@ class WholeReport : public ReportWriter, public ::testing::WithParamInterface<Re
 } // namespace
 
 // The figures of a report folder, each read once for all the checks of a test: by file name.
+// Those the report's layout read whole are taken from it (read the same way), the rest read here.
 using Figures = std::map<std::string, std::shared_ptr<const render::DxfFigure>>;
 
-static Figures ReadFigures(const fs::path& folder)
+static Figures ReadFigures(const fs::path& folder, const render::ReportLayout* layout = nullptr)
 {
+    Figures laid;
+    for (int i = 0; layout && i < layout->PageCount(); ++i)
+        for (const render::FigurePlace& f : layout->PageAt(i).items.figures)
+            if (f.figure && f.figure->IsValid() && f.figure->Notice().isEmpty())
+                laid[fs::path(f.name.toStdString()).filename().string()] = f.figure;
     Figures figures;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".dxf")
-            figures[entry.path().filename().string()] = render::DxfFigure::Load(entry.path());
+        if (entry.path().extension() == ".dxf") {
+            const std::string name = entry.path().filename().string();
+            const auto it = laid.find(name);
+            figures[name] = it != laid.end() ? it->second : render::DxfFigure::Load(entry.path());
+        }
     return figures;
+}
+
+// A written report's document and its layout (none when the document is not read).
+struct LaidOut {
+    std::optional<markup::Document> doc;
+    std::optional<render::ReportLayout> layout;
+};
+
+static LaidOut LayOut(const fs::path& file)
+{
+    LaidOut l;
+    l.doc = markup::Load(file);
+    if (l.doc)
+        l.layout.emplace(render::ReportLayout::Build(*l.doc));
+    return l;
 }
 
 static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset = 0.1);
@@ -240,11 +266,11 @@ static std::vector<std::string> TextsOnFigures(const markup::Document& doc, cons
 }
 
 // Lays the document out and checks every page of it.
-static void ExpectPagesAsPlanned(const fs::path& file, const char* name)
+static void ExpectPagesAsPlanned(const LaidOut& laid, const char* name)
 {
-    const auto doc = markup::Load(file);
-    ASSERT_TRUE(doc);
-    const render::ReportLayout layout = render::ReportLayout::Build(*doc);
+    const auto& doc = laid.doc;
+    ASSERT_TRUE(doc && laid.layout);
+    const render::ReportLayout& layout = *laid.layout;
     ASSERT_GT(layout.PageCount(), 5);
     const auto& blocks = doc->blocks;
     auto block = [&](int b) -> const markup::Block& { return blocks[static_cast<std::size_t>(b)]; };
@@ -314,6 +340,11 @@ static void ExpectPagesAsPlanned(const fs::path& file, const char* name)
     EXPECT_GT(figures, 5);
     EXPECT_GT(atTheirTop, 10);
     std::printf("%s: %d pages\n", name, layout.PageCount());
+}
+
+static void ExpectPagesAsPlanned(const fs::path& file, const char* name)
+{
+    ExpectPagesAsPlanned(LayOut(file), name);
 }
 
 TEST_P(WholeReport, PagesAreLaidOutAsTheChaptersPlanThem)
@@ -554,13 +585,12 @@ constexpr double kLeastPrintedTextMm = 1.5;
 
 // Texts of the document's figures that print lower than the least height: each figure at the scale
 // the viewer fits it into its box on the page.
-static std::vector<std::string> TextsPrintedTooSmall(const fs::path& file, const char* name)
+static std::vector<std::string> TextsPrintedTooSmall(const LaidOut& laid, const char* name)
 {
     std::vector<std::string> faults;
-    const auto doc = markup::Load(file);
-    if (!doc)
+    if (!laid.layout)
         return {std::string(name) + ": document not read"};
-    const render::ReportLayout layout = render::ReportLayout::Build(*doc);
+    const render::ReportLayout& layout = *laid.layout;
     for (int i = 0; i < layout.PageCount(); ++i)
         for (const render::FigurePlace& f : layout.PageAt(i).items.figures) {
             if (!f.figure || !f.figure->IsValid())
@@ -911,10 +941,10 @@ TEST_P(WholeReport, FigureTextsStandClear)
 {
     const Reference& r = GetParam();
     DxfRecording recording(true);
-    const fs::path doc = Write(r);
-    const Figures figures = ReadFigures(work.Path());
+    const LaidOut laid = LayOut(Write(r));
+    const Figures figures = ReadFigures(work.Path(), laid.layout ? &*laid.layout : nullptr);
     ExpectFigureTextsClear(figures, r.name);
-    for (const std::string& f : TextsPrintedTooSmall(doc, r.name))
+    for (const std::string& f : TextsPrintedTooSmall(laid, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : LabelsOffTheirObjects(recording, r.name))
         ADD_FAILURE() << f;
@@ -938,8 +968,9 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
         for (int i = 0; i < g_KeijyoTate.spanCount; ++i)
             text::SetText(g_KeijyoTate.spanName[i], text::Cp932("第" + std::to_string(i + 1) + "径間"));
     }, 3, 1};
-    ExpectPagesAsPlanned(Write(twenty), "twenty");
-    const Figures read = ReadFigures(work.Path());
+    const LaidOut laid = LayOut(Write(twenty));
+    ExpectPagesAsPlanned(laid, "twenty");
+    const Figures read = ReadFigures(work.Path(), laid.layout ? &*laid.layout : nullptr);
     ExpectFigureTextsClear(read, "twenty");
     int figures = 0;
     for (const auto& [name, figure] : read) {
@@ -1108,10 +1139,10 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
 {
     const matrix::Project& p = GetParam();
     DxfRecording recording(true);
-    const fs::path doc = Write({p.name.c_str(), [&p] { matrix::Build(p); }, 1, 1});
-    const Figures figures = ReadFigures(work.Path());
+    const LaidOut laid = LayOut(Write({p.name.c_str(), [&p] { matrix::Build(p); }, 1, 1}));
+    const Figures figures = ReadFigures(work.Path(), laid.layout ? &*laid.layout : nullptr);
     ExpectFigureTextsClear(figures, p.name.c_str());
-    for (const std::string& f : TextsPrintedTooSmall(doc, p.name.c_str()))
+    for (const std::string& f : TextsPrintedTooSmall(laid, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : LabelsOffTheirObjects(recording, p.name.c_str()))
         ADD_FAILURE() << f;
