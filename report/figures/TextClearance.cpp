@@ -132,16 +132,16 @@ void AddSegment(std::vector<Segment>& out, V a, V b)
     out.push_back({a, b, {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}});
 }
 
-// Every line of the drawing as segments: arcs and circles by five degrees.
-std::vector<Segment> SegmentsOf(const DxfDrawing& d)
+// Calls `segment(a, b)` for every line of the drawing: arcs and circles by five degrees.
+template <class F>
+void EachSegment(const DxfDrawing& d, F&& segment)
 {
-    std::vector<Segment> out;
     for (const DxfEntity& e : d.Entities()) {
         switch (e.kind) {
         case DxfEntity::Kind::Line:
         case DxfEntity::Kind::Polyline:
             for (std::size_t i = 0; i + 1 < e.points.size(); ++i)
-                AddSegment(out, {e.points[i].x, e.points[i].y}, {e.points[i + 1].x, e.points[i + 1].y});
+                segment(V{e.points[i].x, e.points[i].y}, V{e.points[i + 1].x, e.points[i + 1].y});
             break;
         case DxfEntity::Kind::Arc:
         case DxfEntity::Kind::Circle: {
@@ -156,12 +156,18 @@ std::vector<Segment> SegmentsOf(const DxfDrawing& d)
                 return c + V{std::cos(a), std::sin(a)} * e.radius;
             };
             for (int k = 0; k < steps; ++k)
-                AddSegment(out, at(k), at(k + 1));
+                segment(at(k), at(k + 1));
             break;
         }
         case DxfEntity::Kind::Text: break;
         }
     }
+}
+
+std::vector<Segment> SegmentsOf(const DxfDrawing& d)
+{
+    std::vector<Segment> out;
+    EachSegment(d, [&](V a, V b) { AddSegment(out, a, b); });
     return out;
 }
 
@@ -248,10 +254,12 @@ bool Covered(const DxfDrawing& d, Bounds& b)
                 : Bounds{p.x, p.y, p.x, p.y};
         any = true;
     };
-    for (const Segment& s : SegmentsOf(d)) {
-        add(s.a);
-        add(s.b);
-    }
+    // The segments' ends as SegmentsOf gives them, without keeping them: the scale is asked for
+    // at every label a figure places.
+    EachSegment(d, [&](V a, V b) {
+        add(a);
+        add(b);
+    });
     const std::vector<DxfEntity>& entities = d.Entities();
     for (std::size_t i = 0; i < entities.size(); ++i) {
         const DxfEntity& e = entities[i];

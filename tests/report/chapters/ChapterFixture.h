@@ -131,7 +131,8 @@ protected:
                 continue;
             }
             if (doc[i] == "@Chart_End;") {
-                inside = false;
+                if (inside) // no table after it is the one asked for
+                    break;
                 continue;
             }
             if (!inside)

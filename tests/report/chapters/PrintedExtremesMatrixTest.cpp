@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <regex>
+#include <string_view>
 
 namespace printedextremes {
 
@@ -165,20 +166,48 @@ struct Tally {
 };
 
 
-// A line of arithmetic: its form (the numbers as captured groups) and what its operands give.
+// A form of arithmetic lines: the numbers as captured groups, and the longest run of plain
+// characters the form holds, which a line must hold to match it (looked for before the slow regex).
+struct Pattern {
+    std::regex re;
+    std::string needs;
+};
+
+// A line of arithmetic: its form and what its operands give.
 struct Rule {
     const char* name;
-    std::regex form;
+    Pattern form;
     std::function<double(const std::vector<double>&)> value; // from the operands (all groups but the last)
 };
 
 const std::string kN = "(-?[0-9]+(?:\\.[0-9]+)?)";
 
-std::regex Form(std::string pattern)
+Pattern Form(std::string pattern)
 {
+    // Runs of plain characters end at a number and at a character the regex gives a meaning; an
+    // escaped one stands for itself; a character a quantifier follows may be missing.
+    std::string run, needs;
+    for (std::size_t i = 0; i <= pattern.size(); ++i) {
+        const char c = i < pattern.size() ? pattern[i] : 'N';
+        if (c == '\\' && i + 1 < pattern.size()) {
+            run += pattern[++i];
+            continue;
+        }
+        if (c == '*' || c == '+' || c == '?') {
+            run.clear();
+            continue;
+        }
+        if (c == 'N' || std::string_view(".[](){}|^$").find(c) != std::string_view::npos) {
+            if (run.size() > needs.size())
+                needs = run;
+            run.clear();
+            continue;
+        }
+        run += c;
+    }
     for (std::size_t at; (at = pattern.find('N')) != std::string::npos;)
         pattern.replace(at, 1, kN);
-    return std::regex(pattern);
+    return {std::regex(pattern), needs};
 }
 
 const std::vector<Rule>& Rules()
@@ -378,7 +407,7 @@ TEST_F(PrintedExtremesMatrix, EveryEquationLineFollowsFromItsPrintedOperands)
         for (const std::string& line : printedextremes::ArithmeticLines(doc)) {
             for (const printedextremes::Rule& rule : printedextremes::Rules()) {
                 std::smatch m;
-                if (!std::regex_search(line, m, rule.form))
+                if (line.find(rule.form.needs) == std::string::npos || !std::regex_search(line, m, rule.form.re))
                     continue;
                 std::vector<double> operands;
                 for (std::size_t g = 1; g + 1 < m.size(); ++g)

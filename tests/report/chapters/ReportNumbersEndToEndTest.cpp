@@ -19,6 +19,11 @@
 #include "tests/report/chapters/ResultWalk.h"
 #include "tests/support/ProjectMatrix.h"
 
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
 
 namespace {
 
@@ -38,16 +43,33 @@ protected:
 };
 
 // The ground vertical displacement the engine's model gives at X (m from the culvert's start), mm:
-// the merged earthquake result of a superposition carries the normal state's ground.
-double EngineGroundAt(int combination, bool normal, bool camber, double X)
-{
-    const int mode = normal ? g_TateLoad.caseModeN[combination] : g_TateLoad.caseModeE[combination];
-    auto model = std::make_unique<TateModelData>();
-    MakeTateModel(*model, combination, normal || mode == 2, camber, normal ? mode : 1);
-    if (model->vertDispCount == 0)
-        return 0.0;
-    return PolylineYAt(X, model->vertDispX, model->vertDispValue, model->vertDispCount) * 1000.0;
-}
+// the merged earthquake result of a superposition carries the normal state's ground. The model of
+// each case of the project is made once, at its first point (the records stay as they are while
+// its report is checked).
+class EngineGround {
+public:
+    double At(int combination, bool normal, bool camber, double X)
+    {
+        auto [it, added] = m_ground.try_emplace({combination, normal, camber});
+        Polyline& g = it->second;
+        if (added) {
+            const int mode = normal ? g_TateLoad.caseModeN[combination] : g_TateLoad.caseModeE[combination];
+            auto model = std::make_unique<TateModelData>();
+            MakeTateModel(*model, combination, normal || mode == 2, camber, normal ? mode : 1);
+            g.x.assign(model->vertDispX, model->vertDispX + model->vertDispCount);
+            g.value.assign(model->vertDispValue, model->vertDispValue + model->vertDispCount);
+        }
+        if (g.x.empty())
+            return 0.0;
+        return PolylineYAt(X, g.x.data(), g.value.data(), static_cast<int>(g.x.size())) * 1000.0;
+    }
+
+private:
+    struct Polyline {
+        std::vector<double> x, value;
+    };
+    std::map<std::tuple<int, bool, bool>, Polyline> m_ground;
+};
 
 } // namespace
 
@@ -64,6 +86,7 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
         ASSERT_TRUE(matrix::Calculate());
         const int spans = g_TateModel.spanCount;
         const std::vector<std::string> doc = Report(static_cast<int>(n));
+        EngineGround engine;
         for (const auto& message : rec.Messages())
             ADD_FAILURE() << message.text;
         rec.Clear();
@@ -133,7 +156,7 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
                 for (std::size_t k = 0; k < s.rows.size(); ++k) {
                     const auto& r = s.rows[k];
                     const auto& cells = table[3 + k];
-                    const double ground = EngineGroundAt(combination, normal, camber, offset[span - 1] + r[0]);
+                    const double ground = engine.At(combination, normal, camber, offset[span - 1] + r[0]);
                     EXPECT_EQ(cells[4], FormatFixed(ground, 4, 1)) << file << " span " << span << " x " << r[0];
                     EXPECT_EQ(cells[6], FormatFixed(r[4] - ground, 4, 1)) << file << " span " << span << " x " << r[0];
                     for (int c = 0; c < 4; ++c)
@@ -156,7 +179,7 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
                         if (s < spans && i != s)
                             continue;
                         for (const auto& r : out[i].rows) {
-                            const double d = r[4] - EngineGroundAt(combination, normal, camber, offset[i] + r[0]);
+                            const double d = r[4] - engine.At(combination, normal, camber, offset[i] + r[0]);
                             lo = std::min(lo, d), hi = std::max(hi, d);
                         }
                     }

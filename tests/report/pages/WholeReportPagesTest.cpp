@@ -39,6 +39,8 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -181,8 +183,44 @@ class WholeReport : public ReportWriter, public ::testing::WithParamInterface<Re
 
 } // namespace
 
+// The figures of a report folder, each read once for all the checks of a test: by file name.
+// Those the report's layout read whole are taken from it (read the same way), the rest read here.
+using Figures = std::map<std::string, std::shared_ptr<const render::DxfFigure>>;
+
+static Figures ReadFigures(const fs::path& folder, const render::ReportLayout* layout = nullptr)
+{
+    Figures laid;
+    for (int i = 0; layout && i < layout->PageCount(); ++i)
+        for (const render::FigurePlace& f : layout->PageAt(i).items.figures)
+            if (f.figure && f.figure->IsValid() && f.figure->Notice().isEmpty())
+                laid[fs::path(f.name.toStdString()).filename().string()] = f.figure;
+    Figures figures;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".dxf") {
+            const std::string name = entry.path().filename().string();
+            const auto it = laid.find(name);
+            figures[name] = it != laid.end() ? it->second : render::DxfFigure::Load(entry.path());
+        }
+    return figures;
+}
+
+// A written report's document and its layout (none when the document is not read).
+struct LaidOut {
+    std::optional<markup::Document> doc;
+    std::optional<render::ReportLayout> layout;
+};
+
+static LaidOut LayOut(const fs::path& file)
+{
+    LaidOut l;
+    l.doc = markup::Load(file);
+    if (l.doc)
+        l.layout.emplace(render::ReportLayout::Build(*l.doc));
+    return l;
+}
+
 static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset = 0.1);
-static std::vector<std::string> SideViewValuesMissing(const fs::path& folder, const char* name);
+static std::vector<std::string> SideViewValuesMissing(const Figures& figures, const char* name);
 static std::vector<std::string> StrataFaults(const DxfRecording& recording, const char* name);
 
 // Where a figure placed on a page has its drawing (lines and texts): page millimetres.
@@ -228,11 +266,11 @@ static std::vector<std::string> TextsOnFigures(const markup::Document& doc, cons
 }
 
 // Lays the document out and checks every page of it.
-static void ExpectPagesAsPlanned(const fs::path& file, const char* name)
+static void ExpectPagesAsPlanned(const LaidOut& laid, const char* name)
 {
-    const auto doc = markup::Load(file);
-    ASSERT_TRUE(doc);
-    const render::ReportLayout layout = render::ReportLayout::Build(*doc);
+    const auto& doc = laid.doc;
+    ASSERT_TRUE(doc && laid.layout);
+    const render::ReportLayout& layout = *laid.layout;
     ASSERT_GT(layout.PageCount(), 5);
     const auto& blocks = doc->blocks;
     auto block = [&](int b) -> const markup::Block& { return blocks[static_cast<std::size_t>(b)]; };
@@ -302,6 +340,11 @@ static void ExpectPagesAsPlanned(const fs::path& file, const char* name)
     EXPECT_GT(figures, 5);
     EXPECT_GT(atTheirTop, 10);
     std::printf("%s: %d pages\n", name, layout.PageCount());
+}
+
+static void ExpectPagesAsPlanned(const fs::path& file, const char* name)
+{
+    ExpectPagesAsPlanned(LayOut(file), name);
 }
 
 TEST_P(WholeReport, PagesAreLaidOutAsTheChaptersPlanThem)
@@ -472,6 +515,13 @@ static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset)
     return t.map(QPolygonF(QRectF(left + m, bottom + m, w - 2 * m, s.height - 2 * m)));
 }
 
+// Whether two bounds meet, edges included (a level or upright line has bounds of no height or width,
+// which QRectF::intersects never finds).
+static bool Overlap(const QRectF& a, const QRectF& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
 // True when a line of the path runs through the box.
 static bool Crosses(const QPolygonF& line, const QPolygonF& box)
 {
@@ -489,32 +539,38 @@ static bool Crosses(const QPolygonF& line, const QPolygonF& box)
 
 // What is wrong with the texts of one figure: two texts on each other, a line of the figure
 // through a text.
-static std::vector<std::string> FigureTextFaults(const fs::path& file)
+static std::vector<std::string> FigureTextFaults(const std::string& name, const render::DxfFigure* figure)
 {
     std::vector<std::string> faults;
-    const std::string name = file.filename().string();
-    const auto figure = render::DxfFigure::Load(file);
     if (!figure || !figure->IsValid())
         return {name + ": not read"};
     std::vector<std::pair<QPolygonF, QString>> boxes, whole;
+    std::vector<QRectF> bounds, wholeBounds; // of the boxes: what lies apart from them misses them
     for (const auto& s : figure->Shapes())
         if (s.kind == render::DxfFigure::Shape::Kind::Text && !s.text.trimmed().isEmpty()) {
             boxes.push_back({TextBox(s), s.text});
             whole.push_back({TextBox(s, 0.05), s.text});
+            bounds.push_back(boxes.back().first.boundingRect());
+            wholeBounds.push_back(whole.back().first.boundingRect());
         }
     for (std::size_t a = 0; a < boxes.size(); ++a)
         for (std::size_t b = a + 1; b < boxes.size(); ++b)
-            if (whole[a].first.intersects(whole[b].first))
+            if (Overlap(wholeBounds[a], wholeBounds[b]) && whole[a].first.intersects(whole[b].first))
                 faults.push_back(name + ": \"" + boxes[a].second.toStdString() + "\" on \"" +
                                  boxes[b].second.toStdString() + "\"");
-    for (const auto& [box, text] : boxes) {
+    const std::vector<QPolygonF> lines = testsupport::FigureLines(*figure);
+    std::vector<QRectF> lineBounds;
+    for (const QPolygonF& line : lines)
+        lineBounds.push_back(line.boundingRect());
+    for (std::size_t t = 0; t < boxes.size(); ++t) {
+        const auto& [box, text] = boxes[t];
         // A dimension of nothing in the side or plan view (a culvert without sections, an inner
         // width of 0) has its ends, arrows and text on one point.
         const bool view = name.rfind("Sokumenzu", 0) == 0 || name.rfind("Heimenzu", 0) == 0;
         if (view && (text == "0" || text == "(0)"))
             continue;
-        for (const QPolygonF& line : testsupport::FigureLines(*figure))
-            if (Crosses(line, box)) {
+        for (std::size_t l = 0; l < lines.size(); ++l)
+            if (const QPolygonF& line = lines[l]; Overlap(lineBounds[l], bounds[t]) && Crosses(line, box)) {
                 const QRectF r = line.boundingRect();
                 faults.push_back(name + ": \"" + text.toStdString() + "\" crossed by a line at (" +
                                  std::to_string(r.left()) + ", " + std::to_string(r.top()) + ")-(" +
@@ -529,13 +585,12 @@ constexpr double kLeastPrintedTextMm = 1.5;
 
 // Texts of the document's figures that print lower than the least height: each figure at the scale
 // the viewer fits it into its box on the page.
-static std::vector<std::string> TextsPrintedTooSmall(const fs::path& file, const char* name)
+static std::vector<std::string> TextsPrintedTooSmall(const LaidOut& laid, const char* name)
 {
     std::vector<std::string> faults;
-    const auto doc = markup::Load(file);
-    if (!doc)
+    if (!laid.layout)
         return {std::string(name) + ": document not read"};
-    const render::ReportLayout layout = render::ReportLayout::Build(*doc);
+    const render::ReportLayout& layout = *laid.layout;
     for (int i = 0; i < layout.PageCount(); ++i)
         for (const render::FigurePlace& f : layout.PageAt(i).items.figures) {
             if (!f.figure || !f.figure->IsValid())
@@ -863,20 +918,17 @@ static std::vector<std::string> StrataFaults(const DxfRecording& recording, cons
 }
 
 // Every figure of the report folder: no text on another, no line through a text.
-static void ExpectFigureTextsClear(const fs::path& folder, const char* name)
+static void ExpectFigureTextsClear(const Figures& read, const char* name)
 {
     int figures = 0;
     std::vector<std::string> all;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() != ".dxf")
-            continue;
+    for (const auto& [file, figure] : read) {
         ++figures;
-        for (std::string& f : FigureTextFaults(entry.path()))
+        for (std::string& f : FigureTextFaults(file, figure.get()))
             all.push_back(std::move(f));
         // The viewer draws the whole of our own figures: none is cut by its budgets or marked.
-        const auto figure = render::DxfFigure::Load(entry.path());
         if (!figure || !figure->IsValid() || !figure->Notice().isEmpty())
-            all.push_back(entry.path().filename().string() + " not drawn whole: " +
+            all.push_back(file + " not drawn whole: " +
                           (figure ? (figure->IsValid() ? figure->Notice() : figure->Error()).toStdString() : "unread"));
     }
     std::sort(all.begin(), all.end());
@@ -889,13 +941,14 @@ TEST_P(WholeReport, FigureTextsStandClear)
 {
     const Reference& r = GetParam();
     DxfRecording recording(true);
-    const fs::path doc = Write(r);
-    ExpectFigureTextsClear(work.Path(), r.name);
-    for (const std::string& f : TextsPrintedTooSmall(doc, r.name))
+    const LaidOut laid = LayOut(Write(r));
+    const Figures figures = ReadFigures(work.Path(), laid.layout ? &*laid.layout : nullptr);
+    ExpectFigureTextsClear(figures, r.name);
+    for (const std::string& f : TextsPrintedTooSmall(laid, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : LabelsOffTheirObjects(recording, r.name))
         ADD_FAILURE() << f;
-    for (const std::string& f : SideViewValuesMissing(work.Path(), r.name))
+    for (const std::string& f : SideViewValuesMissing(figures, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : OwnLabelsMovedAtSaving(recording, r.name))
         ADD_FAILURE() << f;
@@ -915,14 +968,12 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
         for (int i = 0; i < g_KeijyoTate.spanCount; ++i)
             text::SetText(g_KeijyoTate.spanName[i], text::Cp932("第" + std::to_string(i + 1) + "径間"));
     }, 3, 1};
-    ExpectPagesAsPlanned(Write(twenty), "twenty");
-    ExpectFigureTextsClear(work.Path(), "twenty");
+    const LaidOut laid = LayOut(Write(twenty));
+    ExpectPagesAsPlanned(laid, "twenty");
+    const Figures read = ReadFigures(work.Path(), laid.layout ? &*laid.layout : nullptr);
+    ExpectFigureTextsClear(read, "twenty");
     int figures = 0;
-    for (const auto& entry : fs::directory_iterator(work.Path())) {
-        if (entry.path().extension() != ".dxf")
-            continue;
-        const std::string name = entry.path().filename().string();
-        const auto figure = render::DxfFigure::Load(entry.path());
+    for (const auto& [name, figure] : read) {
         ASSERT_TRUE(figure && figure->IsValid()) << name;
         ++figures;
         // The strata figure's axis labels stay clear of the lines along them, their whole boxes:
@@ -942,14 +993,13 @@ TEST_F(WholeReport, TwentySpansPagesAndFigureTexts)
 
 // Values and names the side view leaves out: every block length, span length and span name of
 // the axis printed in its figure (or in its parts), each as often as the axis holds it.
-static std::vector<std::string> SideViewValuesMissing(const fs::path& folder, const char* name)
+static std::vector<std::string> SideViewValuesMissing(const Figures& figures, const char* name)
 {
     std::map<std::string, int> printed, wanted;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string file = entry.path().filename().string();
-        if (file.rfind("Sokumenzu", 0) != 0 || entry.path().extension() != ".dxf")
+    for (const auto& [file, figure] : figures) {
+        if (file.rfind("Sokumenzu", 0) != 0)
             continue;
-        if (const auto figure = render::DxfFigure::Load(entry.path()); figure && figure->IsValid())
+        if (figure && figure->IsValid())
             for (const auto& s : figure->Shapes())
                 if (s.kind == render::DxfFigure::Shape::Kind::Text)
                     ++printed[s.text.trimmed().toStdString()];
@@ -1089,15 +1139,16 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
 {
     const matrix::Project& p = GetParam();
     DxfRecording recording(true);
-    const fs::path doc = Write({p.name.c_str(), [&p] { matrix::Build(p); }, 1, 1});
-    ExpectFigureTextsClear(work.Path(), p.name.c_str());
-    for (const std::string& f : TextsPrintedTooSmall(doc, p.name.c_str()))
+    const LaidOut laid = LayOut(Write({p.name.c_str(), [&p] { matrix::Build(p); }, 1, 1}));
+    const Figures figures = ReadFigures(work.Path(), laid.layout ? &*laid.layout : nullptr);
+    ExpectFigureTextsClear(figures, p.name.c_str());
+    for (const std::string& f : TextsPrintedTooSmall(laid, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : LabelsOffTheirObjects(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : ClearTextsMoved(recording, p.name.c_str()))
         ADD_FAILURE() << f;
-    for (const std::string& f : SideViewValuesMissing(work.Path(), p.name.c_str()))
+    for (const std::string& f : SideViewValuesMissing(figures, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : OwnLabelsMovedAtSaving(recording, p.name.c_str()))
         ADD_FAILURE() << f;
