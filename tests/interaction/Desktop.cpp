@@ -18,8 +18,6 @@ namespace interaction {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Runs argv in a child that dies with this process; its output goes nowhere. keepFd stays open
 // in the child (the display pipe), every other descriptor is closed on exec anyway.
 pid_t Spawn(std::vector<std::string> args, int keepFd = -1)
@@ -90,10 +88,11 @@ bool Desktop::Start()
                     "-nolisten", "tcp"},
                    fds[1]);
     close(fds[1]);
-    // Xvfb writes the display number once it accepts clients.
+    // Xvfb writes the display number once it accepts clients, which on a loaded machine may take
+    // long: it is waited for while it runs (the end of the pipe is its exit), within the test's
+    // own time-out.
     std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline) {
+    for (;;) {
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, 100) <= 0)
             continue;
@@ -112,9 +111,9 @@ bool Desktop::Start()
     Display* dpy = XOpenDisplay(display.c_str());
     if (!dpy)
         return Fail("cannot open display " + display);
+    // Waited for while it runs, as the server.
     bool running = false;
-    const auto managerDeadline = Clock::now() + std::chrono::seconds(20);
-    while (!(running = ManagerRunning(dpy)) && Clock::now() < managerDeadline) {
+    while (!(running = ManagerRunning(dpy))) {
         int status = 0;
         if (waitpid(manager, &status, WNOHANG) == manager) {
             manager = -1;
