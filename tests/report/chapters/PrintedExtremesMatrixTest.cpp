@@ -185,8 +185,10 @@ const std::string kN = "(-?[0-9]+(?:\\.[0-9]+)?)";
 Pattern Form(std::string pattern)
 {
     // Runs of plain characters end at a number and at a character the regex gives a meaning; an
-    // escaped one stands for itself; a character a quantifier follows may be missing.
+    // escaped one stands for itself; a character a quantifier follows may be missing; what stands
+    // in a group, a class or a count is not taken, and an alternative takes nothing.
     std::string run, needs;
+    int depth = 0;
     for (std::size_t i = 0; i <= pattern.size(); ++i) {
         const char c = i < pattern.size() ? pattern[i] : 'N';
         if (c == '\\' && i + 1 < pattern.size()) {
@@ -197,10 +199,18 @@ Pattern Form(std::string pattern)
             run.clear();
             continue;
         }
-        if (c == 'N' || std::string_view(".[](){}|^$").find(c) != std::string_view::npos) {
-            if (run.size() > needs.size())
+        if (c == '|') {
+            needs.clear();
+            break;
+        }
+        if (c == 'N' || std::string_view(".[](){}^$").find(c) != std::string_view::npos) {
+            if (depth == 0 && run.size() > needs.size())
                 needs = run;
             run.clear();
+            if (c == '[' || c == '{') // to its end, escapes and all
+                while (i + 1 < pattern.size() && pattern[i + 1] != (c == '[' ? ']' : '}'))
+                    i += pattern[i + 1] == '\\' ? 2 : 1;
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
             continue;
         }
         run += c;
