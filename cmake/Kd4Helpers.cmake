@@ -113,8 +113,11 @@ set(KD4_DISCOVERY_TIMEOUT 300)
 # ctest label "matrix", stay out of the shuffled whole-binary run and are left out of the sanitizer
 # builds, unless SANITIZED_MATRIX asks for them there (a matrix that drives code where memory faults
 # were found). SANITIZED_SHARDS splits the executable's run under a sanitizer (kd4_shuffled_test).
+# SANITIZED_COST is about how many seconds that run takes on a loaded machine: on a fresh clone, with
+# no timings of its own yet, ctest then starts the longest runs first rather than last, where one
+# would run on alone.
 function(kd4_test name folder)
-  cmake_parse_arguments(T "GUI;WINDOW;SANITIZED_MATRIX" "MATRIX;SANITIZED_SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;WINDOW;SANITIZED_MATRIX" "MATRIX;SANITIZED_SHARDS;SANITIZED_COST" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
                                    ${CMAKE_SOURCE_DIR}/tests/${folder}/*.qrc)
   if(NOT _src)
@@ -149,10 +152,13 @@ function(kd4_test name folder)
     if(NOT T_SANITIZED_SHARDS)
       set(T_SANITIZED_SHARDS 1)
     endif()
+    if(NOT T_SANITIZED_COST)
+      set(T_SANITIZED_COST 0)
+    endif()
     if(T_MATRIX AND NOT (KD4_SANITIZE AND T_SANITIZED_MATRIX))
-      kd4_shuffled_test(${name} "${_env}" "-${T_MATRIX}" ${T_SANITIZED_SHARDS})
+      kd4_shuffled_test(${name} "${_env}" "-${T_MATRIX}" ${T_SANITIZED_SHARDS} ${T_SANITIZED_COST})
     else()
-      kd4_shuffled_test(${name} "${_env}" "*" ${T_SANITIZED_SHARDS})
+      kd4_shuffled_test(${name} "${_env}" "*" ${T_SANITIZED_SHARDS} ${T_SANITIZED_COST})
     endif()
     return()
   endif()
@@ -183,13 +189,17 @@ set(KD4_SHUFFLE_SEED 0 CACHE STRING "seed of the shuffled whole-binary test runs
 # processes (GoogleTest's sharding), each its share of the tests shuffled, so that the runs end together.
 function(kd4_shuffled_test name env filter)
   set(shards 1)
+  set(cost 0)
   if(ARGC GREATER 3)
     set(shards ${ARGV3})
+  endif()
+  if(ARGC GREATER 4)
+    math(EXPR cost "${ARGV4} / ${shards}")
   endif()
   if(shards EQUAL 1)
     add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED}
              --gtest_filter=${filter})
-    set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT 2400 LABELS shuffled)
+    set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT 2400 LABELS shuffled COST ${cost})
     return()
   endif()
   math(EXPR last "${shards} - 1")
@@ -197,7 +207,8 @@ function(kd4_shuffled_test name env filter)
     add_test(NAME ${name}.shuffled.${i} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED}
              --gtest_filter=${filter})
     set_tests_properties(${name}.shuffled.${i} PROPERTIES
-                         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}" TIMEOUT 2400 LABELS shuffled)
+                         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}" TIMEOUT 2400 LABELS shuffled
+                         COST ${cost})
   endforeach()
 endfunction()
 
