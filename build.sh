@@ -16,7 +16,7 @@ cd "$(dirname "$0")"
 # What the programs need to build and run; the tests need TEST_PACKAGES as well.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
           libdxflib-dev zlib1g-dev fonts-ipafont)
-TEST_PACKAGES=(libgtest-dev libgmock-dev python3-ezdxf locales poppler-utils xvfb openbox libx11-dev libxtst-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev python3-ezdxf locales poppler-utils xvfb openbox libx11-dev libxtst-dev lld)
 # The sanitizer suite's and the fuzzers' compiler.
 CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
