@@ -16,13 +16,8 @@ cd "$(dirname "$0")"
 # What the programs need to build and run; the tests need TEST_PACKAGES as well.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
           libdxflib-dev zlib1g-dev fonts-ipafont)
-<<<<<<< HEAD
 TEST_PACKAGES=(libgtest-dev libgmock-dev python3-ezdxf locales poppler-utils xvfb openbox libx11-dev libxtst-dev lld)
-# The sanitizer suite's and the fuzzers' compiler.
-=======
-TEST_PACKAGES=(libgtest-dev libgmock-dev python3-ezdxf locales poppler-utils xvfb openbox libx11-dev libxtst-dev)
 # The sanitizer suites' and the fuzzers' compiler.
->>>>>>> 7f88e8f (The thread-sanitizer build of the viewer's tests uses clang, as the address-sanitizer build does: a fifth less CPU time to build its two test executables; a build folder GCC made is started afresh)
 CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
 install_missing() {  # <package>...

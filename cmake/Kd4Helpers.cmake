@@ -105,7 +105,7 @@ set(KD4_DISCOVERY_TIMEOUT 300)
 
 # One test executable per test folder, mirroring the source tree.
 # kd4_test(<name> <folder> [GUI] [WINDOW] [MATRIX <gtest filter> [SANITIZED_MATRIX]] [SANITIZED_SHARDS <n>]
-#          LIBS ...): GUI
+#          [SANITIZED_COST <s>] LIBS ...): GUI
 # tests get a QApplication on the offscreen platform from tests/support/GuiTestMain.cpp; the others
 # use tests/support/TestMain.cpp. Both first point HOME and the XDG folders at a temporary folder of
 # the test process. WINDOW marks the tests of the programs' windows (left out where KD4_WINDOWS is
