@@ -28,6 +28,10 @@ using interaction::User;
 
 namespace {
 
+// Laying out or reading the document is work, which a loaded machine (or a sanitizer) stretches
+// without bound: its waits end when it is done, and the test's time-out ends a layout that hangs.
+constexpr int kLayoutWork = testsupport::kWaitForever;
+
 // Shows the window and plays the script while this thread runs the window.
 void Play(zelva::ViewerWindow& w, const std::function<void(User&)>& script)
 {
@@ -127,11 +131,11 @@ TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
             ASSERT_TRUE(stepper);
             Play(w, [&](User& u) {
                 ASSERT_TRUE(u.WaitActive(&w));
-                ASSERT_TRUE(u.WaitFor([&] { return w.LayoutDone() || progress->value() >= moment; }));
+                ASSERT_TRUE(u.WaitFor([&] { return w.LayoutDone() || progress->value() >= moment; }, kLayoutWork));
                 ASSERT_FALSE(u.Gui([&] { return w.LayoutDone(); })) << "the layout still runs";
                 c.keys(u, w);
                 LetLayoutGoOn(u, w);
-                ASSERT_TRUE(u.WaitFor([&] { return w.LayoutDone(); }));
+                ASSERT_TRUE(u.WaitFor([&] { return w.LayoutDone(); }, kLayoutWork));
                 EXPECT_TRUE(u.WaitFor([&] { return c.landed(w); }, 3000)) << "on page " << u.Gui([&] { return Printed(w); });
                 EXPECT_FALSE(u.Gui([] { return QApplication::activeModalWidget() != nullptr; }));
             });
@@ -142,7 +146,7 @@ TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
     auto* outline = w.findChild<QTreeWidget*>();
     Play(w, [&](User& u) {
         ASSERT_TRUE(u.WaitActive(&w));
-        ASSERT_TRUE(u.WaitFor([&] { return outline->topLevelItemCount() == chapters; }));
+        ASSERT_TRUE(u.WaitFor([&] { return outline->topLevelItemCount() == chapters; }, kLayoutWork));
         const QPoint at = u.Gui([&] {
             QTreeWidgetItem* item = outline->topLevelItem(chapters - 611);
             outline->scrollToItem(item);
@@ -225,7 +229,7 @@ TEST(ViewerLayout, TheReadersOwnMoveDropsAWaitingJumpOrFind)
             ASSERT_FALSE(u.Gui([&] { return w.LayoutDone(); })) << "the layout still runs";
             const int reading = u.Gui([&] { return Printed(w); });
             LetLayoutGoOn(u, w);
-            ASSERT_TRUE(u.WaitFor([&] { return w.LayoutDone(); }));
+            ASSERT_TRUE(u.WaitFor([&] { return w.LayoutDone(); }, kLayoutWork));
             EXPECT_EQ(u.Gui([&] { return Printed(w); }), reading) << "the view stays where the reader went";
             EXPECT_TRUE(u.Gui([&] { return w.View()->Hits().empty(); })) << "no find was made";
         });
