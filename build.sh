@@ -43,6 +43,14 @@ ensure_test_locale() {  # a decimal-comma locale for the C-locale number tests
 # quarter quicker than with full debugging information.
 LINES_ONLY=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
+# For the test builds and runs, glibc's malloc asks for transparent huge pages: where a page fault
+# is dear (a virtual machine whose page tables the hypervisor keeps) the plain suite took a seventh
+# less CPU time with them, clang's compiles a twentieth. (GCC allocates past malloc: no change.) The
+# programs started by `run` and the benchmarks keep the system's default.
+use_huge_pages() {
+  export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
+}
+
 configure_and_build() {  # <build dir> [cmake args...]
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@"
@@ -120,9 +128,9 @@ case "${1:-}" in
            exit 1
          fi
          exec ./build/Kd4 ;;
-  test)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
+  test)  use_huge_pages; install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; ensure_test_locale
          configure_and_build build -DKD4_BUILD_TESTS=ON "${LINES_ONLY[@]}"; run_tests build ;;
-  asan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"; ensure_test_locale
+  asan)  use_huge_pages; install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"; ensure_test_locale
          # clang: a second compiler's view of every source (the fuzzers are built with it), and it
          # builds this tree with a quarter less CPU time than GCC. -O1 as the sanitizers advise: the suite
          # runs about twice as fast as unoptimized. Each test executable runs whole in one process,
@@ -137,11 +145,13 @@ case "${1:-}" in
          fi
          configure_and_build build-asan -DCMAKE_CXX_COMPILER=clang++ -DKD4_BUILD_TESTS=ON -DKD4_SANITIZE=ON \
            -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
-         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan ;;
+         # A quarantine of 16 MB rather than 256: a use after free of a test is of memory freed
+         # moments before; the larger one cost the suite a fifth more CPU time in page faults.
+         ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan ;;
   bench) install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
          configure_and_build build -DKD4_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Release
          for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done ;;
-  tsan)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"; ensure_test_locale
+  tsan)  use_huge_pages; install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"; ensure_test_locale
          run_tsan ;;
   fuzz)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
          seconds=${2:-600}
