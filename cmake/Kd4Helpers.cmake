@@ -147,7 +147,7 @@ function(kd4_test name folder)
   list(APPEND _env ${KD4_SANITIZER_ENV})
   # Under a sanitizer each executable runs whole, its tests shuffled, in one process: starting a
   # sanitized process costs up to a CPU-second, which a thousand tests each in a process of its own
-  # spent again and again. The plain build runs each test alone as well.
+  # spent again and again. The plain build does the same but for its matrix (below).
   if(KD4_SANITIZE OR KD4_TSAN)
     if(NOT T_SANITIZED_SHARDS)
       set(T_SANITIZED_SHARDS 1)
@@ -162,28 +162,34 @@ function(kd4_test name folder)
     endif()
     return()
   endif()
-  # The shuffled whole-binary run looks for tests that depend on their order; the AddressSanitizer
-  # build runs every executable so but the windows' (see above), and the plain build those.
+  # The plain build runs the tests MATRIX names each in a process of its own (they bound the work
+  # and memory of a process, and are long enough that starting one is nothing beside them), and the
+  # others as the sanitizer builds do: the executable whole, its tests shuffled, in one process.
+  # Started alone, each of a thousand short tests spent more CPU time on its process (the loader,
+  # the toolkit, the fonts, the records' pages) than on itself: the suite took twice the CPU time.
   if(T_MATRIX)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT} TEST_FILTER "-${T_MATRIX}"
-                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT} TEST_FILTER "${T_MATRIX}"
                          PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT} LABELS matrix)
     set(_order "-${T_MATRIX}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT}
-                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT})
     set(_order "*")
   endif()
-  if(T_WINDOW)
+  if(T_MATRIX STREQUAL "*")
+    return()  # every test of it is one of the matrix
+  endif()
+  if(KD4_EACH_TEST_ALONE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT} TEST_FILTER "${_order}"
+                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT})
+  else()
     kd4_shuffled_test(${name} "${_env}" "${_order}")
   endif()
 endfunction()
 
-# Each discovered test runs alone in its own process, so a test that needs what an earlier one left
-# (or is spoilt by it) passes there. The whole binary runs once more in one process with its tests
-# shuffled (in the plain build or a sanitizer build, see kd4_test): KD4_SHUFFLE_SEED 0 takes a new
-# order every run (gtest prints the seed); set it to replay one.
+# A test that needs what an earlier one left (or is spoilt by it) fails in some order of the
+# shuffled whole-binary runs: KD4_SHUFFLE_SEED 0 takes a new order every run (gtest prints the
+# seed); set it to replay one. KD4_EACH_TEST_ALONE runs each test of the plain build in a process of
+# its own instead, the way to tell such a test apart.
+option(KD4_EACH_TEST_ALONE "Plain build: run each test in a process of its own rather than each executable whole" OFF)
 set(KD4_SHUFFLE_SEED 0 CACHE STRING "seed of the shuffled whole-binary test runs (0: a new one each run)")
 # An executable whose whole run would outlast the rest of a loaded sanitizer suite runs in `shards`
 # processes (GoogleTest's sharding), each its share of the tests shuffled, so that the runs end together.
