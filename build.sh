@@ -82,7 +82,7 @@ run_tests() {  # <build dir> [ctest args...]
   ctest --test-dir "$dir" --output-on-failure --rerun-failed
 }
 
-# The viewer's tests in a ThreadSanitizer build, each in a process of its own as ctest runs them,
+# The viewer's tests in a ThreadSanitizer build, each in a process of its own (a race report names its test),
 # two more at once than there are cores, as the build and ctest run; every test runs, and any that
 # fails (a race is a failure) fails the command at the end. -O1 as for the address sanitizer. Left
 # out: the hostile-input tests, which bound the work of one reader or layout (the plain build shows
