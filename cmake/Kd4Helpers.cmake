@@ -191,6 +191,10 @@ endfunction()
 # its own instead, the way to tell such a test apart.
 option(KD4_EACH_TEST_ALONE "Plain build: run each test in a process of its own rather than each executable whole" OFF)
 set(KD4_SHUFFLE_SEED 0 CACHE STRING "seed of the shuffled whole-binary test runs (0: a new one each run)")
+# A whole run that ends before its summary (a crash, a sanitizer's report) runs the tests it did
+# not reach again without the one it ended in, and names them (cmake/RunWhole.sh): a bash and a tee
+# beside each run, and a listing of its tests only after such an end.
+set(KD4_RUN_WHOLE bash ${CMAKE_CURRENT_LIST_DIR}/RunWhole.sh)
 # An executable whose whole run would outlast the rest of a loaded sanitizer suite runs in `shards`
 # processes (GoogleTest's sharding), each its share of the tests shuffled, so that the runs end together.
 function(kd4_shuffled_test name env filter)
@@ -203,15 +207,15 @@ function(kd4_shuffled_test name env filter)
     math(EXPR cost "${ARGV4} / ${shards}")
   endif()
   if(shards EQUAL 1)
-    add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED}
-             --gtest_filter=${filter})
+    add_test(NAME ${name}.shuffled COMMAND ${KD4_RUN_WHOLE} ${CMAKE_CURRENT_BINARY_DIR}/${name}.shuffled.log
+             $<TARGET_FILE:${name}> --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED} --gtest_filter=${filter})
     set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT 2400 LABELS shuffled COST ${cost})
     return()
   endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
-    add_test(NAME ${name}.shuffled.${i} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED}
-             --gtest_filter=${filter})
+    add_test(NAME ${name}.shuffled.${i} COMMAND ${KD4_RUN_WHOLE} ${CMAKE_CURRENT_BINARY_DIR}/${name}.shuffled.${i}.log
+             $<TARGET_FILE:${name}> --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED} --gtest_filter=${filter})
     set_tests_properties(${name}.shuffled.${i} PROPERTIES
                          ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}" TIMEOUT 2400 LABELS shuffled
                          COST ${cost})

@@ -1,5 +1,7 @@
 #include "tests/support/Bounded.h"
 
+#include "tests/support/FileHelpers.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -18,10 +21,24 @@ namespace testsupport {
 
 namespace {
 
-void Limit(std::size_t addressBytes, int cpuSeconds)
+// The address space this process holds now, in bytes (0 when unknown).
+std::size_t HeldAddressSpace()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    unsigned long pages = 0;
+    if (std::fscanf(f, "%lu", &pages) != 1)
+        pages = 0;
+    std::fclose(f);
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// `held`: the address space the limited code starts with, beyond which it may take addressBytes.
+void Limit(std::size_t addressBytes, int cpuSeconds, std::size_t held = 0)
 {
     if (AddressLimitWorks()) {
-        const rlimit as{addressBytes, addressBytes};
+        const rlimit as{held + addressBytes, held + addressBytes};
         ::setrlimit(RLIMIT_AS, &as);
     } else {
         // A sanitizer runs the code ten to twenty times slower: the limit is for work without end.
@@ -106,8 +123,22 @@ ChildEnd RunLimited(const std::function<int()>& f, std::size_t addressBytes, int
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        Limit(addressBytes, cpuSeconds);
-        ::_exit(f());
+        // What the earlier tests of this process left mapped (their threads' stacks and malloc
+        // arenas, caches) is no part of what the code may take: a forked child starts with it.
+        Limit(addressBytes, cpuSeconds, HeldAddressSpace());
+        int status = 2;
+        try {
+            status = f();
+        } catch (const std::exception& e) {
+            // Not to the test framework's handler above the fork, which would run the tests after
+            // this one in the child.
+            std::fprintf(stderr, "the limited code threw %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "the limited code threw\n");
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(status);
     }
     return Wait(child);
 }
@@ -180,6 +211,28 @@ ChildEnd RunProgramLimited(const std::vector<std::string>& argv, std::size_t add
         ::_exit(127);
     }
     return Wait(child);
+}
+
+void ExpectOwnTestsPass(const std::string& filter, std::size_t addressBytes, int cpuSeconds, const std::string& what)
+{
+    const TempFolder dir;
+    const fs::path account = dir.File("account.xml"); // the child's own account of its tests
+    const ChildEnd end = RunProgramLimited({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + filter,
+                                            "--gtest_also_run_disabled_tests", "--gtest_output=xml:" + account.string()},
+                                           addressBytes, cpuSeconds);
+    const std::string xml = ReadFileText(account).value_or("");
+    int ran = 0;
+    for (std::size_t at = xml.find("<testcase "); at != std::string::npos; at = xml.find("<testcase ", at + 1))
+        if (xml.substr(at, xml.find('>', at) - at).find("result=\"completed\"") != std::string::npos)
+            ++ran;
+    std::string failures;
+    for (std::size_t at = xml.find("<failure message=\""); at != std::string::npos;
+         at = xml.find("<failure message=\"", at + 1)) {
+        const std::size_t from = at + 18;
+        failures += "\n  " + xml.substr(from, xml.find('"', from) - from);
+    }
+    EXPECT_TRUE(end.exited && end.code == 0) << what << " (" << filter << "): " << end.Describe() << failures;
+    EXPECT_GT(ran, 0) << what << " (" << filter << "): the child ran no test";
 }
 
 } // namespace testsupport

@@ -49,4 +49,10 @@ long PeakKilobytes();
 // Runs a program (argv[0] its path) with its output thrown away.
 ChildEnd RunProgramLimited(const std::vector<std::string>& argv, std::size_t addressBytes, int cpuSeconds);
 
+// Runs the tests of this test program that the filter names (disabled ones too) in a process of its
+// own under the limits, its output thrown away: a child that fails, dies, is killed or ran no test
+// (a filter that names none, a test that skipped) fails the test, with the child's own failures.
+// `what` names the run in those failures.
+void ExpectOwnTestsPass(const std::string& filter, std::size_t addressBytes, int cpuSeconds, const std::string& what = "");
+
 } // namespace testsupport

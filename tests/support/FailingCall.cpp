@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -26,11 +27,27 @@ struct Rule {
 
 std::atomic<const Rule*> g_rule{nullptr};
 std::atomic<int> g_failed{0};
+// The calls reading the rule now: ~FailingCall frees it only once none is.
+std::atomic<int> g_readers{0};
+
+// The armed rule, counted as read while this lives (counted before it is loaded).
+class Reading {
+public:
+    Reading()
+        : rule((++g_readers, g_rule.load()))
+    {
+    }
+    ~Reading() { --g_readers; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    const Rule* const rule;
+};
 
 // True (errno set) when the armed rule fails this call on path.
 bool Fails(FailingCall::Call call, const char* path)
 {
-    const Rule* rule = g_rule.load();
+    const Reading reading;
+    const Rule* rule = reading.rule;
     if (!rule || rule->call != call || !path)
         return false;
     const std::string_view p(path);
@@ -45,6 +62,18 @@ bool Fails(FailingCall::Call call, const char* path)
 
 } // namespace
 
+// The sanitizers' own versions of these calls, which check the buffers and paths passed (a heap
+// overflow handed to write is reported): the calls that do not fail go on through them, as they
+// would without this file. Null in a program built without a sanitizer, or for a call it leaves be.
+extern "C" {
+int __interceptor_open(const char*, int, ...) __attribute__((weak));
+ssize_t __interceptor_write(int, const void*, size_t) __attribute__((weak));
+ssize_t __interceptor_writev(int, const struct iovec*, int) __attribute__((weak));
+int __interceptor_symlink(const char*, const char*) __attribute__((weak));
+int __interceptor_rename(const char*, const char*) __attribute__((weak));
+int __interceptor_mkdir(const char*, mode_t) __attribute__((weak));
+}
+
 extern "C" {
 
 int open(const char* path, int flags, ...)
@@ -58,6 +87,8 @@ int open(const char* path, int flags, ...)
     }
     if (Fails(FailingCall::Call::Open, path))
         return -1;
+    if (__interceptor_open)
+        return __interceptor_open(path, flags, mode);
     return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }
 
@@ -68,8 +99,7 @@ namespace {
 // True (errno set) when the armed rule fails a write on fd.
 bool WriteFails(int fd)
 {
-    const Rule* rule = g_rule.load();
-    if (!rule || rule->call != FailingCall::Call::Write)
+    if (const Reading reading; !reading.rule || reading.rule->call != FailingCall::Call::Write)
         return false;
     char link[64], path[4096];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
@@ -88,6 +118,8 @@ ssize_t write(int fd, const void* data, size_t n)
 {
     if (WriteFails(fd))
         return -1;
+    if (__interceptor_write)
+        return __interceptor_write(fd, data, n);
     return ::syscall(SYS_write, fd, data, n);
 }
 
@@ -96,6 +128,8 @@ ssize_t writev(int fd, const struct iovec* parts, int count)
 {
     if (WriteFails(fd))
         return -1;
+    if (__interceptor_writev)
+        return __interceptor_writev(fd, parts, count);
     return ::syscall(SYS_writev, fd, parts, count);
 }
 
@@ -103,6 +137,8 @@ int symlink(const char* target, const char* link)
 {
     if (Fails(FailingCall::Call::Symlink, link))
         return -1;
+    if (__interceptor_symlink)
+        return __interceptor_symlink(target, link);
     return static_cast<int>(::syscall(SYS_symlinkat, target, AT_FDCWD, link));
 }
 
@@ -110,6 +146,8 @@ int rename(const char* from, const char* to)
 {
     if (Fails(FailingCall::Call::Rename, from))
         return -1;
+    if (__interceptor_rename)
+        return __interceptor_rename(from, to);
     return static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }
 
@@ -117,6 +155,8 @@ int mkdir(const char* path, mode_t mode)
 {
     if (Fails(FailingCall::Call::Mkdir, path))
         return -1;
+    if (__interceptor_mkdir)
+        return __interceptor_mkdir(path, mode);
     return static_cast<int>(::syscall(SYS_mkdirat, AT_FDCWD, path, mode));
 }
 
@@ -132,7 +172,11 @@ FailingCall::FailingCall(Call call, std::string prefix, std::string suffix, int 
 
 FailingCall::~FailingCall()
 {
-    delete g_rule.exchange(nullptr);
+    const Rule* rule = g_rule.exchange(nullptr);
+    // A call on another thread may still be reading it; those that begin now find none.
+    while (g_readers.load() != 0)
+        std::this_thread::yield();
+    delete rule;
 }
 
 int FailingCall::Failed() const { return g_failed.load(); }

@@ -3,7 +3,8 @@
 // FailingCall lives, that call fails with the error given in this test program (and the children
 // it forks) on every path that begins with `prefix` and ends with `suffix`; a write on the path of
 // the file its descriptor is open on. The test program's own functions stand before the C
-// library's, as preloaded ones would.
+// library's, as preloaded ones would: only the programs that link test_failing_call have them, and
+// the calls they let through go on to the sanitizers' checking versions where those are.
 #include <string>
 
 namespace testsupport {

@@ -76,8 +76,7 @@ TEST(ReadRegularFile, SocketsAreRefused)
 TEST(ReadRegularFile, FilesWithoutReadPermissionAreRefused)
 {
     const testsupport::PermissionsHold permissions;
-    if (!permissions)
-        GTEST_SKIP() << "root's way past the permissions could not be set aside (no CAP_SETPCAP)";
+    KD4_SKIP_UNLESS_HELD(permissions);
     testsupport::TempFolder dir;
     ASSERT_TRUE(testsupport::WriteFile(dir.File("secret.dat"), "x"));
     fs::permissions(dir.File("secret.dat"), fs::perms::none);

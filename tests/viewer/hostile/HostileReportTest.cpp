@@ -209,23 +209,9 @@ TEST_P(HostileReport, EndsInTheWindowUnderTheLimitsMarkedAndClosesAtOnce)
     // raster painter waits for ever on a thread it could not start: the window's process gets
     // 2 GB of address space, and checks itself that it held under 1 GB.
     qputenv("MALLOC_ARENA_MAX", "2");
-    // The child's own account of what failed, since its output goes nowhere.
-    const std::filesystem::path account = dir.File("child.xml");
-    const auto end = testsupport::RunProgramLimited(
-        {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=HostileReportWindow.DISABLED_OneReport",
-         "--gtest_also_run_disabled_tests", "--gtest_output=xml:" + account.string()},
-        2 * kGigabyte, 60);
+    testsupport::ExpectOwnTestsPass("HostileReportWindow.DISABLED_OneReport", 2 * kGigabyte, 60, GetParam());
     qunsetenv("KD4_HOSTILE_FOLDER");
     qunsetenv("MALLOC_ARENA_MAX");
-    std::string failures;
-    if (const auto xml = testsupport::ReadFileText(account)) {
-        for (std::size_t at = xml->find("<failure message=\""); at != std::string::npos;
-             at = xml->find("<failure message=\"", at + 1)) {
-            const std::size_t from = at + 18;
-            failures += "\n  " + xml->substr(from, xml->find('"', from) - from);
-        }
-    }
-    EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << failures;
 }
 
 // Which figures are left out for want of room follows from the document alone: in its order, the
