@@ -1,25 +1,87 @@
-# Batches of sources that stay as they are when a file is added or removed. A batch ends before a
-# file whose name's hash says so, one name in sixteen on average: a new file changes only the batch it
-# falls into (or splits it), never the batches after it, where it would bring files together whose
-# helpers were never compiled side by side. (Batches of eight files taken in order moved every
-# later file into another batch; a cap on a batch's size would do the same within a long one.)
+# Batches of sources that stay as they are when a file is added or removed, and of at most
+# KD4_BATCH_MOST files. A folder's sources (of one kind, see kd4_unity_keep_apart) of at most that
+# many are one batch; more are split by the hash of each file's name into two classes, and a class
+# of more again into two by the next bit, and so on. A file's batch thus follows from its own name
+# and the number of files of its class alone: a new file changes only the batch it falls into (which
+# may split in two), a removed one only the batch it leaves, never bringing together files that were
+# never compiled side by side, where their helpers could meet. (Only a class that a removal takes
+# back to the bound joins its two halves again, whose files shared a batch before it grew past it.)
+# Batches of eight files taken in order moved every later file into another batch; batches that
+# began at a file whose name's hash said so merged two batches when that file went.
 #
-# kd4_batches(<out> <name>...): <out> gets the batch of each name, in the names' order: the first
-# name of its batch. The names are taken in the order given (the folder's, sorted).
+# kd4_batches(<out> <name>...): <out> gets the batch of each name, in the names' order: the hash
+# bits that set its class apart ("all" for a folder of one batch).
+set(KD4_BATCH_MOST 16)
+
+function(_kd4_batch_classes prefix bit)
+  # ARGN: "<hash bits>|<index>" of each name of the class; sets _kd4_batch_<index> in PARENT_SCOPE.
+  list(LENGTH ARGN _n)
+  if(_n LESS_EQUAL KD4_BATCH_MOST OR bit GREATER_EQUAL 64)
+    if(prefix STREQUAL "")
+      set(prefix all)
+    endif()
+    foreach(_item IN LISTS ARGN)
+      string(REGEX REPLACE "^.*\\|" "" _i "${_item}")
+      set(_kd4_batch_${_i} "${prefix}" PARENT_SCOPE)
+    endforeach()
+    return()
+  endif()
+  set(_zero)
+  set(_one)
+  foreach(_item IN LISTS ARGN)
+    string(SUBSTRING "${_item}" ${bit} 1 _b)
+    if(_b STREQUAL "0")
+      list(APPEND _zero "${_item}")
+    else()
+      list(APPEND _one "${_item}")
+    endif()
+  endforeach()
+  math(EXPR _next "${bit} + 1")
+  set(_indexes)
+  foreach(_half IN ITEMS 0 1)
+    if(_half STREQUAL "0")
+      set(_items ${_zero})
+    else()
+      set(_items ${_one})
+    endif()
+    if(_items)
+      _kd4_batch_classes("${prefix}${_half}" ${_next} ${_items})
+      foreach(_item IN LISTS _items)
+        string(REGEX REPLACE "^.*\\|" "" _i "${_item}")
+        set(_kd4_batch_${_i} "${_kd4_batch_${_i}}" PARENT_SCOPE)
+      endforeach()
+    endif()
+  endforeach()
+endfunction()
+
+# Hex digits to bits, written first as "O" and "I" (no hex digits themselves).
+set(_kd4_hex 0 1 2 3 4 5 6 7 8 9 a b c d e f)
+set(_kd4_hex_bits OOOO OOOI OOIO OOII OIOO OIOI OIIO OIII IOOO IOOI IOIO IOII IIOO IIOI IIIO IIII)
+
 function(kd4_batches out)
-  set(_batches)
-  set(_first "")
-  set(_count 0)
+  set(_items)
+  set(_i 0)
   foreach(_name IN LISTS ARGN)
     get_filename_component(_base "${_name}" NAME)
     string(MD5 _hash "${_base}")
-    string(SUBSTRING "${_hash}" 0 1 _digit)
-    if(_count EQUAL 0 OR _digit STREQUAL "0")
-      string(REGEX REPLACE "\\.[^.]*$" "" _first "${_base}")
-      set(_count 0)
-    endif()
-    math(EXPR _count "${_count} + 1")
-    list(APPEND _batches "${_first}")
+    # The first 16 hex digits as 64 bits.
+    string(SUBSTRING "${_hash}" 0 16 _bits)
+    foreach(_digit _four IN ZIP_LISTS _kd4_hex _kd4_hex_bits)
+      string(REPLACE "${_digit}" "${_four}" _bits "${_bits}")
+    endforeach()
+    string(REPLACE "O" "0" _bits "${_bits}")
+    string(REPLACE "I" "1" _bits "${_bits}")
+    list(APPEND _items "${_bits}|${_i}")
+    math(EXPR _i "${_i} + 1")
+  endforeach()
+  if(_items)
+    _kd4_batch_classes("" 0 ${_items})
+  endif()
+  set(_batches)
+  set(_i 0)
+  foreach(_name IN LISTS ARGN)
+    list(APPEND _batches "${_kd4_batch_${_i}}")
+    math(EXPR _i "${_i} + 1")
   endforeach()
   set(${out} ${_batches} PARENT_SCOPE)
 endfunction()
