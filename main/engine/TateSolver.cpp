@@ -730,7 +730,7 @@ std::vector<double> BreakPoints(const std::vector<SolvedCase>& cases, int span, 
     return inside;
 }
 
-struct Sample {
+struct SpanSample {
     Point at;
     Row row;
 };
@@ -739,16 +739,16 @@ struct Sample {
 // extreme: each sample of a piece that is a local extreme there (an end of the piece too: the
 // extreme may lie between it and the next sample), and could still beat the best sample by as much
 // as it rises over its lower neighbour, is refined by golden section between its neighbours.
-Sample Extreme(const std::vector<SolvedCase>& cases, int span, const std::vector<std::vector<Sample>>& pieces, int q,
+SpanSample Extreme(const std::vector<SolvedCase>& cases, int span, const std::vector<std::vector<SpanSample>>& pieces, int q,
                bool maximum)
 {
-    const auto value = [&](const Sample& s) { return maximum ? QuantityOf(s.row, q) : -QuantityOf(s.row, q); };
-    const Sample* best = nullptr;
+    const auto value = [&](const SpanSample& s) { return maximum ? QuantityOf(s.row, q) : -QuantityOf(s.row, q); };
+    const SpanSample* best = nullptr;
     for (const auto& piece : pieces)
-        for (const Sample& s : piece)
+        for (const SpanSample& s : piece)
             if (!best || value(s) > value(*best))
                 best = &s;
-    Sample result = *best;
+    SpanSample result = *best;
     const double bestSampled = value(*best);
     for (const auto& piece : pieces) {
         if (piece.size() < 2)
@@ -763,9 +763,9 @@ Sample Extreme(const std::vector<SolvedCase>& cases, int span, const std::vector
             double lo = piece[before].at.x;
             double hi = piece[after].at.x;
             constexpr double kRatio = 0.6180339887498949;
-            const auto at = [&](double x) { return Sample{{x, kTateAt}, SumRow(cases, span, x, kTateAt)}; };
-            Sample s1 = at(hi - kRatio * (hi - lo));
-            Sample s2 = at(lo + kRatio * (hi - lo));
+            const auto at = [&](double x) { return SpanSample{{x, kTateAt}, SumRow(cases, span, x, kTateAt)}; };
+            SpanSample s1 = at(hi - kRatio * (hi - lo));
+            SpanSample s2 = at(lo + kRatio * (hi - lo));
             for (int it = 0; it < 30; ++it) {
                 if (value(s1) >= value(s2)) {
                     hi = s2.at.x;
@@ -777,7 +777,7 @@ Sample Extreme(const std::vector<SolvedCase>& cases, int span, const std::vector
                     s2 = at(lo + kRatio * (hi - lo));
                 }
             }
-            for (const Sample* s : {&s1, &s2})
+            for (const SpanSample* s : {&s1, &s2})
                 if (value(*s) > value(result))
                     result = *s;
         }
@@ -789,11 +789,11 @@ Sample Extreme(const std::vector<SolvedCase>& cases, int span, const std::vector
 // break points: each piece from the right side of its start to the left side of its end, with
 // points between them at most 1/64 of the span apart and 8 at least. A break point's own row
 // stands alone between the pieces.
-std::vector<std::vector<Sample>> SpanSamples(const std::vector<SolvedCase>& cases, int span, double from, double to)
+std::vector<std::vector<SpanSample>> SpanSamples(const std::vector<SolvedCase>& cases, int span, double from, double to)
 {
     const std::vector<double> breaks = BreakPoints(cases, span, from, to);
-    std::vector<std::vector<Sample>> pieces;
-    const auto sample = [&](double x, int side) { return Sample{{x, side}, SumRow(cases, span, x, side)}; };
+    std::vector<std::vector<SpanSample>> pieces;
+    const auto sample = [&](double x, int side) { return SpanSample{{x, side}, SumRow(cases, span, x, side)}; };
     for (std::size_t b = 0; b < breaks.size(); ++b) {
         pieces.push_back({sample(breaks[b], kTateAt)});
         if (b + 1 == breaks.size())
@@ -801,7 +801,7 @@ std::vector<std::vector<Sample>> SpanSamples(const std::vector<SolvedCase>& case
         const double a = breaks[b];
         const double e = breaks[b + 1];
         const int n = std::max(8, static_cast<int>(std::ceil(64.0 * (e - a) / std::max(to - from, 1e-9))));
-        std::vector<Sample> piece{sample(a, kTateRight)};
+        std::vector<SpanSample> piece{sample(a, kTateRight)};
         for (int k = 1; k < n; ++k)
             piece.push_back(sample(a + (e - a) * k / n, kTateAt));
         piece.push_back(sample(e, kTateLeft));
@@ -819,10 +819,10 @@ void AddExtremePoints(const std::vector<SolvedCase>& cases, int span, std::vecto
         return;
     const double from = points.front().x;
     const double to = points.back().x;
-    const std::vector<std::vector<Sample>> pieces = SpanSamples(cases, span, from, to);
+    const std::vector<std::vector<SpanSample>> pieces = SpanSamples(cases, span, from, to);
     for (const bool maximum : {true, false}) {
         for (int q = 0; q < kQuantities; ++q) {
-            const Sample best = Extreme(cases, span, pieces, q, maximum);
+            const SpanSample best = Extreme(cases, span, pieces, q, maximum);
             const double shown = RoundDecimal(QuantityOf(best.row, q), 2);
             const bool present = std::any_of(points.begin(), points.end(), [&](const Point& p) {
                 if (std::fabs(p.x - best.at.x) < 1e-9 && p.side == best.at.side)

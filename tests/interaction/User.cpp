@@ -18,6 +18,7 @@ bool IsRelease(const QEvent* e) { return e->type() == QEvent::MouseButtonRelease
 
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 
 #include <atomic>
@@ -240,16 +241,49 @@ QString User::MessageText()
     });
 }
 
+namespace {
+
+// True when the window's _NET_WM_STATE holds the atom.
+bool InState(Display* dpy, Window window, Atom wanted)
+{
+    const Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(dpy, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i)
+            found = atoms[i] == wanted;
+    }
+    if (data)
+        XFree(data);
+    return found;
+}
+
+} // namespace
+
 bool User::WaitActive(QWidget* window)
 {
     const auto active = [window] {
         return window->isVisible() && QApplication::activeWindow() == window && QApplication::focusWidget() &&
                QApplication::focusWidget()->window() == window;
     };
-    if (WaitFor(active, 3000))
-        return true;
-    // The window manager may keep a new window from taking the focus from the one the user just
-    // worked in: a click on its title bar gives it the focus, as a user would.
+    WaitFor([window] { return window->isVisible(); });
+    const Window id = Gui([window] { return static_cast<Window>(window->winId()); });
+    const Atom attention = XInternAtom(dpy, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
+    // The window manager's own word, whichever comes: the focus in the window, or the window
+    // kept from it.
+    for (;;) {
+        if (Gui(active))
+            return true;
+        if (InState(dpy, id, attention))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     Click(Gui([window] {
               const QRect frame = window->frameGeometry(), inner = window->geometry();
               return QPoint(frame.center().x(), (frame.top() + inner.top()) / 2);

@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "tests/support/Bounded.h"
+
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -42,8 +44,9 @@ public:
             return r;
         }
     }
-    // Polls the condition on the GUI thread until it holds; false after the time is up.
-    bool WaitFor(const std::function<bool()>& condition, int milliseconds = 30000);
+    // Polls the condition on the GUI thread until it holds; false after the time is up (by default
+    // none: what must come is waited for, and what never comes is the test's time-out).
+    bool WaitFor(const std::function<bool()>& condition, int milliseconds = testsupport::kWaitForever);
 
     // A click or a key returns once the program has taken its release, so that what comes next
     // reaches the program after it: the X server can hand the program a key ahead of a button
@@ -76,7 +79,10 @@ public:
     QPoint MessageBoxOk();
     QString MessageText();
 
-    // The window is shown, managed and active, with the keyboard in it.
+    // The window is shown, managed and active, with the keyboard in it. Where the window manager
+    // keeps it from the focus (marking it as wanting attention instead, as openbox does for a new
+    // window while the user works in another), a click on its title bar gives it the focus, as a
+    // user would.
     bool WaitActive(QWidget* window);
 
 private:

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kArrowSpacing = 60;
+constexpr int kMoridoArrowSpacing = 60;
 constexpr double kSurchargeHeight = 0.5;  // m
 
 // One corner of the fill outline: a point of the layer itself or of the existing levee (layer 0).
@@ -193,7 +193,7 @@ void MoridoDisp::DrawSurcharges(QPainter& p, int layer) const
 
 void MoridoDisp::DrawLoadTrapezoid(QPainter& p, int left, int right, int yLeft, int yRight, int yBase) const
 {
-    figure::DrawLoadTrapezoid(p, left, right, yLeft, yRight, yBase, kArrowSpacing);
+    figure::DrawLoadTrapezoid(p, left, right, yLeft, yRight, yBase, kMoridoArrowSpacing);
 }
 
 void MoridoDisp::DrawLoadArrow(QPainter& p, int x, int yBase, int yTip) const

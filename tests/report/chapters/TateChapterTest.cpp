@@ -19,7 +19,7 @@ Out_vertical::TateSections TateMarkers()
 
 // Headings ("# " and the text), page breaks, the markers and the first sentence of the basic
 // equations ("~ rigid" or "~ flexible"): the frame of the chapter.
-std::vector<std::string> Frame(const std::vector<std::string>& doc)
+std::vector<std::string> TateFrame(const std::vector<std::string>& doc)
 {
     std::vector<std::string> frame;
     for (const std::string& l : doc) {
@@ -90,7 +90,7 @@ TEST_F(ChapterTest, ChapterFrameFollowsSupportInputLoadsPilesAndSpans)
         for (int s = 1; s <= c.spans; ++s)
             Inp09.blockCount[s] = Inp05.blockCount[s] = 1;
         Out_vertical::WriteTateChapter(*zv, TateMarkers());
-        EXPECT_EQ(Frame(Document()), c.frame)
+        EXPECT_EQ(TateFrame(Document()), c.frame)
             << "rigid " << c.rigid << ", entered " << c.entered << ", auto " << c.autoLoad << ", piles " << c.piles
             << ", spans " << c.spans;
     }

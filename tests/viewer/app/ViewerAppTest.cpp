@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <tuple>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -57,6 +58,33 @@ int IndexOf(const zelva::ViewerWindow& w, int printed)
     return -1;
 }
 
+// Until the window's zoom and sizes have settled: a turn of the event loop changes none of them.
+// (The window fits its pages to its width a turn after its view's width changed, and again when a
+// scroll bar comes or goes.)
+void WaitSettled(zelva::ViewerWindow& w)
+{
+    const auto state = [&] { return std::make_tuple(w.View()->Zoom(), w.View()->size(), w.View()->parentWidget()->size()); };
+    for (auto before = state();; before = state()) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (state() == before)
+            return;
+    }
+}
+
+// Until the pages fit the width of a window that fits them: they fill its view but for its margins.
+void WaitFitted(zelva::ViewerWindow& w)
+{
+    QWidget* viewport = w.View()->parentWidget();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int margins = viewport->width() - w.View()->width();
+            return margins >= 0 && margins <= 8;
+        },
+        testsupport::kWaitForever));
+    WaitSettled(w);
+}
+
 // A shown window of the chapter report at a size that shows about one page.
 struct Shown {
     // A window as at a first start (no size, zoom or panels kept by an earlier test's window),
@@ -78,7 +106,10 @@ struct Shown {
         w.resize(900, 900);
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-        QTest::qWait(20); // the fit to the window's width
+        if (keepSaved)
+            WaitSettled(w); // at the zoom remembered
+        else
+            WaitFitted(w); // the fit to the window's width, as at a first start
     }
     QWidget* Viewport() { return w.View()->parentWidget(); }
     void Wheel(int steps, Qt::KeyboardModifiers mods = {})
@@ -187,13 +218,13 @@ TEST(ViewerWindow, FitWidthFollowsTheWindowAndTheZoomIsRemembered)
         s.w.FitWidth();
         const double fit = s.w.View()->Zoom();
         s.w.resize(1300, 900);
-        QTest::qWait(50);
+        WaitFitted(s.w);
         EXPECT_GT(s.w.View()->Zoom(), fit) << "a wider window, larger pages";
         EXPECT_LE(s.w.View()->width(), s.Viewport()->width()) << "no sideways scrolling";
         s.w.ZoomIn();
         s.w.ZoomIn();
         s.w.resize(700, 560);
-        QTest::qWait(50);
+        WaitSettled(s.w);
         s.w.close();
     }
     Shown again({}, true);
@@ -252,7 +283,7 @@ TEST(ViewerWindow, ContentsEntriesAndTheOutlineLeadToTheirPages)
     mid.resize(900, 700);
     mid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mid));
-    QTest::qWait(20);
+    WaitSettled(mid);
     bar = mid.findChild<QScrollArea*>()->verticalScrollBar();
     const render::PageLink& sub = mid.PageAt(0).links.at(5); // 節 3
     QTest::mouseClick(mid.View(), Qt::LeftButton, {}, mid.View()->ToView(0, sub.area.center()).toPoint());
@@ -541,7 +572,7 @@ TEST(ViewerWindow, ThePageBoxAndThePageKeysFollowWhatTheViewShows)
     w.resize(900, 700);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(20);
+    WaitSettled(w);
     QScrollBar* bar = w.findChild<QScrollArea*>()->verticalScrollBar();
     auto* box = w.findChild<QLineEdit*>("pageBox");
     const int view = w.findChild<QScrollArea*>()->viewport()->height();
