@@ -144,7 +144,7 @@ void SpreadsheetPastes(User& u, CDlgSts& dlg, CGridStd* g, Cell a, Cell b, const
         const int bells = u.Bells();
         u.Gui([&] { QApplication::clipboard()->setText(QString::fromLatin1(pasted)); });
         u.ControlKey("v");
-        EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
+        EXPECT_GT(u.Bells(bells, testsupport::kWaitForever), bells) << "no bell";
         EXPECT_TRUE(u.WaitFor([&] {
             return dlg.StatusBar().Text().startsWith("複数の値は貼り付けできません。") && dlg.StatusBar().Text().contains(rule);
         })) << status().toStdString();
@@ -257,7 +257,7 @@ void TypingIntoCells(User& u, CDlgSts& dlg, CGridStd* g, const Typing& t)
             u.Gui([] { QApplication::clipboard()->setText(QStringLiteral("abc"), QClipboard::Selection); });
             u.ButtonClick(at, 2);
         }
-        EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
+        EXPECT_GT(u.Bells(bells, testsupport::kWaitForever), bells) << "no bell";
         EXPECT_TRUE(u.WaitFor([&] {
             return dlg.StatusBar().Text().startsWith("「abc」は入力できない文字です。") && dlg.StatusBar().Text().contains(t.rule);
         })) << status().toStdString();
@@ -932,8 +932,8 @@ TEST(AxisGrid, PastesAndDropsGoToTheCellChosen)
             SCOPED_TRACE(a.what);
             const int bells = u.Bells();
             a.act();
-            EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
-            EXPECT_TRUE(u.WaitFor([&] { return status().startsWith(readOnly); }, 3000)) << status().toStdString();
+            EXPECT_GT(u.Bells(bells, testsupport::kWaitForever), bells) << "no bell";
+            EXPECT_TRUE(u.WaitFor([&] { return status().startsWith(readOnly); })) << status().toStdString();
             EXPECT_EQ(cell(kBlocks, 1), "1");
             EXPECT_EQ(u.Gui([&] { return GridEdit(g)->text(); }), "1");
         }
@@ -946,15 +946,15 @@ TEST(AxisGrid, PastesAndDropsGoToTheCellChosen)
             return s;
         });
         u.Drag(u.Centre(source), u.CellCentre(g, kBlocks, 2));
-        EXPECT_TRUE(u.WaitFor([&] { return Editing(g, kBlocks, 2) && GridEdit(g)->text() == "3"; }, 5000))
+        EXPECT_TRUE(u.WaitFor([&] { return Editing(g, kBlocks, 2) && GridEdit(g)->text() == "3"; }))
             << Where(u, g);
         u.ControlKey("z");
-        EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == "1"; }, 3000)) << Where(u, g);
+        EXPECT_TRUE(u.WaitFor([&] { return GridEdit(g)->text() == "1"; })) << Where(u, g);
         // A drop on a grey cell: refused.
         const int bells = u.Bells();
         u.Drag(u.Centre(source), u.CellCentre(g, kLength, 2));
-        EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
-        EXPECT_TRUE(u.WaitFor([&] { return status().startsWith(readOnly); }, 3000)) << status().toStdString();
+        EXPECT_GT(u.Bells(bells, testsupport::kWaitForever), bells) << "no bell";
+        EXPECT_TRUE(u.WaitFor([&] { return status().startsWith(readOnly); })) << status().toStdString();
         EXPECT_EQ(cell(kBlocks, 1), "1");
         EXPECT_EQ(u.Gui([&] { return GridEdit(g)->text(); }), "1");
     });

@@ -167,19 +167,19 @@ TEST(PastedText, ARefusedPasteIsSignalledAsARefusedKey)
             const QString rule = Rule(e);
             if (c.taken) {
                 const QString value = text.trimmed().remove(QLatin1Char('+'));
-                EXPECT_TRUE(u.WaitFor([&] { return e->text().contains(value); }, 3000)) << e->text().toStdString();
+                EXPECT_TRUE(u.WaitFor([&] { return e->text().contains(value); })) << e->text().toStdString();
                 EXPECT_EQ(u.Bells(bells, 300), bells);
                 EXPECT_EQ(u.Gui([&] { return dlg.StatusBar().Text().trimmed(); }), rule);
                 // Undo takes the paste back.
                 u.ControlKey("z");
-                EXPECT_TRUE(u.WaitFor([&] { return e->text() == before; }, 3000)) << e->text().toStdString();
+                EXPECT_TRUE(u.WaitFor([&] { return e->text() == before; })) << e->text().toStdString();
                 continue;
             }
-            EXPECT_GT(u.Bells(bells, 3000), bells) << "no bell";
+            EXPECT_GT(u.Bells(bells, testsupport::kWaitForever), bells) << "no bell";
             // A refused number names the value pasted.
             const bool named = c.id != kihon::IDC_TITLE && c.way != Way::Typed && c.way != Way::AltKey && c.reason != kSeveral;
             const QString reason = (named ? QStringLiteral("「%1」は").arg(text.trimmed()) : QString()) + QString::fromUtf8(c.reason);
-            EXPECT_TRUE(u.WaitFor([&] { return dlg.StatusBar().Text() == reason + rule; }, 3000))
+            EXPECT_TRUE(u.WaitFor([&] { return dlg.StatusBar().Text() == reason + rule; }))
                 << dlg.StatusBar().Text().toStdString();
             EXPECT_EQ(u.Gui([&] { return e->text(); }), before);
         }

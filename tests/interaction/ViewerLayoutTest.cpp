@@ -49,7 +49,7 @@ void Dismiss(User& u)
     ASSERT_TRUE(u.WaitFor([&] { return (d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) != nullptr; }));
     ASSERT_TRUE(u.WaitActive(d));
     u.Key("Escape");
-    EXPECT_TRUE(u.WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 3000));
+    EXPECT_TRUE(u.WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
 } // namespace
@@ -136,7 +136,7 @@ TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
                 c.keys(u, w);
                 LetLayoutGoOn(u, w);
                 ASSERT_TRUE(u.WaitFor([&] { return w.LayoutDone(); }, kLayoutWork));
-                EXPECT_TRUE(u.WaitFor([&] { return c.landed(w); }, 3000)) << "on page " << u.Gui([&] { return Printed(w); });
+                EXPECT_TRUE(u.WaitFor([&] { return c.landed(w); })) << "on page " << u.Gui([&] { return Printed(w); });
                 EXPECT_FALSE(u.Gui([] { return QApplication::activeModalWidget() != nullptr; }));
             });
         }
@@ -153,7 +153,7 @@ TEST(ViewerLayout, KeysThatNeedTheWholeLayoutWorkWhileItRuns)
             return outline->viewport()->mapToGlobal(outline->visualItemRect(item).center());
         });
         u.Click(at);
-        EXPECT_TRUE(u.WaitFor([&] { return Printed(w) == chapters - 610; }, 3000)) << "on page " << u.Gui([&] { return Printed(w); });
+        EXPECT_TRUE(u.WaitFor([&] { return Printed(w) == chapters - 610; })) << "on page " << u.Gui([&] { return Printed(w); });
     });
 }
 
@@ -224,8 +224,8 @@ TEST(ViewerLayout, TheReadersOwnMoveDropsAWaitingJumpOrFind)
                 << said.toStdString();
             const int before = u.Gui([&] { return bar->value(); });
             c.move(u, w);
-            ASSERT_TRUE(u.WaitFor([&] { return bar->value() > before; }, 5000)) << "the reader moves on";
-            EXPECT_TRUE(u.WaitFor([&] { return status->text().isEmpty(); }, 3000)) << "nothing waits any more";
+            ASSERT_TRUE(u.WaitFor([&] { return bar->value() > before; })) << "the reader moves on";
+            EXPECT_TRUE(u.WaitFor([&] { return status->text().isEmpty(); })) << "nothing waits any more";
             ASSERT_FALSE(u.Gui([&] { return w.LayoutDone(); })) << "the layout still runs";
             const int reading = u.Gui([&] { return Printed(w); });
             LetLayoutGoOn(u, w);

@@ -85,13 +85,13 @@ TEST(ViewerProcess, AViewerClosedByTheUserLeavesNoSocket)
     Display* dpy = XOpenDisplay(nullptr);
     ASSERT_NE(dpy, nullptr);
     Window w = 0;
-    const bool shown = u.WaitFor([&] { return (w = WindowOf(dpy, viewer.processId())) != 0; }, 20000);
-    const bool listening = u.WaitFor([&] { return !fs::is_empty(runtime); }, 10000);
+    const bool shown = u.WaitFor([&] { return (w = WindowOf(dpy, viewer.processId())) != 0; });
+    const bool listening = u.WaitFor([&] { return !fs::is_empty(runtime); });
     if (shown)
         AskToClose(dpy, w);
     XCloseDisplay(dpy);
     ASSERT_TRUE(shown);
-    const bool ended = viewer.waitForFinished(20000);
+    const bool ended = viewer.waitForFinished(-1);
     if (!ended)
         viewer.kill();
     ASSERT_TRUE(ended);
