@@ -72,6 +72,20 @@ void Finish(pid_t& pid)
 
 } // namespace
 
+bool Managed(Display* dpy, unsigned long window)
+{
+    const Atom state = XInternAtom(dpy, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(dpy, window, state, 0, 2, False, AnyPropertyType, &type, &format, &count,
+                                          &after, &data);
+    if (data)
+        XFree(data);
+    return status == Success && type != None;
+}
+
 bool Desktop::Fail(std::string what)
 {
     error = std::move(what);
@@ -120,6 +134,21 @@ bool Desktop::Start()
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (running) {
+        // openbox names itself on the screen before it takes windows in, and a window shown in
+        // between stays unmapped and unmanaged: a probe window is shown, and shown again now and
+        // then, until it is taken in.
+        const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+        for (int turn = 0; !Managed(dpy, probe); ++turn) {
+            if (turn % 20 == 0) {
+                XMapWindow(dpy, probe);
+                XSync(dpy, False);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XDestroyWindow(dpy, probe);
+        XSync(dpy, False);
     }
     XCloseDisplay(dpy);
     if (!running)

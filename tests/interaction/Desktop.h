@@ -7,6 +7,9 @@
 
 namespace interaction {
 
+// True when the window manager has taken the window in (given it its WM_STATE).
+bool Managed(struct _XDisplay* dpy, unsigned long window);
+
 class Desktop {
 public:
     Desktop() = default;

@@ -1,5 +1,7 @@
 #include "tests/interaction/User.h"
 
+#include "tests/interaction/Desktop.h"
+
 #include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "tests/support/GridProbe.h"
@@ -277,11 +279,17 @@ bool User::WaitActive(QWidget* window)
     const Atom attention = XInternAtom(dpy, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
     // The window manager's own word, whichever comes: the focus in the window, or the window
     // kept from it.
-    for (;;) {
+    for (int turn = 1;; ++turn) {
         if (Gui(active))
             return true;
         if (InState(dpy, id, attention))
             break;
+        // A window that the manager has not taken in is shown again now and then: openbox loses a
+        // map it is passed while it starts.
+        if (turn % 40 == 0 && !Managed(dpy, id) && Gui([window] { return window->isVisible(); })) {
+            XMapWindow(dpy, id);
+            XSync(dpy, False);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     Click(Gui([window] {
