@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QPrinter>
 #include <QProgressBar>
@@ -35,6 +36,7 @@
 #include <future>
 #include <optional>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -703,9 +705,11 @@ TEST(ViewerWindow, TheCutOfALargeDocumentIsToldAsItOpens)
     }
 }
 
-// Closes every modal dialog that comes up and notes its class: what a command opened.
+// Closes every modal dialog that comes up and notes its class (and a message's text): what a
+// command opened.
 struct DialogCloser {
     QStringList seen;
+    QStringList messages;
     QTimer timer;
     DialogCloser()
     {
@@ -713,6 +717,8 @@ struct DialogCloser {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (QWidget* d = QApplication::activeModalWidget()) {
                 seen << d->metaObject()->className();
+                if (auto* box = qobject_cast<QMessageBox*>(d))
+                    messages << box->text();
                 d->close();
             }
         });
@@ -951,6 +957,59 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
         EXPECT_EQ(std::filesystem::status(dir.File("out.pdf")).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
+}
+
+// A print into a file and a PDF export whose writing fails (here at the process's file size limit:
+// at the first byte, in the middle, at the last one) keep the earlier file, leave nothing beside
+// it, and say which file and why.
+TEST(ViewerWindow, AWriteThatFailsKeepsTheEarlierPdfAndSaysWhy)
+{
+    testsupport::TempFolder dir;
+    const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
+    zelva::ViewerWindow w(ChapterLayout(), "r.out");
+    w.resize(700, 500);
+    w.show();
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            names.push_back(e.path().filename().string());
+        return names;
+    };
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    for (const bool print : {true, false}) {
+        SCOPED_TRACE(print ? "print" : "export");
+        auto start = [&] {
+            if (print)
+                PrintToFile(w, pdf);
+            else
+                w.ExportPdfTo(pdf);
+            return QTest::qWaitFor([&] { return !w.Busy(); }, testsupport::kWaitForever);
+        };
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(w.TaskWhole());
+        const auto whole = static_cast<rlim_t>(std::filesystem::file_size(dir.File("out.pdf")));
+        for (const rlim_t limit : {rlim_t{0}, rlim_t{100}, whole / 2, whole - 1}) {
+            SCOPED_TRACE(testing::Message() << "limit " << limit << " of " << whole);
+            ASSERT_TRUE(testsupport::WriteFile(dir.File("out.pdf"), "old"));
+            DialogCloser closer;
+            rlimit limited = unlimited;
+            limited.rlim_cur = limit;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            const bool ended = start();
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            ASSERT_TRUE(ended);
+            // The message comes as the task ends, closed meanwhile.
+            EXPECT_FALSE(w.TaskWhole());
+            EXPECT_EQ(testsupport::ReadFileText(dir.File("out.pdf")).value_or(""), "old");
+            EXPECT_EQ(testing::PrintToString(entries()), testing::PrintToString(std::vector<std::string>{"out.pdf"}));
+            const QString told = closer.messages.join('\n');
+            EXPECT_TRUE(told.contains(QStringLiteral("PDF を書き込めません: ") + pdf)) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("ファイルが大きすぎます"))) << told.toStdString();
+        }
+    }
+    std::signal(SIGXFSZ, oldSignal);
 }
 
 // A find, a print or a PDF export asked for while another of them runs aside waits for it, said
@@ -1355,6 +1414,86 @@ TEST(CloseHandshake, TheViewerIsReachedFromFoldersOfEveryDepth)
             EXPECT_EQ(closed.count(), 1);
         }
     }
+}
+
+// Runs `zelva --pdf pdf doc` on a file system of `kib` KiB that holds `earlier` as the PDF, in a
+// mount namespace of its own (a user namespace where the test is not root): the exit code, what
+// it said, whether the earlier file is untouched and the names the file system holds. Nothing
+// when no such file system can be made here.
+struct SmallDiskRun {
+    int code = -1;
+    QString said;
+    bool earlierKept = false;
+    QStringList names;
+};
+std::optional<SmallDiskRun> RunOnSmallDisk(const std::filesystem::path& work, const std::filesystem::path& doc,
+                                           const std::string& earlier, long kib)
+{
+    const std::filesystem::path disk = work / "disk", kept = work / "earlier.pdf";
+    std::filesystem::create_directories(disk);
+    if (!testsupport::WriteFile(kept, earlier))
+        return std::nullopt;
+    const std::string script = R"(mount -t tmpfs -o size="$1"k tmpfs "$2" || exit 77
+cp "$3" "$2/r.pdf" || exit 78
+"$4" --pdf "$2/r.pdf" "$5" 2>"$6/said"; code=$?
+cmp -s "$3" "$2/r.pdf" && echo kept >"$6/kept"
+ls -A "$2" >"$6/names"
+exit $code)";
+    const QStringList unshareArgs = getuid() == 0 ? QStringList{"--mount"} : QStringList{"--user", "--map-root-user", "--mount"};
+    QProcess p;
+    p.start("unshare", unshareArgs + QStringList{"sh", "-c", QString::fromStdString(script), "sh", QString::number(kib),
+                                                  QString::fromStdString(disk.string()), QString::fromStdString(kept.string()),
+                                                  QStringLiteral(ZELVA_EXE), QString::fromStdString(doc.string()),
+                                                  QString::fromStdString(work.string())});
+    if (!p.waitForFinished(testsupport::kWaitForever) || p.exitStatus() != QProcess::NormalExit || p.exitCode() == 77 ||
+        p.exitCode() == 78)
+        return std::nullopt;
+    SmallDiskRun run;
+    run.code = p.exitCode();
+    run.said = QString::fromStdString(testsupport::ReadFileText(work / "said").value_or(""));
+    run.earlierKept = std::filesystem::exists(work / "kept");
+    std::filesystem::remove(work / "kept");
+    run.names = QString::fromStdString(testsupport::ReadFileText(work / "names").value_or("")).split('\n', Qt::SkipEmptyParts);
+    return run;
+}
+
+// `zelva --pdf` over an earlier PDF on a disk that fills up, at the first pages or at the last
+// bytes: it exits non-zero with the file and the reason, and the earlier PDF stays whole with
+// nothing beside it. On a disk with room enough it writes the PDF.
+TEST(ZelvaProgram, AFullDiskKeepsTheEarlierPdfAndSaysWhy)
+{
+    testsupport::TempFolder dir;
+    std::string report = "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n";
+    for (int i = 0; i < 3000; ++i)
+        report += "@Title;Section=1;Text=見出し " + std::to_string(i) + "\r\n本文の行 " + std::to_string(i) + " です。\r\n";
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("c.out"), text::Cp932(report)));
+    QProcess whole;
+    whole.start(QStringLiteral(ZELVA_EXE), {"--pdf", QString::fromStdString(dir.File("whole.pdf").string()),
+                                            QString::fromStdString(dir.File("c.out").string())});
+    ASSERT_TRUE(whole.waitForFinished(testsupport::kWaitForever) && whole.exitCode() == 0);
+    const long pdfKib = static_cast<long>(std::filesystem::file_size(dir.File("whole.pdf")) / 1024) + 1;
+    std::string earlier = "%PDF-1.4\n";
+    while (earlier.size() < 100 * 1024)
+        earlier += "% the earlier report\n";
+    const long earlierKib = static_cast<long>(earlier.size() / 1024) + 4;
+    // Short of room by a page of the file system up to most of the new PDF.
+    for (const long shortBy : {4L, 8L, 16L, pdfKib / 2, pdfKib - 8}) {
+        SCOPED_TRACE(testing::Message() << "short by " << shortBy << " KiB of " << pdfKib);
+        const auto run = RunOnSmallDisk(dir.Path(), dir.File("c.out"), earlier, earlierKib + pdfKib - shortBy);
+        if (!run)
+            GTEST_SKIP() << "no small file system can be mounted here";
+        EXPECT_NE(run->code, 0);
+        EXPECT_TRUE(run->said.contains(QStringLiteral("PDF を書き込めません: ") + QString::fromStdString((dir.Path() / "disk/r.pdf").string())))
+            << run->said.toStdString();
+        EXPECT_TRUE(run->said.contains(QStringLiteral("ディスクの空き容量が足りません"))) << run->said.toStdString();
+        EXPECT_TRUE(run->earlierKept);
+        EXPECT_EQ(run->names, QStringList{"r.pdf"});
+    }
+    const auto room = RunOnSmallDisk(dir.Path(), dir.File("c.out"), earlier, earlierKib + pdfKib + 64);
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->code, 0) << room->said.toStdString();
+    EXPECT_FALSE(room->earlierKept);
+    EXPECT_EQ(room->names, QStringList{"r.pdf"});
 }
 
 TEST(ZelvaProgram, PdfModeWritesThePdfAndFailsVisibly)
