@@ -182,6 +182,13 @@ QString DxfEncoding::Decode(const std::string& raw)
     } else if (std::optional<QStringDecoder> other = OtherCodePage()) {
         s = (*other)(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
         m_badBytes = m_badBytes || other->hasError();
+        // The bytes a code page leaves undefined (0x81, 0x8D … of windows-1252) come out as
+        // control characters, which no font draws: they are no character of it.
+        for (QChar& c : s)
+            if (c.unicode() >= 0x80 && c.unicode() <= 0x9F) {
+                c = QChar::ReplacementCharacter;
+                m_badBytes = true;
+            }
     } else if (const auto cp932 = text::ToUtf8(raw)) {
         s = QString::fromStdString(*cp932);
     } else {

@@ -128,7 +128,8 @@ public:
     void addBlock(const DL_BlockData& d) override
     {
         FinishPolyline();
-        m_block = &m_f.m_blocks[m_encoding.Decode(d.name).toStdString()];
+        m_blockName = m_encoding.Decode(d.name).toStdString();
+        m_block = &m_f.m_blocks[m_blockName];
         m_block->base = QPointF(d.bpx, d.bpy);
     }
     void endBlock() override
@@ -152,6 +153,10 @@ public:
         FinishPolyline();
         if (!Fits({d.cx, d.cy, d.radius}))
             return;
+        if (d.radius < 0) {
+            Refuse(QStringLiteral("半径が負の"), "ARC");
+            return;
+        }
         AddOcsPath(ArcPath({d.cx, d.cy}, d.radius, d.angle1, d.angle2));
     }
     void addCircle(const DL_CircleData& d) override
@@ -159,6 +164,10 @@ public:
         FinishPolyline();
         if (!Fits({d.cx, d.cy, d.radius}))
             return;
+        if (d.radius < 0) {
+            Refuse(QStringLiteral("半径が負の"), "CIRCLE");
+            return;
+        }
         QPainterPath p;
         p.addEllipse(QPointF(d.cx, d.cy), d.radius, d.radius);
         AddOcsPath(p);
@@ -198,7 +207,7 @@ public:
         // at its insertion point.
         const bool hasAlignment = std::isfinite(d.apx) && std::isfinite(d.apy);
         const double apx = hasAlignment ? d.apx : d.ipx, apy = hasAlignment ? d.apy : d.ipy;
-        if (!Fits({d.ipx, d.ipy, apx, apy, d.height}))
+        if (!Fits({d.ipx, d.ipy, apx, apy, d.height}) || !HasHeight(d.height, "TEXT"))
             return;
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Text;
@@ -239,7 +248,7 @@ public:
         const std::string whole = std::move(m_mtext);
         m_mtext.clear();
         m_mtextFull = false;
-        if (!Fits({d.ipx, d.ipy, d.height}))
+        if (!Fits({d.ipx, d.ipy, d.height}) || !HasHeight(d.height, "MTEXT"))
             return;
         // Its point and direction are the world's; its own y axis is the extrusion across them, so
         // an extrusion of -Z shows it mirrored, upside down.
@@ -338,6 +347,10 @@ public:
         FinishPolyline();
         if (!Fits({d.ipx, d.ipy, d.sx, d.sy, d.colSp, d.rowSp}))
             return;
+        if (d.cols < 0 || d.rows < 0) {
+            Refuse(QStringLiteral("列数か行数が負の"), "INSERT");
+            return;
+        }
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Insert;
         s.text = m_encoding.Decode(d.name);
@@ -374,6 +387,10 @@ public:
     // A text was longer than a figure's text may be: its end is left out.
     bool TextCut() const { return m_textCut; }
     const std::set<std::string>& NotDrawn() const { return m_notDrawn; }
+    // Entities left out for a value no drawing has, by the block that holds them (kModelOwner:
+    // the model), each reason with its entities.
+    using Refusals = std::map<QString, std::set<std::string>>;
+    const std::map<std::string, Refusals>& RefusedIn() const { return m_refused; }
     // Entities in a coordinate system tilted out of the drawing's plane, not drawn.
     const std::set<std::string>& Tilted() const { return m_tilted; }
     // A text held bytes that are no character of the file's encoding.
@@ -386,6 +403,17 @@ public:
     bool Cut() const { return m_cut; }
 
 private:
+    void Refuse(const QString& why, const char* entity) { m_refused[m_block ? m_blockName : kModelOwner][why].insert(entity); }
+    // A text's letters have a height that can be drawn: none of 0, below or of a millionth of a
+    // millimetre would show, however far the figure is enlarged to fit its box.
+    bool HasHeight(double height, const char* entity)
+    {
+        if (height > 1e-6)
+            return true;
+        Refuse(height > 0 ? QStringLiteral("文字が小さすぎる") : QStringLiteral("文字の高さが 0 以下の"), entity);
+        return false;
+    }
+
     // The pieces of an MTEXT, up to the bytes a text may hold; the last piece (code 1) comes
     // after the others.
     void AddTextPiece(const std::string& text)
@@ -643,6 +671,8 @@ private:
 
     DxfFigure& m_f;
     DxfFigure::Block* m_block = nullptr;
+    std::string m_blockName;
+    std::map<std::string, Refusals> m_refused;
     std::map<std::string, DxfFigure::Style> m_layers;
     QPainterPath m_poly;
     bool m_polyOpen = false, m_polyClosed = false, m_polyFirst = true;
@@ -973,18 +1003,40 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         notices << QStringLiteral("図の要素が多すぎます（一部を省きます）");
     else if (walk.tooDeep)
         notices << QStringLiteral("図のブロックの入れ子が深すぎます（一部を省きます）");
+    std::set<std::string> notDrawn = prepared.Reached(prepared.notDrawnIn);
+    const std::set<std::string> unreadNumbers = prepared.Reached(prepared.unreadIn);
     for (const std::string& e : reader.NotDrawn())
-        prepared.notDrawn.insert(e);
+        notDrawn.insert(e);
     auto names = [](const std::set<std::string>& entities) {
         QStringList l;
         for (const std::string& e : entities)
             l << QString::fromStdString(text::ToUtf8Lossy(e));
         return l.join(QStringLiteral(", "));
     };
-    if (!prepared.notDrawn.empty())
-        notices << QStringLiteral("図の %1 は描きません").arg(names(prepared.notDrawn));
-    if (!prepared.unread.empty())
-        notices << QStringLiteral("図の %1 は数値が読めないため描きません").arg(names(prepared.unread));
+    if (!notDrawn.empty())
+        notices << QStringLiteral("図の %1 は描きません").arg(names(notDrawn));
+    if (!unreadNumbers.empty())
+        notices << QStringLiteral("図の %1 は数値が読めないため描きません").arg(names(unreadNumbers));
+    // What a block holds counts only when the drawing inserts it.
+    std::set<std::string> reached{kModelOwner};
+    {
+        std::vector<const std::vector<Shape>*> todo{&f->m_model};
+        while (!todo.empty()) {
+            const std::vector<Shape>* shapes = todo.back();
+            todo.pop_back();
+            for (const Shape& s : *shapes)
+                if (s.kind == Shape::Kind::Insert)
+                    if (const auto b = f->m_blocks.find(s.text.toStdString()); b != f->m_blocks.end() && reached.insert(b->first).second)
+                        todo.push_back(&b->second.shapes);
+        }
+    }
+    DxfReader::Refusals refused;
+    for (const auto& [owner, refusals] : reader.RefusedIn())
+        if (reached.contains(owner))
+            for (const auto& [why, entities] : refusals)
+                refused[why].insert(entities.begin(), entities.end());
+    for (const auto& [why, entities] : refused)
+        notices << QStringLiteral("図の %1 は%2ため描きません").arg(names(entities), why);
     if (!reader.Tilted().empty())
         notices << QStringLiteral("図の %1 は XY 面に平行でない座標系のため描きません").arg(names(reader.Tilted()));
     // An insert of a block the file does not define draws nothing: the first few names are told.
