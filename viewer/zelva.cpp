@@ -121,9 +121,9 @@ int main(int argc, char** argv)
                                args.document, args.options);
     auto server = std::make_unique<zelva::CloseServer>(args.document);
     QObject::connect(server.get(), &zelva::CloseServer::closeRequested, &window, &QWidget::close);
-    server->Listen();
     // What a print of this report killed before it ended left beside its PDF goes.
     render::RemoveDeadAsides(window.SuggestedPdf());
+    server->Listen();
     window.show();
     const int status = app.exec();
     // Its socket goes with it (one a newer viewer of the report has taken over stays): the exit

@@ -38,6 +38,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -1494,6 +1495,82 @@ TEST(ZelvaProgram, AFullDiskKeepsTheEarlierPdfAndSaysWhy)
     EXPECT_EQ(room->code, 0) << room->said.toStdString();
     EXPECT_FALSE(room->earlierKept);
     EXPECT_EQ(room->names, QStringList{"r.pdf"});
+}
+
+// The files aside in `folder`: what a writing of a PDF leaves there while it runs.
+QStringList FilesAside(const std::filesystem::path& folder)
+{
+    QStringList names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().extension() == ".part")
+            names << QString::fromStdString(e.path().filename().string());
+    return names;
+}
+
+// A process number that ran and has ended.
+long EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// `zelva --pdf` ended by SIGTERM while it writes leaves the earlier PDF and nothing beside it, as a
+// stopped writing does; what a writer killed outright left goes with the next writing of the PDF
+// and with the start of a window on the report (a file aside of a live writer stays).
+TEST(ZelvaProgram, AWritingEndedBySignalLeavesNothingAside)
+{
+    testsupport::TempFolder dir;
+    std::string report = "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n";
+    for (int i = 0; i < 40000; ++i)
+        report += "@Title;Section=1;Text=見出し " + std::to_string(i) + "\r\n本文\r\n";
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("r.out"), text::Cp932(report)));
+    const QString doc = QString::fromStdString(dir.File("r.out").string());
+    const QString pdf = QString::fromStdString(dir.File("r.pdf").string());
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("r.pdf"), "old"));
+    QProcess p;
+    p.start(QStringLiteral(ZELVA_EXE), {"--pdf", pdf, doc});
+    ASSERT_TRUE(p.waitForStarted());
+    // Once its file aside is there.
+    while (FilesAside(dir.Path()).isEmpty() && p.state() == QProcess::Running)
+        p.waitForFinished(1);
+    ASSERT_EQ(p.state(), QProcess::Running) << "still writing";
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(testsupport::kWaitForever));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+    EXPECT_EQ(testsupport::ReadFileText(dir.File("r.pdf")).value_or(""), "old");
+    EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
+
+    // Killed outright: what it left goes with the next writing, a live writer's stays.
+    const std::string dead = ".r.pdf." + std::to_string(EndedProcess()) + ".0.part";
+    const std::string live = ".r.pdf." + std::to_string(::getpid()) + ".7.part";
+    ASSERT_TRUE(testsupport::WriteFile(dir.File(dead), "part"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File(live), "part"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("r.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    QProcess again;
+    again.start(QStringLiteral(ZELVA_EXE), {"--pdf", pdf, doc});
+    ASSERT_TRUE(again.waitForFinished(testsupport::kWaitForever));
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_EQ(FilesAside(dir.Path()), QStringList{QString::fromStdString(live)});
+
+    // And with a window on the report, before it answers a close.
+    ASSERT_TRUE(testsupport::WriteFile(dir.File(dead), "part"));
+    QProcess window;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    window.setProcessEnvironment(env);
+    window.start(QStringLiteral(ZELVA_EXE), {doc});
+    ASSERT_TRUE(window.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(zelva::ServerName(doc)) || window.state() != QProcess::Running; },
+                                testsupport::kWaitForever));
+    EXPECT_EQ(FilesAside(dir.Path()), QStringList{QString::fromStdString(live)});
+    EXPECT_TRUE(zelva::RequestClose(doc, testsupport::kWaitForever));
+    EXPECT_TRUE(window.waitForFinished(testsupport::kWaitForever));
+    if (window.state() != QProcess::NotRunning)
+        window.kill();
 }
 
 TEST(ZelvaProgram, PdfModeWritesThePdfAndFailsVisibly)
