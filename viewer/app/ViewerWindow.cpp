@@ -1302,6 +1302,10 @@ void ViewerWindow::RunAside(const QString& name, const QString& what, int total,
         m_taskProgress->fontMetrics().horizontalAdvance(what + QStringLiteral(" %1 / %1 頁").arg(digits)) + 48);
     m_taskProgress->show();
     m_stopTask->show();
+    // The window is at least as wide as the progress and 中止 beside it: narrower, the button
+    // would stand over the progress's text.
+    m_widthBeforeTask = minimumWidth();
+    setMinimumWidth(std::max(m_widthBeforeTask, statusBar()->minimumSizeHint().width()));
     m_taskTimer->start();
 }
 
@@ -1331,6 +1335,7 @@ void ViewerWindow::EndTask()
     m_taskTimer->stop();
     m_taskProgress->hide();
     m_stopTask->hide();
+    setMinimumWidth(m_widthBeforeTask);
     m_findTask = false;
     m_taskPages = t->pages.load();
     const bool stopped = t->stop.load();

@@ -1126,8 +1126,10 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
         auto* progress = w.findChild<QProgressBar*>("taskProgress");
         ASSERT_TRUE(progress);
         ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() == 2; }, testsupport::kWaitForever));
+        auto* stop = w.findChild<QPushButton*>("stopTask");
+        ASSERT_TRUE(stop);
         const QSize first = w.size();
-        for (const QSize size : {first, QSize(1, 1), QSize(640, 480), QSize(2000, 1500)}) {
+        for (const QSize size : {first, QSize(1, 1), QSize(146, 146), QSize(640, 480), QSize(2000, 1500)}) {
             w.resize(size);
             QTest::qWait(20);
             ASSERT_TRUE(w.Busy());
@@ -1136,7 +1138,16 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
                 << text.toStdString();
             EXPECT_GE(progress->width(), progress->fontMetrics().horizontalAdvance(text) + 16)
                 << w.width() << " × " << w.height() << ": " << text.toStdString();
+            // 中止 stands beside the progress, inside the window.
+            const QRect bar(progress->mapTo(&w, QPoint(0, 0)), progress->size());
+            const QRect button(stop->mapTo(&w, QPoint(0, 0)), stop->size());
+            EXPECT_FALSE(bar.intersects(button)) << w.width() << " × " << w.height();
+            EXPECT_LE(button.right(), w.width()) << w.width() << " × " << w.height();
         }
+        w.resize(146, 146);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_FALSE(w.Busy());
+        EXPECT_LE(w.minimumWidth(), 146) << "the window is as narrow as before once the task ends";
         w.close();
     }
 }
