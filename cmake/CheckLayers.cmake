@@ -34,8 +34,8 @@ set(_rules
     "report/chapters|report/figures report/core ${_platform}|no"
     "viewer/close||yes"
     "viewer/markup|platform/text|no"
-    "viewer/render|viewer/markup platform/text|yes"
-    "viewer/app|viewer/render viewer/markup platform/text|yes"
+    "viewer/render|viewer/markup platform/text platform/files|yes"
+    "viewer/app|viewer/render viewer/markup platform/text platform/files|yes"
 )
 
 set(_done "")

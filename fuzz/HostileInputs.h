@@ -412,6 +412,42 @@ inline std::string CodePage1252() { return Header("AC1015", "ANSI_1252") + Dxf(T
 // A TEXT holding bytes that are no CP932 character: a lead byte before a blank, 0xFF, 0xFE.
 inline std::string NoCp932() { return Dxf(Text("AB\x82 CD\xFF\xFE" "EF") + kLine); }
 
+// Figures that are drawn otherwise than a file says unless read with care, each with a line
+// beside what it tests, by name: a NUL byte amid the entities, texts of no height, a SOLID in an
+// arrowhead block nothing inserts, negative radii, array counts that are negative or no number, a
+// block named "", windows-1252 bytes that are no character, an entity name cut short.
+inline std::vector<std::pair<std::string, std::string>> MisreadFigures()
+{
+    const std::string line2 = "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n200\n21\n10\n31\n0\n";
+    auto text = [](const std::string& height) {
+        return "0\nTEXT\n8\n0\n10\n1000\n20\n1000\n30\n0\n40\n" + height + "\n1\nABC\n";
+    };
+    auto minsert = [](const std::string& columns) {
+        return "0\nINSERT\n8\n0\n2\nB\n10\n50\n20\n0\n30\n0\n70\n" + columns + "\n71\n2\n44\n30\n45\n30\n";
+    };
+    const std::string solid = "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n";
+    const std::string block = Block("B", "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n");
+    std::string nul = Dxf(kLine + line2);
+    nul.insert(nul.find("LINE") + 2, 1, '\0');
+    return {
+        {"nul", nul},
+        {"text height 0", Dxf(text("0") + kLine)},
+        {"text height -5", Dxf(text("-5") + kLine)},
+        {"text height 1e-300", Dxf(text("1e-300") + kLine)},
+        {"only a text of height 0", Dxf(text("0"))},
+        {"mtext height 0", Dxf("0\nMTEXT\n8\n0\n10\n1000\n20\n1000\n30\n0\n40\n0\n71\n1\n1\nABC\n" + kLine)},
+        {"arrowhead block", Dxf(kLine, Block("_ClosedFilled", solid))},
+        {"solid in an inserted block", Dxf(kLine + Insert("ARROW"), Block("ARROW", solid))},
+        {"circle radius -5", Dxf("0\nCIRCLE\n8\n0\n10\n50\n20\n50\n30\n0\n40\n-5\n" + kLine)},
+        {"arc radius -10", Dxf("0\nARC\n8\n0\n10\n50\n20\n50\n30\n0\n40\n-10\n50\n0\n51\n90\n" + kLine)},
+        {"minsert -32768", Dxf(minsert("-32768") + kLine, block)},
+        {"minsert x", Dxf(minsert("x") + kLine, block)},
+        {"block named nothing", Dxf(Insert("", 100), Block("", "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n"))},
+        {"windows-1252 undefined", Header("AC1015", "ANSI_1252") + Dxf(Text("A\x81" "B\x8D") + kLine)},
+        {"cut entity name", Dxf("0\nCIRC\n8\n0\n10\n50\n20\n50\n30\n0\n40\n5\n" + kLine)},
+    };
+}
+
 // A report made of hostile pieces: its document ("doc.out"), the files beside it (one content may
 // stand under several names), a count of other files filling its folder, and the marks (UTF-8) its
 // pages must show; `folders` are folders beside it. `figureMegabytes`, when not 0, is what the viewer's figures may hold together

@@ -9,6 +9,7 @@
 #include "viewer/close/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
 #include "viewer/render/PageLayout.h"
+#include "viewer/render/FileAside.h"
 #include "viewer/render/PdfExport.h"
 
 #include <QApplication>
@@ -94,6 +95,8 @@ int main(int argc, char** argv)
     Arguments args;
     if (!Parse(argc, argv, args))
         return Usage();
+    // Ended by a signal while writing a PDF: the file aside goes, the earlier one stays.
+    render::RemoveAsidesOnSignals();
     if (!args.pdf.isEmpty()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen"); // no display needed
@@ -118,6 +121,8 @@ int main(int argc, char** argv)
                                args.document, args.options);
     auto server = std::make_unique<zelva::CloseServer>(args.document);
     QObject::connect(server.get(), &zelva::CloseServer::closeRequested, &window, &QWidget::close);
+    // What a print of this report killed before it ended left beside its PDF goes.
+    render::RemoveDeadAsides(window.SuggestedPdf());
     server->Listen();
     window.show();
     const int status = app.exec();

@@ -101,61 +101,6 @@ void FindOnPage(const render::Page& page, int i, const QString& query, std::vect
     }
 }
 
-// A file printed under another name beside the one asked for and renamed over it once whole, as a
-// PDF export writes: a print stopped or failed leaves the earlier file as it was. A symbolic link
-// is followed; the file takes the permissions of the one it replaces, a new one those the user's
-// mask gives.
-class PrintedFile {
-public:
-    explicit PrintedFile(const QString& target)
-    {
-        const QFileInfo asked(target);
-        m_target = asked.isSymLink() ? asked.symLinkTarget() : asked.absoluteFilePath();
-        const QFileInfo info(m_target);
-        struct stat old {};
-        const bool replaces = ::stat(QFile::encodeName(m_target).constData(), &old) == 0;
-        static std::atomic<int> count{0};
-        for (int tries = 0; tries < 100 && m_aside.isEmpty(); ++tries) {
-            const QString aside = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-                                  QString::number(::getpid()) + QLatin1Char('.') + QString::number(count++) +
-                                  QStringLiteral(".part");
-            const int fd = ::open(QFile::encodeName(aside).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST)
-                break;
-            if (fd < 0)
-                continue;
-            if (replaces)
-                (void)::fchmod(fd, old.st_mode & 07777);
-            ::close(fd);
-            m_aside = aside;
-        }
-    }
-    ~PrintedFile()
-    {
-        if (!m_aside.isEmpty())
-            ::unlink(QFile::encodeName(m_aside).constData());
-    }
-    PrintedFile(const PrintedFile&) = delete;
-    PrintedFile& operator=(const PrintedFile&) = delete;
-
-    // Where the printer writes; empty when no file can be made beside the target.
-    const QString& Aside() const { return m_aside; }
-    const QString& Target() const { return m_target; }
-    // The file printed whole takes the target's place.
-    bool Commit()
-    {
-        if (m_aside.isEmpty() ||
-            ::rename(QFile::encodeName(m_aside).constData(), QFile::encodeName(m_target).constData()) != 0)
-            return false;
-        m_aside.clear();
-        return true;
-    }
-
-private:
-    QString m_target;
-    QString m_aside;
-};
-
 } // namespace
 
 // ---- the view ----
@@ -1223,17 +1168,44 @@ void ViewerWindow::Print(std::shared_ptr<QPrinter> printer)
         sheets.insert(sheets.end(), static_cast<std::size_t>(copies), pages[k]);
     printer->setCopyCount(1);
     printer->setPageOrder(QPrinter::FirstPageFirst);
-    // Into a file: written aside and put in its place once whole.
-    std::shared_ptr<PrintedFile> file;
-    if (!printer->outputFileName().isEmpty()) {
-        file = std::make_shared<PrintedFile>(printer->outputFileName());
-        if (file->Aside().isEmpty()) {
-            QMessageBox::warning(this, QStringLiteral("zelva"), QStringLiteral("PDF を書き込めません: ") + file->Target());
-            return;
-        }
-        printer->setOutputFileName(file->Aside());
-    }
+    // Into a file: a PDF written aside, as PDF 出力 writes, and put in its place once whole; a
+    // write that fails leaves the earlier file as it was and is told with its reason.
     const render::ReportLayout* layout = &*m_layout;
+    if (!printer->outputFileName().isEmpty()) {
+        auto error = std::make_shared<QString>();
+        RunAside(
+            QStringLiteral("印刷"), QStringLiteral("印刷しています"), static_cast<int>(sheets.size()),
+            [layout, shared = printer, sheets, error](Task& t) {
+                const QPrinter& printer = *shared;
+                render::PdfFile out(printer.outputFileName(), printer.docName(), printer.resolution());
+                for (std::size_t k = 0; k < sheets.size() && t.Go(); ++k) {
+                    // Each page in its own orientation on the paper.
+                    const QSizeF size = layout->PageAt(sheets[k]).geometry.size;
+                    QPainter* p = out.NewPage(QPageLayout(printer.pageLayout().pageSize(),
+                                                          size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                                          QMarginsF()));
+                    if (!p) {
+                        *error = out.Failure();
+                        return false;
+                    }
+                    layout->PaintPage(*p, sheets[k], QRectF(0, 0, out.Width(), out.Height()), &t.stop);
+                    if (!t.stop.load())
+                        ++t.pages;
+                }
+                // Stopped: the file printed in part goes with the task.
+                if (t.stop.load())
+                    return false;
+                if (out.End() && out.Commit())
+                    return true;
+                *error = out.Failure();
+                return false;
+            },
+            [this, error](bool whole) {
+                if (!whole)
+                    QMessageBox::warning(this, QStringLiteral("zelva"), *error);
+            });
+        return;
+    }
     RunAside(
         QStringLiteral("印刷"), QStringLiteral("印刷しています"), static_cast<int>(sheets.size()),
         [layout, shared = printer, sheets](Task& t) {
@@ -1251,17 +1223,15 @@ void ViewerWindow::Print(std::shared_ptr<QPrinter> printer)
             }
             if (!t.stop.load())
                 return p.end();
-            // Stopped: nothing more goes to the printer; a file printed in part goes with the task.
+            // Stopped: nothing more goes to the printer.
             printer.abort();
             if (p.isActive())
                 p.end();
             return false;
         },
-        [this, file](bool whole) {
+        [this](bool whole) {
             if (!whole)
                 QMessageBox::warning(this, QStringLiteral("zelva"), QStringLiteral("印刷を始められません。"));
-            else if (file && !file->Commit())
-                QMessageBox::warning(this, QStringLiteral("zelva"), QStringLiteral("PDF を書き込めません: ") + file->Target());
         });
 }
 
@@ -1332,6 +1302,10 @@ void ViewerWindow::RunAside(const QString& name, const QString& what, int total,
         m_taskProgress->fontMetrics().horizontalAdvance(what + QStringLiteral(" %1 / %1 頁").arg(digits)) + 48);
     m_taskProgress->show();
     m_stopTask->show();
+    // The window is at least as wide as the progress and 中止 beside it: narrower, the button
+    // would stand over the progress's text.
+    m_widthBeforeTask = minimumWidth();
+    setMinimumWidth(std::max(m_widthBeforeTask, statusBar()->minimumSizeHint().width()));
     m_taskTimer->start();
 }
 
@@ -1361,6 +1335,7 @@ void ViewerWindow::EndTask()
     m_taskTimer->stop();
     m_taskProgress->hide();
     m_stopTask->hide();
+    setMinimumWidth(m_widthBeforeTask);
     m_findTask = false;
     m_taskPages = t->pages.load();
     const bool stopped = t->stop.load();

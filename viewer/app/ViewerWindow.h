@@ -235,6 +235,7 @@ private:
     QString m_taskName;
     std::unique_ptr<Task> m_task;
     QTimer* m_taskTimer = nullptr;
+    int m_widthBeforeTask = 0; // the window's least width before a task's progress asked for more
     QProgressBar* m_taskProgress = nullptr;
     QPushButton* m_stopTask = nullptr;
     bool m_findTask = false; // the task is a find, which a move of the reader's own gives up

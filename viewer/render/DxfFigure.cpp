@@ -2,6 +2,7 @@
 
 #include "platform/text/Cp932.h"
 #include "viewer/markup/ReportDocument.h"
+#include "viewer/render/DxfEncoding.h"
 #include "viewer/render/DxfPrepare.h"
 #include "viewer/render/Fonts.h"
 
@@ -10,12 +11,9 @@
 
 #include <QPaintEngine>
 #include <QPainter>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -83,158 +81,6 @@ Qt::PenStyle LineStyle(const std::string& name)
     return Qt::SolidLine;
 }
 
-// The control codes of DXF texts, read from the left: "%%%" is '%', "%%d", "%%p" and "%%c" the
-// degree, plus-minus and diameter signs, "%%u"/"%%o" (under/overline switches) are dropped; any
-// other "%%" stays as written.
-QString DxfText(const QString& s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] != u'%' || i + 2 >= s.size() || s[i + 1] != u'%') {
-            out += s[i];
-            continue;
-        }
-        switch (s[i + 2].toLower().unicode()) {
-        case u'%': out += u'%'; break;
-        case u'd': out += QStringLiteral("°"); break;
-        case u'p': out += QStringLiteral("±"); break;
-        case u'c': out += QStringLiteral("φ"); break;
-        case u'u':
-        case u'o': break;
-        default: out += s[i]; continue;
-        }
-        i += 2;
-    }
-    return out;
-}
-
-// "\U+65E5" is the character U+65E5, and "\M+1838E" the CP932 character 0x838E: how programs write
-// a character that the file's code page lacks. Any other backslash stays for MTEXT to read.
-QString Unescaped(const QString& s)
-{
-    if (!s.contains(u'\\'))
-        return s;
-    // Exactly four hexadecimal digits at `at`.
-    auto hex = [&s](qsizetype at) -> std::optional<uint> {
-        uint v = 0;
-        for (qsizetype k = at; k < at + 4; ++k) {
-            const char16_t c = k < s.size() ? s[k].unicode() : u' ';
-            const int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
-            if (d < 0)
-                return std::nullopt;
-            v = v * 16 + static_cast<uint>(d);
-        }
-        return v;
-    };
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QStringView rest = QStringView(s).mid(i);
-        if (rest.startsWith(u"\\U+")) {
-            if (const auto u = hex(i + 3); u && *u != 0 && (*u < 0xD800 || *u > 0xDFFF)) {
-                out += QChar(static_cast<char16_t>(*u));
-                i += 6;
-                continue;
-            }
-        } else if (rest.startsWith(u"\\M+1")) {
-            if (const auto c = hex(i + 4); c && text::IsLeadByte(static_cast<unsigned char>(*c >> 8))) {
-                const char bytes[] = {static_cast<char>(*c >> 8), static_cast<char>(*c & 0xFF)};
-                if (const auto u = text::ToUtf8(std::string_view(bytes, 2))) {
-                    out += QString::fromStdString(*u);
-                    i += 7;
-                    continue;
-                }
-            }
-        }
-        out += s[i];
-    }
-    return out;
-}
-
-// The lines an MTEXT shows: its paragraphs ("\P"; a column break "\N" and the dimension texts'
-// "\X" also begin a line), without the codes that only format them (fonts, colours, heights,
-// alignment, widths, under- and overlines, braces), a stacked fraction "\S1^2;" as 1/2, "\~" as a
-// blank and "\\", "\{", "\}" as themselves. An unknown code stays as written.
-QStringList MTextLines(const QString& s)
-{
-    QStringList lines(QString{});
-    // Where the next ';' stands at or after a place: found once for each, so that a text of many
-    // codes without one is read in linear time.
-    qsizetype semicolon = -2;
-    auto semicolonFrom = [&](qsizetype from) {
-        if (semicolon != -1 && semicolon < from)
-            semicolon = s.indexOf(u';', from);
-        return semicolon;
-    };
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == u'{' || c == u'}')
-            continue;
-        if (c != u'\\' || i + 1 >= s.size()) {
-            lines.back() += c;
-            continue;
-        }
-        const QChar code = s[i + 1];
-        switch (code.unicode()) {
-        case u'P':
-        case u'N':
-        case u'X':
-            lines.append(QString{});
-            ++i;
-            break;
-        case u'~':
-            lines.back() += u' ';
-            ++i;
-            break;
-        case u'\\':
-        case u'{':
-        case u'}':
-            lines.back() += code;
-            ++i;
-            break;
-        case u'L':
-        case u'l':
-        case u'O':
-        case u'o':
-        case u'K':
-        case u'k':
-            ++i;
-            break;
-        case u'S':
-        case u'A':
-        case u'C':
-        case u'c':
-        case u'F':
-        case u'f':
-        case u'H':
-        case u'Q':
-        case u'T':
-        case u'W':
-        case u'p': {
-            const qsizetype end = semicolonFrom(i + 2);
-            if (end < 0) {
-                lines.back() += c;
-                break;
-            }
-            if (code == u'S') {
-                // Upper and lower part, split at the first '^', '/' or '#'.
-                const QString stack = s.mid(i + 2, end - i - 2);
-                qsizetype split = 0;
-                while (split < stack.size() && stack[split] != u'^' && stack[split] != u'/' && stack[split] != u'#')
-                    ++split;
-                const QString upper = stack.left(split).trimmed(), lower = stack.mid(split + 1).trimmed();
-                lines.back() += upper.isEmpty() || lower.isEmpty() ? upper + lower : upper + u'/' + lower;
-            }
-            i = end;
-            break;
-        }
-        default:
-            lines.back() += c;
-        }
-    }
-    return lines;
-}
 
 // An angle in degrees brought into [0, 360).
 double NormalDegrees(double a)
@@ -270,10 +116,7 @@ public:
     // The header comes first: it tells how the texts that follow are written.
     void setVariableString(const std::string& key, const std::string& value, int) override
     {
-        if (key == "$ACADVER")
-            m_utf8 = value >= "AC1021"; // R2007 and later
-        else if (key == "$DWGCODEPAGE")
-            m_codepage = QString::fromStdString(value).trimmed().toUpper().toStdString();
+        m_encoding.SetVariable(key, value);
     }
 
     void addLayer(const DL_LayerData& d) override
@@ -285,7 +128,8 @@ public:
     void addBlock(const DL_BlockData& d) override
     {
         FinishPolyline();
-        m_block = &m_f.m_blocks[Decode(d.name).toStdString()];
+        m_blockName = m_encoding.Decode(d.name).toStdString();
+        m_block = &m_f.m_blocks[m_blockName];
         m_block->base = QPointF(d.bpx, d.bpy);
     }
     void endBlock() override
@@ -309,6 +153,10 @@ public:
         FinishPolyline();
         if (!Fits({d.cx, d.cy, d.radius}))
             return;
+        if (d.radius < 0) {
+            Refuse(QStringLiteral("半径が負の"), "ARC");
+            return;
+        }
         AddOcsPath(ArcPath({d.cx, d.cy}, d.radius, d.angle1, d.angle2));
     }
     void addCircle(const DL_CircleData& d) override
@@ -316,6 +164,10 @@ public:
         FinishPolyline();
         if (!Fits({d.cx, d.cy, d.radius}))
             return;
+        if (d.radius < 0) {
+            Refuse(QStringLiteral("半径が負の"), "CIRCLE");
+            return;
+        }
         QPainterPath p;
         p.addEllipse(QPointF(d.cx, d.cy), d.radius, d.radius);
         AddOcsPath(p);
@@ -355,12 +207,12 @@ public:
         // at its insertion point.
         const bool hasAlignment = std::isfinite(d.apx) && std::isfinite(d.apy);
         const double apx = hasAlignment ? d.apx : d.ipx, apy = hasAlignment ? d.apy : d.ipy;
-        if (!Fits({d.ipx, d.ipy, apx, apy, d.height}))
+        if (!Fits({d.ipx, d.ipy, apx, apy, d.height}) || !HasHeight(d.height, "TEXT"))
             return;
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Text;
         s.style = CurrentStyle();
-        s.text = DxfText(Decode(d.text));
+        s.text = DxfText(m_encoding.Decode(d.text));
         s.height = d.height;
         s.angle = d.angle * 180.0 / std::numbers::pi;
         s.widthFactor = d.xScaleFactor > 0 ? d.xScaleFactor : 1.0;
@@ -396,7 +248,7 @@ public:
         const std::string whole = std::move(m_mtext);
         m_mtext.clear();
         m_mtextFull = false;
-        if (!Fits({d.ipx, d.ipy, d.height}))
+        if (!Fits({d.ipx, d.ipy, d.height}) || !HasHeight(d.height, "MTEXT"))
             return;
         // Its point and direction are the world's; its own y axis is the extrusion across them, so
         // an extrusion of -Z shows it mirrored, upside down.
@@ -406,7 +258,7 @@ public:
             return;
         }
         const bool mirrored = ocs.m11() < 0;
-        const QStringList lines = MTextLines(Decode(whole));
+        const QStringList lines = MTextLines(m_encoding.Decode(whole));
         const int ap = std::clamp(d.attachmentPoint, 1, 9);
         const int row = (ap - 1) / 3; // top, middle, bottom
         // Lines 5/3 of the letters' height apart, as CAD programs set them by default.
@@ -495,9 +347,13 @@ public:
         FinishPolyline();
         if (!Fits({d.ipx, d.ipy, d.sx, d.sy, d.colSp, d.rowSp}))
             return;
+        if (d.cols < 0 || d.rows < 0) {
+            Refuse(QStringLiteral("列数か行数が負の"), "INSERT");
+            return;
+        }
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Insert;
-        s.text = Decode(d.name);
+        s.text = m_encoding.Decode(d.name);
         s.at = QPointF(d.ipx, d.ipy);
         s.scale = QPointF(d.sx == 0 ? 1 : d.sx, d.sy == 0 ? 1 : d.sy);
         s.angle = d.angle;
@@ -531,21 +387,33 @@ public:
     // A text was longer than a figure's text may be: its end is left out.
     bool TextCut() const { return m_textCut; }
     const std::set<std::string>& NotDrawn() const { return m_notDrawn; }
+    // Entities left out for a value no drawing has, by the block that holds them (kModelOwner:
+    // the model), each reason with its entities.
+    using Refusals = std::map<QString, std::set<std::string>>;
+    const std::map<std::string, Refusals>& RefusedIn() const { return m_refused; }
     // Entities in a coordinate system tilted out of the drawing's plane, not drawn.
     const std::set<std::string>& Tilted() const { return m_tilted; }
     // A text held bytes that are no character of the file's encoding.
-    bool BadBytes() const { return m_badBytes; }
+    bool BadBytes() const { return m_encoding.BadBytes(); }
     // The encoding the texts are read in.
-    QString EncodingName() const
-    {
-        return IsUtf8() ? QStringLiteral("UTF-8") : OtherCodePage() ? QString::fromStdString(m_codepage) : QStringLiteral("CP932");
-    }
+    QString EncodingName() const { return m_encoding.Name(); }
     // An entity was left out for a coordinate or size beyond any drawing.
     bool OutOfRange() const { return m_outOfRange; }
     // Entities were left out: the figure holds as many points as it may.
     bool Cut() const { return m_cut; }
 
 private:
+    void Refuse(const QString& why, const char* entity) { m_refused[m_block ? m_blockName : kModelOwner][why].insert(entity); }
+    // A text's letters have a height that can be drawn: none of 0, below or of a millionth of a
+    // millimetre would show, however far the figure is enlarged to fit its box.
+    bool HasHeight(double height, const char* entity)
+    {
+        if (height > 1e-6)
+            return true;
+        Refuse(height > 0 ? QStringLiteral("文字が小さすぎる") : QStringLiteral("文字の高さが 0 以下の"), entity);
+        return false;
+    }
+
     // The pieces of an MTEXT, up to the bytes a text may hold; the last piece (code 1) comes
     // after the others.
     void AddTextPiece(const std::string& text)
@@ -558,14 +426,7 @@ private:
             return;
         }
         m_textCut = true;
-        // Cut before a character the room would split.
-        std::size_t cut = room;
-        if (IsUtf8())
-            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-                --cut;
-        else
-            cut = text::CutLength(text, room);
-        m_mtext.append(text, 0, cut);
+        m_mtext.append(text, 0, m_encoding.CutLength(text, room));
         m_mtextFull = true;
     }
 
@@ -586,40 +447,6 @@ private:
         return Fits({b.left(), b.top(), b.right(), b.bottom()});
     }
 
-    bool IsUtf8() const { return m_utf8 || m_codepage == "UTF-8" || m_codepage == "UTF8"; }
-
-    // A text of the file in the file's encoding: UTF-8 from R2007 on, before that the code page
-    // its header names (CP932 when it names none). Bytes that are no character of it are shown as
-    // U+FFFD, marked.
-    QString Decode(const std::string& raw)
-    {
-        if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            return Unescaped(QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size())));
-        QString s;
-        if (IsUtf8()) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            s = utf8(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
-            m_badBytes = m_badBytes || utf8.hasError();
-        } else if (std::optional<QStringDecoder> other = OtherCodePage()) {
-            s = (*other)(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
-            m_badBytes = m_badBytes || other->hasError();
-        } else if (const auto cp932 = text::ToUtf8(raw)) {
-            s = QString::fromStdString(*cp932);
-        } else {
-            s = QString::fromStdString(text::ToUtf8Lossy(raw));
-            m_badBytes = true;
-        }
-        return Unescaped(s);
-    }
-    // A code page other than ours that the header names ("ANSI_1252" is windows-1252), when the
-    // system knows it.
-    std::optional<QStringDecoder> OtherCodePage() const
-    {
-        if (m_codepage.rfind("ANSI_", 0) != 0 || m_codepage == "ANSI_932")
-            return std::nullopt;
-        QStringDecoder d(("windows-" + m_codepage.substr(5)).c_str(), QStringDecoder::Flag::Stateless);
-        return d.isValid() ? std::optional(std::move(d)) : std::nullopt;
-    }
 
     struct Vector {
         double x, y, z;
@@ -823,7 +650,7 @@ private:
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Text;
         s.style = CurrentStyle();
-        QString t = DxfText(Decode(d.text));
+        QString t = DxfText(m_encoding.Decode(d.text));
         const QString measured = QString::number(len * (d.linearFactor > 0 ? d.linearFactor : 1.0), 'f', 0);
         if (t.isEmpty() || t == QStringLiteral("<>"))
             t = measured;
@@ -844,6 +671,8 @@ private:
 
     DxfFigure& m_f;
     DxfFigure::Block* m_block = nullptr;
+    std::string m_blockName;
+    std::map<std::string, Refusals> m_refused;
     std::map<std::string, DxfFigure::Style> m_layers;
     QPainterPath m_poly;
     bool m_polyOpen = false, m_polyClosed = false, m_polyFirst = true;
@@ -855,9 +684,7 @@ private:
     std::string m_mtext; // the chunks of the MTEXT being read
     bool m_mtextFull = false;
     bool m_textCut = false;
-    bool m_utf8 = false;    // R2007 and later
-    std::string m_codepage; // as the header names it, upper case
-    bool m_badBytes = false;
+    DxfEncoding m_encoding;
     std::set<std::string> m_tilted;
     bool m_paper = false;
     std::set<std::string> m_notDrawn;
@@ -1014,7 +841,6 @@ QTransform InsertTransform(const DxfFigure::Shape& s, QPointF base, int column, 
 // The DXF reader makes room for as many points as an entity announces (polyline vertices, spline
 // knots and points, leader vertices) before it reads one: a count beyond any drawing is refused.
 constexpr long long kMaxAnnouncedCount = 1000000;
-constexpr std::uintmax_t kMaxDxfBytes = 32u << 20;
 
 // The prepared text as a stream, not copied once more, given a piece at a time so that a reading
 // can be stopped between pieces.
@@ -1103,7 +929,7 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         return f;
     }
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (size > kMaxDxfBytes || ec) {
+    if (size > kMaxBytes || ec) {
         f->m_error = QStringLiteral("図のファイルが大きすぎます: ") + QString::fromStdString(file.filename().string());
         return f;
     }
@@ -1177,18 +1003,40 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         notices << QStringLiteral("図の要素が多すぎます（一部を省きます）");
     else if (walk.tooDeep)
         notices << QStringLiteral("図のブロックの入れ子が深すぎます（一部を省きます）");
+    std::set<std::string> notDrawn = prepared.Reached(prepared.notDrawnIn);
+    const std::set<std::string> unreadNumbers = prepared.Reached(prepared.unreadIn);
     for (const std::string& e : reader.NotDrawn())
-        prepared.notDrawn.insert(e);
+        notDrawn.insert(e);
     auto names = [](const std::set<std::string>& entities) {
         QStringList l;
         for (const std::string& e : entities)
             l << QString::fromStdString(text::ToUtf8Lossy(e));
         return l.join(QStringLiteral(", "));
     };
-    if (!prepared.notDrawn.empty())
-        notices << QStringLiteral("図の %1 は描きません").arg(names(prepared.notDrawn));
-    if (!prepared.unread.empty())
-        notices << QStringLiteral("図の %1 は数値が読めないため描きません").arg(names(prepared.unread));
+    if (!notDrawn.empty())
+        notices << QStringLiteral("図の %1 は描きません").arg(names(notDrawn));
+    if (!unreadNumbers.empty())
+        notices << QStringLiteral("図の %1 は数値が読めないため描きません").arg(names(unreadNumbers));
+    // What a block holds counts only when the drawing inserts it.
+    std::set<std::string> reached{kModelOwner};
+    {
+        std::vector<const std::vector<Shape>*> todo{&f->m_model};
+        while (!todo.empty()) {
+            const std::vector<Shape>* shapes = todo.back();
+            todo.pop_back();
+            for (const Shape& s : *shapes)
+                if (s.kind == Shape::Kind::Insert)
+                    if (const auto b = f->m_blocks.find(s.text.toStdString()); b != f->m_blocks.end() && reached.insert(b->first).second)
+                        todo.push_back(&b->second.shapes);
+        }
+    }
+    DxfReader::Refusals refused;
+    for (const auto& [owner, refusals] : reader.RefusedIn())
+        if (reached.contains(owner))
+            for (const auto& [why, entities] : refusals)
+                refused[why].insert(entities.begin(), entities.end());
+    for (const auto& [why, entities] : refused)
+        notices << QStringLiteral("図の %1 は%2ため描きません").arg(names(entities), why);
     if (!reader.Tilted().empty())
         notices << QStringLiteral("図の %1 は XY 面に平行でない座標系のため描きません").arg(names(reader.Tilted()));
     // An insert of a block the file does not define draws nothing: the first few names are told.
@@ -1415,256 +1263,5 @@ void DxfFigure::PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const
     flush();
 }
 
-DxfCache::~DxfCache()
-{
-    // A figure being read is left where it is: closing the window does not wait for it.
-    m_stop->store(true);
-    for (std::thread& t : m_workers)
-        t.join();
-}
-
-struct DxfCache::Job {
-    std::filesystem::path file;
-    std::promise<std::shared_ptr<const DxfFigure>> promise;
-    std::atomic<bool> claimed{false}; // a worker or the caller of Get reads it
-    // Read and waiting for the jobs before it to take their places (under Spent's lock).
-    bool read = false;
-    std::shared_ptr<const DxfFigure> figure;
-    std::exception_ptr failed;
-};
-
-namespace {
-
-// Figures read at once hold their files, the text given to the reader, what the reader keeps and
-// their shapes (a bulged polyline takes fifty times its bytes as points): the workers together
-// take files of no more than this many bytes (one file of any size alone), so that eight large
-// figures do not hold eight times the memory of one. Our figures are a few ten kilobytes.
-constexpr std::uintmax_t kBytesReadAtOnce = 2u << 20;
-
-// Readings begin in the order of their jobs, so that a job is never passed by the ones after it.
-struct ReadGate {
-    std::mutex mutex;
-    std::condition_variable freed;
-    std::uintmax_t bytes = 0;
-    std::set<std::size_t> waiting; // jobs waiting to begin
-};
-
-// What the figures of one layout may hold: kMaxHeldBytes, or fewer megabytes where the environment
-// asks for fewer (ZELVA_FIGURE_MEGABYTES), so that a test shows the limit with figures a fraction
-// of the size that reach it.
-std::size_t HeldBytesAllowed()
-{
-    static const std::size_t allowed = [] {
-        const char* asked = std::getenv("ZELVA_FIGURE_MEGABYTES");
-        const long long mb = asked ? std::strtoll(asked, nullptr, 10) : 0;
-        const long long most = static_cast<long long>(DxfCache::kMaxHeldBytes >> 20);
-        return static_cast<std::size_t>(mb > 0 && mb < most ? mb : most) << 20;
-    }();
-    return allowed;
-}
-
-} // namespace
-
-// The figures read take their places in what a layout's figures may hold in the order the
-// document names them, whichever is read first: the window, a print and a PDF leave out the same
-// ones. Once one finds no room, no more files are read, however small.
-struct DxfCache::Spent {
-    std::mutex mutex;
-    std::size_t held = 0;
-    bool full = false;
-    std::vector<Job*> order; // every job announced, in the document's order
-    std::size_t turn = 0;    // the first of them without its place
-
-    bool Full()
-    {
-        std::lock_guard lock(mutex);
-        return full;
-    }
-
-    // A figure not announced: its place at once.
-    std::shared_ptr<const DxfFigure> Read(const std::filesystem::path& file)
-    {
-        if (Full())
-            return NoRoom(file);
-        std::shared_ptr<const DxfFigure> figure = DxfFigure::Load(file);
-        std::lock_guard lock(mutex);
-        return Place(file, std::move(figure));
-    }
-
-    // Reads the job's figure, unless no more are read, and gives it and the jobs after it that
-    // wait for it their places.
-    void Read(Job& job, const std::atomic<bool>* stop = nullptr)
-    {
-        std::shared_ptr<const DxfFigure> figure;
-        std::exception_ptr failed;
-        try {
-            figure = Full() ? NoRoom(job.file) : DxfFigure::Load(job.file, stop);
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        std::vector<Job*> placed;
-        {
-            std::lock_guard lock(mutex);
-            job.read = true;
-            job.figure = std::move(figure);
-            job.failed = failed;
-            for (; turn < order.size() && order[turn]->read; ++turn) {
-                Job* j = order[turn];
-                if (!j->failed)
-                    j->figure = Place(j->file, std::move(j->figure));
-                placed.push_back(j);
-            }
-        }
-        for (Job* j : placed) {
-            if (j->failed)
-                j->promise.set_exception(j->failed);
-            else
-                j->promise.set_value(std::move(j->figure));
-        }
-    }
-
-private:
-    // Under the lock.
-    std::shared_ptr<const DxfFigure> Place(const std::filesystem::path& file, std::shared_ptr<const DxfFigure> figure)
-    {
-        if (full)
-            return NoRoom(file);
-        if (!figure->IsValid())
-            return figure;
-        const std::size_t bytes = figure->Bytes();
-        if (held == 0 || held + bytes <= HeldBytesAllowed()) {
-            held += bytes;
-            return figure;
-        }
-        full = true;
-        return NoRoom(file);
-    }
-
-    static std::shared_ptr<const DxfFigure> NoRoom(const std::filesystem::path& file)
-    {
-        return DxfFigure::Refused(QStringLiteral("図が多すぎます（ここでは省きます）: ") +
-                                  QString::fromStdString(file.filename().string()));
-    }
-};
-
-DxfCache::DxfCache() : m_spent(std::make_shared<Spent>()) {}
-
-void DxfCache::HoldReading(bool held)
-{
-    m_held->store(held);
-}
-
-void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
-{
-    auto jobs = std::make_shared<std::vector<std::unique_ptr<Job>>>();
-    for (const auto& f : files)
-        if (!m_figures.contains(f) && !m_pending.contains(f)) {
-            auto job = std::make_unique<Job>();
-            job->file = f;
-            m_pending.emplace(f, Pending{job->promise.get_future(), job.get()});
-            jobs->push_back(std::move(job));
-        }
-    if (jobs->empty())
-        return;
-    m_jobs.push_back(jobs);
-    {
-        std::lock_guard lock(m_spent->mutex);
-        for (const auto& job : *jobs)
-            m_spent->order.push_back(job.get());
-    }
-    auto next = std::make_shared<std::atomic<std::size_t>>(0);
-    auto gate = std::make_shared<ReadGate>();
-    // A worker for each 2 MB to read: small figures read faster than threads start.
-    std::uintmax_t bytes = 0;
-    for (const auto& job : *jobs) {
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(job->file, ec);
-        bytes += ec ? 0 : std::min(size, kMaxDxfBytes);
-    }
-    const std::size_t threads = std::min<std::size_t>(
-        {8, std::max(1u, std::thread::hardware_concurrency()), jobs->size(), static_cast<std::size_t>(1 + bytes / (2u << 20))});
-    for (std::size_t i = 0; i < threads; ++i)
-        m_workers.emplace_back([jobs, next, gate, stop = m_stop, held = m_held, spent = m_spent] {
-            for (std::size_t j; !stop->load() && (j = (*next)++) < jobs->size();) {
-                while (held->load() && !stop->load())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                if (stop->load())
-                    return;
-                Job& job = *(*jobs)[j];
-                if (job.claimed.exchange(true))
-                    continue;
-                std::error_code ec;
-                const std::uintmax_t size = std::min<std::uintmax_t>(std::filesystem::file_size(job.file, ec), kBytesReadAtOnce);
-                {
-                    std::unique_lock lock(gate->mutex);
-                    gate->waiting.insert(j);
-                    while (!((*gate->waiting.begin() == j &&
-                              (gate->bytes == 0 || gate->bytes + size <= kBytesReadAtOnce)) ||
-                             stop->load()))
-                        gate->freed.wait_for(lock, std::chrono::milliseconds(20));
-                    gate->waiting.erase(j);
-                    // Stopped while it waited its turn: the file is not begun at all.
-                    if (stop->load())
-                        return;
-                    gate->bytes += ec ? 0 : size;
-                }
-                gate->freed.notify_all(); // the next in line may begin beside it
-                spent->Read(job, stop.get());
-                {
-                    std::lock_guard lock(gate->mutex);
-                    gate->bytes -= ec ? 0 : size;
-                }
-                gate->freed.notify_all();
-            }
-        });
-}
-
-bool DxfCache::Await(const std::filesystem::path& file, std::chrono::steady_clock::time_point until)
-{
-    const auto p = m_pending.find(file);
-    return p == m_pending.end() || p->second.result.wait_until(until) == std::future_status::ready;
-}
-
-std::shared_ptr<const DxfFigure> DxfCache::GetBeside(const std::filesystem::path& folder, std::string_view name)
-{
-    // Looked up once per name: a document may place one figure a million times.
-    auto& known = m_beside[{folder, std::string(name)}];
-    if (!known) {
-        const QString shown = QString::fromUtf8(name.data(), static_cast<int>(name.size()));
-        if (const auto file = markup::ResolveFigure(folder, name)) {
-            known = Get(*file);
-        } else {
-            // In the folder itself but a folder, a FIFO or a device: no file to read.
-            const bool special = !name.empty() && name.front() != '/' && name.find('\0') == std::string_view::npos &&
-                                 markup::IsSpecialFile(markup::ResolveFile(folder, name));
-            known =
-                DxfFigure::Refused(special ? QStringLiteral("図のファイルが通常のファイルではありません: ") + shown
-                                           : QStringLiteral("図は文書と同じフォルダーのものだけを読みます: ") + shown);
-        }
-    }
-    return known;
-}
-
-std::shared_ptr<const DxfFigure> DxfCache::Get(const std::filesystem::path& file)
-{
-    auto it = m_figures.find(file);
-    if (it != m_figures.end())
-        return it->second;
-    std::shared_ptr<const DxfFigure> figure;
-    if (auto p = m_pending.find(file); p != m_pending.end()) {
-        // Not begun by a worker yet: read here rather than wait for one.
-        if (!p->second.job->claimed.exchange(true))
-            m_spent->Read(*p->second.job);
-        try {
-            figure = p->second.result.get();
-        } catch (...) {
-        }
-        // Read beside other figures, memory ran out: alone it may read.
-        if (figure && figure->m_lowMemory)
-            figure = nullptr;
-        m_pending.erase(p);
-    }
-    return m_figures.emplace(file, figure ? figure : m_spent->Read(file)).first->second;
-}
 
 } // namespace render

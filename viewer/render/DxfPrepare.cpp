@@ -22,6 +22,27 @@ bool Drawn(std::string_view name)
     return std::find(std::begin(kDrawn), std::end(kDrawn), name) != std::end(kDrawn);
 }
 
+// The entities a DXF file may hold; any other name where an entity begins is no entity (a name cut
+// short, a damaged file), unless the file's classes declare it.
+bool KnownEntity(std::string_view name)
+{
+    static constexpr std::string_view kKnown[] = {
+        "3DFACE", "3DSOLID", "ACAD_PROXY_ENTITY", "ACAD_TABLE", "ARC", "ARC_DIMENSION", "ARCALIGNEDTEXT", "ATTDEF",
+        "ATTRIB", "BODY", "CAMERA", "CIRCLE", "DGNUNDERLAY", "DIMENSION", "DWFUNDERLAY", "ELLIPSE", "EXTRUDEDSURFACE",
+        "GEOPOSITIONMARKER", "HATCH", "HELIX", "IMAGE", "INSERT", "LARGE_RADIAL_DIMENSION", "LEADER", "LIGHT", "LINE",
+        "LOFTEDSURFACE", "LWPOLYLINE", "MESH", "MLINE", "MPOLYGON", "MTEXT", "MULTILEADER", "NURBSURFACE", "OLE2FRAME",
+        "OLEFRAME", "PDFUNDERLAY", "PLANESURFACE", "POINT", "POINTCLOUD", "POLYLINE", "RAY", "REGION", "REVOLVEDSURFACE",
+        "RTEXT", "SECTION", "SEQEND", "SHAPE", "SOLID", "SPLINE", "SUN", "SURFACE", "SWEPTSURFACE", "TABLE", "TEXT",
+        "TOLERANCE", "TRACE", "UNDERLAY", "VERTEX", "VIEWPORT", "WIPEOUT", "XLINE"};
+    return std::find(std::begin(kKnown), std::end(kKnown), name) != std::end(kKnown);
+}
+
+// Groups whose values are whole numbers.
+bool IsIntegerCode(int code)
+{
+    return (code >= 60 && code <= 99) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289);
+}
+
 // Entities that hold others or end them: left in place whatever their numbers.
 bool Structural(std::string_view name)
 {
@@ -138,12 +159,37 @@ void Settle(Entity& e, std::string& text)
 
 } // namespace
 
+std::set<std::string> PreparedDxf::Reached(const std::map<std::string, std::set<std::string>>& byOwner) const
+{
+    std::set<std::string> out;
+    std::set<std::string> seen{kModelOwner};
+    std::vector<std::string> todo{kModelOwner};
+    while (!todo.empty()) {
+        const std::string owner = std::move(todo.back());
+        todo.pop_back();
+        if (const auto found = byOwner.find(owner); found != byOwner.end())
+            out.insert(found->second.begin(), found->second.end());
+        if (const auto found = inserts.find(owner); found != inserts.end())
+            for (const std::string& block : found->second)
+                if (seen.insert(block).second)
+                    todo.push_back(block);
+    }
+    return out;
+}
+
 PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
 {
     constexpr std::size_t kPiece = 64 * 1024;
     PreparedDxf out;
-    if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos)
-        bytes.resize(nul);
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
+        // The zeros a power cut leaves end the file; a NUL with more after it is damage, left out.
+        if (bytes.find_first_not_of('\0', nul) == std::string::npos) {
+            bytes.resize(nul);
+        } else {
+            std::erase(bytes, '\0');
+            out.damaged = true;
+        }
+    }
     out.text.reserve(bytes.size() + 1);
     const std::string_view all(bytes);
     Entity entity;
@@ -157,6 +203,10 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
     std::set<std::string> paperOwners;
     std::string recordHandle;
     bool paperRecord = false;
+    // The block whose entities are being read (kModelOwner in the entities section), the names
+    // of entities the file's classes declare.
+    std::string owner = kModelOwner;
+    std::set<std::string> classes;
     int code = 0;
     for (std::size_t at = 0, checkAt = kPiece; at < all.size();) {
         if (at >= checkAt) {
@@ -227,10 +277,12 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
             }
             afterSection = value == "SECTION";
             entityAt = codeAt;
+            if (section == "ENTITIES")
+                owner = kModelOwner;
             skipped = (section == "ENTITIES" || section == "BLOCKS") && !Drawn(value);
             if (skipped) {
-                if (IsName(value))
-                    out.notDrawn.insert(entity.name.substr(0, 40));
+                if (IsName(value) && (KnownEntity(value) || classes.contains(entity.name)))
+                    out.notDrawnIn[owner].insert(entity.name.substr(0, 40));
                 else
                     out.damaged = true;
                 // Not given to the reader at all: a HATCH of a million edges would take it minutes
@@ -250,6 +302,26 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
         }
         if (entity.name.empty())
             continue;
+        if (section == "CLASSES" && entity.name == "CLASS" && code == 1)
+            classes.insert(std::string(value));
+        // Which block the entities that follow belong to, and the blocks each inserts. A name
+        // that is empty is kept as a name of its own: the reader would drop its inserts and
+        // take its entities for the model's.
+        if (code == 2 && (entity.name == "BLOCK" || entity.name == "INSERT") && section != "TABLES") {
+            std::string name(value);
+            for (char& c : name)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (value.empty()) {
+                out.text.resize(lineAt);
+                out.text += kNamelessBlock;
+                out.text += '\n';
+                name = kNamelessBlock;
+            }
+            if (entity.name == "BLOCK")
+                owner = name;
+            else
+                out.inserts[owner].insert(name);
+        }
         if (entity.name == "BLOCK_RECORD") {
             if (code == 5)
                 recordHandle = value;
@@ -258,12 +330,12 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
         }
         const bool drawing = (section == "ENTITIES" || section == "BLOCKS") && !Structural(entity.name);
         // Left out whole: a circle of radius NaN would vanish, a bulge of NaN run straight.
-        const bool unread = drawing && IsRealCode(code) && NoNumber(value);
+        const bool unread = drawing && (IsRealCode(code) || IsIntegerCode(code)) && NoNumber(value);
         // The figure is the model: a layout's entities stand among them, owned by its block.
         const bool paper = drawing && section == "ENTITIES" && code == 330 && paperOwners.contains(std::string(value));
         if (unread || paper) {
             if (unread)
-                out.unread.insert(entity.name);
+                out.unreadIn[owner].insert(entity.name);
             out.paperSpace = out.paperSpace || paper;
             out.text.resize(entityAt);
             entity = Entity();

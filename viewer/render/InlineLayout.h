@@ -4,6 +4,7 @@
 // A box's origin is the left end of its baseline; y grows downwards; units are millimetres.
 #include "viewer/markup/InlineMarkup.h"
 #include "viewer/render/DisplayList.h"
+#include "viewer/render/DxfCache.h"
 
 #include <filesystem>
 #include <vector>

@@ -733,6 +733,21 @@ private:
 
     // Lays out a table, or the next part of its cells: false while some are left (m_table).
     bool Table(const Block& b);
+    // The steps of Table, in order.
+    struct TableRun;
+    struct TableCaption;
+    void TableKeys(TableRun& run);
+    void TableColumns(TableRun& run);
+    bool TableCells(TableRun& run);
+    void TableSpans(TableRun& run);
+    void TableUnitsAfterHeader(TableRun& run);
+    void TableUnits(TableRun& run);
+    TableCaption TableCaptionOf(const TableRun& run);
+    void PlaceTableCaption(const TableRun& run, const TableCaption& caption);
+    void TablePosition(const TableRun& run, double bodyH);
+    static bool TableRule(const TableRun& run, int r, bool horizontal, int number);
+    void TableRows(TableRun& run, int from, int to);
+    void TablePieces(TableRun& run, const TableCaption& caption, double bodyH);
 
     const markup::Document& m_doc;
     InlineLayout m_inline;
@@ -756,58 +771,137 @@ private:
 
 // ---- tables ----
 
+// What laying out one table (or one part of its cells) works with: its keys, read once, its
+// columns, the cells laid so far and the rows that stay together on a page.
+struct Flow::TableRun {
+    TableRun(const Block& block) : b(block), t(block.table), cols(t.columns), rows(static_cast<int>(t.rows.size())) {}
+    const Block& b;
+    const markup::Table& t;
+    int cols, rows;
+    FontSpec f;
+    TextStyle style;
+    double pitch = 0, pad = 0, outer = 0, inner = 0;
+    int header = 0, paging = 0, vDefault = 1;
+    bool splitLine = false;
+    double x0 = 0;
+    std::vector<double> colX;
+    TablePart part;
+    std::vector<int> unitEnd; // last row of each unit after the header
+    double headerH = 0;
+    bool cutRows = false, cutCells = false;
+    std::vector<double> rowTop;
+
+    double X(int c) const { return colX[static_cast<std::size_t>(c)]; }
+    const markup::Cell& CellAt(int r, int c) const { return t.rows[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(c)]; }
+    double Height(int from, int to) const
+    {
+        double h = 0;
+        for (int i = from; i <= to; ++i)
+            h += part.rowH[static_cast<std::size_t>(i)];
+        return h;
+    }
+    // Data rows of units [from, to).
+    int RowsOf(std::size_t from, std::size_t to) const
+    {
+        return from >= to ? 0 : unitEnd[to - 1] - (from == 0 ? header : unitEnd[from - 1] + 1) + 1;
+    }
+};
+
+// The caption above or below a table, "@l", "@c", "@r" or "@e" at its end aligning it.
+struct Flow::TableCaption {
+    std::string text;
+    int align = 1;
+    bool below = false;
+    Box box;
+    double height = 0;
+};
+
 bool Flow::Table(const Block& b)
 {
-    const markup::Table& t = b.table;
-    const int cols = t.columns, rows = static_cast<int>(t.rows.size());
-    if (cols <= 0)
+    TableRun run(b);
+    if (run.cols <= 0)
         return true;
     // What a part after the first meets again here was marked by the first.
     const std::size_t marks = m_marks.size();
-    const FontSpec f = FontOf(b.keys, m_body);
-    TextStyle style = StyleOf(f);
-    style.underline = false;
-    const double pitch = LinePitch(f);
-    const double pad = std::clamp(b.keys.Number("VSpace", 0), 0.0, 100.0) * 0.1;
-    const double outer = std::clamp(b.keys.Number("TableBorder", 0.4), 0.0, 10.0) * kMmPerPoint;
-    const double inner = std::clamp(b.keys.Number("CellBorder", 0.4), 0.0, 10.0) * kMmPerPoint;
-    int header = b.keys.Int("Header", 0, 0, rows);
-    const int paging = b.keys.Int("Paging", 0, -1, 100);
-    const int vDefault = AlignOf(b.keys.Text("VAlign"), 1);
-    const bool splitLine = b.keys.Text("SplitLine") == "1";
+    TableKeys(run);
+    TableColumns(run);
 
-    // Columns, squeezed into the text width when they are wider.
-    double x0 = m_geo.BodyLeft() + Margin(b.keys) + OnPage(b, "Left", std::max(0.0, b.keys.Number("Left", 0)), Avail(Margin(b.keys)) - 10);
-    const double avail = std::max(10.0, m_geo.BodyRight() - x0);
+    // Owners of every grid place, cell contents and row heights.
+    if (m_table) {
+        run.part = std::move(*m_table);
+        m_table.reset();
+        m_marks.resize(marks);
+    } else {
+        run.part.owner.assign(static_cast<std::size_t>(run.rows), std::vector<std::pair<int, int>>(static_cast<std::size_t>(run.cols), {-1, -1}));
+        run.part.laid.assign(static_cast<std::size_t>(run.rows), std::vector<CellLayout>(static_cast<std::size_t>(run.cols)));
+        run.part.rowH.assign(static_cast<std::size_t>(run.rows), run.pitch + 2 * run.pad);
+    }
+    if (!TableCells(run))
+        return false;
+    TableSpans(run);
+    TableUnits(run);
+
+    const double bodyH = m_geo.BodyBottom() - m_geo.BodyTop();
+    const TableCaption caption = TableCaptionOf(run);
+    TablePosition(run, bodyH);
+    TablePieces(run, caption, bodyH);
+    if (caption.below) {
+        Fit(caption.height);
+        PlaceTableCaption(run, caption);
+    }
+    if (run.cutRows || run.cutCells)
+        m_marks.push_back("表の行が頁より高いため、頁に入らない部分を省きます");
+    return true;
+}
+
+void Flow::TableKeys(TableRun& run)
+{
+    const Block& b = run.b;
+    run.f = FontOf(b.keys, m_body);
+    run.style = StyleOf(run.f);
+    run.style.underline = false;
+    run.pitch = LinePitch(run.f);
+    run.pad = std::clamp(b.keys.Number("VSpace", 0), 0.0, 100.0) * 0.1;
+    run.outer = std::clamp(b.keys.Number("TableBorder", 0.4), 0.0, 10.0) * kMmPerPoint;
+    run.inner = std::clamp(b.keys.Number("CellBorder", 0.4), 0.0, 10.0) * kMmPerPoint;
+    run.header = b.keys.Int("Header", 0, 0, run.rows);
+    run.paging = b.keys.Int("Paging", 0, -1, 100);
+    run.vDefault = AlignOf(b.keys.Text("VAlign"), 1);
+    run.splitLine = b.keys.Text("SplitLine") == "1";
+}
+
+// Columns, squeezed into the text width when they are wider.
+void Flow::TableColumns(TableRun& run)
+{
+    const Block& b = run.b;
+    const int cols = run.cols;
+    run.x0 = m_geo.BodyLeft() + Margin(b.keys) + OnPage(b, "Left", std::max(0.0, b.keys.Number("Left", 0)), Avail(Margin(b.keys)) - 10);
+    const double avail = std::max(10.0, m_geo.BodyRight() - run.x0);
     double total = 0;
-    for (double w : t.widths) {
+    for (double w : run.t.widths) {
         if (!(w >= 0))
             m_marks.push_back("列の幅が負です: " + QString::number(w).toStdString() + " (幅 0 とします)");
         total += std::max(0.0, w);
     }
-    std::vector<double> colX(static_cast<std::size_t>(cols) + 1, x0);
+    run.colX.assign(static_cast<std::size_t>(cols) + 1, run.x0);
     for (int c = 0; c < cols; ++c) {
-        const double w = total > 0 ? std::max(0.0, t.widths[static_cast<std::size_t>(c)]) * std::min(1.0, avail / total)
+        const double w = total > 0 ? std::max(0.0, run.t.widths[static_cast<std::size_t>(c)]) * std::min(1.0, avail / total)
                                    : avail / cols;
-        colX[static_cast<std::size_t>(c) + 1] = colX[static_cast<std::size_t>(c)] + w;
+        run.colX[static_cast<std::size_t>(c) + 1] = run.colX[static_cast<std::size_t>(c)] + w;
     }
-    auto X = [&](int c) { return colX[static_cast<std::size_t>(c)]; };
+}
 
-    // Owners of every grid place, cell contents and row heights.
-    TablePart part;
-    if (m_table) {
-        part = std::move(*m_table);
-        m_table.reset();
-        m_marks.resize(marks);
-    } else {
-        part.owner.assign(static_cast<std::size_t>(rows), std::vector<std::pair<int, int>>(static_cast<std::size_t>(cols), {-1, -1}));
-        part.laid.assign(static_cast<std::size_t>(rows), std::vector<CellLayout>(static_cast<std::size_t>(cols)));
-        part.rowH.assign(static_cast<std::size_t>(rows), pitch + 2 * pad);
-    }
+// Lays the cells' text from the part's row on, up to kPartCellBytes: false, the part kept in
+// m_table, when rows are left.
+bool Flow::TableCells(TableRun& run)
+{
+    const int cols = run.cols, rows = run.rows;
+    const double pitch = run.pitch, pad = run.pad;
+    const TextStyle& style = run.style;
+    TablePart& part = run.part;
     auto& owner = part.owner;
     auto& laid = part.laid;
     auto& rowH = part.rowH;
-    auto cellAt = [&](int r, int c) -> const markup::Cell& { return t.rows[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(c)]; };
     std::size_t bytes = 0;
     for (int r = part.row; r < rows; ++r) {
         if (bytes >= kPartCellBytes) {
@@ -816,14 +910,14 @@ bool Flow::Table(const Block& b)
             return false;
         }
         for (int c = 0; c < cols; ++c) {
-            const markup::Cell& cell = cellAt(r, c);
+            const markup::Cell& cell = run.CellAt(r, c);
             if (cell.covered)
                 continue;
             bytes += cell.text.size() + 64; // a cell's own work counts as text
             for (int i = r; i < r + cell.vSpan && i < rows; ++i)
                 for (int j = c; j < c + cell.hSpan && j < cols; ++j)
                     owner[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = {r, c};
-            const double innerW = std::max(1.0, X(c + cell.hSpan) - X(c) - 2 * kCellPad);
+            const double innerW = std::max(1.0, run.X(c + cell.hSpan) - run.X(c) - 2 * kCellPad);
             m_inline.SetFigureWidth(innerW);
             CellLayout& cl = laid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             const auto list = markup::ParseInline(cell.text);
@@ -865,67 +959,74 @@ bool Flow::Table(const Block& b)
             }
         }
     }
-    for (int r = 0; r < rows; ++r) // a spanning cell taller than its rows widens the last one
-        for (int c = 0; c < cols; ++c) {
-            const markup::Cell& cell = cellAt(r, c);
+    return true;
+}
+
+// A spanning cell taller than its rows widens the last one.
+void Flow::TableSpans(TableRun& run)
+{
+    auto& rowH = run.part.rowH;
+    for (int r = 0; r < run.rows; ++r)
+        for (int c = 0; c < run.cols; ++c) {
+            const markup::Cell& cell = run.CellAt(r, c);
             if (cell.covered || cell.vSpan <= 1)
                 continue;
-            const int last = std::min(rows, r + cell.vSpan) - 1;
+            const int last = std::min(run.rows, r + cell.vSpan) - 1;
             double have = 0;
             for (int i = r; i <= last; ++i)
                 have += rowH[static_cast<std::size_t>(i)];
-            const double need = laid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].height;
+            const double need = run.part.laid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].height;
             if (need > have)
                 rowH[static_cast<std::size_t>(last)] += need - have;
         }
+}
 
-    // Rows that stay on one page: spanned rows, paging groups, or (kept together) the whole table.
-    std::vector<int> unitEnd; // last row of each unit after the header
-    auto units = [&] {
-        unitEnd.clear();
-        int r = header;
-        while (r < rows) {
-            int end = r;
-            if (paging == 3) {
-                while (end < rows - 1 && !t.rows[static_cast<std::size_t>(end)].groupEnd)
-                    ++end;
-            }
-            for (int i = r; i <= end; ++i)
-                for (int c = 0; c < cols; ++c)
-                    if (!cellAt(i, c).covered)
-                        end = std::max(end, std::min(rows, i + cellAt(i, c).vSpan) - 1);
-            unitEnd.push_back(end);
-            r = end + 1;
+// Rows that stay on one page: spanned rows, paging groups, or (kept together) the whole table.
+void Flow::TableUnitsAfterHeader(TableRun& run)
+{
+    run.unitEnd.clear();
+    int r = run.header;
+    while (r < run.rows) {
+        int end = r;
+        if (run.paging == 3) {
+            while (end < run.rows - 1 && !run.t.rows[static_cast<std::size_t>(end)].groupEnd)
+                ++end;
         }
-    };
-    units();
-    auto height = [&](int from, int to) {
-        double h = 0;
-        for (int i = from; i <= to; ++i)
-            h += rowH[static_cast<std::size_t>(i)];
-        return h;
-    };
+        for (int i = r; i <= end; ++i)
+            for (int c = 0; c < run.cols; ++c)
+                if (!run.CellAt(i, c).covered)
+                    end = std::max(end, std::min(run.rows, i + run.CellAt(i, c).vSpan) - 1);
+        run.unitEnd.push_back(end);
+        r = end + 1;
+    }
+}
+
+// The units, the header that repeats and the rows cut or broken to fit a page.
+void Flow::TableUnits(TableRun& run)
+{
+    TableUnitsAfterHeader(run);
     const double bodyH = m_geo.BodyBottom() - m_geo.BodyTop();
     // A header repeated on every page leaves at least half of each for the rows; a taller one
     // stands once, as rows.
-    if (height(0, header - 1) > bodyH / 2) {
+    if (run.Height(0, run.header - 1) > bodyH / 2) {
         m_marks.push_back("表の見出しが頁の半分より高いため、次の頁には繰り返しません");
-        header = 0;
-        units();
+        run.header = 0;
+        TableUnitsAfterHeader(run);
     }
-    const double headerH = height(0, header - 1);
+    run.headerH = run.Height(0, run.header - 1);
     // A row taller than a page under the header is cut at the page's foot; rows spanned together
     // taller than that are broken between them.
-    const double rowRoom = bodyH - headerH;
-    bool cutRows = false, brokenSpans = false;
-    for (double& h : rowH)
+    const double rowRoom = bodyH - run.headerH;
+    bool brokenSpans = false;
+    for (double& h : run.part.rowH)
         if (h > rowRoom) {
             h = rowRoom;
-            cutRows = true;
+            run.cutRows = true;
         }
+    std::vector<int>& unitEnd = run.unitEnd;
     for (std::size_t i = 0; i < unitEnd.size(); ++i) {
-        const int a = i == 0 ? header : unitEnd[i - 1] + 1;
-        if (unitEnd[i] > a && height(a, unitEnd[i]) > rowRoom + 1e-6) {
+        const int a = i == 0 ? run.header : unitEnd[i - 1] + 1;
+        if (unitEnd[i] > a && run.Height(a, unitEnd[i]) > rowRoom + 1e-6) {
             std::vector<int> single;
             for (int r = a; r < unitEnd[i]; ++r)
                 single.push_back(r);
@@ -936,137 +1037,162 @@ bool Flow::Table(const Block& b)
     }
     if (brokenSpans)
         m_marks.push_back("表の結合した行が頁より高いため、頁の境で分けます");
+}
 
-    // Caption.
-    std::string caption = b.keys.Text("Caption");
-    int captionAlign = 1;
-    if (caption.size() >= 2 && caption[caption.size() - 2] == '@' && std::string_view("lcre").find(caption.back()) != std::string_view::npos) {
-        captionAlign = AlignOf(std::string_view(&caption.back(), 1));
-        caption.resize(caption.size() - 2);
+Flow::TableCaption Flow::TableCaptionOf(const TableRun& run)
+{
+    TableCaption caption;
+    caption.text = run.b.keys.Text("Caption");
+    std::string& text = caption.text;
+    if (text.size() >= 2 && text[text.size() - 2] == '@' && std::string_view("lcre").find(text.back()) != std::string_view::npos) {
+        caption.align = AlignOf(std::string_view(&text.back(), 1));
+        text.resize(text.size() - 2);
     }
-    const bool captionBelow = b.keys.Text("CaptionPos") == "bottom";
-    const Box captionBox = m_inline.Layout(markup::ParseInline(caption), style);
-    const double captionH = caption.empty() ? 0 : std::max(pitch, captionBox.Height() + 0.4);
-    auto placeCaption = [&] {
-        if (caption.empty())
-            return;
-        const double w = X(cols) - x0;
-        const double sx = captionBox.width > w && captionBox.width > 0 ? w / captionBox.width : 1.0;
-        const double cx = captionAlign == 1 ? x0 + (w - captionBox.width * sx) / 2 : captionAlign == 2 ? X(cols) - captionBox.width * sx : x0;
-        const Placed at = Mark();
-        pages.back().items.Append(captionBox.list, QPointF(cx, m_y + (captionH - captionBox.Height()) / 2 + captionBox.ascent), sx);
-        Record(Placed::Kind::Text, QRectF(x0, m_y, w, captionH), at);
-        m_y += captionH;
-    };
+    caption.below = run.b.keys.Text("CaptionPos") == "bottom";
+    caption.box = m_inline.Layout(markup::ParseInline(text), run.style);
+    caption.height = text.empty() ? 0 : std::max(run.pitch, caption.box.Height() + 0.4);
+    return caption;
+}
 
-    // Position.
-    if (b.keys.Has("Top")) {
-        const double top = OnPage(b, "Top", b.keys.Number("Top", 0), bodyH);
-        if (b.keys.IsRelative("Top")) {
-            m_y += std::max(0.0, top);
-        } else if (m_geo.BodyTop() + top >= m_y) {
-            m_y = m_geo.BodyTop() + top;
-        } else {
-            NewPage();
-            m_y = m_geo.BodyTop() + std::max(0.0, top);
+void Flow::PlaceTableCaption(const TableRun& run, const TableCaption& caption)
+{
+    if (caption.text.empty())
+        return;
+    const double x0 = run.x0;
+    const Box& box = caption.box;
+    const double w = run.X(run.cols) - x0;
+    const double sx = box.width > w && box.width > 0 ? w / box.width : 1.0;
+    const double cx = caption.align == 1 ? x0 + (w - box.width * sx) / 2 : caption.align == 2 ? run.X(run.cols) - box.width * sx : x0;
+    const Placed at = Mark();
+    pages.back().items.Append(box.list, QPointF(cx, m_y + (caption.height - box.Height()) / 2 + box.ascent), sx);
+    Record(Placed::Kind::Text, QRectF(x0, m_y, w, caption.height), at);
+    m_y += caption.height;
+}
+
+// Position.
+void Flow::TablePosition(const TableRun& run, double bodyH)
+{
+    const Block& b = run.b;
+    if (!b.keys.Has("Top"))
+        return;
+    const double top = OnPage(b, "Top", b.keys.Number("Top", 0), bodyH);
+    if (b.keys.IsRelative("Top")) {
+        m_y += std::max(0.0, top);
+    } else if (m_geo.BodyTop() + top >= m_y) {
+        m_y = m_geo.BodyTop() + top;
+    } else {
+        NewPage();
+        m_y = m_geo.BodyTop() + std::max(0.0, top);
+    }
+}
+
+bool Flow::TableRule(const TableRun& run, int r, bool horizontal, int number)
+{
+    const markup::Row& row = run.t.rows[static_cast<std::size_t>(r)];
+    switch (row.borderType) {
+    case 1: return horizontal;
+    case 2: return !horizontal;
+    case 3: return false;
+    case 4: return std::find(row.hiddenBorders.begin(), row.hiddenBorders.end(), number) == row.hiddenBorders.end();
+    default: return true;
+    }
+}
+
+// Draws rows from..to, which lie on the current page, with their cells and borders.
+void Flow::TableRows(TableRun& run, int from, int to)
+{
+    const int cols = run.cols, rows = run.rows;
+    const double pitch = run.pitch, pad = run.pad, outer = run.outer, inner = run.inner;
+    const auto& owner = run.part.owner;
+    const auto& laid = run.part.laid;
+    const auto& rowH = run.part.rowH;
+    std::vector<double>& rowTop = run.rowTop;
+    auto X = [&run](int c) { return run.X(c); };
+    DisplayList& items = pages.back().items;
+    const Placed at = Mark();
+    const double pieceTop = m_y;
+    for (int r = from; r <= to; ++r) {
+        rowTop[static_cast<std::size_t>(r)] = m_y;
+        m_y += rowH[static_cast<std::size_t>(r)];
+    }
+    for (int r = from; r <= to; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const markup::Cell& cell = run.CellAt(r, c);
+            if (cell.covered)
+                continue;
+            const int last = std::min(to, r + cell.vSpan - 1);
+            const double top = rowTop[static_cast<std::size_t>(r)];
+            const double bottom = rowTop[static_cast<std::size_t>(last)] + rowH[static_cast<std::size_t>(last)];
+            const double left = X(c) + kCellPad, right = X(std::min(cols, c + cell.hSpan)) - kCellPad;
+            const CellLayout& cl = laid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            const double contentH = cl.height - 2 * pad;
+            const int va = cell.vAlign ? AlignOf(std::string_view(&cell.vAlign, 1)) : run.vDefault;
+            const bool tooTall = contentH > bottom - top - 2 * pad + 1e-6;
+            double y = va == 0 || tooTall ? top + pad : va == 2 ? bottom - pad - contentH : top + (bottom - top - contentH) / 2;
+            const int ha = cell.hAlign ? AlignOf(std::string_view(&cell.hAlign, 1)) : 0;
+            for (const Box& l : cl.lines) {
+                const double lp = std::max(pitch, l.Height());
+                if (tooTall && y + lp > bottom - pad + 1e-6) {
+                    run.cutCells = true;
+                    break;
+                }
+                const double w = l.width * cl.sx;
+                const double x = ha == 1 ? left + (right - left - w) / 2 : ha == 2 ? right - w : left;
+                items.Append(l.list, QPointF(x, y + (lp - l.Height()) / 2 + l.ascent), cl.sx);
+                y += lp;
+            }
         }
+    for (int r = from; r <= to; ++r) {
+        const double top = rowTop[static_cast<std::size_t>(r)], bottom = top + rowH[static_cast<std::size_t>(r)];
+        for (int c = 0; c <= cols; ++c) {
+            const bool edge = c == 0 || c == cols;
+            if (!edge && owner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c - 1)] ==
+                             owner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+                continue;
+            if (TableRule(run, r, false, 2 * c))
+                items.AddLine({X(c), top}, {X(c), bottom}, edge ? outer : inner);
+        }
+        for (int c = 0; c < cols; ++c) {
+            const auto o = owner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            const bool spanEnds = o.first < 0 || std::min(rows, o.first + run.CellAt(o.first, o.second).vSpan) - 1 <= r;
+            if (r == to || !spanEnds || !TableRule(run, r, true, 2 * c + 1))
+                continue;
+            items.AddLine({X(c), bottom}, {X(c + 1), bottom}, inner);
+        }
+        if (run.splitLine && r == run.header - 1 && r < to)
+            items.AddLine({X(0), bottom - 0.5}, {X(cols), bottom - 0.5}, inner);
     }
+    // Top and bottom of every piece of the table are closed.
+    items.AddLine({X(0), rowTop[static_cast<std::size_t>(from)]}, {X(cols), rowTop[static_cast<std::size_t>(from)]}, outer);
+    items.AddLine({X(0), m_y}, {X(cols), m_y}, outer);
+    Record(Placed::Kind::Table, QRectF(X(0), pieceTop, X(cols) - X(0), m_y - pieceTop), at);
+}
+
+// The caption above, then the pieces: a piece is the header (repeated on each page) plus the
+// units that fit below it.
+void Flow::TablePieces(TableRun& run, const TableCaption& caption, double bodyH)
+{
+    const int header = run.header, rows = run.rows;
+    const double headerH = run.headerH;
+    const std::vector<int>& unitEnd = run.unitEnd;
     // A table is broken only between rows, with at least two data rows on either side of a break;
     // a short table stays whole.
     constexpr int kRowsAtBreak = 2, kShortTable = 4;
-    auto rowsOf = [&](std::size_t from, std::size_t to) { // data rows of units [from, to)
-        return from >= to ? 0 : unitEnd[to - 1] - (from == 0 ? header : unitEnd[from - 1] + 1) + 1;
-    };
-    const double all = captionH + height(0, rows - 1);
+    const double all = caption.height + run.Height(0, rows - 1);
     std::size_t lead = 0; // the units the first page of the table takes at least
-    while (lead < unitEnd.size() && rowsOf(0, lead) < kRowsAtBreak)
+    while (lead < unitEnd.size() && run.RowsOf(0, lead) < kRowsAtBreak)
         ++lead;
-    const double first = lead == 0 ? 0 : height(header, unitEnd[lead - 1]);
-    const bool whole = (paging == 1 || rows - header <= kShortTable) && all <= bodyH;
-    Fit(whole ? all : (captionBelow ? 0 : captionH) + headerH + first, Carry::Lines);
-    if (!captionBelow)
-        placeCaption();
+    const double first = lead == 0 ? 0 : run.Height(header, unitEnd[lead - 1]);
+    const bool whole = (run.paging == 1 || rows - header <= kShortTable) && all <= bodyH;
+    Fit(whole ? all : (caption.below ? 0 : caption.height) + headerH + first, Carry::Lines);
+    if (!caption.below)
+        PlaceTableCaption(run, caption);
 
-    std::vector<double> rowTop(static_cast<std::size_t>(rows), 0);
-
-    auto ruleOf = [&](int r, bool horizontal, int number) {
-        const markup::Row& row = t.rows[static_cast<std::size_t>(r)];
-        switch (row.borderType) {
-        case 1: return horizontal;
-        case 2: return !horizontal;
-        case 3: return false;
-        case 4: return std::find(row.hiddenBorders.begin(), row.hiddenBorders.end(), number) == row.hiddenBorders.end();
-        default: return true;
-        }
-    };
-    bool cutCells = false;
-    // Draws rows from..to, which lie on the current page, with their cells and borders.
-    auto drawRows = [&](int from, int to) {
-        DisplayList& items = pages.back().items;
-        const Placed at = Mark();
-        const double pieceTop = m_y;
-        for (int r = from; r <= to; ++r) {
-            rowTop[static_cast<std::size_t>(r)] = m_y;
-            m_y += rowH[static_cast<std::size_t>(r)];
-        }
-        for (int r = from; r <= to; ++r)
-            for (int c = 0; c < cols; ++c) {
-                const markup::Cell& cell = cellAt(r, c);
-                if (cell.covered)
-                    continue;
-                const int last = std::min(to, r + cell.vSpan - 1);
-                const double top = rowTop[static_cast<std::size_t>(r)];
-                const double bottom = rowTop[static_cast<std::size_t>(last)] + rowH[static_cast<std::size_t>(last)];
-                const double left = X(c) + kCellPad, right = X(std::min(cols, c + cell.hSpan)) - kCellPad;
-                const CellLayout& cl = laid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-                const double contentH = cl.height - 2 * pad;
-                const int va = cell.vAlign ? AlignOf(std::string_view(&cell.vAlign, 1)) : vDefault;
-                const bool tooTall = contentH > bottom - top - 2 * pad + 1e-6;
-                double y = va == 0 || tooTall ? top + pad : va == 2 ? bottom - pad - contentH : top + (bottom - top - contentH) / 2;
-                const int ha = cell.hAlign ? AlignOf(std::string_view(&cell.hAlign, 1)) : 0;
-                for (const Box& l : cl.lines) {
-                    const double lp = std::max(pitch, l.Height());
-                    if (tooTall && y + lp > bottom - pad + 1e-6) {
-                        cutCells = true;
-                        break;
-                    }
-                    const double w = l.width * cl.sx;
-                    const double x = ha == 1 ? left + (right - left - w) / 2 : ha == 2 ? right - w : left;
-                    items.Append(l.list, QPointF(x, y + (lp - l.Height()) / 2 + l.ascent), cl.sx);
-                    y += lp;
-                }
-            }
-        for (int r = from; r <= to; ++r) {
-            const double top = rowTop[static_cast<std::size_t>(r)], bottom = top + rowH[static_cast<std::size_t>(r)];
-            for (int c = 0; c <= cols; ++c) {
-                const bool edge = c == 0 || c == cols;
-                if (!edge && owner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c - 1)] ==
-                                 owner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
-                    continue;
-                if (ruleOf(r, false, 2 * c))
-                    items.AddLine({X(c), top}, {X(c), bottom}, edge ? outer : inner);
-            }
-            for (int c = 0; c < cols; ++c) {
-                const auto o = owner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-                const bool spanEnds = o.first < 0 || std::min(rows, o.first + cellAt(o.first, o.second).vSpan) - 1 <= r;
-                if (r == to || !spanEnds || !ruleOf(r, true, 2 * c + 1))
-                    continue;
-                items.AddLine({X(c), bottom}, {X(c + 1), bottom}, inner);
-            }
-            if (splitLine && r == header - 1 && r < to)
-                items.AddLine({X(0), bottom - 0.5}, {X(cols), bottom - 0.5}, inner);
-        }
-        // Top and bottom of every piece of the table are closed.
-        items.AddLine({X(0), rowTop[static_cast<std::size_t>(from)]}, {X(cols), rowTop[static_cast<std::size_t>(from)]}, outer);
-        items.AddLine({X(0), m_y}, {X(cols), m_y}, outer);
-        Record(Placed::Kind::Table, QRectF(X(0), pieceTop, X(cols) - X(0), m_y - pieceTop), at);
-    };
-
-    // A piece is the header (repeated on each page) plus the units that fit below it.
+    run.rowTop.assign(static_cast<std::size_t>(rows), 0);
     std::size_t u = 0;
     bool carried = false;
     if (unitEnd.empty() && header > 0)
-        drawRows(0, header - 1);
+        TableRows(run, 0, header - 1);
     while (u < unitEnd.size()) {
         const int from = u == 0 ? header : unitEnd[u - 1] + 1;
         double room = m_geo.BodyBottom() - m_y - (header > 0 ? headerH : 0);
@@ -1074,7 +1200,7 @@ bool Flow::Table(const Block& b)
         double used = 0;
         while (v < unitEnd.size()) {
             const int a = v == 0 ? header : unitEnd[v - 1] + 1;
-            const double h = height(a, unitEnd[v]);
+            const double h = run.Height(a, unitEnd[v]);
             if (used + h > room + 1e-6 && v > u)
                 break;
             if (used + h > room + 1e-6 && v == u && m_y > m_geo.BodyTop() + 1e-6) {
@@ -1087,9 +1213,9 @@ bool Flow::Table(const Block& b)
         // the piece starts on the next page (unless nothing stands above it there either).
         if (v < unitEnd.size()) {
             std::size_t w = v;
-            while (w > u && rowsOf(w, unitEnd.size()) < kRowsAtBreak)
+            while (w > u && run.RowsOf(w, unitEnd.size()) < kRowsAtBreak)
                 --w;
-            if (w > u && rowsOf(u, w) >= kRowsAtBreak)
+            if (w > u && run.RowsOf(u, w) >= kRowsAtBreak)
                 v = w;
             else if (m_y > m_geo.BodyTop() + 1e-6)
                 v = u;
@@ -1108,23 +1234,16 @@ bool Flow::Table(const Block& b)
         if (header > 0) {
             // The header and the first rows of the piece share borders.
             const double top = m_y;
-            drawRows(0, header - 1);
+            TableRows(run, 0, header - 1);
             m_y = top + headerH;
-            drawRows(from, to);
+            TableRows(run, from, to);
         } else {
-            drawRows(from, to);
+            TableRows(run, from, to);
         }
         u = v;
         if (u < unitEnd.size())
             NewPage();
     }
-    if (captionBelow) {
-        Fit(captionH);
-        placeCaption();
-    }
-    if (cutRows || cutCells)
-        m_marks.push_back("表の行が頁より高いため、頁に入らない部分を省きます");
-    return true;
 }
 
 // The figure files the document places, each with the first block that needs it, in order, for

@@ -40,6 +40,7 @@
 // Headings are numbered 1, 1.1, 1.1.1; the contents pages come first and are not numbered.
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DisplayList.h"
+#include "viewer/render/DxfCache.h"
 
 #include <QSizeF>
 

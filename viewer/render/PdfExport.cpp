@@ -1,13 +1,14 @@
 #include "viewer/render/PdfExport.h"
 
+#include "viewer/render/FileAside.h"
 #include "viewer/render/PageLayout.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <condition_variable>
 #include <deque>
@@ -15,52 +16,11 @@
 #include <optional>
 #include <thread>
 
+#include <unistd.h>
+
 namespace render {
 
 namespace {
-
-// A PDF written a page at a time. The file takes its place only when it is whole: a writing that
-// fails or is stopped leaves the file as it was.
-class PdfOut {
-public:
-    PdfOut(const QString& file, const QString& title) : m_file(file), m_save(file), m_writer(&m_save)
-    {
-        m_save.open(QIODevice::WriteOnly);
-        m_writer.setCreator(QStringLiteral("zelva"));
-        m_writer.setTitle(title);
-        m_writer.setResolution(600);
-        m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    }
-
-    bool Add(const Page& page, const std::atomic<bool>* stop = nullptr)
-    {
-        if (!m_save.isOpen())
-            return false;
-        m_writer.setPageSize(QPageSize(page.geometry.size, QPageSize::Millimeter));
-        if (!m_painter.isActive()) {
-            if (m_pages > 0 || !m_painter.begin(&m_writer))
-                return false;
-        } else if (!m_writer.newPage()) {
-            return false;
-        }
-        ++m_pages;
-        PaintPage(m_painter, page, QRectF(0, 0, m_writer.width(), m_writer.height()), nullptr, stop);
-        return true;
-    }
-
-    bool End()
-    {
-        return m_painter.isActive() && m_painter.end() && m_save.commit() && QFileInfo(m_file).size() > 0;
-    }
-    int Pages() const { return m_pages; }
-
-private:
-    QString m_file;
-    QSaveFile m_save;
-    QPdfWriter m_writer;
-    QPainter m_painter;
-    int m_pages = 0;
-};
 
 bool Fail(QString* error, const QString& file)
 {
@@ -69,7 +29,96 @@ bool Fail(QString* error, const QString& file)
     return false;
 }
 
+bool Fail(QString* error, const PdfFile& out)
+{
+    if (error)
+        *error = out.Failure();
+    return false;
+}
+
 } // namespace
+
+struct PdfFile::Impl {
+    Impl(const QString& file) : aside(file), writer(&aside) {}
+    FileAside aside;
+    QPdfWriter writer;
+    QPainter painter;
+    int pages = 0;
+};
+
+PdfFile::PdfFile(const QString& file, const QString& title, int resolution) : m(std::make_unique<Impl>(file))
+{
+    m->writer.setCreator(QStringLiteral("zelva"));
+    m->writer.setTitle(title);
+    m->writer.setResolution(resolution);
+    m->writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+PdfFile::~PdfFile()
+{
+    if (m->painter.isActive())
+        m->painter.end();
+}
+
+QPainter* PdfFile::NewPage(const QPageLayout& paper)
+{
+    if (!m->aside.isOpen() || m->aside.ErrorNumber() != 0)
+        return nullptr;
+    m->writer.setPageLayout(paper);
+    if (!m->painter.isActive()) {
+        if (m->pages > 0 || !m->painter.begin(&m->writer))
+            return nullptr;
+    } else if (!m->writer.newPage()) {
+        return nullptr;
+    }
+    ++m->pages;
+    return &m->painter;
+}
+
+int PdfFile::Width() const
+{
+    return m->writer.width();
+}
+
+int PdfFile::Height() const
+{
+    return m->writer.height();
+}
+
+bool PdfFile::Add(const Page& page, const std::atomic<bool>* stop)
+{
+    QPainter* p = NewPage(QPageLayout(QPageSize(page.geometry.size, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
+    if (!p)
+        return false;
+    PaintPage(*p, page, QRectF(0, 0, Width(), Height()), nullptr, stop);
+    return m->aside.ErrorNumber() == 0;
+}
+
+bool PdfFile::End()
+{
+    const bool painted = m->painter.isActive() && m->painter.end();
+    return m->aside.Finish() && painted && QFileInfo(m->aside.Aside()).size() > 0;
+}
+
+bool PdfFile::Commit()
+{
+    return m->aside.Commit();
+}
+
+const QString& PdfFile::Aside() const
+{
+    return m->aside.Aside();
+}
+
+QString PdfFile::Failure() const
+{
+    return m->aside.Failure();
+}
+
+int PdfFile::Pages() const
+{
+    return m->pages;
+}
 
 namespace detail {
 
@@ -104,7 +153,7 @@ bool MoveLastPagesToFront(const QString& file, int count)
     if (kids.size() != end - begin)
         return false;
     data.replace(begin, kids.size(), kids);
-    return f.seek(0) && f.write(data) == data.size() && f.flush();
+    return f.seek(0) && f.write(data) == data.size() && f.flush() && ::fsync(f.handle()) == 0;
 }
 
 } // namespace detail
@@ -112,7 +161,7 @@ bool MoveLastPagesToFront(const QString& file, int count)
 bool WritePdf(const ReportLayout& layout, const QString& file, QString* error, const QString& title,
               const std::atomic<bool>* stop, std::atomic<int>* pages, const std::atomic<int>* holdAt)
 {
-    PdfOut out(file, title);
+    PdfFile out(file, title);
     auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
     for (int i = 0; i < layout.PageCount(); ++i) {
         while (holdAt && holdAt->load() == i && !stopped())
@@ -120,13 +169,13 @@ bool WritePdf(const ReportLayout& layout, const QString& file, QString* error, c
         if (stopped())
             return false;
         if (!out.Add(layout.PageAt(i), stop))
-            return Fail(error, file);
+            return Fail(error, out);
         if (stopped())
             return false;
         if (pages)
             ++*pages;
     }
-    return out.End() || Fail(error, file);
+    return (out.End() && out.Commit()) || Fail(error, out);
 }
 
 namespace detail {
@@ -161,7 +210,7 @@ bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* 
             changed.notify_one();
         }
     });
-    PdfOut out(file, title);
+    PdfFile out(file, title);
     bool ok = true;
     // Pages are taken over in batches and freed together at the end, not one by one into the
     // other thread's heap.
@@ -184,14 +233,15 @@ bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* 
     int contents = 0;
     for (; contents < finished->PageCount() && finished->PageAt(contents).number == 0; ++contents)
         ok = ok && out.Add(finished->PageAt(contents));
+    // The contents are moved to the front in the file aside, before it takes the file's place.
     if (!(out.End() && ok))
-        return Fail(error, file);
-    if (out.Pages() == contents || moveToFront(file, contents))
-        return true;
+        return Fail(error, out);
+    if (out.Pages() == contents || moveToFront(out.Aside(), contents))
+        return out.Commit() || Fail(error, out);
     // The page list is not in the form the move knows (a Qt that writes it differently): the file
     // is written again in order, the contents from the finished layout and then the body pages
     // painted above, which the layout handed over and holds only empty.
-    PdfOut again(file, title);
+    PdfFile again(file, title);
     int next = 0;
     for (; next < contents; ++next)
         ok = ok && again.Add(finished->PageAt(next));
@@ -202,7 +252,7 @@ bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* 
         }
     for (; next < finished->PageCount(); ++next)
         ok = ok && again.Add(finished->PageAt(next));
-    return (again.End() && ok) || Fail(error, file);
+    return (again.End() && ok && again.Commit()) || Fail(error, again);
 }
 
 } // namespace detail

@@ -5,13 +5,50 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
+
+class QPageLayout;
+class QPainter;
 
 namespace render {
 
 class ReportLayout;
+struct Page;
+
+// A PDF written a page at a time into a file aside (FileAside), put in the file's place by Commit
+// once whole: a writing that fails or is given up leaves the earlier file as it was, and nothing
+// beside it.
+class PdfFile {
+public:
+    PdfFile(const QString& file, const QString& title, int resolution = 600);
+    ~PdfFile();
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    // Begins the next page on the paper `paper` gives: the painter to paint it with, over
+    // Width() × Height() device units; null when the file cannot be written.
+    QPainter* NewPage(const QPageLayout& paper);
+    int Width() const;
+    int Height() const;
+    // A page of a layout on its own paper.
+    bool Add(const Page& page, const std::atomic<bool>* stop = nullptr);
+    // Ends the painting and finishes the file aside: false when any write failed.
+    bool End();
+    // Puts the finished file in place; false (nothing left aside) when it is not whole.
+    bool Commit();
+    // The file aside while it is there.
+    const QString& Aside() const;
+    // What failed: the file and, when a write failed, the reason.
+    QString Failure() const;
+    int Pages() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
 
 // Writes every page of a layout to a PDF file with `title` as the document's title; false (with
-// `error`) when the file cannot be written. `pages`, when given, counts the pages written. Once
+// `error`: the file and the reason) when the file cannot be written. `pages`, when given, counts the pages written. Once
 // `stop` is set the writing ends soon, false without an error; a file that is not written whole
 // is left as it was. The writing waits before page `holdAt`, when given, while it stays that page
 // (for a caller, a test, that needs a moment of the writing whatever the machine's speed).

@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QPrinter>
 #include <QProgressBar>
@@ -36,7 +37,9 @@
 #include <optional>
 #include <tuple>
 
+#include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -734,9 +737,11 @@ TEST(ViewerWindow, TheCutOfALargeDocumentIsToldAsItOpens)
     }
 }
 
-// Closes every modal dialog that comes up and notes its class: what a command opened.
+// Closes every modal dialog that comes up and notes its class (and a message's text): what a
+// command opened.
 struct DialogCloser {
     QStringList seen;
+    QStringList messages;
     QTimer timer;
     DialogCloser()
     {
@@ -744,6 +749,8 @@ struct DialogCloser {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (QWidget* d = QApplication::activeModalWidget()) {
                 seen << d->metaObject()->className();
+                if (auto* box = qobject_cast<QMessageBox*>(d))
+                    messages << box->text();
                 d->close();
             }
         });
@@ -984,6 +991,59 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
     }
 }
 
+// A print into a file and a PDF export whose writing fails (here at the process's file size limit:
+// at the first byte, in the middle, at the last one) keep the earlier file, leave nothing beside
+// it, and say which file and why.
+TEST(ViewerWindow, AWriteThatFailsKeepsTheEarlierPdfAndSaysWhy)
+{
+    testsupport::TempFolder dir;
+    const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
+    zelva::ViewerWindow w(ChapterLayout(), "r.out");
+    w.resize(700, 500);
+    w.show();
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            names.push_back(e.path().filename().string());
+        return names;
+    };
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    for (const bool print : {true, false}) {
+        SCOPED_TRACE(print ? "print" : "export");
+        auto start = [&] {
+            if (print)
+                PrintToFile(w, pdf);
+            else
+                w.ExportPdfTo(pdf);
+            return QTest::qWaitFor([&] { return !w.Busy(); }, testsupport::kWaitForever);
+        };
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(w.TaskWhole());
+        const auto whole = static_cast<rlim_t>(std::filesystem::file_size(dir.File("out.pdf")));
+        for (const rlim_t limit : {rlim_t{0}, rlim_t{100}, whole / 2, whole - 1}) {
+            SCOPED_TRACE(testing::Message() << "limit " << limit << " of " << whole);
+            ASSERT_TRUE(testsupport::WriteFile(dir.File("out.pdf"), "old"));
+            DialogCloser closer;
+            rlimit limited = unlimited;
+            limited.rlim_cur = limit;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            const bool ended = start();
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            ASSERT_TRUE(ended);
+            // The message comes as the task ends, closed meanwhile.
+            EXPECT_FALSE(w.TaskWhole());
+            EXPECT_EQ(testsupport::ReadFileText(dir.File("out.pdf")).value_or(""), "old");
+            EXPECT_EQ(testing::PrintToString(entries()), testing::PrintToString(std::vector<std::string>{"out.pdf"}));
+            const QString told = closer.messages.join('\n');
+            EXPECT_TRUE(told.contains(QStringLiteral("PDF を書き込めません: ") + pdf)) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("ファイルが大きすぎます"))) << told.toStdString();
+        }
+    }
+    std::signal(SIGXFSZ, oldSignal);
+}
+
 // A find, a print or a PDF export asked for while another of them runs aside waits for it, said
 // in the status line, and follows once it ends, whether it ended whole or was stopped; closing
 // the window drops what waits.
@@ -1097,8 +1157,10 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
         auto* progress = w.findChild<QProgressBar*>("taskProgress");
         ASSERT_TRUE(progress);
         ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() == 2; }, testsupport::kWaitForever));
+        auto* stop = w.findChild<QPushButton*>("stopTask");
+        ASSERT_TRUE(stop);
         const QSize first = w.size();
-        for (const QSize size : {first, QSize(1, 1), QSize(640, 480), QSize(2000, 1500)}) {
+        for (const QSize size : {first, QSize(1, 1), QSize(146, 146), QSize(640, 480), QSize(2000, 1500)}) {
             w.resize(size);
             QTest::qWait(20);
             ASSERT_TRUE(w.Busy());
@@ -1107,7 +1169,16 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
                 << text.toStdString();
             EXPECT_GE(progress->width(), progress->fontMetrics().horizontalAdvance(text) + 16)
                 << w.width() << " × " << w.height() << ": " << text.toStdString();
+            // 中止 stands beside the progress, inside the window.
+            const QRect bar(progress->mapTo(&w, QPoint(0, 0)), progress->size());
+            const QRect button(stop->mapTo(&w, QPoint(0, 0)), stop->size());
+            EXPECT_FALSE(bar.intersects(button)) << w.width() << " × " << w.height();
+            EXPECT_LE(button.right(), w.width()) << w.width() << " × " << w.height();
         }
+        w.resize(146, 146);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_FALSE(w.Busy());
+        EXPECT_LE(w.minimumWidth(), 146) << "the window is as narrow as before once the task ends";
         w.close();
     }
 }
@@ -1386,6 +1457,162 @@ TEST(CloseHandshake, TheViewerIsReachedFromFoldersOfEveryDepth)
             EXPECT_EQ(closed.count(), 1);
         }
     }
+}
+
+// Runs `zelva --pdf pdf doc` on a file system of `kib` KiB that holds `earlier` as the PDF, in a
+// mount namespace of its own (a user namespace where the test is not root): the exit code, what
+// it said, whether the earlier file is untouched and the names the file system holds. Nothing
+// when no such file system can be made here.
+struct SmallDiskRun {
+    int code = -1;
+    QString said;
+    bool earlierKept = false;
+    QStringList names;
+};
+std::optional<SmallDiskRun> RunOnSmallDisk(const std::filesystem::path& work, const std::filesystem::path& doc,
+                                           const std::string& earlier, long kib)
+{
+    const std::filesystem::path disk = work / "disk", kept = work / "earlier.pdf";
+    std::filesystem::create_directories(disk);
+    if (!testsupport::WriteFile(kept, earlier))
+        return std::nullopt;
+    const std::string script = R"(mount -t tmpfs -o size="$1"k tmpfs "$2" || exit 77
+cp "$3" "$2/r.pdf" || exit 78
+"$4" --pdf "$2/r.pdf" "$5" 2>"$6/said"; code=$?
+cmp -s "$3" "$2/r.pdf" && echo kept >"$6/kept"
+ls -A "$2" >"$6/names"
+exit $code)";
+    const QStringList unshareArgs = getuid() == 0 ? QStringList{"--mount"} : QStringList{"--user", "--map-root-user", "--mount"};
+    QProcess p;
+    p.start("unshare", unshareArgs + QStringList{"sh", "-c", QString::fromStdString(script), "sh", QString::number(kib),
+                                                  QString::fromStdString(disk.string()), QString::fromStdString(kept.string()),
+                                                  QStringLiteral(ZELVA_EXE), QString::fromStdString(doc.string()),
+                                                  QString::fromStdString(work.string())});
+    if (!p.waitForFinished(testsupport::kWaitForever) || p.exitStatus() != QProcess::NormalExit || p.exitCode() == 77 ||
+        p.exitCode() == 78)
+        return std::nullopt;
+    SmallDiskRun run;
+    run.code = p.exitCode();
+    run.said = QString::fromStdString(testsupport::ReadFileText(work / "said").value_or(""));
+    run.earlierKept = std::filesystem::exists(work / "kept");
+    std::filesystem::remove(work / "kept");
+    run.names = QString::fromStdString(testsupport::ReadFileText(work / "names").value_or("")).split('\n', Qt::SkipEmptyParts);
+    return run;
+}
+
+// `zelva --pdf` over an earlier PDF on a disk that fills up, at the first pages or at the last
+// bytes: it exits non-zero with the file and the reason, and the earlier PDF stays whole with
+// nothing beside it. On a disk with room enough it writes the PDF.
+TEST(ZelvaProgram, AFullDiskKeepsTheEarlierPdfAndSaysWhy)
+{
+    testsupport::TempFolder dir;
+    std::string report = "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n";
+    for (int i = 0; i < 3000; ++i)
+        report += "@Title;Section=1;Text=見出し " + std::to_string(i) + "\r\n本文の行 " + std::to_string(i) + " です。\r\n";
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("c.out"), text::Cp932(report)));
+    QProcess whole;
+    whole.start(QStringLiteral(ZELVA_EXE), {"--pdf", QString::fromStdString(dir.File("whole.pdf").string()),
+                                            QString::fromStdString(dir.File("c.out").string())});
+    ASSERT_TRUE(whole.waitForFinished(testsupport::kWaitForever) && whole.exitCode() == 0);
+    const long pdfKib = static_cast<long>(std::filesystem::file_size(dir.File("whole.pdf")) / 1024) + 1;
+    std::string earlier = "%PDF-1.4\n";
+    while (earlier.size() < 100 * 1024)
+        earlier += "% the earlier report\n";
+    const long earlierKib = static_cast<long>(earlier.size() / 1024) + 4;
+    // Short of room by a page of the file system up to most of the new PDF.
+    for (const long shortBy : {4L, 8L, 16L, pdfKib / 2, pdfKib - 8}) {
+        SCOPED_TRACE(testing::Message() << "short by " << shortBy << " KiB of " << pdfKib);
+        const auto run = RunOnSmallDisk(dir.Path(), dir.File("c.out"), earlier, earlierKib + pdfKib - shortBy);
+        if (!run)
+            GTEST_SKIP() << "no small file system can be mounted here";
+        EXPECT_NE(run->code, 0);
+        EXPECT_TRUE(run->said.contains(QStringLiteral("PDF を書き込めません: ") + QString::fromStdString((dir.Path() / "disk/r.pdf").string())))
+            << run->said.toStdString();
+        EXPECT_TRUE(run->said.contains(QStringLiteral("ディスクの空き容量が足りません"))) << run->said.toStdString();
+        EXPECT_TRUE(run->earlierKept);
+        EXPECT_EQ(run->names, QStringList{"r.pdf"});
+    }
+    const auto room = RunOnSmallDisk(dir.Path(), dir.File("c.out"), earlier, earlierKib + pdfKib + 64);
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->code, 0) << room->said.toStdString();
+    EXPECT_FALSE(room->earlierKept);
+    EXPECT_EQ(room->names, QStringList{"r.pdf"});
+}
+
+// The files aside in `folder`: what a writing of a PDF leaves there while it runs.
+QStringList FilesAside(const std::filesystem::path& folder)
+{
+    QStringList names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().extension() == ".part")
+            names << QString::fromStdString(e.path().filename().string());
+    return names;
+}
+
+// A process number that ran and has ended.
+long EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// `zelva --pdf` ended by SIGTERM while it writes leaves the earlier PDF and nothing beside it, as a
+// stopped writing does; what a writer killed outright left goes with the next writing of the PDF
+// and with the start of a window on the report (a file aside of a live writer stays).
+TEST(ZelvaProgram, AWritingEndedBySignalLeavesNothingAside)
+{
+    testsupport::TempFolder dir;
+    std::string report = "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n";
+    for (int i = 0; i < 40000; ++i)
+        report += "@Title;Section=1;Text=見出し " + std::to_string(i) + "\r\n本文\r\n";
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("r.out"), text::Cp932(report)));
+    const QString doc = QString::fromStdString(dir.File("r.out").string());
+    const QString pdf = QString::fromStdString(dir.File("r.pdf").string());
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("r.pdf"), "old"));
+    QProcess p;
+    p.start(QStringLiteral(ZELVA_EXE), {"--pdf", pdf, doc});
+    ASSERT_TRUE(p.waitForStarted());
+    // Once its file aside is there.
+    while (FilesAside(dir.Path()).isEmpty() && p.state() == QProcess::Running)
+        p.waitForFinished(1);
+    ASSERT_EQ(p.state(), QProcess::Running) << "still writing";
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(testsupport::kWaitForever));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+    EXPECT_EQ(testsupport::ReadFileText(dir.File("r.pdf")).value_or(""), "old");
+    EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
+
+    // Killed outright: what it left goes with the next writing, a live writer's stays.
+    const std::string dead = ".r.pdf." + std::to_string(EndedProcess()) + ".0.part";
+    const std::string live = ".r.pdf." + std::to_string(::getpid()) + ".7.part";
+    ASSERT_TRUE(testsupport::WriteFile(dir.File(dead), "part"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File(live), "part"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("r.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    QProcess again;
+    again.start(QStringLiteral(ZELVA_EXE), {"--pdf", pdf, doc});
+    ASSERT_TRUE(again.waitForFinished(testsupport::kWaitForever));
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_EQ(FilesAside(dir.Path()), QStringList{QString::fromStdString(live)});
+
+    // And with a window on the report, before it answers a close.
+    ASSERT_TRUE(testsupport::WriteFile(dir.File(dead), "part"));
+    QProcess window;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    window.setProcessEnvironment(env);
+    window.start(QStringLiteral(ZELVA_EXE), {doc});
+    ASSERT_TRUE(window.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(zelva::ServerName(doc)) || window.state() != QProcess::Running; },
+                                testsupport::kWaitForever));
+    EXPECT_EQ(FilesAside(dir.Path()), QStringList{QString::fromStdString(live)});
+    EXPECT_TRUE(zelva::RequestClose(doc, testsupport::kWaitForever));
+    EXPECT_TRUE(window.waitForFinished(testsupport::kWaitForever));
+    if (window.state() != QProcess::NotRunning)
+        window.kill();
 }
 
 TEST(ZelvaProgram, PdfModeWritesThePdfAndFailsVisibly)

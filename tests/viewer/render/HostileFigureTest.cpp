@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <atomic>
 #include <functional>
 #include <cmath>
@@ -249,6 +251,55 @@ void ExpectNear(const QRectF& a, const QRectF& b, const char* what)
     EXPECT_NEAR(a.top(), b.top(), 0.02) << what;
     EXPECT_NEAR(a.right(), b.right(), 0.02) << what;
     EXPECT_NEAR(a.bottom(), b.bottom(), 0.02) << what;
+}
+
+// What is not drawn as the file says is marked with its true reason, and what is drawn whole is
+// not marked: a NUL byte is damage, not the file's end; texts of no height are left out, named,
+// and widen nothing; a SOLID of a block nothing inserts is no part of the drawing; negative radii
+// and array counts are refused, named; a block named "" is inserted where the file says; bytes
+// windows-1252 leaves undefined are marked; a name cut short is damage, not an entity.
+TEST(HostileFigure, WhatIsNotDrawnAsTheFileSaysIsMarkedWithItsTrueReason)
+{
+    testsupport::TempFolder dir;
+    const std::string damaged = "図のファイルが壊れています（読めない部分を省きます）: f.dxf";
+    const QRectF line(0, 0, 100, 50); // hostile::kLine
+    struct Expected {
+        std::string error, notice;
+        QRectF extents;
+    };
+    const std::map<std::string, Expected> expected = {
+        {"nul", {"", damaged, QRectF(0, 0, 200, 50)}},
+        {"text height 0", {"", "図の TEXT は文字の高さが 0 以下のため描きません: f.dxf", line}},
+        {"text height -5", {"", "図の TEXT は文字の高さが 0 以下のため描きません: f.dxf", line}},
+        {"text height 1e-300", {"", "図の TEXT は文字が小さすぎるため描きません: f.dxf", line}},
+        {"only a text of height 0", {"図の TEXT は文字の高さが 0 以下のため描きません: f.dxf", "", {}}},
+        {"mtext height 0", {"", "図の MTEXT は文字の高さが 0 以下のため描きません: f.dxf", line}},
+        {"arrowhead block", {"", "", line}},
+        {"solid in an inserted block", {"", "図の SOLID は描きません: f.dxf", line}},
+        {"circle radius -5", {"", "図の CIRCLE は半径が負のため描きません: f.dxf", line}},
+        {"arc radius -10", {"", "図の ARC は半径が負のため描きません: f.dxf", line}},
+        {"minsert -32768", {"", "図の INSERT は列数か行数が負のため描きません: f.dxf", line}},
+        {"minsert x", {"", "図の INSERT は数値が読めないため描きません: f.dxf", line}},
+        {"block named nothing", {"", "", QRectF(100, 0, 10, 10)}},
+        {"windows-1252 undefined", {"", "図の文字列に ANSI_1252 の文字でないバイトがあります: f.dxf", line}},
+        {"cut entity name", {"", damaged, line}},
+    };
+    const auto figures = hostile::MisreadFigures();
+    ASSERT_EQ(figures.size(), expected.size());
+    for (const auto& [name, dxf] : figures) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(expected.contains(name));
+        const Expected& e = expected.at(name);
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), dxf));
+        const auto f = render::DxfFigure::Load(dir.File("f.dxf"));
+        EXPECT_EQ(f->Error().toStdString(), e.error);
+        EXPECT_EQ(f->Notice().toStdString(), e.notice);
+        if (f->IsValid())
+            ExpectNear(f->Extents(), e.extents, name.c_str());
+    }
+    // A text bytes of windows-1252 leaves undefined stand in as replacement characters.
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), figures[13].second));
+    EXPECT_EQ(TextsOf(*render::DxfFigure::Load(dir.File("f.dxf"))), QStringList{QStringLiteral("A\uFFFDB\uFFFD")});
 }
 
 // What the file defines is drawn as it defines it: blocks by the names its code page gives them,

@@ -6,7 +6,7 @@
 #include "platform/ui/RecordingPaintDevice.h"
 #include "tests/support/FileHelpers.h"
 #include "viewer/markup/ReportDocument.h"
-#include "viewer/render/DxfFigure.h"
+#include "viewer/render/DxfCache.h"
 #include "viewer/render/Fonts.h"
 #include "viewer/render/InlineLayout.h"
 #include "viewer/render/PageLayout.h"

@@ -7,12 +7,20 @@
 #include "tests/support/ProgramOutput.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/PageLayout.h"
+#include "viewer/render/FileAside.h"
 #include "viewer/render/PdfExport.h"
 
 #include <QImage>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +111,116 @@ TEST(PdfOutput, ContentsMoveToTheFrontOfTheOnePageListOnly)
         EXPECT_EQ(render::detail::MoveLastPagesToFront(QString::fromStdString(path.string()), c.count), !c.moved.empty())
             << c.file;
         EXPECT_EQ(testsupport::ReadFileText(path), c.moved.empty() ? c.file : c.moved) << c.file;
+    }
+}
+
+// The system calls of the PDF writer, one of them made to fail with a chosen errno: the n-th write
+// (counted from 0), the sync, the close or the rename.
+struct PlantedFailure {
+    enum class Call { None, Write, Sync, Close, Rename } call = Call::None;
+    int nth = 0;
+    int error = ENOSPC;
+};
+PlantedFailure g_planted;
+std::atomic<int> g_writes{0};
+
+class PlantFailure {
+public:
+    explicit PlantFailure(PlantedFailure f)
+    {
+        g_planted = f;
+        g_writes = 0;
+        render::detail::SetFileCalls(&kCalls);
+    }
+    ~PlantFailure() { render::detail::SetFileCalls(nullptr); }
+
+private:
+    static bool Fails(PlantedFailure::Call call)
+    {
+        if (g_planted.call != call)
+            return false;
+        errno = g_planted.error;
+        return true;
+    }
+    static constexpr render::detail::FileCalls kCalls{
+        [](int fd, const void* data, std::size_t length) -> ssize_t {
+            if (g_planted.call == PlantedFailure::Call::Write && g_writes++ == g_planted.nth) {
+                errno = g_planted.error;
+                return -1;
+            }
+            if (g_planted.call != PlantedFailure::Call::Write)
+                ++g_writes;
+            return ::write(fd, data, length);
+        },
+        [](int fd) { return Fails(PlantedFailure::Call::Sync) ? -1 : ::fsync(fd); },
+        [](int fd) {
+            const int closed = ::close(fd);
+            return Fails(PlantedFailure::Call::Close) ? -1 : closed;
+        },
+        [](const char* from, const char* to) { return Fails(PlantedFailure::Call::Rename) ? -1 : ::rename(from, to); },
+    };
+};
+
+// A write that fails at any moment, each write in turn, the sync, the close or the rename, leaves
+// the earlier file as it was and nothing beside it, and says which file and why; written whole or
+// while laid out alike.
+TEST(PdfOutput, AWriteThatFailsAnywhereKeepsTheEarlierFileAndSaysWhy)
+{
+    testsupport::TempFolder dir;
+    const auto docFile = sample::WriteReport(dir.Path(), 40);
+    const auto doc = markup::Load(docFile);
+    ASSERT_TRUE(doc);
+    const auto layout = render::ReportLayout::Build(*doc);
+    const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = entries(); // the report and its figures
+    using Write = std::function<bool(QString*)>;
+    const std::pair<const char*, Write> writers[] = {
+        {"whole", [&](QString* error) { return render::WritePdf(layout, pdf, error); }},
+        {"while laid out", [&](QString* error) { return render::WritePdfWhileLayingOut(*doc, pdf, error); }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(std::filesystem::remove(dir.File("out.pdf")) || !std::filesystem::exists(dir.File("out.pdf")));
+        int writes = 0;
+        {
+            PlantFailure counting({});
+            QString error;
+            ASSERT_TRUE(write(&error)) << error.toStdString();
+            writes = g_writes.load();
+        }
+        ASSERT_GE(writes, 2) << "the PDF goes out in pieces";
+        std::vector<PlantedFailure> failures;
+        for (int n = 0; n < writes; ++n)
+            failures.push_back({PlantedFailure::Call::Write, n, n % 2 ? EDQUOT : ENOSPC});
+        failures.push_back({PlantedFailure::Call::Write, 0, EIO});
+        failures.push_back({PlantedFailure::Call::Sync, 0, EIO});
+        failures.push_back({PlantedFailure::Call::Close, 0, EDQUOT});
+        failures.push_back({PlantedFailure::Call::Rename, 0, EIO});
+        for (const PlantedFailure& f : failures) {
+            SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(f.call) << " #" << f.nth << " errno " << f.error);
+            ASSERT_TRUE(testsupport::WriteFile(dir.File("out.pdf"), "old"));
+            QString error;
+            {
+                PlantFailure planted(f);
+                EXPECT_FALSE(write(&error));
+            }
+            EXPECT_EQ(testsupport::ReadFileText(dir.File("out.pdf")).value_or(""), "old");
+            std::vector<std::string> expected = before;
+            expected.push_back("out.pdf");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(testing::PrintToString(entries()), testing::PrintToString(expected)) << "nothing left aside";
+            EXPECT_TRUE(error.startsWith(QStringLiteral("PDF を書き込めません: ") + pdf)) << error.toStdString();
+            EXPECT_TRUE(error.contains(f.error == EIO ? QStringLiteral("ディスクの読み書きに失敗しました")
+                                                      : QStringLiteral("ディスクの空き容量が足りません")))
+                << error.toStdString();
+        }
     }
 }
 

@@ -1,0 +1,265 @@
+#include "viewer/render/DxfCache.h"
+
+#include "viewer/markup/ReportDocument.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <set>
+
+namespace render {
+
+DxfCache::~DxfCache()
+{
+    // A figure being read is left where it is: closing the window does not wait for it.
+    m_stop->store(true);
+    for (std::thread& t : m_workers)
+        t.join();
+}
+
+struct DxfCache::Job {
+    std::filesystem::path file;
+    std::promise<std::shared_ptr<const DxfFigure>> promise;
+    std::atomic<bool> claimed{false}; // a worker or the caller of Get reads it
+    // Read and waiting for the jobs before it to take their places (under Spent's lock).
+    bool read = false;
+    std::shared_ptr<const DxfFigure> figure;
+    std::exception_ptr failed;
+};
+
+namespace {
+
+// Figures read at once hold their files, the text given to the reader, what the reader keeps and
+// their shapes (a bulged polyline takes fifty times its bytes as points): the workers together
+// take files of no more than this many bytes (one file of any size alone), so that eight large
+// figures do not hold eight times the memory of one. Our figures are a few ten kilobytes.
+constexpr std::uintmax_t kBytesReadAtOnce = 2u << 20;
+
+// Readings begin in the order of their jobs, so that a job is never passed by the ones after it.
+struct ReadGate {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::uintmax_t bytes = 0;
+    std::set<std::size_t> waiting; // jobs waiting to begin
+};
+
+// What the figures of one layout may hold: kMaxHeldBytes, or fewer megabytes where the environment
+// asks for fewer (ZELVA_FIGURE_MEGABYTES), so that a test shows the limit with figures a fraction
+// of the size that reach it.
+std::size_t HeldBytesAllowed()
+{
+    static const std::size_t allowed = [] {
+        const char* asked = std::getenv("ZELVA_FIGURE_MEGABYTES");
+        const long long mb = asked ? std::strtoll(asked, nullptr, 10) : 0;
+        const long long most = static_cast<long long>(DxfCache::kMaxHeldBytes >> 20);
+        return static_cast<std::size_t>(mb > 0 && mb < most ? mb : most) << 20;
+    }();
+    return allowed;
+}
+
+} // namespace
+
+// The figures read take their places in what a layout's figures may hold in the order the
+// document names them, whichever is read first: the window, a print and a PDF leave out the same
+// ones. Once one finds no room, no more files are read, however small.
+struct DxfCache::Spent {
+    std::mutex mutex;
+    std::size_t held = 0;
+    bool full = false;
+    std::vector<Job*> order; // every job announced, in the document's order
+    std::size_t turn = 0;    // the first of them without its place
+
+    bool Full()
+    {
+        std::lock_guard lock(mutex);
+        return full;
+    }
+
+    // A figure not announced: its place at once.
+    std::shared_ptr<const DxfFigure> Read(const std::filesystem::path& file)
+    {
+        if (Full())
+            return NoRoom(file);
+        std::shared_ptr<const DxfFigure> figure = DxfFigure::Load(file);
+        std::lock_guard lock(mutex);
+        return Place(file, std::move(figure));
+    }
+
+    // Reads the job's figure, unless no more are read, and gives it and the jobs after it that
+    // wait for it their places.
+    void Read(Job& job, const std::atomic<bool>* stop = nullptr)
+    {
+        std::shared_ptr<const DxfFigure> figure;
+        std::exception_ptr failed;
+        try {
+            figure = Full() ? NoRoom(job.file) : DxfFigure::Load(job.file, stop);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        std::vector<Job*> placed;
+        {
+            std::lock_guard lock(mutex);
+            job.read = true;
+            job.figure = std::move(figure);
+            job.failed = failed;
+            for (; turn < order.size() && order[turn]->read; ++turn) {
+                Job* j = order[turn];
+                if (!j->failed)
+                    j->figure = Place(j->file, std::move(j->figure));
+                placed.push_back(j);
+            }
+        }
+        for (Job* j : placed) {
+            if (j->failed)
+                j->promise.set_exception(j->failed);
+            else
+                j->promise.set_value(std::move(j->figure));
+        }
+    }
+
+private:
+    // Under the lock.
+    std::shared_ptr<const DxfFigure> Place(const std::filesystem::path& file, std::shared_ptr<const DxfFigure> figure)
+    {
+        if (full)
+            return NoRoom(file);
+        if (!figure->IsValid())
+            return figure;
+        const std::size_t bytes = figure->Bytes();
+        if (held == 0 || held + bytes <= HeldBytesAllowed()) {
+            held += bytes;
+            return figure;
+        }
+        full = true;
+        return NoRoom(file);
+    }
+
+    static std::shared_ptr<const DxfFigure> NoRoom(const std::filesystem::path& file)
+    {
+        return DxfFigure::Refused(QStringLiteral("図が多すぎます（ここでは省きます）: ") +
+                                  QString::fromStdString(file.filename().string()));
+    }
+};
+
+DxfCache::DxfCache() : m_spent(std::make_shared<Spent>()) {}
+
+void DxfCache::HoldReading(bool held)
+{
+    m_held->store(held);
+}
+
+void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
+{
+    auto jobs = std::make_shared<std::vector<std::unique_ptr<Job>>>();
+    for (const auto& f : files)
+        if (!m_figures.contains(f) && !m_pending.contains(f)) {
+            auto job = std::make_unique<Job>();
+            job->file = f;
+            m_pending.emplace(f, Pending{job->promise.get_future(), job.get()});
+            jobs->push_back(std::move(job));
+        }
+    if (jobs->empty())
+        return;
+    m_jobs.push_back(jobs);
+    {
+        std::lock_guard lock(m_spent->mutex);
+        for (const auto& job : *jobs)
+            m_spent->order.push_back(job.get());
+    }
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    auto gate = std::make_shared<ReadGate>();
+    // A worker for each 2 MB to read: small figures read faster than threads start.
+    std::uintmax_t bytes = 0;
+    for (const auto& job : *jobs) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(job->file, ec);
+        bytes += ec ? 0 : std::min(size, DxfFigure::kMaxBytes);
+    }
+    const std::size_t threads = std::min<std::size_t>(
+        {8, std::max(1u, std::thread::hardware_concurrency()), jobs->size(), static_cast<std::size_t>(1 + bytes / (2u << 20))});
+    for (std::size_t i = 0; i < threads; ++i)
+        m_workers.emplace_back([jobs, next, gate, stop = m_stop, held = m_held, spent = m_spent] {
+            for (std::size_t j; !stop->load() && (j = (*next)++) < jobs->size();) {
+                while (held->load() && !stop->load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (stop->load())
+                    return;
+                Job& job = *(*jobs)[j];
+                if (job.claimed.exchange(true))
+                    continue;
+                std::error_code ec;
+                const std::uintmax_t size = std::min<std::uintmax_t>(std::filesystem::file_size(job.file, ec), kBytesReadAtOnce);
+                {
+                    std::unique_lock lock(gate->mutex);
+                    gate->waiting.insert(j);
+                    while (!((*gate->waiting.begin() == j &&
+                              (gate->bytes == 0 || gate->bytes + size <= kBytesReadAtOnce)) ||
+                             stop->load()))
+                        gate->freed.wait_for(lock, std::chrono::milliseconds(20));
+                    gate->waiting.erase(j);
+                    // Stopped while it waited its turn: the file is not begun at all.
+                    if (stop->load())
+                        return;
+                    gate->bytes += ec ? 0 : size;
+                }
+                gate->freed.notify_all(); // the next in line may begin beside it
+                spent->Read(job, stop.get());
+                {
+                    std::lock_guard lock(gate->mutex);
+                    gate->bytes -= ec ? 0 : size;
+                }
+                gate->freed.notify_all();
+            }
+        });
+}
+
+bool DxfCache::Await(const std::filesystem::path& file, std::chrono::steady_clock::time_point until)
+{
+    const auto p = m_pending.find(file);
+    return p == m_pending.end() || p->second.result.wait_until(until) == std::future_status::ready;
+}
+
+std::shared_ptr<const DxfFigure> DxfCache::GetBeside(const std::filesystem::path& folder, std::string_view name)
+{
+    // Looked up once per name: a document may place one figure a million times.
+    auto& known = m_beside[{folder, std::string(name)}];
+    if (!known) {
+        const QString shown = QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+        if (const auto file = markup::ResolveFigure(folder, name)) {
+            known = Get(*file);
+        } else {
+            // In the folder itself but a folder, a FIFO or a device: no file to read.
+            const bool special = !name.empty() && name.front() != '/' && name.find('\0') == std::string_view::npos &&
+                                 markup::IsSpecialFile(markup::ResolveFile(folder, name));
+            known =
+                DxfFigure::Refused(special ? QStringLiteral("図のファイルが通常のファイルではありません: ") + shown
+                                           : QStringLiteral("図は文書と同じフォルダーのものだけを読みます: ") + shown);
+        }
+    }
+    return known;
+}
+
+std::shared_ptr<const DxfFigure> DxfCache::Get(const std::filesystem::path& file)
+{
+    auto it = m_figures.find(file);
+    if (it != m_figures.end())
+        return it->second;
+    std::shared_ptr<const DxfFigure> figure;
+    if (auto p = m_pending.find(file); p != m_pending.end()) {
+        // Not begun by a worker yet: read here rather than wait for one.
+        if (!p->second.job->claimed.exchange(true))
+            m_spent->Read(*p->second.job);
+        try {
+            figure = p->second.result.get();
+        } catch (...) {
+        }
+        // Read beside other figures, memory ran out: alone it may read.
+        if (figure && figure->m_lowMemory)
+            figure = nullptr;
+        m_pending.erase(p);
+    }
+    return m_figures.emplace(file, figure ? figure : m_spent->Read(file)).first->second;
+}
+
+} // namespace render

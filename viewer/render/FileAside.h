@@ -1,0 +1,83 @@
+#pragma once
+// A file written beside the one asked for, under a hidden name (".<name>.<pid>.<n>.part"), and
+// renamed over it only once every byte has reached the disk: a write that fails at any moment (a
+// full disk, a quota, an I/O error, at the last flush or the close) or a writing that is stopped
+// leaves the earlier file as it was, and the file aside goes.
+#include <QIODevice>
+#include <QString>
+
+#include <cerrno>
+#include <cstddef>
+#include <sys/types.h>
+#include <vector>
+
+namespace render {
+
+class FileAside : public QIODevice {
+public:
+    // Makes the file aside, open for writing; a symbolic link asked for is followed. The file
+    // takes the permissions of the one it replaces, a new one those the user's mask gives. Parts
+    // that writers of the same file left when they were killed are removed first.
+    explicit FileAside(const QString& target);
+    ~FileAside() override;
+    FileAside(const FileAside&) = delete;
+    FileAside& operator=(const FileAside&) = delete;
+
+    // Where the bytes go; empty when no file could be made beside the target.
+    const QString& Aside() const { return m_aside; }
+    const QString& Target() const { return m_target; }
+    // Writes what is buffered, syncs and closes the file aside: false when any write failed.
+    // The file stays aside (a caller may still change it in place) until Commit.
+    bool Finish();
+    // Puts the finished file in the target's place: false when it is not whole or the rename
+    // fails. Either way nothing is left aside.
+    bool Commit();
+    // Removes the file aside (a writing stopped or failed).
+    void Discard();
+    // The first failure's errno, 0 while none.
+    int ErrorNumber() const { return m_errno; }
+    // "PDF を書き込めません: <target>" and, once a call failed, its reason on a second line.
+    QString Failure(const QString& what = QStringLiteral("PDF を書き込めません")) const;
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override;
+
+private:
+    bool Flush();
+    void Failed(int error);
+
+    QString m_target;
+    QString m_aside;
+    int m_fd = -1;
+    int m_errno = 0;
+    std::vector<char> m_buffer;
+    int m_slot = -1; // in the list of asides a signal removes
+};
+
+// Removes, in the folder of `target`, the files aside that writers of it left when they were
+// ended before they could (their process is gone).
+void RemoveDeadAsides(const QString& target);
+
+// Makes SIGTERM, SIGINT and SIGHUP remove every file aside being written before the process ends
+// by them, as a stopped writing does: the earlier files stay as they were.
+void RemoveAsidesOnSignals();
+
+namespace detail {
+
+// The system calls the files aside are written with, for a test to make any of them fail.
+struct FileCalls {
+    ssize_t (*write)(int fd, const void* data, std::size_t length);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+// The calls in use; SetFileCalls(nullptr) brings the system's back.
+const FileCalls& CurrentFileCalls();
+void SetFileCalls(const FileCalls* calls);
+
+} // namespace detail
+
+} // namespace render
