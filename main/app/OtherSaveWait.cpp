@@ -20,7 +20,7 @@ struct Wait {
     std::unique_ptr<QProgressDialog> dialog;
 };
 
-Wait& Current()
+Wait& ShownWait()
 {
     static Wait wait;
     return wait;
@@ -30,7 +30,7 @@ bool Waiting(const std::filesystem::path& file)
 {
     if (!qApp)
         return true;
-    Wait& w = Current();
+    Wait& w = ShownWait();
     if (!w.since.isValid())
         w.since.start();
     if (!w.dialog && w.since.elapsed() >= kShowAfterMs) {
@@ -51,7 +51,7 @@ bool Waiting(const std::filesystem::path& file)
 
 void Over()
 {
-    Wait& w = Current();
+    Wait& w = ShownWait();
     w.dialog.reset();
     w.since.invalidate();
 }
