@@ -27,6 +27,7 @@
 #include "tests/support/OtherSaver.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitWatched.h"
 
 // Last: Xlib's macros must not reach the Qt headers.
 #include "tests/interaction/ProgramWindows.h"
@@ -102,6 +103,7 @@ TEST_P(OtherSaveWait, AnOpenOrASaveCancelledLeavesTheProjectAndTheFile)
     archive::Writer junk;
     junk.Bytes(std::string(1 << 20, 'x').data(), 1 << 20);
 
+    const testsupport::WaitWatched none({}); // the program's watcher goes with the test
     WatchWaitsForOtherSaves();
     {
         const testsupport::OtherSaver other(GetParam().other, file, junk);
@@ -138,7 +140,6 @@ TEST_P(OtherSaveWait, AnOpenOrASaveCancelledLeavesTheProjectAndTheFile)
             }
         }
     }
-    archive::SetWaitWatcher({});
     for (const fs::path& backup : archive::SaveBackups(file))
         fs::remove(backup);
 }

@@ -27,6 +27,7 @@
 #include "platform/text/Cp932.h"
 #include "tests/support/NoLocks.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitWatched.h"
 
 namespace {
 
@@ -535,8 +536,8 @@ TEST_F(CKd4DocTest, AnOpenWhileASaveInPlaceRunsWaitsForIt)
             if (!locks)
                 noLocks.emplace();
             std::atomic<int> told{0};
-            archive::SetWaitWatcher(watched ? archive::WaitWatcher{[&told](const fs::path&) { return ++told > 0; }, {}}
-                                            : archive::WaitWatcher{});
+            const testsupport::WaitWatched watcher(watched ? archive::WaitWatcher{[&told](const fs::path&) { return ++told > 0; }, {}}
+                                                           : archive::WaitWatcher{});
             doc.OnNewDocument();
             FillProject();
             const fs::path dir = folder.File(std::string(locks ? "l" : "n") + (otherName ? "o" : "s") + (watched ? "w" : ""));
@@ -583,7 +584,6 @@ TEST_F(CKd4DocTest, AnOpenWhileASaveInPlaceRunsWaitsForIt)
             window.join();
             int status = 0;
             ASSERT_EQ(::waitpid(saver, &status, 0), saver);
-            archive::SetWaitWatcher({});
             EXPECT_TRUE(waits) << "opened while the save ran";
             EXPECT_EQ(told > 0, watched);
             EXPECT_TRUE(opened);

@@ -6,6 +6,7 @@
 #include "tests/support/NoLocks.h"
 #include "tests/support/OtherSaver.h"
 #include "tests/support/PermissionsHold.h"
+#include "tests/support/WaitWatched.h"
 
 #include <gtest/gtest.h>
 
@@ -826,11 +827,12 @@ TEST_P(WaitForAnotherProgram, IsToldAndCanBeGivenUp)
 
     int told = 0, over = 0, giveUpAt = 0;
     std::set<fs::path> files;
-    archive::SetWaitWatcher({[&](const fs::path& f) {
-                                 files.insert(f);
-                                 return ++told < giveUpAt;
-                             },
-                             [&] { ++over; }});
+    std::optional<testsupport::WaitWatched> watched;
+    watched.emplace(archive::WaitWatcher{[&](const fs::path& f) {
+                                             files.insert(f);
+                                             return ++told < giveUpAt;
+                                         },
+                                         [&] { ++over; }});
     {
         const testsupport::OtherSaver other(GetParam().other, file, b);
         ASSERT_TRUE(other);
@@ -861,18 +863,19 @@ TEST_P(WaitForAnotherProgram, IsToldAndCanBeGivenUp)
         // Let go on, the wait lasts as long as the other: ended here, by the watcher itself.
         told = over = 0;
         giveUpAt = std::numeric_limits<int>::max();
-        archive::SetWaitWatcher({[&](const fs::path&) {
-                                     if (++told == 20)
-                                         ::kill(other.Pid(), SIGKILL);
-                                     return true;
-                                 },
-                                 [&] { ++over; }});
+        watched.reset();
+        watched.emplace(archive::WaitWatcher{[&](const fs::path&) {
+                                                 if (++told == 20)
+                                                     ::kill(other.Pid(), SIGKILL);
+                                                 return true;
+                                             },
+                                             [&] { ++over; }});
         const files::FileContents read = archive::ReadSavedFile(file);
         EXPECT_TRUE(read.ok());
         EXPECT_GE(told, 20);
         EXPECT_EQ(over, 1);
     }
-    archive::SetWaitWatcher({});
+    watched.reset();
     // A killed saver's backup is offered; the next save is whole.
     ASSERT_TRUE(c.SaveAtomically(link));
     EXPECT_EQ(testsupport::ReadFileBytes(file), c.Data());
