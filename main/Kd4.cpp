@@ -4,6 +4,7 @@
 
 #include "main/app/CAboutDlg.h"
 #include "main/app/Kd4Startup.h"
+#include "main/app/OtherSaveWait.h"
 #include "main/res/StringTable.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/MessageBoxHandler.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
         msg::Show(problem, kApplicationTitle, msg::Buttons::Ok, msg::Icon::Error);
         return 1;
     }
+    WatchWaitsForOtherSaves();
     if (!warning.empty())
         msg::Show(warning, kApplicationTitle, msg::Buttons::Ok, msg::Icon::Warning);
 

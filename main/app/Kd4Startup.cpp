@@ -77,13 +77,17 @@ std::unique_ptr<CMainFrame> InitInstance(const QStringList& arguments, FrameServ
     // A project named on the command line is opened and shown; one that cannot be opened has
     // given its message, and the program goes on with a new project. The path is made absolute
     // before the current folder changes below, so a later Save writes where the file came from.
-    const bool opened =
-        arguments.size() > 1 && frame->OpenDocumentFile(QFileInfo(arguments.at(1)).absoluteFilePath());
+    // The window is up first: opening may wait for another program's save, which it shows.
+    const QString named = arguments.size() > 1 ? QFileInfo(arguments.at(1)).absoluteFilePath() : QString();
+    if (!named.isEmpty())
+        frame->Commands().Dispatch(ID_FILE_NEW); // what the window shows until the project is open
+    frame->show();
+    frame->RefreshUi();
+    const bool opened = !named.isEmpty() && frame->OpenDocumentFile(named);
 
     if (const QString folder = RecentFileFolder(frame->Recent().First()); !folder.isEmpty())
         QDir::setCurrent(folder);
 
-    frame->show();
     frame->RefreshUi();
     if (!opened) {
         frame->Commands().Dispatch(ID_FILE_NEW);

@@ -605,16 +605,19 @@ void CDlg_Soil::OnCurveTable(int kind)
     for (CurveData& c : table)
         c = DefaultCurve();
     std::copy(dlg.m_table, dlg.m_table + n, table);
+    std::string error, note;
+    const bool written = kind == curvelib::kElogP   ? WriteElogPFile(n, &error, &note)
+                         : kind == curvelib::kLogMv ? WriteLogMvFile(n, &error, &note)
+                                                    : WriteLogCvFile(n, &error, &note);
+    // The write may have taken in another program's curves, or put back the file's.
     CountCurves();
-    std::string error;
-    const bool written = kind == curvelib::kElogP   ? WriteElogPFile(n, &error)
-                         : kind == curvelib::kLogMv ? WriteLogMvFile(n, &error)
-                                                    : WriteLogCvFile(n, &error);
     if (!written)
         msg::Show("線図データファイルに書き込めませんでした。\n" +
                       MakeProgramFilePath(curvelib::FileName(kind, UnitSI())) + "\n" + error,
                   {}, msg::Buttons::Ok, msg::Icon::Warning);
-    bool idsMoved = m_curveCounts[kind] != before;
+    else if (!note.empty())
+        msg::Show(note, {}, msg::Buttons::Ok, msg::Icon::Information);
+    bool idsMoved = m_curveCounts[kind] != before || !written || !note.empty();
     for (int i = 0; i < kMaxCurves && !idsMoved; ++i)
         idsMoved = table[i].curveId != oldIds[i];
     if (!idsMoved)

@@ -1,5 +1,6 @@
 #include "main/model/CKd4Doc.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -65,21 +66,27 @@ CKd4Doc::DiskState StateOf(const std::filesystem::path& path, const std::string*
     return d;
 }
 
-// True when the file at path is no longer what `before` describes: another program or window
+enum class OnDisk { Same, Changed, NotWaited };
+
+// Changed when the file at path is no longer what `before` describes: another program or window
 // saved it. Times and numbers alone may change without a change of content (a copy put back, a
-// touch): then the content decides.
-bool ChangedOnDisk(const std::filesystem::path& path, const CKd4Doc::DiskState& before)
+// touch): then the content decides. NotWaited when the user gave up waiting for another's save.
+OnDisk ChangedOnDisk(const std::filesystem::path& path, const CKd4Doc::DiskState& before)
 {
     struct stat st {};
     if (!before.known || ::stat(path.c_str(), &st) != 0)
-        return false; // gone: saving makes it anew
+        return OnDisk::Same; // gone: saving makes it anew
     const long long modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     if (st.st_dev == before.device && st.st_ino == before.inode && st.st_size == before.size &&
         modified == before.modified)
-        return false;
+        return OnDisk::Same;
     const files::FileContents file = archive::ReadSavedFile(path);
+    if (file.error == files::ReadError::Canceled)
+        return OnDisk::NotWaited;
     return !file || static_cast<long long>(file.data.size()) != before.size ||
-           std::hash<std::string_view>{}(file.data) != before.digest;
+                   std::hash<std::string_view>{}(file.data) != before.digest
+               ? OnDisk::Changed
+               : OnDisk::Same;
 }
 
 // The newest backup that a killed save of path left and that reads as a project.
@@ -174,6 +181,8 @@ bool CKd4Doc::OnNewDocument()
 bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
 {
     const files::FileContents file = archive::ReadSavedFile(path);
+    if (file.error == files::ReadError::Canceled)
+        return false; // the user gave up waiting for another program's save: nothing changes
     if (!file) {
         Warn("ファイルを開けません。\n" + path.string() + "\n" + files::ReadErrorText(file.error));
         return false;
@@ -225,7 +234,10 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
         records->reportPath.clear();
     archive::Writer w;
     WriteProjectFile(w, *records);
-    if (SamePath(path, m_pathName) && ChangedOnDisk(path, m_onDisk)) {
+    const OnDisk onDisk = SamePath(path, m_pathName) ? ChangedOnDisk(path, m_onDisk) : OnDisk::Same;
+    if (onDisk == OnDisk::NotWaited)
+        return false; // given up by the user: the edits stay, unsaved
+    if (onDisk == OnDisk::Changed) {
         // A link is followed: the question names the file that is written.
         const std::filesystem::path target = archive::SaveTarget(path);
         msg::Message question;
@@ -244,6 +256,8 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
     int error = 0;
     std::filesystem::path place;
     if (!w.SaveAtomically(path, &error, &place)) {
+        if (error == ECANCELED)
+            return false; // the user gave up waiting for another program's save
         Warn("ファイルを保存できません。\n" + path.string() + "\n" + archive::SaveFailureText(path, error, place));
         return false;
     }

@@ -271,7 +271,14 @@ LibraryRead ReadLogPCurveFile(CurveData (&table)[kMaxCurves], const std::string&
         return file.error == files::ReadError::Missing || file.error == files::ReadError::NotRegular
                    ? LibraryRead::Missing
                    : LibraryRead::Unreadable;
-    LibraryText in{std::move(file.data)};
+    return ParseLogPCurveText(table, std::move(file.data));
+}
+
+LibraryRead ParseLogPCurveText(CurveData (&table)[kMaxCurves], std::string data)
+{
+    for (CurveData& c : table)
+        c = DefaultCurve();
+    LibraryText in{std::move(data)};
     const auto failed = [&in] { return in.OnlyBlanksLeft() ? LibraryRead::Cut : LibraryRead::Damaged; };
     int count = 0;
     if (!in.Int(count))

@@ -51,3 +51,5 @@ enum class LibraryRead { Ok, Missing, Unreadable, Cut, Damaged };
 // dropped. Anything but Ok leaves only what was read before the fault.
 void ReadElogPFile(const std::string& path);
 LibraryRead ReadLogPCurveFile(CurveData (&table)[kMaxCurves], const std::string& path);
+// The same for the bytes of a library file already read (never Missing nor Unreadable).
+LibraryRead ParseLogPCurveText(CurveData (&table)[kMaxCurves], std::string data);

@@ -45,6 +45,116 @@ struct Staged {
     CurveData table[kMaxCurves];
 };
 
+// The curves of each library file as this program last read or wrote them: a write compares the
+// file with them to keep what another program wrote since, and a read to tell what changed.
+std::map<std::string, std::vector<CurveData>>& Seen()
+{
+    static std::map<std::string, std::vector<CurveData>> seen;
+    return seen;
+}
+
+std::vector<CurveData> Leading(const CurveData (&table)[kMaxCurves], int count)
+{
+    return std::vector<CurveData>(table, table + std::clamp(count, 0, kMaxCurves));
+}
+
+// The text of a curve as its file holds it ("" for none): what tells two curves apart.
+std::string TextOf(const std::vector<CurveData>& curves, std::size_t i)
+{
+    if (i >= curves.size())
+        return {};
+    CurveData one[kMaxCurves];
+    one[0] = curves[i];
+    return Format(one, 1);
+}
+
+bool SameCurves(const std::vector<CurveData>& a, const std::vector<CurveData>& b)
+{
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (TextOf(a, i) != TextOf(b, i))
+            return false;
+    return true;
+}
+
+// "番号 <id> <name>" of a curve, for the user.
+std::string Label(const CurveData& c)
+{
+    return "番号 " + std::to_string(c.curveId) + " " + text::ToUtf8Lossy(text::BufferText(c.curveName));
+}
+
+// Ours and theirs, both changed from base, curve by curve: a curve only one side changed takes
+// that side's; one both changed alike is kept; one both changed otherwise clashes.
+struct Merged {
+    std::vector<CurveData> curves;
+    std::vector<std::string> taken, clashes; // labels of their changes kept, and of clashing curves
+};
+
+Merged Merge(const std::vector<CurveData>& base, const std::vector<CurveData>& ours, const std::vector<CurveData>& theirs)
+{
+    Merged m;
+    const std::size_t n = std::max({base.size(), ours.size(), theirs.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string b = TextOf(base, i), o = TextOf(ours, i), t = TextOf(theirs, i);
+        const std::vector<CurveData>* from = &ours;
+        if (o == b && t != b) {
+            from = &theirs;
+            m.taken.push_back(t.empty() ? Label(base[i]) + "（削除）" : Label(theirs[i]));
+        } else if (o != b && t != b && t != o) {
+            m.clashes.push_back(Label(i < ours.size() ? ours[i] : base[i]));
+        }
+        if (i < from->size())
+            m.curves.push_back((*from)[i]);
+    }
+    m.curves.resize(std::min<std::size_t>(m.curves.size(), kMaxCurves));
+    return m;
+}
+
+std::string Lines(const std::vector<std::string>& labels)
+{
+    std::string out;
+    for (const std::string& l : labels)
+        out += "  " + l + "\n";
+    return out;
+}
+
+// The ids of the curves of the table's kind that the project's clay layers use.
+std::vector<int> UsedIds(const CurveData (&table)[kMaxCurves])
+{
+    const std::int32_t* ids = &table == &g_LogMv ? g_Soil.logMvNo : &table == &g_LogCv ? g_Soil.logCvNo : g_Soil.elogpNo;
+    std::vector<int> used;
+    for (int i = 0; i < std::clamp(g_Soil.layerCount, 0, kMaxSoilLayers); ++i)
+        if (g_Soil.soilKind[i] == 2 && ids[i] > 0 && std::find(used.begin(), used.end(), ids[i]) == used.end())
+            used.push_back(ids[i]);
+    return used;
+}
+
+// Another program changed the library since this one last read or wrote it: the curves the
+// project uses that changed are named, since its results change with them.
+void TellChanges(const CurveData (&table)[kMaxCurves], const std::string& path, const std::vector<CurveData>& before,
+                 const std::vector<CurveData>& after)
+{
+    std::vector<std::string> changed;
+    for (const int id : UsedIds(table)) {
+        const auto find = [id](const std::vector<CurveData>& curves) {
+            std::vector<CurveData> one;
+            for (const CurveData& c : curves)
+                if (c.curveId == id)
+                    one.push_back(c);
+            return one;
+        };
+        const std::vector<CurveData> was = find(before), now = find(after);
+        if (SameCurves(was, now) || was.empty())
+            continue;
+        changed.push_back(Label(was.front()) + (now.empty() ? std::string("（削除されました）") : " → " + Label(now.front())));
+    }
+    if (changed.empty())
+        return;
+    msg::Show("線図データファイル（共通データ）が、ほかのプログラムで変更されています。\n" + path + "\n（" +
+                  files::WrittenAtText(path) + " 更新）\n\nこのプロジェクトの地層データが使う線図:\n" + Lines(changed) +
+                  "\nこれからの計算には、変更後の線図を使います。",
+              {}, msg::Buttons::Ok, msg::Icon::Warning);
+}
+
 } // namespace
 
 const char* FileName(int kind, bool unitSI)
@@ -102,15 +212,51 @@ std::string Format(const CurveData (&table)[kMaxCurves], int count)
     return out;
 }
 
-bool WriteFile(const CurveData (&table)[kMaxCurves], int count, const std::string& path, std::string* error)
+bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& path, std::string* error,
+               std::string* note)
 {
+    std::vector<CurveData> curves = Leading(table, count);
+    if (const auto seen = Seen().find(path); seen != Seen().end()) {
+        const files::FileContents disk = archive::ReadSavedFile(path);
+        if (disk.error == files::ReadError::Canceled) {
+            if (error)
+                *error = files::ReadErrorText(disk.error);
+            return false;
+        }
+        // A file that does not read whole is written over: that mends it.
+        auto read = std::make_unique<Staged>();
+        if (disk && ParseLogPCurveText(read->table, disk.data) == LibraryRead::Ok) {
+            const std::vector<CurveData> theirs = Leading(read->table, CurveCount(read->table));
+            if (!SameCurves(theirs, seen->second)) {
+                Merged merged = Merge(seen->second, curves, theirs);
+                if (!merged.clashes.empty()) {
+                    std::copy(read->table, read->table + kMaxCurves, table);
+                    seen->second = theirs;
+                    if (error)
+                        *error = "ほかのプログラムが、このプログラムで読み込んだ後に、同じ線図を変更して保存しています（" +
+                                 files::WrittenAtText(path) + " 更新）。\n" + Lines(merged.clashes) +
+                                 "ほかのプログラムの変更を消さないよう、この変更は書き込みませんでした。\n"
+                                 "線図はファイルの内容（ほかのプログラムが保存した内容）に戻しました。必要なら、もう一度変更してください。";
+                    return false;
+                }
+                curves = std::move(merged.curves);
+                if (note && !merged.taken.empty())
+                    *note = "ほかのプログラムが、このプログラムで読み込んだ後に、この線図データファイルを変更して保存していました。\n" +
+                            path + "\n" + Lines(merged.taken) + "その変更も残して書き込みました。";
+            }
+        }
+    }
+    auto written = std::make_unique<Staged>();
+    std::copy(curves.begin(), curves.end(), written->table);
     archive::Writer w;
-    const std::string bytes = Format(table, count);
+    const std::string bytes = Format(written->table, static_cast<int>(curves.size()));
     w.Bytes(bytes.data(), bytes.size());
     int err = 0;
     std::filesystem::path place;
     if (w.SaveAtomically(path, &err, &place)) {
         ForgetOfferedBackups(path);
+        Seen()[path] = curves;
+        std::copy(written->table, written->table + kMaxCurves, table);
         return true;
     }
     if (error)
@@ -120,7 +266,9 @@ bool WriteFile(const CurveData (&table)[kMaxCurves], int count, const std::strin
 
 bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
 {
-    const files::FileContents current = archive::ReadSavedFile(path); // after a save under way
+    files::FileContents current = archive::ReadSavedFile(path); // after a save under way
+    if (current.error == files::ReadError::Canceled)
+        return false; // the user gave up waiting: the table stays as it was
     const std::vector<std::filesystem::path> backups = archive::SaveBackups(path);
     for (const std::filesystem::path& backup : backups) {
         if (Offered().count(backup.string()))
@@ -162,12 +310,21 @@ bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
             break;
         }
         ForgetOfferedBackups(path);
+        current = kept;
         break;
     }
 
+    // What was read after the wait, not another read that a save may have begun to write over.
     auto staged = std::make_unique<Staged>();
-    const LibraryRead read = ReadLogPCurveFile(staged->table, path);
+    const LibraryRead read = current ? ParseLogPCurveText(staged->table, current.data)
+                             : current.error == files::ReadError::Missing || current.error == files::ReadError::NotRegular
+                                 ? LibraryRead::Missing
+                                 : LibraryRead::Unreadable;
     if (read == LibraryRead::Ok || read == LibraryRead::Missing) {
+        std::vector<CurveData> curves = Leading(staged->table, CurveCount(staged->table));
+        if (const auto seen = Seen().find(path); seen != Seen().end() && !SameCurves(seen->second, curves))
+            TellChanges(table, path, seen->second, curves);
+        Seen()[path] = std::move(curves);
         std::copy(staged->table, staged->table + kMaxCurves, table);
         return true;
     }
@@ -183,16 +340,16 @@ bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
 
 namespace {
 
-bool WriteKind(int kind, int count, std::string* error)
+bool WriteKind(int kind, int count, std::string* error, std::string* note)
 {
     if (theApp.m_curveMode == 2)
         return true;
     const std::string path = MakeProgramFilePath(curvelib::FileName(kind, g_Kihon.unitSI == 1));
-    return curvelib::WriteFile(curvelib::Table(kind), count, path, error);
+    return curvelib::WriteFile(curvelib::Table(kind), count, path, error, note);
 }
 
 } // namespace
 
-bool WriteElogPFile(int count, std::string* error) { return WriteKind(curvelib::kElogP, count, error); }
-bool WriteLogMvFile(int count, std::string* error) { return WriteKind(curvelib::kLogMv, count, error); }
-bool WriteLogCvFile(int count, std::string* error) { return WriteKind(curvelib::kLogCv, count, error); }
+bool WriteElogPFile(int count, std::string* error, std::string* note) { return WriteKind(curvelib::kElogP, count, error, note); }
+bool WriteLogMvFile(int count, std::string* error, std::string* note) { return WriteKind(curvelib::kLogMv, count, error, note); }
+bool WriteLogCvFile(int count, std::string* error, std::string* note) { return WriteKind(curvelib::kLogCv, count, error, note); }

@@ -32,21 +32,28 @@ std::string Format(const CurveData (&table)[kMaxCurves], int count);
 // Writes Format(table, count) to path through a temporary file renamed over it. false with a
 // reason for the user (UTF-8) in *error when it cannot be written; the old file then stays. The
 // backups of killed saves that were offered for path (Load) go once it is written.
-bool WriteFile(const CurveData (&table)[kMaxCurves], int count, const std::string& path,
-               std::string* error = nullptr);
+// What another program wrote to the file since this one last read or wrote it is kept: a curve
+// changed only there is written as it is there (the table takes it, and *note names it); a curve
+// changed on both sides otherwise is a clash: nothing is written, the table takes the file's
+// curves and *error names the clashing ones.
+bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& path, std::string* error = nullptr,
+               std::string* note = nullptr);
 
 // Reads the library file at path into the table, as projects are opened: a backup that a killed
 // save left is offered first (once per run of the program), since the file may mix old and new
 // lines though it reads; taken, it is written back over the file. A file that is cut short,
 // damaged or unreadable is refused with its name: the table keeps what it held before, and
-// false is returned. A missing file empties the table.
+// false is returned. A missing file empties the table. Curves the project's clay layers use that
+// another program changed since this one last read or wrote the file are named in a message. A
+// wait for another program's save that the user gives up leaves the table as it was: false.
 bool Load(CurveData (&table)[kMaxCurves], const std::string& path);
 
 } // namespace curvelib
 
 // The library file of the kind's project table with `count` curves, in the program folder, for
 // the project's unit system. Nothing is written while the curves are kept in the project
-// (m_curveMode 2): true. false with a reason in *error when the file cannot be written.
-bool WriteElogPFile(int count, std::string* error = nullptr);
-bool WriteLogMvFile(int count, std::string* error = nullptr);
-bool WriteLogCvFile(int count, std::string* error = nullptr);
+// (m_curveMode 2): true. false with a reason in *error when the file cannot be written. Another
+// program's changes are kept as curvelib::WriteFile keeps them (*note).
+bool WriteElogPFile(int count, std::string* error = nullptr, std::string* note = nullptr);
+bool WriteLogMvFile(int count, std::string* error = nullptr, std::string* note = nullptr);
+bool WriteLogCvFile(int count, std::string* error = nullptr, std::string* note = nullptr);

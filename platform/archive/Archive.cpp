@@ -97,12 +97,34 @@ std::string HostTag()
     return h;
 }
 
+// The first 150 bytes of the file's name, cut where a UTF-8 character begins, so that a side
+// file's name stays valid text. `bytewise`: cut at 150 whatever falls there, as earlier versions
+// named their side files.
+std::string CutFileName(const fs::path& target, bool bytewise = false)
+{
+    const std::string name = target.filename().string();
+    std::size_t n = std::min<std::size_t>(name.size(), 150);
+    while (!bytewise && n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+        --n;
+    return name.substr(0, n);
+}
+
 // ".<file>.<host>.": how every temporary or backup file of one file on this machine begins. The
 // host keeps saves from other machines on a shared folder apart: their processes are not ours to
 // judge. Both parts are cut so that the whole name stays a valid file name.
-std::string SideFilePrefix(const fs::path& target)
+std::string SideFilePrefix(const fs::path& target, bool bytewise = false)
 {
-    return "." + target.filename().string().substr(0, 150) + "." + HostTag() + ".";
+    return "." + CutFileName(target, bytewise) + "." + HostTag() + ".";
+}
+
+// The prefixes side files of target may have: that of this version, and the one earlier versions
+// gave them where it differs (a name cut inside a character).
+std::vector<std::string> SideFilePrefixes(const fs::path& target)
+{
+    std::vector<std::string> prefixes{SideFilePrefix(target)};
+    if (std::string old = SideFilePrefix(target, true); old != prefixes.front())
+        prefixes.push_back(std::move(old));
+    return prefixes;
 }
 
 // Creates a new file beside target, "<prefix><pid>.<n><suffix>", and locks it for as long as it is
@@ -150,11 +172,14 @@ pid_t SideFileProcess(const std::string& prefix, const std::string& name, std::s
 // only once its process has ended. Plain files only.
 std::vector<fs::path> LeftSideFiles(const fs::path& target, std::string_view suffix)
 {
-    const std::string prefix = SideFilePrefix(target);
+    const std::vector<std::string> prefixes = SideFilePrefixes(target);
     std::vector<fs::path> left;
     std::error_code ec;
     for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
-        const pid_t pid = SideFileProcess(prefix, it->path().filename().string(), suffix);
+        pid_t pid = 0;
+        for (const std::string& prefix : prefixes)
+            if (pid <= 0)
+                pid = SideFileProcess(prefix, it->path().filename().string(), suffix);
         struct stat st {};
         if (pid <= 0 || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
@@ -309,18 +334,73 @@ bool SaveInPlaceRuns(const struct stat& st)
     return false;
 }
 
-// Waits while a save in place of the open file fd runs. True when fd holds the file's lock from
-// now on (shared for a reader, exclusive for a save), which keeps such saves out until fd is
-// closed; false where the file system takes no locks: there the notes of saves tell, and a save
-// that begins after this has to be told by the caller. st: the file as it is after the wait.
-bool WaitForSavesInPlace(int fd, int operation, const fs::path& p, struct stat& st)
+WaitWatcher& Watcher()
 {
-    bool noLocks = false;
-    const bool locked = files::TakeLock(fd, operation, p, &noLocks) && !noLocks;
-    while (!locked && ::fstat(fd, &st) == 0 && SaveInPlaceRuns(st))
+    static WaitWatcher watcher;
+    return watcher;
+}
+
+// Tells the watcher of a wait, and that it is over once it was told.
+class ToldWait {
+public:
+    explicit ToldWait(const fs::path& file) : m_file(file) {}
+    ~ToldWait()
+    {
+        if (m_told && Watcher().over)
+            Watcher().over();
+    }
+    ToldWait(const ToldWait&) = delete;
+    ToldWait& operator=(const ToldWait&) = delete;
+
+    // One more moment of the wait: false when the watcher gives it up.
+    bool Goes()
+    {
+        m_told = true;
+        if (!Watcher().waiting(m_file))
+            return false;
         ::usleep(10000);
-    ::fstat(fd, &st);
-    return locked;
+        return true;
+    }
+
+private:
+    fs::path m_file;
+    bool m_told = false;
+};
+
+enum class Waited { Locked, Unlocked, GivenUp };
+
+// Waits while a save in place of the open file fd runs. Locked when fd holds the file's lock from
+// now on (shared for a reader, exclusive for a save), which keeps such saves out until fd is
+// closed; Unlocked where the file system takes no locks: there the notes of saves tell, and a save
+// that begins after this has to be told by the caller; GivenUp when the watcher gave the wait up.
+// st: the file as it is after the wait.
+Waited WaitForSavesInPlace(int fd, int operation, const fs::path& p, struct stat& st)
+{
+    if (!Watcher().waiting) {
+        bool noLocks = false;
+        const bool locked = files::TakeLock(fd, operation, p, &noLocks) && !noLocks;
+        while (!locked && ::fstat(fd, &st) == 0 && SaveInPlaceRuns(st))
+            ::usleep(10000);
+        ::fstat(fd, &st);
+        return locked ? Waited::Locked : Waited::Unlocked;
+    }
+    // Watched: the lock is tried, not waited for, so that the watcher is told all along.
+    ToldWait wait(p);
+    for (;;) {
+        bool noLocks = false;
+        const bool taken = files::TakeLock(fd, operation | LOCK_NB, p, &noLocks);
+        const bool held = !taken && errno == EWOULDBLOCK;
+        if (taken && !noLocks) {
+            ::fstat(fd, &st);
+            return Waited::Locked;
+        }
+        if (!held && (::fstat(fd, &st) != 0 || !SaveInPlaceRuns(st))) {
+            ::fstat(fd, &st);
+            return Waited::Unlocked;
+        }
+        if (!wait.Goes())
+            return Waited::GivenUp;
+    }
 }
 
 bool SameState(const struct stat& a, const struct stat& b)
@@ -384,7 +464,10 @@ bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, 
     fs::path part, backup;
     int bfd = -1, err = 0;
     // Another save in place of the file, and anyone opening it, wait until this one has ended.
-    WaitForSavesInPlace(fd, LOCK_EX, target, st);
+    if (WaitForSavesInPlace(fd, LOCK_EX, target, st) == Waited::GivenUp) {
+        ::close(fd);
+        return f.At(target, ECANCELED);
+    }
     bool ok = (::fstat(fd, &st) == 0 || (err = errno, false)) && ReadAll(fd, old, err);
     if (!ok)
         f.At(target, err);
@@ -494,6 +577,11 @@ bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, Failu
 }
 
 } // namespace
+
+void SetWaitWatcher(WaitWatcher watcher)
+{
+    Watcher() = std::move(watcher);
+}
 
 void Writer::Int(std::int32_t v)
 {
@@ -618,13 +706,15 @@ std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path
         return {};
     std::vector<fs::path> backups = LeftSideFiles(target, ".bak");
     // Saves killed on another machine sharing the folder left theirs under their host's name.
-    const std::string own = SideFilePrefix(target);
-    const std::string file = "." + target.filename().string().substr(0, 150) + ".";
     std::error_code ec;
     for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.compare(0, file.size(), file) != 0 || name.compare(0, own.size(), own) == 0 ||
-            !name.ends_with(".bak"))
+        std::string file;
+        for (const bool bytewise : {false, true})
+            if (const std::string f = "." + CutFileName(target, bytewise) + "."; file.empty() && name.starts_with(f) &&
+                                                                                  !name.starts_with(SideFilePrefix(target, bytewise)))
+                file = f;
+        if (file.empty() || !name.ends_with(".bak"))
             continue;
         // ".<file>.<host>.<pid>.<n>.bak": the host is what stands between the file and the numbers.
         const std::size_t n = name.rfind('.', name.size() - 5);
@@ -659,14 +749,16 @@ std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path
 files::FileContents ReadSavedFile(const std::filesystem::path& path)
 {
     for (;;) {
-        bool locked = false;
+        Waited waited = Waited::Unlocked;
         struct stat before {}, after {};
         files::FileContents file = files::ReadRegularFile(path, [&](int fd) {
-            locked = WaitForSavesInPlace(fd, LOCK_SH, path, before);
+            waited = WaitForSavesInPlace(fd, LOCK_SH, path, before);
+            return waited != Waited::GivenUp;
         });
         // Without locks, a save in place that began while the file was read shows in its note, or,
         // had it ended by now, in the file's times.
-        if (!file || locked || (!SaveInPlaceRuns(before) && ::stat(path.c_str(), &after) == 0 && SameState(before, after)))
+        if (!file || waited == Waited::Locked ||
+            (!SaveInPlaceRuns(before) && ::stat(path.c_str(), &after) == 0 && SameState(before, after)))
             return file;
     }
 }

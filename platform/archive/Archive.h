@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ public:
     // - Temporary files that a killed save of the same file on this machine left are removed. Its
     //   backups stay: the file beside one may be damaged though it reads, and only the user, who
     //   is offered the backup, can tell (SaveBackups).
+    // - A wait for another program's save in place that the wait watcher gives up fails with
+    //   ECANCELED before anything is written (SetWaitWatcher).
     // `place` names the file or folder that failed: the file, its folder (a temporary or backup
     // beside it), or the folder that notes backups.
     bool SaveAtomically(const std::filesystem::path& path, int* error = nullptr,
@@ -73,7 +76,19 @@ private:
 
 // The whole file at path, never as a save in place of it under way leaves it half written: while
 // such a save runs on this machine (under any of the file's names), this waits for it to end.
+// A wait that the watcher gives up fails with ReadError::Canceled.
 files::FileContents ReadSavedFile(const std::filesystem::path& path);
+
+// Told while a read (ReadSavedFile) or a save (SaveAtomically) waits for another program: its save
+// of the same file under way, or its lock on the file. `waiting` is called again and again, with
+// the file, for as long as the wait lasts, and gives the wait up by returning false: the read then
+// fails with ReadError::Canceled, the save with ECANCELED, the file untouched. `over` is called
+// once when a wait that was told ends. Without a watcher a wait lasts as long as the other's save.
+struct WaitWatcher {
+    std::function<bool(const std::filesystem::path& file)> waiting;
+    std::function<void()> over;
+};
+void SetWaitWatcher(WaitWatcher watcher);
 
 // Backups of path's old content that saves left when they were killed while they wrote the file in
 // place (on this machine: of processes that no longer run; on others sharing the folder: all),

@@ -578,7 +578,7 @@ int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path&
         } else {
             failed = true;
             const bool readable = ::access(it->path().c_str(), R_OK) == 0;
-            fail(it->path(), (readable ? "→ " + (to / name).string() + "\n" + WriteErrorText(fileEc ? fileEc.value() : EIO)
+            fail(it->path(), (readable ? "→ " + (to / name).string() + "\n" + WriteErrorTextAt(fileEc ? fileEc.value() : EIO, to / name)
                                        : ReadErrorText(ReadError::NoAccess)));
         }
     }

@@ -58,7 +58,7 @@ FileContents ReadRegularFile(const std::filesystem::path& path)
     return ReadRegularFile(path, {});
 }
 
-FileContents ReadRegularFile(const std::filesystem::path& path, const std::function<void(int fd)>& beforeRead)
+FileContents ReadRegularFile(const std::filesystem::path& path, const std::function<bool(int fd)>& beforeRead)
 {
     if (path.empty()) return Failure(ReadError::Missing);
     // O_NONBLOCK: opening a pipe must not wait for a writer; the check below then refuses it.
@@ -68,7 +68,7 @@ FileContents ReadRegularFile(const std::filesystem::path& path, const std::funct
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0) return Failure(ReadError::Failed);
     if (!S_ISREG(st.st_mode)) return Failure(ReadError::NotRegular);
-    if (beforeRead) beforeRead(fd.get());
+    if (beforeRead && !beforeRead(fd.get())) return Failure(ReadError::Canceled);
 
     FileContents result;
     if (st.st_size > 0) result.data.reserve(static_cast<std::size_t>(st.st_size));
@@ -93,6 +93,7 @@ std::string ReadErrorText(ReadError error)
     case ReadError::NotRegular: return "ファイルではありません（フォルダまたは特殊なファイルです）。";
     case ReadError::NoAccess: return "ファイルを読む権限がありません。";
     case ReadError::Failed: return "ファイルを読み込めません。";
+    case ReadError::Canceled: return "ほかのプログラムの保存を待たずに取り消しました。";
     }
     return "ファイルを読み込めません。";
 }
@@ -137,6 +138,7 @@ std::string WriteErrorText(int error)
     case ENODEV: return "装置がありません。";
     case EOPNOTSUPP: return "このファイルシステムではできない操作です。";
     case ENOLCK: return "ファイルをロックできません。";
+    case ECANCELED: return "ほかのプログラムの保存を待たずに取り消しました。";
     default: return "システムエラー " + std::to_string(error) + " (" + std::strerror(error) + ")";
     }
 }

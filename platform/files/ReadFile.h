@@ -15,6 +15,7 @@ enum class ReadError {
     NotRegular,  // a folder, a device, a pipe or a socket
     NoAccess,    // no permission to open it
     Failed,      // opened, but reading it failed
+    Canceled,    // the wait before reading it was given up
 };
 
 struct FileContents {
@@ -29,8 +30,9 @@ struct FileContents {
 FileContents ReadRegularFile(const std::filesystem::path& path);
 
 // The same, calling beforeRead with the open file's descriptor once it is known to be a regular
-// file, before its first byte is read (to wait for a writer).
-FileContents ReadRegularFile(const std::filesystem::path& path, const std::function<void(int fd)>& beforeRead);
+// file, before its first byte is read (to wait for a writer). When it returns false nothing is
+// read: ReadError::Canceled.
+FileContents ReadRegularFile(const std::filesystem::path& path, const std::function<bool(int fd)>& beforeRead);
 
 // A short sentence for a message box ("フォルダです。" …); empty for ReadError::None.
 std::string ReadErrorText(ReadError error);

@@ -14,54 +14,13 @@
 #include "tests/support/FileHelpers.h"
 
 // Last: Xlib's macros must not reach the Qt headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "tests/interaction/ProgramWindows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The top-level window the window manager lists for the process, 0 while there is none.
-Window WindowOf(Display* dpy, qint64 pid)
-{
-    const Atom clients = XInternAtom(dpy, "_NET_CLIENT_LIST", False);
-    const Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* list = nullptr;
-    Window found = 0;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), clients, 0, 4096, False, XA_WINDOW, &type, &format, &count,
-                           &after, &list) != Success || !list)
-        return 0;
-    const auto* windows = reinterpret_cast<const Window*>(list);
-    for (unsigned long i = 0; i < count && !found; ++i) {
-        unsigned char* value = nullptr;
-        unsigned long n = 0;
-        if (XGetWindowProperty(dpy, windows[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
-                               &value) == Success && value) {
-            if (n == 1 && static_cast<qint64>(*reinterpret_cast<const unsigned long*>(value)) == pid)
-                found = windows[i];
-            XFree(value);
-        }
-    }
-    XFree(list);
-    return found;
-}
-
-// What the window manager's close button sends.
-void AskToClose(Display* dpy, Window w)
-{
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, w, False, NoEventMask, &e);
-    XFlush(dpy);
-}
+using interaction::AskToClose;
+using interaction::WindowOf;
 
 } // namespace
 

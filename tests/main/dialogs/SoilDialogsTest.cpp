@@ -16,6 +16,7 @@
 #include "main/dialogs/NumberedRows.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CurveLibrary.h"
+#include "platform/text/Cp932.h"
 #include "main/toolkit/controls/CEnterNum.h"
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/grid/CGridStd.h"
@@ -287,6 +288,51 @@ TEST_F(SoilDialog, CurveTablesEditedInPlaceAndWrittenOnlyWhenShared)
     };
     dlg->OnAllCurves(curvelib::kElogP);
     EXPECT_EQ(graphs, 1);
+}
+
+// Another program changed the shared library since this one read it: a curve only it changed is
+// kept, named, and in the dialog's curve lists; a curve both changed otherwise is written by neither,
+// named, and the table is the file's again.
+TEST_F(SoilDialog, AnotherProgramsLibraryChangesAreKeptOrTheClashNamed)
+{
+    testsupport::TempProgramFolder folder;
+    theApp.m_curveMode = 1;
+    g_ElogP[0] = MakeCurve(1, 1, "clay-A", {{10, 1.5}, {100, 1.2}});
+    ASSERT_TRUE(WriteElogPFile(1));
+    const auto path = folder.File("elogp_In_SI.dat");
+    auto dlg = Open(TwoLayers());
+    const auto rename = [&](const char* name) {
+        dlg->runSubDialog = [name](QDialog& d) {
+            auto& list = dynamic_cast<CDlg_Soil_ElogP&>(d);
+            d.show();
+            list.Grid()->SetCellText(1, 1, QString::fromUtf8(name));
+            return list.SaveInput() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        dlg->OnCurveTable(curvelib::kElogP);
+    };
+    CurveData other[kMaxCurves];
+    other[0] = g_ElogP[0];
+    other[1] = MakeCurve(2, 1, "clay-B", {{10, 2.5}, {100, 2.2}});
+    ASSERT_TRUE(testsupport::WriteFile(path, curvelib::Format(other, 2)));
+    messages.Clear();
+    rename("clayA-2");
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Last().text.find("番号 2 clay-B"), std::string::npos) << messages.Last().text;
+    EXPECT_EQ(dlg->CurveCount(1), 2) << "the other's curve is in the lists";
+    const auto written = testsupport::ReadFileText(path);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->find("clayA-2"), std::string::npos);
+    EXPECT_NE(written->find("clay-B"), std::string::npos);
+
+    text::SetText(other[0].curveName, "clayA-3");
+    ASSERT_TRUE(testsupport::WriteFile(path, curvelib::Format(other, 2)));
+    messages.Clear();
+    rename("clayA-x");
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Last().text.find("書き込めませんでした"), std::string::npos) << messages.Last().text;
+    EXPECT_NE(messages.Last().text.find("番号 1 clayA-x"), std::string::npos) << messages.Last().text;
+    EXPECT_EQ(testsupport::ReadFileText(path), curvelib::Format(other, 2));
+    EXPECT_EQ(text::BufferText(g_ElogP[0].curveName), "clayA-3");
 }
 
 // Curves kept in the project are project data: Cancel of the soil dialog puts back the tables its

@@ -27,6 +27,7 @@
 #include "platform/text/Cp932.h"
 #include "tests/support/NoLocks.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitWatched.h"
 
 namespace {
 
@@ -522,18 +523,24 @@ long WaitingIn(pid_t tid)
 
 // Window A saves a project that has a second hard link, in place, and is held up half-way; window B
 // opens the project meanwhile, by either name: B waits until A's save has ended and gets a whole
-// file, never the half-written one. So on a file system without locks too.
+// file, never the half-written one. So on a file system without locks too, and with the wait
+// watched (as the program shows it) and let go on.
 TEST_F(CKd4DocTest, AnOpenWhileASaveInPlaceRunsWaitsForIt)
 {
+    for (const bool watched : {false, true})
     for (const bool locks : {true, false})
         for (const bool otherName : {false, true}) {
-            SCOPED_TRACE(std::string(locks ? "with locks" : "without locks") + (otherName ? ", by the other name" : ""));
+            SCOPED_TRACE(std::string(locks ? "with locks" : "without locks") + (otherName ? ", by the other name" : "") +
+                         (watched ? ", watched" : ""));
             std::optional<testsupport::NoLocks> noLocks;
             if (!locks)
                 noLocks.emplace();
+            std::atomic<int> told{0};
+            const testsupport::WaitWatched watcher(watched ? archive::WaitWatcher{[&told](const fs::path&) { return ++told > 0; }, {}}
+                                                           : archive::WaitWatcher{});
             doc.OnNewDocument();
             FillProject();
-            const fs::path dir = folder.File(std::string(locks ? "l" : "n") + (otherName ? "o" : "s"));
+            const fs::path dir = folder.File(std::string(locks ? "l" : "n") + (otherName ? "o" : "s") + (watched ? "w" : ""));
             fs::create_directories(dir / "other");
             const fs::path path = dir / "S.kdd", copy = dir / "other" / "Copy.kdd";
             ASSERT_TRUE(doc.OnSaveDocument(path));
@@ -578,6 +585,7 @@ TEST_F(CKd4DocTest, AnOpenWhileASaveInPlaceRunsWaitsForIt)
             int status = 0;
             ASSERT_EQ(::waitpid(saver, &status, 0), saver);
             EXPECT_TRUE(waits) << "opened while the save ran";
+            EXPECT_EQ(told > 0, watched);
             EXPECT_TRUE(opened);
             EXPECT_EQ(messages.Count(), 0u) << (messages.Count() ? messages.Last().text : "");
             EXPECT_EQ(ChangedAgainst(*before), 0) << "the file as the failed save put it back";

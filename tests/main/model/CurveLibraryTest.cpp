@@ -328,4 +328,97 @@ TEST_F(CurveLibraryTest, UnwritableFileIsReported)
     EXPECT_EQ(testsupport::ListFiles(folder.Path()), std::vector<std::string>{});
 }
 
+// Two programs at the shared library at once: a write keeps what the other wrote since this one
+// read the file (a curve changed only there is written as it is there, and named), a curve both
+// changed otherwise is written by neither (the clash named, the table back to the file's), and a
+// read names the curves the project's clay layers use that the other changed, since its results
+// change with them.
+TEST_F(CurveLibraryTest, AnotherProgramsChangesAreKeptOrTheClashNamed)
+{
+    testsupport::TempProgramFolder folder;
+    const std::string path = folder.File("elogp_In_SI.dat").string();
+    const auto onDisk = [&] {
+        CurveData t[kMaxCurves];
+        EXPECT_EQ(ReadLogPCurveFile(t, path), LibraryRead::Ok);
+        std::vector<std::string> names;
+        for (int i = 0; i < curvelib::CurveCount(t); ++i)
+            names.push_back(std::string(text::BufferText(t[i].curveName)) + "@" + text::FormatC("%g", t[i].curveValue[0]));
+        return names;
+    };
+    // The other program writes the file whole from what it holds.
+    const auto otherWrites = [&](std::initializer_list<CurveData> curves) {
+        CurveData t[kMaxCurves];
+        std::copy(curves.begin(), curves.end(), t);
+        ASSERT_TRUE(testsupport::WriteFile(path, curvelib::Format(t, static_cast<int>(curves.size()))));
+    };
+    const CurveData clayA = MakeCurve(1, 1, "clay-A", {{10, 1.5}, {100, 1.2}});
+    const CurveData clayB = MakeCurve(2, 1, "clay-B", {{10, 2.5}, {100, 2.2}});
+    const auto renamed = [](CurveData c, const char* name) {
+        text::SetText(c.curveName, name);
+        return c;
+    };
+    g_ElogP[0] = clayA;
+    g_ElogP[1] = clayB;
+    ASSERT_TRUE(WriteElogPFile(2));
+
+    // Each renames another curve: both names are kept, and this program's table shows the other's.
+    otherWrites({clayA, renamed(clayB, "clayB-2")});
+    g_ElogP[0] = renamed(clayA, "clayA-2");
+    std::string error, note;
+    ASSERT_TRUE(WriteElogPFile(2, &error, &note)) << error;
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"clayA-2@1.5", "clayB-2@2.5"}));
+    EXPECT_EQ(text::BufferText(g_ElogP[1].curveName), "clayB-2");
+    EXPECT_NE(note.find("番号 2 clayB-2"), std::string::npos) << note;
+
+    // A point value changed there, a curve added here: both.
+    CurveData moved = renamed(clayB, "clayB-2");
+    moved.curveValue[0] = 2.4;
+    otherWrites({renamed(clayA, "clayA-2"), moved});
+    g_ElogP[2] = MakeCurve(3, 1, "clay-C", {{10, 3.5}});
+    note.clear();
+    ASSERT_TRUE(WriteElogPFile(3, &error, &note)) << error;
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"clayA-2@1.5", "clayB-2@2.4", "clay-C@3.5"}));
+    EXPECT_EQ(g_ElogP[1].curveValue[0], 2.4);
+
+    // Both change curve 1 otherwise: nothing is written, the clash is named, the table is the file's.
+    otherWrites({renamed(clayA, "clayA-3"), moved, g_ElogP[2]});
+    const auto before = testsupport::ReadFileText(path);
+    g_ElogP[0] = renamed(clayA, "clayA-x");
+    error.clear();
+    EXPECT_FALSE(WriteElogPFile(3, &error, &note));
+    EXPECT_NE(error.find("番号 1 clayA-x"), std::string::npos) << error;
+    EXPECT_EQ(testsupport::ReadFileText(path), before);
+    EXPECT_EQ(text::BufferText(g_ElogP[0].curveName), "clayA-3");
+    // The same change on both sides is no clash.
+    otherWrites({renamed(clayA, "clayA-4"), moved, g_ElogP[2]});
+    g_ElogP[0] = renamed(clayA, "clayA-4");
+    EXPECT_TRUE(WriteElogPFile(3, &error));
+
+    // Read again: a change there to a curve the project's clay layer uses is named; to another not.
+    struct SoilKept {
+        const SoilData soil = g_Soil;
+        ~SoilKept() { g_Soil = soil; }
+    } soilKept;
+    g_Soil.layerCount = 2;
+    g_Soil.soilKind[0] = 1; // sand: its curve number is no use
+    g_Soil.elogpNo[0] = 1;
+    g_Soil.soilKind[1] = 2;
+    g_Soil.elogpNo[1] = 2;
+    for (const bool used : {false, true}) {
+        SCOPED_TRACE(used ? "used" : "not used");
+        CurveData changed[kMaxCurves];
+        std::copy(g_ElogP, g_ElogP + kMaxCurves, changed);
+        changed[used ? 1 : 0].curveValue[1] += 0.05;
+        ASSERT_TRUE(testsupport::WriteFile(path, curvelib::Format(changed, 3)));
+        msg::Recorder messages;
+        EXPECT_TRUE(theApp.LoadCurveLibrary());
+        ASSERT_EQ(messages.Count(), used ? 1u : 0u);
+        if (used) {
+            EXPECT_NE(messages.Messages()[0].text.find("番号 2 clayB-2"), std::string::npos) << messages.Messages()[0].text;
+            EXPECT_NE(messages.Messages()[0].text.find(path), std::string::npos);
+        }
+        EXPECT_EQ(g_ElogP[used ? 1 : 0].curveValue[1], changed[used ? 1 : 0].curveValue[1]);
+    }
+}
+
 } // namespace

@@ -111,6 +111,13 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             // The backups of killed library saves offered in this run, by path: each test has folders
             // of its own.
             "curvelib::Offered()::offered",
+            // The library files' curves as this process last read or wrote them, by path: each test
+            // has folders of its own.
+            "curvelib::Seen()::seen",
+            // The watcher of waits for other programs' saves, and the wait it shows: set at start,
+            // the wait only while one lasts.
+            "archive::Watcher()::watcher",
+            "ShownWait()::wait",
         });
 }
 #endif

@@ -4,7 +4,9 @@
 #include "tests/support/FailingCall.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NoLocks.h"
+#include "tests/support/OtherSaver.h"
 #include "tests/support/PermissionsHold.h"
+#include "tests/support/WaitWatched.h"
 
 #include <gtest/gtest.h>
 
@@ -793,6 +795,152 @@ TEST(Archive, OtherMachinesNotesOfBackupsAreLeftAlone)
     EXPECT_TRUE(fs::is_symlink(gone));
     fs::remove(there);
     fs::remove(gone);
+}
+
+// A read or a save that waits for another program (one that holds the file's lock, or one stopped
+// in the middle of its save in place, also without locks) tells the wait watcher, with the file,
+// all along, and gives up when the watcher says so: nothing read, nothing written, the file and
+// the folder as they were. A wait that the watcher lets go on ends with the other's end.
+struct WaitCase {
+    const char* name;
+    testsupport::OtherSaver::Kind other;
+    bool locks;
+};
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+class WaitForAnotherProgram : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitForAnotherProgram, IsToldAndCanBeGivenUp)
+{
+    std::optional<testsupport::NoLocks> noLocks;
+    if (!GetParam().locks)
+        noLocks.emplace();
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kdd");
+    fs::create_directory(tmp.File("other"));
+    const fs::path link = tmp.File("other") / "Copy.kdd";
+    archive::Writer a, b, c;
+    const std::string as(1 << 20, 'A'), bs(1 << 20, 'B');
+    a.Bytes(as.data(), as.size());
+    b.Bytes(bs.data(), bs.size());
+    c.String("mine");
+    ASSERT_TRUE(a.SaveAtomically(file));
+    fs::create_hard_link(file, link);
+
+    int told = 0, over = 0, giveUpAt = 0;
+    std::set<fs::path> files;
+    std::optional<testsupport::WaitWatched> watched;
+    watched.emplace(archive::WaitWatcher{[&](const fs::path& f) {
+                                             files.insert(f);
+                                             return ++told < giveUpAt;
+                                         },
+                                         [&] { ++over; }});
+    {
+        const testsupport::OtherSaver other(GetParam().other, file, b);
+        ASSERT_TRUE(other);
+        const Bytes before = testsupport::ReadFileBytes(file).value_or(Bytes{});
+        const std::vector<std::string> sideBefore = testsupport::ListFiles(tmp.Path());
+        for (const fs::path& name : {file, link}) {
+            SCOPED_TRACE(name);
+            told = over = 0;
+            giveUpAt = 5;
+            files.clear();
+            const files::FileContents read = archive::ReadSavedFile(name);
+            EXPECT_EQ(read.error, files::ReadError::Canceled);
+            EXPECT_EQ(told, 5);
+            EXPECT_EQ(over, 1);
+            EXPECT_EQ(files, std::set<fs::path>{name});
+
+            told = over = 0;
+            int error = 0;
+            EXPECT_FALSE(c.SaveAtomically(name, &error));
+            EXPECT_EQ(error, ECANCELED);
+            EXPECT_EQ(told, 5);
+            EXPECT_EQ(over, 1);
+            EXPECT_EQ(testsupport::ReadFileBytes(file), before) << "written though given up";
+            EXPECT_EQ(testsupport::ListFiles(tmp.Path()), sideBefore);
+            EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), std::vector<std::string>{"Copy.kdd"});
+            EXPECT_NE(archive::SaveFailureText(name, error).find("取り消しました"), std::string::npos);
+        }
+        // Let go on, the wait lasts as long as the other: ended here, by the watcher itself.
+        told = over = 0;
+        giveUpAt = std::numeric_limits<int>::max();
+        watched.reset();
+        watched.emplace(archive::WaitWatcher{[&](const fs::path&) {
+                                                 if (++told == 20)
+                                                     ::kill(other.Pid(), SIGKILL);
+                                                 return true;
+                                             },
+                                             [&] { ++over; }});
+        const files::FileContents read = archive::ReadSavedFile(file);
+        EXPECT_TRUE(read.ok());
+        EXPECT_GE(told, 20);
+        EXPECT_EQ(over, 1);
+    }
+    watched.reset();
+    // A killed saver's backup is offered; the next save is whole.
+    ASSERT_TRUE(c.SaveAtomically(link));
+    EXPECT_EQ(testsupport::ReadFileBytes(file), c.Data());
+    for (const fs::path& backup : archive::SaveBackups(file))
+        fs::remove(backup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archive, WaitForAnotherProgram,
+    ::testing::Values(WaitCase{"LockHeld", testsupport::OtherSaver::Kind::HoldsTheLock, true},
+                      WaitCase{"SaverStopped", testsupport::OtherSaver::Kind::StoppedMidSave, true},
+                      WaitCase{"SaverStoppedWithoutLocks", testsupport::OtherSaver::Kind::StoppedMidSave, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Side files keep the first 150 bytes of the file's name, cut where a character begins: a backup's
+// name is valid text, and the backup is found. Backups that earlier versions named by cutting
+// inside a character are found too.
+TEST(Archive, SideFileNamesCutLongNamesWhereACharacterBegins)
+{
+    ASSERT_FALSE(files::ProgramFolder().empty()); // made here, not in the child under its size limit
+    TempFolder tmp;
+    for (const std::size_t lead : {0u, 1u, 2u}) {
+        SCOPED_TRACE(lead);
+        const std::string name = std::string(lead, 'x') + [] {
+            std::string s;
+            for (int i = 0; i < 80; ++i)
+                s += "あ";
+            return s;
+        }() + ".kdd"; // 240 bytes and more: byte 150 falls inside a character for two of the three
+        const fs::path file = tmp.File(name);
+        archive::Writer a, b;
+        a.String("whole");
+        b.String(std::string(100, 'b'));
+        ASSERT_TRUE(a.SaveAtomically(file));
+        fs::create_hard_link(file, tmp.File("link" + std::to_string(lead)));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit limit{50, RLIM_INFINITY}; // the backup is written whole, the file not
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_DFL);
+            b.SaveAtomically(file);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "killed while it wrote";
+        const std::vector<fs::path> backups = archive::SaveBackups(file);
+        ASSERT_EQ(backups.size(), 1u);
+        const std::string backup = backups.front().filename().string();
+        const std::string kept = backup.substr(1, backup.find(".", 1 + 150 - 3) - 1);
+        EXPECT_TRUE(name.starts_with(kept)) << backup;
+        EXPECT_GE(kept.size(), 148u);
+        EXPECT_LE(kept.size(), 150u);
+        EXPECT_NE((static_cast<unsigned char>(name[kept.size()]) & 0xC0), 0x80) << "cut inside a character: " << backup;
+        fs::remove(backups.front());
+
+        // An earlier version's backup of a killed save, cut at byte 150.
+        const std::string earlier = "." + name.substr(0, 150) + "." + backup.substr(1 + kept.size() + 1);
+        ASSERT_TRUE(testsupport::WriteFile(tmp.File(earlier), "whole"));
+        EXPECT_EQ(archive::SaveBackups(file), std::vector<fs::path>{tmp.File(earlier)});
+        fs::remove(tmp.File(earlier));
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "platform/files/Folders.h"
 
+#include "tests/support/FailingCall.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NoLocks.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -253,6 +255,16 @@ TEST(CopyMatching, CopiesMatchingFilesFlatAndOverwrites)
     EXPECT_EQ(failure.rfind(from.File("TateOut1.dat").string() + "\n→ " + to.File("TateOut1.dat").string() + "\n", 0), 0u)
         << failure;
     EXPECT_EQ(failure.find("Is a directory"), std::string::npos) << "said in Japanese: " << failure;
+
+    // A full disk names its file system, as every other full-disk message does.
+    fs::remove(to.File("TateOut1.dat"));
+    for (const int error : {ENOSPC, EDQUOT}) {
+        const testsupport::FailingCall full(testsupport::FailingCall::Call::Open, to.File("TateOut1.dat").string(), "", error);
+        failure.clear();
+        EXPECT_EQ(files::CopyMatching(from.Path(), "*.dat", to.Path(), &failure), -1);
+        EXPECT_NE(failure.find("ディスクの空き容量が足りません。（"), std::string::npos) << failure;
+        EXPECT_NE(failure.find(" のファイルシステム）"), std::string::npos) << failure;
+    }
 }
 
 TEST(FileExists, OnlyRegularFiles)
