@@ -155,7 +155,7 @@ TEST_F(MoridoDialog, TypeChangeAndFreeSettingResetTheShapes)
     ASSERT_NE(count, nullptr);
     count->setText(QStringLiteral("25"));
     EXPECT_FALSE(dlg->SaveInput());
-    EXPECT_EQ(messages.Last().text, "土ブロック数を範囲内で設定してください。\n0～20の範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "土ブロック数 の値 25 は範囲外です。\n\n0～20 の範囲で設定してください。");
 }
 
 // Choosing the type or the setting already shown again is no change: the shapes, names and count
@@ -373,7 +373,7 @@ TEST_F(ChainDialogs, DisplacementsInMillimetresWithTheVerdict)
 
     dlg->Grid()->SetCellText(3, 4, "10000.0");
     EXPECT_FALSE(dlg->SaveInput());
-    EXPECT_EQ(messages.Last().text, "圧密沈下量を範囲内で設定してください。\n0.0 ～ 9999.9 までの範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "検討位置 2 の圧密沈下量 の値 10000.0 は範囲外です。\n\n0.0～9999.9 の範囲で設定してください。");
     dlg->Grid()->SetCellText(3, 4, "49.9");
     ASSERT_TRUE(dlg->SaveInput());
     EXPECT_DOUBLE_EQ(dlg->m_kentou.sokujiChinka[0], 0.0123);
