@@ -419,6 +419,45 @@ TEST_F(ChainDialogs, ResidualIsTheSumRoundedOnceWithoutASign)
     EXPECT_EQ(direct->Grid()->CellText(4, 3), "52.4");
 }
 
+// Before anything was computed the computed columns say 未計算 and the sentence concludes nothing,
+// whichever values are entered directly; the ground calculation done, its zeros are results.
+TEST_F(ChainDialogs, NothingComputedShowsNotComputedAndNoVerdict)
+{
+    g_Kihon.rigidResidual = 50;
+    for (int direct = 0; direct < 8; ++direct)
+        for (const int state : {0, 1}) {
+            g_Kihon.inputSokuji = direct & 1;
+            g_Kihon.inputChinka = (direct >> 1) & 1;
+            g_Kihon.inputSokuhou = (direct >> 2) & 1;
+            theApp.m_jibanState = state;
+            SCOPED_TRACE(testing::Message() << "direct " << direct << " state " << state);
+            auto dlg = std::make_unique<CDlg_JibanHeni>();
+            dlg->m_kentou = KentouData{};
+            dlg->m_kentou.posCount = 2;
+            dlg->m_kentou.position[1] = 10;
+            dlg->show();
+            const CGridStd& g = *dlg->Grid();
+            const bool entered[] = {g_Kihon.inputSokuji == 1, g_Kihon.inputChinka == 1, g_Kihon.inputSokuhou == 1};
+            const int cols[] = {2, 3, 5};
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(g.CellText(cols[k], 3) == QStringLiteral("未計算"), !entered[k] && state == 0) << cols[k];
+            const bool known = state == 1 || (entered[0] && entered[1]);
+            EXPECT_EQ(g.CellText(4, 3) == QStringLiteral("未計算"), !known);
+            EXPECT_EQ(dlg->Verdict().contains(QStringLiteral("基礎とする")), known) << dlg->Verdict().toStdString();
+            EXPECT_EQ(dlg->Verdict().contains(QStringLiteral("未計算")), !known) << dlg->Verdict().toStdString();
+        }
+    theApp.m_jibanState = 0;
+    // Values kept from an earlier 自動計算 are results.
+    g_Kihon.inputSokuji = g_Kihon.inputChinka = g_Kihon.inputSokuhou = 0;
+    auto kept = std::make_unique<CDlg_JibanHeni>();
+    kept->m_kentou = KentouData{};
+    kept->m_kentou.posCount = 1;
+    kept->m_kentou.chinka[0] = 0.02;
+    kept->show();
+    EXPECT_EQ(kept->Grid()->CellText(4, 3), "20.0");
+    EXPECT_TRUE(kept->Verdict().endsWith(QStringLiteral("剛支持基礎とする。")));
+}
+
 // Before the culvert has spans the sentence judges every check position, as the status pane and
 // the report do.
 TEST_F(ChainDialogs, VerdictBeforeTheCulvertHasSpansTakesEveryPosition)
