@@ -39,16 +39,6 @@ bool TimeDetailShown() { return g_Morido.timeCalc == 1 && g_Kihon.inputChinka !=
 // What a computed value shows before anything was computed.
 const QString kNotComputed = QStringLiteral("未計算");
 
-// Whether any value of a computed column holds a result: values kept from an earlier 自動計算.
-bool AnyComputedValue(const KentouData& k, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if ((g_Kihon.inputSokuji != 1 && k.sokujiChinka[i] != 0.0) || (g_Kihon.inputChinka != 1 && k.chinka[i] != 0.0)
-            || (g_Kihon.inputSokuhou != 1 && k.sokuhouHeni[i] != 0.0))
-            return true;
-    return false;
-}
-
 } // namespace
 
 CDlg_JibanHeni::CDlg_JibanHeni(QWidget* parent)
@@ -129,7 +119,7 @@ bool CDlg_JibanHeni::OnInitDialog()
     for (int c : {2, 3, 4})
         m_grid->SetColRange(c, 0, 9999.9);
     m_grid->SetColRange(5, -9999.9, 9999.9);
-    m_computed = theApp.m_jibanState != 0 || AnyComputedValue(m_kentou, Positions());
+    m_computed = theApp.m_jibanState != 0 || ground::AnyComputedValue(m_kentou, g_Kihon);
     FillValues();
     UpdateVerdict();
     gridcols::FitColumns(*m_grid);
@@ -190,10 +180,7 @@ void CDlg_JibanHeni::ShowResidual(int i)
                              ResidualKnown() ? MmText(m_kentou.sokujiChinka[i] + m_kentou.chinka[i]) : kNotComputed);
 }
 
-bool CDlg_JibanHeni::ResidualKnown() const
-{
-    return ComputedShown(g_Kihon.inputSokuji == 1) && ComputedShown(g_Kihon.inputChinka == 1);
-}
+bool CDlg_JibanHeni::ResidualKnown() const { return ground::ResidualKnown(g_Kihon, m_computed); }
 
 // The verdict is the model builder's: the dialog's working copy of the results, over the culvert.
 void CDlg_JibanHeni::UpdateVerdict()

@@ -130,4 +130,19 @@ CheckResult CheckDisplacements(const KentouData& k, const KihonData& kihon)
     return std::nullopt;
 }
 
+bool AnyComputedValue(const KentouData& k, const KihonData& kihon)
+{
+    const int n = std::clamp(int(k.posCount), 0, kMaxKentouPositions - 1);
+    for (int i = 0; i < n; ++i)
+        if ((kihon.inputSokuji != 1 && k.sokujiChinka[i] != 0.0) || (kihon.inputChinka != 1 && k.chinka[i] != 0.0)
+            || (kihon.inputSokuhou != 1 && k.sokuhouHeni[i] != 0.0))
+            return true;
+    return false;
+}
+
+bool ResidualKnown(const KihonData& kihon, bool computed)
+{
+    return computed || (kihon.inputSokuji == 1 && kihon.inputChinka == 1);
+}
+
 } // namespace ground
