@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "main/dialogs/rules/GroundRules.h"
 #include "main/engine/TateModel.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
@@ -12,6 +13,9 @@ namespace {
 
 const char* KisoText()
 {
+    // Nothing to judge before the settlements are known.
+    if (!ground::ResidualKnown(g_Kihon, theApp.m_jibanState != 0 || ground::AnyComputedValue(g_Kentou, g_Kihon)))
+        return "";
     return IsRigidSupport() ? "剛支持基礎" : "柔支持基礎";
 }
 

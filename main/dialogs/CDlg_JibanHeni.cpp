@@ -8,6 +8,7 @@
 #include "main/engine/SokujiChinka.h"
 #include "main/engine/SokujiLoad.h"
 #include "main/engine/TateModel.h"
+#include "main/model/CKd4App.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
@@ -34,6 +35,9 @@ const char* kNoSoil = "地層データを設定してください。";
 QString MmText(double metres) { return QString::fromStdString(text::FormatRounded(metres * 1000.0, 1)); }
 
 bool TimeDetailShown() { return g_Morido.timeCalc == 1 && g_Kihon.inputChinka != 1; }
+
+// What a computed value shows before anything was computed.
+const QString kNotComputed = QStringLiteral("未計算");
 
 } // namespace
 
@@ -80,7 +84,8 @@ CDlg_JibanHeni::CDlg_JibanHeni(QWidget* parent)
     });
     m_figure->SetDraw([this](QPainter& p, const QRect& area) {
         KentouDisp fig;
-        fig.showDisplacement = 1;
+        // Nothing computed draws no displacement line.
+        fig.showDisplacement = ResidualKnown() ? 1 : 0;
         fig.kentou = m_kentou;
         fig.DrawFigure(p, area);
     });
@@ -114,6 +119,7 @@ bool CDlg_JibanHeni::OnInitDialog()
     for (int c : {2, 3, 4})
         m_grid->SetColRange(c, 0, 9999.9);
     m_grid->SetColRange(5, -9999.9, 9999.9);
+    m_computed = theApp.m_jibanState != 0 || ground::AnyComputedValue(m_kentou, g_Kihon);
     FillValues();
     UpdateVerdict();
     gridcols::FitColumns(*m_grid);
@@ -152,7 +158,7 @@ void CDlg_JibanHeni::FillValues()
                 m_grid->SetCellType(c.col, r, kEdit, 0);
                 m_grid->SetCellDoubleFmt(c.col, r, ground::ShownMm(c.values[i]), QString::fromLatin1(c.format), 2);
             } else {
-                gridcols::ReadOnlyNumber(*m_grid, c.col, r, MmText(c.values[i]));
+                gridcols::ReadOnlyNumber(*m_grid, c.col, r, ComputedShown(false) ? MmText(c.values[i]) : kNotComputed);
             }
         }
         ShowResidual(i);
@@ -170,12 +176,19 @@ void CDlg_JibanHeni::FillValues()
 // report prints the same number).
 void CDlg_JibanHeni::ShowResidual(int i)
 {
-    gridcols::ReadOnlyNumber(*m_grid, 4, kDisplacementFirstRow + i, MmText(m_kentou.sokujiChinka[i] + m_kentou.chinka[i]));
+    gridcols::ReadOnlyNumber(*m_grid, 4, kDisplacementFirstRow + i,
+                             ResidualKnown() ? MmText(m_kentou.sokujiChinka[i] + m_kentou.chinka[i]) : kNotComputed);
 }
+
+bool CDlg_JibanHeni::ResidualKnown() const { return ground::ResidualKnown(g_Kihon, m_computed); }
 
 // The verdict is the model builder's: the dialog's working copy of the results, over the culvert.
 void CDlg_JibanHeni::UpdateVerdict()
 {
+    if (!ResidualKnown()) {
+        m_verdict->setText(QStringLiteral(" 地盤変位量は未計算です。自動計算で算出します。"));
+        return;
+    }
     const bool flexible = !IsRigidSupport(m_kentou);
     m_verdict->setText(QString::fromStdString(ground::VerdictText(g_Kihon.rigidResidual, flexible)));
 }
@@ -234,6 +247,7 @@ bool CDlg_JibanHeni::OnAutoCalc()
         std::fill(std::begin(m_kentou.chinka), std::end(m_kentou.chinka), 0.0);
         CalcChinka(g_Kihon, g_Soil, {g_Morido, g_ElogP, g_LogMv, g_LogCv}, m_kentou, *chinka, *time);
     }
+    m_computed = true;
     FillValues();
     m_figure->Redraw();
     UpdateVerdict();

@@ -39,9 +39,14 @@ private:
     void FillValues();
     void UpdateVerdict();
     void ShowResidual(int i);
+    // Whether the values of a computed column (not entered directly) were computed: by the ground
+    // calculation, an earlier 自動計算 kept by OK, or 自動計算 now.
+    bool ComputedShown(bool direct) const { return direct || m_computed; }
+    bool ResidualKnown() const;
     void OnLeaveCell(int col, int row);
     int Positions() const;
 
+    bool m_computed = false;
     CGridStd* m_grid;
     QLabel* m_verdict;
     FigureArea* m_figure;

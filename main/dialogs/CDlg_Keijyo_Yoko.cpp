@@ -389,8 +389,11 @@ CheckResult CDlg_Keijyo_Yoko::CheckInput()
         return FailAt(IDC_COUNT, "断面定義数を範囲内で設定してください。");
     if (auto f = section::CheckSections(m_data, m_count, g_Kihon.culvertType)) {
         // The cell lies on the grid of the tab shown after the message.
-        if (f->col >= 0 && f->row >= 0)
+        if (f->col >= 0 && f->row >= 0) {
             f->subDialog = kFocusCell;
+            const int tab = f->tab >= 0 && f->tab < 3 ? f->tab : m_curTab;
+            f->message = ValueNamed(f->message, m_pages[tab]->Grid(), f->col, CDlg_Keijyo_YokoSub::kHeaderRows + f->row);
+        }
         return f;
     }
     section::ClearUnused(m_data, m_count);

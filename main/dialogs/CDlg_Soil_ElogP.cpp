@@ -57,7 +57,7 @@ bool CDlg_Soil_ElogP::OnInitDialog()
         m_grid->ChangeColWidth(c, widths[c] * unit);
         m_grid->SetCellTextAlign(c, 0, QString::fromUtf8(headers[c]), 1);
     }
-    m_grid->SetColRange(0, 1, 99);
+    m_grid->SetColRange(0, curverule::kMinCurveId, curverule::kMaxCurveId);
     m_grid->AddList(QStringLiteral("直線補間\n曲線補間"), 2 * gridcols::RowHeight(m_grid->font()) + 2);
     m_countEdit->SetUp(std::clamp(m_count, 1, kMaxCurves), "%2d", 1, kMaxCurves, QStringLiteral(" "));
 

@@ -466,7 +466,9 @@ CheckResult CDlg_Tate_Load::CheckInput()
     for (int t = 0; t < tateload::kTabCount; ++t) {
         const int typed = m_pages[t]->Count()->text().trimmed().toInt();
         if (m_pages[t]->m_editable && (typed < 0 || typed > kMaxSpanLoads)) {
-            CheckFailure f = FailAt(0, numfield::RangeHelp("荷重数", "%d", 0, kMaxSpanLoads));
+            CheckFailure f = FailAt(0, OutOfRangeMessage(text::FormatC("%s ケース %d の荷重数", t < kLoadCases ? "常時" : "地震時",
+                                                                       t % kLoadCases + 1),
+                                                         typed, 0, kMaxSpanLoads, 0));
             f.tab = t;
             return f;
         }

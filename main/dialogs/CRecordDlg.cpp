@@ -1,25 +1,30 @@
 #include "main/dialogs/CRecordDlg.h"
 
 #include "main/dialogs/HelpWidgets.h"
+#include "main/dialogs/rules/NumField.h"
 
 #include "main/model/CKd4App.h"
 #include "main/res/AppResources.h"
 #include "main/toolkit/controls/CEnterNum.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/CtrlId.h"
 #include "platform/ui/StringTable.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -85,6 +90,122 @@ void BringPagesForward(QWidget* w, const QWidget* dlg)
             pages.push_back(p);
     for (auto it = pages.rbegin(); it != pages.rend(); ++it)
         TabsOfPage(*it)->setCurrentWidget(*it);
+}
+
+
+// A value a field or cell holds outside the range it shows.
+struct ShownOutside {
+    double value = 0;
+    double min = 0;
+    double max = 0;
+    int decimals = 0;
+};
+
+// Text of a caption without its mnemonic, its colon and the blanks around it.
+QString CaptionName(QString t)
+{
+    t.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    t.remove(u'&');
+    t = t.trimmed();
+    while (t.endsWith(u':') || t.endsWith(QChar(0xFF1A)))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// A header cell's words: its first line without a unit in brackets; text written downwards (one
+// character a line) is read as one word.
+QString HeaderWords(const QString& text)
+{
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return {};
+    const bool downwards = std::all_of(lines.begin(), lines.end(), [](const QString& l) { return l.trimmed().size() <= 1; });
+    // (A long sound mark written downwards stands upright.)
+    QString w = downwards ? lines.join(QString()).replace(QChar(0xFF5C), QChar(0x30FC)) : lines.front();
+    for (const QString& open : {QStringLiteral("("), QStringLiteral("（")})
+        if (const qsizetype at = w.indexOf(open); at > 0)
+            w = w.left(at);
+    return w.trimmed();
+}
+
+// The words of the header cells of one column (across == false) or one row (across == true).
+QString HeaderOf(const CGridStd& g, int at, bool across)
+{
+    QStringList words;
+    const int fixed = across ? g.GetFixedCols() : g.GetFixedRows();
+    for (int i = 0; i < fixed; ++i) {
+        int c = across ? i : at, r = across ? at : i;
+        g.OwnerOf(c, r);
+        const QString w = HeaderWords(g.CellText(c, r));
+        if (!w.isEmpty() && !words.contains(w))
+            words << w;
+    }
+    return words.join(u' ');
+}
+
+bool IsNumber(const QString& t)
+{
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// How a refusal names a cell: its row by its header (or its number), then its column's header.
+std::string CellName(const CGridStd& g, int col, int row)
+{
+    QString rowName = HeaderOf(g, row, true);
+    const QString colName = HeaderOf(g, col, false);
+    if (rowName.isEmpty())
+        rowName = QString::number(row - g.GetFixedRows() + 1);
+    if (IsNumber(rowName))
+        rowName += QStringLiteral(" 行目");
+    if (IsNumber(colName))
+        return (rowName + colName).toStdString();   // a point of a row of points: "Ｘ4"
+    return (colName.isEmpty() ? rowName : rowName + QStringLiteral(" の ") + colName).toStdString();
+}
+
+// How a refusal names a field: the caption that names it (its buddy, else the caption beside it on
+// its left).
+std::string FieldName(const QWidget& dlg, const QWidget* field)
+{
+    const QList<QLabel*> labels = dlg.findChildren<QLabel*>();
+    for (const QLabel* l : labels)
+        if (l->buddy() == field && !CaptionName(l->text()).isEmpty())
+            return CaptionName(l->text()).toStdString();
+    const QRect f(field->mapTo(&dlg, QPoint(0, 0)), field->size());
+    const QLabel* nearest = nullptr;
+    int gap = 0;
+    for (const QLabel* l : labels) {
+        if (l->isHidden() || CaptionName(l->text()).isEmpty())
+            continue;
+        const QRect r(l->mapTo(&dlg, QPoint(0, 0)), l->size());
+        const int middle = r.center().y();
+        if (r.right() > f.left() || middle < f.top() || middle > f.bottom())
+            continue;
+        if (!nearest || f.left() - r.right() < gap) {
+            nearest = l;
+            gap = f.left() - r.right();
+        }
+    }
+    return nearest ? CaptionName(nearest->text()).toStdString() : std::string("数値");
+}
+
+// The value a field or cell holds outside the range it shows; none within it.
+std::optional<ShownOutside> OutsideOf(QWidget* w, int col, int row)
+{
+    if (auto* g = qobject_cast<CGridStd*>(w)) {
+        ShownOutside o;
+        if (col < 0 || row < 0 || !g->IsOutOfRange(col, row)
+            || (!g->GetRowRange(row, &o.min, &o.max) && !g->GetColRange(col, &o.min, &o.max)))
+            return std::nullopt;
+        o.value = text::ParseDouble(g->CellText(col, row).trimmed().toStdString());
+        o.decimals = g->CellValueType(col, row) == kTypeReal ? numfield::Decimals(g->GetCellFormat(col, row).toStdString().c_str()) : 0;
+        return o;
+    }
+    auto* e = qobject_cast<CEnterNum*>(w);
+    if (!e || !e->IsTextOutOfRange())
+        return std::nullopt;
+    const bool integer = e->Mode() == 1;
+    return ShownOutside{text::ParseDouble(e->text().trimmed().toStdString()), integer ? e->IntMin() : e->GetMin(),
+                        integer ? e->IntMax() : e->GetMax(), integer ? 0 : e->Decimals()};
 }
 
 } // namespace
@@ -216,8 +337,10 @@ bool CRecordDlg::ShowRangeFailure(bool tell)
         if (help.isEmpty() || !TakesInput(e, this) || !e->IsTextOutOfRange())
             continue;
         BringPagesForward(e, this);
-        if (tell)
-            msg::Show(help.toStdString());
+        if (tell) {
+            const ShownOutside o = *OutsideOf(e, -1, -1);
+            msg::Show(OutOfRangeMessage(FieldName(*this, e), o.value, o.min, o.max, o.decimals));
+        }
         FocusControl(e, -1, -1);
         return true;
     }
@@ -234,8 +357,10 @@ bool CRecordDlg::ShowRangeFailure(bool tell)
                     || !RangeCounts(*g, c, r))
                     continue;
                 BringPagesForward(g, this);
-                if (tell)
-                    msg::Show(g->CellHelpText(c, r).trimmed().toStdString());
+                if (tell) {
+                    if (const auto o = OutsideOf(g, c, r))
+                        msg::Show(OutOfRangeMessage(CellName(*g, c, r), o->value, o->min, o->max, o->decimals));
+                }
                 FocusControl(g, c, r);
                 return true;
             }
@@ -249,41 +374,43 @@ void CRecordDlg::ShowTab(int tab)
         failureTabs->setCurrentIndex(tab);
 }
 
-namespace {
-
-// The range a field or cell shows, when its value lies outside it; empty otherwise.
-QString RangeRefusing(QWidget* w, int col, int row)
-{
-    if (auto* g = qobject_cast<CGridStd*>(w))
-        return col >= 0 && row >= 0 && g->IsOutOfRange(col, row) ? g->CellHelpText(col, row).trimmed() : QString();
-    if (auto* e = qobject_cast<CEnterNum*>(w); e && e->IsTextOutOfRange())
-        return e->GetHelpText().value_or(QString()).trimmed();
-    return {};
-}
-
-} // namespace
 
 void CRecordDlg::ShowFailure(const CheckFailure& f)
 {
     if (f.tab >= 0)
         ShowTab(f.tab);
-    QWidget* w = f.focusId ? ui::dlgItem(this, f.focusId) : nullptr;
+    // Tab pages may hold controls of one id: the one on the page shown.
+    QWidget* w = nullptr;
+    for (QWidget* c : findChildren<QWidget*>())
+        if (f.focusId && ui::ctrlIdOf(c) == f.focusId && c->isVisible()) {
+            w = c;
+            break;
+        }
+    if (!w && f.focusId)
+        w = ui::dlgItem(this, f.focusId);
     std::string message = f.message;
-    // A check that asks for a value within its range, without naming it, names the range the
-    // value's field shows.
-    const bool unnamedRange = (message.find("範囲内") != std::string::npos || message.find("入力範囲") != std::string::npos)
-        && message.find("範囲内(") == std::string::npos;
-    if (w && unnamedRange) {
-        const std::string range = RangeRefusing(w, f.col, f.row).toStdString();
-        if (!range.empty() && message.find(range) == std::string::npos)
-            message += "\n" + range;
-    }
+    if (w)
+        message = ValueNamed(message, w, f.col, f.row);
     if (!message.empty())
         msg::Show(message);
     if (w)
         FocusControl(w, f.col, f.row);
     if (f.subDialog)
         OpenSubDialog(f);
+}
+
+std::string CRecordDlg::ValueNamed(const std::string& message, QWidget* w, int col, int row)
+{
+    // A check that asks for a value within its range without naming the value names the value
+    // and the range its field shows.
+    const bool unnamedValue = message.find("範囲外です") == std::string::npos
+        && (message.find("範囲内") != std::string::npos || message.find("入力範囲") != std::string::npos
+            || message.find("の範囲で") != std::string::npos)
+        && message.find("範囲内(") == std::string::npos;
+    if (!unnamedValue)
+        return message;
+    const auto o = OutsideOf(w, col, row);
+    return o ? RangeRefusal(message, o->value, o->min, o->max, o->decimals) : message;
 }
 
 void CRecordDlg::FocusControl(QWidget* w, int col, int row)

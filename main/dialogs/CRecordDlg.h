@@ -63,6 +63,10 @@ protected:
     // The first value OK would refuse comes forward, without a message.
     void BringFailureForward();
     void SetTabs(QTabWidget* tabs) { failureTabs = tabs; }
+    // A check's message that asks for a value within its range without naming it, with the value
+    // of control w (its cell col, row) and the range the control shows named, when the value lies
+    // outside that range; else the message as it is.
+    static std::string ValueNamed(const std::string& message, QWidget* w, int col, int row);
     // The focus on w, or on its cell (col, row) when w is a grid, its text all selected.
     void FocusControl(QWidget* w, int col, int row);
     // Sizes the dialog to its laid-out contents (after grids were sized in OnInitDialog) and keeps

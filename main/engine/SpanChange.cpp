@@ -142,9 +142,15 @@ TateLoadList& LoadList(int list)
 }
 
 // Moves the loads of the six lists (normal cases, then earthquake cases) and gives the notice of
-// the move, naming the loads that were dropped.
+// the move, naming the loads that were dropped; none when there was no load to move.
 std::string MoveAllLoads(const SpanLayout& oldSpans, const SpanLayout& newSpans)
 {
+    bool anyLoad = false;
+    for (int list = 0; list < 2 * kLoadCases; ++list)
+        for (int s = 0; s < oldSpans.count; ++s)
+            anyLoad = anyLoad || Bounded(LoadList(list).loadCount[s], kMaxSpanLoads) > 0;
+    if (!anyLoad)
+        return {};
     std::vector<ListedLoad> dropped;
     for (int list = 0; list < 2 * kLoadCases; ++list) {
         std::vector<UnplacedLoad> unplaced;
@@ -157,8 +163,10 @@ std::string MoveAllLoads(const SpanLayout& oldSpans, const SpanLayout& newSpans)
 
 void ShowNotice(const std::string& message)
 {
-    if (!message.empty())
-        msg::Show(message, {}, msg::Buttons::Ok);
+    // A notice of what follows a load notice alone starts without its blank lines.
+    const std::size_t first = message.find_first_not_of('\n');
+    if (first != std::string::npos)
+        msg::Show(message.substr(first), {}, msg::Buttons::Ok);
 }
 
 bool SameLayout(const SpanLayout& a, const SpanLayout& b, int compared)

@@ -143,14 +143,14 @@ double SpanLength(const KeijyoTateData& a, int span)
 CheckResult CheckAxis(const KeijyoTateData& a, int culvertType)
 {
     if (a.spanCount < 1 || a.spanCount > kMaxSpans)
-        return Fail("スパン数を設定してください。");
+        return Fail(OutOfRangeMessage("スパン数", a.spanCount, 1, kMaxSpans, 0));
     for (int i = 0; i < a.spanCount; ++i) {
+        const std::string count =
+            OutOfRangeMessage(text::FormatC("%d スパン目のブロック数", i + 1), a.blockCount[i], kMinBlocks, kMaxBlocks, 0);
         if (a.blockCount[i] == 0)
-            return FailAtCell(kSpanGridId, 1, i + 1, "ブロック数で未設定があります。" + BlockCountRange());
+            return FailAtCell(kSpanGridId, 1, i + 1, "ブロック数で未設定があります。\n\n" + count);
         if (a.blockCount[i] < kMinBlocks || a.blockCount[i] > kMaxBlocks)
-            return FailAtCell(kSpanGridId, 1, i + 1,
-                              text::FormatC("%d スパン目のブロック数 %d は範囲外です。", i + 1, a.blockCount[i]) +
-                                  BlockCountRange());
+            return FailAtCell(kSpanGridId, 1, i + 1, count);
         if (textrule::ContainsComma(std::string_view(a.spanName[i], strnlen(a.spanName[i], kRecordNameSize))))
             return FailAtCell(kSpanGridId, 3, i + 1, textrule::kCommaMessage);
     }
@@ -193,7 +193,11 @@ CheckResult CheckBlocks(int blockCount, const int (&sections)[kMaxBlocks], const
         if (sections[j] < 0 || sections[j] >= danmenCount)
             return CheckFailure{.message = "定義済みの断面を設定してください。", .col = 1, .row = j};
         if (IsZeroTol(lengths[j]))
-            return CheckFailure{.message = "ブロック長を設定してください。", .col = 2, .row = j};
+            return CheckFailure{.message = "ブロック長を設定してください。\n\n"
+                                    + OutOfRangeMessage(text::FormatC("%d ブロック目のブロック長", j + 1), lengths[j],
+                                                        kMinSpanLength, kMaxSpanLength, 3),
+                                .col = 2,
+                                .row = j};
     }
     return std::nullopt;
 }

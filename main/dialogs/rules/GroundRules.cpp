@@ -118,13 +118,31 @@ CheckResult CheckDisplacements(const KentouData& k, const KihonData& kihon)
     const int n = std::clamp(int(k.posCount), 0, kMaxKentouPositions - 1);
     for (int i = 0; i < n; ++i) {
         if (kihon.inputSokuji == 1 && !IsInRangeTol(0.0, k.sokujiChinka[i], 9.9999))
-            return FailAtCell(IDC_HENI_GRID, 2, i + 3, "即時沈下量を範囲内で設定してください。");
+            return FailAtCell(IDC_HENI_GRID, 2, i + 3,
+                              text::FormatC("検討位置 %d の", i + 1) + "即時沈下量を範囲内で設定してください。");
         if (kihon.inputChinka == 1 && !IsInRangeTol(0.0, k.chinka[i], 9.9999))
-            return FailAtCell(IDC_HENI_GRID, 3, i + 3, "圧密沈下量を範囲内で設定してください。");
+            return FailAtCell(IDC_HENI_GRID, 3, i + 3,
+                              text::FormatC("検討位置 %d の", i + 1) + "圧密沈下量を範囲内で設定してください。");
         if (kihon.inputSokuhou == 1 && !IsInRangeTol(-9.9999, k.sokuhouHeni[i], 9.9999))
-            return FailAtCell(IDC_HENI_GRID, 5, i + 3, "側方変位量を範囲内で設定してください。");
+            return FailAtCell(IDC_HENI_GRID, 5, i + 3,
+                              text::FormatC("検討位置 %d の", i + 1) + "側方変位量を範囲内で設定してください。");
     }
     return std::nullopt;
+}
+
+bool AnyComputedValue(const KentouData& k, const KihonData& kihon)
+{
+    const int n = std::clamp(int(k.posCount), 0, kMaxKentouPositions - 1);
+    for (int i = 0; i < n; ++i)
+        if ((kihon.inputSokuji != 1 && k.sokujiChinka[i] != 0.0) || (kihon.inputChinka != 1 && k.chinka[i] != 0.0)
+            || (kihon.inputSokuhou != 1 && k.sokuhouHeni[i] != 0.0))
+            return true;
+    return false;
+}
+
+bool ResidualKnown(const KihonData& kihon, bool computed)
+{
+    return computed || (kihon.inputSokuji == 1 && kihon.inputChinka == 1);
 }
 
 } // namespace ground

@@ -72,5 +72,11 @@ double ShownMm(double metres);
 std::string VerdictText(double rigidResidualMm, bool flexible);
 // The direct values against their ranges, position by position.
 CheckResult CheckDisplacements(const KentouData& k, const KihonData& kihon);
+// Whether a value of a column computed (not entered directly) holds a result: values kept from an
+// earlier calculation.
+bool AnyComputedValue(const KentouData& k, const KihonData& kihon);
+// Whether the residual settlements are known, so that the support can be judged: each of its two
+// parts entered directly or computed (`computed`: the ground displacement was calculated).
+bool ResidualKnown(const KihonData& kihon, bool computed);
 
 } // namespace ground

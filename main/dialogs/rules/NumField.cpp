@@ -3,6 +3,9 @@
 #include "main/model/Tolerance.h"
 #include "platform/text/NumberFormat.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 double Pow10(int n)
@@ -68,6 +71,18 @@ std::string RangeHelp(std::string_view label, const char* format, int min, int m
 {
     return std::string(label) + text::FormatC(format, min) + "～" + text::FormatC(format, max) +
            "の範囲で入力してください。";
+}
+
+std::string NameOf(const char* name, const char* label)
+{
+    std::string n = Trimmed(name ? name : label ? label : "");
+    return n.empty() ? std::string("数値") : n;
+}
+
+int Decimals(const char* format)
+{
+    const char* dot = format ? std::strchr(format, '.') : nullptr;
+    return dot ? std::atoi(dot + 1) : 0;
 }
 
 bool InRangeTol(double min, double value, double max) { return IsInRangeTol(min, value, max) != 0; }

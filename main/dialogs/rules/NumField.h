@@ -31,6 +31,10 @@ std::string Text(const char* format, int shown);
 // "の範囲で入力してください。".
 std::string RangeHelp(std::string_view label, const char* format, double min, double max);
 std::string RangeHelp(std::string_view label, const char* format, int min, int max);
+// A field's name in a message: name, else the label without its blanks, else "数値".
+std::string NameOf(const char* name, const char* label);
+// The decimals a printf format shows: the digits after its point.
+int Decimals(const char* format);
 
 } // namespace numfield
 
@@ -73,6 +77,9 @@ struct NumField {
                        : numfield::RangeHelp(label, format, min, max);
     }
     bool InRange(const Rec& r, bool unitSI) const;
+    // The field's name in a message: its name, else its label ("数値" for a blank one).
+    std::string Name() const { return numfield::NameOf(name, label); }
+    int Decimals() const { return IsInt() ? 0 : numfield::Decimals(format); }
 };
 
 namespace numfield {
@@ -86,13 +93,13 @@ bool NumField<Rec>::InRange(const Rec& r, bool unitSI) const
     return numfield::InRangeTol(min, Get(r, unitSI), max);
 }
 
-// The first field, in the table's order, whose value lies outside its range: its status help as
-// the message, the focus on it.
+// The first field, in the table's order, whose value lies outside its range: the field, its value
+// and its range named, the focus on it.
 template <class Rec>
 CheckResult CheckRanges(std::span<const NumField<Rec>> fields, const Rec& r, bool unitSI)
 {
     for (const NumField<Rec>& f : fields)
         if (!f.InRange(r, unitSI))
-            return FailAt(f.id, f.Help());
+            return FailAt(f.id, OutOfRangeMessage(f.Name(), f.Get(r, unitSI), f.min, f.max, f.Decimals()));
     return std::nullopt;
 }

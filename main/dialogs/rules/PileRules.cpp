@@ -30,8 +30,8 @@ CheckResult CheckPosition(const YaitaSide& side, int tab, int i, int spanCount, 
                                            spanCount, StateTag(tab)));
     const double l = spanLength[span - 1];
     if (!IsInRangeTol(0.0, side.pilePos[i], l))
-        return At(tab, 2, i, text::FormatC("%d 個目の矢板位置を対象スパン長( %.3lf )内で設定してください。%s", i + 1, l,
-                                           StateTag(tab)));
+        return At(tab, 2, i,
+                  OutOfRangeMessage(text::FormatC("%d 個目の矢板位置", i + 1) + StateTag(tab), side.pilePos[i], 0.0, l, 3));
     return std::nullopt;
 }
 

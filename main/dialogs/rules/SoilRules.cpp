@@ -70,11 +70,12 @@ int CurveChoiceOf(const CurveData (&table)[kMaxCurves], int count, int id)
 CheckResult CheckSoil(const SoilData& s, CurveCounts counts, bool timeCalc)
 {
     if (s.layerCount < 1 || s.layerCount > kMaxLayers)
-        return FailAt(IDC_LAYER_COUNT, "地層数を設定してください。");
+        return FailAt(IDC_LAYER_COUNT, OutOfRangeMessage("地層数", s.layerCount, 1, kMaxLayers, 0));
     for (int i = 0; i < s.layerCount; ++i) {
-        // A layer's failure brings its cell forward.
-        const auto failAt = [row = kFirstLayerRow + i](int col, const char* message) {
-            return CheckResult(FailAtCell(IDC_LAYER_GRID, col, row, message));
+        // A layer's failure brings its cell forward; a value outside its range names its layer.
+        const auto failAt = [i, row = kFirstLayerRow + i](int col, const std::string& message) {
+            const bool range = message.find("範囲内") != std::string::npos;
+            return CheckResult(FailAtCell(IDC_LAYER_GRID, col, row, range ? text::FormatC("%d 層目の", i + 1) + message : message));
         };
         if (Outside(0.0, s.depth[i], 99.999))
             return failAt(kColDepth, "深度を範囲内で入力してください。");
@@ -191,13 +192,19 @@ CheckResult CheckCurveList(const CurveData (&table)[kMaxCurves], int count, int 
 {
     for (int r = 0; r < std::clamp(count, 0, kMaxCurves); ++r) {
         const CurveData& c = table[r];
+        const auto notAbove0 = [&] {
+            return FailAtRow(gridId, 0, r,
+                             "ゼロ以外の番号を設定してください。\n\n"
+                                 + OutOfRangeMessage(text::FormatC("%d 行目の曲線番号", r + 1), c.curveId, kMinCurveId,
+                                                     kMaxCurveId, 0));
+        };
         if (c.curveId == 0)
-            return FailAtRow(gridId, 0, r, "ゼロ以外の番号を設定してください。");
+            return notAbove0();
         if (!exchange::InIntRange(c.curveId))
             return FailAtRow(gridId, 0, r, "曲線番号を " + exchange::IntRangeText() + " の範囲で設定してください。");
         // A number below 1 would read back as an empty slot.
         if (c.curveId < 0)
-            return FailAtRow(gridId, 0, r, "ゼロ以外の番号を設定してください。");
+            return notAbove0();
         if (IsZeroTol(c.curveP[0]) && IsZeroTol(c.curveValue[0])) {
             CheckFailure f = FailAtCell(gridId, 3, r, "線図データを設定してください。");
             f.subDialog = kPointsDialog;
@@ -221,19 +228,21 @@ CheckResult CheckCurvePoints(int kind, const double (&p)[kMaxPoints], const doub
     for (; j < kMaxPoints; ++j) {
         if (IsZeroTol(p[j]) && IsZeroTol(v[j]))
             break;
+        // A point's values are named with its number.
+        const std::string point = text::FormatC("%d 点目の", j + 1);
         if (IsZeroTol(p[j]))
             return FailAtRow(gridId, 1, j,
                              text::FormatC("%sに値が入力されている場合は、%sをゼロと設定することはできません。\n\n", value,
                                            pressure)
-                                 + OutOfRangeMessage(pressure, p[j], min, max, decimals));
+                                 + OutOfRangeMessage(point + pressure, p[j], min, max, decimals));
         if (j > 0 && !(p[j] > p[j - 1]))
             return FailAtRow(gridId, 1, j, text::FormatC("%sは値の小さい順に並べて設定してください。", pressure));
         if (!IsInRangeTol(min, p[j], max))
-            return FailAtRow(gridId, 1, j, OutOfRangeMessage(pressure, p[j], min, max, decimals));
+            return FailAtRow(gridId, 1, j, OutOfRangeMessage(point + pressure, p[j], min, max, decimals));
         if (!IsInRangeTol(MinCurveValue(kind), v[j], MaxCurveValue(kind)))
             return FailAtRow(
                 gridId, 2, j,
-                OutOfRangeMessage(value, v[j], MinCurveValue(kind), MaxCurveValue(kind), CurveValueDecimals(kind)));
+                OutOfRangeMessage(point + value, v[j], MinCurveValue(kind), MaxCurveValue(kind), CurveValueDecimals(kind)));
     }
     if (j == 0)
         return FailAtRow(gridId, 1, 0, "データを設定してください。");

@@ -114,6 +114,8 @@ namespace curverule {
 
 // Curve kinds: 1 e-logP, 2 logMv-logP, 3 logCv-logP.
 constexpr int kMaxPoints = kMaxCurvePoints;
+// The curve numbers the list's first column shows it takes.
+constexpr int kMinCurveId = 1, kMaxCurveId = 99;
 
 // Sub-dialog a curve-list failure opens: the points of the row in subRow.
 constexpr int kPointsDialog = 1;

@@ -58,25 +58,27 @@ CheckResult CheckTateVal(const TateValData& v, const TateModelData& model, int* 
         const int n = v.blockCount[s];
         *span = s;
         if (n == 0) {
-            std::snprintf(buf, sizeof buf, "スパン %d の地盤反力係数を設定して下さい。\n\nブロック数を %d～%d の範囲で設定して下さい。",
-                          s + 1, kMinBlocks, kMaxBlocks);
-            return FailAt(0, buf);
+            std::snprintf(buf, sizeof buf, "スパン %d の地盤反力係数を設定して下さい。\n\n", s + 1);
+            return FailAt(0, buf + OutOfRangeMessage(text::FormatC("スパン %d のブロック数", s + 1), n, kMinBlocks, kMaxBlocks, 0));
         }
         if (n < kMinBlocks || n > kMaxBlocks) {
-            std::snprintf(buf, sizeof buf, "スパン %d のブロック数 %d は範囲外です。\n\n%d～%d の範囲で設定して下さい。", s + 1, n,
-                          kMinBlocks, kMaxBlocks);
-            return FailAt(0, buf);
+            return FailAt(0, OutOfRangeMessage(text::FormatC("スパン %d のブロック数", s + 1), n, kMinBlocks, kMaxBlocks, 0));
         }
         const TateValSpan* state[2] = {&v.normal[s], &v.seismic[s]};
         for (int b = 0; b < n; ++b) {
             for (int t : {kNormal, kSeismic})
-                if (!IsBetweenTol(-0.001, state[t]->blockStart[b], L))
+                if (!IsBetweenTol(-0.001, state[t]->blockStart[b], L)) {
+                    // A start at the span's end lies within the range, and begins no block.
+                    const bool outside = !IsInRangeTol(0.0, state[t]->blockStart[b], L);
                     return Fail(b, t, kStartCol,
-                                Prefix(s, b) + "開始位置を スパン長以内で入力を行ってください。" + kStateTag[t]);
+                                outside ? OutOfRangeMessage(Prefix(s, b) + "開始位置" + kStateTag[t], state[t]->blockStart[b],
+                                                            0.0, L, 3)
+                                        : Prefix(s, b) + "開始位置を スパン長以内で入力を行ってください。" + kStateTag[t]);
+                }
             for (int t : {kNormal, kSeismic})
                 if (!IsInRangeTol(0.001, state[t]->blockEnd[b], L))
                     return Fail(b, t, kEndCol,
-                                Prefix(s, b) + "終了位置を スパン長以内で入力を行ってください。" + kStateTag[t]);
+                                OutOfRangeMessage(Prefix(s, b) + "終了位置" + kStateTag[t], state[t]->blockEnd[b], 0.001, L, 3));
             for (int t : {kNormal, kSeismic})
                 if (state[t]->blockStart[b] >= state[t]->blockEnd[b])
                     return Fail(b, t, kStartCol,

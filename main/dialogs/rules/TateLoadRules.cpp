@@ -28,8 +28,7 @@ CheckResult CheckLoad(const TateLoadSpan& s, int j, int span, double l, double o
     // A position is named as typed, with the range it takes.
     auto place = [&](int col, const char* what, double pos) {
         return At(tab, span, col, j,
-                  text::FormatC("%d スパン目の%sの値 %.3lf は範囲外です。\n\n範囲(%.3lf～%.3lf)内で入力してください。", n,
-                                what, pos + off, range.min, range.max));
+                  OutOfRangeMessage(text::FormatC("%d スパン目の%s", n, what), pos + off, range.min, range.max, 3));
     };
     auto fail = [&](int col, const char* fmt) { return At(tab, span, col, j, text::FormatC(fmt, n)); };
     const double pos = s.loadValue[3][j];

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 
 namespace {
 
@@ -80,8 +81,12 @@ void CTimerStatus::ShowRefusal(QWidget* field, const QString& rule, const char* 
             // take a key typed right after a move for the move and put the field's help over it.
             bar->Poll();
             bar->ShowText(QString::fromUtf8(reason ? reason : "入力できない文字です。") + rule.trimmed());
+            if (bar->refusedEdit)
+                bar->refusedEdit->removeEventFilter(bar);
             bar->refusedEdit = qobject_cast<QLineEdit*>(field);
-            bar->refusedText = bar->refusedEdit ? bar->refusedEdit->text() : QString();
+            bar->keptWhileTyping = reason == nullptr;
+            if (bar->refusedEdit)
+                bar->refusedEdit->installEventFilter(bar);
             return;
         }
     }
@@ -97,18 +102,36 @@ void CTimerStatus::ShowRefusal(QWidget* field, const char* reason)
     ShowRefusal(field, rule, reason);
 }
 
+void CTimerStatus::EndRefusal()
+{
+    if (refusedEdit)
+        refusedEdit->removeEventFilter(this);
+    refusedEdit = nullptr;
+    lastFocusWnd = nullptr;
+    lastGridWnd = nullptr;
+}
+
+bool CTimerStatus::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == refusedEdit && e->type() == QEvent::KeyPress) {
+        // Characters typed on after a refused character leave its refusal standing (a refused one
+        // shows its own); any other key, an edit or a paste, is the user's answer to it: the help
+        // comes back.
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const bool typedOn = !k->text().isEmpty() && k->text().at(0).isPrint()
+            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (!typedOn || !keptWhileTyping)
+            EndRefusal();
+    }
+    return QStatusBar::eventFilter(watched, e);
+}
+
 void CTimerStatus::Poll()
 {
     QWidget* focus = QApplication::focusWidget();
     QWidget* dlg = parentWidget();
     if (!focus || !dlg || !dlg->isAncestorOf(focus))
         return;
-    if (refusedEdit && refusedEdit->text() != refusedText) {
-        // The field took input since: its help comes back in place of the refusal.
-        refusedEdit = nullptr;
-        lastFocusWnd = nullptr;
-        lastGridWnd = nullptr;
-    }
 
     int col = 0;
     int row = 0;

@@ -27,14 +27,21 @@ public:
 
     // A key the field refused: a beep, and the field's rule (its range or format) in the status
     // line of the field's dialog after the reason (the characters unless another is given), where
-    // it stays until the focus moves on or the field takes the next input.
+    // it stays until the focus moves on or the field takes the next input. A typed character
+    // refused stays while the characters typed after it go on (they make the value differ from the
+    // keys pressed: "1e3" leaves 13) until another key, an edit key or a paste, is pressed there.
     static void ShowRefusal(QWidget* field, const QString& rule, const char* reason = nullptr);
     // The same with the field's own help sentence (its control's string when it has none) as the
     // rule: a key or a paste the field did not take.
     static void ShowRefusal(QWidget* field, const char* reason = nullptr);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void ShowText(const QString& text);
+    // The refusal shown gives way to the focused control's help at the next poll.
+    void EndRefusal();
 
     QLabel* pane;
     QTimer timer;
@@ -42,7 +49,7 @@ private:
     int lastRow = 0;
     int lastCol = 0;
     QPointer<QWidget> lastFocusWnd;
-    // The edit whose refusal shows, and its text then: a change of that text is input it took.
+    // The edit whose refusal shows; whether characters typed on leave it standing.
     QPointer<QLineEdit> refusedEdit;
-    QString refusedText;
+    bool keptWhileTyping = false;
 };

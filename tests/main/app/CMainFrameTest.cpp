@@ -152,7 +152,7 @@ TEST_F(MainFrameTest, StartsOnANewProjectWithTheMenusTreeAndPanes)
     ASSERT_EQ(frame->View()->topLevelItemCount(), 1);
     EXPECT_EQ(TreeTexts(frame->View()->topLevelItem(0)), tree);
 
-    EXPECT_EQ(PaneTexts(*frame), QStringList({"ＳＩ単位", "", "剛支持基礎", "地盤変位 未計算", "断面計算 未計算",
+    EXPECT_EQ(PaneTexts(*frame), QStringList({"ＳＩ単位", "", "", "地盤変位 未計算", "断面計算 未計算",
                                               "応力度計算 未計算"}));
     EXPECT_FALSE(frame->Pane(ID_INDICATOR_EDIT)->isEnabled());
     EXPECT_EQ(messages.Count(), 0u);

@@ -29,6 +29,7 @@ TEST_F(StatusPanesTest, FoundationVerdictFollowsTheModelBuilder)
         {0.0, 0.9, 50.0, 1, "剛支持基礎"},     // only positions in use
         {0.0, 0.9, 50.0, 0, "剛支持基礎"},
     };
+    theApp.m_jibanState = 1; // calculated
     for (const Case& c : cases) {
         g_Kentou.posCount = c.count;
         g_Kentou.sokujiChinka[1] = c.sokuji;
@@ -36,6 +37,25 @@ TEST_F(StatusPanesTest, FoundationVerdictFollowsTheModelBuilder)
         g_Kihon.rigidResidual = c.threshold;
         EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), c.expected) << c.chinka << " " << c.count;
     }
+}
+
+// Before the settlements are known (nothing calculated, not both parts entered) the pane judges
+// nothing; values kept from an earlier calculation, or entered, are judged.
+TEST_F(StatusPanesTest, NoVerdictBeforeTheSettlementsAreKnown)
+{
+    g_Kentou.posCount = 2;
+    EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), "");
+    g_Kihon.inputSokuji = 1;
+    EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), "");
+    g_Kihon.inputChinka = 1;
+    EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), "剛支持基礎");
+    g_Kihon.inputSokuji = g_Kihon.inputChinka = 0;
+    g_Kentou.chinka[1] = 0.08;
+    EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), "柔支持基礎");
+    g_Kentou.chinka[1] = 0.0;
+    theApp.m_jibanState = 1;
+    EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), "剛支持基礎");
+    theApp.m_jibanState = 0;
 }
 
 TEST_F(StatusPanesTest, UnitEditAndCalculationPanes)

@@ -100,7 +100,7 @@ TEST_F(AxisDialog, BadInputIsRefusedWithItsMessage)
         const char* message;
         int pageEdit, waterEdit, col, row;
     } cases[] = {
-        {"bad block count", [](auto& d) { d.Grid()->SetCellText(1, 1, "0"); }, "ブロック数で未設定があります。ブロック数を 1～5 の範囲で設定してください。", 0, 0, 1, 1},
+        {"bad block count", [](auto& d) { d.Grid()->SetCellText(1, 1, "0"); }, "ブロック数で未設定があります。\n\n1 スパン目のブロック数 の値 0 は範囲外です。\n\n1～5 の範囲で設定してください。", 0, 0, 1, 1},
         {"comma in a name", [](auto& d) { d.Grid()->SetCellText(3, 2, "a,b"); }, "カンマ\",\"は文字列として使用不可となります。",
          0, 0, 3, 2},
         {"haunch wider than the opening",
@@ -231,7 +231,7 @@ TEST_F(AxisDialog, TheBlockDialogRefusesAZeroLengthOnItsCell)
     b.m_sections[1] = 1;
     b.show();
     EXPECT_FALSE(b.SaveInput());
-    EXPECT_EQ(messages.Last().text, "ブロック長を設定してください。");
+    EXPECT_EQ(messages.Last().text, "ブロック長を設定してください。\n\n3 ブロック目のブロック長 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
     EXPECT_EQ(b.Grid()->CurCol(), 2);
     EXPECT_EQ(b.Grid()->CurRow(), 4); // two header rows, third block
     EXPECT_TRUE(b.isVisible());

@@ -106,7 +106,7 @@ TEST_F(SectionDialog, AFailingCheckShowsItsTabAndKeepsTheDialogOpen)
     d->Page(2)->Grid()->SetCellText(6, R + 1, "0"); // self-weight top slab of the second section
     d->Tabs()->setCurrentIndex(0);
     EXPECT_FALSE(d->SaveInput());
-    EXPECT_EQ(messages.Last().text, "自重算出の 2 番目の頂版厚を範囲内で入力してください。");
+    EXPECT_EQ(messages.Last().text, "自重算出の 2 番目の頂版厚 の値 0.000 は範囲外です。\n\n0.001～9.999 の範囲で設定してください。");
     EXPECT_EQ(d->Tabs()->currentIndex(), 2);
     EXPECT_TRUE(d->isVisible());
     // The failing value's cell is made current on that tab.

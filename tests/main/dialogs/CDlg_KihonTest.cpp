@@ -15,6 +15,7 @@
 #include "main/dialogs/rules/KihonRules.h"
 #include "main/model/CKd4App.h"
 #include "main/toolkit/controls/CEnterString.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
@@ -123,7 +124,14 @@ TEST_P(KihonDialog, EveryRangeFailureShowsItsHelpAndFocusesItsField)
         ASSERT_FALSE(dlg->SaveInput()) << id;
         ASSERT_EQ(messages.Count(), 1u);
         CEnterNum* e = Edit(*dlg, id);
-        EXPECT_EQ(QString::fromStdString(messages.Last().text), e->GetHelpText().value_or(QString())) << id;
+        // The field, the value and the range it shows named.
+        const std::string m = messages.Last().text;
+        const bool integer = e->Mode() == 1;
+        EXPECT_NE(m.find(" の値 " + text::FormatFixed(99999, e->Decimals()) + " は範囲外です。"), std::string::npos) << m;
+        EXPECT_NE(m.find(text::FormatFixed(integer ? e->IntMin() : e->GetMin(), e->Decimals()) + "～"
+                         + text::FormatFixed(integer ? e->IntMax() : e->GetMax(), e->Decimals())),
+                  std::string::npos)
+            << m;
         EXPECT_EQ(dlg->focusWidget(), e) << id;
         e->setText(QString::number(e->GetMin()));
     }

@@ -44,7 +44,7 @@ TEST(SpanSettingDialog, CountChangesShowHeldLengthsAndOkRefusesZeros)
     EXPECT_EQ(g.CellText(1, 5), "2.000");
     EXPECT_FALSE(dlg.SaveInput());
     EXPECT_EQ(messages.Last().text,
-              "未入力のスパン長があります。\n\n5 スパン目のスパン長を 0.001～99.999 の範囲で設定してください。");
+              "未入力のスパン長があります。\n\n5 スパン目のスパン長 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
     EXPECT_EQ(g.CurRow(), 2 + 4); // the fifth span's empty length is made current
     EXPECT_EQ(g.CurCol(), 1);
     // 10 m → 4 + 6 m.
@@ -65,7 +65,7 @@ TEST(SpanSettingDialog, NoSpansOpensEmptyAndIsRefused)
     dlg.show();
     EXPECT_EQ(dlg.Grid()->CellText(1, 2), "");
     EXPECT_FALSE(dlg.SaveInput());
-    EXPECT_EQ(messages.Last().text, "スパン数を範囲内で設定してください。\nスパン数  1～ 20の範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "スパン数 の値 0 は範囲外です。\n\n1～20 の範囲で設定してください。");
 }
 
 struct SectionsFixture : ::testing::Test {
@@ -95,7 +95,7 @@ TEST_F(BlockDialog, ListsTheSectionsAndRefusesZeroLengths)
     EXPECT_EQ(g.CellText(1, 3), "定義断面３");
     EXPECT_EQ(g.GetCellKind(2, 5), kReadOnly); // block 4 is beyond the count
     EXPECT_FALSE(dlg.SaveInput());
-    EXPECT_EQ(messages.Last().text, "ブロック長を設定してください。");
+    EXPECT_EQ(messages.Last().text, "ブロック長を設定してください。\n\n3 ブロック目のブロック長 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
     g.SetCellText(2, 4, "0.001");
     EXPECT_TRUE(dlg.SaveInput());
     EXPECT_EQ(dlg.m_sections[1], 2);

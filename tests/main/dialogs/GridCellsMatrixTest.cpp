@@ -932,23 +932,16 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
                     if (messages.Last().text == before)
                         continue;   // refused for something else
                     ++refusedAtOk;
-                    // A value no check of the dialog refused is refused with its range named; the
-                    // dialog's own checks keep their messages.
+                    // A value refused for its range is refused with the range its field shows.
                     const std::string message = messages.Last().text;
-                    const std::string range = (e.grid ? e.grid->CellHelpText(e.col, e.row)
-                                                      : e.field->GetHelpText().value_or(QString()))
-                                                  .trimmed()
-                                                  .toStdString();
-                    // (A check that asks for a value within its range names it after its own words.)
-                    if (message == range || message.ends_with("\n" + range)) {
-                        ++namedRange;
-                        EXPECT_NE(message.find(text::FormatFixed(e.min, e.decimals)), std::string::npos) << what;
-                        EXPECT_NE(message.find(text::FormatFixed(e.max, e.decimals)), std::string::npos) << what;
-                    }
+                    const bool rangeNamed = message.find(text::FormatFixed(e.min, e.decimals) + "～"
+                                                         + text::FormatFixed(e.max, e.decimals))
+                        != std::string::npos;
+                    namedRange += rangeNamed;
                     QWidget* control = e.grid ? static_cast<QWidget*>(e.grid) : e.field;
                     const QWidget* focus = dlg->focusWidget();
                     // (A dialog's own check of a count shows the rows it counts.)
-                    if (e.grid || message.ends_with(range)) {
+                    if (e.grid || (rangeNamed && !qobject_cast<CEnterSpin*>(e.field))) {
                         EXPECT_TRUE(focus == control || (focus && control->isAncestorOf(focus))) << what;
                     }
                     EXPECT_TRUE(control->isVisibleTo(dlg.get())) << what;
@@ -1079,6 +1072,120 @@ TEST(GridCellsMatrix, BothEndsOfEveryShownRangeAreTaken)
                 }
     }
     EXPECT_GT(taken, 200);
+}
+
+namespace {
+
+// The place, value and range of a refusal of a value outside its range: "<place> の値 <value> は
+// 範囲外です。" and "<min>～<max> の範囲で設定してください。", anywhere in the message.
+struct Refusal {
+    std::string place, value, min, max;
+};
+
+std::optional<Refusal> RefusalOf(const std::string& message)
+{
+    static const std::regex words(R"(([^\n]*) の値 (-?[0-9.]+) は範囲外です。\n\n(-?[0-9.]+)～(-?[0-9.]+) の範囲で設定してください。)");
+    std::smatch m;
+    if (!std::regex_search(message, m, words))
+        return std::nullopt;
+    return Refusal{m[1].str(), m[2].str(), m[3].str(), m[4].str()};
+}
+
+// The number of the entry's row among the grid's rows of values, from 1.
+int DataRow(const Entry& e) { return e.row - e.grid->GetFixedRows() + 1; }
+
+// n in full-width digits ("１２").
+std::string FullWidthNumber(int n)
+{
+    QString t = QString::number(n);
+    for (QChar& c : t)
+        c = QChar(0xFF10 + (c.unicode() - u'0'));
+    return t.toStdString();
+}
+
+} // namespace
+
+// Every value just outside either end of the range a number cell or field of any dialog shows, typed
+// or pasted, that OK refuses for itself (its own cell or field brought forward, not an order with
+// another value) is refused with its field (and, in a grid, its row) named, the value as the field
+// shows it and the range the field takes.
+TEST(GridCellsMatrix, EveryRefusalOfARangeNamesFieldValueAndRange)
+{
+    int named = 0;
+    for (const DialogCase& d : EveryDialog()) {
+        std::size_t count = 0;
+        std::string before;
+        {
+            testsupport::RecordGuard records;
+            Project();
+            msg::Recorder messages;
+            auto dlg = Open(d);
+            count = Entries(*dlg).size();
+            if (!dlg->SaveInput() && messages.Count())
+                before = messages.Last().text;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            for (const bool low : {true, false})
+                for (const bool pasted : {false, true}) {
+                    testsupport::RecordGuard records;
+                    Project();
+                    msg::Recorder messages;
+                    auto dlg = Open(d);
+                    const Entry e = Entries(*dlg)[i];
+                    const std::optional<QString> t = Outside(e, low);
+                    if (!t)
+                        continue;
+                    const std::string what = Name(d.name, e) + (pasted ? " pasted " : " typed ") + t->toStdString();
+                    Enter(e, *t, pasted);
+                    const double value = text::ParseDouble(t->toStdString());
+                    if (text::ParseDouble(ShownText(e).trimmed().toStdString()) != value)
+                        continue;   // refused as it came
+                    if (dlg->SaveInput() || messages.Count() == 0 || messages.Last().text == before)
+                        continue;
+                    const std::string message = messages.Last().text;
+                    const QWidget* focus = dlg->focusWidget();
+                    const bool own = e.grid ? (focus == e.grid || (focus && e.grid->isAncestorOf(focus)))
+                            && e.grid->CurCol() == e.col && e.grid->CurRow() == e.row
+                                            : focus == e.field;
+                    const bool order = std::any_of(std::begin(kOrderSigns), std::end(kOrderSigns),
+                                                   [&](const char* s) { return message.find(s) != std::string::npos; });
+                    const auto range = NamedRange(message);
+                    // A comparison with another value: an order, or a range the value lies in.
+                    if (!own || order || (range && value >= range->first - 1e-9 && value <= range->second + 1e-9))
+                        continue;
+                    ++named;
+                    const std::optional<Refusal> r = RefusalOf(message);
+                    if (!r) {
+                        ADD_FAILURE() << what << ": " << message;
+                        continue;
+                    }
+                    EXPECT_EQ(text::ParseDouble(r->value), value) << what << ": " << message;
+                    EXPECT_EQ(r->value, text::FormatFixed(value, e.decimals)) << what << ": " << message;
+                    // The range taken: the one shown, or within it where a 0 shown stands for a
+                    // value not entered.
+                    const double min = text::ParseDouble(r->min), max = text::ParseDouble(r->max);
+                    EXPECT_TRUE(min >= e.min - 1e-9 && max <= e.max + 1e-9 && (value < min || value > max))
+                        << what << ": " << message;
+                    EXPECT_EQ(r->max, text::FormatFixed(max, e.decimals)) << what << ": " << message;
+                    // The place is a name, not a bare number or a stand-in.
+                    const bool word = std::any_of(r->place.begin(), r->place.end(),
+                                                  [](char c) { return c != ' ' && !(c >= '0' && c <= '9'); });
+                    EXPECT_TRUE(word && r->place != "入力" && r->place != "数値") << what << ": " << message;
+                    if (e.grid && e.grid->GetRowCount() - e.grid->GetFixedRows() > 1) {
+                        // Its number, or the words of its header where rows are named (Ｘ, Ｙ1).
+                        int c = 0, row = e.row;
+                        e.grid->OwnerOf(c, row);
+                        const std::string header =
+                            e.grid->GetFixedCols() > 0 ? e.grid->CellText(c, row).section(u'(', 0, 0).trimmed().toStdString()
+                                                       : std::string();
+                        EXPECT_TRUE(r->place.find(std::to_string(DataRow(e))) != std::string::npos
+                                    || r->place.find(FullWidthNumber(DataRow(e))) != std::string::npos
+                                    || (!header.empty() && r->place.find(header) != std::string::npos))
+                            << what << " names no row: " << message;
+                    }
+                }
+    }
+    EXPECT_GT(named, 150) << named;
 }
 
 // A count beyond the range its dialog shows, as an older or edited file may hold it, stops the

@@ -155,7 +155,7 @@ TEST_F(MoridoDialog, TypeChangeAndFreeSettingResetTheShapes)
     ASSERT_NE(count, nullptr);
     count->setText(QStringLiteral("25"));
     EXPECT_FALSE(dlg->SaveInput());
-    EXPECT_EQ(messages.Last().text, "土ブロック数を範囲内で設定してください。\n0～20の範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "土ブロック数 の値 25 は範囲外です。\n\n0～20 の範囲で設定してください。");
 }
 
 // Choosing the type or the setting already shown again is no change: the shapes, names and count
@@ -373,7 +373,7 @@ TEST_F(ChainDialogs, DisplacementsInMillimetresWithTheVerdict)
 
     dlg->Grid()->SetCellText(3, 4, "10000.0");
     EXPECT_FALSE(dlg->SaveInput());
-    EXPECT_EQ(messages.Last().text, "圧密沈下量を範囲内で設定してください。\n0.0 ～ 9999.9 までの範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "検討位置 2 の圧密沈下量 の値 10000.0 は範囲外です。\n\n0.0～9999.9 の範囲で設定してください。");
     dlg->Grid()->SetCellText(3, 4, "49.9");
     ASSERT_TRUE(dlg->SaveInput());
     EXPECT_DOUBLE_EQ(dlg->m_kentou.sokujiChinka[0], 0.0123);
@@ -417,6 +417,45 @@ TEST_F(ChainDialogs, ResidualIsTheSumRoundedOnceWithoutASign)
     direct->Grid()->SetCellText(2, 3, "0.1");
     emit direct->Grid()->leaveCell(ground::IDC_HENI_GRID, 2, 3);
     EXPECT_EQ(direct->Grid()->CellText(4, 3), "52.4");
+}
+
+// Before anything was computed the computed columns say 未計算 and the sentence concludes nothing,
+// whichever values are entered directly; the ground calculation done, its zeros are results.
+TEST_F(ChainDialogs, NothingComputedShowsNotComputedAndNoVerdict)
+{
+    g_Kihon.rigidResidual = 50;
+    for (int direct = 0; direct < 8; ++direct)
+        for (const int state : {0, 1}) {
+            g_Kihon.inputSokuji = direct & 1;
+            g_Kihon.inputChinka = (direct >> 1) & 1;
+            g_Kihon.inputSokuhou = (direct >> 2) & 1;
+            theApp.m_jibanState = state;
+            SCOPED_TRACE(testing::Message() << "direct " << direct << " state " << state);
+            auto dlg = std::make_unique<CDlg_JibanHeni>();
+            dlg->m_kentou = KentouData{};
+            dlg->m_kentou.posCount = 2;
+            dlg->m_kentou.position[1] = 10;
+            dlg->show();
+            const CGridStd& g = *dlg->Grid();
+            const bool entered[] = {g_Kihon.inputSokuji == 1, g_Kihon.inputChinka == 1, g_Kihon.inputSokuhou == 1};
+            const int cols[] = {2, 3, 5};
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(g.CellText(cols[k], 3) == QStringLiteral("未計算"), !entered[k] && state == 0) << cols[k];
+            const bool known = state == 1 || (entered[0] && entered[1]);
+            EXPECT_EQ(g.CellText(4, 3) == QStringLiteral("未計算"), !known);
+            EXPECT_EQ(dlg->Verdict().contains(QStringLiteral("基礎とする")), known) << dlg->Verdict().toStdString();
+            EXPECT_EQ(dlg->Verdict().contains(QStringLiteral("未計算")), !known) << dlg->Verdict().toStdString();
+        }
+    theApp.m_jibanState = 0;
+    // Values kept from an earlier 自動計算 are results.
+    g_Kihon.inputSokuji = g_Kihon.inputChinka = g_Kihon.inputSokuhou = 0;
+    auto kept = std::make_unique<CDlg_JibanHeni>();
+    kept->m_kentou = KentouData{};
+    kept->m_kentou.posCount = 1;
+    kept->m_kentou.chinka[0] = 0.02;
+    kept->show();
+    EXPECT_EQ(kept->Grid()->CellText(4, 3), "20.0");
+    EXPECT_TRUE(kept->Verdict().endsWith(QStringLiteral("剛支持基礎とする。")));
 }
 
 // Before the culvert has spans the sentence judges every check position, as the status pane and

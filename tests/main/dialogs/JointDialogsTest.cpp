@@ -55,7 +55,7 @@ TEST_F(JointDialogs, AuxInputShowsTheColumnsOfTheTypeAndStoresTheJointsInUse)
     g.SetCellText(3, 3, "0");
     g.SetCellText(4, 2, "0.060");
     EXPECT_FALSE(dlg.SaveInput());
-    EXPECT_EQ(messages.Last().text, "2 ～ 3 間継手部の山の数を範囲内で入力してください。\n1 ～ 99 までの範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "2 ～ 3 間継手部の山の数 の値 0 は範囲外です。\n\n1～99 の範囲で設定してください。");
     EXPECT_EQ(g.CurCol(), 3);
     EXPECT_EQ(g.CurRow(), 3);
     g.SetCellText(3, 3, "99");
@@ -79,7 +79,7 @@ TEST_F(JointDialogs, AuxInputOfPrestrainedRubberAndOfTypesWithoutInput)
     EXPECT_EQ(g.CellText(2, 1), "ao (m)");
     EXPECT_EQ(g.CellText(5, 0), "変形係数\n(tf/m^2)");
     EXPECT_FALSE(rubber.SaveInput());
-    EXPECT_EQ(messages.Last().text, "1 ～ 2 間継手部の寸法 a を範囲内で入力してください。\n0.001 ～ 9.999 までの範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "1 ～ 2 間継手部の寸法 a の値 0.000 は範囲外です。\n\n0.001～9.999 の範囲で設定してください。");
 
     for (int type : {joint::kCollar, joint::kFlexible}) {
         CDlg_Tugite_S dlg;
@@ -165,7 +165,7 @@ TEST_F(JointDialogs, SpringsEditableByCaseAndChecked)
     g.SetCellText(4, 3, "-30.5");
     dlg.OnNext();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(messages.Last().text, "2～3 継手部の初期折れ角を入力範囲で設定してください。\n-30.000 ～ 30.000 までの範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "2～3 継手部の初期折れ角 の値 -30.500 は範囲外です。\n\n-30.000～30.000 の範囲で設定してください。");
     g.SetCellText(4, 3, "-30");
     dlg.OnBack();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);

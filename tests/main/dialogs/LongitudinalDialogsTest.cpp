@@ -132,7 +132,7 @@ TEST_F(LongitudinalDialogs, IntervalTheFilesCannotHoldIsRefusedOnAVeryLongSpan)
     dlg.Grid()->SetCellDouble(1, 2, 40000);
     EXPECT_FALSE(dlg.SaveInput(-1));
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Last().text, "1 スパン目の 間隔を -32768～32767 の範囲で設定してください。");
+    EXPECT_EQ(messages.Last().text, "1 スパン目の 間隔 の値 40000 は範囲外です。\n\n0～9999 の範囲で設定してください。");
     dlg.Grid()->SetCellDouble(1, 2, 9999);
     EXPECT_TRUE(dlg.SaveInput(-1));
     EXPECT_EQ(dlg.m_tateOption.divisionInterval[0], 9999);
@@ -196,7 +196,7 @@ TEST_F(LongitudinalDialogs, PositionsRowsInsertDeleteAndCheck)
     EXPECT_EQ(dlg.Grid()->CurRow(), 2);
     dlg.Grid()->SetCellDouble(1, 2, 12.6);
     EXPECT_FALSE(dlg.SaveInput(-1));
-    EXPECT_EQ(messages.Last().text, "No 2 の任意断面照査位置を範囲内で設定して下さい。\n0.0000 ～ 12.5000 までの範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "No 2 の任意断面照査位置 の値 12.6000 は範囲外です。\n\n0.0000～12.5000 の範囲で設定してください。");
     dlg.Grid()->SetCellDouble(1, 2, 12.5);
     ASSERT_TRUE(dlg.SaveInput(-1));
     EXPECT_DOUBLE_EQ(dlg.m_points[0], 3.0);

@@ -75,7 +75,7 @@ TEST_F(PileAndLoadDialogs, PilesEachStateAgainstItsOwnSpan)
     e.SetCellText(2, kPile0 + 1, "11.000");
     dlg.Tabs()->setCurrentIndex(0);
     EXPECT_FALSE(dlg.SaveInput(-1));
-    EXPECT_EQ(messages.Last().text, "2 個目の矢板位置を対象スパン長( 10.000 )内で設定してください。[地震時]");
+    EXPECT_EQ(messages.Last().text, "2 個目の矢板位置[地震時] の値 11.000 は範囲外です。\n\n0.000～10.000 の範囲で設定してください。");
     EXPECT_EQ(dlg.Tabs()->currentIndex(), 1);
     EXPECT_EQ(e.CurRow(), kPile0 + 1);
 
@@ -112,7 +112,7 @@ TEST_F(PileAndLoadDialogs, PileCopyCountAndRemovedSpan)
     dlg.Grid(0)->SetListSel(1, kPile0 + 1, 0, false);
     dlg.Count()->setText("51");
     EXPECT_FALSE(dlg.SaveInput(-1));
-    EXPECT_EQ(messages.Last().text, "設定数0～50の範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "設定数 の値 51 は範囲外です。\n\n0～50 の範囲で設定してください。");
     dlg.Count()->setText("2");
     messages.QueueAnswer(msg::Answer::Yes);
     dlg.CopyButton()->click(); // normal → earthquake, springs unscaled
@@ -154,7 +154,7 @@ TEST_F(PileAndLoadDialogs, VerticalSpringsFromThePileData)
         g.SetListSel(10, kPile0, 1, false);
         g.SetCellText(1, kPile0 + 1, "100.000");
         EXPECT_FALSE(in.SaveInput(-1));
-        EXPECT_EQ(messages.Last().text, "2 個目の矢板の純断面積を範囲内で設定してください。\n0.000 ～ 99.999 までの範囲で入力してください。");
+        EXPECT_EQ(messages.Last().text, "2 個目の矢板の純断面積 の値 100.000 は範囲外です。\n\n0.000～99.999 の範囲で設定してください。");
         g.SetCellText(1, kPile0 + 1, "0");
         EXPECT_TRUE(in.SaveInput(-1));
         return in.result();
@@ -229,7 +229,7 @@ TEST_F(PileAndLoadDialogs, LoadsPerSpanFromTheCulvertStartAndKindCells)
     p.Count()->setText("25");
     dlg.Tabs()->setCurrentIndex(0);
     EXPECT_FALSE(dlg.SaveInput(-1));
-    EXPECT_EQ(messages.Last().text, "荷重数0～20の範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "常時 ケース 2 の荷重数 の値 25 は範囲外です。\n\n0～20 の範囲で設定してください。");
     EXPECT_EQ(dlg.Tabs()->currentIndex(), 1);
     p.Count()->setText("2");
 

@@ -97,7 +97,7 @@ TEST_F(SoilDialog, NewProjectThenLayersThroughTheGrid)
     EXPECT_EQ(foundation->count(), 0);
     EXPECT_FALSE(dlg->Button(ui::IDNEXT)->isEnabled()); // no culvert type yet
     EXPECT_FALSE(dlg->SaveInput());
-    EXPECT_EQ(messages.Last().text, "地層数を設定してください。");
+    EXPECT_EQ(messages.Last().text, "地層数 の値 0 は範囲外です。\n\n1～20 の範囲で設定してください。");
 
     dlg->CountEdit()->SetInt(2);
     EXPECT_EQ(foundation->count(), 2);
@@ -135,7 +135,7 @@ TEST_F(SoilDialog, NewProjectThenLayersThroughTheGrid)
     auto* water = qobject_cast<CEnterNum*>(ui::dlgItem(dlg.get(), IDC_WATER_DEPTH));
     water->setText("-1.000");
     EXPECT_FALSE(dlg->SaveInput());
-    EXPECT_EQ(messages.Last().text, "地下水位 0.000～99.999の範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "地下水位 の値 -1.000 は範囲外です。\n\n0.000～99.999 の範囲で設定してください。");
     water->setText("0.000");
     ASSERT_TRUE(dlg->SaveInput());
     const SoilData& s = dlg->m_soil;
@@ -401,7 +401,7 @@ TEST_F(CurveDialogs, ListRowsChecksAndPoints)
 
     list->Grid()->SetCellText(0, 2, "0");
     EXPECT_FALSE(list->SaveInput());
-    EXPECT_EQ(messages.Last().text, "ゼロ以外の番号を設定してください。");
+    EXPECT_EQ(messages.Last().text, "ゼロ以外の番号を設定してください。\n\n2 行目の曲線番号 の値 0 は範囲外です。\n\n1～99 の範囲で設定してください。");
     list->Grid()->SetCellText(0, 2, "5");
     list->Grid()->SetCellText(1, 2, "a,b");
     EXPECT_FALSE(list->SaveInput());
@@ -429,7 +429,7 @@ TEST_F(CurveDialogs, PointChecksAndTheGraphOfThePointsAsEntered)
     int graphs = 0;
     sub->runSubDialog = [&](QDialog&) { return ++graphs; };
     EXPECT_FALSE(sub->OnShow());
-    EXPECT_EQ(messages.Last().text, "圧密圧力 の値 10000.000 は範囲外です。\n\n0.001～1000.000 の範囲で設定してください。");
+    EXPECT_EQ(messages.Last().text, "2 点目の圧密圧力 の値 10000.000 は範囲外です。\n\n0.001～1000.000 の範囲で設定してください。");
     EXPECT_EQ(graphs, 0);
     EXPECT_FALSE(sub->SaveInput());
 

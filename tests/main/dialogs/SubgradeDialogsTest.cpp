@@ -127,7 +127,7 @@ TEST_F(SubgradeDialogs, FailuresBringTheSpanAndTabForward)
 
     dlg.BlockCount()->SetInt(0);
     EXPECT_FALSE(dlg.SaveInput());
-    EXPECT_EQ(messages.Last().text, "スパン 2 の地盤反力係数を設定して下さい。\n\nブロック数を 1～5 の範囲で設定して下さい。");
+    EXPECT_EQ(messages.Last().text, "スパン 2 の地盤反力係数を設定して下さい。\n\nスパン 2 のブロック数 の値 0 は範囲外です。\n\n1～5 の範囲で設定してください。");
     EXPECT_EQ(dlg.focusWidget(), dlg.BlockCount()); // the count of the span it names
     EXPECT_NE(dlg.result(), QDialog::Accepted);
 }
@@ -217,7 +217,7 @@ TEST_F(CamberDialog, RowsChecksAndLimits)
     g.SetCellText(1, 5, "15.000");
     g.SetCellText(2, 6, "10000.0");
     EXPECT_FALSE(dlg.SaveInput());
-    EXPECT_EQ(messages.Last().text, "5 のキャンバー量を 入力範囲内で設定して下さい。\n0.0 ～ 9999.9 までの範囲で入力してください。");
+    EXPECT_EQ(messages.Last().text, "5 のキャンバー量 の値 10000.0 は範囲外です。\n\n0.0～9999.9 の範囲で設定してください。");
     g.SetCellText(2, 6, "9999.9");
     dlg.OnNext();
     ASSERT_EQ(dlg.result(), QDialog::Accepted) << messages.Last().text;

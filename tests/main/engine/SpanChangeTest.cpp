@@ -90,7 +90,7 @@ TEST_F(SpanChangeTest, SplittingASpanMovesTheLoadsByBothPositionMethods)
         ASSERT_EQ(m_rec.Count(), 1u);
         for (const TateLoadList* list : {&g_TateLoad.listN[0], &g_TateLoad.listE[2]}) {
             if (mode == 1) { // the loads stay in their span, as entered
-                EXPECT_EQ(m_rec.Last().text, kDivisionReset);
+                EXPECT_EQ(m_rec.Last().text, std::string(kDivisionReset).substr(2));
                 ASSERT_EQ(list->loadCount[0], 2);
                 EXPECT_EQ(list->loadCount[1], 0);
                 EXPECT_EQ(At(*list, 0, 0).start, 5.0);
@@ -210,6 +210,45 @@ TEST_F(SpanChangeTest, DroppedLoadsAreNamedInTheNotice)
     EXPECT_EQ(g_TateLoad.listE[1].loadCount[1], 1);
 }
 
+// The notice speaks of the loads only where there were loads to move: a load in any one of the six
+// lists, on any span, is moved and named; with none (a new project) the notice leaves them out.
+TEST_F(SpanChangeTest, TheNoticeSpeaksOfLoadsOnlyWhenThereWereLoads)
+{
+    for (const bool axis : {false, true})
+        for (int list = -1; list < 2 * kLoadCases; ++list)
+            for (int span = 0; span < 2; ++span) {
+                SCOPED_TRACE(testing::Message() << (axis ? "axis" : "span setting") << " list " << list << " span " << span);
+                SetUp();
+                m_rec.Clear();
+                g_TateModel.spanCount = 2;
+                g_TateModel.spanLength[1] = 6.0;
+                OneBlockSpans(g_KeijyoTate, {10.0, 6.0});
+                if (list >= 0)
+                    AddLoad(list < kLoadCases ? g_TateLoad.listN[list] : g_TateLoad.listE[list - kLoadCases], span, 2,
+                            1.0, 0.0, "集中");
+                const TateModelData beforeModel = g_TateModel;
+                const KeijyoTateData beforeAxis = g_KeijyoTate;
+                if (axis) {
+                    OneBlockSpans(g_KeijyoTate, {8.0, 8.0});
+                    AfterAxisChange(beforeAxis);
+                } else {
+                    g_TateModel.spanLength[0] = 8.0;
+                    AfterSpanSettingChange(beforeModel);
+                }
+                const std::string said = m_rec.Count() ? m_rec.Last().text : std::string();
+                EXPECT_EQ(said.find(kLoadsMoved) != std::string::npos, list >= 0) << said;
+            }
+    // A new project: spans set for the first time, no loads anywhere.
+    SetUp();
+    m_rec.Clear();
+    TateModelData none{};
+    g_TateModel.spanCount = 2;
+    g_TateModel.spanLength[1] = 6.0;
+    AfterSpanSettingChange(none);
+    ASSERT_EQ(m_rec.Count(), 1u);
+    EXPECT_EQ(m_rec.Last().text.find("荷重"), std::string::npos) << m_rec.Last().text;
+}
+
 TEST_F(SpanChangeTest, SpanSettingClearsWhatHangsOnTheSpans)
 {
     g_TateModel.spanCount = 3;
@@ -227,7 +266,7 @@ TEST_F(SpanChangeTest, SpanSettingClearsWhatHangsOnTheSpans)
     EXPECT_EQ(g_TateVal.blockCount[2], 2);
     EXPECT_EQ(g_Kukei.section[0].memberWidth, 0.0);
     EXPECT_EQ(g_Kihon.inputTateVal, 0);
-    EXPECT_EQ(m_rec.Last().text, kDivisionReset);
+    EXPECT_EQ(m_rec.Last().text, std::string(kDivisionReset).substr(2));
 
     // No spans at all: the subgrade reaction becomes direct input.
     m_rec.Clear();

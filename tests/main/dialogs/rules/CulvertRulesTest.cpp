@@ -161,9 +161,9 @@ TEST(AxisChecks, SpansBlocksHaunchesAndPipes)
         const char* message;
     } cases[] = {
         {"valid box", 1, [](auto&) {}, nullptr},
-        {"no spans", 1, [](auto& a) { a.spanCount = 0; }, "スパン数を設定してください。"},
-        {"blocks unset", 1, [](auto& a) { a.blockCount[0] = 0; }, "ブロック数で未設定があります。ブロック数を 1～5 の範囲で設定してください。"},
-        {"blocks beyond", 1, [](auto& a) { a.blockCount[0] = 6; }, "1 スパン目のブロック数 6 は範囲外です。ブロック数を 1～5 の範囲で設定してください。"},
+        {"no spans", 1, [](auto& a) { a.spanCount = 0; }, "スパン数 の値 0 は範囲外です。\n\n1～20 の範囲で設定してください。"},
+        {"blocks unset", 1, [](auto& a) { a.blockCount[0] = 0; }, "ブロック数で未設定があります。\n\n1 スパン目のブロック数 の値 0 は範囲外です。\n\n1～5 の範囲で設定してください。"},
+        {"blocks beyond", 1, [](auto& a) { a.blockCount[0] = 6; }, "1 スパン目のブロック数 の値 6 は範囲外です。\n\n1～5 の範囲で設定してください。"},
         {"comma", 1, [](auto& a) { std::strcpy(a.spanName[0], "a,b"); }, "カンマ\",\"は文字列として使用不可となります。"},
         {"haunch fills width", 1, [](auto& a) { a.topHaunchWidth = 1.0; a.topHaunchHeight = 0.2; }, "頂版部のハンチ幅が内空幅に収まりません。"},
         {"haunch fits", 1, [](auto& a) { a.topHaunchWidth = 0.999; a.topHaunchHeight = 0.2; }, nullptr},
@@ -225,7 +225,7 @@ TEST(BlockChecks, UndefinedSectionsAndZeroLengthsAreRefusedInBlockOrder)
     EXPECT_EQ(axis::CheckBlocks(3, sections, lengths, 2)->message, "定義済みの断面を設定してください。");
     sections[1] = 1;
     lengths[0] = 0;
-    EXPECT_EQ(axis::CheckBlocks(3, sections, lengths, 2)->message, "ブロック長を設定してください。");
+    EXPECT_EQ(axis::CheckBlocks(3, sections, lengths, 2)->message, "ブロック長を設定してください。\n\n1 ブロック目のブロック長 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
 }
 
 TEST(BlockChecks, UnnamedSectionsAreListedWithFullWidthNumbers)

@@ -101,11 +101,11 @@ TEST(DisplacementRules, MillimetresVerdictTextAndDirectRanges)
     k.sokuhouHeni[1] = -9.9999;
     EXPECT_FALSE(CheckDisplacements(k, kihon));
     k.chinka[1] = 10.0;
-    EXPECT_EQ(Message(CheckDisplacements(k, kihon)), "圧密沈下量を範囲内で設定してください。");
+    EXPECT_EQ(Message(CheckDisplacements(k, kihon)), "検討位置 2 の圧密沈下量を範囲内で設定してください。");
     kihon.inputChinka = 0; // computed values are not checked
     EXPECT_FALSE(CheckDisplacements(k, kihon));
     k.sokujiChinka[0] = -0.001;
-    EXPECT_EQ(Message(CheckDisplacements(k, kihon)), "即時沈下量を範囲内で設定してください。");
+    EXPECT_EQ(Message(CheckDisplacements(k, kihon)), "検討位置 1 の即時沈下量を範囲内で設定してください。");
 }
 
 } // namespace

@@ -80,7 +80,8 @@ TEST(NumField, IntegerAndRealFieldsLoadStoreAndCheckFromOneRow)
     const CheckResult f = CheckRanges<Rec>(fields, r, true);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->focusId, 7);
-    EXPECT_EQ(f->message, count.Help());
+    // The field, its value and its range named.
+    EXPECT_EQ(f->message, "数値 の値 21 は範囲外です。\n\n0～20 の範囲で設定してください。");
 }
 
 // ---- basic conditions
@@ -138,8 +139,8 @@ TEST(KihonRules, TheRangeChecksRunInTheirOrderEachNamingItsField)
             ASSERT_TRUE(r) << i;
             EXPECT_EQ(r->focusId, order[i]);
             const auto& f = kihon::Fields()[i];
-            EXPECT_EQ(r->message, f.Help());
-            EXPECT_NE(r->message.find("の範囲で入力してください。"), std::string::npos);
+            EXPECT_EQ(r->message, OutOfRangeMessage(f.Name(), f.Get(k, si), f.min, f.max, f.Decimals()));
+            EXPECT_EQ(r->message.find(f.Name() + " の値 "), 0U) << r->message;
             f.Set(k, text::FormatC("%.3f", f.min), si);
         }
         EXPECT_FALSE(kihon::CheckKihon(k, si));

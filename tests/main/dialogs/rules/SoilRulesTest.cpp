@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <functional>
 
 #include "platform/text/Cp932.h"
@@ -83,8 +85,8 @@ TEST(SoilRules, ChecksInOrder)
     };
     constexpr int G = IDC_LAYER_GRID;
     const Case cases[] = {
-        {"地層数を設定してください。", [](SoilData& s) { s.layerCount = 0; }, {1, 0, 0}, false, IDC_LAYER_COUNT},
-        {"地層数を設定してください。", [](SoilData& s) { s.layerCount = 21; }, {1, 0, 0}, false, IDC_LAYER_COUNT},
+        {"地層数 の値 0 は範囲外です。\n\n1～20 の範囲で設定してください。", [](SoilData& s) { s.layerCount = 0; }, {1, 0, 0}, false, IDC_LAYER_COUNT},
+        {"地層数 の値 21 は範囲外です。\n\n1～20 の範囲で設定してください。", [](SoilData& s) { s.layerCount = 21; }, {1, 0, 0}, false, IDC_LAYER_COUNT},
         {"深度を範囲内で入力してください。", [](SoilData& s) { s.depth[1] = 100.0; }, {1, 0, 0}, false, G, kColDepth, 1},
         {"湿潤単位体積重量を範囲内で入力してください。", [](SoilData& s) { s.unitWeightWet[0] = 0.0; }, {1, 0, 0}, false,
          G, kColWet, 0},
@@ -126,7 +128,10 @@ TEST(SoilRules, ChecksInOrder)
         c.edit(s);
         const CheckResult f = CheckSoil(s, c.counts, c.timeCalc);
         ASSERT_TRUE(f) << c.message;
-        EXPECT_EQ(f->message, c.message);
+        // A layer's message names its layer.
+        EXPECT_EQ(f->message, c.focus == G && std::string(c.message).find("を範囲内で") != std::string::npos
+                                  ? std::to_string(c.layer + 1) + " 層目の" + c.message
+                                  : c.message);
         EXPECT_EQ(f->focusId, c.focus) << c.message;
         EXPECT_EQ(f->col, c.col) << c.message;
         EXPECT_EQ(f->row, c.layer < 0 ? -1 : kFirstLayerRow + c.layer) << c.message;
@@ -190,7 +195,10 @@ TEST(CurveRules, PointsPerKindAndUnitSystem)
             continue;
         }
         ASSERT_TRUE(f) << c.message;
-        EXPECT_EQ(f->message, c.message);
+        // A refused value is named with its point's number.
+        const std::string numbered = std::regex_replace(
+            c.message, std::regex("(^|\n\n)([^\n]+) の値"), "$01" + std::to_string(c.row + 1) + " 点目の$2 の値");
+        EXPECT_EQ(f->message, numbered);
         EXPECT_EQ(f->row, c.row);
         EXPECT_EQ(f->col, c.col) << c.message;
         EXPECT_EQ(f->focusId, 1026);
@@ -208,7 +216,7 @@ TEST(CurveRules, ListChecksAndCaptions)
     t[1] = MakeCurve(2, 1, {{10, 1}});
     EXPECT_FALSE(curverule::CheckCurveList(t, 2, 1026));
     t[1].curveId = 0;
-    EXPECT_EQ(curverule::CheckCurveList(t, 2, 1026)->message, "ゼロ以外の番号を設定してください。");
+    EXPECT_EQ(curverule::CheckCurveList(t, 2, 1026)->message, "ゼロ以外の番号を設定してください。\n\n2 行目の曲線番号 の値 0 は範囲外です。\n\n1～99 の範囲で設定してください。");
     // Numbers the library and project files could not hold are refused.
     for (const int id : {-32769, 32768, 40000}) {
         t[1].curveId = id;
@@ -221,7 +229,9 @@ TEST(CurveRules, ListChecksAndCaptions)
     EXPECT_FALSE(curverule::CheckCurveList(t, 2, 1026));
     for (int id : {0, -4}) { // a number below 1 reads back as an empty slot
         t[1].curveId = id;
-        EXPECT_EQ(curverule::CheckCurveList(t, 2, 1026)->message, "ゼロ以外の番号を設定してください。");
+        EXPECT_EQ(curverule::CheckCurveList(t, 2, 1026)->message,
+                  "ゼロ以外の番号を設定してください。\n\n2 行目の曲線番号 の値 " + std::to_string(id)
+                      + " は範囲外です。\n\n1～99 の範囲で設定してください。");
     }
     t[1] = MakeCurve(2, 1, {});
     const CheckResult none = curverule::CheckCurveList(t, 2, 1026);

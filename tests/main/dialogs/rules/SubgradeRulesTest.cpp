@@ -62,7 +62,7 @@ TEST(SubgradeRules, BlocksMustCoverEachSpanInOrderWithoutOverlap)
         {"gap last", {{0, 3}, {3, 7}}, "スパン 2 の 地盤反力係数の設定区間で係数を設置しない区間が存在します。[常時]", 0, 1,
          subgrade::kEndCol},
         {"start at L", {{8, 8}}, "スパン 2 の 1 ブロック目の開始位置を スパン長以内で入力を行ってください。[常時]", 0, 0},
-        {"end below 0.001", {{0, 0.0005}}, "スパン 2 の 1 ブロック目の終了位置を スパン長以内で入力を行ってください。[常時]", 0, 0,
+        {"end below 0.001", {{0, 0.0004}}, "スパン 2 の 1 ブロック目の終了位置[常時] の値 0.000 は範囲外です。\n\n0.001～8.000 の範囲で設定してください。", 0, 0,
          subgrade::kEndCol},
         {"reversed", {{5, 2}}, "スパン 2 の 1 ブロック目の設定位置を \"開始位置 ＜ 終了位置\" を満たす入力を行ってください。[常時]", 0, 0},
     };
@@ -101,11 +101,11 @@ TEST(SubgradeRules, BlockCountsOfEverySpanAreChecked)
     t.v.blockCount[1] = 0; // span 1 complete
     int span = 5;
     CheckResult f = subgrade::CheckTateVal(t.v, t.model, &span);
-    EXPECT_EQ(f->message, "スパン 2 の地盤反力係数を設定して下さい。\n\nブロック数を 1～5 の範囲で設定して下さい。");
+    EXPECT_EQ(f->message, "スパン 2 の地盤反力係数を設定して下さい。\n\nスパン 2 のブロック数 の値 0 は範囲外です。\n\n1～5 の範囲で設定してください。");
     EXPECT_EQ(span, 1); // its count brought forward
     t.v.blockCount[1] = 7;
     f = subgrade::CheckTateVal(t.v, t.model, &span);
-    EXPECT_EQ(f->message, "スパン 2 のブロック数 7 は範囲外です。\n\n1～5 の範囲で設定して下さい。");
+    EXPECT_EQ(f->message, "スパン 2 のブロック数 の値 7 は範囲外です。\n\n1～5 の範囲で設定してください。");
     // Spans beyond the span setting are not looked at.
     t.v.blockCount[1] = 1;
     t.v.blockCount[2] = 0;

@@ -3,6 +3,7 @@
 #include <numeric>
 #include <vector>
 
+#include "main/dialogs/rules/CheckFailure.h"
 #include "main/dialogs/rules/RowOps.h"
 #include "main/dialogs/rules/TextRules.h"
 #include "main/dialogs/rules/ToleranceScope.h"
@@ -41,6 +42,35 @@ TEST(TextRules, TheCommaMessageIsOneTextOf43Bytes)
     // A double-byte character never hides a comma byte.
     EXPECT_FALSE(textrule::ContainsComma(text::Cp932("ソ表能，")));
     EXPECT_FALSE(textrule::CheckNoComma("abc"));
+}
+
+// A check's sentence that asks for a value within range without naming it becomes a refusal that
+// names the place it gave, the value and the range; sentences before it lead, a tag after it stays.
+TEST(RangeRefusal, NamesThePlaceTheValueAndTheRange)
+{
+    const struct {
+        const char* check;
+        double value, min, max;
+        int decimals;
+        const char* refusal;
+    } cases[] = {
+        {"1 番目の 盛土の単位体積重量を範囲内で入力してください。", 0, 0.01, 99.99, 2,
+         "1 番目の 盛土の単位体積重量 の値 0.00 は範囲外です。\n\n0.01～99.99 の範囲で設定してください。"},
+        {"スパン 1 の 1 ブロック目の 軸方向地盤反力係数を入力範囲内で入力を行ってください。[常時]", -0.01, 0, 9999999.99, 2,
+         "スパン 1 の 1 ブロック目の 軸方向地盤反力係数[常時] の値 -0.01 は範囲外です。\n\n0.00～9999999.99 の範囲で設定してください。"},
+        {"1 スパン目の 分割数を 1～149 の範囲で設定してください。", 150, 1, 149, 0,
+         "1 スパン目の 分割数 の値 150 は範囲外です。\n\n1～149 の範囲で設定してください。"},
+        {"設定数0～50の範囲で入力してください。", 51, 0, 50, 0, "設定数 の値 51 は範囲外です。\n\n0～50 の範囲で設定してください。"},
+        {"受口管厚＋\n挿口管厚を範囲内で入力してください。", 10, 0.001, 9.999, 3,
+         "受口管厚＋挿口管厚 の値 10.000 は範囲外です。\n\n0.001～9.999 の範囲で設定してください。"},
+        {"スパン 1 の地盤反力係数を設定して下さい。\n\nブロック数を 1～5 の範囲で設定して下さい。", 0, 1, 5, 0,
+         "スパン 1 の地盤反力係数を設定して下さい。\n\nブロック数 の値 0 は範囲外です。\n\n1～5 の範囲で設定してください。"},
+        // No place to name: the sentence stays, the value and range follow it.
+        {"範囲内で入力してください。", 7, 1, 5, 0,
+         "範囲内で入力してください。\n\n入力 の値 7 は範囲外です。\n\n1～5 の範囲で設定してください。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RangeRefusal(c.check, c.value, c.min, c.max, c.decimals), c.refusal) << c.check;
 }
 
 TEST(ToleranceScope, RestoresThePreviousTolerance)

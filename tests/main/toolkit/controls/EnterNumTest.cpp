@@ -122,6 +122,36 @@ TEST(EnterNum, RefusedKeyShowsTheRangeInTheStatusLine)
     EXPECT_EQ(status.Text(), QStringLiteral("入力できない文字です。載荷奥行き L  0.001～99.999の範囲で入力してください。"));
 }
 
+// A refused character stays readable while the characters typed after it are taken ("1e3" leaves
+// 13, "1,000" 1000): only another key, an edit key or a paste, or a move brings the help back.
+TEST(EnterNum, ARefusedCharacterStaysInTheStatusLineWhileTypingGoesOn)
+{
+    NumDialog d;
+    CTimerStatus status;
+    status.Create(&d.dlg);
+    d.num->SetUpDouble(0, "%6.1lf", 0.1, 9999.9, QStringLiteral("残留沈下量 "));
+    const QString refusal = QStringLiteral("入力できない文字です。残留沈下量    0.1～9999.9の範囲で入力してください。");
+    ASSERT_TRUE(d.Show());
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"1e3", "13"}, {"1,000", "1000"}, {"2x", "2"}};
+    for (const auto& c : cases) {
+        d.num->selectAll();
+        status.Poll();
+        tktest::Type(QString::fromLatin1(c.typed));
+        status.Poll();
+        EXPECT_EQ(d.num->text(), QString::fromLatin1(c.kept)) << c.typed;
+        EXPECT_EQ(status.Text(), refusal) << c.typed;
+        // The next poll keeps it.
+        status.Poll();
+        EXPECT_EQ(status.Text(), refusal) << c.typed;
+        tktest::Key(Qt::Key_Backspace);
+        status.Poll();
+        EXPECT_EQ(status.Text(), d.num->GetHelpText().value_or(QString())) << c.typed;
+    }
+}
+
 TEST(EnterNum, HelpSentencePrintsTheRangeThroughTheFormat)
 {
     CEnterNum num;
@@ -251,7 +281,7 @@ TEST(EnterNum, PasteAndInputMethodObeyTheTypingRules)
     QClipboard* clip = QGuiApplication::clipboard();
     const struct { const char* clip; const char* expected; } cases[] = {
         {"3.5", "3.5"}, {"12abc", "1.00"}, {"1e2", "1.00"}, {"75", "1.00"} /* out of range */,
-        {"-3", "1.00"}, {"1.234", "1.00"},
+        {"-3", "1.00"}, {"1.234", "1.00"}, {"1,000", "1.00"}, {"1e1", "1.00"},
     };
     for (const auto& c : cases) {
         d.num->SetDouble(1);

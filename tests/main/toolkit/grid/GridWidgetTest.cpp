@@ -241,6 +241,27 @@ TEST_F(GridDialog, RefusedKeyRightAfterAMoveKeepsItsSign)
     EXPECT_EQ(status.Text(), QString::fromUtf8("入力できない文字です。0.000 ～ 10.000 までの範囲で入力してください。"));
 }
 
+// A character a cell refused stays readable while the characters typed after it are taken: "1e3"
+// leaves 13, and the status line still says why; Backspace brings the cell's range back.
+TEST_F(GridDialog, ARefusedCharacterStaysWhileTypingGoesOn)
+{
+    CTimerStatus status;
+    status.Create(&dlg);
+    grid->setFocus();
+    grid->SetFocusCell(1, 1);
+    QApplication::processEvents();
+    status.Poll();
+    const QString range = status.Text();
+    Type("1e3");
+    status.Poll();
+    status.Poll();
+    EXPECT_EQ(GridEdit(grid)->text(), "13");
+    EXPECT_EQ(status.Text(), QString::fromUtf8("入力できない文字です。0.000 ～ 10.000 までの範囲で入力してください。"));
+    QTest::keyClick(GridEdit(grid), Qt::Key_Backspace);
+    status.Poll();
+    EXPECT_EQ(status.Text(), range);
+}
+
 TEST_F(GridDialog, TypingIntoCellsFollowsTheFormat)
 {
     struct Case { int col; const char* typed; const char* edit; const char* stored; };
