@@ -265,6 +265,11 @@ bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, cons
         bottom = std::min(bottom, p.y);
         top = std::max(top, p.y);
     }
+    // The areas other texts drawn so far name (the soil column's bands): no nearer to one of them.
+    std::vector<const std::vector<DxfPoint>*> named;
+    for (const DxfEntity& e : d.Entities())
+        if (e.kind == DxfEntity::Kind::Text && e.area.size() >= 3)
+            named.push_back(&e.area);
     const figure::Box probe = figure::AlignedTextBox(0, 0, name, height, 1, 4);
     const double reach = 8 * height, step = height / 4, w = probe.right - probe.left;
     struct Place {
@@ -281,11 +286,17 @@ bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, cons
             const double mineDistance = ToBand(mine->outline, middle);
             const DxfPoint at = NearestOfBand(mine->outline, middle);
             bool tied = true;
-            for (const Band& o : bands)
-                if (o.layer != own && ToBand(o.outline, middle) < mineDistance - 0.01 * height) {
-                    const DxfPoint theirs = NearestOfBand(o.outline, middle), back = NearestOfBand(mine->outline, theirs);
+            auto nearerThan = [&](const std::vector<DxfPoint>& outline) {
+                if (ToBand(outline, middle) < mineDistance - 0.01 * height) {
+                    const DxfPoint theirs = NearestOfBand(outline, middle), back = NearestOfBand(mine->outline, theirs);
                     tied = tied && std::hypot(theirs.x - back.x, theirs.y - back.y) <= 0.25 * height;
                 }
+            };
+            for (const Band& o : bands)
+                if (o.layer != own)
+                    nearerThan(o.outline);
+            for (const std::vector<DxfPoint>* area : named)
+                nearerThan(*area);
             const double distance = BoxDistance(b, at);
             if (!tied || (found && distance >= best.distance))
                 continue;

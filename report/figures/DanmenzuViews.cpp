@@ -111,6 +111,18 @@ std::unique_ptr<DxfDrawing> NewViewDrawing(double height, double width)
     return drawing;
 }
 
+// A part of a view split along the culvert stands in a frame on its sheet's edges: parts stacked on
+// a page keep their sheets' margins between them, and none of one reads with the next.
+void DrawPartFrame(DxfDrawing& d, int firstSpan, int lastSpan, double height, double width)
+{
+    if (firstSpan <= 1 && lastSpan >= std::clamp(Inp05.spanCount, 0, rpt::kSpans))
+        return;
+    d.DrawLine(0, 0, width, 0);
+    d.DrawLine(width, 0, width, height);
+    d.DrawLine(width, height, 0, height);
+    d.DrawLine(0, height, 0, 0);
+}
+
 } // namespace
 
 bool IsClosedBlock(int span, int block)
@@ -132,31 +144,34 @@ double GetSpanStart(int span)
     return sum;
 }
 
-std::vector<std::pair<int, int>> SpansInParts(int count)
+std::vector<std::pair<int, int>> ShareInParts(const std::vector<double>& ends, int count)
 {
-    const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
-    count = std::clamp(count, 1, std::max(spans, 1));
-    double total = 0;
-    std::vector<double> ends; // metres from the left end to the end of each span
-    for (int i = 1; i <= spans; ++i) {
-        total = GetSpanStart(i + 1);
-        ends.push_back(total);
-    }
+    const int units = static_cast<int>(ends.size());
+    count = std::clamp(count, 1, std::max(units, 1));
+    const double total = ends.empty() ? 0 : ends.back();
     std::vector<std::pair<int, int>> parts;
     int first = 1;
     for (int p = 1; p <= count; ++p) {
         int last = first;
-        // the span nearest the part's share of the length, leaving a span for each part after it
-        while (last < spans - (count - p) &&
+        // the end nearest the part's share of the length, leaving a unit for each part after it
+        while (last < units - (count - p) &&
                std::fabs(ends[static_cast<std::size_t>(last)] - total * p / count) <
                    std::fabs(ends[static_cast<std::size_t>(last - 1)] - total * p / count))
             ++last;
         if (p == count)
-            last = spans;
+            last = units;
         parts.push_back({first, last});
         first = last + 1;
     }
     return parts;
+}
+
+std::vector<std::pair<int, int>> SpansInParts(int count)
+{
+    std::vector<double> ends; // metres from the left end to the end of each span
+    for (int i = 1; i <= std::clamp(Inp05.spanCount, 0, rpt::kSpans); ++i)
+        ends.push_back(GetSpanStart(i + 1));
+    return ShareInParts(ends, count);
 }
 
 namespace {
@@ -240,21 +255,37 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
     for (const double pos : positions)
         if (s.whole || (pos >= lo && pos <= hi))
             s.piles.push_back(xOf(pos));
+    // A spacing across an end of the part is cut there: the part dimensions the length it shows,
+    // to its end, marked as going on beyond it ("～").
+    const double partEnd = s.start + s.total;
     auto spacingsOf = [&](bool runs) {
         DimRow out;
         double fromPos = 0;
         std::string previous;
         int count = 0;
         double runFromPos = 0;
+        bool inPart = false; // a pile of the part stands before (at fromPos)
         for (const double pos : positions) {
             if (!(pos - fromPos > 0))
                 continue;
-            const double from = std::max(20.0, xOf(fromPos)), x = xOf(pos);
+            const double x = xOf(pos);
             if (!(pos > lo && pos <= hi)) {
+                if (inPart && pos > hi)
+                    out.Add(xOf(fromPos), xOf(partEnd),
+                            dispDanmen::FormatMm(text::Difference(partEnd, fromPos), 0) + "～");
+                inPart = false;
                 fromPos = pos;
                 count = 0;
                 continue;
             }
+            inPart = true;
+            if (!first && fromPos < s.start) {
+                out.Add(20, x, "～" + dispDanmen::FormatMm(text::Difference(pos, s.start), 0));
+                fromPos = pos;
+                count = 0;
+                continue;
+            }
+            const double from = xOf(fromPos);
             const std::string t = dispDanmen::FormatMm(text::Difference(pos, fromPos), 0);
             if (runs && count > 0 && t == previous) {
                 ++count;
@@ -611,6 +642,7 @@ std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, dou
     DxfDrawing& d = *drawing;
     const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width);
     const std::size_t n = s.n();
+    DrawPartFrame(d, firstSpan, lastSpan, height, width);
 
     // Ceiling and floor, where the section's haunches were computed.
     for (std::size_t k = 1; k <= n; ++k) {
@@ -782,6 +814,7 @@ std::string DrawHeimenzuPart(clsZVOut& /*report*/, int part, double height, doub
     const std::size_t n = p.n();
     auto X = [&](std::size_t k) { return p.X(k); };
 
+    DrawPartFrame(d, firstSpan, lastSpan, height, width);
     DrawOutline(d, v, p.xEnd);
     for (const WidthPlace& place : PlaceWidths(p)) {
         const std::size_t k = place.k;
