@@ -425,7 +425,7 @@ inline void Ground(const Project& p, double f)
         layer(1, p.soilLayerM > 0 ? p.soilLayerM : 1.5, 0, 0);
         for (int i = 1; i + 1 < std::min(p.soilLayers, kMaxSoilLayers - 1); ++i)
             if (p.soilLayerM > 0)
-                layer(1 + i % 2, p.soilLayerM, i % 2, i % 2 ? 1 + (i / 2) % 2 : 0);
+                layer(1, p.soilLayerM, 0, 0);
             else if (i % 2 == 1)
                 layer(2, 0.3 + 0.1 * (i % 3), 1, 1 + (i / 2) % 2);
             else
@@ -562,12 +562,12 @@ inline void Build(const Project& p)
         Name(m.layer[1].layerName, "拡幅盛土");
     }
     if (p.coverM > 0) {
-        // A free shape: the levee's body, and a cover layer over its slopes and crest.
+        // A free shape: the levee's body, and a cover layer over its crest.
         m.layerCount = 2;
         const double c = p.coverM;
         const double body[] = {0, 8, base - 8, base, 0}, bodyY[] = {0, 4, 4, 0, 0};
-        const double cover[] = {0, 8, base - 8, base, base - 2 * c, base - 8, 8, 2 * c, 0};
-        const double coverY[] = {0, 4, 4, 0, 0, 4 - c, 4 - c, 0, 0};
+        const double cover[] = {8, base - 8, base - 8 - 2 * c, 8 + 2 * c, 8, 0, 0, 0, 0};
+        const double coverY[] = {4, 4, 4 - c, 4 - c, 4, 0, 0, 0, 0};
         for (MoridoLayer& layer : m.layer) {
             std::fill(std::begin(layer.x), std::end(layer.x), 0.0);
             std::fill(std::begin(layer.y), std::end(layer.y), 0.0);
