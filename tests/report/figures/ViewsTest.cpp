@@ -1,6 +1,8 @@
 #include "report/figures/Danmenzu.h"
 
 #include "report/core/clsZVOut.h"
+
+#include <cmath>
 #include "tests/report/figures/FigureFixture.h"
 #include "tests/report/figures/SampleProject.h"
 
@@ -164,6 +166,41 @@ TEST_F(ViewTest, SideViewPrintsEveryPileSpacingOfARowOfShortOnes)
     for (int p = 1; p <= 19; ++p)
         expected.push_back(std::to_string(200 + 5 * p));
     EXPECT_EQ(order, expected);
+}
+
+// A side view split into parts, a pile spacing across their end: each part dimensions only the
+// length it shows, to its end, marked as going on ("～"), never the whole spacing over a shorter line.
+TEST_F(ViewTest, SideViewPartsDimensionAPileSpacingCutAtTheirEndAsTheyShowIt)
+{
+    Inp05.spanCount = 20;
+    for (int i = 1; i <= 20; ++i) {
+        Inp05.blockCount[i] = 2;
+        Inp05.blockLength[i][1] = Inp05.blockLength[i][2] = 1.5 + 0.01 * i; // all differ: many texts
+        Inp05.blockSection[i][1] = Inp05.blockSection[i][2] = 0;
+        Inp05.spanName[i] = "第" + std::to_string(i) + "径間函渠部函渠部函渠部";
+    }
+    Inp10.pileCount = 2;
+    Inp10.normal.span[1] = 1, Inp10.normal.pos[1] = 1.0;
+    Inp10.normal.span[2] = 20, Inp10.normal.pos[2] = 1.0;
+    const int parts = Danmenzu::SokumenzuParts(65, 160);
+    ASSERT_GT(parts, 1);
+    std::vector<std::string> pileTexts;
+    for (int part = 1; part <= parts; ++part) {
+        Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
+        for (const DxfEntity& t : recording.Last().entities)
+            if (t.kind == DxfEntity::Kind::Text && t.tied && t.anchor.y == t.anchorEnd.y && t.anchor.y < 25 &&
+                t.text.find("～") != std::string::npos)
+                pileTexts.push_back(t.text);
+    }
+    const double first = Danmenzu::GetSpanStart(2), last = Danmenzu::GetSpanStart(20);
+    // From the first pile to the end of its part, from the start of the last pile's part to it.
+    ASSERT_EQ(pileTexts.size(), 2u) << ::testing::PrintToString(pileTexts);
+    const auto parts1 = Danmenzu::SpansInParts(parts);
+    const double end1 = Danmenzu::GetSpanStart(parts1.front().second + 1);
+    const double startN = Danmenzu::GetSpanStart(parts1.back().first);
+    EXPECT_EQ(pileTexts[0], std::to_string(static_cast<int>(std::lround((end1 - 1.0) * 1000))) + "～");
+    EXPECT_EQ(pileTexts[1], "～" + std::to_string(static_cast<int>(std::lround((last + 1.0 - startN) * 1000))));
+    EXPECT_GT(last - first, 0);
 }
 
 TEST_F(ViewTest, PileBeyondTheLastSpanStandsFromTheRightEnd)
