@@ -1,10 +1,10 @@
 #include "report/figures/Danmenzu.h"
 
 #include "report/core/clsZVOut.h"
-
-#include <cmath>
 #include "tests/report/figures/FigureFixture.h"
 #include "tests/report/figures/SampleProject.h"
+
+#include <cmath>
 
 namespace {
 
@@ -168,9 +168,8 @@ TEST_F(ViewTest, SideViewPrintsEveryPileSpacingOfARowOfShortOnes)
     EXPECT_EQ(order, expected);
 }
 
-// A side view split into parts, a pile spacing across their end: each part dimensions only the
-// length it shows, to its end, marked as going on ("～"), never the whole spacing over a shorter line.
-TEST_F(ViewTest, SideViewPartsDimensionAPileSpacingCutAtTheirEndAsTheyShowIt)
+// Twenty spans, each a little longer than the one before, named too long for one sheet.
+static void TwentyNamedSpans()
 {
     Inp05.spanCount = 20;
     for (int i = 1; i <= 20; ++i) {
@@ -179,6 +178,43 @@ TEST_F(ViewTest, SideViewPartsDimensionAPileSpacingCutAtTheirEndAsTheyShowIt)
         Inp05.blockSection[i][1] = Inp05.blockSection[i][2] = 0;
         Inp05.spanName[i] = "第" + std::to_string(i) + "径間函渠部函渠部函渠部";
     }
+}
+
+// The parts of a split side view and plan view, each legible at the longest part's scale, are all
+// drawn at it: a metre is as long in each part (its own length's dimension over its line).
+TEST_F(ViewTest, SideViewPartsShareOneScaleWhereEachStaysLegibleAtIt)
+{
+    TwentyNamedSpans();
+    const int parts = Danmenzu::SokumenzuParts(65, 160);
+    ASSERT_GT(parts, 1);
+    for (const bool side : {true, false}) {
+        std::vector<double> unitsPerMetre;
+        for (int part = 1; part <= parts; ++part) {
+            if (side)
+                Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
+            else
+                Danmenzu::DrawHeimenzuPart(report, part, 65, 160);
+            // The culvert's outline: its leftmost and rightmost x.
+            double lo = kInf, hi = -kInf;
+            for (const DxfEntity& e : recording.Last().entities)
+                if (e.kind == DxfEntity::Kind::Line && e.color == 3)
+                    for (const DxfPoint& q : e.points) {
+                        lo = std::min(lo, q.x);
+                        hi = std::max(hi, q.x);
+                    }
+            const auto [first, last] = Danmenzu::SpansInParts(parts)[static_cast<std::size_t>(part - 1)];
+            unitsPerMetre.push_back((hi - lo) / (Danmenzu::GetSpanStart(last + 1) - Danmenzu::GetSpanStart(first)));
+        }
+        for (const double u : unitsPerMetre)
+            EXPECT_NEAR(u, unitsPerMetre.front(), 1e-9) << (side ? "side view" : "plan view");
+    }
+}
+
+// A side view split into parts, a pile spacing across their end: each part dimensions only the
+// length it shows, to its end, marked as going on ("～"), never the whole spacing over a shorter line.
+TEST_F(ViewTest, SideViewPartsDimensionAPileSpacingCutAtTheirEndAsTheyShowIt)
+{
+    TwentyNamedSpans();
     Inp10.pileCount = 2;
     Inp10.normal.span[1] = 1, Inp10.normal.pos[1] = 1.0;
     Inp10.normal.span[2] = 20, Inp10.normal.pos[2] = 1.0;
