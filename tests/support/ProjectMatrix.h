@@ -249,6 +249,10 @@ inline std::vector<Project> SplitFigures()
         td.axis.assign(2, std::vector<double>(5, 18.0));
         td.name = "split_s2x90_td";
         split.push_back(td);
+        td.coverM = 0.5;
+        td.name = "split_s2x90_cover_td";
+        split.push_back(td);
+        td.coverM = 0;
         td.spans = 12;
         td.axis = {{2.7}, {7.5, 6.8}, {1.31}, {9.4}, {4.2, 4.0}, {3.35}, {14.3}, {5.5}, {2.9}, {7.7}, {6.15}, {3.8}};
         td.name = "split_short_span_td";
