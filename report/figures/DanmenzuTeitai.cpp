@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -235,15 +236,16 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
 }
 
 // The parts of the figure: the whole where every layer's name has its place in or beside its band,
-// else as few parts of whole spans as give every name its place, down to a span a part, then parts
-// cut at block ends, down to a block a part: no name is left where it has none.
+// else as few parts of whole spans as hold each name inside its own band, down to a span a part;
+// else as few as give each name a place beside its band, of whole spans, then cut at block ends,
+// down to a block a part: no name is left where it has none.
 std::vector<Stretch> Parts(double height, double width)
 {
-    auto placed = [&](const Stretch& part) {
+    auto names = [&](const Stretch& part) {
         DxfDrawing trial; // measures only: never saved
-        return DrawTeitaiAt(trial, height, width, 1.5, part) != NamePlace::none;
+        return DrawTeitaiAt(trial, height, width, 1.5, part);
     };
-    if (placed({}))
+    if (names({}) != NamePlace::none)
         return {{}};
     // Metres from the culvert's left end to the end of each span, then of each block.
     std::vector<double> spanEnds, blockEnds;
@@ -253,14 +255,20 @@ std::vector<Stretch> Parts(double height, double width)
             blockEnds.push_back(at += Inp05.blockLength[i][j]);
         spanEnds.push_back(at);
     }
-    for (const std::vector<double>* ends : {&spanEnds, &blockEnds})
-        for (int count = 2; count <= static_cast<int>(ends->size()); ++count) {
+    const auto inside = [&](const Stretch& part) { return names(part) == NamePlace::inside; };
+    const auto placed = [&](const Stretch& part) { return names(part) != NamePlace::none; };
+    const struct {
+        const std::vector<double>* ends;
+        std::function<bool(const Stretch&)> holds;
+    } tries[] = {{&spanEnds, inside}, {&spanEnds, placed}, {&blockEnds, placed}};
+    for (const auto& t : tries)
+        for (int count = 2; count <= static_cast<int>(t.ends->size()); ++count) {
             std::vector<Stretch> parts;
-            for (const auto& [first, last] : ShareInParts(*ends, count))
-                parts.push_back({false, first == 1, last == static_cast<int>(ends->size()),
-                                 first > 1 ? (*ends)[static_cast<std::size_t>(first - 2)] : 0,
-                                 (*ends)[static_cast<std::size_t>(last - 1)]});
-            if (std::all_of(parts.begin(), parts.end(), placed))
+            for (const auto& [first, last] : ShareInParts(*t.ends, count))
+                parts.push_back({false, first == 1, last == static_cast<int>(t.ends->size()),
+                                 first > 1 ? (*t.ends)[static_cast<std::size_t>(first - 2)] : 0,
+                                 (*t.ends)[static_cast<std::size_t>(last - 1)]});
+            if (std::all_of(parts.begin(), parts.end(), t.holds))
                 return parts;
         }
     return {{}};
