@@ -265,6 +265,11 @@ bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, cons
         bottom = std::min(bottom, p.y);
         top = std::max(top, p.y);
     }
+    // The areas other texts drawn so far name (the soil column's bands): no nearer to one of them.
+    std::vector<const std::vector<DxfPoint>*> named;
+    for (const DxfEntity& e : d.Entities())
+        if (e.kind == DxfEntity::Kind::Text && e.area.size() >= 3)
+            named.push_back(&e.area);
     const figure::Box probe = figure::AlignedTextBox(0, 0, name, height, 1, 4);
     const double reach = 8 * height, step = height / 4, w = probe.right - probe.left;
     struct Place {
@@ -281,11 +286,17 @@ bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, cons
             const double mineDistance = ToBand(mine->outline, middle);
             const DxfPoint at = NearestOfBand(mine->outline, middle);
             bool tied = true;
-            for (const Band& o : bands)
-                if (o.layer != own && ToBand(o.outline, middle) < mineDistance - 0.01 * height) {
-                    const DxfPoint theirs = NearestOfBand(o.outline, middle), back = NearestOfBand(mine->outline, theirs);
+            auto nearerThan = [&](const std::vector<DxfPoint>& outline) {
+                if (ToBand(outline, middle) < mineDistance - 0.01 * height) {
+                    const DxfPoint theirs = NearestOfBand(outline, middle), back = NearestOfBand(mine->outline, theirs);
                     tied = tied && std::hypot(theirs.x - back.x, theirs.y - back.y) <= 0.25 * height;
                 }
+            };
+            for (const Band& o : bands)
+                if (o.layer != own)
+                    nearerThan(o.outline);
+            for (const std::vector<DxfPoint>* area : named)
+                nearerThan(*area);
             const double distance = BoxDistance(b, at);
             if (!tied || (found && distance >= best.distance))
                 continue;
@@ -582,12 +593,31 @@ NamePlace DrawMoridoNames(DxfDrawing& drawing, double x0, double y0, double sx, 
     NamePlace worst = NamePlace::inside;
     for (const int i : named) {
         const MoridoLayerRecord& layer = Inp06.layer[i];
-        // A part of a figure split along the culvert names the layers it shows.
-        const bool shown = std::any_of(bands.begin(), bands.end(), [&](const Band& b) {
-            return b.layer == i && b.outline.size() >= 3 && Area(b.outline) > 1e-6;
-        });
-        if (IsCut() && !shown)
-            continue;
+        // A part of a figure split along the culvert names the layers it shows: each where it shows
+        // the middle of it, half of it or it over half the part's width (a sliver of a layer cut at
+        // the part's end is named in the part beside).
+        if (IsCut()) {
+            const auto band = std::find_if(bands.begin(), bands.end(), [&](const Band& b) {
+                return b.layer == i && b.outline.size() >= 3 && Area(b.outline) > 1e-6;
+            });
+            if (band == bands.end())
+                continue;
+            double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+            for (const DxfPoint& p : band->outline) {
+                lo = std::min(lo, p.x);
+                hi = std::max(hi, p.x);
+            }
+            double west = layer.x[1], east = layer.x[1];
+            for (int j = 2; j <= rpt::kMoridoPoints; ++j)
+                if (!IsZeroPoint(layer, j)) {
+                    west = std::min(west, layer.x[j]);
+                    east = std::max(east, layer.x[j]);
+                }
+            const double middle = f.X((west + east) / 2);
+            if (!(middle >= g_cutLeft && middle < g_cutRight) && hi - lo < (east - west) * sx / 2 &&
+                hi - lo < (g_cutRight - g_cutLeft) / 2)
+                continue;
+        }
         double right = layer.x[1];
         for (int j = 2; j <= rpt::kMoridoPoints; ++j)
             right = std::max(right, layer.x[j]);

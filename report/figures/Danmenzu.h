@@ -89,7 +89,8 @@ std::string DrawHeimenzuPart(clsZVOut& report, int part, double height, double w
 // The ground at the culvert: embankment, soil column with its descriptions, groundwater and the
 // culvert on a metre grid: "Teitai.dxf".
 // Where a layer's name has no place at the figure's scale (an old levee inside a widening drawn
-// smaller than its name), the figure is split along the culvert into parts of whole spans, each at
+// smaller than its name), the figure is split along the culvert into parts of whole spans (of
+// whole blocks where spans are too long for that), each at
 // its larger scale with the soil column, the layers it shows and their names: this draws the first.
 std::string DrawTeitai(clsZVOut& report, double height, double width);
 // The number of parts of the strata figure (1 where every name has its place in the whole).
@@ -100,6 +101,9 @@ std::string DrawTeitaiPart(clsZVOut& report, int part, double height, double wid
 // The spans of each of `count` parts of the culvert, cut between spans where its length is shared
 // out most evenly.
 std::vector<std::pair<int, int>> SpansInParts(int count);
+// The same over any pieces of the culvert, given by the metres from its left end to the end of
+// each: the first and last piece (from 1) of each part.
+std::vector<std::pair<int, int>> ShareInParts(const std::vector<double>& ends, int count);
 
 // One page of the strip loads of the immediate settlement (20 loads a page) under the section:
 // "SokujiLoad" + page + ".dxf". Every page has the same section part and scale.

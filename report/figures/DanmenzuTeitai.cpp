@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -86,11 +87,13 @@ struct SoilColumn {
     }
 };
 
-// The stretch of the embankment a part of the figure shows: the whole, or spans firstSpan to
-// lastSpan (the first part from the figure's left edge, the last to its right edge).
+// The stretch of the embankment a part of the figure shows: the whole, or the culvert from `from`
+// to `to` (metres from its left end, at span or block ends; the first part from the figure's left
+// edge, the last to its right edge).
 struct Stretch {
     bool whole = true;
-    int firstSpan = 1, lastSpan = 0;
+    bool first = true, last = true;
+    double from = 0, to = 0;
 };
 
 // The figure (or its part) with its soil captions `captionHeight` high: where its layers' names
@@ -115,13 +118,12 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
     e.WidenToGrid();
     // A part reaches from the end of the span before it to the end of its last span, with the
     // grid steps between.
-    const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
     double fromX = e.minX, toX = e.maxX;
     if (!part.whole) {
-        if (part.firstSpan > 1)
-            fromX = GetSpanStart(part.firstSpan) - Inp06.offset;
-        if (part.lastSpan < spans)
-            toX = GetSpanStart(part.lastSpan + 1) - Inp06.offset;
+        if (!part.first)
+            fromX = part.from - Inp06.offset;
+        if (!part.last)
+            toX = part.to - Inp06.offset;
         e.minX = 2 * std::ceil(fromX / 2 - 1e-9);
         e.maxX = 2 * std::floor(toX / 2 + 1e-9);
     }
@@ -234,25 +236,41 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
 }
 
 // The parts of the figure: the whole where every layer's name has its place in or beside its band,
-// else as few parts of whole spans as hold each name inside its own band (four at most: beyond
-// them the figure stays whole).
+// else as few parts of whole spans as hold each name inside its own band, down to a span a part;
+// else as few as give each name a place beside its band, of whole spans, then cut at block ends,
+// down to a block a part: no name is left where it has none.
 std::vector<Stretch> Parts(double height, double width)
 {
-    const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
     auto names = [&](const Stretch& part) {
         DxfDrawing trial; // measures only: never saved
         return DrawTeitaiAt(trial, height, width, 1.5, part);
     };
     if (names({}) != NamePlace::none)
         return {{}};
-    auto named = [&](const Stretch& part) { return names(part) == NamePlace::inside; };
-    for (int count = 2; count <= std::min(spans, 4); ++count) {
-        std::vector<Stretch> parts;
-        for (const auto& [first, last] : SpansInParts(count))
-            parts.push_back({false, first, last});
-        if (std::all_of(parts.begin(), parts.end(), named))
-            return parts;
+    // Metres from the culvert's left end to the end of each span, then of each block.
+    std::vector<double> spanEnds, blockEnds;
+    double at = 0;
+    for (int i = 1; i <= std::clamp(Inp05.spanCount, 0, rpt::kSpans); ++i) {
+        for (int j = 1; j <= std::clamp(Inp05.blockCount[i], 0, rpt::kBlocks); ++j)
+            blockEnds.push_back(at += Inp05.blockLength[i][j]);
+        spanEnds.push_back(at);
     }
+    const auto inside = [&](const Stretch& part) { return names(part) == NamePlace::inside; };
+    const auto placed = [&](const Stretch& part) { return names(part) != NamePlace::none; };
+    const struct {
+        const std::vector<double>* ends;
+        std::function<bool(const Stretch&)> holds;
+    } tries[] = {{&spanEnds, inside}, {&spanEnds, placed}, {&blockEnds, placed}};
+    for (const auto& t : tries)
+        for (int count = 2; count <= static_cast<int>(t.ends->size()); ++count) {
+            std::vector<Stretch> parts;
+            for (const auto& [first, last] : ShareInParts(*t.ends, count))
+                parts.push_back({false, first == 1, last == static_cast<int>(t.ends->size()),
+                                 first > 1 ? (*t.ends)[static_cast<std::size_t>(first - 2)] : 0,
+                                 (*t.ends)[static_cast<std::size_t>(last - 1)]});
+            if (std::all_of(parts.begin(), parts.end(), t.holds))
+                return parts;
+        }
     return {{}};
 }
 

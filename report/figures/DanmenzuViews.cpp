@@ -111,6 +111,18 @@ std::unique_ptr<DxfDrawing> NewViewDrawing(double height, double width)
     return drawing;
 }
 
+// A part of a view split along the culvert stands in a frame on its sheet's edges: parts stacked on
+// a page keep their sheets' margins between them, and none of one reads with the next.
+void DrawPartFrame(DxfDrawing& d, int firstSpan, int lastSpan, double height, double width)
+{
+    if (firstSpan <= 1 && lastSpan >= std::clamp(Inp05.spanCount, 0, rpt::kSpans))
+        return;
+    d.DrawLine(0, 0, width, 0);
+    d.DrawLine(width, 0, width, height);
+    d.DrawLine(width, height, 0, height);
+    d.DrawLine(0, height, 0, 0);
+}
+
 } // namespace
 
 bool IsClosedBlock(int span, int block)
@@ -132,31 +144,34 @@ double GetSpanStart(int span)
     return sum;
 }
 
-std::vector<std::pair<int, int>> SpansInParts(int count)
+std::vector<std::pair<int, int>> ShareInParts(const std::vector<double>& ends, int count)
 {
-    const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
-    count = std::clamp(count, 1, std::max(spans, 1));
-    double total = 0;
-    std::vector<double> ends; // metres from the left end to the end of each span
-    for (int i = 1; i <= spans; ++i) {
-        total = GetSpanStart(i + 1);
-        ends.push_back(total);
-    }
+    const int units = static_cast<int>(ends.size());
+    count = std::clamp(count, 1, std::max(units, 1));
+    const double total = ends.empty() ? 0 : ends.back();
     std::vector<std::pair<int, int>> parts;
     int first = 1;
     for (int p = 1; p <= count; ++p) {
         int last = first;
-        // the span nearest the part's share of the length, leaving a span for each part after it
-        while (last < spans - (count - p) &&
+        // the end nearest the part's share of the length, leaving a unit for each part after it
+        while (last < units - (count - p) &&
                std::fabs(ends[static_cast<std::size_t>(last)] - total * p / count) <
                    std::fabs(ends[static_cast<std::size_t>(last - 1)] - total * p / count))
             ++last;
         if (p == count)
-            last = spans;
+            last = units;
         parts.push_back({first, last});
         first = last + 1;
     }
     return parts;
+}
+
+std::vector<std::pair<int, int>> SpansInParts(int count)
+{
+    std::vector<double> ends; // metres from the left end to the end of each span
+    for (int i = 1; i <= std::clamp(Inp05.spanCount, 0, rpt::kSpans); ++i)
+        ends.push_back(GetSpanStart(i + 1));
+    return ShareInParts(ends, count);
 }
 
 namespace {
@@ -240,21 +255,37 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
     for (const double pos : positions)
         if (s.whole || (pos >= lo && pos <= hi))
             s.piles.push_back(xOf(pos));
+    // A spacing across an end of the part is cut there: the part dimensions the length it shows,
+    // to its end, marked as going on beyond it ("～").
+    const double partEnd = s.start + s.total;
     auto spacingsOf = [&](bool runs) {
         DimRow out;
         double fromPos = 0;
         std::string previous;
         int count = 0;
         double runFromPos = 0;
+        bool inPart = false; // a pile of the part stands before (at fromPos)
         for (const double pos : positions) {
             if (!(pos - fromPos > 0))
                 continue;
-            const double from = std::max(20.0, xOf(fromPos)), x = xOf(pos);
+            const double x = xOf(pos);
             if (!(pos > lo && pos <= hi)) {
+                if (inPart && pos > hi)
+                    out.Add(xOf(fromPos), xOf(partEnd),
+                            dispDanmen::FormatMm(text::Difference(partEnd, fromPos), 0) + "～");
+                inPart = false;
                 fromPos = pos;
                 count = 0;
                 continue;
             }
+            inPart = true;
+            if (!first && fromPos < s.start) {
+                out.Add(20, x, "～" + dispDanmen::FormatMm(text::Difference(pos, s.start), 0));
+                fromPos = pos;
+                count = 0;
+                continue;
+            }
+            const double from = xOf(fromPos);
             const std::string t = dispDanmen::FormatMm(text::Difference(pos, fromPos), 0);
             if (runs && count > 0 && t == previous) {
                 ++count;
@@ -355,7 +386,8 @@ double ThicknessHeight(const SideView& s, const DxfDrawing& d)
 bool SpacingTextAt(const SideView& s, std::size_t i, double th, double& at);
 
 // Part of the side view from span firstSpan to lastSpan on a sheet of height x width.
-SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double height, double width)
+// sx: drawing units a metre along the culvert (0: the part's length fitted to the sheet).
+SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double height, double width, double sx = 0)
 {
     SideView s;
     const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
@@ -396,14 +428,14 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
         s.total += b.length;
     }
     s.start = GetSpanStart(firstSpan);
-    s.sx = UnitKeta::SafeDivide(width - 20 - 20, s.total);
+    s.sx = sx > 0 ? sx : UnitKeta::SafeDivide(width - 20 - 20, s.total);
     LayOutPileSpacings(s, d, height, firstSpan <= 1, lastSpan >= spans);
     // The bottom of the culvert's band: the pile rows under it, then the block and span rows.
     s.base = 25 + (s.pileRows - 1) * s.pileRowPitch;
     s.sy = UnitKeta::SafeDivide(height - 10 - s.base, maxTop + s.h + maxBottom);
     s.yFloor = s.base + maxBottom * s.sy;
     s.yCeil = s.base + (maxBottom + s.h) * s.sy;
-    s.xEnd = width - 20;
+    s.xEnd = 20 + s.total * s.sx;
     double before = 0;
     for (std::size_t k = 1; k <= s.n(); ++k) {
         s.v[k].X = 20 + before * s.sx;
@@ -431,7 +463,7 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
     return s;
 }
 
-bool PlanLegible(int firstSpan, int lastSpan, double height, double width);
+bool PlanLegible(int firstSpan, int lastSpan, double height, double width, double sx = 0);
 
 // The spans of each part of the side and plan views: as few parts as hold every value and name of
 // both views legibly.
@@ -450,6 +482,27 @@ std::vector<std::pair<int, int>> ViewParts(double height, double width)
             break;
     }
     return parts;
+}
+
+// The scale along the culvert the parts of a split view share: the longest part's, where every
+// part stays legible at it (a part of short spans drawn as long as one of long spans misleads);
+// else 0, each part fitted to its sheet.
+double SharedScale(const std::vector<std::pair<int, int>>& parts, double height, double width)
+{
+    if (parts.size() < 2)
+        return 0;
+    double longest = 0;
+    for (const auto& [a, b] : parts)
+        longest = std::max(longest, GetSpanStart(b + 1) - GetSpanStart(a));
+    const double sx = UnitKeta::SafeDivide(width - 20 - 20, longest);
+    if (!(sx > 0))
+        return 0;
+    DxfDrawing probe; // measures only: never saved
+    SetUpView(probe, height, width);
+    for (const auto& [a, b] : parts)
+        if (!LayOutSideView(probe, a, b, height, width, sx).Legible() || !PlanLegible(a, b, height, width, sx))
+            return 0;
+    return sx;
 }
 
 // Where the text of pile spacing i stands along its dimension line in a row that is not crowded:
@@ -585,6 +638,7 @@ void DrawLengthRows(DxfDrawing& d, const SideView& s, bool crowded, std::vector<
 struct ViewPart {
     std::string name;
     int firstSpan, lastSpan;
+    double sx; // the scale the parts share, 0 where each is fitted to its sheet
 };
 
 ViewPart PartOf(const std::string& stem, int part, double height, double width)
@@ -592,7 +646,8 @@ ViewPart PartOf(const std::string& stem, int part, double height, double width)
     const std::vector<std::pair<int, int>> parts = ViewParts(height, width);
     part = std::clamp(part, 1, std::max<int>(1, static_cast<int>(parts.size())));
     const auto [first, last] = parts.empty() ? std::pair{1, 0} : parts[static_cast<std::size_t>(part - 1)];
-    return {part == 1 ? stem + ".dxf" : stem + std::to_string(part) + ".dxf", first, last};
+    return {part == 1 ? stem + ".dxf" : stem + std::to_string(part) + ".dxf", first, last,
+            SharedScale(parts, height, width)};
 }
 
 } // namespace
@@ -606,11 +661,12 @@ std::string DrawSokumenzu(clsZVOut& report, double height, double width)
 
 std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, double width)
 {
-    const auto [name, firstSpan, lastSpan] = PartOf("Sokumenzu", part, height, width);
+    const auto [name, firstSpan, lastSpan, sx] = PartOf("Sokumenzu", part, height, width);
     auto drawing = NewViewDrawing(height, width);
     DxfDrawing& d = *drawing;
-    const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width);
+    const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width, sx);
     const std::size_t n = s.n();
+    DrawPartFrame(d, firstSpan, lastSpan, height, width);
 
     // Ceiling and floor, where the section's haunches were computed.
     for (std::size_t k = 1; k <= n; ++k) {
@@ -663,7 +719,7 @@ struct PlanView {
 
 double Footing(const ViewBlock& b) { return figure::SectionPage(b.section, 3).footingWidth; }
 
-PlanView LayOutPlanView(int firstSpan, int lastSpan, double height, double width)
+PlanView LayOutPlanView(int firstSpan, int lastSpan, double height, double width, double scale = 0)
 {
     PlanView p;
     double w0 = Inp05.outerDiameter;
@@ -692,10 +748,10 @@ PlanView LayOutPlanView(int firstSpan, int lastSpan, double height, double width
         maxInner = CalcCommon::GetMax(maxInner, v[k].a);
         total += v[k].length;
     }
-    const double sx = UnitKeta::SafeDivide(width - 20 - 20, total);
+    const double sx = scale > 0 ? scale : UnitKeta::SafeDivide(width - 20 - 20, total);
     const double sy = UnitKeta::SafeDivide(height - 10 - 25, maxSide + maxInner + maxSide);
     const double yc = 25 + maxSide * sy;
-    p.xEnd = width - 20;
+    p.xEnd = 20 + total * sx;
     p.in.assign(n + 1, {});
     double before = 0;
     for (std::size_t k = 1; k <= n; ++k) {
@@ -759,9 +815,9 @@ std::vector<WidthPlace> PlaceWidths(const PlanView& p)
     return places;
 }
 
-bool PlanLegible(int firstSpan, int lastSpan, double height, double width)
+bool PlanLegible(int firstSpan, int lastSpan, double height, double width, double sx)
 {
-    const std::vector<WidthPlace> places = PlaceWidths(LayOutPlanView(firstSpan, lastSpan, height, width));
+    const std::vector<WidthPlace> places = PlaceWidths(LayOutPlanView(firstSpan, lastSpan, height, width, sx));
     return std::none_of(places.begin(), places.end(), [](const WidthPlace& w) { return w.crowded; });
 }
 
@@ -774,14 +830,15 @@ std::string DrawHeimenzu(clsZVOut& report, double height, double width)
 
 std::string DrawHeimenzuPart(clsZVOut& /*report*/, int part, double height, double width)
 {
-    const auto [name, firstSpan, lastSpan] = PartOf("Heimenzu", part, height, width);
+    const auto [name, firstSpan, lastSpan, sx] = PartOf("Heimenzu", part, height, width);
     auto drawing = NewViewDrawing(height, width);
     DxfDrawing& d = *drawing;
-    const PlanView p = LayOutPlanView(firstSpan, lastSpan, height, width);
+    const PlanView p = LayOutPlanView(firstSpan, lastSpan, height, width, sx);
     const std::vector<ViewBlock>& v = p.v;
     const std::size_t n = p.n();
     auto X = [&](std::size_t k) { return p.X(k); };
 
+    DrawPartFrame(d, firstSpan, lastSpan, height, width);
     DrawOutline(d, v, p.xEnd);
     for (const WidthPlace& place : PlaceWidths(p)) {
         const std::size_t k = place.k;

@@ -346,13 +346,17 @@ void DrawFittedDimension(DxfDrawing& d, const LabelFit& fit, std::size_t i, doub
                 d.DrawLine(lo, yd, lo + head, yd + s * head / 3);
                 d.DrawLine(hi, yd, hi - head, yd + s * head / 3);
             }
-        if (!above.empty())
+        if (!above.empty()) {
             d.DrawText((x1 + x2) / 2 - DxfTextWidth(above, fit.height) / 2, yd + std::fabs(d.DimSizeB()), above,
                        fit.height);
+            d.AnchorLastText({x1, yd}, {x2, yd});
+        }
     }
-    if (fit.Shown(i) && below) // centred as the drawing centres dimension texts, its top a gap below the line
+    if (fit.Shown(i) && below) { // centred as the drawing centres dimension texts, its top a gap below the line
         d.DrawText((x1 + x2) / 2 - DxfTextWidth(text, fit.height) / 2, yd - Jijyu::dimSizeB - fit.height, text,
                    fit.height);
+        d.AnchorLastText({x1, yd}, {x2, yd});
+    }
     d.TextHeight(height);
 }
 

@@ -68,6 +68,11 @@ struct Project {
     // Crowded figures: many thin soil layers whose settlement curves end together, a long culvert.
     int soilLayers = 0;      // 0: the ground of clayGroups; else that many layers, thin clay among sand
     double blockM = 0;       // 0: the usual blocks; else every block this long (m)
+    double soilLayerM = 0;   // with soilLayers: every layer this thick (m) but the base
+    // Figures split into parts: the widening's old levee this high (m; 0: 3 m near the toe), its
+    // base 17 times as wide; a levee of free shape under a cover layer this thick (m).
+    double oldLeveeM = 0;
+    double coverM = 0;
 };
 
 // gtest prints a project by its name.
@@ -196,6 +201,78 @@ inline std::vector<Project> CrowdedFigures()
         break;
     }
     return crowded;
+}
+
+// Figures split along the culvert into parts: a widening whose old levee is 0.4, 0.8, 1.1 and 2 m
+// high over 188 m of 20 spans, 20 spans of 10 m and 3 of 60 m; 2 spans of 90 m and a short span
+// of 1.31 m among longer ones, in traditional units with long names; spans of 0.5 and 30 m
+// alternating; 20 soil layers of 0.1 m under the widening; a levee of free shape 240 m long under
+// a cover layer of 0.5 m.
+inline std::vector<Project> SplitFigures()
+{
+    std::vector<Project> split;
+    for (const Project& base : Projects(1)) {
+        if (base.culvertType != culvert::kBox1 || base.haunchMm != 0)
+            continue;
+        Project w = base;
+        w.spans = 20;
+        w.blockM = 4.7;
+        w.widening = true;
+        w.unitSI = true;
+        for (const double h : {0.4, 0.8, 1.1, 2.0}) {
+            w.oldLeveeM = h;
+            w.name = "split_widening188_old" + std::to_string(int(h * 10));
+            split.push_back(w);
+        }
+        w.blockM = 0;
+        w.oldLeveeM = 0.4;
+        w.axis.assign(20, {5.0, 5.0});
+        w.name = "split_widening_s20x10_old4";
+        split.push_back(w);
+        w.spans = 3;
+        w.oldLeveeM = 0.8;
+        w.axis.assign(3, std::vector<double>(5, 12.0));
+        w.name = "split_widening_s3x60_old8";
+        split.push_back(w);
+        w.spans = 20;
+        w.axis.clear();
+        w.blockM = 4.7;
+        w.soilLayers = 20;
+        w.soilLayerM = 0.1;
+        w.name = "split_widening188_layers20x01";
+        split.push_back(w);
+
+        Project td = base;
+        td.unitSI = false;
+        td.longNames = true;
+        td.spans = 2;
+        td.axis.assign(2, std::vector<double>(5, 18.0));
+        td.name = "split_s2x90_td";
+        split.push_back(td);
+        td.coverM = 0.5;
+        td.name = "split_s2x90_cover_td";
+        split.push_back(td);
+        td.coverM = 0;
+        td.spans = 12;
+        td.axis = {{2.7}, {7.5, 6.8}, {1.31}, {9.4}, {4.2, 4.0}, {3.35}, {14.3}, {5.5}, {2.9}, {7.7}, {6.15}, {3.8}};
+        td.name = "split_short_span_td";
+        split.push_back(td);
+        td.spans = 6;
+        td.axis.assign(6, {13.0, 13.0, 13.0});
+        td.longNames = false;
+        td.coverM = 0.5;
+        td.name = "split_free240_cover_td";
+        split.push_back(td);
+
+        Project mixed = base;
+        mixed.spans = 20;
+        for (int i = 0; i < 20; ++i)
+            mixed.axis.push_back(i % 2 == 0 ? std::vector<double>{0.5} : std::vector<double>{10.0, 10.0, 10.0});
+        mixed.name = "split_alternating_0p5_30";
+        split.push_back(mixed);
+        break;
+    }
+    return split;
 }
 
 namespace detail {
@@ -349,16 +426,18 @@ inline void Ground(const Project& p, double f)
             s.chinkaMethod[i] = s.drainage[i] = s.elogpNo[i] = s.logMvNo[i] = s.logCvNo[i] = 0;
         n = 0;
         depth = 0.0;
-        layer(1, 1.5, 0, 0);
+        layer(1, p.soilLayerM > 0 ? p.soilLayerM : 1.5, 0, 0);
         for (int i = 1; i + 1 < std::min(p.soilLayers, kMaxSoilLayers - 1); ++i)
-            if (i % 2 == 1)
+            if (p.soilLayerM > 0)
+                layer(1, p.soilLayerM, 0, 0);
+            else if (i % 2 == 1)
                 layer(2, 0.3 + 0.1 * (i % 3), 1, 1 + (i / 2) % 2);
             else
                 layer(1, 0.2, 0, 0);
         layer(1, 4.0, 0, 0);
     }
     s.layerCount = n;
-    s.foundationDepth = 1.5;
+    s.foundationDepth = p.soilLayerM > 0 ? 15 * p.soilLayerM : 1.5;
     s.depthSokuji = s.depthChinka = s.depthTate = depth;
     s.waterDepth = 1.0;
 
@@ -476,7 +555,8 @@ inline void Build(const Project& p)
         // A small old levee 3 m high near the widening's toe, its crest narrower than its name.
         m.settingMode = 1;
         m.moridoType = 2;
-        const double old[] = {6, 10, 12, 16, 0}, oldY[] = {0, 3, 3, 0, 0};
+        const double h = p.oldLeveeM > 0 ? p.oldLeveeM : 3, w = p.oldLeveeM > 0 ? 17 * h : 10;
+        const double old[] = {6, 6 + w * 0.4, 6 + w * 0.6, 6 + w, 0}, oldY[] = {0, h, h, 0, 0};
         std::copy_n(old, 5, m.layer[0].x);
         std::copy_n(oldY, 5, m.layer[0].y);
         std::copy_n(xs0, 5, m.layer[1].x);
@@ -484,6 +564,25 @@ inline void Build(const Project& p)
         std::fill(std::begin(m.layer[1].surcharge), std::end(m.layer[1].surcharge), 0.0);
         Name(m.layer[0].layerName, "旧堤");
         Name(m.layer[1].layerName, "拡幅盛土");
+    }
+    if (p.coverM > 0) {
+        // A free shape: the levee's body, and a cover layer over its crest.
+        m.layerCount = 2;
+        const double c = p.coverM;
+        const double body[] = {0, 8, base - 8, base, 0}, bodyY[] = {0, 4, 4, 0, 0};
+        const double cover[] = {8, base - 8, base - 8 - 2 * c, 8 + 2 * c, 8, 0, 0, 0, 0};
+        const double coverY[] = {4, 4, 4 - c, 4 - c, 4, 0, 0, 0, 0};
+        for (MoridoLayer& layer : m.layer) {
+            std::fill(std::begin(layer.x), std::end(layer.x), 0.0);
+            std::fill(std::begin(layer.y), std::end(layer.y), 0.0);
+            std::fill(std::begin(layer.surcharge), std::end(layer.surcharge), 0.0);
+        }
+        std::copy_n(body, 5, m.layer[0].x);
+        std::copy_n(bodyY, 5, m.layer[0].y);
+        std::copy_n(cover, 9, m.layer[1].x);
+        std::copy_n(coverY, 9, m.layer[1].y);
+        Name(m.layer[0].layerName, "築堤盛土第１層（砂質"); // all its record holds
+        Name(m.layer[1].layerName, "第２層");
     }
 
     // Strip loads made from the embankment by the calculation.

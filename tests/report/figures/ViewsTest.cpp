@@ -4,6 +4,8 @@
 #include "tests/report/figures/FigureFixture.h"
 #include "tests/report/figures/SampleProject.h"
 
+#include <cmath>
+
 namespace {
 
 class ViewTest : public RecordedFigureTest {
@@ -164,6 +166,77 @@ TEST_F(ViewTest, SideViewPrintsEveryPileSpacingOfARowOfShortOnes)
     for (int p = 1; p <= 19; ++p)
         expected.push_back(std::to_string(200 + 5 * p));
     EXPECT_EQ(order, expected);
+}
+
+// Twenty spans, each a little longer than the one before, named too long for one sheet.
+static void TwentyNamedSpans()
+{
+    Inp05.spanCount = 20;
+    for (int i = 1; i <= 20; ++i) {
+        Inp05.blockCount[i] = 2;
+        Inp05.blockLength[i][1] = Inp05.blockLength[i][2] = 1.5 + 0.01 * i; // all differ: many texts
+        Inp05.blockSection[i][1] = Inp05.blockSection[i][2] = 0;
+        Inp05.spanName[i] = "第" + std::to_string(i) + "径間函渠部函渠部函渠部";
+    }
+}
+
+// The parts of a split side view and plan view, each legible at the longest part's scale, are all
+// drawn at it: a metre is as long in each part (its own length's dimension over its line).
+TEST_F(ViewTest, SideViewPartsShareOneScaleWhereEachStaysLegibleAtIt)
+{
+    TwentyNamedSpans();
+    const int parts = Danmenzu::SokumenzuParts(65, 160);
+    ASSERT_GT(parts, 1);
+    for (const bool side : {true, false}) {
+        std::vector<double> unitsPerMetre;
+        for (int part = 1; part <= parts; ++part) {
+            if (side)
+                Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
+            else
+                Danmenzu::DrawHeimenzuPart(report, part, 65, 160);
+            // The culvert's outline: its leftmost and rightmost x.
+            double lo = kInf, hi = -kInf;
+            for (const DxfEntity& e : recording.Last().entities)
+                if (e.kind == DxfEntity::Kind::Line && e.color == 3)
+                    for (const DxfPoint& q : e.points) {
+                        lo = std::min(lo, q.x);
+                        hi = std::max(hi, q.x);
+                    }
+            const auto [first, last] = Danmenzu::SpansInParts(parts)[static_cast<std::size_t>(part - 1)];
+            unitsPerMetre.push_back((hi - lo) / (Danmenzu::GetSpanStart(last + 1) - Danmenzu::GetSpanStart(first)));
+        }
+        for (const double u : unitsPerMetre)
+            EXPECT_NEAR(u, unitsPerMetre.front(), 1e-9) << (side ? "side view" : "plan view");
+    }
+}
+
+// A side view split into parts, a pile spacing across their end: each part dimensions only the
+// length it shows, to its end, marked as going on ("～"), never the whole spacing over a shorter line.
+TEST_F(ViewTest, SideViewPartsDimensionAPileSpacingCutAtTheirEndAsTheyShowIt)
+{
+    TwentyNamedSpans();
+    Inp10.pileCount = 2;
+    Inp10.normal.span[1] = 1, Inp10.normal.pos[1] = 1.0;
+    Inp10.normal.span[2] = 20, Inp10.normal.pos[2] = 1.0;
+    const int parts = Danmenzu::SokumenzuParts(65, 160);
+    ASSERT_GT(parts, 1);
+    std::vector<std::string> pileTexts;
+    for (int part = 1; part <= parts; ++part) {
+        Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
+        for (const DxfEntity& t : recording.Last().entities)
+            if (t.kind == DxfEntity::Kind::Text && t.tied && t.anchor.y == t.anchorEnd.y && t.anchor.y < 25 &&
+                t.text.find("～") != std::string::npos)
+                pileTexts.push_back(t.text);
+    }
+    const double first = Danmenzu::GetSpanStart(2), last = Danmenzu::GetSpanStart(20);
+    // From the first pile to the end of its part, from the start of the last pile's part to it.
+    ASSERT_EQ(pileTexts.size(), 2u) << ::testing::PrintToString(pileTexts);
+    const auto parts1 = Danmenzu::SpansInParts(parts);
+    const double end1 = Danmenzu::GetSpanStart(parts1.front().second + 1);
+    const double startN = Danmenzu::GetSpanStart(parts1.back().first);
+    EXPECT_EQ(pileTexts[0], std::to_string(static_cast<int>(std::lround((end1 - 1.0) * 1000))) + "～");
+    EXPECT_EQ(pileTexts[1], "～" + std::to_string(static_cast<int>(std::lround((last + 1.0 - startN) * 1000))));
+    EXPECT_GT(last - first, 0);
 }
 
 TEST_F(ViewTest, PileBeyondTheLastSpanStandsFromTheRightEnd)

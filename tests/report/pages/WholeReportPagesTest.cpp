@@ -875,9 +875,10 @@ static std::vector<std::string> StrataFaults(const DxfRecording& recording, cons
 {
     std::vector<std::string> faults;
     for (const auto& log : recording.Drawings()) {
-        if (!log->saved || log->savedAs.filename() != "Teitai.dxf")
+        const std::string file = log->savedAs.filename().string();
+        if (!log->saved || file.rfind("Teitai", 0) != 0)
             continue;
-        const std::string where = std::string(name) + " Teitai.dxf: ";
+        const std::string where = std::string(name) + " " + file + ": ";
         // Captions with the depth they give (full-width digits), ground line and layer lines.
         std::vector<std::pair<double, const DxfEntity*>> captions;
         std::vector<double> lines;
@@ -913,6 +914,95 @@ static std::vector<std::string> StrataFaults(const DxfRecording& recording, cons
             if (bottom < lines[k] - 1e-6 || top > above + 1e-6)
                 faults.push_back(where + "\"" + e.text + "\" outside its layer");
         }
+    }
+    return faults;
+}
+
+// Texts of two figures on one page (the parts of a split figure stacked on it) that lie within
+// half a millimetre of each other on the page: each figure has its own room, nothing of one reads
+// with the other.
+static std::vector<std::string> FiguresTextsTogether(const LaidOut& laid, const char* name)
+{
+    std::vector<std::string> faults;
+    if (!laid.layout)
+        return {std::string(name) + ": document not read"};
+    struct PageText {
+        QRectF box;
+        QString text;
+    };
+    for (int i = 0; i < laid.layout->PageCount(); ++i) {
+        const render::Page& page = laid.layout->PageAt(i);
+        std::vector<std::pair<QString, std::vector<PageText>>> figures;
+        for (const render::FigurePlace& f : page.items.figures) {
+            if (!f.figure || !f.figure->IsValid() || f.figure->Extents().isEmpty())
+                continue;
+            const QRectF ext = f.figure->Extents(), used = f.figure->FitInto(f.box, f.hAlign, f.vAlign);
+            const double k = ext.width() > 0 ? used.width() / ext.width() : 0;
+            std::vector<PageText> texts;
+            for (const auto& s : f.figure->Shapes())
+                if (s.kind == render::DxfFigure::Shape::Kind::Text && !s.text.trimmed().isEmpty()) {
+                    const QRectF r = TextBox(s, 0.1).boundingRect();
+                    texts.push_back({QRectF(QPointF(used.left() + (r.left() - ext.left()) * k,
+                                                    used.top() + (ext.bottom() - r.bottom()) * k),
+                                            QSizeF(r.width() * k, r.height() * k)),
+                                     s.text});
+                }
+            figures.push_back({f.name, std::move(texts)});
+        }
+        for (std::size_t a = 0; a < figures.size(); ++a)
+            for (std::size_t b = a + 1; b < figures.size(); ++b)
+                for (const PageText& x : figures[a].second)
+                    for (const PageText& y : figures[b].second)
+                        if (Overlap(x.box.adjusted(-0.5, -0.5, 0.5, 0.5), y.box)) {
+                            faults.push_back(std::string(name) + " page " + std::to_string(page.number) + ": \"" +
+                                             x.text.toStdString() + "\" of " + figures[a].first.toStdString() +
+                                             " with \"" + y.text.toStdString() + "\" of " +
+                                             figures[b].first.toStdString());
+                            break;
+                        }
+    }
+    return faults;
+}
+
+// The side view's dimension texts against the lengths their lines draw: each part's own length
+// dimension (its topmost) gives the millimetres a drawing unit stands for, and every other length
+// (a "n@s=L" run: its L; a length marked as continuing, "～" before or after it: its number) is
+// the length between its dimension line's ends, to the millimetre it is rounded to.
+static std::vector<std::string> DimensionsNotAsDrawn(const DxfRecording& recording, const char* name)
+{
+    std::map<std::string, const DxfLog*> saved;
+    for (const auto& log : recording.Drawings())
+        if (log->saved)
+            saved[log->savedAs.filename().string()] = log.get();
+    std::vector<std::string> faults;
+    for (const auto& [file, log] : saved) {
+        if (file.rfind("Sokumenzu", 0) != 0)
+            continue;
+        struct Dim {
+            double value, length, y;
+            std::string text;
+        };
+        std::vector<Dim> dims;
+        for (const DxfEntity& e : log->entities) {
+            if (e.kind != DxfEntity::Kind::Text || !e.tied || e.rotation != 0 || e.anchor.y != e.anchorEnd.y)
+                continue;
+            QString t = QString::fromStdString(e.text).trimmed();
+            t.remove(QStringLiteral("～"));
+            if (const qsizetype eq = t.indexOf('='); eq >= 0 && t.contains('@'))
+                t = t.mid(eq + 1);
+            bool number = false;
+            const double value = t.toDouble(&number);
+            if (number && !t.contains('('))
+                dims.push_back({value, std::fabs(e.anchorEnd.x - e.anchor.x), e.anchor.y, e.text});
+        }
+        const auto top = std::max_element(dims.begin(), dims.end(), [](const Dim& a, const Dim& b) { return a.y < b.y; });
+        if (top == dims.end() || !(top->length > 0))
+            continue;
+        const double mmPerUnit = top->value / top->length;
+        for (const Dim& d : dims)
+            if (std::fabs(d.length * mmPerUnit - d.value) > 0.5 + 1e-6 * top->value && d.length > 0)
+                faults.push_back(std::string(name) + " " + file + ": \"" + d.text + "\" over a line of " +
+                                 std::to_string(static_cast<long>(std::lround(d.length * mmPerUnit))) + " mm");
     }
     return faults;
 }
@@ -953,6 +1043,10 @@ TEST_P(WholeReport, FigureTextsStandClear)
     for (const std::string& f : OwnLabelsMovedAtSaving(recording, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : StrataFaults(recording, r.name))
+        ADD_FAILURE() << f;
+    for (const std::string& f : FiguresTextsTogether(laid, r.name))
+        ADD_FAILURE() << f;
+    for (const std::string& f : DimensionsNotAsDrawn(recording, r.name))
         ADD_FAILURE() << f;
 }
 
@@ -1154,6 +1248,10 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
         ADD_FAILURE() << f;
     for (const std::string& f : StrataFaults(recording, p.name.c_str()))
         ADD_FAILURE() << f;
+    for (const std::string& f : FiguresTextsTogether(laid, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : DimensionsNotAsDrawn(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(MatrixSample, GeneratedReport, ::testing::ValuesIn(matrix::Sample()),
@@ -1163,5 +1261,7 @@ INSTANTIATE_TEST_SUITE_P(Matrix, GeneratedReport, ::testing::ValuesIn(RestOfMatr
 INSTANTIATE_TEST_SUITE_P(SideViews, GeneratedReport, ::testing::ValuesIn(SideViewProjects()),
                          [](const auto& info) { return info.param.name; });
 // Twenty thin soil layers whose settlement curves end together, a widening over a culvert of 188 m.
+INSTANTIATE_TEST_SUITE_P(SplitFigures, GeneratedReport, ::testing::ValuesIn(matrix::SplitFigures()),
+                         [](const auto& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(CrowdedFigures, GeneratedReport, ::testing::ValuesIn(matrix::CrowdedFigures()),
                          [](const auto& info) { return info.param.name; });
