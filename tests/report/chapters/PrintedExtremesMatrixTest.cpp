@@ -284,15 +284,18 @@ int Decimals(const std::string& number)
 }
 
 // Counts the lines of arithmetic and those whose printed result is not what the printed operands
-// give within its last digit.
+// give within `units` of its last digit: half a unit for an equation line, which rounds to what it
+// prints; a unit for a table's ratio of rounded cells.
 struct Arithmetic {
+    double units = 0.5;
     std::map<std::string, std::pair<int, int>> lines; // rule: checked, off
     void Check(const std::string& name, const std::string& line, double fromOperands, const std::string& result)
     {
         auto& [checked, off] = lines[name];
         ++checked;
         const double unit = std::pow(10.0, -Decimals(result));
-        if (std::fabs(fromOperands - text::ParseDouble(result)) < unit * (1 - 1e-9))
+        const double gap = std::fabs(fromOperands - text::ParseDouble(result));
+        if (units < 1 ? gap <= units * unit * (1 + 1e-9) : gap < units * unit * (1 - 1e-9))
             return;
         if (++off <= 10)
             ADD_FAILURE() << name << ": " << line << " (the operands give " << FormatFixed(fromOperands, 1, Decimals(result) + 3)
@@ -461,6 +464,7 @@ TEST_F(PrintedExtremesMatrix, EveryEquationLineFollowsFromItsPrintedOperands)
 TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
 {
     printedextremes::Arithmetic arithmetic;
+    arithmetic.units = 1;
     int springs = 0, notes = 0;
     const std::vector<matrix::Project> projects = matrix::Projects();
     for (std::size_t n = 0; n < projects.size(); ++n) {
