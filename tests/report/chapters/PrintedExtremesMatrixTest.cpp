@@ -15,6 +15,7 @@
 #include "report/chapters/Out_verticalStress.h"
 #include "report/chapters/TateBasisSections.h"
 #include "report/core/UnitKeta.h"
+#include "report/core/out1.h"
 #include "tests/report/chapters/BasisSketch.h"
 #include "tests/report/chapters/HandedProject.h"
 #include "tests/report/chapters/ResultWalk.h"
@@ -458,7 +459,9 @@ TEST_F(PrintedExtremesMatrix, EveryEquationLineFollowsFromItsPrintedOperands)
 }
 
 // The stress check's detail tables: each ratio row follows from the stress and the allowable printed
-// above it (τm 0.035 printed 0.04 against 0.39 read 0.10 beside the printed 0.09). No concrete
+// above it (τm 0.035 printed 0.04 against 0.39 read 0.10 beside the printed 0.09), and each part of
+// these tables says once that its ratios are of rounded cells; the check's sign of N (compression
+// positive, the section forces' tension) is said once. No concrete
 // stress is negative; a rectangle under a tension with no compression zone prints the bars' stress
 // from N, M and the bars alone (both layers or, by the option, the tension bars). The joint springs'
 // table prints each spring as the calculation takes it, to three significant digits at least (a
@@ -468,7 +471,7 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
 {
     printedextremes::Arithmetic arithmetic;
     arithmetic.units = 1;
-    int springs = 0, notes = 0, tensions = 0, wholeTensions = 0;
+    int springs = 0, notes = 0, tensions = 0, wholeTensions = 0, stressParts = 0;
     const std::vector<matrix::Project> projects = matrix::Projects();
     for (std::size_t n = 0; n < projects.size(); ++n) {
         const matrix::Project& p = projects[n];
@@ -558,6 +561,19 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
                 }
             }
         }
+        int parts = 0, signs = 0;
+        for (std::size_t i = 0; i < doc.size(); ++i) {
+            signs += TextOf(doc[i]) == "　軸力(＋)：圧縮";
+            if (TextOf(doc[i]).rfind("応力度－", 0) != 0)
+                continue;
+            ++parts;
+            int notes = 0;
+            for (std::size_t j = i + 1; j < doc.size() && doc[j].rfind("@Chart_Begin;", 0) != 0; ++j)
+                notes += TextOf(doc[j]).find(out1::kRoundedCellsNote) != std::string::npos;
+            EXPECT_EQ(notes, 1) << TextOf(doc[i]);
+        }
+        EXPECT_EQ(signs, parts > 0 ? 1 : 0); // (a pipe has no stress check)
+        stressParts += parts;
         const bool noted = std::any_of(doc.begin(), doc.end(), [](const std::string& l) {
             return l.find("分割点の値の最大・最小値です") != std::string::npos;
         });
@@ -573,6 +589,7 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
     EXPECT_EQ(off, 0);
     EXPECT_EQ(arithmetic.lines.size(), 3u);
     EXPECT_GT(wholeTensions, 10);
+    EXPECT_GT(stressParts, 10);
     EXPECT_GT(springs, 100);
     EXPECT_GT(notes, 0);
 }
