@@ -24,6 +24,24 @@ constexpr double kB = 1000.0;
 constexpr double kH = 500.0;
 constexpr double kN15 = 15.0;
 
+// The records of one span whose section is that wall as a rectangle: D13 x 5 on top at 60 mm, D19 x 5
+// at the bottom at 70 mm.
+KukeiSection& WallSpan(int span, int axialMode)
+{
+    g_Kihon = DefaultKihon(true);
+    g_Kukei = DefaultKukei();
+    g_TateOption = DefaultTateOption();
+    g_TateOption.axialMode = axialMode;
+    KukeiSection& sec = g_Kukei.section[span];
+    sec.memberWidth = 1.0;
+    sec.memberHeight = 0.5;
+    sec.flangeThickness1 = sec.flangeThickness2 = 0.5; // a rectangle
+    sec.webWidth1 = sec.webWidth2 = 1.0;
+    sec.barTop1 = {13, 5, 60.0};
+    sec.barBottom1 = {19, 5, 70.0};
+    return sec;
+}
+
 void ExpectRelative(double actual, double expected, double rel)
 {
     EXPECT_NEAR(actual, expected, rel * std::max(1.0, std::fabs(expected)));
@@ -131,17 +149,7 @@ TEST(TateSectionCheck, NonFiniteOrHugeHeightsEndTheNeutralAxisSearch)
 TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
 {
     testsupport::RecordGuard guard;
-    g_Kihon = DefaultKihon(true);
-    g_Kukei = DefaultKukei();
-    g_TateOption = DefaultTateOption();
-    g_TateOption.axialMode = 0;
-    KukeiSection& sec = g_Kukei.section[3];
-    sec.memberWidth = 1.0;
-    sec.memberHeight = 0.5;
-    sec.flangeThickness1 = sec.flangeThickness2 = 0.5;   // a rectangle
-    sec.webWidth1 = sec.webWidth2 = 1.0;
-    sec.barTop1 = {13, 5, 60.0};
-    sec.barBottom1 = {19, 5, 70.0};
+    KukeiSection& sec = WallSpan(3, 0);
 
     TateSpanResult entry{};
     entry.moment[0] = 0.0;
@@ -197,17 +205,7 @@ TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
 TEST(TateSectionCheck, ATensionIsCarriedByTheBarsWhateverItsEccentricity)
 {
     testsupport::RecordGuard guard;
-    g_Kihon = DefaultKihon(true);
-    g_Kukei = DefaultKukei();
-    g_TateOption = DefaultTateOption();
-    g_TateOption.axialMode = 1;
-    KukeiSection& sec = g_Kukei.section[0];
-    sec.memberWidth = 1.0;
-    sec.memberHeight = 0.5;
-    sec.flangeThickness1 = sec.flangeThickness2 = 0.5; // a rectangle
-    sec.webWidth1 = sec.webWidth2 = 1.0;
-    sec.barTop1 = {13, 5, 60.0};    // As' 633.5 mm² at d' 60 mm
-    sec.barBottom1 = {19, 5, 70.0}; // As 1432.5 mm² at d 430 mm
+    WallSpan(0, 1); // As' 633.5 mm² at d' 60 mm, As 1432.5 mm² at d 430 mm
     struct Case {
         const char* name;
         double M, N; // kN·m, kN (compression positive)
