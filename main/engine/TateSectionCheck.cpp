@@ -210,7 +210,9 @@ SectionStress RectangleStress(double M, double N, double S, double B, double H, 
     r.d = d;
     if (std::fabs(N) >= 1e-10) {
         const double e = std::fabs(M / N);
-        if (e <= H / 6.0) {
+        // The full section serves a compression only: the concrete carries no tension, so a
+        // tension of any eccentricity is the cracked case's.
+        if (N > 0.0 && e <= H / 6.0) {
             const double A = B * H + n * (Asc + As);
             const double y = DivideSafe(B * H * H / 2.0 + n * (Asc * dc + As * d), A);
             const double I = B * (std::pow(y, 3) + std::pow(H - y, 3)) / 3.0 + n * Asc * (y - dc) * (y - dc) +
@@ -340,8 +342,10 @@ void CheckTateSection(int span, TateSpanResult& entry, const TateOptionData& opt
             r = tee;
         } else {
             entry.checkState[k] = 1;
-            const bool withCompression =
-                !IsZeroTol(N) && std::fabs(DivideSafe(M, N)) > H / 6.0 && option.tensionMode == 0;
+            // The other side's bars count where the section cracks (a tension always), unless
+            // the option leaves them out.
+            const bool withCompression = !IsZeroTol(N) && (N < 0.0 || std::fabs(DivideSafe(M, N)) > H / 6.0) &&
+                                         option.tensionMode == 0;
             r = RectangleStress(M, N, S, B, H, n, withCompression ? compression : BarLayers{}, tension);
         }
         if (option.shearWidthMode == 1)

@@ -30,7 +30,9 @@ double RebarArea(int diameter, int count);
 // above 18 or a leading coefficient of 0.
 int PolynomialRoots(const double* coef, int degree, std::complex<double>* roots);
 
-// Rectangle of width B and depth H under |M| and N (compression positive) with shear S.
+// Rectangle of width B and depth H under |M| and N (compression positive) with shear S. A
+// compression within the core (|M/N| <= H/6) acts on the full section; any other axial force, a
+// tension whatever its eccentricity, on the cracked one.
 SectionStress RectangleStress(double M, double N, double S, double B, double H, double n,
                               const BarLayers& compression, const BarLayers& tension);
 

@@ -252,6 +252,7 @@ void WriteChinkaSyukei(clsZVOut& report)
                       C::ALIGN_H_CENTER, C::ALIGN_H_CENTER, C::ALIGN_H_CENTER});
     }
     report.WriteChart({.Leftmargin = 2, .sScale = 0.8, .Paging = C::PAGE_SEPA, .Header = 2, .Section = 1});
+    Line(report, std::string("　") + out1::kRoundedCellsNote, 3);
     report.LineSpaces(1);
     Line(report, SupportSentence(out1::maxResidualMm, Inp01.rigidResidual, out1::isRigidSupport), 2);
     report.LineSpaces(1);

@@ -11,7 +11,10 @@
 #include "report/figures/Jijyu.h"
 #include "report/figures/dispDanmen.h"
 
+#include "platform/text/NumberFormat.h"
+
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -127,19 +130,20 @@ void WriteInertiaEquations(clsZVOut& report, int span, int block, int n)
         return;
     const KvDetailRecord& d = Detail(span, block);
     const double yg = d.centroid;
-    Equation(report,
-             "　　　 Ｙ_{G}＝@frac{Σ(Ａ_{i}･Ｙ_{i})}{ΣＡ_{i}}＝@frac{" + FormatFixed(d.column[kFirstMoment][n], 1, 3) +
-                 "}{" + FormatFixed(d.column[kArea][n], 1, 3) + "}",
-             2);
-    Equation(report, "　　　   _{ }＝" + FormatFixed(yg, 1, 3) + out1::unitM, 2);
+    // The operands carry the digits that make the printed Y_G and I follow from them.
+    const std::string ygText = FormatFixed(yg, 1, 3);
+    const std::vector<std::string> sums = UnitKeta::FollowingOperands(
+        {{d.column[kFirstMoment][n], 3, 6}, {d.column[kArea][n], 3, 6}}, ygText,
+        [](const std::vector<double>& v) { return UnitKeta::SafeDivide(v[0], v[1]); });
+    Equation(report, "　　　 Ｙ_{G}＝@frac{Σ(Ａ_{i}･Ｙ_{i})}{ΣＡ_{i}}＝@frac{" + sums[0] + "}{" + sums[1] + "}", 2);
+    Equation(report, "　　　   _{ }＝" + ygText + out1::unitM, 2);
     Equation(report, "　　　 Ｉ_{ }＝Σ(Ａ_{i}･Ｙ_{i}^{2})+ΣＩ_{oi}－Ｙ_{G}^{2}・ΣＡ_{i}", 2);
-    // The operands carry the digits that make the printed I follow from them.
-    Equation(report,
-             "　　　   _{ }＝" + FormatFixed(d.column[kSecondMoment][n], 1, 6) + "＋" +
-                 FormatFixed(d.column[kOwnInertia][n], 1, 6) + "－" + FormatFixed(yg * yg, 1, 6) + "×" +
-                 FormatFixed(d.column[kArea][n], 1, 6),
-             2);
-    Equation(report, "　　　   _{ }＝" + FormatFixed(d.inertia, 1, 4) + out1::unitM4Eq, 2);
+    const std::string inertia = FormatFixed(d.inertia, 1, 4);
+    const std::vector<std::string> terms = UnitKeta::FollowingOperands(
+        {{d.column[kSecondMoment][n], 6, 6}, {d.column[kOwnInertia][n], 6, 6}, {yg * yg, 6, 6}, {d.column[kArea][n], 6, 6}},
+        inertia, [](const std::vector<double>& v) { return v[0] + v[1] - v[2] * v[3]; });
+    Equation(report, "　　　   _{ }＝" + terms[0] + "＋" + terms[1] + "－" + terms[2] + "×" + terms[3], 2);
+    Equation(report, "　　　   _{ }＝" + inertia + out1::unitM4Eq, 2);
 }
 
 void WriteInertiaDoubleBox(clsZVOut& report, int span, int block, int n)
@@ -218,20 +222,28 @@ namespace EnchokuGoutai {
 namespace {
 
 // E of the block's stiffness shape as "mantissa×10^{n}": steel or ductile iron for the pipe of a
-// steel or ductile culvert, concrete for everything else (as the calculation takes it).
-std::string ModulusText(int typeCode)
+// steel or ductile culvert, concrete for everything else (as the calculation takes it); with the
+// value the printed text stands for.
+struct ModulusTerms {
+    std::string text;
+    double printed;
+};
+
+ModulusTerms ModulusOf(int typeCode)
 {
     const double f = Inp01.unitSI ? 1e-5 : 1e-6;
     double mantissa = Inp01.youngConcrete * f * 10;
     const std::string* power = &out1::powE7;
-    if (typeCode == 3 && Inp01.culvertType == 4) {
-        mantissa = Inp01.youngSteel * f;
+    int exponent = 7;
+    if (typeCode == 3 && (Inp01.culvertType == 4 || Inp01.culvertType == 5)) {
+        mantissa = (Inp01.culvertType == 4 ? Inp01.youngSteel : Inp01.youngDuctile) * f;
         power = &out1::powE8;
-    } else if (typeCode == 3 && Inp01.culvertType == 5) {
-        mantissa = Inp01.youngDuctile * f;
-        power = &out1::powE8;
+        exponent = 8;
     }
-    return FormatFixed(mantissa, 1, 2) + "×" + *power;
+    if (!Inp01.unitSI)
+        --exponent;
+    const std::string text = FormatFixed(mantissa, 1, 2);
+    return {text + "×" + *power, text::ParseDouble(text) * std::pow(10.0, exponent)};
 }
 
 // l of β·l as the calculation took it: the block, or with the span option the span's blocks together.
@@ -250,7 +262,7 @@ double KvLength(int s, int b)
 void WriteKvDerivation(clsZVOut& report)
 {
     const std::string unitK = " " + out1::unitWeightEq;
-    const std::string factor = FormatFixed(UnitKeta::SafeDivide(Inp01.alphaSeismic, Inp01.alphaNormal), 1, 2);
+    const double ratio = UnitKeta::SafeDivide(Inp01.alphaSeismic, Inp01.alphaNormal);
     int counter = clsZVOut::PAGE_LINES;
     for (int s = 1; s <= AxisSpans(); ++s)
         for (int b = 1; b <= AxisBlocks(s); ++b) {
@@ -271,40 +283,63 @@ void WriteKvDerivation(clsZVOut& report)
             }
             const KvDetailRecord& d = Detail(s, b);
             // A pipe's width is its diameter, entered to 0.1 mm.
-            const std::string D = UnitKeta::FormatExact(Inp07.page[k][1].footingWidth, 1, 3, 4);
-            const std::string l = FormatFixed(KvLength(s, b), 1, 3);
-            const std::string kv = FormatFixed(Out05.coefNormal[s][b][1], 1, 2);
-            const std::string kvo = FormatFixed(d.kv0, 1, 2);
-            // β, and B_v where k_v follows from it, carry the digits that make the printed
-            // results of the lines that use them follow.
+            const double width = Inp07.page[k][1].footingWidth;
+            const UnitKeta::Operand D = UnitKeta::Operand::Exact(width, 3, 4);
+            const UnitKeta::Operand l = UnitKeta::Operand::Exact(KvLength(s, b), 3, 6);
+            const double kvValue = Out05.coefNormal[s][b][1];
+            const std::string kv = FormatFixed(kvValue, 1, 2);
             const std::string beta = FormatFixed(d.beta, 1, 5);
+            const std::string betaL = FormatFixed(d.betaL, 1, 3);
             const std::string bv = FormatFixed(d.widthBv, 1, 3);
-            const std::string bvOperand = FormatFixed(d.widthBv, 1, 6);
+            const std::string kvo = FormatFixed(d.kv0, 1, 2);
+            const std::string seismic = FormatFixed(Out05.coefSeismic[s][b][1], 1, 2);
+            // Each line's operands carry the digits that make its printed result follow from them.
+            using Values = const std::vector<double>&;
+            const double alpha = Inp01.alphaNormal;
+            const std::vector<std::string> kvoLine = UnitKeta::FollowingOperands(
+                {{alpha, 1, 6}, {Out05.modulusEom[s][b], 3, 6}}, kvo, [](Values v) { return v[0] * v[1] / 0.3; });
+            const ModulusTerms modulus = ModulusOf(Inp07.page[k][1].typeCode);
+            const std::vector<std::string> betaLine = UnitKeta::FollowingOperands(
+                {{kvValue, 2, 6}, D, {d.inertia, 6, 8}}, beta, [&](Values v) {
+                    return std::pow(UnitKeta::SafeDivide(v[0] * v[1], 4 * modulus.printed * v[2]), 0.25);
+                });
+            const std::vector<std::string> productLine = UnitKeta::FollowingOperands(
+                {{d.beta, 5, 6}, l}, betaL, [](Values v) { return v[0] * v[1]; });
             Line(report, "常時", 2);
-            Equation(report, "ｋ_{vo}＝@frac{1}{0.3}×α×Ｅ_{om}＝@frac{1}{0.3}×" + FormatFixed(Inp01.alphaNormal, 1, 1) +
-                                 "×" + FormatFixed(Out05.modulusEom[s][b], 1, 3) + "＝" + kvo + unitK);
-            Equation(report, "ｋ_{v }＝" + kv + unitK + "と仮定する");
-            Equation(report, "β＝^{4}@sqrt{@frac{ｋ_{v}×Ｄ}{4×Ｅ×Ｉ}}＝^{4}@sqrt{@frac{" + kv + "×" + D + "}{4×" +
-                                 ModulusText(Inp07.page[k][1].typeCode) + "×" + FormatFixed(d.inertia, 1, 6) + "}}＝" +
-                                 beta + " " + out1::unitPerMEq);
-            const std::string product = "β×ｌ＝" + beta + "×" + l + "＝" + FormatFixed(d.betaL, 1, 3);
+            Equation(report, "ｋ_{vo}＝@frac{1}{0.3}×α×Ｅ_{om}＝@frac{1}{0.3}×" + kvoLine[0] + "×" + kvoLine[1] + "＝" +
+                                 kvo + unitK);
+            // The assumed k_v as the β line takes it.
+            Equation(report, "ｋ_{v }＝" + betaLine[0] + unitK + "と仮定する");
+            Equation(report, "β＝^{4}@sqrt{@frac{ｋ_{v}×Ｄ}{4×Ｅ×Ｉ}}＝^{4}@sqrt{@frac{" + betaLine[0] + "×" + betaLine[1] +
+                                 "}{4×" + modulus.text + "×" + betaLine[2] + "}}＝" + beta + " " + out1::unitPerMEq);
+            const std::string product = "β×ｌ＝" + productLine[0] + "×" + productLine[1] + "＝" + betaL;
             if (d.rigidBody) {
+                const std::vector<std::string> root = UnitKeta::FollowingOperands(
+                    {D, l}, bv, [](Values v) { return std::sqrt(v[0] * v[1]); });
                 Equation(report, product + " ≦1.5よって剛体である");
-                Equation(report, "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{Ｄ×ｌ}＝@sqrt{" + D + "×" + l + "}＝" + bv + " " + out1::unitM);
+                Equation(report, "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{Ｄ×ｌ}＝@sqrt{" + root[0] + "×" + root[1] + "}＝" + bv + " " +
+                                     out1::unitM);
             } else {
+                const std::vector<std::string> root = UnitKeta::FollowingOperands(
+                    {D, {d.beta, 5, 6}}, bv, [](Values v) { return std::sqrt(UnitKeta::SafeDivide(v[0], v[1])); });
                 Equation(report, product + " ＞1.5よって弾性体である");
-                Equation(report, "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{@frac{Ｄ}{β}}＝@sqrt{@frac{" + D + "}{" + beta + "}}＝" + bv +
-                                     " " + out1::unitM);
+                Equation(report, "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{@frac{Ｄ}{β}}＝@sqrt{@frac{" + root[0] + "}{" + root[1] +
+                                     "}}＝" + bv + " " + out1::unitM);
             }
             Line(report, "従って", 3);
             report.LineSpaces(1);
-            Equation(report, "ｋ_{v }＝ｋ_{vo}×@(@frac{Ｂ_{v}}{0.3}@)^{－3/4}＝" + kvo + "×@(@frac{" + bvOperand +
+            // B_v at 6 decimals at least: the k_v that follows from it is the assumed one.
+            const std::vector<std::string> kvLine = UnitKeta::FollowingOperands(
+                {{d.kv0, 2, 6}, {d.widthBv, 6, 6}}, kv, [](Values v) { return v[0] * std::pow(v[1] / 0.3, -0.75); });
+            Equation(report, "ｋ_{v }＝ｋ_{vo}×@(@frac{Ｂ_{v}}{0.3}@)^{－3/4}＝" + kvLine[0] + "×@(@frac{" + kvLine[1] +
                                  "}{0.3}@)^{－3/4}＝" + kv + unitK);
             Line(report, "となり、仮定は正しい", 3);
             report.LineSpaces(1);
-            Line(report, "地震時は、常時の" + factor + "倍とする", 2);
-            Equation(report, "ｋ_{v }＝" + FormatFixed(Out05.coefNormal[s][b][1], 1, 4) + "×" + factor);
-            Equation(report, "  _{  }＝" + FormatFixed(Out05.coefSeismic[s][b][1], 1, 2) + unitK);
+            const std::vector<std::string> seismicLine = UnitKeta::FollowingOperands(
+                {{kvValue, 2, 6}, {ratio, 2, 6}}, seismic, [](Values v) { return v[0] * v[1]; });
+            Line(report, "地震時は、常時の" + seismicLine[1] + "倍とする", 2);
+            Equation(report, "ｋ_{v }＝" + seismicLine[0] + "×" + seismicLine[1]);
+            Equation(report, "  _{  }＝" + seismic + unitK);
         }
 }
 

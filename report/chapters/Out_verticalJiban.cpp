@@ -175,13 +175,20 @@ void WriteJibanReacCalcTable(clsZVOut& report, bool isNormal)
         for (int b = 1; b <= BlockCount(s); ++b) {
             const int k = SectionOf(s, b);
             const double(&coef)[5] = isNormal ? Out05.coefNormal[s][b] : Out05.coefSeismic[s][b];
+            // (a pipe's width is its diameter, entered to 0.1 mm)
+            const UnitKeta::Operand width = UnitKeta::Operand::Exact(k > 0 ? Inp07.page[k][3].footingWidth : 0, 3, 4);
+            // k at the digits that make the printed k×L follow from k and L.
+            auto kCell = [&](int i) {
+                const std::string product = FormatFixed(coef[i + 2], 8, 2);
+                const std::vector<std::string> operands = UnitKeta::FollowingOperands(
+                    {{coef[i], 4, 4}, width}, product, [](const std::vector<double>& v) { return v[0] * v[1]; });
+                const std::size_t dot = operands[0].find('.');
+                return FormatFixed(coef[i], 10, dot == std::string::npos ? 0 : int(operands[0].size() - dot - 1));
+            };
             Row(report, C::BORDER_TYPE_ALL,
                 {BlockCell(s, b), PositionCell(blocks, b),
-                 // (a pipe's width is its diameter, entered to 0.1 mm)
-                 k > 0 ? UnitKeta::FormatExact(Inp07.page[k][3].footingWidth, 3, 3, 4) : std::string(kNoValue),
-                 // k at the digits that make the printed k×L follow from k and L.
-                 FormatFixed(coef[1], 10, 4), FormatFixed(coef[2], 10, 4), FormatFixed(coef[3], 8, 2),
-                 FormatFixed(coef[4], 8, 2)});
+                 k > 0 ? UnitKeta::FormatExact(width.value, 3, 3, 4) : std::string(kNoValue), kCell(1), kCell(2),
+                 FormatFixed(coef[3], 8, 2), FormatFixed(coef[4], 8, 2)});
         }
     }
     report.WriteChart({.Leftmargin = 1, .Header = 2, .VSpace = 3, .Section = 3});

@@ -78,6 +78,8 @@ std::string FormatMarkedValue(double value, double minValue, double maxValue, in
 
 void WriteSpanResultTables(clsZVOut& zv, int fileIndex)
 {
+    // 相対 is the engine's difference of the displacements, each column rounded once.
+    tatebasis::Line(zv, std::string("　　") + out1::kRoundedCellsNote, 3);
     for (int s = 1; s <= SpanCount(); ++s) {
         const TateOutSpan* span = TableSpanOf(s, fileIndex);
         const int n = HasPoints(span) ? span->pointCount : 0;
@@ -226,6 +228,8 @@ void WriteJointDispTable(clsZVOut& report, int setIndex)
                      joint ? F(RadToDeg(right->jointAngle), 3, 3) : kNoValue});
     }
     report.WriteChart({.Leftmargin = 4, .sScale = 0.9, .Paging = 0, .Header = 2, .VSpace = 3, .Section = 1});
+    // The opening and the step are the engine's, beside the printed ends they differ from.
+    tatebasis::Line(report, std::string("　") + out1::kRoundedCellsNote, 3);
     report.LineSpaces(1);
 }
 

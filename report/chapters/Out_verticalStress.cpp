@@ -141,10 +141,16 @@ void WriteStressSection(clsZVOut& writer, Vertical_chart2::TateOutFiles& files)
         return flags;
     };
     auto suffix = [first](int v) { return first == 1 && v == 2 ? "（キャンバー無し）" : ""; };
+    // The check takes N compression positive, the section forces tension positive: said once.
+    bool signSaid = OPTTATE.axialMode == 0;
     for (int side = 1; side <= 2; ++side)
         for (int v = first; v <= last; ++v) {
             writer.NewPage();
             Title(writer, std::string(side == 1 ? "応力度－頂版引張り" : "応力度－底版引張り") + suffix(v), 3);
+            if (!signSaid)
+                Line(writer, "　軸力(＋)：圧縮", 3);
+            signSaid = true;
+            Line(writer, std::string("　") + out1::kRoundedCellsNote, 3);
             // Two span tables under the title, three on every later page.
             int counter = 1;
             for (int s = 1; s <= SpanCount(); ++s) {

@@ -46,6 +46,42 @@ std::string FormatExact(double value, int width, int decimals, int maxDecimals)
     return FormatFixed(value, width, decimals);
 }
 
+Operand Operand::Exact(double value, int decimals, int maxDecimals)
+{
+    const std::string text = FormatExact(value, 1, decimals, maxDecimals);
+    const std::size_t dot = text.find('.');
+    return {value, dot == std::string::npos ? 0 : static_cast<int>(text.size() - dot - 1), 0};
+}
+
+std::vector<std::string> FollowingOperands(const std::vector<Operand>& operands, const std::string& result,
+                                           const std::function<double(const std::vector<double>&)>& formula)
+{
+    const std::size_t at = result.find_first_not_of(' ');
+    const std::string printed = at == std::string::npos ? std::string() : result.substr(at);
+    const std::size_t dot = printed.find('.');
+    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(printed.size() - dot - 1);
+    const double target = text::ParseDouble(printed);
+    const double half = 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9);
+    int most = 0;
+    for (const Operand& o : operands)
+        most = std::max(most, o.extra);
+    auto texts = [&](int step) {
+        std::vector<std::string> t;
+        for (const Operand& o : operands)
+            t.push_back(FormatExact(o.value, 1, o.decimals, o.decimals + std::min(step, o.extra)));
+        return t;
+    };
+    for (int step = 0; step <= most; ++step) {
+        std::vector<std::string> t = texts(step);
+        std::vector<double> values;
+        for (const std::string& v : t)
+            values.push_back(text::ParseDouble(v));
+        if (std::fabs(formula(values) - target) <= half)
+            return t;
+    }
+    return texts(0);
+}
+
 std::string FormatSignificant(double value, int width, int decimals, int figures)
 {
     if (std::isfinite(value) && value != 0.0) {

@@ -1,8 +1,10 @@
 #pragma once
 // Number-to-text helpers of the report and its tolerance comparisons (absolute 1e-10).
 // Texts are UTF-8; widths and lengths count characters.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace UnitKeta {
 
@@ -16,6 +18,21 @@ std::string FormatExact(double value, int width, int decimals, int maxDecimals);
 // FormatFixed with at least `decimals` decimals and as many more as give the value `figures`
 // significant digits (0.178 at 1 decimal and 3 figures: "0.178"; 21724.83: "21724.8").
 std::string FormatSignificant(double value, int width, int decimals, int figures);
+// An operand of an equation line: its value at `decimals`, or with up to `extra` more where the
+// line's printed result needs them. An input shown whole is never rounded: Exact gives it.
+struct Operand {
+    double value = 0;
+    int decimals = 0;
+    int extra = 0;
+    // An input, shown whole at the fewest decimals from `decimals` to `maxDecimals` (FormatExact).
+    static Operand Exact(double value, int decimals, int maxDecimals);
+};
+// The texts (width 1) of an equation line's operands with the fewest added decimals, one more for
+// each operand that may take it at a time, from which `formula` of the printed operands gives the
+// printed `result` within half a unit of its last digit; at their own decimals where none do (a
+// result that is not the formula's).
+std::vector<std::string> FollowingOperands(const std::vector<Operand>& operands, const std::string& result,
+                                           const std::function<double(const std::vector<double>&)>& formula);
 // FormatFixed in full-width characters.
 std::string FormatFixedWide(double value, int width, int decimals);
 // Blanks on the left (width < 0) or right (width > 0) up to |width| characters.

@@ -31,6 +31,10 @@ extern std::string unitM, unitMm, unitPerM, unitPerMEq, unitM2, unitMm2, unitFor
     unitRigidity, unitPressure, unitModulus, unitWeight, unitWeightEq, unitStress, unitModulusE5, unitModulusE4,
     powE8, powE7, unitM3, unitM4, unitM4Eq;
 
+// The note of a table whose sums, differences or ratios are of cells rounded each once: said once
+// for the table.
+inline constexpr const char* kRoundedCellsNote = "※端数処理のため、合計・差が表示値の計算と一致しない場合があります。";
+
 // The chapter entries, in report order (the report program's are out1::ReportChapters of the
 // chapters' folder). An entry left empty writes nothing: tests write some chapters only.
 struct Chapters {

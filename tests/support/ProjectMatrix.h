@@ -60,6 +60,9 @@ struct Project {
     // to 0.1 mm (the first round adds these projects, a lined ductile and a steel pipe in both unit
     // systems).
     bool tenthMmDiameters = false;
+    // A pipe of these diameters (mm) in place of the usual ones (0: the usual): a thin steel pipe
+    // whose second moment of area has few significant digits at the usual decimals.
+    double outerMm = 0, innerMm = 0;
     // Culverts of their own axis (long, short or crowded ones for the side view): each span's
     // block lengths in metres (empty: as Blocks gives them for `spans`), and blocks on ten section
     // definitions whose slabs differ in thickness.
@@ -148,6 +151,21 @@ inline std::vector<Project> Projects(int rounds = Rounds())
         p.camber = i == 1;
         p.name = std::string(i < 2 ? "ductlined" : "steel") + "_tenth_s" + std::to_string(p.spans) + "_j" +
                  std::to_string(p.jointType) + (p.unitSI ? "_si" : "_td");
+        all.push_back(p);
+    }
+    // A thin steel pipe of 914.5 / 893.7 mm: I of 0.0030186 m⁴, in both unit systems.
+    for (int i = 0; i < 2; ++i) {
+        Project p;
+        p.culvertType = culvert::kSteelPipe;
+        p.tenthMmDiameters = true;
+        p.outerMm = 914.5;
+        p.innerMm = 893.7;
+        p.unitSI = i == 1;
+        p.spans = i == 0 ? 5 : 1;
+        p.jointType = i == 0 ? joint::kSteelBellows : joint::kRubberBellows;
+        p.clayGroups = 1;
+        p.name = std::string("steelthin_s") + std::to_string(p.spans) + "_j" + std::to_string(p.jointType) +
+                 (p.unitSI ? "_si" : "_td");
         all.push_back(p);
     }
     return all;
@@ -497,6 +515,10 @@ inline void Build(const Project& p)
         a.outerDiameter = (ductile ? 1048.7 : 1219.3) / 1000.0;
         a.innerDiameter = (ductile ? 1000.3 : 1195.5) / 1000.0;
         a.mortarThickness = ductile ? 12.3 / 1000.0 : 0.0;
+    }
+    if (p.outerMm > 0) {
+        a.outerDiameter = p.outerMm / 1000.0;
+        a.innerDiameter = p.innerMm / 1000.0;
     }
     if (culvert::IsBox(p.culvertType))
         a.topHaunchWidth = a.topHaunchHeight = a.bottomHaunchWidth = a.bottomHaunchHeight = p.haunchMm / 1000.0;

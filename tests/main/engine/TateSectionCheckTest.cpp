@@ -24,6 +24,24 @@ constexpr double kB = 1000.0;
 constexpr double kH = 500.0;
 constexpr double kN15 = 15.0;
 
+// The records of one span whose section is that wall as a rectangle: D13 x 5 on top at 60 mm, D19 x 5
+// at the bottom at 70 mm.
+KukeiSection& WallSpan(int span, int axialMode)
+{
+    g_Kihon = DefaultKihon(true);
+    g_Kukei = DefaultKukei();
+    g_TateOption = DefaultTateOption();
+    g_TateOption.axialMode = axialMode;
+    KukeiSection& sec = g_Kukei.section[span];
+    sec.memberWidth = 1.0;
+    sec.memberHeight = 0.5;
+    sec.flangeThickness1 = sec.flangeThickness2 = 0.5; // a rectangle
+    sec.webWidth1 = sec.webWidth2 = 1.0;
+    sec.barTop1 = {13, 5, 60.0};
+    sec.barBottom1 = {19, 5, 70.0};
+    return sec;
+}
+
 void ExpectRelative(double actual, double expected, double rel)
 {
     EXPECT_NEAR(actual, expected, rel * std::max(1.0, std::fabs(expected)));
@@ -131,17 +149,7 @@ TEST(TateSectionCheck, NonFiniteOrHugeHeightsEndTheNeutralAxisSearch)
 TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
 {
     testsupport::RecordGuard guard;
-    g_Kihon = DefaultKihon(true);
-    g_Kukei = DefaultKukei();
-    g_TateOption = DefaultTateOption();
-    g_TateOption.axialMode = 0;
-    KukeiSection& sec = g_Kukei.section[3];
-    sec.memberWidth = 1.0;
-    sec.memberHeight = 0.5;
-    sec.flangeThickness1 = sec.flangeThickness2 = 0.5;   // a rectangle
-    sec.webWidth1 = sec.webWidth2 = 1.0;
-    sec.barTop1 = {13, 5, 60.0};
-    sec.barBottom1 = {19, 5, 70.0};
+    KukeiSection& sec = WallSpan(3, 0);
 
     TateSpanResult entry{};
     entry.moment[0] = 0.0;
@@ -188,6 +196,70 @@ TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
     EXPECT_EQ(none.checkState[1], 0);
     EXPECT_EQ(none.sigmaC[1], 0.0);
     EXPECT_EQ(none.moment[1], 100.0);
+}
+
+// A rectangle under an axial tension: the concrete carries none, whatever the eccentricity. Within
+// the bars the section is wholly in tension and the bars alone carry it, by the lever rule between
+// both layers (複鉄筋) or on the tension bars about the other face (単鉄筋); beyond them it cracks
+// with a compression zone. A compression within the core still acts on the full section.
+TEST(TateSectionCheck, ATensionIsCarriedByTheBarsWhateverItsEccentricity)
+{
+    testsupport::RecordGuard guard;
+    WallSpan(0, 1); // As' 633.5 mm² at d' 60 mm, As 1432.5 mm² at d 430 mm
+    struct Case {
+        const char* name;
+        double M, N; // kN·m, kN (compression positive)
+        int tensionMode;
+        double sigmaS; // N/mm², by hand
+    };
+    const Case cases[] = {
+        // 200e3·(250 + 50 - 60) / (1432.5·(430 - 60))
+        {"e 50 mm, both layers", 10.0, -200.0, 0, 90.561766},
+        // 200e3·(250 + 50) / (1432.5·430)
+        {"e 50 mm, tension bars", 10.0, -200.0, 1, 97.406551},
+        // 200e3·(250 - 60) / (1432.5·370): the bars' share of a centred tension
+        {"centred", 0.0, -200.0, 0, 71.694731},
+        // e 80 mm, just inside H/6 = 83.3 mm: 200e3·(330 - 60) / (1432.5·370)
+        {"e 80 mm", 16.0, -200.0, 0, 101.881987},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_TateOption.tensionMode = c.tensionMode;
+        TateSpanResult entry{};
+        entry.moment[1] = c.M;
+        entry.axial[1] = c.N;
+        entry.shear[1] = 90.0;
+        CheckTateSection(0, entry, g_TateOption);
+        ASSERT_EQ(entry.checkState[1], 1);
+        EXPECT_EQ(entry.sigmaC[1], 0.0);
+        EXPECT_EQ(entry.neutralAxis[1], 0.0);
+        EXPECT_NEAR(entry.sigmaS[1], c.sigmaS, 1e-5);
+    }
+
+    // Beyond the bars (e 200 mm): a compression zone, in equilibrium with N.
+    g_TateOption.tensionMode = 0;
+    TateSpanResult cracked{};
+    cracked.moment[1] = 40.0;
+    cracked.axial[1] = -200.0;
+    CheckTateSection(0, cracked, g_TateOption);
+    const double x = cracked.neutralAxis[1];
+    ASSERT_GT(x, 0.0);
+    ASSERT_LT(x, 430.0);
+    EXPECT_GT(cracked.sigmaC[1], 0.0);
+    const double sc = cracked.sigmaC[1];
+    const double forces = sc * 1000.0 * x / 2 + 633.5 * 15 * sc * (x - 60) / x - 1432.5 * cracked.sigmaS[1];
+    EXPECT_NEAR(forces, -200e3, 1e-3);
+
+    // A compression within the core: the full section, concrete and bars together.
+    TateSpanResult core{};
+    core.moment[1] = 10.0;
+    core.axial[1] = 200.0;
+    CheckTateSection(0, core, g_TateOption);
+    const double A = 1000.0 * 500.0 + 15 * 1432.5;
+    const double y = (1000.0 * 500.0 * 250.0 + 15 * 1432.5 * 430.0) / A;
+    const double I = 1000.0 * (std::pow(y, 3) + std::pow(500.0 - y, 3)) / 3 + 15 * 1432.5 * (430.0 - y) * (430.0 - y);
+    EXPECT_EQ(core.neutralAxis[1], 0.0);
+    EXPECT_NEAR(core.sigmaC[1], 200e3 / A + 10e6 * y / I, 1e-9);
 }
 
 TEST(TateSectionCheck, PolynomialRootsOfACubic)

@@ -272,7 +272,7 @@ TEST_F(Danmen, KvDerivationModulusLengthVerdictAndEarthquakeFactor)
         EXPECT_EQ(eq[4], c.rigid ? "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{Ｄ×ｌ}＝@sqrt{3.200×" + c.length + "}＝2.345 （m）"
                                  : "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{@frac{Ｄ}{β}}＝@sqrt{@frac{3.200}{0.12340}}＝2.345 （m）");
         EXPECT_EQ(eq[5], "ｋ_{v }＝ｋ_{vo}×@(@frac{Ｂ_{v}}{0.3}@)^{－3/4}＝9333.33×@(@frac{2.345000}{0.3}@)^{－3/4}＝12345.68" + k);
-        EXPECT_EQ(eq[6], "ｋ_{v }＝12345.6780×" + c.factor);
+        EXPECT_EQ(eq[6], "ｋ_{v }＝12345.68×" + c.factor);
         EXPECT_EQ(eq[7], "  _{  }＝24691.36" + k);
     }
 }

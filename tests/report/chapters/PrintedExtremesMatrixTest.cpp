@@ -6,6 +6,7 @@
 // that only a side of a jump reaches stands at the jump's position.
 #include "main/engine/CalcTate.h"
 #include "main/engine/TateIn.h"
+#include "main/engine/TateSectionCheck.h"
 #include "main/engine/TateSolver.h"
 #include "platform/files/Folders.h"
 #include "platform/text/NumberFormat.h"
@@ -14,6 +15,7 @@
 #include "report/chapters/Out_verticalStress.h"
 #include "report/chapters/TateBasisSections.h"
 #include "report/core/UnitKeta.h"
+#include "report/core/out1.h"
 #include "tests/report/chapters/BasisSketch.h"
 #include "tests/report/chapters/HandedProject.h"
 #include "tests/report/chapters/ResultWalk.h"
@@ -284,15 +286,18 @@ int Decimals(const std::string& number)
 }
 
 // Counts the lines of arithmetic and those whose printed result is not what the printed operands
-// give within its last digit.
+// give within `units` of its last digit: half a unit for an equation line, which rounds to what it
+// prints; a unit for a table's ratio of rounded cells.
 struct Arithmetic {
+    double units = 0.5;
     std::map<std::string, std::pair<int, int>> lines; // rule: checked, off
     void Check(const std::string& name, const std::string& line, double fromOperands, const std::string& result)
     {
         auto& [checked, off] = lines[name];
         ++checked;
         const double unit = std::pow(10.0, -Decimals(result));
-        if (std::fabs(fromOperands - text::ParseDouble(result)) < unit * (1 - 1e-9))
+        const double gap = std::fabs(fromOperands - text::ParseDouble(result));
+        if (units < 1 ? gap <= units * unit * (1 + 1e-9) : gap < units * unit * (1 - 1e-9))
             return;
         if (++off <= 10)
             ADD_FAILURE() << name << ": " << line << " (the operands give " << FormatFixed(fromOperands, 1, Decimals(result) + 3)
@@ -454,20 +459,26 @@ TEST_F(PrintedExtremesMatrix, EveryEquationLineFollowsFromItsPrintedOperands)
 }
 
 // The stress check's detail tables: each ratio row follows from the stress and the allowable printed
-// above it (τm 0.035 printed 0.04 against 0.39 read 0.10 beside the printed 0.09). The joint springs'
+// above it (τm 0.035 printed 0.04 against 0.39 read 0.10 beside the printed 0.09), and each part of
+// these tables says once that its ratios are of rounded cells; the check's sign of N (compression
+// positive, the section forces' tension) is said once. No concrete
+// stress is negative; a rectangle under a tension with no compression zone prints the bars' stress
+// from N, M and the bars alone (both layers or, by the option, the tension bars). The joint springs'
 // table prints each spring as the calculation takes it, to three significant digits at least (a
 // bending spring of 0.0885 is no 0.1). With the extremes taken at the division points (every other
 // project), the summaries say so, and only then.
 TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
 {
     printedextremes::Arithmetic arithmetic;
-    int springs = 0, notes = 0;
+    arithmetic.units = 1;
+    int springs = 0, notes = 0, tensions = 0, wholeTensions = 0, stressParts = 0;
     const std::vector<matrix::Project> projects = matrix::Projects();
     for (std::size_t n = 0; n < projects.size(); ++n) {
         const matrix::Project& p = projects[n];
         SCOPED_TRACE(p.name);
         matrix::Build(p);
         g_TateOption.maxMinMode = n % 2 == 0 ? 1 : 0;
+        g_TateOption.tensionMode = n % 3 == 1 ? 1 : 0;
         ASSERT_TRUE(matrix::Calculate());
         const std::vector<std::string> doc = StressReport(static_cast<int>(n));
         rec.Clear();
@@ -507,6 +518,37 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
                 {"鉄筋引張応力度", "鉄筋の許容引張応力度"},
                 {"平均せん断応力度", "許容平均せん断応力度"}};
             const char* ratios[] = {" σ@_{c} / σ@_{ca} ＜ 1.00", " σ@_{s} / σ@_{sa} ＜ 1.00", " τ@_{m} / τ@_{ma} ＜ 1.00"};
+            // A tension (N compression positive here): no concrete stress where no compression zone
+            // is, and the bars' stress by the lever rule about the other layer (or face).
+            if (byItem.count("軸力") && byItem.count("中立軸")) {
+                // (every span of a generated project has the same section, one layer a side)
+                const KukeiSection& sec = g_Kukei.section[0];
+                const double bottomArea = RebarArea(sec.barBottom1.diameter, sec.barBottom1.count);
+                const bool bottom = std::fabs(text::ParseDouble(trimmed(byItem["鉄筋量"][4])) - bottomArea) < 0.1;
+                const double otherCover = (bottom ? sec.barTop1 : sec.barBottom1).cover;
+                for (int c = 4; c < 10; ++c) {
+                    const std::string nc = trimmed(byItem["軸力"][c]);
+                    if (nc == "----")
+                        continue;
+                    auto number = [&](const char* item) { return text::ParseDouble(trimmed(byItem[item][c])); };
+                    const double sigmaC = number("コンクリート圧縮応力度");
+                    EXPECT_GE(sigmaC, 0.0) << "σc of column " << c - 3;
+                    const double N = text::ParseDouble(nc);
+                    if (N >= 0)
+                        continue;
+                    ++tensions;
+                    if (number("中立軸") != 0)
+                        continue;
+                    ++wholeTensions;
+                    EXPECT_EQ(sigmaC, 0.0);
+                    const double H = number("部材高"), d = number("有効高"), As = number("鉄筋量");
+                    const double e = std::fabs(number("モーメント") / N) * 1000;
+                    const double dc = g_TateOption.tensionMode == 0 ? otherCover : 0.0;
+                    const double hand = std::fabs(N) * 1000 * (H / 2 + e - dc) / (As * (d - dc)) * (g_Kihon.unitSI ? 1 : 100);
+                    const double sigmaS = number("鉄筋引張応力度");
+                    EXPECT_NEAR(sigmaS, hand, 0.05 + 1e-3 * hand) << "σs of column " << c - 3 << ", N " << nc;
+                }
+            }
             for (int i = 0; i < 3; ++i) {
                 if (!byItem.count(pairs[i].first) || !byItem.count(ratios[i]))
                     continue;
@@ -519,6 +561,19 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
                 }
             }
         }
+        int parts = 0, signs = 0;
+        for (std::size_t i = 0; i < doc.size(); ++i) {
+            signs += TextOf(doc[i]) == "　軸力(＋)：圧縮";
+            if (TextOf(doc[i]).rfind("応力度－", 0) != 0)
+                continue;
+            ++parts;
+            int notes = 0;
+            for (std::size_t j = i + 1; j < doc.size() && doc[j].rfind("@Chart_Begin;", 0) != 0; ++j)
+                notes += TextOf(doc[j]).find(out1::kRoundedCellsNote) != std::string::npos;
+            EXPECT_EQ(notes, 1) << TextOf(doc[i]);
+        }
+        EXPECT_EQ(signs, parts > 0 ? 1 : 0); // (a pipe has no stress check)
+        stressParts += parts;
         const bool noted = std::any_of(doc.begin(), doc.end(), [](const std::string& l) {
             return l.find("分割点の値の最大・最小値です") != std::string::npos;
         });
@@ -530,8 +585,11 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
         std::printf("%-36s %6d cells, %5d off\n", name.c_str(), counts.first, counts.second);
         off += counts.second;
     }
+    std::printf("tension columns %d, wholly in tension %d\n", tensions, wholeTensions);
     EXPECT_EQ(off, 0);
     EXPECT_EQ(arithmetic.lines.size(), 3u);
+    EXPECT_GT(wholeTensions, 10);
+    EXPECT_GT(stressParts, 10);
     EXPECT_GT(springs, 100);
     EXPECT_GT(notes, 0);
 }

@@ -4,7 +4,9 @@
 // it between the programs; a check position's ground settlement prints alike in the settlement
 // summary and in the point tables; a settling layer never prints 0 days. The ground displacement
 // is recomputed here from the model the engine builds, so a value rounded on its way (in a work
-// file of fewer digits) shows.
+// file of fewer digits) shows. A table whose sums or differences are of such cells (the settlement
+// summary, the relative settlement of the point tables, the joints' openings) follows its printed
+// cells within a unit and says once that it may not follow them exactly.
 #include "main/engine/CalcMain.h"
 #include "main/engine/TateModel.h"
 #include "main/model/Geometry.h"
@@ -14,6 +16,7 @@
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/Out_verticalResult.h"
 #include "report/core/UnitKeta.h"
+#include "report/core/out1.h"
 #include "tests/main/engine/TateTestSupport.h"
 #include "tests/report/chapters/HandedProject.h"
 #include "tests/report/chapters/ResultWalk.h"
@@ -73,9 +76,30 @@ private:
 
 } // namespace
 
+// Whether the printed result follows the printed operands within a unit of its last digit (a cell
+// rounded once each); counts those beyond half a unit, which the table's note covers.
+struct RoundedCells {
+    int rows = 0, beyondHalf = 0;
+    void Check(const std::string& what, double fromCells, const std::string& printed, int decimals)
+    {
+        ++rows;
+        const double unit = std::pow(10.0, -decimals);
+        const double gap = std::fabs(fromCells - text::ParseDouble(printed));
+        EXPECT_LE(gap, unit * (1 + 1e-9)) << what << ": " << printed << " against " << fromCells;
+        beyondHalf += gap > unit / 2 * (1 + 1e-9);
+    }
+};
+
+bool IsRoundingNote(const std::string& text)
+{
+    return text.find(out1::kRoundedCellsNote) != std::string::npos;
+}
+
 TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
 {
     int groundCells = 0, forceCells = 0, relativeCells = 0, dayCells = 0, firstDays = 0, sharedCells = 0;
+    RoundedCells sums, relatives, openings;
+    int summaryNotes = 0, caseNotes = 0, jointNotes = 0;
     const std::vector<matrix::Project> projects = matrix::Sample();
     for (std::size_t n = 0; n < projects.size(); ++n) {
         const matrix::Project& p = projects[n];
@@ -108,8 +132,15 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
                 EXPECT_EQ(rows[2 + k][6],
                           FormatFixed((g_Kentou.sokujiChinka[k] + g_Kentou.chinka[k]) * 1000, 6, 1));
                 residual.emplace_back(g_Morido.offset + g_Kentou.position[k], rows[2 + k][6]);
+                sums.Check("residual settlement", text::ParseDouble(rows[2 + k][4]) + text::ParseDouble(rows[2 + k][5]),
+                           rows[2 + k][6], 1);
             }
         }
+        // The settlement summary says once that its sums are of rounded cells.
+        for (std::size_t i = 0; i + 1 < doc.size(); ++i)
+            if (doc[i] == "@Chart_End;" && IsRoundingNote(TextOf(doc[i + 1])) && i > 2 &&
+                doc[i - 1].find("ＯＫ") + doc[i - 1].find("ＮＧ") != 2 * std::string::npos)
+                ++summaryNotes;
         const auto trimmed = [](const std::string& cell) { return cell.substr(cell.find_first_not_of(' ')); };
 
         // Days of consolidation: a settling layer's days (and all layers' together) are the engine's
@@ -138,15 +169,37 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
         resultwalk::Walk walk([&](const std::string& f) { return fs::exists(project.work.File(f)); }, resultwalk::PlainCells);
         const std::string& file = walk.file;
         const std::vector<std::vector<std::string>>& table = walk.table;
-        for (const std::string& l : doc) {
+        int notesOfCase = 0;
+        for (std::size_t i = 0; i < doc.size(); ++i) {
+            const std::string& l = doc[i];
             const resultwalk::Walk::Step step = walk.Take(l, TextOf(l));
+            notesOfCase += IsRoundingNote(TextOf(l));
             if (step == resultwalk::Walk::Step::kCase) {
                 out = tatetest::ReadOut(project.work.File(file), spans);
                 ASSERT_EQ(out.size(), static_cast<std::size_t>(spans)) << file;
+                notesOfCase = 0;
                 continue;
             }
             if (step != resultwalk::Walk::Step::kTable)
                 continue;
+            if (table[0].size() == 9 && table.size() > 2 && table[0][2] == "函軸変位量") { // the joints
+                for (std::size_t r = 3; r + 1 < table.size(); ++r) {
+                    const std::string& pair = table[r][2];
+                    const std::size_t cut = pair.find("-(");
+                    ASSERT_NE(cut, std::string::npos) << pair;
+                    const double first = text::ParseDouble(trimmed(pair.substr(0, cut)));
+                    const double last = text::ParseDouble(trimmed(pair.substr(cut + 2, pair.size() - cut - 3)));
+                    openings.Check(file + " joint " + table[r][1], first - last, trimmed(table[r][3]), 3);
+                }
+                ASSERT_LT(i + 1, doc.size());
+                EXPECT_TRUE(IsRoundingNote(TextOf(doc[i + 1]))) << file << ": the joints' table has no note";
+                ++jointNotes;
+                continue;
+            }
+            if (table[0].size() == 13 && walk.span == 1) { // the first point table of a case: the note once before it
+                EXPECT_EQ(notesOfCase, 1) << file;
+                caseNotes += notesOfCase == 1;
+            }
             const int span = walk.span;
             const int combination = walk.combination;
             const bool normal = walk.normal, camber = walk.camber;
@@ -159,6 +212,8 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
                     const double ground = engine.At(combination, normal, camber, offset[span - 1] + r[0]);
                     EXPECT_EQ(cells[4], FormatFixed(ground, 4, 1)) << file << " span " << span << " x " << r[0];
                     EXPECT_EQ(cells[6], FormatFixed(r[4] - ground, 4, 1)) << file << " span " << span << " x " << r[0];
+                    relatives.Check(file + " span " + std::to_string(span),
+                                    text::ParseDouble(cells[5]) - text::ParseDouble(cells[4]), cells[6], 1);
                     for (int c = 0; c < 4; ++c)
                         EXPECT_EQ(cells[9 + c], FormatFixed(r[5 + c], c == 0 || c == 3 ? 7 : 8, 2));
                     groundCells += 2;
@@ -190,6 +245,12 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
             }
         }
     }
+    std::printf("sums %d (%d beyond half a unit), relative %d (%d), openings %d (%d)\n", sums.rows, sums.beyondHalf,
+                relatives.rows, relatives.beyondHalf, openings.rows, openings.beyondHalf);
+    EXPECT_EQ(summaryNotes, static_cast<int>(projects.size()));
+    EXPECT_GT(caseNotes, 20);
+    EXPECT_GT(jointNotes, 20);
+    EXPECT_GT(sums.beyondHalf + relatives.beyondHalf + openings.beyondHalf, 0); // what the notes are for
     EXPECT_GT(groundCells, 2000);
     EXPECT_GT(forceCells, 4000);
     EXPECT_GT(relativeCells, 300);

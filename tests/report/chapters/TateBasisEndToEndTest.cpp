@@ -208,8 +208,9 @@ void BasisEndToEnd::CheckSections(int culvertType, double mortar, const char* go
             ExpectNearly(width, bv.at(2), 5e-4 + width * 5e-4 / bv.at(1), "B_v");
             const std::vector<double> k = Numbers(kv[i + 7]); // 0.3, k_vo, B_v, 0.3, k_v
             ASSERT_EQ(k.size(), 5u);
-            EXPECT_EQ(k[1], kvo[4]);
-            EXPECT_EQ(k[4], beta.at(0)); // the assumed k_v is the final one
+            // An operand may carry more digits than the line that printed it: the same value.
+            EXPECT_EQ(UnitKeta::FormatFixed(k[1], 1, 2), UnitKeta::FormatFixed(kvo[4], 1, 2));
+            EXPECT_EQ(UnitKeta::FormatFixed(beta.at(0), 1, 2), UnitKeta::FormatFixed(k[4], 1, 2)); // the assumed k_v is the final one
             ExpectNearly(k[1] * std::pow(k[2] / 0.3, -0.75), k[4], 0.005 + k[4] * 5e-4 / k[2], "k_v");
             const std::vector<double> quake = Numbers(kv[i + 11]);
             ExpectNearly(quake.at(0) * quake.at(1), Numbers(kv[i + 12]).at(0), 0.005 * quake.at(1) + 0.0051, "earthquake k_v");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,29 @@ TEST(UnitKetaFormatFixed, ExactAndSignificantFormsKeepTheValuesDigits)
         EXPECT_EQ(UnitKeta::FormatExact(c.value, 1, 3, 4), c.exact) << c.value;
         EXPECT_EQ(UnitKeta::FormatSignificant(c.value, 1, 1, 3), c.significant) << c.value;
     }
+}
+
+// An equation line's operands take the digits that make its printed result follow from them within
+// half a unit, no more; an input keeps its own digits and a line that cannot follow keeps the usual.
+TEST(UnitKetaFollowingOperands, OperandsTakeTheDigitsTheirResultNeeds)
+{
+    using V = const std::vector<double>&;
+    // β of a steel pipe 914.5 / 893.7 mm: I 0.0030185620 at 6 decimals gives 0.16007.
+    const double inertia = 3.141592653589793 / 64 * (std::pow(0.9145, 4) - std::pow(0.8937, 4));
+    auto beta = [](V v) { return std::pow(v[0] * v[1] / (4 * 2.10e7 * v[2]), 0.25); };
+    EXPECT_EQ(UnitKeta::FollowingOperands({{182.05, 2, 6}, UnitKeta::Operand::Exact(0.9145, 3, 4), {inertia, 6, 8}},
+                                          "0.16008", beta),
+              (std::vector<std::string>{"182.05", "0.9145", "0.00301856"}));
+    // β·l: 0.06734 × 7.150 gives 0.481 where 0.482 is printed.
+    auto product = [](V v) { return v[0] * v[1]; };
+    EXPECT_EQ(UnitKeta::FollowingOperands({{0.0673431, 5, 6}, UnitKeta::Operand::Exact(7.15, 3, 6)}, "0.482", product),
+              (std::vector<std::string>{"0.067343", "7.150"}));
+    // Already following: the usual digits.
+    EXPECT_EQ(UnitKeta::FollowingOperands({{2.5, 2, 4}, {4.0, 1, 4}}, "  10.00", product),
+              (std::vector<std::string>{"2.50", "4.0"}));
+    // Nothing follows (the result is not the formula's): the usual digits.
+    EXPECT_EQ(UnitKeta::FollowingOperands({{1.23456789, 2, 3}, {2.0, 1, 0}}, "9.0", product),
+              (std::vector<std::string>{"1.23", "2.0"}));
 }
 
 TEST(UnitKetaFormatFixed, WideFormUsesFullWidthCharacters)
