@@ -74,8 +74,9 @@ double JointInputValue(const KihonData& kihon, const TugiteData& tugite, int j)
     case joint::kPrestrainedRubber:
         return 2.0 * tugite.prestrained[j].a;
     case joint::kDuctile:
-        return kihon.dakuInputMode == 0 ? kihon.dakuDiameter
-                                        : tugite.ductile[j].nominalDiameter + tugite.ductile[j].xDimension;
+        return joint::TakesDuctileTable(kihon.jointType, kihon.dakuInputMode)
+                   ? kihon.dakuDiameter
+                   : tugite.ductile[j].nominalDiameter + tugite.ductile[j].xDimension;
     default:
         return 0.0;
     }
@@ -97,7 +98,7 @@ int FirstJointWithoutInput(const KihonData& kihon, const TugiteData& tugite, int
 JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData& axis, const KeijyoYokoData& sections,
                                    int modelSpans, TugiteData& tugite)
 {
-    if (kihon.jointType == joint::kDuctile && kihon.dakuInputMode == 0)
+    if (joint::TakesDuctileTable(kihon.jointType, kihon.dakuInputMode))
         return TakeDuctileTableSprings(kihon, axis, sections, modelSpans, tugite);
     double before[joint::kBendAngle][kMaxJoints];
     for (int row = 0; row < joint::kBendAngle; ++row)

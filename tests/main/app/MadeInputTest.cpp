@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "main/app/CalcCommands.h"
+#include "main/app/MadeInput.h"
+#include "main/dialogs/rules/JointRules.h"
+#include "main/dialogs/rules/StoredRanges.h"
+#include "main/dialogs/rules/TateLoadRules.h"
+#include "main/engine/EmbankmentLoads.h"
+#include "main/engine/JointSpringAuto.h"
+#include "main/model/CommandIds.h"
+#include "tests/main/app/CommandTestSupport.h"
+#include "tests/support/ProjectMatrix.h"
+
+using namespace cmdtest;
+
+namespace {
+
+class MadeInputTest : public CommandTest {};
+
+// A generated project of the culvert and joint type.
+matrix::Project Recipe(int culvertType, int jointType, int spans, bool unitSI)
+{
+    matrix::Project p;
+    p.culvertType = culvertType;
+    p.encased = culvertType == culvert::kConcretePipe;
+    p.jointType = jointType;
+    p.spans = spans;
+    p.unitSI = unitSI;
+    p.name = "recipe";
+    p.timeCalc = false;
+    return p;
+}
+
+// The project of the recipe, without the logCv curves it does not need (the generator's lie
+// outside the range their dialog shows).
+void BuildRecipe(const matrix::Project& p)
+{
+    matrix::Build(p);
+    // (and its rubber bellows' diameters in metres, as their dialog takes them)
+    for (RubberBellowsInput& r : g_Tugite.rubber)
+        if (r.nominalDiameter > 10.0)
+            r.nominalDiameter /= 1000.0;
+    if (!p.timeCalc)
+        for (CurveData& c : g_LogCv)
+            c = CurveData{};
+}
+
+// The springs 縦方向データ自動作成 makes for the joints of `tugite` on the current project.
+TugiteData SpringsMadeFrom(TugiteData tugite)
+{
+    for (auto& row : tugite.spring)
+        std::fill(std::begin(row), std::end(row), 0.0);
+    MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), tugite);
+    return tugite;
+}
+
+} // namespace
+
+// A joint's auxiliary field counts (a stored 0 in it is refused before a calculation) exactly where
+// the springs the calculation takes are computed from it: the fields of the other ductile-iron
+// method, of a joint whose springs are entered, or of one without such input are no value entered.
+// The "used" here is what the spring calculation does, not a list of its own.
+TEST_F(MadeInputTest, AJointFieldCountsExactlyWhereTheSpringsAreComputedFromIt)
+{
+    for (const bool unitSI : {true, false})
+        for (int jointType = joint::kSteelBellows; jointType <= joint::kDuctile; ++jointType)
+            for (const int inputTugite : {0, 1})
+                for (const int method : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << "joint " << jointType << " entered " << inputTugite << " method "
+                                                    << method << (unitSI ? " SI" : " TD"));
+                    testsupport::RecordGuard guard;
+                    BuildRecipe(Recipe(culvert::kDuctilePipe, jointType, 5, unitSI));
+                    g_Kihon.inputTugite = inputTugite;
+                    g_Kihon.dakuInputMode = method;
+                    g_Kihon.dakuDiameter = 800;
+                    ASSERT_FALSE(FindStoredRangeFault(1)) << FindStoredRangeFault(1)->message;
+                    // Whether some field of the joint changes the springs the calculation takes.
+                    bool used = false;
+                    if (JointsComputed(g_Kihon, ModelSpans(g_TateModel))) {
+                        const TugiteData before = SpringsMadeFrom(g_Tugite);
+                        for (const joints::AuxField& f : joints::AuxFields(jointType)) {
+                            TugiteData other = g_Tugite;
+                            joints::SetAuxValue(f, other, 0, joints::AuxValue(f, other, 0) * 1.5 + 1.0);
+                            const TugiteData after = SpringsMadeFrom(other);
+                            used = used || std::memcmp(before.spring, after.spring, sizeof before.spring) != 0;
+                        }
+                    }
+                    for (const joints::AuxField& f : joints::AuxFields(jointType))
+                        for (int j = 0; j < joints::JointCount(g_TateModel); ++j)
+                            joints::SetAuxValue(f, g_Tugite, j, 0.0);
+                    const auto fault = FindStoredRangeFault(1);
+                    const bool refused = fault && fault->message.find("継手部補助入力") != std::string::npos;
+                    EXPECT_EQ(refused, used) << (fault ? fault->message : "taken");
+                }
+}
+
+// A ductile pipe whose ductile-iron joints take the table's springs (the default method) calculates:
+// the empty fields of the other method block nothing.
+TEST_F(MadeInputTest, ADuctileProjectOfTheTableMethodCalculates)
+{
+    for (const bool unitSI : {true, false}) {
+        BuildRecipe(Recipe(culvert::kDuctilePipe, joint::kDuctile, 5, unitSI));
+        g_Kihon.dakuInputMode = 0;
+        g_Kihon.dakuDiameter = 800;
+        for (DuctileJointInput& d : g_Tugite.ductile)
+            d = DuctileJointInput{};
+        messages.Clear();
+        host = FakeHost{};
+        EXPECT_EQ(PrepareCalc(1, host), 1) << (messages.Count() ? messages.Last().text : "");
+        EXPECT_EQ(messages.Count(), 0u);
+        EXPECT_TRUE(host.posted.empty());
+    }
+}
+
