@@ -17,41 +17,39 @@
 
 namespace {
 
-// The names 盛土荷重追加 gives its loads.
-bool IsEarthLoad(const TateLoadSpan& loads, int j)
-{
-    const std::string_view name = text::BufferText(loads.loadName[j]);
-    static const std::string soil = text::Cp932("土重"), surcharge = text::Cp932("上載荷重");
-    return loads.loadType[j] == tateload::kTrapezoid && (name == soil || name == surcharge);
-}
-
 bool HasEarthLoads(const TateLoadList& list, int spans)
 {
     for (int s = 0; s < spans; ++s)
         for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j)
-            if (IsEarthLoad(list.span[s], j))
+            if (embload::IsEarthLoad(list.span[s], j))
                 return true;
     return false;
 }
 
-// The earth loads of the list, span by span, are exactly those of `made`.
-bool EarthLoadsAre(const TateLoadList& list, const TateLoadList& made, int spans)
+// The earth loads of the list, span by span, are exactly those 盛土荷重追加 makes of `made` beside
+// the list's other loads (which it keeps, taking room from the earth loads in a full span).
+bool EarthLoadsAre(const TateLoadList& list, const embload::Result& made, int spans)
 {
+    const TateLoadList want = embload::ReplaceEarthLoads(list, made, true).list;
     for (int s = 0; s < spans; ++s) {
         const TateLoadSpan& have = list.span[s];
-        const TateLoadSpan& want = made.span[s];
         int k = 0;
         for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j) {
-            if (!IsEarthLoad(have, j))
+            if (!embload::IsEarthLoad(have, j))
                 continue;
-            if (k >= made.loadCount[s] || text::BufferText(have.loadName[j]) != text::BufferText(want.loadName[k]))
+            while (k < want.loadCount[s] && !embload::IsEarthLoad(want.span[s], k))
+                ++k;
+            if (k >= want.loadCount[s] ||
+                text::BufferText(have.loadName[j]) != text::BufferText(want.span[s].loadName[k]))
                 return false;
             for (int v = 3; v <= 6; ++v)
-                if (!IsEqualTol(have.loadValue[v][j], want.loadValue[v][k]))
+                if (!IsEqualTol(have.loadValue[v][j], want.span[s].loadValue[v][k]))
                     return false;
             ++k;
         }
-        if (k != made.loadCount[s])
+        while (k < want.loadCount[s] && !embload::IsEarthLoad(want.span[s], k))
+            ++k;
+        if (k != want.loadCount[s])
             return false;
     }
     return true;
@@ -75,7 +73,7 @@ bool EarthLoadsFollow(const TateLoadList& list, int spans)
         for (const int alpha : {embload::kAlphaFromRatio, embload::kAlphaOne}) {
             const embload::Result made =
                 embload::MakeEmbankmentLoads(chosen, alpha, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
-            if (EarthLoadsAre(list, made.list, spans))
+            if (EarthLoadsAre(list, made, spans))
                 return true;
         }
     }

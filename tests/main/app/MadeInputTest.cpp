@@ -115,3 +115,55 @@ TEST_F(MadeInputTest, ADuctileProjectOfTheTableMethodCalculates)
     }
 }
 
+namespace {
+
+// The recipes of the generated projects, the crowded ones among them.
+std::vector<matrix::Project> AllRecipes()
+{
+    std::vector<matrix::Project> all = matrix::Projects(6);
+    for (const matrix::Project& p : matrix::CrowdedFigures())
+        all.push_back(p);
+    return all;
+}
+
+// Where the culvert lies under the embankment: as built (3 m inside its toe), from the toe on, and
+// reaching 1.55 m past it.
+constexpr double kCulvertStarts[] = {3.0, 0.0, -1.55};
+
+} // namespace
+
+// 盛土荷重追加 makes only rows its own dialog takes, on every recipe and wherever the culvert lies
+// under the embankment (past its toe the soil thins to nothing), and what it made, as it stands, is
+// never called stale.
+TEST_F(MadeInputTest, EmbankmentLoadsAreRowsTheDialogTakesAndFollowAsMade)
+{
+    int recipes = 0, rows = 0;
+    for (const matrix::Project& p : AllRecipes()) {
+        testsupport::RecordGuard guard;
+        matrix::Build(p);
+        ++recipes;
+        const double offset0 = g_Morido.offset;
+        for (const double start : kCulvertStarts)
+            for (const int alpha : {embload::kAlphaFromRatio, embload::kAlphaOne}) {
+                SCOPED_TRACE(testing::Message() << p.name << " start " << start << " alpha " << alpha);
+                g_Morido.offset = offset0 + 3.0 - start;
+                MoridoData chosen = g_Morido;
+                for (int i = 0; i < chosen.layerCount; ++i)
+                    chosen.layer[i].chinkaFlag = 1;
+                const embload::Result made =
+                    embload::MakeEmbankmentLoads(chosen, alpha, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+                for (int s = 0; s < ModelSpans(g_TateModel); ++s)
+                    rows += made.list.loadCount[s];
+                double offsets[kMaxSpans];
+                tateload::SpanOffsets(g_TateModel, g_Kihon.loadPosMode, offsets);
+                const CheckResult refused = tateload::CheckLoadList(made.list, ModelSpans(g_TateModel),
+                                                                    g_TateModel.spanLength, 1, offsets);
+                EXPECT_FALSE(refused) << refused->message;
+                g_TateLoad.listN[1] = embload::ReplaceEarthLoads(g_TateLoad.listN[1], made, true).list;
+                EXPECT_TRUE(FindStaleMadeInput().empty()) << FindStaleMadeInput().front().name;
+                EXPECT_FALSE(IsMadeInputStale(ID_TATE_LOAD));
+            }
+    }
+    EXPECT_GE(recipes, 110);
+    EXPECT_GT(rows, 1000);
+}
