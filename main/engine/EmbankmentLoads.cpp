@@ -268,8 +268,8 @@ Result MakeEmbankmentLoads(const MoridoData& morido, int alphaMode, const TateMo
 bool IsEarthLoad(const TateLoadSpan& loads, int j)
 {
     const std::string_view name = text::BufferText(loads.loadName[j]);
-    static const std::string soil = text::Cp932(kSoilName), surcharge = text::Cp932(kSurchargeName);
-    return loads.loadType[j] == 4 && (name == soil || name == surcharge);
+    static const std::string kSoil = text::Cp932(kSoilName), kSurcharge = text::Cp932(kSurchargeName);
+    return loads.loadType[j] == 4 && (name == kSoil || name == kSurcharge);
 }
 
 Result ReplaceEarthLoads(const TateLoadList& current, const Result& made, bool keepOthers)
