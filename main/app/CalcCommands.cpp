@@ -22,6 +22,7 @@
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/ProgramFolder.h"
+#include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
@@ -143,6 +144,7 @@ int SetCalcStates(int kind)
     theApp.m_kihonState = g_Kihon.culvertType > 0 ? 1 : 0;
     theApp.m_jibanState = (kind != 3 && CanCalcJiban()) ? 1 : 0;
     theApp.m_tateState = (kind != 2 && CanCalcTate()) ? 1 : 0;
+    RecordResultInput(kind);
     return 1;
 }
 

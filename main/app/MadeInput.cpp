@@ -10,6 +10,8 @@
 #include "main/engine/EmbankmentLoads.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
+#include "main/model/ResultInput.h"
+#include "main/app/CommandRules.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
 #include "platform/text/Cp932.h"
@@ -173,4 +175,20 @@ std::string StaleInputQuestion(const std::vector<StaleInput>& stale)
         text += "・" + s.name + "\n";
     return text + "\n作り直しますか？\n\nはい：入力画面を開きます（作り直しは各画面のボタンで行います）\n"
                   "いいえ：このまま計算します\nキャンセル：計算しません";
+}
+
+bool ExpireChangedResults()
+{
+    bool expired = false;
+    const auto expire = [&expired](int& state, CalcResult result, int command) {
+        if (state == 0 || ResultInputStands(result))
+            return;
+        state = 0;
+        expired = true;
+        RaiseCommandFlag(command);
+        RaiseCommandFlag(ID_CALC_ALL);
+    };
+    expire(theApp.m_jibanState, CalcResult::kGround, ID_CALC_JIBAN);
+    expire(theApp.m_tateState, CalcResult::kLongitudinal, ID_CALC_TATE);
+    return expired;
 }

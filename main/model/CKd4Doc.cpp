@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "main/model/ResultInput.h"
 #include "main/model/CKd4App.h"
 #include "main/model/ProjectFile.h"
 #include "main/model/ResultRecords.h"
@@ -39,6 +40,7 @@ void ResetApplicationState()
     theApp.m_shownReport.clear(); // another project's viewer is not this one's to close
     theApp.ClearResults();
     theApp.ClearCommandFlags();
+    ForgetResultInput();
 }
 
 std::vector<std::uint8_t> Bytes(const files::FileContents& file)

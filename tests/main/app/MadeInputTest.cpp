@@ -4,6 +4,7 @@
 #include <string>
 
 #include "main/app/CalcCommands.h"
+#include "main/app/CommandRules.h"
 #include "main/app/MadeInput.h"
 #include "main/dialogs/rules/JointRules.h"
 #include "main/dialogs/rules/StoredRanges.h"
@@ -166,4 +167,48 @@ TEST_F(MadeInputTest, EmbankmentLoadsAreRowsTheDialogTakesAndFollowAsMade)
     }
     EXPECT_GE(recipes, 110);
     EXPECT_GT(rows, 1000);
+}
+
+// A result is in effect only while the input it read stands: any value the calculation reads,
+// changed after it (springs made again by 縦方向データ自動作成, a joint type, a unit weight, a span),
+// puts its state back to 未計算 and marks its calculation for review, so neither the status line
+// nor the report takes the old result beside the new input. What the calculation does not read (the
+// title, the report's own choices) leaves the results as they are.
+TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
+{
+    const struct {
+        const char* name;
+        void (*change)();
+        bool ground, longitudinal; // the result that goes
+    } cases[] = {
+        {"nothing", [] {}, false, false},
+        {"the title", [] { text::SetText(g_Kihon.title, text::Cp932("別の樋門")); }, false, false},
+        {"the report's choices", [] { g_TateOption.listOut ^= 1; g_TateOption.spanMaxMoment ^= 1; }, false, false},
+        {"a joint spring made again", [] { g_Tugite.spring[joint::kShear][0] *= 2; }, false, true},
+        {"the joint type", [] { g_Kihon.jointType = joint::kCollar; }, false, true},
+        {"a load", [] { g_TateLoad.listN[1].span[0].loadValue[5][0] += 1.0; }, false, true},
+        {"a stress-check bar", [] { g_Kukei.section[0].barTop1.count += 1; }, false, true},
+        {"the divisions", [] { g_TateOption.divisionCount[0] += 2; }, false, true},
+        {"an embankment's unit weight", [] { g_Morido.layer[0].unitWeight += 1.0; }, true, true},
+        {"a strip load", [] { g_Load.loadIntensity[0] += 1.0; }, true, false},
+        {"a soil layer's depth", [] { g_Soil.depth[1] += 0.1; }, true, true},
+        {"the soil's Poisson ratio", [] { g_Kihon.poissonSoil += 0.05; }, true, true},
+        {"a curve", [] { g_ElogP[0].curveValue[2] += 0.01; }, true, false},
+        {"a concrete allowance", [] { g_Kihon.allowConcComp += 1.0; }, false, true},
+    };
+    for (const bool unitSI : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (unitSI ? " SI" : " TD"));
+            testsupport::RecordGuard guard;
+            BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, unitSI));
+            messages.Clear();
+            RunCalcCommand(1, host);
+            ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
+            ASSERT_EQ(theApp.m_tateState, 1);
+            c.change();
+            ExpireChangedResults();
+            EXPECT_EQ(theApp.m_jibanState, c.ground ? 0 : 1);
+            EXPECT_EQ(theApp.m_tateState, c.longitudinal ? 0 : 1);
+            EXPECT_EQ(CommandFlag(ID_CALC_ALL), c.ground || c.longitudinal ? 1 : 0);
+        }
 }

@@ -1,0 +1,44 @@
+#pragma once
+// The input each result of a calculation was computed from: kept when the calculation ends, so a
+// result counts only while that input stands. A project read from a file has no result (its
+// states are 0), so nothing of this is stored with it.
+#include "main/model/ConditionRecords.h"
+#include "main/model/CulvertRecords.h"
+
+// The results of the calculations.
+enum class CalcResult : int { kGround = 0, kLongitudinal = 1 };
+
+// The input a result read, as it was when the result was computed.
+struct ResultInputRecord {
+    bool recorded[2];
+    KihonData kihon[2];
+    MoridoData morido[2];
+    SoilData soil[2];
+    CurveData elogp[kMaxCurves], logMv[kMaxCurves], logCv[kMaxCurves];
+    KentouData kentou[2];
+    LoadData load;
+    KeijyoTateData keijyoTate;
+    KeijyoYokoData keijyoYoko;
+    int sections;
+    TateModelData model;
+    TateValData tateVal;
+    TugiteData tugite;
+    TateHeniData tateHeni;
+    YaitaData yaita;
+    TateLoadData tateLoad;
+    KukeiData kukei;
+    TateOptionData option;
+};
+
+extern ResultInputRecord g_ResultInput;
+
+// Keeps the input of the results a calculation of `kind` made (1 all, 2 ground displacement, 3
+// longitudinal analysis), read after it ended.
+void RecordResultInput(int kind);
+
+// Forgets every result's input (a new or opened project has no results).
+void ForgetResultInput();
+
+// Whether the input `result` was computed from still stands: every value the calculation reads is
+// as it was (names and the report's own choices aside). True for a result not recorded here.
+bool ResultInputStands(CalcResult result);
