@@ -5,9 +5,11 @@
 #include <functional>
 #include <string_view>
 
+#include "main/dialogs/rules/JointRules.h"
 #include "main/dialogs/rules/KukeiRules.h"
 #include "main/dialogs/rules/TateLoadRules.h"
 #include "main/engine/EmbankmentLoads.h"
+#include "main/engine/JointSpringAuto.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
 #include "main/model/ResultInput.h"
@@ -122,6 +124,20 @@ void StaleStressSections(std::vector<StaleInput>& out)
         out.push_back({"応力度照査用矩形断面［スパン " + which + "］の寸法（断面連動で作成）", ID_KUKEI});
 }
 
+// The joint springs 縦方向データ自動作成 makes from the joint type, the joints' own input and the
+// sections.
+void StaleJointSprings(std::vector<StaleInput>& out)
+{
+    const std::vector<int> joints =
+        JointsNotAsMade(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), g_Tugite);
+    if (joints.empty())
+        return;
+    std::string which;
+    for (const int j : joints)
+        which += (which.empty() ? "" : "、") + joints::JointLabel(j);
+    out.push_back({"継手部のバネ定数［継手 " + which + "］（縦方向データ自動作成で作成）", ID_TATE_AUTO});
+}
+
 // The bytes of the records the judgement reads: the same bytes give the same judgement.
 std::size_t InputKey()
 {
@@ -136,6 +152,7 @@ std::size_t InputKey()
     add(g_KeijyoYoko);
     add(g_TateLoad);
     add(g_Kukei);
+    add(g_Tugite);
     return std::hash<std::string>{}(bytes);
 }
 
@@ -154,6 +171,7 @@ std::vector<StaleInput> FindStaleMadeInput()
     if (ModelSpans(g_TateModel) > 0) {
         StaleEarthLoads(stale);
         StaleStressSections(stale);
+        StaleJointSprings(stale);
     }
     key = now;
     judged = true;
@@ -162,18 +180,16 @@ std::vector<StaleInput> FindStaleMadeInput()
 
 bool IsMadeInputStale(int command)
 {
-    if (command != ID_TATE_LOAD && command != ID_KUKEI)
-        return false;
     const std::vector<StaleInput> stale = FindStaleMadeInput();
     return std::any_of(stale.begin(), stale.end(), [command](const StaleInput& s) { return s.command == command; });
 }
 
 std::string StaleInputQuestion(const std::vector<StaleInput>& stale)
 {
-    std::string text = "次の入力は、作成した後に元のデータ（盛土・埋戻土、函体断面、函軸方向、スパン）が変更されています。\n\n";
+    std::string text = "次の入力は、作成した後に元のデータ（盛土・埋戻土、函体断面、函軸方向、スパン、継手）が変更されています。\n\n";
     for (const StaleInput& s : stale)
         text += "・" + s.name + "\n";
-    return text + "\n作り直しますか？\n\nはい：入力画面を開きます（作り直しは各画面のボタンで行います）\n"
+    return text + "\n作り直しますか？\n\nはい：作り直します（入力画面を開くものは、各画面のボタンで作り直します）\n"
                   "いいえ：このまま計算します\nキャンセル：計算しません";
 }
 

@@ -6,12 +6,14 @@
 #include "main/app/CalcCommands.h"
 #include "main/app/CommandRules.h"
 #include "main/app/MadeInput.h"
+#include "main/app/TateAutoCommand.h"
 #include "main/dialogs/rules/JointRules.h"
 #include "main/dialogs/rules/StoredRanges.h"
 #include "main/dialogs/rules/TateLoadRules.h"
 #include "main/engine/EmbankmentLoads.h"
 #include "main/engine/JointSpringAuto.h"
 #include "main/model/CommandIds.h"
+#include "main/model/InputChangeRules.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/support/ProjectMatrix.h"
 
@@ -44,6 +46,8 @@ void BuildRecipe(const matrix::Project& p)
     for (RubberBellowsInput& r : g_Tugite.rubber)
         if (r.nominalDiameter > 10.0)
             r.nominalDiameter /= 1000.0;
+    if (JointsComputed(g_Kihon, p.spans))
+        MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite);
     if (!p.timeCalc)
         for (CurveData& c : g_LogCv)
             c = CurveData{};
@@ -211,4 +215,58 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
             EXPECT_EQ(theApp.m_tateState, c.longitudinal ? 0 : 1);
             EXPECT_EQ(CommandFlag(ID_CALC_ALL), c.ground || c.longitudinal ? 1 : 0);
         }
+}
+
+// A joint type changed after the springs were made leaves them 0; the calculation would take that
+// 0 as a free joint where 縦方向データ自動作成 makes them (a collar joint rigid across): the springs
+// are named before the calculation, and Yes makes them again.
+TEST_F(MadeInputTest, SpringsOfAnotherJointTypeAreNamedBeforeTheCalculation)
+{
+    for (const bool unitSI : {true, false}) {
+        SCOPED_TRACE(unitSI);
+        testsupport::RecordGuard guard;
+        BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, unitSI));
+        ASSERT_TRUE(FindStaleMadeInput().empty());
+        const KihonData old = g_Kihon;
+        g_Kihon.jointType = joint::kCollar;
+        ApplyKihonRules(old);
+        ASSERT_EQ(g_Tugite.spring[joint::kShear][0], 0.0); // cleared, as before
+        EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
+        messages.Clear();
+        host = FakeHost{};
+        messages.QueueAnswer(msg::Answer::Yes);
+        EXPECT_EQ(PrepareCalc(1, host), 0);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_NE(messages.Last().text.find("継手部のバネ定数［継手 1～2、2～3、3～4、4～5］"), std::string::npos)
+            << messages.Last().text;
+        EXPECT_EQ(host.posted, std::vector<int>{ID_TATE_AUTO});
+        messages.Clear();
+        OnTateAuto(host);
+        EXPECT_GT(g_Tugite.spring[joint::kShear][0], 1e9); // rigid across, as the command makes it
+        EXPECT_FALSE(IsMadeInputStale(ID_TATE_AUTO));
+    }
+}
+
+// No generated project, as made, is called stale: every culvert and joint type, both unit systems,
+// both ductile-iron methods.
+TEST_F(MadeInputTest, NoUnchangedProjectIsCalledStale)
+{
+    int projects = 0;
+    for (const matrix::Project& p : AllRecipes())
+        for (const int method : {1, 0}) {
+            if (method == 0 && p.jointType != joint::kDuctile)
+                continue;
+            SCOPED_TRACE(testing::Message() << p.name << " method " << method);
+            testsupport::RecordGuard guard;
+            matrix::Build(p);
+            if (method == 0) {
+                g_Kihon.dakuInputMode = 0;
+                g_Kihon.dakuDiameter = 800;
+                MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), g_Tugite, true);
+            }
+            ++projects;
+            const std::vector<StaleInput> stale = FindStaleMadeInput();
+            EXPECT_TRUE(stale.empty()) << stale.front().name;
+        }
+    EXPECT_GE(projects, 110);
 }
