@@ -10,6 +10,7 @@
 #include "main/dialogs/rules/TateLoadRules.h"
 #include "main/engine/EmbankmentLoads.h"
 #include "main/engine/JointSpringAuto.h"
+#include "main/engine/SokujiLoad.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
 #include "main/model/ResultInput.h"
@@ -138,6 +139,23 @@ void StaleJointSprings(std::vector<StaleInput>& out)
     out.push_back({"継手部のバネ定数［継手 " + which + "］（縦方向データ自動作成で作成）", ID_TATE_AUTO});
 }
 
+// The strip loads of the immediate settlement that 自動計算 made from the embankment (the
+// calculation makes them too when there are none).
+void StaleStripLoads(std::vector<StaleInput>& out)
+{
+    if (!IsMadeStripList(g_Morido, g_Load))
+        return;
+    LoadData made = g_Load;
+    MakeSokujiLoad(g_Morido, made, true);
+    bool same = made.loadCount == g_Load.loadCount;
+    for (int i = 0; same && i < Bounded(made.loadCount, kMaxStripLoads); ++i)
+        same = IsEqualTol(made.loadStart[i], g_Load.loadStart[i]) && IsEqualTol(made.loadEnd[i], g_Load.loadEnd[i]) &&
+               IsEqualTol(made.loadIntensity[i], g_Load.loadIntensity[i]) &&
+               text::BufferText(made.loadName[i]) == text::BufferText(g_Load.loadName[i]);
+    if (!same)
+        out.push_back({"即時変位計算用データの帯状荷重（自動計算で作成）", ID_LOAD});
+}
+
 // The bytes of the records the judgement reads: the same bytes give the same judgement.
 std::size_t InputKey()
 {
@@ -153,6 +171,7 @@ std::size_t InputKey()
     add(g_TateLoad);
     add(g_Kukei);
     add(g_Tugite);
+    add(g_Load);
     return std::hash<std::string>{}(bytes);
 }
 
@@ -168,6 +187,7 @@ std::vector<StaleInput> FindStaleMadeInput()
     if (judged && now == key)
         return stale;
     stale.clear();
+    StaleStripLoads(stale);
     if (ModelSpans(g_TateModel) > 0) {
         StaleEarthLoads(stale);
         StaleStressSections(stale);

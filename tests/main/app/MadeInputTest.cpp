@@ -12,6 +12,7 @@
 #include "main/dialogs/rules/TateLoadRules.h"
 #include "main/engine/EmbankmentLoads.h"
 #include "main/engine/JointSpringAuto.h"
+#include "main/engine/SokujiLoad.h"
 #include "main/model/CommandIds.h"
 #include "main/model/InputChangeRules.h"
 #include "tests/main/app/CommandTestSupport.h"
@@ -269,4 +270,42 @@ TEST_F(MadeInputTest, NoUnchangedProjectIsCalledStale)
             EXPECT_TRUE(stale.empty()) << stale.front().name;
         }
     EXPECT_GE(projects, 110);
+}
+
+// Strip loads made by 自動計算 follow the embankment: a unit weight changed after them names them
+// before the ground calculation (which would otherwise take the old loads beside a consolidation of
+// the new embankment), and their tree mark stays until they are made again. Strips of the user's
+// own are no made input.
+TEST_F(MadeInputTest, StripLoadsOfAnOlderEmbankmentAreNamedBeforeTheCalculation)
+{
+    for (const int kind : {1, 2, 3}) {
+        SCOPED_TRACE(kind);
+        testsupport::RecordGuard guard;
+        BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, true));
+        MakeSokujiLoad(g_Morido, g_Load);
+        ASSERT_GT(g_Load.loadCount, 0);
+        ASSERT_TRUE(FindStaleMadeInput().empty());
+        g_Morido.layer[0].unitWeight = 20.0;
+        EXPECT_TRUE(IsMadeInputStale(ID_LOAD));
+        messages.Clear();
+        host = FakeHost{};
+        messages.QueueAnswer(msg::Answer::Yes);
+        const int goes = PrepareCalc(kind, host);
+        if (kind == 3) { // the longitudinal analysis reads no strip
+            EXPECT_EQ(goes, 1);
+            EXPECT_EQ(messages.Count(), 0u);
+            continue;
+        }
+        EXPECT_EQ(goes, 0);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_NE(messages.Last().text.find("即時変位計算用データの帯状荷重"), std::string::npos) << messages.Last().text;
+        EXPECT_EQ(host.posted, std::vector<int>{ID_LOAD});
+        EXPECT_TRUE(IsMadeInputStale(ID_LOAD)); // still, until made again
+        MakeSokujiLoad(g_Morido, g_Load);
+        EXPECT_FALSE(IsMadeInputStale(ID_LOAD));
+        // Strips the user typed are theirs.
+        text::SetText(g_Load.loadName[0], text::Cp932("手入力の荷重"));
+        g_Load.loadIntensity[0] += 5.0;
+        EXPECT_FALSE(IsMadeInputStale(ID_LOAD));
+    }
 }
