@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string_view>
 
+#include "main/app/CommandRules.h"
 #include "main/dialogs/rules/JointRules.h"
 #include "main/dialogs/rules/KukeiRules.h"
 #include "main/dialogs/rules/TateLoadRules.h"
@@ -13,9 +15,8 @@
 #include "main/engine/SokujiLoad.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
-#include "main/model/ResultInput.h"
-#include "main/app/CommandRules.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/ResultInput.h"
 #include "main/model/Tolerance.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
@@ -60,29 +61,98 @@ bool EarthLoadsAre(const TateLoadList& list, const embload::Result& made, int sp
     return true;
 }
 
-// Whether 盛土荷重追加 makes the list's earth loads from the current input with some choice of the
-// layers and of α (the choice is not stored: every one is tried, all layers first).
-bool EarthLoadsFollow(const TateLoadList& list, int spans)
+// The earth loads of two lists, span by span, are the same.
+bool SameEarthLoads(const TateLoadList& a, const TateLoadList& b, int spans)
 {
-    const int layers = Bounded(g_Morido.layerCount, kMaxMoridoLayers);
-    // Beyond this many layers the choices are too many to try: the loads are taken as made.
-    constexpr int kMostLayersTried = 10;
-    if (layers > kMostLayersTried)
-        return true;
-    const unsigned all = (1u << layers) - 1;
-    MoridoData chosen = g_Morido;
-    for (unsigned n = 0; n <= all; ++n) {
-        const unsigned mask = all - n;
-        for (int i = 0; i < layers; ++i)
-            chosen.layer[i].chinkaFlag = (mask >> i) & 1u;
-        for (const int alpha : {embload::kAlphaFromRatio, embload::kAlphaOne}) {
-            const embload::Result made =
-                embload::MakeEmbankmentLoads(chosen, alpha, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
-            if (EarthLoadsAre(list, made, spans))
-                return true;
+    for (int s = 0; s < spans; ++s) {
+        int i = 0, k = 0;
+        const int na = Bounded(a.loadCount[s], kMaxSpanLoads), nb = Bounded(b.loadCount[s], kMaxSpanLoads);
+        for (;;) {
+            while (i < na && !embload::IsEarthLoad(a.span[s], i))
+                ++i;
+            while (k < nb && !embload::IsEarthLoad(b.span[s], k))
+                ++k;
+            if (i == na || k == nb) {
+                if (i != na || k != nb)
+                    return false;
+                break;
+            }
+            if (text::BufferText(a.span[s].loadName[i]) != text::BufferText(b.span[s].loadName[k]))
+                return false;
+            for (int v = 3; v <= 6; ++v)
+                if (!IsEqualTol(a.span[s].loadValue[v][i], b.span[s].loadValue[v][k]))
+                    return false;
+            ++i;
+            ++k;
         }
     }
-    return false;
+    return true;
+}
+
+embload::Result MakeWithChoice(unsigned layers, int alphaMode)
+{
+    MoridoData chosen = g_Morido;
+    for (int i = 0; i < Bounded(chosen.layerCount, kMaxMoridoLayers); ++i)
+        chosen.layer[i].chinkaFlag = (layers >> i) & 1u;
+    return embload::MakeEmbankmentLoads(chosen, alphaMode, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+}
+
+// The choices tried on loads whose choice is not known, at most: every choice of up to 11 layers
+// that matter, and beyond that those that leave the fewest of them out (all those of up to three
+// of twenty left out).
+constexpr int kMostChoicesTried = 1 << 11;
+
+// The choice of layers and α with which 盛土荷重追加 makes the list's earth loads from the current
+// input, found by trying: first all layers, then fewer and fewer. A layer that changes no load
+// whether it is chosen or not (over none of the culvert) is not varied.
+std::optional<EarthLoadChoice> FindEarthLoadChoice(const TateLoadList& list, int spans)
+{
+    const int layers = Bounded(g_Morido.layerCount, kMaxMoridoLayers);
+    const unsigned all = layers == 0 ? 0u : (1u << layers) - 1u;
+    std::vector<int> matter;
+    for (int i = 0; i < layers; ++i) {
+        const embload::Result alone = MakeWithChoice(1u << i, embload::kAlphaOne);
+        const bool loadsNothing = std::all_of(std::begin(alone.list.loadCount), std::end(alone.list.loadCount),
+                                              [](int n) { return n == 0; });
+        if (!loadsNothing || !SameEarthLoads(MakeWithChoice(all, embload::kAlphaFromRatio).list,
+                                             MakeWithChoice(all & ~(1u << i), embload::kAlphaFromRatio).list, spans))
+            matter.push_back(i);
+    }
+    const int n = int(matter.size());
+    int tried = 0;
+    // d layers that matter left out, d = 0, 1, …: each set of d as the bits of a mask over `matter`.
+    for (int d = 0; d <= n && tried < kMostChoicesTried; ++d) {
+        for (unsigned out = d == 0 ? 0u : (1u << d) - 1u; out < (1u << n) && tried < kMostChoicesTried;) {
+            unsigned chosen = all;
+            for (int k = 0; k < n; ++k)
+                if ((out >> k) & 1u)
+                    chosen &= ~(1u << matter[std::size_t(k)]);
+            for (const int alpha : {embload::kAlphaFromRatio, embload::kAlphaOne})
+                if (EarthLoadsAre(list, MakeWithChoice(chosen, alpha), spans))
+                    return EarthLoadChoice{true, chosen, alpha, list};
+            ++tried;
+            if (d == 0)
+                break;
+            // The next mask of as many bits.
+            const unsigned low = out & -out, ripple = out + low;
+            out = (((ripple ^ out) >> 2) / low) | ripple;
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether the tab's earth loads follow from the current input: made with the choice they were made
+// with (known since 盛土荷重追加 made them, or found again), they are what that choice makes now.
+bool EarthLoadsFollow(int tab, const TateLoadList& list, int spans)
+{
+    EarthLoadChoice& known = g_MadeChoice.tab[tab];
+    if (known.known && SameEarthLoads(list, known.loads, spans))
+        return EarthLoadsAre(list, MakeWithChoice(known.layers, known.alphaMode), spans);
+    const std::optional<EarthLoadChoice> found = FindEarthLoadChoice(list, spans);
+    if (!found)
+        return false;
+    known = *found;
+    return true;
 }
 
 void StaleEarthLoads(std::vector<StaleInput>& out)
@@ -93,7 +163,7 @@ void StaleEarthLoads(std::vector<StaleInput>& out)
         if (automatic && tab % kLoadCases == 0)
             continue;
         const TateLoadList& list = tateload::ListOfTab(g_TateLoad, tab);
-        if (!HasEarthLoads(list, spans) || EarthLoadsFollow(list, spans))
+        if (!HasEarthLoads(list, spans) || EarthLoadsFollow(tab, list, spans))
             continue;
         out.push_back({text::FormatC("荷重データの設定［%s ケース %d］の土重・上載荷重（盛土荷重追加で作成）",
                                      tab < kLoadCases ? "常時" : "地震時", tab % kLoadCases + 1),
@@ -172,6 +242,7 @@ std::size_t InputKey()
     add(g_Kukei);
     add(g_Tugite);
     add(g_Load);
+    add(g_MadeChoice);
     return std::hash<std::string>{}(bytes);
 }
 
@@ -193,7 +264,8 @@ std::vector<StaleInput> FindStaleMadeInput()
         StaleStressSections(stale);
         StaleJointSprings(stale);
     }
-    key = now;
+    // (Choices found while judging are kept: the key is that of the input after the judgement.)
+    key = InputKey();
     judged = true;
     return stale;
 }

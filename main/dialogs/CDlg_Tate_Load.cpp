@@ -19,6 +19,7 @@
 #include "main/engine/EmbankmentLoads.h"
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/ResultInput.h"
 #include "main/res/AppConstants.h"
 #include "main/toolkit/controls/CEnterButton.h"
 #include "main/toolkit/controls/CEnterSpin.h"
@@ -482,6 +483,12 @@ void CDlg_Tate_Load::OnEmbankmentLoads()
         if (told.insert(d.span).second)
             msg::Show(embload::DroppedMessage(d.span, r.dropped));
 
+    // The choice is not stored with the project: kept for judging later whether the loads follow.
+    unsigned chosen = 0;
+    for (int i = 0; i < Bounded(select.m_morido.layerCount, kMaxMoridoLayers); ++i)
+        if (select.m_morido.layer[i].chinkaFlag)
+            chosen |= 1u << i;
+    g_MadeChoice.tab[tab] = {true, chosen, select.m_alphaMode, r.list};
     if (std::memcmp(&page.m_list, &r.list, sizeof r.list) == 0)
         return;
     tateload::ListOfTab(m_tateLoad, tab) = r.list;

@@ -41,6 +41,7 @@ void ResetApplicationState()
     theApp.ClearResults();
     theApp.ClearCommandFlags();
     ForgetResultInput();
+    ForgetMadeChoices();
 }
 
 std::vector<std::uint8_t> Bytes(const files::FileContents& file)

@@ -6,6 +6,7 @@
 #include "main/model/CKd4App.h"
 
 ResultInputRecord g_ResultInput;
+MadeChoiceRecord g_MadeChoice;
 
 namespace {
 
@@ -119,4 +120,10 @@ bool ResultInputStands(CalcResult result)
            !a.IsTateHeniChanged(r.tateHeni, g_TateHeni) && !a.IsYaitaChanged(r.yaita, g_Yaita) &&
            !a.IsTateLoadChanged(r.tateLoad, g_TateLoad) && !a.IsKukeiChanged(r.kukei, g_Kukei) &&
            !a.IsTateOptionChanged(OptionAsRead(r.option, g_TateOption), g_TateOption);
+}
+
+void ForgetMadeChoices()
+{
+    for (EarthLoadChoice& c : g_MadeChoice.tab)
+        c.known = false;
 }

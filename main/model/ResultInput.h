@@ -1,7 +1,9 @@
 #pragma once
 // The input each result of a calculation was computed from: kept when the calculation ends, so a
 // result counts only while that input stands. A project read from a file has no result (its
-// states are 0), so nothing of this is stored with it.
+// states are 0), so nothing of this is stored with it. And what 盛土荷重追加 made each tab's earth
+// loads from (the choice its selection dialog does not store), kept while the program runs and
+// derived again from the loads of a project read from a file.
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
 
@@ -42,3 +44,20 @@ void ForgetResultInput();
 // Whether the input `result` was computed from still stands: every value the calculation reads is
 // as it was (names and the report's own choices aside). True for a result not recorded here.
 bool ResultInputStands(CalcResult result);
+
+// The choice 盛土荷重追加 made a tab's earth loads with, and the tab's loads it made then.
+struct EarthLoadChoice {
+    bool known;
+    unsigned layers; // bit i: embankment layer i chosen
+    int alphaMode;   // embload::AlphaMode
+    TateLoadList loads;
+};
+
+struct MadeChoiceRecord {
+    EarthLoadChoice tab[6]; // the load tabs: cases 1-3 normal, then earthquake
+};
+
+extern MadeChoiceRecord g_MadeChoice;
+
+// Forgets every choice (a new or opened project).
+void ForgetMadeChoices();

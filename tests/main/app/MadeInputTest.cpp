@@ -15,6 +15,7 @@
 #include "main/engine/SokujiLoad.h"
 #include "main/model/CommandIds.h"
 #include "main/model/InputChangeRules.h"
+#include "main/model/ResultInput.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/support/ProjectMatrix.h"
 
@@ -308,4 +309,66 @@ TEST_F(MadeInputTest, StripLoadsOfAnOlderEmbankmentAreNamedBeforeTheCalculation)
         g_Load.loadIntensity[0] += 5.0;
         EXPECT_FALSE(IsMadeInputStale(ID_LOAD));
     }
+}
+
+namespace {
+
+// The recipe's embankment as `layers` bands 0.25 m thick, slopes of 2:1, each of its own unit weight.
+void Bands(int layers)
+{
+    MoridoData& m = g_Morido;
+    const double base = m.layer[0].x[3];
+    for (int i = 0; i < kMaxMoridoLayers; ++i)
+        m.layer[i] = MoridoLayer{};
+    m.layerCount = layers;
+    for (int i = 0; i < layers; ++i) {
+        const double h = 0.25, yb = i * h, yt = yb + h;
+        MoridoLayer& l = m.layer[i];
+        const double xs[] = {2 * yb, 2 * yt, base - 2 * yt, base - 2 * yb, 2 * yb};
+        const double ys[] = {yb, yt, yt, yb, yb};
+        std::copy(std::begin(xs), std::end(xs), l.x);
+        std::copy(std::begin(ys), std::end(ys), l.y);
+        l.unitWeight = 17.0 + 0.07 * i;
+        l.chinkaFlag = 1;
+        text::SetText(l.layerName, text::Cp932("盛土" + std::to_string(i + 1)));
+    }
+}
+
+} // namespace
+
+// Earth loads of an embankment of many layers (up to the 20 it may have) are judged like those of
+// one: made loads that follow are not called stale, whether the choice they were made with is known
+// (made in this session) or found again (a project read from a file), and a box widened after them
+// names them.
+TEST_F(MadeInputTest, EarthLoadsOfUpToTwentyLayersAreJudged)
+{
+    for (const int layers : {1, 10, 11, 20})
+        for (const unsigned leftOut : {0u, 0b10u, 0b1000000101u}) {
+            if (leftOut >> layers)
+                continue;
+            for (const bool reopened : {false, true}) {
+                SCOPED_TRACE(testing::Message() << layers << " layers, left out " << leftOut << (reopened ? " reopened" : ""));
+                testsupport::RecordGuard guard;
+                BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, true));
+                Bands(layers);
+                const unsigned chosen = ((1u << layers) - 1u) & ~leftOut;
+                MoridoData choice = g_Morido;
+                for (int i = 0; i < layers; ++i)
+                    choice.layer[i].chinkaFlag = (chosen >> i) & 1u;
+                const embload::Result made = embload::MakeEmbankmentLoads(choice, embload::kAlphaFromRatio, g_TateModel,
+                                                                         g_KeijyoTate, g_KeijyoYoko);
+                g_TateLoad.listN[1] = embload::ReplaceEarthLoads(g_TateLoad.listN[1], made, true).list;
+                if (!reopened)
+                    g_MadeChoice.tab[1] = {true, chosen, embload::kAlphaFromRatio, g_TateLoad.listN[1]};
+                EXPECT_FALSE(IsMadeInputStale(ID_TATE_LOAD));
+                g_KeijyoTate.innerWidth += 0.5;
+                EXPECT_TRUE(IsMadeInputStale(ID_TATE_LOAD));
+                g_KeijyoTate.innerWidth -= 0.5;
+                EXPECT_FALSE(IsMadeInputStale(ID_TATE_LOAD));
+                // Read again: the choice found anew.
+                ForgetMadeChoices();
+                g_KeijyoTate.innerWidth += 0.5;
+                EXPECT_TRUE(IsMadeInputStale(ID_TATE_LOAD));
+            }
+        }
 }
