@@ -7,6 +7,7 @@
 #include "main/app/CommandCatalog.h"
 #include "main/app/CommandRules.h"
 #include "main/app/MadeInput.h"
+#include "main/model/CalcInputChecks.h"
 #include "main/model/CommandIds.h"
 #include "main/res/AppResources.h"
 
@@ -32,8 +33,9 @@ int IconOf(int id)
 {
     if (id == ID_REPORT)
         return IsCommandEnabled(id) ? kIconReport : kIconReportOff;
-    // Input made from data changed since is no finished input either.
-    const bool flagged = CommandFlag(id) == 1 || IsMadeInputStale(id);
+    // Input made from data changed since is no finished input either, nor input the calculation
+    // still lacks.
+    const bool flagged = CommandFlag(id) == 1 || IsMadeInputStale(id) || IsInputIncomplete(id);
     if (IsCalculation(id)) {
         if (!IsCommandEnabled(id))
             return kIconCalcOff;

@@ -18,6 +18,7 @@
 #include "main/app/CKd4View.h"
 #include "main/app/CommandCatalog.h"
 #include "main/app/FrameRoutines.h"
+#include "main/app/MadeInput.h"
 #include "main/app/StatusPanes.h"
 #include "main/engine/TateLoadAuto.h"
 #include "main/model/CommandIds.h"
@@ -178,6 +179,7 @@ QString CMainFrame::DocumentName() const
 
 void CMainFrame::RefreshUi()
 {
+    ExpireChangedResults();
     UpdateTitle();
     UpdateActions();
     UpdateRecentMenu();

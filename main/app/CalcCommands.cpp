@@ -22,6 +22,7 @@
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/ProgramFolder.h"
+#include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
@@ -47,9 +48,11 @@ int Refuse(CommandHost& host, const std::string& text, int command)
 
 // Input made from other input that has changed since is named first: Yes opens the input to make
 // it again, No calculates with the values as they stand, Cancel does neither.
-int MadeInputAnswered(CommandHost& host)
+int MadeInputAnswered(int kind, CommandHost& host)
 {
-    const std::vector<StaleInput> stale = FindStaleMadeInput();
+    // The strip loads feed the ground displacement only, the rest the longitudinal analysis.
+    std::vector<StaleInput> stale = FindStaleMadeInput();
+    std::erase_if(stale, [kind](const StaleInput& s) { return (s.command == ID_LOAD) ? kind == 3 : kind == 2; });
     if (stale.empty())
         return 1;
     switch (msg::Show(StaleInputQuestion(stale), {}, msg::Buttons::YesNoCancel, msg::Icon::Question)) {
@@ -73,7 +76,7 @@ int PassesInputChecks(int kind, CommandHost& host)
                 CRecordDlg::BringRangeFailureForwardAtNextShow();
                 return Refuse(host, fault->message, fault->command);
             }
-            return kind == 2 ? 1 : MadeInputAnswered(host);
+            return MadeInputAnswered(kind, host);
         }
         case InputVerdict::Kind::kRefuse: return Refuse(host, v.text, v.command);
         case InputVerdict::Kind::kAsk: break;
@@ -143,6 +146,7 @@ int SetCalcStates(int kind)
     theApp.m_kihonState = g_Kihon.culvertType > 0 ? 1 : 0;
     theApp.m_jibanState = (kind != 3 && CanCalcJiban()) ? 1 : 0;
     theApp.m_tateState = (kind != 2 && CanCalcTate()) ? 1 : 0;
+    RecordResultInput(kind);
     return 1;
 }
 

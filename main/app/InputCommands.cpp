@@ -207,7 +207,7 @@ void OnKeijyoTate(CommandHost& host)
                                 }));
 }
 
-bool UsesDuctileTable() { return g_Kihon.jointType == joint::kDuctile && g_Kihon.dakuInputMode == 0; }
+bool UsesDuctileTable() { return joint::TakesDuctileTable(g_Kihon.jointType, g_Kihon.dakuInputMode); }
 
 void OnTugite(CommandHost& host)
 {

@@ -1,9 +1,12 @@
 #pragma once
-// Input a helper made from other input: the earth loads of 盛土荷重追加 (from the embankment, the
-// spans and the sections' widths) and the stress-check sections of 断面連動 (from the box's
-// sections). Whether it still follows from what it was made from is judged from the stored input
-// alone: the helper runs again on the current input and its result is compared with what is
-// stored. The user's values are never changed here.
+// What each made input and each result was made from, and whether it still follows. Made input:
+// the earth loads of 盛土荷重追加 (from the embankment, the spans and the sections' widths) and the
+// stress-check sections of 断面連動 (from the box's sections); whether it still follows is judged
+// from the stored input alone: the helper runs again on the current input and its result is
+// compared with what is stored. Results: the ground displacement and the longitudinal analysis,
+// each in effect only while the input it read stands (main/model/ResultInput.h). The tree marks,
+// the calculation's question and the report read this and nothing else. The user's values are
+// never changed here.
 #include <string>
 #include <vector>
 
@@ -20,3 +23,7 @@ bool IsMadeInputStale(int command);
 
 // The question asked before a calculation: the stale input named, Yes to make it again.
 std::string StaleInputQuestion(const std::vector<StaleInput>& stale);
+
+// A result whose input has changed since it was computed is no result any more: its state goes to
+// 未計算 and its calculation's mark asks for a review. True when one went.
+bool ExpireChangedResults();

@@ -19,6 +19,7 @@
 #include "main/app/CommandHost.h"
 #include "main/app/ExchangeFiles.h"
 #include "main/app/FileDialogs.h"
+#include "main/app/MadeInput.h"
 #include "main/model/CKd4App.h"
 #include "platform/files/Folders.h"
 #include "platform/files/ReportFolders.h"
@@ -279,6 +280,8 @@ std::string ReportName(const std::string& reportPath, const std::string& project
 fs::path OnReport(CommandHost& host, const std::string& projectPath, const ReportSetup& setup)
 {
     CKd4App& app = theApp;
+    // A result prints only beside the input it was computed from.
+    ExpireChangedResults();
     TateOptionData work = g_TateOption;
     // 入力データ and the longitudinal options are project data: a change made here is one to save.
     const int outInput = app.m_outInput;

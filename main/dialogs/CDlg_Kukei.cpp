@@ -3,6 +3,7 @@
 #include "main/dialogs/CDlg_Keijyo_Tate_Danmen.h"
 #include "main/dialogs/GridColumns.h"
 #include "main/dialogs/rules/KukeiRules.h"
+#include "main/model/Tolerance.h"
 #include "main/toolkit/controls/CPicture.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -163,12 +165,40 @@ void CDlg_Kukei::ShowSizes()
 void CDlg_Kukei::LinkSections()
 {
     ReadControls();
+    KukeiData linked = m_kukei;
     const std::string refusal =
-        kukei::FillFromSections(m_kukei, m_spans, g_KeijyoTate, g_KeijyoYoko, g_Kihon.culvertType);
+        kukei::FillFromSections(linked, m_spans, g_KeijyoTate, g_KeijyoYoko, g_Kihon.culvertType);
     if (!refusal.empty()) {
         msg::Show(refusal);
         return;
     }
+    // Sizes the user typed (those it made carry the side wall they took) are named before they go;
+    // No keeps them and links the other spans.
+    std::string typed;
+    for (int s = 0; s < m_spans; ++s) {
+        const KukeiSection& have = m_kukei.section[s];
+        const KukeiSection& made = linked.section[s];
+        if (have.memberWidth == 0.0 || have.reservedWidth != 0.0)
+            continue;
+        const double KukeiSection::*sizes[] = {&KukeiSection::memberWidth, &KukeiSection::memberHeight,
+                                               &KukeiSection::webWidth1, &KukeiSection::flangeThickness1,
+                                               &KukeiSection::flangeThickness2};
+        if (std::any_of(std::begin(sizes), std::end(sizes), [&](auto f) { return !IsEqualTol(have.*f, made.*f); }))
+            typed += (typed.empty() ? "" : "、") + std::to_string(s + 1);
+    }
+    if (!typed.empty()) {
+        const msg::Answer answer =
+            msg::Show("スパン " + typed + " の寸法は入力されたものです。断面連動の寸法に置き換えますか？\n\n"
+                      "はい：置き換えます\nいいえ：入力された寸法を残し、ほかのスパンを連動します\nキャンセル：連動しません",
+                      {}, msg::Buttons::YesNoCancel, msg::Icon::Question);
+        if (answer != msg::Answer::Yes && answer != msg::Answer::No)
+            return;
+        if (answer == msg::Answer::No)
+            for (int s = 0; s < m_spans; ++s)
+                if (m_kukei.section[s].memberWidth != 0.0 && m_kukei.section[s].reservedWidth == 0.0)
+                    linked.section[s] = m_kukei.section[s];
+    }
+    m_kukei = linked;
     ShowSizes();
 }
 

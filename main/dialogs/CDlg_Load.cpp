@@ -11,6 +11,8 @@
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/figures/ChinkaLoadDisp.h"
 #include "main/toolkit/grid/CGridStd.h"
+#include "platform/messages/MessageService.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/CtrlId.h"
 
 #include <QGridLayout>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -168,6 +171,15 @@ bool CDlg_Load::OnInitDialog()
 
 void CDlg_Load::OnAutoLoads()
 {
+    // Strips the user typed are named before they go, and stay on No.
+    ReadControls();
+    const int typed = std::clamp(int(m_load.loadCount), 0, kMaxStripLoads);
+    if (typed > 0 && !IsMadeStripList(g_Morido, m_load) &&
+        msg::Show(text::FormatC("入力された帯状荷重 %d 個を、盛土から作成する荷重に置き換えます。\n\n"
+                                "はい：置き換えます\nいいえ：入力された荷重を残します",
+                                typed),
+                  {}, msg::Buttons::YesNo, msg::Icon::Question) != msg::Answer::Yes)
+        return;
     MakeSokujiLoad(g_Morido, m_load);
     {
         const QSignalBlocker block(m_count);

@@ -19,6 +19,7 @@
 #include "main/engine/EmbankmentLoads.h"
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/ResultInput.h"
 #include "main/res/AppConstants.h"
 #include "main/toolkit/controls/CEnterButton.h"
 #include "main/toolkit/controls/CEnterSpin.h"
@@ -26,6 +27,7 @@
 #include "main/toolkit/figures/Load_Tate.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/CtrlId.h"
 
@@ -68,6 +70,28 @@ rows::RowTable LoadRows(TateLoadSpan& s, int count)
         s.loadAuto[i] = 0;
     };
     return t;
+}
+
+// The loads of the list that 盛土荷重追加 does not make, one line each; empty when none.
+std::string UserLoadsText(const TateLoadList& list, int spans)
+{
+    static const char* const kinds[] = {"", "軸力", "鉛直力", "モーメント", "分布荷重"};
+    // A long list names its first loads and counts the rest, so the question fits the screen.
+    constexpr int kNamed = 12;
+    std::string lines;
+    int count = 0;
+    for (int s = 0; s < Bounded(spans, kMaxSpans); ++s)
+        for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j) {
+            const TateLoadSpan& loads = list.span[s];
+            if (embload::IsEarthLoad(loads, j) || ++count > kNamed)
+                continue;
+            const std::string name = text::ToUtf8Lossy(text::BufferText(loads.loadName[j]));
+            lines += text::FormatC("・%d スパン目 %s", s + 1, kinds[std::clamp<int>(loads.loadType[j], 0, 4)]) +
+                     (name.empty() ? "" : "「" + name + "」") + "\n";
+        }
+    if (count > kNamed)
+        lines += text::FormatC("・ほか %d 件\n", count - kNamed);
+    return lines;
 }
 
 } // namespace
@@ -435,16 +459,36 @@ void CDlg_Tate_Load::OnEmbankmentLoads()
     select.m_alphaMode = AxisSpans(g_KeijyoTate) > 0 ? embload::kAlphaFromRatio : embload::kAlphaOne;
     if (runSelect(select) != 1)
         return;
-    const embload::Result r =
-        embload::MakeEmbankmentLoads(select.m_morido, select.m_alphaMode, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+    const int tab = m_tabs->currentIndex();
+    CDlg_Tate_LoadSub1& page = *m_pages[tab];
+    page.StoreGrid();
+    // The loads of the tab it does not make are the user's: named first, kept unless told.
+    bool keep = true;
+    if (const std::string typed = UserLoadsText(page.m_list, ModelSpans(g_TateModel)); !typed.empty()) {
+        const std::string question =
+            std::string(kTabNames[tab]) + " には、盛土荷重追加で作成したもの以外の荷重が入力されています。\n\n" + typed +
+            "\nこれらの荷重を残しますか？\n\nはい：残して、土重・上載荷重を作り直します\n"
+            "いいえ：削除して、土重・上載荷重だけにします\nキャンセル：荷重を変更しません";
+        const msg::Answer answer = msg::Show(question, {}, msg::Buttons::YesNoCancel, msg::Icon::Question);
+        if (answer != msg::Answer::Yes && answer != msg::Answer::No)
+            return;
+        keep = answer == msg::Answer::Yes;
+    }
+    const embload::Result r = embload::ReplaceEarthLoads(
+        page.m_list,
+        embload::MakeEmbankmentLoads(select.m_morido, select.m_alphaMode, g_TateModel, g_KeijyoTate, g_KeijyoYoko),
+        keep);
     std::set<int> told;
     for (const embload::Dropped& d : r.dropped)
         if (told.insert(d.span).second)
             msg::Show(embload::DroppedMessage(d.span, r.dropped));
 
-    const int tab = m_tabs->currentIndex();
-    CDlg_Tate_LoadSub1& page = *m_pages[tab];
-    page.StoreGrid();
+    // The choice is not stored with the project: kept for judging later whether the loads follow.
+    unsigned chosen = 0;
+    for (int i = 0; i < Bounded(select.m_morido.layerCount, kMaxMoridoLayers); ++i)
+        if (select.m_morido.layer[i].chinkaFlag)
+            chosen |= 1u << i;
+    g_MadeChoice.tab[tab] = {true, chosen, select.m_alphaMode, r.list};
     if (std::memcmp(&page.m_list, &r.list, sizeof r.list) == 0)
         return;
     tateload::ListOfTab(m_tateLoad, tab) = r.list;

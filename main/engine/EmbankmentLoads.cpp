@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "main/engine/MoridoLoadShapes.h"
 #include "main/model/DomainCodes.h"
@@ -246,6 +247,10 @@ Result MakeEmbankmentLoads(const MoridoData& morido, int alphaMode, const TateMo
                 if (IsZeroTol(start))
                     start = 0.0;
                 const NewLoad l{soil ? kSoilName : kSurchargeName, start, D(b - S), D(b1 * v1 * a1), D(b2 * v2 * a2)};
+                // A load that rounds to nothing (a sliver of soil at a toe), or to no length, is no
+                // load: the load dialog refuses both.
+                if ((IsZeroTol(l.q1) && IsZeroTol(l.q2)) || l.start >= l.end)
+                    continue;
                 // Once the span is full the rest of the pass is left out, and listed.
                 if (!full && r.list.loadCount[s] >= kMaxSpanLoads)
                     full = true;
@@ -257,6 +262,48 @@ Result MakeEmbankmentLoads(const MoridoData& morido, int alphaMode, const TateMo
             }
         }
     }
+    return r;
+}
+
+bool IsEarthLoad(const TateLoadSpan& loads, int j)
+{
+    const std::string_view name = text::BufferText(loads.loadName[j]);
+    static const std::string kSoil = text::Cp932(kSoilName), kSurcharge = text::Cp932(kSurchargeName);
+    return loads.loadType[j] == 4 && (name == kSoil || name == kSurcharge);
+}
+
+Result ReplaceEarthLoads(const TateLoadList& current, const Result& made, bool keepOthers)
+{
+    Result r{};
+    for (int s = 0; s < kMaxSpans; ++s) {
+        TateLoadSpan& to = r.list.span[s];
+        int& n = r.list.loadCount[s];
+        const auto copy = [&](const TateLoadSpan& from, int j) {
+            to.loadType[n] = from.loadType[j];
+            for (int v = 0; v < kLoadValues; ++v)
+                to.loadValue[v][n] = from.loadValue[v][j];
+            std::memcpy(to.loadName[n], from.loadName[j], sizeof to.loadName[n]);
+            to.loadAuto[n] = from.loadAuto[j];
+            ++n;
+        };
+        if (keepOthers)
+            for (int j = 0; j < Bounded(current.loadCount[s], kMaxSpanLoads); ++j)
+                if (!IsEarthLoad(current.span[s], j))
+                    copy(current.span[s], j);
+        for (int j = 0; j < Bounded(made.list.loadCount[s], kMaxSpanLoads); ++j) {
+            const TateLoadSpan& from = made.list.span[s];
+            if (n < kMaxSpanLoads) {
+                copy(from, j);
+                continue;
+            }
+            const bool soil = text::BufferText(from.loadName[j]) == text::Cp932(kSoilName);
+            AddDropped(r.dropped, s, {soil ? kSoilName : kSurchargeName, from.loadValue[3][j], from.loadValue[4][j], 0.0, 0.0});
+        }
+    }
+    // What did not fit before, after what does not fit now, span by span.
+    for (const Dropped& d : made.dropped)
+        r.dropped.push_back(d);
+    std::stable_sort(r.dropped.begin(), r.dropped.end(), [](const Dropped& a, const Dropped& b) { return a.span < b.span; });
     return r;
 }
 

@@ -39,6 +39,14 @@ struct Result {
 Result MakeEmbankmentLoads(const MoridoData& morido, int alphaMode, const TateModelData& model,
                            const KeijyoTateData& axis, const KeijyoYokoData& sections);
 
+// Whether load j of a span is one of the kinds made here: a trapezoid named "土重" or "上載荷重".
+bool IsEarthLoad(const TateLoadSpan& loads, int j);
+
+// `current` with its earth loads replaced by those of `made`, span by span. Its other loads (the
+// user's) stay before them when keepOthers, else they go. Loads beyond a span's limit are left out
+// and listed, as MakeEmbankmentLoads lists them.
+Result ReplaceEarthLoads(const TateLoadList& current, const Result& made, bool keepOthers);
+
 // The limit message of one span, with the loads that were left out listed below it.
 std::string DroppedMessage(int span, const std::vector<Dropped>& dropped);
 

@@ -5,6 +5,7 @@
 #include "main/engine/CData_Daku.h"
 #include "main/engine/SpringConstants.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/ProgramFolder.h"
 #include "main/model/Tolerance.h"
 #include "platform/text/NumberFormat.h"
 
@@ -29,10 +30,10 @@ bool IsPipeSection(int code)
 // Joints of the span setting whose both sides are pipe sections in the axis definition take the
 // table's springs of the chosen diameter; the others keep theirs.
 JointSpringResult TakeDuctileTableSprings(const KihonData& kihon, const KeijyoTateData& axis,
-                                          const KeijyoYokoData& sections, int modelSpans, TugiteData& tugite)
+                                          const KeijyoYokoData& sections, int modelSpans, TugiteData& tugite, bool quiet)
 {
     CData_Daku table;
-    if (!table.Load())
+    if (quiet ? !table.LoadFile(MakeProgramFilePath(DakuTableFileName(kihon.unitSI != 0))) : !table.Load())
         return {false, {}, {}, {}, {}};
     double kf = 0.0, ks = 0.0, km = 0.0;
     if (!table.Lookup(kihon.dakuDiameter, &kf, &ks, &km))
@@ -74,8 +75,9 @@ double JointInputValue(const KihonData& kihon, const TugiteData& tugite, int j)
     case joint::kPrestrainedRubber:
         return 2.0 * tugite.prestrained[j].a;
     case joint::kDuctile:
-        return kihon.dakuInputMode == 0 ? kihon.dakuDiameter
-                                        : tugite.ductile[j].nominalDiameter + tugite.ductile[j].xDimension;
+        return joint::TakesDuctileTable(kihon.jointType, kihon.dakuInputMode)
+                   ? kihon.dakuDiameter
+                   : tugite.ductile[j].nominalDiameter + tugite.ductile[j].xDimension;
     default:
         return 0.0;
     }
@@ -95,10 +97,10 @@ int FirstJointWithoutInput(const KihonData& kihon, const TugiteData& tugite, int
 }
 
 JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData& axis, const KeijyoYokoData& sections,
-                                   int modelSpans, TugiteData& tugite)
+                                   int modelSpans, TugiteData& tugite, bool quiet)
 {
-    if (kihon.jointType == joint::kDuctile && kihon.dakuInputMode == 0)
-        return TakeDuctileTableSprings(kihon, axis, sections, modelSpans, tugite);
+    if (joint::TakesDuctileTable(kihon.jointType, kihon.dakuInputMode))
+        return TakeDuctileTableSprings(kihon, axis, sections, modelSpans, tugite, quiet);
     double before[joint::kBendAngle][kMaxJoints];
     for (int row = 0; row < joint::kBendAngle; ++row)
         std::copy_n(tugite.spring[row], kMaxJoints, before[row]);
@@ -124,4 +126,26 @@ JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData&
             result.keptJoints.push_back(j);
     }
     return result;
+}
+
+std::vector<int> JointsNotAsMade(const KihonData& kihon, const KeijyoTateData& axis, const KeijyoYokoData& sections,
+                                 int modelSpans, const TugiteData& tugite)
+{
+    std::vector<int> differ;
+    // The command makes springs only where they are not entered directly.
+    if (kihon.inputTugite != 0 || modelSpans < 2)
+        return differ;
+    // Without every joint's own input it makes none (it asks for that input): the springs that
+    // stand are the only ones there are.
+    if (JointsComputed(kihon, modelSpans) && FirstJointWithoutInput(kihon, tugite, modelSpans) >= 0)
+        return differ;
+    TugiteData made = tugite;
+    MakeJointSprings(kihon, axis, sections, modelSpans, made, true);
+    for (int j = 0; j < std::min(modelSpans - 1, kMaxJoints); ++j)
+        for (int row = 0; row < joint::kBendAngle; ++row)
+            if (!IsEqualTol(made.spring[row][j], tugite.spring[row][j])) {
+                differ.push_back(j);
+                break;
+            }
+    return differ;
 }

@@ -40,5 +40,12 @@ struct JointSpringResult {
 // Fills the computed springs of the joints between modelSpans spans into tugite.spring. A spring
 // the engineer enters (joint::SpringEntered) keeps its value; only one left at 0, as nothing
 // entered, takes the computed value (a collar joint's rigid shear).
+// quiet: a ductile-iron table that cannot be read is not told (a judgement, not the command).
 JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData& axis, const KeijyoYokoData& sections,
-                                   int modelSpans, TugiteData& tugite);
+                                   int modelSpans, TugiteData& tugite, bool quiet = false);
+
+// Whether 縦方向データ自動作成 would make the springs of the joints between modelSpans spans now as
+// `tugite` holds them: the joints (from 0) whose springs it would change. None where it makes none
+// (springs entered directly, one span).
+std::vector<int> JointsNotAsMade(const KihonData& kihon, const KeijyoTateData& axis, const KeijyoYokoData& sections,
+                                 int modelSpans, const TugiteData& tugite);

@@ -130,7 +130,7 @@ bool AddSurchargeStrips(const MoridoLayer& layer, LoadData& loads)
     return AddSurcharges(layer, false, loads);
 }
 
-void MakeSokujiLoad(const MoridoData& morido, LoadData& loads)
+void MakeSokujiLoad(const MoridoData& morido, LoadData& loads, bool quiet)
 {
     ClearList(loads);
     bool room = true;
@@ -147,8 +147,27 @@ void MakeSokujiLoad(const MoridoData& morido, LoadData& loads)
         for (int i = 0; i < n && room; ++i)
             room = AddFreeLayer(morido.layer[i], loads);
     }
-    if (!room) {
+    if (!room && !quiet) {
         msg::Show("盛土から作成する帯状荷重が 200 個を超えるため、200 個までを作成しました。", {},
                   msg::Buttons::Ok, msg::Icon::Warning);
     }
+}
+
+bool IsMadeStripList(const MoridoData& morido, const LoadData& loads)
+{
+    const int n = std::clamp(static_cast<int>(loads.loadCount), 0, kMaxStripLoads);
+    if (n == 0)
+        return false;
+    LoadData made{};
+    MakeSokujiLoad(morido, made, true);
+    const int m = std::clamp(static_cast<int>(made.loadCount), 0, kMaxStripLoads);
+    for (int i = 0; i < n; ++i) {
+        const std::string_view name = text::BufferText(loads.loadName[i]);
+        bool found = false;
+        for (int k = 0; k < m && !found; ++k)
+            found = text::BufferText(made.loadName[k]) == name;
+        if (!found)
+            return false;
+    }
+    return true;
 }

@@ -6,7 +6,12 @@
 
 // Clears the strip list (not its widths and depths) and fills it from the embankment. A list that
 // would exceed its 200 entries stops there and says so through the message service.
-void MakeSokujiLoad(const MoridoData& morido, LoadData& loads);
+// quiet: a full list is not told (a judgement, not the command).
+void MakeSokujiLoad(const MoridoData& morido, LoadData& loads, bool quiet = false);
+
+// Whether the strip list is one MakeSokujiLoad made from some embankment: its strips are named as
+// it names them from `morido`'s layers, in its order, whatever their values.
+bool IsMadeStripList(const MoridoData& morido, const LoadData& loads);
 
 // Appends the strip of the quadrilateral layer (points 0-3) and of the layer's surcharges; a
 // layer whose left side has no height appends nothing. False when the list was full.

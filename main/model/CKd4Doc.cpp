@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "main/model/ResultInput.h"
 #include "main/model/CKd4App.h"
 #include "main/model/ProjectFile.h"
 #include "main/model/ResultRecords.h"
@@ -40,6 +41,8 @@ void ResetApplicationState()
     theApp.m_shownReport.clear(); // another project's viewer is not this one's to close
     theApp.ClearResults();
     theApp.ClearCommandFlags();
+    ForgetResultInput();
+    ForgetMadeChoices();
 }
 
 std::vector<std::uint8_t> Bytes(const files::FileContents& file)

@@ -39,10 +39,16 @@ double CulvertLength()
 
 // ---- Ground displacement (kinds 1 and 2) ----
 
-InputVerdict CheckGroundRecords()
+// Each input the ground calculation cannot do without: the first gap of its records.
+InputVerdict MoridoGap()
 {
     if (g_Morido.layerCount == 0 && g_Load.loadCount == 0)
         return Refusal("盛土・埋戻土データを設定してください。", ID_MORIDO);
+    return {};
+}
+
+InputVerdict SoilGap()
+{
     if (g_Soil.layerCount < 2)
         return Refusal("函体床付け面を考慮した地層データを設定してください。", ID_SOIL);
     const int layers = std::min<int>(g_Soil.layerCount, kMaxSoilLayers);
@@ -57,8 +63,21 @@ InputVerdict CheckGroundRecords()
         if (g_Morido.timeCalc == 1 && IsCurveTableEmpty(g_LogCv))
             return Refusal("logCv-logP 線図データを設定してください。", ID_SOIL);
     }
+    return {};
+}
+
+InputVerdict KentouGap()
+{
     if (g_Kentou.posCount == 0)
         return Refusal("沈下量検討位置を設定してください。", ID_KENTOU);
+    return {};
+}
+
+InputVerdict CheckGroundRecords()
+{
+    for (InputVerdict (*gap)() : {MoridoGap, SoilGap, KentouGap})
+        if (InputVerdict v = gap(); IsGap(v))
+            return v;
     return {};
 }
 
@@ -235,6 +254,16 @@ InputVerdict CheckCalcInput(int kind, CalcQuestion answeredYes)
                             ID_KENTOU);
     }
     return CheckTateRecords();
+}
+
+bool IsInputIncomplete(int command)
+{
+    switch (command) {
+    case ID_MORIDO: return IsGap(MoridoGap());
+    case ID_SOIL: return IsGap(SoilGap());
+    case ID_KENTOU: return IsGap(KentouGap());
+    default: return false;
+    }
 }
 
 std::string BlockSectionPagesFailure(const KeijyoTateData& axis)

@@ -27,6 +27,11 @@ struct InputVerdict {
 // `answeredYes` the checks go on right after that question.
 InputVerdict CheckCalcInput(int kind, CalcQuestion answeredYes = CalcQuestion::kNone);
 
+// Whether the input of `command` lacks what the ground calculation refuses to go without (the
+// embankment, the soil layers and their curves, the check positions): its tree mark is no
+// finished input.
+bool IsInputIncomplete(int command);
+
 // The first block of `axis` whose section is not usable on any page of the sections, as the
 // message that tells so; empty when all are.
 std::string BlockSectionPagesFailure(const KeijyoTateData& axis);

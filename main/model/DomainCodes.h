@@ -26,6 +26,16 @@ constexpr bool HasSpringInput(int type)
     return type == kSteelBellows || type == kRubberBellows || type == kPrestrainedRubber || type == kDuctile;
 }
 
+// Whether the joints' springs come from the ductile-iron table by one nominal diameter.
+constexpr bool TakesDuctileTable(int type, int dakuInputMode) { return type == kDuctile && dakuInputMode == 0; }
+
+// Whether the springs are computed from each joint's auxiliary input (its dimensions and
+// materials): not where they are entered, nor where the ductile-iron table gives them.
+constexpr bool AuxInputUsed(int type, bool inputTugite, int dakuInputMode)
+{
+    return !inputTugite && HasSpringInput(type) && !TakesDuctileTable(type, dakuInputMode);
+}
+
 // Rows of TugiteData::spring.
 enum SpringRow : int { kAxial = 0, kShear = 1, kBending = 2, kBendAngle = 3 };
 

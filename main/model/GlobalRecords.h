@@ -5,6 +5,7 @@
 #include "main/model/CKd4App.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
+#include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
 
@@ -20,5 +21,5 @@
     X(g_SokujiChinkaResult) X(g_SokuhouHeniResult) X(g_ChinkaResult) X(g_ChinkaTimeResult)             \
     X(g_TotalChinka) X(g_TateValResult) X(g_TateWaterN) X(g_TateWaterE) X(g_TateResultNC)              \
     X(g_TateResultN) X(g_TateResultEC) X(g_TateResultE) X(g_JointResultA) X(g_JointResultB)            \
-    X(g_TateCaseStatus) X(g_TateCaseFailure)
+    X(g_TateCaseStatus) X(g_TateCaseFailure) X(g_ResultInput) X(g_MadeChoice)
 // clang-format on

@@ -117,6 +117,26 @@ std::string Count(int n)
     return FormatFixed(n, 3, 0);
 }
 
+// The joints (by their numbers in the spring table) without any spring, as "1～3、5"; empty when none.
+std::string FreeJoints()
+{
+    std::string list;
+    for (int i = 1; i <= JointCount(); ++i) {
+        const auto free = [](int j) {
+            const double(&k)[5] = Inp11.spring[j];
+            return k[1] == 0.0 && k[2] == 0.0 && k[3] == 0.0;
+        };
+        if (!free(i))
+            continue;
+        int last = i;
+        while (last + 1 <= JointCount() && free(last + 1))
+            ++last;
+        list += (list.empty() ? "" : "、") + std::to_string(i) + (last > i ? "～" + std::to_string(last) : "");
+        i = last;
+    }
+    return list;
+}
+
 } // namespace
 
 namespace Out_vertical {
@@ -127,6 +147,13 @@ void WriteTugiteSection(clsZVOut& report)
     Line(report, "　　継手の形式：" + Out_Sekkei::GetTugiteName(type), 2);
     if (type == kDuctile && Inp01.dakuInputMode == 0) {
         Line(report, "呼び径 φ" + std::to_string(Inp01.dakuDiameter), 3);
+        // The joints the table gave no springs (the diameter not in it, or not a pipe on both
+        // sides) are free: said here, not left to a table of zeros.
+        if (const std::string free = FreeJoints(); !Inp01.inputTugite && !free.empty()) {
+            Line(report, "継手 " + free + " は、呼び径 φ" + std::to_string(Inp01.dakuDiameter) +
+                             " のバネ定数を継手の表から得られないため、", 3);
+            Line(report, "Ｋ@_{F}＝Ｋ@_{S}＝Ｋ@_{M}＝0（自由）として計算しています。", 3);
+        }
         report.LineSpaces(1);
     } else {
         int lines = 1;

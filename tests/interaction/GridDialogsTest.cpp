@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <chrono>
@@ -35,6 +36,7 @@
 #include "main/toolkit/grid/CGridEdit.h"
 #include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
+#include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
 #include "platform/ui/EditInput.h"
 #include "platform/ui/RecordingPaintDevice.h"
@@ -635,6 +637,68 @@ TEST_F(LongitudinalGrid, KindByMouseTabAndReturnChainsAndARefusedValue)
         EXPECT_DOUBLE_EQ(s.loadValue[3][1], 4.0);
         EXPECT_DOUBLE_EQ(s.loadValue[0][1], 2.0);
     }
+}
+
+// 盛土荷重追加 with the mouse on a tab holding the user's own loads (a gate house's vertical force):
+// after OK of 土重の選択 the question names them; No lets them go, Yes keeps them beside the new
+// earth loads, and OK of the dialog stores what was kept.
+TEST_F(LongitudinalGrid, EmbankmentLoadsAskBeforeTheUsersLoadsGo)
+{
+    MoridoData& m = g_Morido;
+    m.settingMode = 1;
+    m.moridoType = 0;
+    m.layerCount = 1;
+    const double xs[] = {-15, -10, 40, 45}, ys[] = {0, 3, 3, 0};
+    std::copy(std::begin(xs), std::end(xs), m.layer[0].x);
+    std::copy(std::begin(ys), std::end(ys), m.layer[0].y);
+    m.layer[0].unitWeight = 18.0;
+    CDlg_Tate_Load dlg;
+    TateLoadList& typed = dlg.m_tateLoad.listN[1];
+    typed.loadCount[0] = 1;
+    typed.span[0].loadType[0] = 2;
+    typed.span[0].loadValue[1][0] = 50.0;
+    typed.span[0].loadValue[3][0] = 1.0;
+    text::SetText(typed.span[0].loadName[0], text::Cp932("門柱"));
+    const TateLoadList gateHouse = typed;
+    // Clicks 盛土荷重追加 and OK of its selection; the question that follows, answered.
+    const auto addEarthLoads = [&](User& u, QMessageBox::StandardButton answer) {
+        u.Click(u.Centre(dlg.EmbankmentButton()));
+        QWidget* select = nullptr;
+        ASSERT_TRUE(u.WaitFor([&] {
+            select = QApplication::activeModalWidget();
+            return select && select != &dlg && !qobject_cast<QMessageBox*>(select) && select->isVisible();
+        }));
+        u.Click(u.Centre(u.Gui([&] { return ui::dlgItem(select, ui::IDOK); })));
+        ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
+        const QString text = u.MessageText();
+        EXPECT_TRUE(text.contains(QStringLiteral("・1 スパン目 鉛直力「門柱」"))) << text.toStdString();
+        const QPoint button = u.Gui([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QAbstractButton* b = box ? box->button(answer) : nullptr;
+            return b ? b->mapToGlobal(b->rect().center()) : QPoint(-1, -1);
+        });
+        u.Click(button);
+        ASSERT_TRUE(u.WaitFor([&] { return QApplication::activeModalWidget() == &dlg; }));
+    };
+    int afterNo = -1;
+    const int result = RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        ShowSpanOne(u, dlg, -1);
+        ASSERT_NO_FATAL_FAILURE(addEarthLoads(u, QMessageBox::No));
+        afterNo = u.Gui([&] { return dlg.Page(1)->Count()->GetInt(); });
+        // Typed again, then kept.
+        u.Gui([&] { dlg.Page(1)->SetList(gateHouse); });
+        ASSERT_NO_FATAL_FAILURE(addEarthLoads(u, QMessageBox::Yes));
+        u.Click(u.Centre(dlg.Button(ui::IDOK)));
+        EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(afterNo, 1); // the earth load alone
+    const TateLoadList& l = dlg.m_tateLoad.listN[1];
+    ASSERT_EQ(l.loadCount[0], 2);
+    EXPECT_EQ(text::BufferText(l.span[0].loadName[0]), text::Cp932("門柱"));
+    EXPECT_EQ(text::BufferText(l.span[0].loadName[1]), text::Cp932("土重"));
+    EXPECT_EQ(l.loadCount[1], 1);
 }
 
 // The position and the axial force of load 1 of span 1.

@@ -291,8 +291,10 @@ void TugiteRanges(RangeWalk& r)
 {
     r.Dialog("継手部補助入力", ID_TUGITE);
     const int joints = joints::JointCount(g_TateModel);
-    // The joints' values count where their springs are computed from them.
-    const bool used = ModelSpans(g_TateModel) > 1 && g_Kihon.inputTugite == 0 && joint::HasSpringInput(g_Kihon.jointType);
+    // The joints' values count where their springs are computed from them (not where the
+    // ductile-iron table gives the springs, whose dialog has none of these fields).
+    const bool used = ModelSpans(g_TateModel) > 1 &&
+                      joint::AuxInputUsed(g_Kihon.jointType, g_Kihon.inputTugite == 1, g_Kihon.dakuInputMode);
     for (const joints::AuxField& f : joints::AuxFields(g_Tugite.jointType))
         for (int j = 0; j < joints; ++j) {
             // A column title of two lines names the value on one.

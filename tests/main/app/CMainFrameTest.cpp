@@ -174,8 +174,10 @@ TEST_F(MainFrameTest, EnableStatesOfANewAndOfALoadedProject)
     // The span setting is open while the axis has no spans.
     EXPECT_EQ(EnabledCommands(*frame),
               Ids({ID_KIHON, ID_MORIDO, ID_SOIL, ID_KENTOU, ID_KEIJYO_POINT, ID_UNIT, ID_OPTION_INPUT}));
-    for (int id : {ID_KIHON, ID_MORIDO, ID_SOIL, ID_KENTOU})
-        EXPECT_EQ(IconOf(*frame, id), kIconInput) << id;
+    EXPECT_EQ(IconOf(*frame, ID_KIHON), kIconInput);
+    // What the calculation still lacks is marked for input, not as done.
+    for (int id : {ID_MORIDO, ID_SOIL, ID_KENTOU})
+        EXPECT_EQ(IconOf(*frame, id), kIconInputReview) << id;
     for (int id : {ID_KEIJYO_YOKO, ID_TUGITE, ID_KEIJYO_POINT, ID_TATE_OPTION})
         EXPECT_EQ(IconOf(*frame, id), id == ID_KEIJYO_POINT ? kIconInput : kIconInputOff) << id;
     EXPECT_EQ(IconOf(*frame, ID_CALC_ALL), kIconCalcOff);
@@ -257,11 +259,46 @@ TEST_F(MainFrameTest, ReviewFlagsRaiseOnlyOnEnabledCommandsAndClearWithANewProje
     frame->RefreshUi();
     EXPECT_EQ(IconOf(*frame, ID_KIHON), kIconInput);
 
-    RaiseCommandFlag(ID_MORIDO);
+    RaiseCommandFlag(ID_KIHON);
     frame->Commands().Dispatch(ID_FILE_NEW);
     for (int i = 0; i < CKd4App::kCommandFlagCount; ++i)
         EXPECT_EQ(theApp.m_cmdFlags[i], 0) << i;
-    EXPECT_EQ(IconOf(*frame, ID_MORIDO), kIconInput);
+    EXPECT_EQ(IconOf(*frame, ID_KIHON), kIconInput);
+}
+
+// A mark is green only while its input holds what the calculation needs of it: the check
+// positions once there is one (検討数 0 is no input), the soil once it has two layers and its
+// curves, the embankment once there is one or strip loads.
+TEST_F(MainFrameTest, AGroundInputIsMarkedDoneOnlyWhenTheCalculationHasWhatItNeeds)
+{
+    auto frame = Start();
+    FillSample();
+    frame->RefreshUi();
+    for (int id : {ID_MORIDO, ID_SOIL, ID_KENTOU})
+        EXPECT_EQ(IconOf(*frame, id), kIconInput) << id;
+    const struct {
+        int id;
+        void (*lack)();
+    } cases[] = {
+        {ID_KENTOU, [] { g_Kentou.posCount = 0; }},
+        {ID_SOIL, [] { g_Soil.layerCount = 1; }},
+        {ID_SOIL,
+         [] {
+             g_Soil.soilKind[1] = 2; // a clay by e-logP without its curves
+             g_Soil.chinkaMethod[1] = 1;
+             for (CurveData& c : g_ElogP)
+                 c.curveId = 0;
+         }},
+        {ID_MORIDO, [] { g_Morido.layerCount = 0; g_Load.loadCount = 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        FillSample();
+        c.lack();
+        frame->RefreshUi();
+        EXPECT_EQ(IconOf(*frame, c.id), kIconInputReview);
+        EXPECT_EQ(CommandFlag(c.id), 0); // no flag of its own: the mark follows the input
+    }
 }
 
 TEST_F(MainFrameTest, TreeAndMenuRunCommandsThroughTheDispatcher)

@@ -20,6 +20,7 @@
 #include "main/toolkit/controls/CStatusHelp.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/support/RecordGuard.h"
 
@@ -284,10 +285,29 @@ TEST_F(ChainDialogs, StripLoadsFromTheConfirmedEmbankmentAndTheirChecks)
     confirmed->m_load = g_Load;
     confirmed->m_load.widthB = 7.5;
     confirmed->m_load.depthL = confirmed->m_load.depth2b = 10;
+    confirmed->m_load.loadCount = 1;
+    confirmed->m_load.loadStart[0] = 1.0;
+    confirmed->m_load.loadEnd[0] = 9.0;
+    confirmed->m_load.loadIntensity[0] = 5.0;
+    text::SetText(confirmed->m_load.loadName[0], text::Cp932("手入力"));
     confirmed->show();
     EXPECT_TRUE(ui::dlgItem(confirmed.get(), ground::IDC_AUTO_LOADS)->isEnabled());
+    // Strips the user typed are named first and stay on No.
+    messages.QueueAnswer(msg::Answer::No);
+    confirmed->OnAutoLoads();
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "入力された帯状荷重 1 個を、盛土から作成する荷重に置き換えます。\n\n"
+                                    "はい：置き換えます\nいいえ：入力された荷重を残します");
+    EXPECT_EQ(confirmed->m_load.loadCount, 1);
+    EXPECT_EQ(confirmed->m_load.loadIntensity[0], 5.0);
+    messages.QueueAnswer(msg::Answer::Yes);
     confirmed->OnAutoLoads();
     ASSERT_GT(confirmed->m_load.loadCount, 0);
+    EXPECT_NE(confirmed->m_load.loadIntensity[0], 5.0);
+    // Made: made again without a word.
+    messages.Clear();
+    confirmed->OnAutoLoads();
+    EXPECT_EQ(messages.Count(), 0u);
     EXPECT_EQ(confirmed->m_load.widthB, 7.5);
     EXPECT_EQ(confirmed->Rows().Count(), confirmed->m_load.loadCount);
     EXPECT_FALSE(confirmed->Grid()->CellText(3, 2).isEmpty());

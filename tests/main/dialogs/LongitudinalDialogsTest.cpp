@@ -249,6 +249,49 @@ TEST_F(LongitudinalDialogs, SectionsOfTheModelSpansOnlyAndTheLinkToTheBoxSection
     EXPECT_EQ(messages.Last().text, "連動先の断面形状が矩形以外です。");
 }
 
+// 断面連動 names the spans whose sizes the user typed before it replaces them: Yes replaces them,
+// No keeps them and links the others, Cancel links none. Spans it made itself are made again
+// without a word.
+TEST_F(LongitudinalDialogs, LinkingNamesTheTypedSizesAndKeepsThemOnNo)
+{
+    g_Kihon.culvertType = 1;
+    g_KeijyoTate.innerWidth = 2.0;
+    g_KeijyoTate.innerHeight = 2.0;
+    SectionPage& p = g_KeijyoYoko.page[0][0];
+    p.typeCode = 1;
+    p.wallThickness = 0.4;
+    p.topThickness = 0.4;
+    p.bottomThickness = 0.5;
+    for (const msg::Answer answer : {msg::Answer::Cancel, msg::Answer::No, msg::Answer::Yes}) {
+        SCOPED_TRACE(int(answer));
+        CDlg_Kukei dlg;
+        for (KukeiSection& s : dlg.m_kukei.section) {
+            s.barTop1 = {19, 8, 70};
+            s.barBottom1 = {22, 8, 70};
+        }
+        KukeiSection& typed = dlg.m_kukei.section[1];
+        typed.memberWidth = 3.5;
+        typed.memberHeight = 3.0;
+        typed.webWidth1 = typed.webWidth2 = 1.0;
+        typed.flangeThickness1 = typed.flangeThickness2 = 0.5;
+        dlg.show();
+        messages.Clear();
+        messages.QueueAnswer(answer);
+        dlg.LinkSections();
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_NE(messages.Last().text.find("スパン 2 の寸法は入力されたものです。"), std::string::npos)
+            << messages.Last().text;
+        CGridStd& g = *dlg.Grid();
+        EXPECT_EQ(g.CellText(2, 3), answer == msg::Answer::Cancel ? "0.000" : "2.800");
+        EXPECT_EQ(g.CellText(2, 5), answer == msg::Answer::Yes ? "2.800" : "3.500");
+        // Made again: nothing typed to name but what No kept.
+        messages.Clear();
+        messages.QueueAnswer(msg::Answer::No);
+        dlg.LinkSections();
+        EXPECT_EQ(messages.Count(), answer == msg::Answer::Yes ? 0u : 1u);
+    }
+}
+
 // A span of width 0 has no stress check: its sizes and bars of 0 are not entered and OK takes
 // them; once it has a width, a size of 0 is refused with the range the cell shows and the value.
 TEST_F(LongitudinalDialogs, ASpanWithoutWidthLeavesItsSizesNotEntered)

@@ -404,4 +404,77 @@ TEST_F(PileAndLoadDialogs, EmbankmentLoadsReplaceTheShownList)
     EXPECT_EQ(dlg.Page(2)->Count()->GetInt(), 0);
 }
 
+// 盛土荷重追加 remakes the earth loads of the tab; the user's own loads there (a gate house's
+// vertical force, a trapezoid typed) are named first: Yes keeps them beside the new earth loads, No
+// lets them go, Cancel leaves the tab as it was.
+TEST_F(PileAndLoadDialogs, EmbankmentLoadsNameTheUsersLoadsAndKeepThemOnYes)
+{
+    MoridoData& m = g_Morido;
+    m.settingMode = 1;
+    m.moridoType = 0;
+    m.layerCount = 1;
+    const double xs[] = {-15, -10, 40, 45}, ys[] = {0, 3, 3, 0};
+    std::copy(std::begin(xs), std::end(xs), m.layer[0].x);
+    std::copy(std::begin(ys), std::end(ys), m.layer[0].y);
+    m.layer[0].unitWeight = 18.0;
+    for (const msg::Answer answer : {msg::Answer::Cancel, msg::Answer::No, msg::Answer::Yes}) {
+        SCOPED_TRACE(int(answer));
+        CDlg_Tate_Load dlg;
+        TateLoadList& typed = dlg.m_tateLoad.listN[1];
+        typed = TateLoadList{};
+        typed.loadCount[0] = 2;
+        typed.span[0].loadType[0] = 2;
+        typed.span[0].loadValue[1][0] = 50.0;
+        typed.span[0].loadValue[3][0] = 1.0;
+        text::SetText(typed.span[0].loadName[0], text::Cp932("門柱"));
+        typed.span[0].loadType[1] = 4;
+        typed.span[0].loadValue[3][1] = 0.0;
+        typed.span[0].loadValue[4][1] = 2.0;
+        typed.span[0].loadValue[5][1] = 10.0;
+        typed.span[0].loadValue[6][1] = 20.0;
+        const TateLoadList before = typed;
+        dlg.show();
+        dlg.Tabs()->setCurrentIndex(1);
+        dlg.runSelect = [](CDlg_MoridoSelect& sel) {
+            sel.show();
+            EXPECT_TRUE(sel.SaveInput(-1));
+            EXPECT_EQ(sel.result(), 1);
+            return sel.result();
+        };
+        EXPECT_EQ(dlg.Page(1)->Count()->GetInt(), 2);
+        messages.Clear();
+        messages.QueueAnswer(answer);
+        dlg.OnEmbankmentLoads();
+        ASSERT_EQ(messages.Count(), 1u);
+        const std::string& question = messages.Last().text;
+        EXPECT_EQ(messages.Last().buttons, msg::Buttons::YesNoCancel);
+        EXPECT_NE(question.find("ケース2-常時"), std::string::npos) << question;
+        EXPECT_NE(question.find("・1 スパン目 鉛直力「門柱」"), std::string::npos) << question;
+        EXPECT_NE(question.find("・1 スパン目 分布荷重\n"), std::string::npos) << question;
+        const TateLoadList& l = dlg.m_tateLoad.listN[1];
+        if (answer == msg::Answer::Cancel) {
+            EXPECT_EQ(std::memcmp(&l, &before, sizeof l), 0);
+            continue;
+        }
+        // The earth load over each span, the user's loads before it on Yes.
+        const int kept = answer == msg::Answer::Yes ? 2 : 0;
+        ASSERT_EQ(l.loadCount[0], kept + 1);
+        EXPECT_EQ(l.loadCount[1], 1);
+        if (kept) {
+            EXPECT_EQ(l.span[0].loadType[0], 2);
+            EXPECT_EQ(text::BufferText(l.span[0].loadName[0]), text::Cp932("門柱"));
+            EXPECT_DOUBLE_EQ(l.span[0].loadValue[5][1], 10.0);
+        }
+        EXPECT_EQ(text::BufferText(l.span[0].loadName[kept]), text::Cp932("土重"));
+        EXPECT_EQ(dlg.Page(1)->Count()->GetInt(), kept + 1);
+        // Made again: nothing new to ask about on No, the same question on Yes.
+        messages.Clear();
+        messages.QueueAnswer(msg::Answer::Yes);
+        const TateLoadList once = l;
+        dlg.OnEmbankmentLoads();
+        EXPECT_EQ(messages.Count(), kept ? 1u : 0u);
+        EXPECT_EQ(std::memcmp(&once, &l, sizeof l), 0);
+    }
+}
+
 } // namespace

@@ -86,8 +86,6 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             "NormalCaseName()::s",
             "SeismicCaseName()::s",
             "SurchargeRemark()::remark",
-            "IsEarthLoad()::soil",
-            "IsEarthLoad()::surcharge",
             // The judgement of made input, kept with the bytes of the input it judged: other input
             // is judged anew.
             "FindStaleMadeInput()::key",

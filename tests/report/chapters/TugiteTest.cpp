@@ -76,7 +76,10 @@ TEST_F(Tugite, TypesWithoutFormulaAndTheDuctileTableGoStraightToTheSprings)
         {4, 0, {"　　継手の形式：可撓性継手", ""}},
         {0, 0, {"　　継手の形式： ", ""}},
         {9, 0, {"　　継手の形式： ", ""}},
-        {6, 0, {"　　継手の形式：ダクタイル鋳鉄管", "呼び径 φ700", ""}},
+        {6, 0,
+         {"　　継手の形式：ダクタイル鋳鉄管", "呼び径 φ700",
+          "継手 1～19 は、呼び径 φ700 のバネ定数を継手の表から得られないため、",
+          "Ｋ@_{F}＝Ｋ@_{S}＝Ｋ@_{M}＝0（自由）として計算しています。", ""}},
     };
     for (const Case& c : cases) {
         Joints(c.type, 20);
@@ -90,6 +93,41 @@ TEST_F(Tugite, TypesWithoutFormulaAndTheDuctileTableGoStraightToTheSprings)
             before.push_back(TextOf(*it));
         EXPECT_EQ(before, c.before) << c.type;
         EXPECT_EQ(Rows(doc).size(), 3u + 19u);
+    }
+}
+
+// A ductile joint the table gave no springs is free, and the page says which and why; joints with
+// the table's springs, or springs entered directly, need no word.
+TEST_F(Tugite, DuctileJointsWithoutTheTablesSpringsAreNamedFree)
+{
+    const struct {
+        const char* name;
+        std::vector<int> withSprings; // joints (from 1) the table gave springs
+        bool entered;
+        const char* line; // null: no word
+    } cases[] = {
+        {"none from the table", {}, false, "継手 1～4 は、呼び径 φ800 のバネ定数を継手の表から得られないため、"},
+        {"every one", {1, 2, 3, 4}, false, nullptr},
+        {"the pipe joints only", {2, 3}, false, "継手 1、4 は、呼び径 φ800 のバネ定数を継手の表から得られないため、"},
+        {"entered directly", {}, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Joints(6, 5);
+        Inp01.dakuInputMode = 0;
+        Inp01.dakuDiameter = 800;
+        Inp01.inputTugite = c.entered;
+        for (const int j : c.withSprings)
+            Inp11.spring[j][1] = Inp11.spring[j][2] = Inp11.spring[j][3] = 1000.0;
+        Out_vertical::WriteTugiteSection(*zv);
+        const std::vector<std::string> doc = Document();
+        const bool said = std::any_of(doc.begin(), doc.end(), [](const std::string& l) {
+            return TextOf(l).find("（自由）として計算しています。") != std::string::npos;
+        });
+        EXPECT_EQ(said, c.line != nullptr);
+        if (c.line)
+            EXPECT_TRUE(std::any_of(doc.begin(), doc.end(), [&](const std::string& l) { return TextOf(l) == c.line; }));
     }
 }
 

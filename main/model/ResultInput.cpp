@@ -1,0 +1,129 @@
+#include "main/model/ResultInput.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "main/model/CKd4App.h"
+
+ResultInputRecord g_ResultInput;
+MadeChoiceRecord g_MadeChoice;
+
+namespace {
+
+// The title is the report's, not the calculation's.
+KihonData KihonAsRead(const KihonData& kihon, const KihonData& now)
+{
+    KihonData k = kihon;
+    std::copy(std::begin(now.title), std::end(now.title), k.title);
+    return k;
+}
+
+// The ground displacement reads of the basic conditions only the soil's Poisson ratio, the
+// allowances it is judged by and which displacements are entered rather than computed.
+KihonData KihonAsReadForGround(const KihonData& kihon, const KihonData& now)
+{
+    KihonData k = now;
+    k.poissonSoil = kihon.poissonSoil;
+    k.residualAllow = kihon.residualAllow;
+    k.relativeAllowPct = kihon.relativeAllowPct;
+    k.relativeAllowMm = kihon.relativeAllowMm;
+    k.rigidResidual = kihon.rigidResidual;
+    k.inputSokuji = kihon.inputSokuji;
+    k.inputSokuhou = kihon.inputSokuhou;
+    k.inputChinka = kihon.inputChinka;
+    k.unitSI = kihon.unitSI;
+    return k;
+}
+
+// The report's choices of what to print are no input of the calculation.
+TateOptionData OptionAsRead(const TateOptionData& option, const TateOptionData& now)
+{
+    TateOptionData o = option;
+    o.listOut = now.listOut;
+    o.maxMinValues = now.maxMinValues;
+    o.spanMaxDisp = now.spanMaxDisp;
+    o.spanMaxMoment = now.spanMaxMoment;
+    o.spanMaxAxial = now.spanMaxAxial;
+    o.spanMaxShear = now.spanMaxShear;
+    o.spanMaxReaction = now.spanMaxReaction;
+    o.camberOutMode = now.camberOutMode;
+    return o;
+}
+
+void RecordGround()
+{
+    ResultInputRecord& r = g_ResultInput;
+    const int i = int(CalcResult::kGround);
+    r.kihon[i] = g_Kihon;
+    r.morido[i] = g_Morido;
+    r.soil[i] = g_Soil;
+    std::copy(std::begin(g_ElogP), std::end(g_ElogP), r.elogp);
+    std::copy(std::begin(g_LogMv), std::end(g_LogMv), r.logMv);
+    std::copy(std::begin(g_LogCv), std::end(g_LogCv), r.logCv);
+    r.kentou[i] = g_Kentou;
+    r.load = g_Load;
+    r.recorded[i] = true;
+}
+
+void RecordLongitudinal()
+{
+    ResultInputRecord& r = g_ResultInput;
+    const int i = int(CalcResult::kLongitudinal);
+    r.kihon[i] = g_Kihon;
+    r.morido[i] = g_Morido;
+    r.soil[i] = g_Soil;
+    r.kentou[i] = g_Kentou;
+    r.keijyoTate = g_KeijyoTate;
+    r.keijyoYoko = g_KeijyoYoko;
+    r.sections = theApp.m_danmenCount;
+    r.model = g_TateModel;
+    r.tateVal = g_TateVal;
+    r.tugite = g_Tugite;
+    r.tateHeni = g_TateHeni;
+    r.yaita = g_Yaita;
+    r.tateLoad = g_TateLoad;
+    r.kukei = g_Kukei;
+    r.option = g_TateOption;
+    r.recorded[i] = true;
+}
+
+} // namespace
+
+void RecordResultInput(int kind)
+{
+    if (kind != 3)
+        RecordGround();
+    if (kind != 2)
+        RecordLongitudinal();
+}
+
+void ForgetResultInput() { g_ResultInput.recorded[0] = g_ResultInput.recorded[1] = false; }
+
+bool ResultInputStands(CalcResult result)
+{
+    const ResultInputRecord& r = g_ResultInput;
+    const int i = int(result);
+    if (!r.recorded[i])
+        return true;
+    const CKd4App& a = theApp;
+    const KihonData kihon = result == CalcResult::kGround ? KihonAsReadForGround(r.kihon[i], g_Kihon)
+                                                          : KihonAsRead(r.kihon[i], g_Kihon);
+    if (a.IsKihonChanged(kihon, g_Kihon) || a.IsMoridoChanged(r.morido[i], g_Morido) ||
+        a.IsSoilChanged(r.soil[i], g_Soil) || a.IsKentouChanged(r.kentou[i], g_Kentou))
+        return false;
+    if (result == CalcResult::kGround)
+        return !a.IsCurveTableChanged(r.elogp, g_ElogP) && !a.IsLogCurveTableChanged(r.logMv, g_LogMv) &&
+               !a.IsLogCurveTableChanged(r.logCv, g_LogCv) && !a.IsLoadChanged(r.load, g_Load);
+    return r.sections == a.m_danmenCount && !a.IsKeijyoTateChanged(r.keijyoTate, g_KeijyoTate) &&
+           !a.IsKeijyoYokoChanged(r.keijyoYoko, g_KeijyoYoko) && !a.IsTateModelChanged(r.model, g_TateModel) &&
+           !a.IsTateValChanged(r.tateVal, g_TateVal) && !a.IsTugiteChanged(r.tugite, g_Tugite) &&
+           !a.IsTateHeniChanged(r.tateHeni, g_TateHeni) && !a.IsYaitaChanged(r.yaita, g_Yaita) &&
+           !a.IsTateLoadChanged(r.tateLoad, g_TateLoad) && !a.IsKukeiChanged(r.kukei, g_Kukei) &&
+           !a.IsTateOptionChanged(OptionAsRead(r.option, g_TateOption), g_TateOption);
+}
+
+void ForgetMadeChoices()
+{
+    for (EarthLoadChoice& c : g_MadeChoice.tab)
+        c.known = false;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The input each result of a calculation was computed from: kept when the calculation ends, so a
+// result counts only while that input stands. A project read from a file has no result (its
+// states are 0), so nothing of this is stored with it. And what 盛土荷重追加 made each tab's earth
+// loads from (the choice its selection dialog does not store), kept while the program runs and
+// derived again from the loads of a project read from a file.
+#include "main/model/ConditionRecords.h"
+#include "main/model/CulvertRecords.h"
+
+// The results of the calculations.
+enum class CalcResult : int { kGround = 0, kLongitudinal = 1 };
+
+// The input a result read, as it was when the result was computed.
+struct ResultInputRecord {
+    bool recorded[2];
+    KihonData kihon[2];
+    MoridoData morido[2];
+    SoilData soil[2];
+    CurveData elogp[kMaxCurves], logMv[kMaxCurves], logCv[kMaxCurves];
+    KentouData kentou[2];
+    LoadData load;
+    KeijyoTateData keijyoTate;
+    KeijyoYokoData keijyoYoko;
+    int sections;
+    TateModelData model;
+    TateValData tateVal;
+    TugiteData tugite;
+    TateHeniData tateHeni;
+    YaitaData yaita;
+    TateLoadData tateLoad;
+    KukeiData kukei;
+    TateOptionData option;
+};
+
+extern ResultInputRecord g_ResultInput;
+
+// Keeps the input of the results a calculation of `kind` made (1 all, 2 ground displacement, 3
+// longitudinal analysis), read after it ended.
+void RecordResultInput(int kind);
+
+// Forgets every result's input (a new or opened project has no results).
+void ForgetResultInput();
+
+// Whether the input `result` was computed from still stands: every value the calculation reads is
+// as it was (names and the report's own choices aside). True for a result not recorded here.
+bool ResultInputStands(CalcResult result);
+
+// The choice 盛土荷重追加 made a tab's earth loads with, and the tab's loads it made then.
+struct EarthLoadChoice {
+    bool known;
+    unsigned layers; // bit i: embankment layer i chosen
+    int alphaMode;   // embload::AlphaMode
+    TateLoadList loads;
+};
+
+struct MadeChoiceRecord {
+    EarthLoadChoice tab[6]; // the load tabs: cases 1-3 normal, then earthquake
+};
+
+extern MadeChoiceRecord g_MadeChoice;
+
+// Forgets every choice (a new or opened project).
+void ForgetMadeChoices();

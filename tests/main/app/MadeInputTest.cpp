@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "main/app/CalcCommands.h"
+#include "main/app/CommandRules.h"
+#include "main/app/MadeInput.h"
+#include "main/app/TateAutoCommand.h"
+#include "main/dialogs/rules/JointRules.h"
+#include "main/dialogs/rules/StoredRanges.h"
+#include "main/dialogs/rules/TateLoadRules.h"
+#include "main/engine/EmbankmentLoads.h"
+#include "main/engine/JointSpringAuto.h"
+#include "main/engine/SokujiLoad.h"
+#include "main/model/CommandIds.h"
+#include "main/model/InputChangeRules.h"
+#include "main/model/ResultInput.h"
+#include "tests/main/app/CommandTestSupport.h"
+#include "tests/support/ProjectMatrix.h"
+
+using namespace cmdtest;
+
+namespace {
+
+class MadeInputTest : public CommandTest {};
+
+// A generated project of the culvert and joint type.
+matrix::Project Recipe(int culvertType, int jointType, int spans, bool unitSI)
+{
+    matrix::Project p;
+    p.culvertType = culvertType;
+    p.encased = culvertType == culvert::kConcretePipe;
+    p.jointType = jointType;
+    p.spans = spans;
+    p.unitSI = unitSI;
+    p.name = "recipe";
+    p.timeCalc = false;
+    return p;
+}
+
+// The project of the recipe, without the logCv curves it does not need (the generator's lie
+// outside the range their dialog shows).
+void BuildRecipe(const matrix::Project& p)
+{
+    matrix::Build(p);
+    // (and its rubber bellows' diameters in metres, as their dialog takes them)
+    for (RubberBellowsInput& r : g_Tugite.rubber)
+        if (r.nominalDiameter > 10.0)
+            r.nominalDiameter /= 1000.0;
+    if (JointsComputed(g_Kihon, p.spans))
+        MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite);
+    if (!p.timeCalc)
+        for (CurveData& c : g_LogCv)
+            c = CurveData{};
+}
+
+// The springs 縦方向データ自動作成 makes for the joints of `tugite` on the current project.
+TugiteData SpringsMadeFrom(TugiteData tugite)
+{
+    for (auto& row : tugite.spring)
+        std::fill(std::begin(row), std::end(row), 0.0);
+    MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), tugite);
+    return tugite;
+}
+
+} // namespace
+
+// A joint's auxiliary field counts (a stored 0 in it is refused before a calculation) exactly where
+// the springs the calculation takes are computed from it: the fields of the other ductile-iron
+// method, of a joint whose springs are entered, or of one without such input are no value entered.
+// The "used" here is what the spring calculation does, not a list of its own.
+TEST_F(MadeInputTest, AJointFieldCountsExactlyWhereTheSpringsAreComputedFromIt)
+{
+    for (const bool unitSI : {true, false})
+        for (int jointType = joint::kSteelBellows; jointType <= joint::kDuctile; ++jointType)
+            for (const int inputTugite : {0, 1})
+                for (const int method : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << "joint " << jointType << " entered " << inputTugite << " method "
+                                                    << method << (unitSI ? " SI" : " TD"));
+                    testsupport::RecordGuard guard;
+                    BuildRecipe(Recipe(culvert::kDuctilePipe, jointType, 5, unitSI));
+                    g_Kihon.inputTugite = inputTugite;
+                    g_Kihon.dakuInputMode = method;
+                    g_Kihon.dakuDiameter = 800;
+                    ASSERT_FALSE(FindStoredRangeFault(1)) << FindStoredRangeFault(1)->message;
+                    // Whether some field of the joint changes the springs the calculation takes.
+                    bool used = false;
+                    if (JointsComputed(g_Kihon, ModelSpans(g_TateModel))) {
+                        const TugiteData before = SpringsMadeFrom(g_Tugite);
+                        for (const joints::AuxField& f : joints::AuxFields(jointType)) {
+                            TugiteData other = g_Tugite;
+                            joints::SetAuxValue(f, other, 0, joints::AuxValue(f, other, 0) * 1.5 + 1.0);
+                            const TugiteData after = SpringsMadeFrom(other);
+                            used = used || std::memcmp(before.spring, after.spring, sizeof before.spring) != 0;
+                        }
+                    }
+                    for (const joints::AuxField& f : joints::AuxFields(jointType))
+                        for (int j = 0; j < joints::JointCount(g_TateModel); ++j)
+                            joints::SetAuxValue(f, g_Tugite, j, 0.0);
+                    const auto fault = FindStoredRangeFault(1);
+                    const bool refused = fault && fault->message.find("継手部補助入力") != std::string::npos;
+                    EXPECT_EQ(refused, used) << (fault ? fault->message : "taken");
+                }
+}
+
+// A ductile pipe whose ductile-iron joints take the table's springs (the default method) calculates:
+// the empty fields of the other method block nothing.
+TEST_F(MadeInputTest, ADuctileProjectOfTheTableMethodCalculates)
+{
+    for (const bool unitSI : {true, false}) {
+        BuildRecipe(Recipe(culvert::kDuctilePipe, joint::kDuctile, 5, unitSI));
+        g_Kihon.dakuInputMode = 0;
+        g_Kihon.dakuDiameter = 800;
+        for (DuctileJointInput& d : g_Tugite.ductile)
+            d = DuctileJointInput{};
+        messages.Clear();
+        host = FakeHost{};
+        EXPECT_EQ(PrepareCalc(1, host), 1) << (messages.Count() ? messages.Last().text : "");
+        EXPECT_EQ(messages.Count(), 0u);
+        EXPECT_TRUE(host.posted.empty());
+    }
+}
+
+namespace {
+
+// The recipes of the generated projects, the crowded ones among them.
+std::vector<matrix::Project> AllRecipes()
+{
+    std::vector<matrix::Project> all = matrix::Projects(6);
+    for (const matrix::Project& p : matrix::CrowdedFigures())
+        all.push_back(p);
+    return all;
+}
+
+// Where the culvert lies under the embankment: as built (3 m inside its toe), from the toe on, and
+// reaching 1.55 m past it.
+constexpr double kCulvertStarts[] = {3.0, 0.0, -1.55};
+
+} // namespace
+
+// 盛土荷重追加 makes only rows its own dialog takes, on every recipe and wherever the culvert lies
+// under the embankment (past its toe the soil thins to nothing), and what it made, as it stands, is
+// never called stale.
+TEST_F(MadeInputTest, EmbankmentLoadsAreRowsTheDialogTakesAndFollowAsMade)
+{
+    int recipes = 0, rows = 0;
+    for (const matrix::Project& p : AllRecipes()) {
+        testsupport::RecordGuard guard;
+        matrix::Build(p);
+        ++recipes;
+        const double offset0 = g_Morido.offset;
+        for (const double start : kCulvertStarts)
+            for (const int alpha : {embload::kAlphaFromRatio, embload::kAlphaOne}) {
+                SCOPED_TRACE(testing::Message() << p.name << " start " << start << " alpha " << alpha);
+                g_Morido.offset = offset0 + 3.0 - start;
+                MoridoData chosen = g_Morido;
+                for (int i = 0; i < chosen.layerCount; ++i)
+                    chosen.layer[i].chinkaFlag = 1;
+                const embload::Result made =
+                    embload::MakeEmbankmentLoads(chosen, alpha, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+                for (int s = 0; s < ModelSpans(g_TateModel); ++s)
+                    rows += made.list.loadCount[s];
+                double offsets[kMaxSpans];
+                tateload::SpanOffsets(g_TateModel, g_Kihon.loadPosMode, offsets);
+                const CheckResult refused = tateload::CheckLoadList(made.list, ModelSpans(g_TateModel),
+                                                                    g_TateModel.spanLength, 1, offsets);
+                EXPECT_FALSE(refused) << refused->message;
+                g_TateLoad.listN[1] = embload::ReplaceEarthLoads(g_TateLoad.listN[1], made, true).list;
+                EXPECT_TRUE(FindStaleMadeInput().empty()) << FindStaleMadeInput().front().name;
+                EXPECT_FALSE(IsMadeInputStale(ID_TATE_LOAD));
+            }
+    }
+    EXPECT_GE(recipes, 110);
+    EXPECT_GT(rows, 1000);
+}
+
+// A result is in effect only while the input it read stands: any value the calculation reads,
+// changed after it (springs made again by 縦方向データ自動作成, a joint type, a unit weight, a span),
+// puts its state back to 未計算 and marks its calculation for review, so neither the status line
+// nor the report takes the old result beside the new input. What the calculation does not read (the
+// title, the report's own choices) leaves the results as they are.
+TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
+{
+    const struct {
+        const char* name;
+        void (*change)();
+        bool ground, longitudinal; // the result that goes
+    } cases[] = {
+        {"nothing", [] {}, false, false},
+        {"the title", [] { text::SetText(g_Kihon.title, text::Cp932("別の樋門")); }, false, false},
+        {"the report's choices", [] { g_TateOption.listOut ^= 1; g_TateOption.spanMaxMoment ^= 1; }, false, false},
+        {"a joint spring made again", [] { g_Tugite.spring[joint::kShear][0] *= 2; }, false, true},
+        {"the joint type", [] { g_Kihon.jointType = joint::kCollar; }, false, true},
+        {"a load", [] { g_TateLoad.listN[1].span[0].loadValue[5][0] += 1.0; }, false, true},
+        {"a stress-check bar", [] { g_Kukei.section[0].barTop1.count += 1; }, false, true},
+        {"the divisions", [] { g_TateOption.divisionCount[0] += 2; }, false, true},
+        {"an embankment's unit weight", [] { g_Morido.layer[0].unitWeight += 1.0; }, true, true},
+        {"a strip load", [] { g_Load.loadIntensity[0] += 1.0; }, true, false},
+        {"a soil layer's depth", [] { g_Soil.depth[1] += 0.1; }, true, true},
+        {"the soil's Poisson ratio", [] { g_Kihon.poissonSoil += 0.05; }, true, true},
+        {"a curve", [] { g_ElogP[0].curveValue[2] += 0.01; }, true, false},
+        {"a concrete allowance", [] { g_Kihon.allowConcComp += 1.0; }, false, true},
+    };
+    for (const bool unitSI : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (unitSI ? " SI" : " TD"));
+            testsupport::RecordGuard guard;
+            BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, unitSI));
+            messages.Clear();
+            RunCalcCommand(1, host);
+            ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
+            ASSERT_EQ(theApp.m_tateState, 1);
+            c.change();
+            ExpireChangedResults();
+            EXPECT_EQ(theApp.m_jibanState, c.ground ? 0 : 1);
+            EXPECT_EQ(theApp.m_tateState, c.longitudinal ? 0 : 1);
+            EXPECT_EQ(CommandFlag(ID_CALC_ALL), c.ground || c.longitudinal ? 1 : 0);
+        }
+}
+
+// A joint type changed after the springs were made leaves them 0; the calculation would take that
+// 0 as a free joint where 縦方向データ自動作成 makes them (a collar joint rigid across): the springs
+// are named before the calculation, and Yes makes them again.
+TEST_F(MadeInputTest, SpringsOfAnotherJointTypeAreNamedBeforeTheCalculation)
+{
+    for (const bool unitSI : {true, false}) {
+        SCOPED_TRACE(unitSI);
+        testsupport::RecordGuard guard;
+        BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, unitSI));
+        ASSERT_TRUE(FindStaleMadeInput().empty());
+        const KihonData old = g_Kihon;
+        g_Kihon.jointType = joint::kCollar;
+        ApplyKihonRules(old);
+        ASSERT_EQ(g_Tugite.spring[joint::kShear][0], 0.0); // cleared, as before
+        EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
+        messages.Clear();
+        host = FakeHost{};
+        messages.QueueAnswer(msg::Answer::Yes);
+        EXPECT_EQ(PrepareCalc(1, host), 0);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_NE(messages.Last().text.find("継手部のバネ定数［継手 1～2、2～3、3～4、4～5］"), std::string::npos)
+            << messages.Last().text;
+        EXPECT_EQ(host.posted, std::vector<int>{ID_TATE_AUTO});
+        messages.Clear();
+        OnTateAuto(host);
+        EXPECT_GT(g_Tugite.spring[joint::kShear][0], 1e9); // rigid across, as the command makes it
+        EXPECT_FALSE(IsMadeInputStale(ID_TATE_AUTO));
+    }
+}
+
+// No generated project, as made, is called stale: every culvert and joint type, both unit systems,
+// both ductile-iron methods.
+TEST_F(MadeInputTest, NoUnchangedProjectIsCalledStale)
+{
+    int projects = 0;
+    for (const matrix::Project& p : AllRecipes())
+        for (const int method : {1, 0}) {
+            if (method == 0 && p.jointType != joint::kDuctile)
+                continue;
+            SCOPED_TRACE(testing::Message() << p.name << " method " << method);
+            testsupport::RecordGuard guard;
+            matrix::Build(p);
+            if (method == 0) {
+                g_Kihon.dakuInputMode = 0;
+                g_Kihon.dakuDiameter = 800;
+                MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), g_Tugite, true);
+            }
+            ++projects;
+            const std::vector<StaleInput> stale = FindStaleMadeInput();
+            EXPECT_TRUE(stale.empty()) << stale.front().name;
+        }
+    EXPECT_GE(projects, 110);
+}
+
+// Strip loads made by 自動計算 follow the embankment: a unit weight changed after them names them
+// before the ground calculation (which would otherwise take the old loads beside a consolidation of
+// the new embankment), and their tree mark stays until they are made again. Strips of the user's
+// own are no made input.
+TEST_F(MadeInputTest, StripLoadsOfAnOlderEmbankmentAreNamedBeforeTheCalculation)
+{
+    for (const int kind : {1, 2, 3}) {
+        SCOPED_TRACE(kind);
+        testsupport::RecordGuard guard;
+        BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, true));
+        MakeSokujiLoad(g_Morido, g_Load);
+        ASSERT_GT(g_Load.loadCount, 0);
+        ASSERT_TRUE(FindStaleMadeInput().empty());
+        g_Morido.layer[0].unitWeight = 20.0;
+        EXPECT_TRUE(IsMadeInputStale(ID_LOAD));
+        messages.Clear();
+        host = FakeHost{};
+        messages.QueueAnswer(msg::Answer::Yes);
+        const int goes = PrepareCalc(kind, host);
+        if (kind == 3) { // the longitudinal analysis reads no strip
+            EXPECT_EQ(goes, 1);
+            EXPECT_EQ(messages.Count(), 0u);
+            continue;
+        }
+        EXPECT_EQ(goes, 0);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_NE(messages.Last().text.find("即時変位計算用データの帯状荷重"), std::string::npos) << messages.Last().text;
+        EXPECT_EQ(host.posted, std::vector<int>{ID_LOAD});
+        EXPECT_TRUE(IsMadeInputStale(ID_LOAD)); // still, until made again
+        MakeSokujiLoad(g_Morido, g_Load);
+        EXPECT_FALSE(IsMadeInputStale(ID_LOAD));
+        // Strips the user typed are theirs.
+        text::SetText(g_Load.loadName[0], text::Cp932("手入力の荷重"));
+        g_Load.loadIntensity[0] += 5.0;
+        EXPECT_FALSE(IsMadeInputStale(ID_LOAD));
+    }
+}
+
+namespace {
+
+// The recipe's embankment as `layers` bands 0.25 m thick, slopes of 2:1, each of its own unit weight.
+void Bands(int layers)
+{
+    MoridoData& m = g_Morido;
+    const double base = m.layer[0].x[3];
+    for (int i = 0; i < kMaxMoridoLayers; ++i)
+        m.layer[i] = MoridoLayer{};
+    m.layerCount = layers;
+    for (int i = 0; i < layers; ++i) {
+        const double h = 0.25, yb = i * h, yt = yb + h;
+        MoridoLayer& l = m.layer[i];
+        const double xs[] = {2 * yb, 2 * yt, base - 2 * yt, base - 2 * yb, 2 * yb};
+        const double ys[] = {yb, yt, yt, yb, yb};
+        std::copy(std::begin(xs), std::end(xs), l.x);
+        std::copy(std::begin(ys), std::end(ys), l.y);
+        l.unitWeight = 17.0 + 0.07 * i;
+        l.chinkaFlag = 1;
+        text::SetText(l.layerName, text::Cp932("盛土" + std::to_string(i + 1)));
+    }
+}
+
+} // namespace
+
+// Earth loads of an embankment of many layers (up to the 20 it may have) are judged like those of
+// one: made loads that follow are not called stale, whether the choice they were made with is known
+// (made in this session) or found again (a project read from a file), and a box widened after them
+// names them.
+TEST_F(MadeInputTest, EarthLoadsOfUpToTwentyLayersAreJudged)
+{
+    for (const int layers : {1, 10, 11, 20})
+        for (const unsigned leftOut : {0u, 0b10u, 0b1000000101u}) {
+            if (leftOut >> layers)
+                continue;
+            for (const bool reopened : {false, true}) {
+                SCOPED_TRACE(testing::Message() << layers << " layers, left out " << leftOut << (reopened ? " reopened" : ""));
+                testsupport::RecordGuard guard;
+                BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, true));
+                Bands(layers);
+                const unsigned chosen = ((1u << layers) - 1u) & ~leftOut;
+                MoridoData choice = g_Morido;
+                for (int i = 0; i < layers; ++i)
+                    choice.layer[i].chinkaFlag = (chosen >> i) & 1u;
+                const embload::Result made = embload::MakeEmbankmentLoads(choice, embload::kAlphaFromRatio, g_TateModel,
+                                                                         g_KeijyoTate, g_KeijyoYoko);
+                g_TateLoad.listN[1] = embload::ReplaceEarthLoads(g_TateLoad.listN[1], made, true).list;
+                if (!reopened)
+                    g_MadeChoice.tab[1] = {true, chosen, embload::kAlphaFromRatio, g_TateLoad.listN[1]};
+                EXPECT_FALSE(IsMadeInputStale(ID_TATE_LOAD));
+                g_KeijyoTate.innerWidth += 0.5;
+                EXPECT_TRUE(IsMadeInputStale(ID_TATE_LOAD));
+                g_KeijyoTate.innerWidth -= 0.5;
+                EXPECT_FALSE(IsMadeInputStale(ID_TATE_LOAD));
+                // Read again: the choice found anew.
+                ForgetMadeChoices();
+                g_KeijyoTate.innerWidth += 0.5;
+                EXPECT_TRUE(IsMadeInputStale(ID_TATE_LOAD));
+            }
+        }
+}
