@@ -35,7 +35,7 @@ set(_rules
     "viewer/close||yes"
     "viewer/markup|platform/text|no"
     "viewer/render|viewer/markup platform/text|yes"
-    "viewer/app|viewer/render viewer/markup platform/text|yes"
+    "viewer/app|viewer/render viewer/markup platform/text platform/ui|yes"
 )
 
 set(_done "")
