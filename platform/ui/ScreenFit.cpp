@@ -82,6 +82,11 @@ bool ScrollContents(QWidget* window)
         top->addLayout(buttons);
     else if (buttonBox)
         top->addWidget(buttonBox);
+    // A field given the keyboard (by Tab, or a refusal bringing it forward) scrolls into view.
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, inner](QWidget*, QWidget* now) {
+        if (now && inner->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now);
+    });
     // Moved widgets come back as they were; new ones show with a window that shows already.
     inner->show();
     scroll->show();

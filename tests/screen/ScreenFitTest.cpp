@@ -1,19 +1,22 @@
-// Every window of the program on a 1024 × 768 screen under a real window manager: the main window
-// restored from a larger screen, and every window each command of the menus and the command tree
-// opens, with every window its buttons open in turn (sub-dialogs, questions, refusals), on projects
-// of the generated matrix. Each lies inside the screen and each of its buttons can be reached there:
-// on the screen, or brought onto it by the scroll area it lies in.
+// Every window of the program on a 1024 × 768 screen under a real window manager (the interaction
+// suite's desktop, of that size): the main window restored from a larger screen, and every window
+// each command of the menus and the command tree opens, with every window its buttons open in turn
+// (sub-dialogs, questions, refusals), on projects of the generated matrix. Each lies inside the
+// screen and each of its buttons can be reached there: on the screen, or brought onto it by the
+// scroll area it lies in.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
 #include <QWindow>
@@ -28,10 +31,14 @@
 #include "main/app/CMainFrame.h"
 #include "main/app/CommandCatalog.h"
 #include "main/app/Kd4Startup.h"
+#include "main/dialogs/CDlg_Kihon.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "main/model/CommandIds.h"
 #include "platform/messages/MessageService.h"
+#include "main/res/StringTable.h"
 #include "platform/ui/CtrlId.h"
+#include "platform/ui/QtTranslations.h"
+#include "platform/ui/StringTable.h"
 #include "tests/interaction/User.h"
 #include "tests/support/ProjectMatrix.h"
 #include "tests/support/TempProgramFolder.h"
@@ -39,6 +46,17 @@
 using interaction::User;
 
 namespace {
+
+// The program's texts, which size its windows: the string table, and Qt's own dialogs in Japanese.
+class ProgramTexts : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ui::installJapaneseQtTranslations();
+        ui::setStringTable(res::StringTable());
+    }
+};
+const ::testing::Environment* const kProgramTexts = ::testing::AddGlobalTestEnvironment(new ProgramTexts);
 
 QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
@@ -274,6 +292,57 @@ TEST_F(ScreenFit, TheMainWindowKeptFromALargerScreenOpensInsideIt)
         ADD_FAILURE() << f;
     frame->Document().SetModifiedFlag(false);
     frame->close();
+}
+
+// In a dialog taller than the screen, a field given the keyboard comes into view: by Tab, or as a
+// refusal brings it forward (the focus set on it).
+TEST_F(ScreenFit, AFieldGivenTheKeyboardScrollsIntoView)
+{
+    CDlg_Kihon dlg;
+    dlg.m_kihon = g_Kihon;
+    std::vector<std::string> hidden;
+    int tested = 0;
+    interaction::RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        auto* scroll = u.Gui([&] { return dlg.findChild<QScrollArea*>(QStringLiteral("fittedScroll")); });
+        ASSERT_NE(scroll, nullptr) << "the dialog fits a 1024 x 768 screen unscrolled: this test no longer tests";
+        const auto fields = u.Gui([&] {
+            std::vector<QPointer<QLineEdit>> list;
+            for (QLineEdit* e : dlg.findChildren<QLineEdit*>())
+                if (e->isVisible() && e->isEnabled() && scroll->widget()->isAncestorOf(e))
+                    list.emplace_back(e);
+            std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+                return a->mapToGlobal(QPoint()).y() > b->mapToGlobal(QPoint()).y();
+            });
+            return list;
+        });
+        ASSERT_FALSE(fields.empty());
+        // Each of the top and the bottom field, scrolled out of view first (to the other end).
+        for (const bool bottom : {true, false}) {
+            const QPointer<QLineEdit> e = bottom ? fields.front() : fields.back();
+            const auto inView = [&] {
+                const QRect view(scroll->viewport()->mapToGlobal(QPoint()), scroll->viewport()->size());
+                return view.contains(QRect(e->mapToGlobal(QPoint()), e->size()));
+            };
+            const bool outOfView = u.Gui([&] {
+                dlg.setFocus();
+                QScrollBar* bar = scroll->verticalScrollBar();
+                bar->setValue(bottom ? bar->minimum() : bar->maximum());
+                return !inView();
+            });
+            if (!outOfView)
+                continue;
+            ++tested;
+            if (!u.Gui([&] {
+                    e->setFocus(Qt::OtherFocusReason);
+                    return inView();
+                }))
+                hidden.push_back(bottom ? "the bottom field" : "the top field");
+        }
+    });
+    EXPECT_GE(tested, 1) << "no field out of view at either end";
+    for (const std::string& h : hidden)
+        ADD_FAILURE() << h << " given the keyboard stays out of view";
 }
 
 // Every window of every command, on the sample of the project matrix (each culvert type, both unit
