@@ -9,6 +9,7 @@
 #include "platform/messages/MessageService.h"
 #include "platform/ui/MessageBoxHandler.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/StringTable.h"
 
 int main(int argc, char** argv)
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C"); // numbers in files and fields are always C-locale
     ui::installJapaneseQtTranslations();
     ui::installMessageBoxHandler();
+    ui::installWindowFit(app);
     ui::setStringTable(res::StringTable());
     SetProgramVersion(KD4_VERSION);
     // The program folder is created and seeded with the shipped files on the first start.

@@ -6,6 +6,7 @@
 #include "platform/files/ReportFolders.h"
 #include "platform/ui/DocumentsFolder.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/ScreenFit.h"
 #include "viewer/close/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
 #include "viewer/render/PageLayout.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ui::installJapaneseQtTranslations(); // the print and file dialogs in Japanese
+    ui::installWindowFit(app);
     // A report folder of the main program: this viewer is one of its users while it runs, and
     // removes the folder on leaving when the main program has ended before it. A PDF saved into
     // it would go with it: one is suggested in the user's documents folder instead.

@@ -25,6 +25,7 @@
 #include "main/res/AppResources.h"
 #include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/WindowMessages.h"
 
 namespace {
@@ -232,7 +233,7 @@ void CMainFrame::RestoreFrameSize()
 {
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                          : QRect(0, 0, 1024, 768);
-    const QSize size0(std::min(kDefaultWidth, screen.width()), std::min(kDefaultHeight, screen.height()));
+    const QSize size0 = QSize(kDefaultWidth, kDefaultHeight).boundedTo(screen.marginsRemoved(ui::kFrameRoom).size());
     const int x0 = screen.x() + (screen.width() - size0.width()) / 2;
     const int y0 = screen.y() + (screen.height() - size0.height()) / 2;
     QSettings s = AppSettings();
@@ -244,7 +245,8 @@ void CMainFrame::RestoreFrameSize()
     // A window stored on a screen that is gone comes back centred on the current one.
     if (!screen.intersects(r))
         r.moveTopLeft(QPoint(screen.x() + (screen.width() - r.width()) / 2, screen.y() + (screen.height() - r.height()) / 2));
-    setGeometry(r);
+    // One kept from a larger screen is made to fit this one.
+    setGeometry(ui::FitToScreen(r, ui::ScreenOf(r)));
 }
 
 void CMainFrame::SaveFrameSize()

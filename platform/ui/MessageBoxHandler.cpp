@@ -25,7 +25,8 @@ QMessageBox::Icon iconOf(msg::Icon icon)
 }
 
 // A text taller than half the screen (a list of files, each with why) scrolls inside the box, so
-// the box and its buttons stay on the screen.
+// the box and its buttons stay on the screen. Measured as the box will lay it out: a box is at
+// least half the screen wide (500 px at most) and its text takes that less the icon and margins.
 void scrollLongText(QMessageBox& box)
 {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -33,14 +34,22 @@ void scrollLongText(QMessageBox& box)
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     if (!label || !grid || !screen)
         return;
+    box.ensurePolished();
     const QRect available = screen->availableGeometry();
     const int maxHeight = available.height() / 2;
-    const int width = std::min(label->sizeHint().width(), available.width() / 2);
-    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 1 << 24),
-                                                           Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
     const int index = grid->indexOf(label);
-    if (needed.height() <= maxHeight || index < 0)
+    if (index < 0)
         return;
+    const int width = std::min(label->sizeHint().width(), available.width() / 2);
+    const bool wrapped = label->wordWrap();
+    label->setWordWrap(true);
+    grid->activate();
+    const int narrowest = std::min(available.width() / 2, 500);
+    const int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(narrowest) : grid->totalMinimumSize().height();
+    if (height <= maxHeight) {
+        label->setWordWrap(wrapped);
+        return;
+    }
     int row = 0, column = 0, rows = 1, columns = 1;
     grid->getItemPosition(index, &row, &column, &rows, &columns);
     grid->removeWidget(label);
@@ -49,7 +58,6 @@ void scrollLongText(QMessageBox& box)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    label->setWordWrap(true);
     scroll->setWidget(label);
     scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width() + 4, maxHeight);
     grid->addWidget(scroll, row, column, rows, columns);

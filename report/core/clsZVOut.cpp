@@ -107,15 +107,14 @@ bool clsZVOut::SOpen()
     if (m_file)
         return true;
     const int err = errno;
-    Fail("cZVOut::SOpen()",
-         "報告書ファイルを作成できません: " + m_fileName.string() + "\n" + files::WriteErrorTextAt(err, m_fileName));
+    Fail("報告書ファイルを作成できません: " + m_fileName.string() + "\n" + files::WriteErrorTextAt(err, m_fileName));
     return false;
 }
 
 void clsZVOut::SClose()
 {
     if (IsOpen()) {
-        FlushRows("clsZVOut::ZVOut_Close()");
+        FlushRows();
         if (m_file) {
             int err = 0;
             if (!m_tempName.empty() && ::fsync(::fileno(m_file)) != 0)
@@ -129,7 +128,7 @@ void clsZVOut::SClose()
                 m_tempName.clear();
             if (err != 0 && !m_writeFailed) {
                 m_writeFailed = true;
-                Fail("clsZVOut::ZVOut_Close()", WriteError(m_fileName, err));
+                Fail(WriteError(m_fileName, err));
             }
         }
     }
@@ -150,31 +149,31 @@ bool clsZVOut::ZVOut_Close()
 
 int clsZVOut::FileNum()
 {
-    FlushRows("clsZVOut::FileNum()");
+    FlushRows();
     return IsOpen() ? 1 : 0;
 }
 
-bool clsZVOut::Append(std::string line, const char* caption)
+bool clsZVOut::Append(std::string line)
 {
     if (m_buffer.size() >= m_rowBuff) {
         if (!IsOpen())
             return true; // nothing will ever write these lines: keep the buffer within its size
-        if (!FlushRows(caption))
+        if (!FlushRows())
             return false;
     }
     m_buffer.push_back(std::move(line));
     return true;
 }
 
-bool clsZVOut::AppendAll(std::vector<std::string> lines, const char* caption)
+bool clsZVOut::AppendAll(std::vector<std::string> lines)
 {
     for (auto& l : lines)
-        if (!Append(std::move(l), caption))
+        if (!Append(std::move(l)))
             return false;
     return true;
 }
 
-bool clsZVOut::FlushRows(const char* caption)
+bool clsZVOut::FlushRows()
 {
     if (!IsOpen())
         return true;
@@ -192,20 +191,20 @@ bool clsZVOut::FlushRows(const char* caption)
         ok = false;
     m_buffer.clear();
     if (lost > 0)
-        Fail(caption, "Shift-JIS で書けない文字を \"?\" に置き換えました（" + std::to_string(lost) + " 文字）。");
+        Fail("Shift-JIS で書けない文字を \"?\" に置き換えました（" + std::to_string(lost) + " 文字）。");
     if (!ok) {
         const int err = errno;
         std::fclose(m_file);
         m_file = nullptr;
         m_writeFailed = true;
-        Fail(caption, WriteError(m_fileName, err));
+        Fail(WriteError(m_fileName, err));
     }
     return ok;
 }
 
-void clsZVOut::Fail(const char* caption, std::string_view description) const
+void clsZVOut::Fail(std::string_view description) const
 {
-    msg::Show(description, caption, msg::Buttons::Ok, msg::Icon::Error);
+    msg::Show(description, "Kd4out", msg::Buttons::Ok, msg::Icon::Error);
 }
 
 // ---- indents and margins ----
@@ -278,14 +277,14 @@ std::string clsZVOut::FontKeys(const ReportArg& name, const ReportArg& size, con
 
 void clsZVOut::SetRowData(const ReportArg& vNewData)
 {
-    Append(vNewData.Text(), "clsZVOut::SetRowData()");
+    Append(vNewData.Text());
 }
 
 bool clsZVOut::NewPage()
 {
     if (!IsOpen())
         return false;
-    Append("@f;", "clsZVOut::NewPage()");
+    Append("@f;");
     return true;
 }
 
@@ -302,14 +301,14 @@ void clsZVOut::SPage(const ReportArg& Paper, const ReportArg& Orientation)
         line += "Orientation=1;";
     else if (o && *o == 1)
         line += "Orientation=2;";
-    Append(line, "clsZVOut::SPage()");
+    Append(line);
 }
 
 bool clsZVOut::TextWrite(const ReportArg& vText, const ReportArg& vSection)
 {
     if (!IsOpen())
         return false;
-    Append(RetSection(vSection) + vText.Text(), "clsZVOut::TextWrite()");
+    Append(RetSection(vSection) + vText.Text());
     return true;
 }
 
@@ -317,7 +316,6 @@ void clsZVOut::TextWriteEx(const ReportArg& vText, const ReportArg& vLeft, const
                            const ReportArg& vSize, const ReportArg& vUnderLine, const ReportArg& vExtLeading,
                            const ReportArg& vScale, const ReportArg& vSection)
 {
-    static const char* const caption = "clsZVOut::TextWriteEx()";
     const std::string text = vText.Text();
     if (text.empty() || !IsOpen())
         return;
@@ -328,13 +326,13 @@ void clsZVOut::TextWriteEx(const ReportArg& vText, const ReportArg& vLeft, const
     if (!left.IsBlank() || !section.IsBlank()) {
         const auto key = GetLeftMarginKey(left, section);
         if (!key) {
-            Fail(caption, "余白の値が数値ではありません。");
+            Fail("余白の値が数値ではありません。");
             return;
         }
         line += *key;
     }
     line += UnderlineKey(vUnderLine.Or(m_font.UnderLine)) + "Text=" + text;
-    Append(std::move(line), caption);
+    Append(std::move(line));
 }
 
 void clsZVOut::TextWriteTitle(const ReportArg& vText, const ReportArg& vSection, const ReportArg& vLeft,
@@ -352,7 +350,7 @@ void clsZVOut::TextWriteTitle(const ReportArg& vText, const ReportArg& vSection,
     if (!vHAlign.IsBlank())
         line += reportform::Key("Align", clsConstZVOut::RetAlignH(vHAlign));
     line += reportform::Key("Section", vSection.Text()) + "Text=" + text + ";";
-    Append(std::move(line), "clsZVOut::TextWriteTitle()");
+    Append(std::move(line));
 
     const double level = vSection.ToNumber().value_or(0);
     m_curSectPos = static_cast<int>(std::clamp(level, -1e6, 1e6));
@@ -371,14 +369,13 @@ void clsZVOut::TextWriteTitle(const ReportArg& vText, const ReportArg& vSection,
 void clsZVOut::LineSpaces(int Num)
 {
     for (int i = 0; i < Num; ++i)
-        Append(std::string(), "clsZVOut::LineSpaces()");
+        Append(std::string());
 }
 
 void clsZVOut::WriteGrap(const ReportArg& vFName, const ReportArg& vTop, const ReportArg& vLeft,
                          const ReportArg& vLeftMargin, const ReportArg& vHeight, const ReportArg& vWidth,
                          const ReportArg& vHAlign, const ReportArg& vVAlign, const ReportArg& vPNextPos)
 {
-    static const char* const caption = "clsZVOut::WriteGrap()";
     const ReportArg& top = vTop.Or(m_grap.Top);
     const ReportArg& left = vLeft.Or(m_grap.Left);
     const ReportArg& height = vHeight.Or(m_grap.Height);
@@ -386,7 +383,7 @@ void clsZVOut::WriteGrap(const ReportArg& vFName, const ReportArg& vTop, const R
     const ReportArg& nextPos = vPNextPos.Or(m_grap.NextPos);
     const auto t = top.ToNumber(), l = left.ToNumber(), h = height.ToNumber(), w = width.ToNumber(), n = nextPos.ToNumber();
     if (!t || !l || !h || !w || !n) {
-        Fail(caption, "図の位置または大きさが数値ではありません。");
+        Fail("図の位置または大きさが数値ではありません。");
         return;
     }
     std::string line = "@Grap=" + vFName.Or(m_grap.FileName).Text();
@@ -405,17 +402,16 @@ void clsZVOut::WriteGrap(const ReportArg& vFName, const ReportArg& vTop, const R
     }
     line += ";Width=" + reportform::TwoDecimals(*w) + ";Align=" + clsConstZVOut::RetAlignH(vHAlign.Or(m_grap.HAlign)) +
             ";Valign=" + clsConstZVOut::RetAlignV(vVAlign.Or(m_grap.VAlign)) + ";NextPos=" + reportform::Integer(*n);
-    Append(std::move(line), caption);
+    Append(std::move(line));
 }
 
 void clsZVOut::WriteEqua(const ReportArg& vEqua, const ReportArg& vFontName, const ReportArg& vFontSize,
                          const ReportArg& vLeftMargin, const ReportArg& vExtLeading, const ReportArg& vScale,
                          const ReportArg& vSection)
 {
-    static const char* const caption = "clsZVOut::WriteEqua()";
     const auto marginKey = GetLeftMarginKey(vLeftMargin.Or(m_equa.Leftmargin), vSection.Or(m_equa.Section));
     if (!marginKey) {
-        Fail(caption, "余白の値が数値ではありません。");
+        Fail("余白の値が数値ではありません。");
         return;
     }
     // The whole block is built first, so a failure never leaves it unclosed.
@@ -428,7 +424,7 @@ void clsZVOut::WriteEqua(const ReportArg& vEqua, const ReportArg& vFontName, con
         for (int r = 1; r < m_equa.RowNum(); ++r) {
             const auto spaces = GetMarginSpaces(m_equa.RowLeftmargin(r), m_equa.RowSection(r));
             if (!spaces) {
-                Fail(caption, "数式行の余白が数値ではありません。");
+                Fail("数式行の余白が数値ではありません。");
                 return;
             }
             lines.push_back(*spaces + m_equa.RowData(r).Text());
@@ -437,7 +433,7 @@ void clsZVOut::WriteEqua(const ReportArg& vEqua, const ReportArg& vFontName, con
         lines.push_back(vEqua.Text());
     }
     lines.push_back("@equation_End;");
-    AppendAll(std::move(lines), caption);
+    AppendAll(std::move(lines));
 }
 
 void clsZVOut::WriteContents(const ReportArg& vName, const ReportArg& vSize, const ReportArg& vScale,
@@ -455,14 +451,14 @@ void clsZVOut::WriteContents(const ReportArg& vName, const ReportArg& vSize, con
     line += UnderlineKey(vUnderLine.Or(m_font.UnderLine)) +
             reportform::PlainKey("ExternalLeading", vExtLeading.Or(m_font.ExtLeading)) + reportform::PlainKey("Paging", vPaging) +
             reportform::PlainKey("Line", vLine) + reportform::PlainKey("PageNum", vPageNum);
-    AppendAll({line, "@Head=目次;", "@Contents_End;"}, "clsZVOut::WriteContents()");
+    AppendAll({line, "@Head=目次;", "@Contents_End;"});
 }
 
 void clsZVOut::FileAdd(std::string_view strFile, std::string_view AddFilePath)
 {
     if (!IsOpen())
         return;
-    Append("@ADD " + std::string(AddFilePath) + std::string(strFile), "clsZVOut::FileAdd()");
+    Append("@ADD " + std::string(AddFilePath) + std::string(strFile));
 }
 
 std::string clsZVOut::Text_Begin(const ReportArg& vFontName, const ReportArg& vFontSize, const ReportArg& vScale,
@@ -470,10 +466,9 @@ std::string clsZVOut::Text_Begin(const ReportArg& vFontName, const ReportArg& vF
                                  const ReportArg& vExtLeading, const ReportArg& vPaging, const ReportArg& vHAlign,
                                  const ReportArg& vSection, bool IsEqua)
 {
-    static const char* const caption = "clsZVOut::Text_Begin()";
     const auto marginKey = GetLeftMarginKey(vLeftMargin, vSection);
     if (!marginKey) {
-        Fail(caption, "余白の値が数値ではありません。");
+        Fail("余白の値が数値ではありません。");
         return {};
     }
     std::string line = "@Text_Begin;" + reportform::PlainKey("FontName", vFontName) + reportform::PlainKey("FontSize", vFontSize) +
@@ -482,7 +477,7 @@ std::string clsZVOut::Text_Begin(const ReportArg& vFontName, const ReportArg& vF
     if (!vHAlign.IsBlank())
         line += reportform::Key("Align", clsConstZVOut::RetAlignH(vHAlign));
     line += reportform::PlainKey("Paging", vPaging);
-    if (!IsEqua && !Append(line, caption))
+    if (!IsEqua && !Append(line))
         return {};
     return line;
 }
@@ -490,7 +485,7 @@ std::string clsZVOut::Text_Begin(const ReportArg& vFontName, const ReportArg& vF
 std::string clsZVOut::Text_End(bool IsEqua)
 {
     const std::string line = "@Text_End;";
-    if (!IsEqua && !Append(line, "clsZVOut::Text_End()"))
+    if (!IsEqua && !Append(line))
         return {};
     return line;
 }

@@ -125,11 +125,11 @@ private:
     bool SOpen();
     void SClose();
     // Appends a line; when the buffer is full, writes it first (or, with no document open,
-    // drops the new line). False when that write failed (reported with `caption`).
-    bool Append(std::string line, const char* caption);
-    bool AppendAll(std::vector<std::string> lines, const char* caption);
-    bool FlushRows(const char* caption);
-    void Fail(const char* caption, std::string_view description) const;
+    // drops the new line). False when that write failed (reported).
+    bool Append(std::string line);
+    bool AppendAll(std::vector<std::string> lines);
+    bool FlushRows();
+    void Fail(std::string_view description) const;
 
     std::optional<int> GetMarginWidth(const ReportArg& margin, const ReportArg& level) const;
     std::optional<std::string> GetLeftMarginKey(const ReportArg& margin, const ReportArg& level) const;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kCaption = "clsZVOut::WriteChart()";
 
 bool Is(const ReportArg& v, double n)
 {
@@ -66,18 +65,18 @@ void clsZVOut::WriteChart(const ChartArgs& over)
     std::string error;
     const auto lines = ChartLines(over, error);
     if (!lines) {
-        Fail(kCaption, "");
+        Fail("表の列数、列幅または区切りの設定が正しくないため、表を出力できません。");
         return;
     }
     ChartArgs s = m_chart.Settings();
     s.Apply(over);
     if (!s.CSVName.IsBlank() && !m_outPath.empty() &&
         !WriteCsv(m_outPath / s.CSVName.Text(), static_cast<int>(s.ColNum.ToNumber().value_or(0))))
-        Fail(kCaption, "CSVファイルを書き込めません: " + (m_outPath / s.CSVName.Text()).string());
+        Fail("CSVファイルを書き込めません: " + (m_outPath / s.CSVName.Text()).string());
     // The table is appended whole, closing line included, even after a failed side file.
-    AppendAll(*lines, kCaption);
+    AppendAll(*lines);
     if (!error.empty())
-        Fail(kCaption, error);
+        Fail(error);
 }
 
 std::optional<std::vector<std::string>> clsZVOut::ChartLines(const ChartArgs& over, std::string& error) const

@@ -93,12 +93,12 @@ bool Desktop::Fail(std::string what)
     return false;
 }
 
-bool Desktop::Start()
+bool Desktop::Start(const char* screen)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return Fail("no pipe");
-    server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-dpi", "96",
+    server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-dpi", "96",
                     "-nolisten", "tcp"},
                    fds[1]);
     close(fds[1]);

@@ -17,8 +17,9 @@ public:
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
-    // Starts both and waits (bounded) until the window manager has taken the screen.
-    bool Start();
+    // Starts both and waits (bounded) until the window manager has taken the screen, of the
+    // given size (Xvfb's WxHxD).
+    bool Start(const char* screen = "1280x1024x24");
     void Stop();
     const std::string& Error() const { return error; }
 

@@ -1,18 +1,26 @@
 // Entry point of the interaction tests: a private X server (Xvfb) with a window manager
-// (openbox) on a free display, one QApplication on it, the message boxes the program shows, and
-// the user's folders out of reach. Listing the tests starts nothing.
+// (openbox) on a free display, one QApplication on it, the message boxes the program shows and its
+// windows fitted to the screen as the program fits them, and the user's folders out of reach.
+// Listing the tests starts nothing. KD4_DESKTOP_SCREEN gives another screen size.
 #include <QApplication>
 #include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
 
 #include "platform/ui/MessageBoxHandler.h"
+#include "platform/ui/ScreenFit.h"
 #include "tests/interaction/Desktop.h"
 #include "tests/support/UserFolders.h"
 
 // Qt's session-bus client on the X platform leaves one buffer of libdbus behind at exit; it is no
 // leak of the program's.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+#ifdef KD4_DESKTOP_SCREEN
+constexpr const char* kScreen = KD4_DESKTOP_SCREEN;
+#else
+constexpr const char* kScreen = "1280x1024x24";
+#endif
 
 int main(int argc, char** argv)
 {
@@ -23,7 +31,7 @@ int main(int argc, char** argv)
             return RUN_ALL_TESTS();
         }
     interaction::Desktop desktop;
-    if (!desktop.Start()) {
+    if (!desktop.Start(kScreen)) {
         std::fprintf(stderr, "interaction tests: %s\n", desktop.Error().c_str());
         return 1;
     }
@@ -35,6 +43,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         ui::installMessageBoxHandler();
+        ui::installWindowFit(app);
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }

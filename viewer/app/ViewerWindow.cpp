@@ -2,6 +2,7 @@
 
 #include "viewer/render/Fonts.h"
 #include "viewer/render/PdfExport.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -504,19 +505,9 @@ void ViewerWindow::RestoreWindow()
                                                                : QRect(0, 0, 1000, 1000));
         const int h = screen.height() * 9 / 10, w = std::min(screen.width() * 9 / 10, h * 5 / 4);
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(w, h), screen));
-    } else if (const QScreen* on = QGuiApplication::screenAt(geometry().center())
-                                       ? QGuiApplication::screenAt(geometry().center())
-                                       : QGuiApplication::primaryScreen()) {
-        // Saved on a larger screen: made to fit the one it opens on, with room for the frame the
-        // window manager adds (not known before the window shows).
-        const QRect room = on->availableGeometry().marginsRemoved(QMargins(4, 32, 4, 4));
-        if (!room.contains(geometry())) {
-            const QSize size = geometry().size().boundedTo(room.size());
-            QRect fit(geometry().topLeft(), size);
-            fit.moveLeft(std::clamp(fit.left(), room.left(), room.right() - size.width()));
-            fit.moveTop(std::clamp(fit.top(), room.top(), room.bottom() - size.height()));
-            setGeometry(fit);
-        }
+    } else {
+        // Saved on a larger screen: made to fit the one it opens on.
+        setGeometry(ui::FitToScreen(geometry(), ui::ScreenOf(geometry())));
     }
     restoreState(settings.value(QStringLiteral("state")).toByteArray());
     m_findBar->hide();

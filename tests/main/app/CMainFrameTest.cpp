@@ -21,6 +21,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
+#include "platform/ui/ScreenFit.h"
 #include "tests/main/app/MainFrameFixture.h"
 #include "tests/support/FileHelpers.h"
 
@@ -396,11 +397,12 @@ TEST_F(MainFrameTest, SaveOpenAndARefusedFile)
 TEST_F(MainFrameTest, WindowSizeAndRecentFilesPersist)
 {
     {
-        // Nothing stored: the first window is centred and as large as the screen allows.
+        // Nothing stored: the first window is centred and as large as the screen allows, its frame
+        // included.
         auto frame = Start();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const QSize first(std::min(CMainFrame::kDefaultWidth, screen.width()),
-                          std::min(CMainFrame::kDefaultHeight, screen.height()));
+        const QSize first(std::min(CMainFrame::kDefaultWidth, screen.width() - ui::kFrameRoom.left() - ui::kFrameRoom.right()),
+                          std::min(CMainFrame::kDefaultHeight, screen.height() - ui::kFrameRoom.top() - ui::kFrameRoom.bottom()));
         EXPECT_EQ(frame->size(), first);
         EXPECT_LE((frame->geometry().center() - screen.center()).manhattanLength(), 2);
         frame->resize(700, 520);

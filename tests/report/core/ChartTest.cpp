@@ -61,8 +61,8 @@ TEST_F(WriterTest, TableWithoutSwitchOrEnoughWidthsIsRefused)
     zv.WriteChart();
     ASSERT_EQ(rec.Count(), 4u);
     for (const auto& m : rec.Messages()) {
-        EXPECT_EQ(m.caption, "clsZVOut::WriteChart()");
-        EXPECT_EQ(m.text, "");
+        EXPECT_EQ(m.caption, "Kd4out");
+        EXPECT_EQ(m.text, "表の列数、列幅または区切りの設定が正しくないため、表を出力できません。");
         EXPECT_EQ(m.icon, msg::Icon::Error);
     }
     EXPECT_EQ(Written(), Doc({"@Chart_Begin;LeftMargin=0;Paging=0;VAlign=center;SplitLine=1;",
@@ -128,7 +128,7 @@ TEST_F(WriterTest, FailedSideFileOrShortRowsStillCloseTheTable)
     zv.CreateRowData(4, 7, {}, {}, "x");
     zv.WriteChart();
     ASSERT_EQ(rec.Count(), 2u);
-    EXPECT_EQ(rec.Last().caption, "clsZVOut::WriteChart()");
+    EXPECT_EQ(rec.Last().caption, "Kd4out");
     EXPECT_EQ(Written(), Doc({"@Chart_Begin;LeftMargin=0;Paging=0;CSV=t.csv;VAlign=center;SplitLine=1;",
                               "Column=3;5;5;5;Switch=4;", "@Chart_End;",
                               "@Chart_Begin;LeftMargin=0;Paging=0;VAlign=center;SplitLine=1;",

@@ -105,7 +105,7 @@ TEST_F(WriterTest, EquationBlocksAreAlwaysClosed)
     zv.WriteEqua({}, {}, {}, 2, {}, 1.5);
     zv.WriteEqua("x", {}, {}, "wide"); // margin that is no number: nothing at all
     EXPECT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Last().caption, "clsZVOut::WriteEqua()");
+    EXPECT_EQ(rec.Last().caption, "Kd4out");
     EXPECT_EQ(rec.Last().icon, msg::Icon::Error);
     EXPECT_EQ(Written(), Doc({"@equation_Begin;FontName=ＭＳ 明朝;FontSize=9;LeftMargin=3;ExternalLeading=9;",
                               "Ｓ_{ix}＝@sum{ｉ＝1;ｎ}{Ｓ_{i}}", "@equation_End;",
@@ -200,7 +200,7 @@ TEST_F(WriterTest, ADocumentThatCannotBeCreatedFailsVisibly)
     zv.ZVOut_Close();
     EXPECT_FALSE(zv.ZVOut_Open(dir.File("missing") / "Kd4Tmp.out"));
     ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Last().caption, "cZVOut::SOpen()");
+    EXPECT_EQ(rec.Last().caption, "Kd4out");
     EXPECT_EQ(rec.Last().icon, msg::Icon::Error);
     EXPECT_FALSE(zv.IsOpen());
     EXPECT_FALSE(zv.ZVOut_Open(path)); // still holds the failed name
@@ -220,7 +220,7 @@ TEST_F(WriterTest, AFailedWriteIsReportedAndClosesTheDocument)
     zv.TextWrite("a");
     zv.TextWrite("b"); // writes "a": the device is full
     ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Last().caption, "clsZVOut::TextWrite()");
+    EXPECT_EQ(rec.Last().caption, "Kd4out");
     EXPECT_EQ(rec.Last().icon, msg::Icon::Error);
     EXPECT_FALSE(zv.IsOpen());
     EXPECT_FALSE(zv.TextWrite("c"));

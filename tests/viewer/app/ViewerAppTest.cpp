@@ -1,6 +1,7 @@
 // The viewer program: its window, the close handshake and the PDF mode without a display.
 #include "fuzz/HostileInputs.h"
 #include "platform/text/Cp932.h"
+#include "platform/ui/ScreenFit.h"
 #include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/ProgramOutput.h"
@@ -543,9 +544,11 @@ TEST(ViewerWindow, ARestoredWindowFitsTheScreenItOpensOn)
         EXPECT_TRUE(screen.contains(w.geometry())) << w.geometry().x() << "," << w.geometry().y() << " "
                                                     << w.geometry().width() << "x" << w.geometry().height();
         EXPECT_GE(w.geometry().top() - screen.top(), 20) << "room for the title bar";
-        if (screen.contains(c.saved.adjusted(-4, -32, 4, 4))) {
+        const QMargins frame = ui::kFrameRoom;
+        if (screen.contains(c.saved + frame)) {
             EXPECT_EQ(w.geometry(), c.saved) << "a window that fits stays as it was";
-        } else if (c.saved.width() < screen.width() - 8 && c.saved.height() < screen.height() - 36) {
+        } else if (c.saved.width() <= screen.width() - frame.left() - frame.right() &&
+                   c.saved.height() <= screen.height() - frame.top() - frame.bottom()) {
             EXPECT_EQ(w.size(), c.saved.size()) << "moved in, its size kept";
         } else {
             EXPECT_GT(w.width(), screen.width() * 9 / 10) << "as wide as the screen allows, not the first window's size";
