@@ -34,6 +34,7 @@ set(_rules
     "report/chapters|report/figures report/core ${_platform}|no"
     "viewer/close||yes"
     "viewer/markup|platform/text|no"
+    "viewer/render|viewer/markup platform/text platform/files|yes"
     "viewer/app|viewer/render viewer/markup platform/text platform/files platform/ui|yes"
 )
 
