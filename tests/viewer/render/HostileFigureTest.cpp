@@ -832,6 +832,33 @@ TEST(HostileLayout, WhatAPageCannotShowIsMarkedInItsRoom)
     EXPECT_EQ(after, 1);
 }
 
+// Flat figures of many points, more than a page may draw: each one left out shows its mark in a
+// box of its own, high enough to read, none over another.
+TEST(HostileLayout, MarksOfFiguresLeftOutStandEachInItsOwnBox)
+{
+    testsupport::TempFolder dir;
+    // A line 1000 wide and 1 high, and 120 texts of 990 characters a hundred-thousandth high:
+    // some 1.9 million points each to draw, a page's budget for two.
+    const std::string text = "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n0.00001\n1\n" + std::string(990, 'x') + "\n";
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("flat.dxf"),
+                                       hostile::Dxf("0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1000\n21\n1\n31\n0\n" +
+                                                    hostile::Repeat(text, 120))));
+    const auto l = LayoutOf(hostile::Repeat("@Grap=flat.dxf;Width=100\r\n", 6), dir.Path());
+    ASSERT_GE(l.PageCount(), 1);
+    const auto& figures = l.PageAt(0).items.figures;
+    ASSERT_EQ(figures.size(), 6u);
+    int marked = 0;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const bool left = !figures[i].figure || !figures[i].figure->IsValid();
+        marked += left;
+        if (left)
+            EXPECT_GE(figures[i].box.height(), render::kFigureMarkRoom - 1e-9) << "figure " << i;
+        if (i > 0)
+            EXPECT_GE(figures[i].box.top(), figures[i - 1].box.bottom() - 1e-9) << "figure " << i;
+    }
+    EXPECT_GE(marked, 3) << "left out past the page's points";
+}
+
 TEST(HostileLayout, TablesAndFiguresPlacedOffThePageComeToItsEdgeMarked)
 {
     testsupport::TempFolder dir;
