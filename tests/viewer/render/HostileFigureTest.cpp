@@ -837,12 +837,7 @@ TEST(HostileLayout, WhatAPageCannotShowIsMarkedInItsRoom)
 TEST(HostileLayout, MarksOfFiguresLeftOutStandEachInItsOwnBox)
 {
     testsupport::TempFolder dir;
-    // A line 1000 wide and 1 high, and 120 texts of 990 characters a hundred-thousandth high:
-    // some 1.9 million points each to draw, a page's budget for two.
-    const std::string text = "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n0.00001\n1\n" + std::string(990, 'x') + "\n";
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("flat.dxf"),
-                                       hostile::Dxf("0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1000\n21\n1\n31\n0\n" +
-                                                    hostile::Repeat(text, 120))));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("flat.dxf"), hostile::FlatFigureOfManyPoints()));
     const auto l = LayoutOf(hostile::Repeat("@Grap=flat.dxf;Width=100\r\n", 6), dir.Path());
     ASSERT_GE(l.PageCount(), 1);
     const auto& figures = l.PageAt(0).items.figures;
