@@ -448,6 +448,14 @@ inline std::vector<std::pair<std::string, std::string>> MisreadFigures()
     };
 }
 
+// A flat figure of many points: a line 1000 wide and 1 high, and 120 texts of 990 characters a
+// hundred-thousandth high, some 1.9 million points to draw (a page draws two such).
+inline std::string FlatFigureOfManyPoints()
+{
+    const std::string text = "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n0.00001\n1\n" + std::string(990, 'x') + "\n";
+    return Dxf("0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1000\n21\n1\n31\n0\n" + Repeat(text, 120));
+}
+
 // A report made of hostile pieces: its document ("doc.out"), the files beside it (one content may
 // stand under several names), a count of other files filling its folder, and the marks (UTF-8) its
 // pages must show; `folders` are folders beside it. `figureMegabytes`, when not 0, is what the viewer's figures may hold together

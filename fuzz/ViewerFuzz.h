@@ -9,6 +9,7 @@
 #include "viewer/render/DxfFigure.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -54,13 +55,17 @@ inline const std::filesystem::path& SampleFolder()
     return folder;
 }
 
-// Paints a figure into a recording device; a valid figure's extents are finite.
+// Paints a figure as the window paints its figures, into an image, which keeps no more than its
+// pixels whatever is drawn (a device that recorded every line held hundreds of megabytes for an
+// array insert of a billion copies that the figure's points bound to two million); a valid
+// figure's extents are finite.
 inline void PaintFigure(const render::DxfFigure& f)
 {
     if (f.IsValid() && !Finite(f.Extents()))
         std::abort();
-    ui::RecordingPaintDevice dev(QSize(200, 200));
-    QPainter p(&dev);
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
     f.Paint(p, QRectF(0, 0, 200, 200), 1, 1);
 }
 

@@ -24,10 +24,16 @@ std::vector<std::string> FuzzSeeds()
         "0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2.5\n71\n5\n1\nab\\Pcd\n"
         "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n0.5\n0\nVERTEX\n8\n0\n10\n5\n20\n5\n0\nSEQEND\n"
         "0\nENDSEC\n0\nEOF\n";
-    return {fuzz::ReadAll(file), blocks};
+    std::vector<std::string> seeds{fuzz::ReadAll(file), blocks};
+    // Figures drawn otherwise than they say unless read with care.
+    for (auto& [name, dxf] : hostile::MisreadFigures())
+        seeds.push_back(std::move(dxf));
+    return seeds;
 }
 
 std::vector<std::string> FuzzLargeSeeds()
 {
-    return hostile::Figures();
+    std::vector<std::string> seeds = hostile::Figures();
+    seeds.push_back(hostile::FlatFigureOfManyPoints());
+    return seeds;
 }

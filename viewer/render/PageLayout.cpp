@@ -407,6 +407,30 @@ private:
         }
     }
 
+    // Whether SpendFigurePoints will leave out `f`, placed next on this page: a figure left out
+    // shows its mark, which needs its room (five flat figures marked in boxes a point high would
+    // print their marks over one another). The pages not yet footed are spent as it spends them.
+    bool PastFigurePoints(const DxfFigure& f) const
+    {
+        if (!f.IsValid())
+            return false;
+        long document = m_figurePoints, page = 0;
+        for (std::size_t i = m_footed; i < pages.size(); ++i) {
+            page = 0;
+            for (const FigurePlace& placed : pages[i].items.figures) {
+                if (!placed.figure || !placed.figure->IsValid())
+                    continue;
+                const long n = std::max(1L, placed.figure->Points());
+                if (page + n <= kPageFigurePoints && document + n <= kDocumentFigurePoints) {
+                    page += n;
+                    document += n;
+                }
+            }
+        }
+        const long n = std::max(1L, f.Points());
+        return page + n > kPageFigurePoints || document + n > kDocumentFigurePoints;
+    }
+
     bool PageIsEmpty() const { return m_y <= m_geo.BodyTop() + 1e-6 && pages.back().items.Empty(); }
 
     void NewPage()
@@ -663,7 +687,7 @@ private:
         const int vAlign = AlignOf(b.keys.Text("Valign"));
         const QString name = QString::fromStdString(b.file);
         const double bodyH = m_geo.BodyBottom() - m_geo.BodyTop();
-        const double markRoom = fig->IsValid() && fig->Notice().isEmpty() ? 0.0 : kFigureMarkRoom;
+        const double markRoom = fig->IsValid() && fig->Notice().isEmpty() && !PastFigurePoints(*fig) ? 0.0 : kFigureMarkRoom;
         auto put = [&](const QRectF& box) {
             const Placed at = Mark();
             pages.back().items.figures.push_back({fig, box, hAlign, vAlign, name});

@@ -832,6 +832,28 @@ TEST(HostileLayout, WhatAPageCannotShowIsMarkedInItsRoom)
     EXPECT_EQ(after, 1);
 }
 
+// Flat figures of many points, more than a page may draw: each one left out shows its mark in a
+// box of its own, high enough to read, none over another.
+TEST(HostileLayout, MarksOfFiguresLeftOutStandEachInItsOwnBox)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("flat.dxf"), hostile::FlatFigureOfManyPoints()));
+    const auto l = LayoutOf(hostile::Repeat("@Grap=flat.dxf;Width=100\r\n", 6), dir.Path());
+    ASSERT_GE(l.PageCount(), 1);
+    const auto& figures = l.PageAt(0).items.figures;
+    ASSERT_EQ(figures.size(), 6u);
+    int marked = 0;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const bool left = !figures[i].figure || !figures[i].figure->IsValid();
+        marked += left;
+        if (left)
+            EXPECT_GE(figures[i].box.height(), render::kFigureMarkRoom - 1e-9) << "figure " << i;
+        if (i > 0)
+            EXPECT_GE(figures[i].box.top(), figures[i - 1].box.bottom() - 1e-9) << "figure " << i;
+    }
+    EXPECT_GE(marked, 3) << "left out past the page's points";
+}
+
 TEST(HostileLayout, TablesAndFiguresPlacedOffThePageComeToItsEdgeMarked)
 {
     testsupport::TempFolder dir;
