@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QWidget>
 
 #include <memory>
@@ -26,6 +28,20 @@ Wait& ShownWait()
     return wait;
 }
 
+// The path with a line break allowed anywhere, so that a long one wraps within the screen, not
+// beyond it: a zero-width space after each character.
+QString Breakable(const std::filesystem::path& file)
+{
+    const QString path = QString::fromStdString(file.string());
+    QString shown;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        shown += path[i];
+        if (!path[i].isHighSurrogate())
+            shown += QChar(0x200B);
+    }
+    return shown;
+}
+
 bool Waiting(const std::filesystem::path& file)
 {
     if (!qApp)
@@ -34,8 +50,19 @@ bool Waiting(const std::filesystem::path& file)
     if (!w.since.isValid())
         w.since.start();
     if (!w.dialog && w.since.elapsed() >= kShowAfterMs) {
-        w.dialog = std::make_unique<QProgressDialog>(QString::fromStdString(OtherSaveWaitText(file)),
-                                                     QStringLiteral("キャンセル"), 0, 0, QApplication::activeWindow());
+        QWidget* parent = QApplication::activeWindow();
+        w.dialog = std::make_unique<QProgressDialog>(parent);
+        auto* label = new QLabel(QString::fromStdString(OtherSaveWaitText(file))
+                                     .replace(QString::fromStdString(file.string()), Breakable(file)));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        w.dialog->setLabel(label);
+        w.dialog->setCancelButtonText(QStringLiteral("キャンセル"));
+        w.dialog->setRange(0, 0);
+        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+            label->setMaximumWidth(screen->availableGeometry().width() * 2 / 3);
+            w.dialog->setMaximumWidth(screen->availableGeometry().width());
+        }
         w.dialog->setWindowTitle(QString::fromLatin1(kApplicationTitle));
         w.dialog->setWindowModality(Qt::ApplicationModal);
         w.dialog->setMinimumDuration(0);

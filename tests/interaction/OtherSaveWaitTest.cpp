@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 
 #include <optional>
 #include <string>
@@ -68,7 +69,11 @@ QProgressDialog* WaitDialog()
 void CancelTheWait(interaction::User& u, const fs::path& file)
 {
     ASSERT_TRUE(u.WaitFor([] { return WaitDialog() != nullptr; })) << "no dialog while it waits";
-    const QString text = u.Gui([] { return WaitDialog()->labelText(); });
+    const QString text = u.Gui([] { return WaitDialog()->labelText().remove(QChar(0x200B)); }); // a long path may break anywhere
+    EXPECT_TRUE(u.Gui([] {
+        const QProgressDialog* d = WaitDialog();
+        return d->screen()->availableGeometry().contains(d->frameGeometry());
+    })) << "the dialog fits the screen";
     EXPECT_TRUE(text.startsWith(QStringLiteral("ほかのプログラムが保存中です…\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromStdString(file.string()))) << text.toStdString();
     QPushButton* cancel = u.Gui([] { return WaitDialog()->findChild<QPushButton*>(); });
@@ -89,7 +94,10 @@ TEST_P(OtherSaveWait, AnOpenOrASaveCancelledLeavesTheProjectAndTheFile)
     if (!GetParam().locks)
         noLocks.emplace();
     const testsupport::TempFolder tmp;
-    const fs::path file = tmp.File("p.kdd"), link = tmp.File("link.kdd"), current = tmp.File("current.kdd");
+    std::string name; // long, and without a blank to wrap at
+    for (int i = 0; i < 9; ++i)
+        name += "sluice_culvert_design_";
+    const fs::path file = tmp.File(name + ".kdd"), link = tmp.File("link.kdd"), current = tmp.File("current.kdd");
     CKd4Doc doc;
     doc.OnNewDocument();
     SetTitle("other");

@@ -2,6 +2,7 @@
 // Another program at work on a project file, in a forked child: one that holds the file's lock
 // (as `flock -x` does) until it ends, or one stopped (SIGSTOP) in the middle of a save in place of
 // the file (which has another hard link). The child is killed when the object goes.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@ public:
     {
         m_pid = ::fork();
         if (m_pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never left holding the file after a test that ended early
             if (kind == Kind::HoldsTheLock) {
                 const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
                 if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
@@ -81,7 +84,12 @@ private:
     {
         namespace fs = std::filesystem;
         const fs::path folder = file.parent_path();
-        const std::string side = "." + file.filename().string() + ".";
+        // Side files keep the first 150 bytes of the name, cut where a character begins.
+        const std::string name = file.filename().string();
+        std::size_t cut = std::min<std::size_t>(name.size(), 150);
+        while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        const std::string side = "." + name.substr(0, cut) + ".";
         std::error_code ec;
         bool sideFile = false, noted = false;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
