@@ -81,8 +81,11 @@ std::vector<std::string> Misfits(QWidget* window)
 {
     std::vector<std::string> faults;
     const QRect screen = window->screen()->geometry();
-    if (!screen.contains(window->frameGeometry()))
-        faults.push_back(Name(window) + ": window " + RectText(window->frameGeometry()) + " (inside " + RectText(window->geometry()) + ") beyond the screen " +
+    // The frame as the window system has it now (Qt's own copy follows it with a delay).
+    const QRect frame = window->windowHandle() ? window->geometry().marginsAdded(window->windowHandle()->frameMargins())
+                                               : window->frameGeometry();
+    if (!screen.contains(frame))
+        faults.push_back(Name(window) + ": window " + RectText(frame) + " (inside " + RectText(window->geometry()) + ") beyond the screen " +
                          RectText(screen));
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         if (b->window() != window || !b->isVisibleTo(window) || b->size().isEmpty())
@@ -182,8 +185,13 @@ void PressAll(User& u, QWidget* window, Crawl& crawl, int depth)
 // only), then closes it with Escape's answer.
 void Visit(User& u, QWidget* window, Crawl& crawl, int depth)
 {
-    // On the screen, as the window manager placed it.
-    u.WaitFor([&] { return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed(); }, 10000);
+    // On the screen, as the window manager placed it, its frame known.
+    u.WaitFor(
+        [&] {
+            return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed() &&
+                   window->windowHandle()->frameMargins().top() > 0;
+        },
+        3000);
     u.Gui([] {});
     const std::string name = u.Gui([&] { return Name(window); });
     crawl.seen.insert(name);
@@ -286,6 +294,7 @@ TEST_F(ScreenFit, TheMainWindowKeptFromALargerScreenOpensInsideIt)
     std::vector<std::string> faults;
     interaction::RunWhile([] {}, [&](User& u) {
         ASSERT_TRUE(u.WaitActive(frame.get()));
+        u.WaitFor([&] { return frame->windowHandle()->frameMargins().top() > 0; }, 3000);
         faults = u.Gui([&] { return Misfits(frame.get()); });
     });
     for (const std::string& f : faults)
