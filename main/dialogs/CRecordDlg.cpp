@@ -92,7 +92,6 @@ void BringPagesForward(QWidget* w, const QWidget* dlg)
         TabsOfPage(*it)->setCurrentWidget(*it);
 }
 
-
 // A value a field or cell holds outside the range it shows.
 struct ShownOutside {
     double value = 0;

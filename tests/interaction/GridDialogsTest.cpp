@@ -395,7 +395,7 @@ TEST_F(SoilGrid, FailedCheckBringsTheCellForward)
             ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColDepth, R0); })) << Where(u, g);
             QString message;
             ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, byKey, &message));
-            EXPECT_EQ(message, "地盤の変形係数を範囲内で入力してください。\n0.10 ～ 999999.99 までの範囲で入力してください。");
+            EXPECT_EQ(message, "2 層目の地盤の変形係数 の値 0.05 は範囲外です。\n\n0.10～999999.99 の範囲で設定してください。");
             ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColES, R0 + 1); })) << Where(u, g);
             u.Type("6000");
             u.Key("Tab");
@@ -476,11 +476,11 @@ TEST_F(SectionGrid, RetypingAfterAFailedCheck)
         const char* right;
         const char* stored;
     } cases[] = {
-        {5, "0", "基礎幅を範囲内で入力してください。", false, false, "3.5", "3.500"},
-        {5, "0", "基礎幅を範囲内で入力してください。", false, true, "3.5", "3.500"},
+        {5, "0", "基礎幅 の値 0.000 は範囲外です。", false, false, "3.5", "3.500"},
+        {5, "0", "基礎幅 の値 0.000 は範囲外です。", false, true, "3.5", "3.500"},
         {9, "1.6", "側壁厚の合計が既に基礎幅を超えています。", true, true, "0.4", "0.400"},
         {9, "1.6", "側壁厚の合計が既に基礎幅を超えています。", true, false, "0.4", "0.400"},
-        {5, "0", "基礎幅を範囲内で入力してください。", true, false, "3.5", "3.500"},
+        {5, "0", "基礎幅 の値 0.000 は範囲外です。", true, false, "3.5", "3.500"},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.wrong);

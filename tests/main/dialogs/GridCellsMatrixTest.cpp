@@ -884,14 +884,107 @@ TEST(GridCellsMatrix, EveryGridShowsTheRowsItStores)
     }
 }
 
+namespace {
+
+// The signs of an order between two values that a message asks for ("X1≦X2").
+constexpr const char* kOrderSigns[] = {"＜", "≦", "＞", "≧", "<", ">"};
+
+// The range a message names ("0.001～99.999", "1～"), when it names one.
+std::optional<std::pair<double, double>> NamedRange(const std::string& message)
+{
+    static const std::regex range(R"((-?[0-9]+(?:\.[0-9]+)?) *～ *(-?[0-9]+(?:\.[0-9]+)?)?)");
+    std::smatch m;
+    if (!std::regex_search(message, m, range))
+        return std::nullopt;
+    return std::pair{text::ParseDouble(m[1].str()),
+                     m[2].matched ? text::ParseDouble(m[2].str()) : std::numeric_limits<double>::infinity()};
+}
+
+
+// The place, value and range of a refusal of a value outside its range: "<place> の値 <value> は
+// 範囲外です。" and "<min>～<max> の範囲で設定してください。", anywhere in the message.
+struct Refusal {
+    std::string place, value, min, max;
+};
+
+std::optional<Refusal> RefusalOf(const std::string& message)
+{
+    static const std::regex words(R"(([^\n]*) の値 (-?[0-9.]+) は範囲外です。\n\n(-?[0-9.]+)～(-?[0-9.]+) の範囲で設定してください。)");
+    std::smatch m;
+    if (!std::regex_search(message, m, words))
+        return std::nullopt;
+    return Refusal{m[1].str(), m[2].str(), m[3].str(), m[4].str()};
+}
+
+// The number of the entry's row among the grid's rows of values, from 1.
+int DataRow(const Entry& e) { return e.row - e.grid->GetFixedRows() + 1; }
+
+// n in full-width digits ("１２").
+std::string FullWidthNumber(int n)
+{
+    QString t = QString::number(n);
+    for (QChar& c : t)
+        c = QChar(0xFF10 + (c.unicode() - u'0'));
+    return t.toStdString();
+}
+
+// A value refused for itself (its own cell or field brought forward, not an order with another
+// value) is refused with its field (and, in a grid, its row) named, the value as the field shows
+// it and the range the field takes. Whether the refusal was one of the value itself.
+bool ExpectFieldValueAndRangeNamed(const Entry& e, double value, const std::string& message, const QWidget* focus,
+                                   const std::string& what)
+{
+    const bool own = e.grid ? (focus == e.grid || (focus && e.grid->isAncestorOf(focus)))
+            && e.grid->CurCol() == e.col && e.grid->CurRow() == e.row
+                            : focus == e.field;
+    const bool order = std::any_of(std::begin(kOrderSigns), std::end(kOrderSigns),
+                                   [&](const char* s) { return message.find(s) != std::string::npos; });
+    const auto range = NamedRange(message);
+    // A comparison with another value: an order, or a range the value lies in.
+    if (!own || order || (range && value >= range->first - 1e-9 && value <= range->second + 1e-9))
+        return false;
+    const std::optional<Refusal> r = RefusalOf(message);
+    if (!r) {
+        ADD_FAILURE() << what << ": " << message;
+        return true;
+    }
+    EXPECT_EQ(text::ParseDouble(r->value), value) << what << ": " << message;
+    EXPECT_EQ(r->value, text::FormatFixed(value, e.decimals)) << what << ": " << message;
+    // The range taken: the one shown, or within it where a 0 shown stands for a value not entered.
+    const double min = text::ParseDouble(r->min), max = text::ParseDouble(r->max);
+    EXPECT_TRUE(min >= e.min - 1e-9 && max <= e.max + 1e-9 && (value < min || value > max))
+        << what << ": " << message;
+    EXPECT_EQ(r->max, text::FormatFixed(max, e.decimals)) << what << ": " << message;
+    // The place is a name, not a bare number or a stand-in.
+    const bool word = std::any_of(r->place.begin(), r->place.end(),
+                                  [](char c) { return c != ' ' && !(c >= '0' && c <= '9'); });
+    EXPECT_TRUE(word && r->place != "入力" && r->place != "数値") << what << ": " << message;
+    if (e.grid && e.grid->GetRowCount() - e.grid->GetFixedRows() > 1) {
+        // Its number, or the words of its header where rows are named (Ｘ, Ｙ1).
+        int c = 0, row = e.row;
+        e.grid->OwnerOf(c, row);
+        const std::string header =
+            e.grid->GetFixedCols() > 0 ? e.grid->CellText(c, row).section(u'(', 0, 0).trimmed().toStdString()
+                                       : std::string();
+        EXPECT_TRUE(r->place.find(std::to_string(DataRow(e))) != std::string::npos
+                    || r->place.find(FullWidthNumber(DataRow(e))) != std::string::npos
+                    || (!header.empty() && r->place.find(header) != std::string::npos))
+            << what << " names no row: " << message;
+    }
+    return true;
+}
+
+} // namespace
+
 // A value just outside either end of the range a number cell or field shows, typed or pasted, is
-// refused: by the paste itself, or at OK with the range named and the cell or field brought
-// forward. Stored in the project as an older or edited file may hold it, the calculation refuses
+// refused: by the paste itself, or at OK with the field, the value and the range named and the
+// cell or field brought forward. Stored in the project as an older or edited file may hold it, the calculation refuses
 // it with the range named.
 TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
 {
     int refusedAtOk = 0;
     int namedRange = 0;
+    int named = 0;
     {
         testsupport::RecordGuard records;
         Project();
@@ -945,6 +1038,8 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
                         EXPECT_TRUE(focus == control || (focus && control->isAncestorOf(focus))) << what;
                     }
                     EXPECT_TRUE(control->isVisibleTo(dlg.get())) << what;
+                    // A value refused for itself is refused with its field, value and range named.
+                    named += ExpectFieldValueAndRangeNamed(e, text::ParseDouble(t->toStdString()), message, focus, what);
                     // A check of an order may name the row beside the value's, or the point beside
                     // it where points stand in columns (an embankment's corners).
                     if (e.grid) {
@@ -961,6 +1056,7 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
     }
     EXPECT_GT(refusedAtOk, 50);
     EXPECT_GT(namedRange, 5);
+    EXPECT_GT(named, 150) << named;
 }
 
 namespace {
@@ -1011,20 +1107,6 @@ AtOk TryAtOk(const DialogCase& d, std::size_t i, bool low, bool pasted, int step
     return r;
 }
 
-// The signs of an order between two values that a message asks for ("X1≦X2").
-constexpr const char* kOrderSigns[] = {"＜", "≦", "＞", "≧", "<", ">"};
-
-// The range a message names ("0.001～99.999", "1～"), when it names one.
-std::optional<std::pair<double, double>> NamedRange(const std::string& message)
-{
-    static const std::regex range(R"((-?[0-9]+(?:\.[0-9]+)?) *～ *(-?[0-9]+(?:\.[0-9]+)?)?)");
-    std::smatch m;
-    if (!std::regex_search(message, m, range))
-        return std::nullopt;
-    return std::pair{text::ParseDouble(m[1].str()),
-                     m[2].matched ? text::ParseDouble(m[2].str()) : std::numeric_limits<double>::infinity()};
-}
-
 } // namespace
 
 // Both ends of the range a number cell or field shows can be typed and pasted, and OK takes them
@@ -1072,120 +1154,6 @@ TEST(GridCellsMatrix, BothEndsOfEveryShownRangeAreTaken)
                 }
     }
     EXPECT_GT(taken, 200);
-}
-
-namespace {
-
-// The place, value and range of a refusal of a value outside its range: "<place> の値 <value> は
-// 範囲外です。" and "<min>～<max> の範囲で設定してください。", anywhere in the message.
-struct Refusal {
-    std::string place, value, min, max;
-};
-
-std::optional<Refusal> RefusalOf(const std::string& message)
-{
-    static const std::regex words(R"(([^\n]*) の値 (-?[0-9.]+) は範囲外です。\n\n(-?[0-9.]+)～(-?[0-9.]+) の範囲で設定してください。)");
-    std::smatch m;
-    if (!std::regex_search(message, m, words))
-        return std::nullopt;
-    return Refusal{m[1].str(), m[2].str(), m[3].str(), m[4].str()};
-}
-
-// The number of the entry's row among the grid's rows of values, from 1.
-int DataRow(const Entry& e) { return e.row - e.grid->GetFixedRows() + 1; }
-
-// n in full-width digits ("１２").
-std::string FullWidthNumber(int n)
-{
-    QString t = QString::number(n);
-    for (QChar& c : t)
-        c = QChar(0xFF10 + (c.unicode() - u'0'));
-    return t.toStdString();
-}
-
-} // namespace
-
-// Every value just outside either end of the range a number cell or field of any dialog shows, typed
-// or pasted, that OK refuses for itself (its own cell or field brought forward, not an order with
-// another value) is refused with its field (and, in a grid, its row) named, the value as the field
-// shows it and the range the field takes.
-TEST(GridCellsMatrix, EveryRefusalOfARangeNamesFieldValueAndRange)
-{
-    int named = 0;
-    for (const DialogCase& d : EveryDialog()) {
-        std::size_t count = 0;
-        std::string before;
-        {
-            testsupport::RecordGuard records;
-            Project();
-            msg::Recorder messages;
-            auto dlg = Open(d);
-            count = Entries(*dlg).size();
-            if (!dlg->SaveInput() && messages.Count())
-                before = messages.Last().text;
-        }
-        for (std::size_t i = 0; i < count; ++i)
-            for (const bool low : {true, false})
-                for (const bool pasted : {false, true}) {
-                    testsupport::RecordGuard records;
-                    Project();
-                    msg::Recorder messages;
-                    auto dlg = Open(d);
-                    const Entry e = Entries(*dlg)[i];
-                    const std::optional<QString> t = Outside(e, low);
-                    if (!t)
-                        continue;
-                    const std::string what = Name(d.name, e) + (pasted ? " pasted " : " typed ") + t->toStdString();
-                    Enter(e, *t, pasted);
-                    const double value = text::ParseDouble(t->toStdString());
-                    if (text::ParseDouble(ShownText(e).trimmed().toStdString()) != value)
-                        continue;   // refused as it came
-                    if (dlg->SaveInput() || messages.Count() == 0 || messages.Last().text == before)
-                        continue;
-                    const std::string message = messages.Last().text;
-                    const QWidget* focus = dlg->focusWidget();
-                    const bool own = e.grid ? (focus == e.grid || (focus && e.grid->isAncestorOf(focus)))
-                            && e.grid->CurCol() == e.col && e.grid->CurRow() == e.row
-                                            : focus == e.field;
-                    const bool order = std::any_of(std::begin(kOrderSigns), std::end(kOrderSigns),
-                                                   [&](const char* s) { return message.find(s) != std::string::npos; });
-                    const auto range = NamedRange(message);
-                    // A comparison with another value: an order, or a range the value lies in.
-                    if (!own || order || (range && value >= range->first - 1e-9 && value <= range->second + 1e-9))
-                        continue;
-                    ++named;
-                    const std::optional<Refusal> r = RefusalOf(message);
-                    if (!r) {
-                        ADD_FAILURE() << what << ": " << message;
-                        continue;
-                    }
-                    EXPECT_EQ(text::ParseDouble(r->value), value) << what << ": " << message;
-                    EXPECT_EQ(r->value, text::FormatFixed(value, e.decimals)) << what << ": " << message;
-                    // The range taken: the one shown, or within it where a 0 shown stands for a
-                    // value not entered.
-                    const double min = text::ParseDouble(r->min), max = text::ParseDouble(r->max);
-                    EXPECT_TRUE(min >= e.min - 1e-9 && max <= e.max + 1e-9 && (value < min || value > max))
-                        << what << ": " << message;
-                    EXPECT_EQ(r->max, text::FormatFixed(max, e.decimals)) << what << ": " << message;
-                    // The place is a name, not a bare number or a stand-in.
-                    const bool word = std::any_of(r->place.begin(), r->place.end(),
-                                                  [](char c) { return c != ' ' && !(c >= '0' && c <= '9'); });
-                    EXPECT_TRUE(word && r->place != "入力" && r->place != "数値") << what << ": " << message;
-                    if (e.grid && e.grid->GetRowCount() - e.grid->GetFixedRows() > 1) {
-                        // Its number, or the words of its header where rows are named (Ｘ, Ｙ1).
-                        int c = 0, row = e.row;
-                        e.grid->OwnerOf(c, row);
-                        const std::string header =
-                            e.grid->GetFixedCols() > 0 ? e.grid->CellText(c, row).section(u'(', 0, 0).trimmed().toStdString()
-                                                       : std::string();
-                        EXPECT_TRUE(r->place.find(std::to_string(DataRow(e))) != std::string::npos
-                                    || r->place.find(FullWidthNumber(DataRow(e))) != std::string::npos
-                                    || (!header.empty() && r->place.find(header) != std::string::npos))
-                            << what << " names no row: " << message;
-                    }
-                }
-    }
-    EXPECT_GT(named, 150) << named;
 }
 
 // A count beyond the range its dialog shows, as an older or edited file may hold it, stops the
