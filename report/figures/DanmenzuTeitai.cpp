@@ -105,11 +105,14 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
     d.SetExtent(width, height);
     d.PrintBox(width, height);
 
-    const int soilLayers = std::clamp(Inp02.layerCount, 0, rpt::kSoilLayers);
+    // The soil column stands left of the section, in the whole figure or its first part: the parts
+    // after it show the ground under their stretch only down to the culvert.
+    const bool withColumn = part.whole || part.first;
+    const int soilLayers = withColumn ? std::clamp(Inp02.layerCount, 0, rpt::kSoilLayers) : 0;
     figure::Extremes e;
     e.TakeEmbankment();
     e.TakeCulvert();
-    if (Inp02.layerCount > 0) {
+    if (soilLayers > 0) {
         if (std::fabs(e.minY) < Inp02.depth[std::max(soilLayers, 1)])
             e.minY = -Inp02.depth[std::max(soilLayers, 1)];
         if (std::fabs(e.minY) < Inp02.waterDepth)
@@ -210,6 +213,50 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
     d.TextHeight(1.5);
     if (soilLayers > 0) {
         const double h = column.height;
+        // A crowded column's leaders fan out from the depths to the captions where the water mark
+        // stands: the mark moves left of them where it is clear there, else the leaders break
+        // around it, so that none crosses it.
+        const double water = crowded ? column.Map(Inp02.waterDepth, y0, s) : y0 - Inp02.waterDepth * s;
+        const auto markBox = [&](double x) { return figure::Box{x - 1.5, water - 1.5, x + 1.5, water + 2.3}; };
+        double markAt = 8;
+        bool breakLeaders = false;
+        if (crowded) {
+            const auto leadersMeet = [&](const figure::Box& b) {
+                for (std::size_t k = 0; k < column.at.size(); ++k)
+                    if (figure::SegmentMeets({6, y0 - Inp02.depth[k + 1] * s}, {10, column.at[k]}, b))
+                        return true;
+                return false;
+            };
+            const double aside = 6 - 1.5 - 0.2;
+            if (leadersMeet(markBox(markAt)) && !leadersMeet(markBox(aside)) && figure::IsClear(d, markBox(aside)))
+                markAt = aside;
+            breakLeaders = leadersMeet(markBox(markAt));
+        }
+        // A line from a to b but where it runs through the mark.
+        const auto leader = [&](DxfPoint a, DxfPoint b) {
+            const figure::Box m = markBox(markAt);
+            double t0 = 0, t1 = 1;
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            const double p[] = {-dx, dx, -dy, dy}, q[] = {a.x - m.left, m.right - a.x, a.y - m.bottom, m.top - a.y};
+            bool inside = breakLeaders;
+            for (int i = 0; i < 4 && inside; ++i) {
+                if (p[i] == 0) {
+                    inside = q[i] >= 0;
+                } else if (const double r = q[i] / p[i]; p[i] < 0) {
+                    t0 = std::max(t0, r);
+                } else {
+                    t1 = std::min(t1, r);
+                }
+            }
+            if (!inside || t0 >= t1) {
+                d.DrawLine(a.x, a.y, b.x, b.y);
+                return;
+            }
+            if (t0 > 0)
+                d.DrawLine(a.x, a.y, a.x + dx * t0, a.y + dy * t0);
+            if (t1 < 1)
+                d.DrawLine(a.x + dx * t1, a.y + dy * t1, b.x, b.y);
+        };
         double above = y0;
         for (int i = 1; i <= soilLayers; ++i) {
             const std::size_t k = static_cast<std::size_t>(i - 1);
@@ -217,7 +264,7 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
             // A line through the axis numbers stops short of the leftmost one.
             const double lineEnd = Y < y0 && Y > labelsDownTo - 0.5 ? leftLabel - 0.4 : left;
             if (crowded) {
-                d.DrawLine(6, Y, 10, C);
+                leader({6, Y}, {10, C});
                 d.DrawLine(10, C, column.right, C);
             } else {
                 d.DrawLine(10, Y, lineEnd, Y);
@@ -226,8 +273,7 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
             d.AnchorLastText({{10, C}, {column.right, C}, {column.right, above}, {10, above}});
             above = C;
         }
-        const double water = crowded ? column.Map(Inp02.waterDepth, y0, s) : y0 - Inp02.waterDepth * s;
-        d.DrawWaterMark(8, water, 5, 5);
+        d.DrawWaterMark(markAt, water, 5, 5);
     }
     d.SetColor(7);
     DrawHakotai(d, x0, y0, s, s, labelsDownTo);

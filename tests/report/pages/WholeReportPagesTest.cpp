@@ -874,6 +874,7 @@ static std::vector<std::string> OwnLabelsMovedAtSaving(const DxfRecording& recor
 static std::vector<std::string> StrataFaults(const DxfRecording& recording, const char* name)
 {
     std::vector<std::string> faults;
+    std::map<std::string, int> printed; // each caption over the figure's parts
     for (const auto& log : recording.Drawings()) {
         const std::string file = log->savedAs.filename().string();
         if (!log->saved || file.rfind("Teitai", 0) != 0)
@@ -891,6 +892,7 @@ static std::vector<std::string> StrataFaults(const DxfRecording& recording, cons
                 QString digits = t.mid(t.indexOf("Ｌ＝") + 2);
                 digits = digits.left(digits.indexOf(QRegularExpression("[　）]"))).normalized(QString::NormalizationForm_KC);
                 captions.push_back({digits.toDouble(), &e});
+                ++printed[e.text];
             } else if (e.kind == DxfEntity::Kind::Line && e.points[0].y == e.points[1].y) {
                 const double x1 = std::min(e.points[0].x, e.points[1].x), x2 = std::max(e.points[0].x, e.points[1].x);
                 if (std::fabs(x1 - 10) < 1e-9 && e.color == 1)
@@ -913,6 +915,78 @@ static std::vector<std::string> StrataFaults(const DxfRecording& recording, cons
                 faults.push_back(where + "\"" + e.text + "\" out of depth order");
             if (bottom < lines[k] - 1e-6 || top > above + 1e-6)
                 faults.push_back(where + "\"" + e.text + "\" outside its layer");
+        }
+    }
+    for (const auto& [caption, count] : printed)
+        if (count > 1)
+            faults.push_back(std::string(name) + " strata figure: \"" + caption + "\" printed in " +
+                             std::to_string(count) + " parts");
+    return faults;
+}
+
+// The strata figure's soil column drawn deeper than the section: the leaders from each depth to
+// its caption (slanting lines ending where the caption's row starts) cross no other line (another
+// leader, the water mark, an axis) but where they end, nor run into a text.
+static std::vector<std::string> LeaderFaults(const DxfRecording& recording, const char* name)
+{
+    std::vector<std::string> faults;
+    for (const auto& log : recording.Drawings()) {
+        const std::string file = log->savedAs.filename().string();
+        if (!log->saved || file.rfind("Teitai", 0) != 0)
+            continue;
+        const std::vector<DxfEntity>& all = log->entities;
+        auto boxOf = [](const DxfEntity& e) {
+            return figure::Box{e.points[0].x, e.points[0].y, e.points[0].x + DxfTextWidth(e.text, e.height),
+                               e.points[0].y + e.height};
+        };
+        auto near = [](DxfPoint p, DxfPoint q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-6; };
+        for (const DxfEntity& leader : all) {
+            if (leader.kind != DxfEntity::Kind::Line || leader.points[0].y == leader.points[1].y)
+                continue;
+            // The text it leads to, and the end it starts from.
+            const DxfEntity* to = nullptr;
+            DxfPoint from{};
+            for (const DxfEntity& t : all) {
+                if (t.kind != DxfEntity::Kind::Text || t.rotation != 0 || t.area.size() < 3)
+                    continue;
+                const QString text = QString::fromStdString(t.text);
+                if (!(text.startsWith("砂質土（") || text.startsWith("粘性土（") || text.startsWith("床付け面（")))
+                    continue;
+                for (int k = 0; k < 2 && !to; ++k)
+                    if (near(leader.points[static_cast<std::size_t>(k)], t.area[0])) {
+                        to = &t;
+                        from = leader.points[static_cast<std::size_t>(1 - k)];
+                    }
+            }
+            if (!to)
+                continue;
+            const DxfPoint a = leader.points[0], b = leader.points[1], end = near(a, from) ? b : a;
+            const std::string what = std::string(name) + " " + file + ": the leader to \"" + to->text + "\" ";
+            for (const DxfEntity& o : all) {
+                if (&o == &leader)
+                    continue;
+                if (o.kind == DxfEntity::Kind::Text && &o != to && !o.text.empty() && o.rotation == 0) {
+                    const figure::Box t = boxOf(o);
+                    const figure::Box inner{t.left + 1e-6, t.bottom + 1e-6, t.right - 1e-6, t.top - 1e-6};
+                    if (figure::SegmentMeets(a, b, inner)) {
+                        faults.push_back(what + "runs into \"" + o.text + "\"");
+                        break;
+                    }
+                } else if (o.kind == DxfEntity::Kind::Line) {
+                    const DxfPoint c = o.points[0], e = o.points[1];
+                    const double den = (b.x - a.x) * (e.y - c.y) - (b.y - a.y) * (e.x - c.x);
+                    if (std::fabs(den) < 1e-12)
+                        continue;
+                    const double t = ((c.x - a.x) * (e.y - c.y) - (c.y - a.y) * (e.x - c.x)) / den;
+                    const double u = ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / den;
+                    const DxfPoint x{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+                    if (t > -1e-9 && t < 1 + 1e-9 && u > -1e-9 && u < 1 + 1e-9 && !near(x, from) && !near(x, end)) {
+                        faults.push_back(what + "crosses the line (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
+                                         ")-(" + std::to_string(e.x) + ", " + std::to_string(e.y) + ")");
+                        break;
+                    }
+                }
+            }
         }
     }
     return faults;
@@ -1043,6 +1117,8 @@ TEST_P(WholeReport, FigureTextsStandClear)
     for (const std::string& f : OwnLabelsMovedAtSaving(recording, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : StrataFaults(recording, r.name))
+        ADD_FAILURE() << f;
+    for (const std::string& f : LeaderFaults(recording, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : FiguresTextsTogether(laid, r.name))
         ADD_FAILURE() << f;
@@ -1247,6 +1323,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : OwnLabelsMovedAtSaving(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : StrataFaults(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : LeaderFaults(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : FiguresTextsTogether(laid, p.name.c_str()))
         ADD_FAILURE() << f;
