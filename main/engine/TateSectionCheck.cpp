@@ -344,8 +344,8 @@ void CheckTateSection(int span, TateSpanResult& entry, const TateOptionData& opt
             entry.checkState[k] = 1;
             // The other side's bars count where the section cracks (a tension always), unless
             // the option leaves them out.
-            const bool withCompression = !IsZeroTol(N) && (N < 0.0 || std::fabs(DivideSafe(M, N)) > H / 6.0) &&
-                                         option.tensionMode == 0;
+            const bool withCompression =
+                !IsZeroTol(N) && (N < 0.0 || std::fabs(DivideSafe(M, N)) > H / 6.0) && option.tensionMode == 0;
             r = RectangleStress(M, N, S, B, H, n, withCompression ? compression : BarLayers{}, tension);
         }
         if (option.shearWidthMode == 1)

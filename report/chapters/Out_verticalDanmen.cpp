@@ -1,6 +1,7 @@
 // The section properties of the culvert blocks ("函体の諸元") and the derivation of each block's
 // vertical subgrade reaction coefficient. Both print the main program's results of Out05; the
 // section figures are drawn by the report figures.
+#include "platform/text/NumberFormat.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/TateBasisSections.h"
 #include "report/chapters/TateBasisText.h"
@@ -10,8 +11,6 @@
 #include "report/figures/FigureFrame.h"
 #include "report/figures/Jijyu.h"
 #include "report/figures/dispDanmen.h"
-
-#include "platform/text/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,16 +131,19 @@ void WriteInertiaEquations(clsZVOut& report, int span, int block, int n)
     const double yg = d.centroid;
     // The operands carry the digits that make the printed Y_G and I follow from them.
     const std::string ygText = FormatFixed(yg, 1, 3);
-    const std::vector<std::string> sums = UnitKeta::FollowingOperands(
-        {{d.column[kFirstMoment][n], 3, 6}, {d.column[kArea][n], 3, 6}}, ygText,
-        [](const std::vector<double>& v) { return UnitKeta::SafeDivide(v[0], v[1]); });
+    const std::vector<std::string> sums =
+        UnitKeta::FollowingOperands({{d.column[kFirstMoment][n], 3, 6}, {d.column[kArea][n], 3, 6}}, ygText,
+                                    [](const std::vector<double>& v) { return UnitKeta::SafeDivide(v[0], v[1]); });
     Equation(report, "　　　 Ｙ_{G}＝@frac{Σ(Ａ_{i}･Ｙ_{i})}{ΣＡ_{i}}＝@frac{" + sums[0] + "}{" + sums[1] + "}", 2);
     Equation(report, "　　　   _{ }＝" + ygText + out1::unitM, 2);
     Equation(report, "　　　 Ｉ_{ }＝Σ(Ａ_{i}･Ｙ_{i}^{2})+ΣＩ_{oi}－Ｙ_{G}^{2}・ΣＡ_{i}", 2);
     const std::string inertia = FormatFixed(d.inertia, 1, 4);
-    const std::vector<std::string> terms = UnitKeta::FollowingOperands(
-        {{d.column[kSecondMoment][n], 6, 6}, {d.column[kOwnInertia][n], 6, 6}, {yg * yg, 6, 6}, {d.column[kArea][n], 6, 6}},
-        inertia, [](const std::vector<double>& v) { return v[0] + v[1] - v[2] * v[3]; });
+    const std::vector<std::string> terms =
+        UnitKeta::FollowingOperands({{d.column[kSecondMoment][n], 6, 6},
+                                     {d.column[kOwnInertia][n], 6, 6},
+                                     {yg * yg, 6, 6},
+                                     {d.column[kArea][n], 6, 6}},
+                                    inertia, [](const std::vector<double>& v) { return v[0] + v[1] - v[2] * v[3]; });
     Equation(report, "　　　   _{ }＝" + terms[0] + "＋" + terms[1] + "－" + terms[2] + "×" + terms[3], 2);
     Equation(report, "　　　   _{ }＝" + inertia + out1::unitM4Eq, 2);
 }
@@ -299,32 +301,33 @@ void WriteKvDerivation(clsZVOut& report)
             const std::vector<std::string> kvoLine = UnitKeta::FollowingOperands(
                 {{alpha, 1, 6}, {Out05.modulusEom[s][b], 3, 6}}, kvo, [](Values v) { return v[0] * v[1] / 0.3; });
             const ModulusTerms modulus = ModulusOf(Inp07.page[k][1].typeCode);
-            const std::vector<std::string> betaLine = UnitKeta::FollowingOperands(
-                {{kvValue, 2, 6}, D, {d.inertia, 6, 8}}, beta, [&](Values v) {
+            const std::vector<std::string> betaLine =
+                UnitKeta::FollowingOperands({{kvValue, 2, 6}, D, {d.inertia, 6, 8}}, beta, [&](Values v) {
                     return std::pow(UnitKeta::SafeDivide(v[0] * v[1], 4 * modulus.printed * v[2]), 0.25);
                 });
-            const std::vector<std::string> productLine = UnitKeta::FollowingOperands(
-                {{d.beta, 5, 6}, l}, betaL, [](Values v) { return v[0] * v[1]; });
+            const std::vector<std::string> productLine =
+                UnitKeta::FollowingOperands({{d.beta, 5, 6}, l}, betaL, [](Values v) { return v[0] * v[1]; });
             Line(report, "常時", 2);
             Equation(report, "ｋ_{vo}＝@frac{1}{0.3}×α×Ｅ_{om}＝@frac{1}{0.3}×" + kvoLine[0] + "×" + kvoLine[1] + "＝" +
                                  kvo + unitK);
             // The assumed k_v as the β line takes it.
             Equation(report, "ｋ_{v }＝" + betaLine[0] + unitK + "と仮定する");
-            Equation(report, "β＝^{4}@sqrt{@frac{ｋ_{v}×Ｄ}{4×Ｅ×Ｉ}}＝^{4}@sqrt{@frac{" + betaLine[0] + "×" + betaLine[1] +
-                                 "}{4×" + modulus.text + "×" + betaLine[2] + "}}＝" + beta + " " + out1::unitPerMEq);
+            Equation(report, "β＝^{4}@sqrt{@frac{ｋ_{v}×Ｄ}{4×Ｅ×Ｉ}}＝^{4}@sqrt{@frac{" + betaLine[0] + "×" +
+                                 betaLine[1] + "}{4×" + modulus.text + "×" + betaLine[2] + "}}＝" + beta + " " +
+                                 out1::unitPerMEq);
             const std::string product = "β×ｌ＝" + productLine[0] + "×" + productLine[1] + "＝" + betaL;
             if (d.rigidBody) {
-                const std::vector<std::string> root = UnitKeta::FollowingOperands(
-                    {D, l}, bv, [](Values v) { return std::sqrt(v[0] * v[1]); });
+                const std::vector<std::string> root =
+                    UnitKeta::FollowingOperands({D, l}, bv, [](Values v) { return std::sqrt(v[0] * v[1]); });
                 Equation(report, product + " ≦1.5よって剛体である");
-                Equation(report, "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{Ｄ×ｌ}＝@sqrt{" + root[0] + "×" + root[1] + "}＝" + bv + " " +
-                                     out1::unitM);
+                Equation(report, "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{Ｄ×ｌ}＝@sqrt{" + root[0] + "×" + root[1] + "}＝" + bv +
+                                     " " + out1::unitM);
             } else {
                 const std::vector<std::string> root = UnitKeta::FollowingOperands(
                     {D, {d.beta, 5, 6}}, bv, [](Values v) { return std::sqrt(UnitKeta::SafeDivide(v[0], v[1])); });
                 Equation(report, product + " ＞1.5よって弾性体である");
-                Equation(report, "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{@frac{Ｄ}{β}}＝@sqrt{@frac{" + root[0] + "}{" + root[1] +
-                                     "}}＝" + bv + " " + out1::unitM);
+                Equation(report, "Ｂ_{v }＝@sqrt{Ａ_{v}}＝@sqrt{@frac{Ｄ}{β}}＝@sqrt{@frac{" + root[0] + "}{" +
+                                     root[1] + "}}＝" + bv + " " + out1::unitM);
             }
             Line(report, "従って", 3);
             report.LineSpaces(1);

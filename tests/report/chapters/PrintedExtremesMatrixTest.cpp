@@ -544,7 +544,8 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
                     const double H = number("部材高"), d = number("有効高"), As = number("鉄筋量");
                     const double e = std::fabs(number("モーメント") / N) * 1000;
                     const double dc = g_TateOption.tensionMode == 0 ? otherCover : 0.0;
-                    const double hand = std::fabs(N) * 1000 * (H / 2 + e - dc) / (As * (d - dc)) * (g_Kihon.unitSI ? 1 : 100);
+                    const double hand =
+                        std::fabs(N) * 1000 * (H / 2 + e - dc) / (As * (d - dc)) * (g_Kihon.unitSI ? 1 : 100);
                     const double sigmaS = number("鉄筋引張応力度");
                     EXPECT_NEAR(sigmaS, hand, 0.05 + 1e-3 * hand) << "σs of column " << c - 3 << ", N " << nc;
                 }

@@ -90,10 +90,7 @@ struct RoundedCells {
     }
 };
 
-bool IsRoundingNote(const std::string& text)
-{
-    return text.find(out1::kRoundedCellsNote) != std::string::npos;
-}
+bool IsRoundingNote(const std::string& text) { return text.find(out1::kRoundedCellsNote) != std::string::npos; }
 
 TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
 {

@@ -210,7 +210,8 @@ void BasisEndToEnd::CheckSections(int culvertType, double mortar, const char* go
             ASSERT_EQ(k.size(), 5u);
             // An operand may carry more digits than the line that printed it: the same value.
             EXPECT_EQ(UnitKeta::FormatFixed(k[1], 1, 2), UnitKeta::FormatFixed(kvo[4], 1, 2));
-            EXPECT_EQ(UnitKeta::FormatFixed(beta.at(0), 1, 2), UnitKeta::FormatFixed(k[4], 1, 2)); // the assumed k_v is the final one
+            EXPECT_EQ(UnitKeta::FormatFixed(beta.at(0), 1, 2),
+                      UnitKeta::FormatFixed(k[4], 1, 2)); // the assumed k_v is the final one
             ExpectNearly(k[1] * std::pow(k[2] / 0.3, -0.75), k[4], 0.005 + k[4] * 5e-4 / k[2], "k_v");
             const std::vector<double> quake = Numbers(kv[i + 11]);
             ExpectNearly(quake.at(0) * quake.at(1), Numbers(kv[i + 12]).at(0), 0.005 * quake.at(1) + 0.0051, "earthquake k_v");
