@@ -31,6 +31,8 @@ using namespace cmdtest;
 namespace {
 
 class MadeInputTest : public CommandTest {};
+// The generated matrices: each test in a process of its own, left out of the sanitizer runs.
+class MadeInputMatrix : public CommandTest {};
 
 // A generated project of the culvert and joint type.
 matrix::Project Recipe(int culvertType, int jointType, int spans, bool unitSI)
@@ -149,7 +151,7 @@ constexpr double kCulvertStarts[] = {3.0, 0.0, -1.55};
 // 盛土荷重追加 makes only rows its own dialog takes, on every recipe and wherever the culvert lies
 // under the embankment (past its toe the soil thins to nothing), and what it made, as it stands, is
 // never called stale.
-TEST_F(MadeInputTest, EmbankmentLoadsAreRowsTheDialogTakesAndFollowAsMade)
+TEST_F(MadeInputMatrix, EmbankmentLoadsAreRowsTheDialogTakesAndFollowAsMade)
 {
     int recipes = 0, rows = 0;
     for (const matrix::Project& p : AllRecipes()) {
@@ -260,7 +262,7 @@ TEST_F(MadeInputTest, SpringsOfAnotherJointTypeAreNamedBeforeTheCalculation)
 
 // No generated project, as made, is called stale: every culvert and joint type, both unit systems,
 // both ductile-iron methods.
-TEST_F(MadeInputTest, NoUnchangedProjectIsCalledStale)
+TEST_F(MadeInputMatrix, NoUnchangedProjectIsCalledStale)
 {
     int projects = 0;
     for (const matrix::Project& p : AllRecipes())
@@ -349,7 +351,7 @@ void Bands(int layers)
 // one: made loads that follow are not called stale, whether the choice they were made with is known
 // (made in this session) or found again (a project read from a file), and a box widened after them
 // names them.
-TEST_F(MadeInputTest, EarthLoadsOfUpToTwentyLayersAreJudged)
+TEST_F(MadeInputMatrix, EarthLoadsOfUpToTwentyLayersAreJudged)
 {
     for (const int layers : {1, 10, 11, 20})
         for (const unsigned leftOut : {0u, 0b10u, 0b1000000101u}) {
@@ -437,7 +439,7 @@ bool ChangeField(const NumField<Rec>& f, Rec& r, bool unitSI)
 // widths, changed after every made input was made and the project calculated: a made input that
 // its command would now make otherwise is named before the next calculation, and a result still in
 // effect is the one a new calculation gives. Nothing stale is used without a word.
-TEST_F(MadeInputTest, EveryFieldChangedLeavesNothingStaleUsedUnnamed)
+TEST_F(MadeInputMatrix, EveryFieldChangedLeavesNothingStaleUsedUnnamed)
 {
     struct Field {
         std::string name;
