@@ -18,12 +18,14 @@ KihonData KihonAsRead(const KihonData& kihon, const KihonData& now)
     return k;
 }
 
-// The ground displacement reads of the basic conditions only the soil's Poisson ratio, the
-// allowances it is judged by and which displacements are entered rather than computed.
+// The ground displacement reads of the basic conditions only the soil's Poisson ratio, the water's
+// unit weight (the soil's buoyancy), the allowances it is judged by and which displacements are
+// entered rather than computed.
 KihonData KihonAsReadForGround(const KihonData& kihon, const KihonData& now)
 {
     KihonData k = now;
     k.poissonSoil = kihon.poissonSoil;
+    k.unitWeightWater = kihon.unitWeightWater;
     k.residualAllow = kihon.residualAllow;
     k.relativeAllowPct = kihon.relativeAllowPct;
     k.relativeAllowMm = kihon.relativeAllowMm;
@@ -110,6 +112,9 @@ bool ResultInputStands(CalcResult result)
                                                           : KihonAsRead(r.kihon[i], g_Kihon);
     if (a.IsKihonChanged(kihon, g_Kihon) || a.IsMoridoChanged(r.morido[i], g_Morido) ||
         a.IsSoilChanged(r.soil[i], g_Soil) || a.IsKentouChanged(r.kentou[i], g_Kentou))
+        return false;
+    // The longitudinal analysis reads the ground displacement: it stands only on a ground that does.
+    if (result == CalcResult::kLongitudinal && !ResultInputStands(CalcResult::kGround))
         return false;
     if (result == CalcResult::kGround)
         return !a.IsCurveTableChanged(r.elogp, g_ElogP) && !a.IsLogCurveTableChanged(r.logMv, g_LogMv) &&

@@ -668,8 +668,10 @@ TEST_F(LongitudinalGrid, EmbankmentLoadsAskBeforeTheUsersLoadsGo)
             select = QApplication::activeModalWidget();
             return select && select != &dlg && !qobject_cast<QMessageBox*>(select) && select->isVisible();
         }));
+        ASSERT_TRUE(u.WaitActive(select));
         u.Click(u.Centre(u.Gui([&] { return ui::dlgItem(select, ui::IDOK); })));
         ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
+        ASSERT_TRUE(u.WaitActive(u.MessageBox()));
         const QString text = u.MessageText();
         EXPECT_TRUE(text.contains(QStringLiteral("・1 スパン目 鉛直力「門柱」"))) << text.toStdString();
         const QPoint button = u.Gui([&] {
@@ -678,7 +680,8 @@ TEST_F(LongitudinalGrid, EmbankmentLoadsAskBeforeTheUsersLoadsGo)
             return b ? b->mapToGlobal(b->rect().center()) : QPoint(-1, -1);
         });
         u.Click(button);
-        ASSERT_TRUE(u.WaitFor([&] { return QApplication::activeModalWidget() == &dlg; }));
+        ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
+        ASSERT_TRUE(u.WaitActive(&dlg));
     };
     int afterNo = -1;
     const int result = RunModal(dlg, [&](User& u) {

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "main/app/CalcCommands.h"
 #include "main/app/CommandRules.h"
 #include "main/app/MadeInput.h"
 #include "main/app/TateAutoCommand.h"
+#include "main/dialogs/rules/GroundRules.h"
 #include "main/dialogs/rules/JointRules.h"
+#include "main/dialogs/rules/KihonRules.h"
+#include "main/dialogs/rules/MoridoRules.h"
+#include "main/dialogs/rules/SoilRules.h"
 #include "main/dialogs/rules/StoredRanges.h"
 #include "main/dialogs/rules/TateLoadRules.h"
 #include "main/engine/EmbankmentLoads.h"
@@ -16,6 +22,7 @@
 #include "main/model/CommandIds.h"
 #include "main/model/InputChangeRules.h"
 #include "main/model/ResultInput.h"
+#include "platform/text/NumberFormat.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/support/ProjectMatrix.h"
 
@@ -24,6 +31,8 @@ using namespace cmdtest;
 namespace {
 
 class MadeInputTest : public CommandTest {};
+// The generated matrices: each test in a process of its own, left out of the sanitizer runs.
+class MadeInputMatrix : public CommandTest {};
 
 // A generated project of the culvert and joint type.
 matrix::Project Recipe(int culvertType, int jointType, int spans, bool unitSI)
@@ -142,7 +151,7 @@ constexpr double kCulvertStarts[] = {3.0, 0.0, -1.55};
 // 盛土荷重追加 makes only rows its own dialog takes, on every recipe and wherever the culvert lies
 // under the embankment (past its toe the soil thins to nothing), and what it made, as it stands, is
 // never called stale.
-TEST_F(MadeInputTest, EmbankmentLoadsAreRowsTheDialogTakesAndFollowAsMade)
+TEST_F(MadeInputMatrix, EmbankmentLoadsAreRowsTheDialogTakesAndFollowAsMade)
 {
     int recipes = 0, rows = 0;
     for (const matrix::Project& p : AllRecipes()) {
@@ -196,10 +205,12 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
         {"a stress-check bar", [] { g_Kukei.section[0].barTop1.count += 1; }, false, true},
         {"the divisions", [] { g_TateOption.divisionCount[0] += 2; }, false, true},
         {"an embankment's unit weight", [] { g_Morido.layer[0].unitWeight += 1.0; }, true, true},
-        {"a strip load", [] { g_Load.loadIntensity[0] += 1.0; }, true, false},
+        // (the longitudinal analysis reads the ground displacement)
+        {"a strip load", [] { g_Load.loadIntensity[0] += 1.0; }, true, true},
         {"a soil layer's depth", [] { g_Soil.depth[1] += 0.1; }, true, true},
         {"the soil's Poisson ratio", [] { g_Kihon.poissonSoil += 0.05; }, true, true},
-        {"a curve", [] { g_ElogP[0].curveValue[2] += 0.01; }, true, false},
+        {"a curve", [] { g_ElogP[0].curveValue[2] += 0.01; }, true, true},
+        {"the water's unit weight", [] { g_Kihon.unitWeightWater += 0.1; }, true, true},
         {"a concrete allowance", [] { g_Kihon.allowConcComp += 1.0; }, false, true},
     };
     for (const bool unitSI : {true, false})
@@ -251,7 +262,7 @@ TEST_F(MadeInputTest, SpringsOfAnotherJointTypeAreNamedBeforeTheCalculation)
 
 // No generated project, as made, is called stale: every culvert and joint type, both unit systems,
 // both ductile-iron methods.
-TEST_F(MadeInputTest, NoUnchangedProjectIsCalledStale)
+TEST_F(MadeInputMatrix, NoUnchangedProjectIsCalledStale)
 {
     int projects = 0;
     for (const matrix::Project& p : AllRecipes())
@@ -340,7 +351,7 @@ void Bands(int layers)
 // one: made loads that follow are not called stale, whether the choice they were made with is known
 // (made in this session) or found again (a project read from a file), and a box widened after them
 // names them.
-TEST_F(MadeInputTest, EarthLoadsOfUpToTwentyLayersAreJudged)
+TEST_F(MadeInputMatrix, EarthLoadsOfUpToTwentyLayersAreJudged)
 {
     for (const int layers : {1, 10, 11, 20})
         for (const unsigned leftOut : {0u, 0b10u, 0b1000000101u}) {
@@ -371,4 +382,125 @@ TEST_F(MadeInputTest, EarthLoadsOfUpToTwentyLayersAreJudged)
                 EXPECT_TRUE(IsMadeInputStale(ID_TATE_LOAD));
             }
         }
+}
+
+namespace {
+
+embload::Result MakeWithChoiceForTest(unsigned layers)
+{
+    MoridoData chosen = g_Morido;
+    for (int i = 0; i < chosen.layerCount; ++i)
+        chosen.layer[i].chinkaFlag = (layers >> i) & 1u;
+    return embload::MakeEmbankmentLoads(chosen, embload::kAlphaFromRatio, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+}
+
+// The results the report prints, as bytes (the ground's, or the longitudinal analysis'): equal
+// bytes, the same report values.
+template <class... R>
+std::string Bytes(const R&... records)
+{
+    std::string bytes;
+    (bytes.append(reinterpret_cast<const char*>(&records), sizeof records), ...);
+    return bytes;
+}
+std::string GroundBytes() { return Bytes(g_TotalChinka, g_Kentou.sokujiChinka, g_Kentou.chinka, g_Kentou.sokuhouHeni); }
+std::string LongitudinalBytes() { return Bytes(g_TateResultN, g_TateResultE, g_TateResultNC, g_TateResultEC); }
+
+// A project with every kind of made input made: the strip loads, case 2's earth loads (of a known
+// choice), the joint springs; and calculated.
+void MadeAndCalculated(const matrix::Project& p, FakeHost& host)
+{
+    BuildRecipe(p);
+    MakeSokujiLoad(g_Morido, g_Load);
+    MoridoData chosen = g_Morido;
+    const embload::Result made =
+        embload::MakeEmbankmentLoads(chosen, embload::kAlphaFromRatio, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+    g_TateLoad.listN[1] = embload::ReplaceEarthLoads(g_TateLoad.listN[1], made, true).list;
+    g_MadeChoice.tab[1] = {true, (1u << g_Morido.layerCount) - 1u, embload::kAlphaFromRatio, g_TateLoad.listN[1]};
+    RunCalcCommand(1, host);
+}
+
+// A field changed within its range: a tenth more, or less at the top of the range.
+template <class Rec>
+bool ChangeField(const NumField<Rec>& f, Rec& r, bool unitSI)
+{
+    const double v = f.Get(r, unitSI);
+    const double step = f.IsInt() ? 1.0 : std::max(std::fabs(v) * 0.1, 0.05);
+    const double to = v + step <= f.max ? v + step : v - step;
+    if (to < f.min || to > f.max)
+        return false;
+    f.Set(r, text::FormatFixed(to, f.IsInt() ? 0 : 3), unitSI);
+    return f.Get(r, unitSI) != v;
+}
+
+} // namespace
+
+// Every field of the basic conditions, the embankment, the soil's depths and the strip loads'
+// widths, changed after every made input was made and the project calculated: a made input that
+// its command would now make otherwise is named before the next calculation, and a result still in
+// effect is the one a new calculation gives. Nothing stale is used without a word.
+TEST_F(MadeInputMatrix, EveryFieldChangedLeavesNothingStaleUsedUnnamed)
+{
+    struct Field {
+        std::string name;
+        std::function<bool(bool)> change;
+    };
+    std::vector<Field> fields;
+    for (const NumField<KihonData>& f : kihon::Fields())
+        fields.push_back({std::string("基本条件 ") + (f.name ? f.name : f.label) + " " + std::to_string(fields.size()),
+                          [&f](bool si) { return ChangeField(f, g_Kihon, si); }});
+    for (const NumField<MoridoData>& f : morido::Fields())
+        fields.push_back({std::string("盛土 ") + f.label, [&f](bool si) { return ChangeField(f, g_Morido, si); }});
+    for (const NumField<SoilData>& f : soil::DepthFields())
+        fields.push_back({std::string("地層 ") + f.label, [&f](bool si) { return ChangeField(f, g_Soil, si); }});
+    for (const NumField<LoadData>& f : ground::LoadFields())
+        fields.push_back({std::string("上載荷重 ") + f.label, [&f](bool si) { return ChangeField(f, g_Load, si); }});
+    fields.push_back({"盛土 単位重量", [](bool) { g_Morido.layer[1].unitWeight += 1.0; return true; }});
+    fields.push_back({"盛土 高さ", [](bool) { g_Morido.layer[1].y[1] = g_Morido.layer[1].y[2] += 0.5; return true; }});
+    fields.push_back({"継手の形式", [](bool) { const KihonData old = g_Kihon; g_Kihon.jointType = joint::kCollar; ApplyKihonRules(old); return true; }});
+    fields.push_back({"側壁厚", [](bool) { for (auto& page : g_KeijyoYoko.page) for (SectionPage& p : page) p.wallThickness += 0.05; return true; }});
+    int changed = 0;
+    for (const matrix::Project& p : {Recipe(culvert::kBox1, joint::kRubberBellows, 5, true),
+                                     Recipe(culvert::kDuctilePipe, joint::kSteelBellows, 5, false)})
+        for (const Field& field : fields) {
+            SCOPED_TRACE(testing::Message() << p.name << " " << p.culvertType << " " << field.name);
+            testsupport::RecordGuard guard;
+            MadeAndCalculated(p, host);
+            ASSERT_EQ(theApp.m_tateState, 1) << (messages.Count() ? messages.Last().text : "");
+            ASSERT_TRUE(FindStaleMadeInput().empty());
+            const std::string groundBefore = GroundBytes(), longitudinalBefore = LongitudinalBytes();
+            if (!field.change(p.unitSI))
+                continue;
+            ++changed;
+            // What each command would make now.
+            LoadData strips = g_Load;
+            MakeSokujiLoad(g_Morido, strips, true);
+            const bool stripsDiffer = std::memcmp(strips.loadIntensity, g_Load.loadIntensity, sizeof strips.loadIntensity) ||
+                                      std::memcmp(strips.loadStart, g_Load.loadStart, sizeof strips.loadStart) ||
+                                      std::memcmp(strips.loadEnd, g_Load.loadEnd, sizeof strips.loadEnd);
+            const TateLoadList earth = embload::ReplaceEarthLoads(
+                g_TateLoad.listN[1], MakeWithChoiceForTest(g_MadeChoice.tab[1].layers), true).list;
+            const bool earthDiffers = std::memcmp(&earth, &g_TateLoad.listN[1], sizeof earth) != 0;
+            const bool springsDiffer =
+                !JointsNotAsMade(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), g_Tugite).empty();
+            EXPECT_EQ(IsMadeInputStale(ID_LOAD), stripsDiffer);
+            EXPECT_EQ(IsMadeInputStale(ID_TATE_LOAD), earthDiffers);
+            EXPECT_EQ(IsMadeInputStale(ID_TATE_AUTO), springsDiffer);
+            // A result left in effect is the one the calculation gives now.
+            ExpireChangedResults();
+            const int ground = theApp.m_jibanState, longitudinal = theApp.m_tateState;
+            if (ground == 0 && longitudinal == 0)
+                continue;
+            messages.QueueAnswer(msg::Answer::No);
+            messages.QueueAnswer(msg::Answer::Yes);
+            RunCalcCommand(1, host);
+            if (theApp.m_tateState != 1)
+                continue; // the change made it incalculable: nothing is used
+            if (ground)
+                EXPECT_TRUE(GroundBytes() == groundBefore) << "a ground displacement in effect that a calculation changes";
+            if (longitudinal)
+                EXPECT_TRUE(LongitudinalBytes() == longitudinalBefore)
+                    << "a longitudinal result in effect that a calculation changes";
+        }
+    EXPECT_GT(changed, 60);
 }
