@@ -163,7 +163,13 @@ void FitWindowToScreen(QWidget* window)
         const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
         needed += QSize(tall ? bar : 0, wide ? bar : 0);
         window->setMinimumSize(window->minimumSize().boundedTo(room));
-        window->setMaximumSize(window->maximumSize().boundedTo(room).expandedTo(window->minimumSize()));
+        // A fixed size comes down to the room; a free one stays free (maximised, it takes the screen).
+        QSize most = window->maximumSize();
+        if (most.width() < QWIDGETSIZE_MAX)
+            most.setWidth(std::max(std::min(most.width(), room.width()), window->minimumWidth()));
+        if (most.height() < QWIDGETSIZE_MAX)
+            most.setHeight(std::max(std::min(most.height(), room.height()), window->minimumHeight()));
+        window->setMaximumSize(most);
         window->resize(needed.boundedTo(room));
     } else if (wide || tall) {
         window->setMinimumSize(window->minimumSize().boundedTo(room));
