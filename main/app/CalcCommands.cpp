@@ -69,15 +69,15 @@ int PassesInputChecks(int kind, CommandHost& host)
     CalcQuestion answered = CalcQuestion::kNone;
     for (;;) {
         const InputVerdict v = CheckCalcInput(kind, answered);
-        switch (v.kind) {
-        case InputVerdict::Kind::kOk: {
-            // A value no input dialog would have let through (an older or edited file).
+        // A value no input dialog would have let through (an older or edited file), named before a
+        // check that compares it with others and so would speak of it only by its consequence.
+        if (v.kind == InputVerdict::Kind::kOk || (v.kind == InputVerdict::Kind::kRefuse && v.derived))
             if (const auto fault = FindStoredRangeFault(kind)) {
                 CRecordDlg::BringRangeFailureForwardAtNextShow();
                 return Refuse(host, fault->message, fault->command);
             }
-            return MadeInputAnswered(kind, host);
-        }
+        switch (v.kind) {
+        case InputVerdict::Kind::kOk: return MadeInputAnswered(kind, host);
         case InputVerdict::Kind::kRefuse: return Refuse(host, v.text, v.command);
         case InputVerdict::Kind::kAsk: break;
         }

@@ -18,6 +18,13 @@ using Kind = InputVerdict::Kind;
 
 InputVerdict Refusal(std::string text, int command) { return {Kind::kRefuse, std::move(text), command}; }
 
+InputVerdict DerivedRefusal(std::string text, int command)
+{
+    InputVerdict v = Refusal(std::move(text), command);
+    v.derived = true;
+    return v;
+}
+
 InputVerdict Question(CalcQuestion question, std::string text, int commandOnNo)
 {
     return {Kind::kAsk, std::move(text), commandOnNo, question};
@@ -123,7 +130,7 @@ InputVerdict CheckSpansAndSections()
         return Refusal("函体のスパン数を設定してください。", 0);
     if (g_Kihon.inputTateVal == 0 && g_KeijyoTate.spanCount > 0) {
         if (std::string failure = BlockSectionPagesFailure(g_KeijyoTate); !failure.empty())
-            return Refusal(std::move(failure), ID_KEIJYO_YOKO);
+            return DerivedRefusal(std::move(failure), ID_KEIJYO_YOKO);
         return CheckInnerDimensions();
     }
     return {};
@@ -149,12 +156,12 @@ InputVerdict CheckPiles()
     const int piles = std::clamp<int>(g_Yaita.pileCount, 0, kMaxPiles);
     for (int i = 0; i < piles; ++i) {
         if (!PileInSpan(g_Yaita.normal, i))
-            return Refusal(
+            return DerivedRefusal(
                 "矢板バネ[常時]"
                 "の設定位置が函体以外の位置に設置されています。\n\n函体の各スパン内で矢板バネを設定してください。",
                 ID_YAITA);
         if (!PileInSpan(g_Yaita.seismic, i))
-            return Refusal(
+            return DerivedRefusal(
                 "矢板バネ[地震時]"
                 "の設定位置が各スパンの範囲外に設置されています。\n\n函体の各スパン内で矢板バネを設定してください。",
                 ID_YAITA);
@@ -181,15 +188,17 @@ InputVerdict CheckLoads()
         for (int s = 0; s < Spans(); ++s) {
             const std::string where = text::FormatC("ケース %d スパン %d\n\n", c + 1, s + 1);
             if (LoadBeyondSpan(g_TateLoad.listN[c], s) >= 0)
-                return Refusal(where + "荷重データ[常時]"
-                                       "の設定位置が各スパンの範囲外に設置されています。\n\n函体の各スパン内で荷重デー"
-                                       "タを設定してください。",
-                               ID_TATE_LOAD);
+                return DerivedRefusal(
+                    where + "荷重データ[常時]"
+                            "の設定位置が各スパンの範囲外に設置されています。\n\n函体の各スパン内で荷重デー"
+                            "タを設定してください。",
+                    ID_TATE_LOAD);
             if (LoadBeyondSpan(g_TateLoad.listE[c], s) >= 0)
-                return Refusal(where + "荷重データ[地震時]"
-                                       "の設定位置が各スパンの範囲外に設置されています。\n\n函体の各スパン内で荷重デー"
-                                       "タを設定してください。",
-                               ID_TATE_LOAD);
+                return DerivedRefusal(
+                    where + "荷重データ[地震時]"
+                            "の設定位置が各スパンの範囲外に設置されています。\n\n函体の各スパン内で荷重デー"
+                            "タを設定してください。",
+                    ID_TATE_LOAD);
         }
     }
     return {};
@@ -207,7 +216,7 @@ InputVerdict CheckTateRecords()
 {
     const double length = CulvertLength();
     if (!HasPosition(-g_Morido.offset) || !HasPosition(length - g_Morido.offset))
-        return Refusal("函体の始点と終点を必ず検討位置として設定してください。", ID_KENTOU);
+        return DerivedRefusal("函体の始点と終点を必ず検討位置として設定してください。", ID_KENTOU);
     for (int i = 0; i < Spans(); ++i)
         if (g_TateVal.blockCount[i] == 0)
             return Refusal(
@@ -216,9 +225,10 @@ InputVerdict CheckTateRecords()
                 0);
     const int camberPoints = std::clamp<int>(g_TateHeni.camberCount, 0, kMaxCamberPoints);
     if (g_Kihon.camber == 1 && camberPoints > 0 && IsGreaterTol(g_TateHeni.camberPos[camberPoints - 1], length))
-        return Refusal("キャンバー量の設定位置が函体以外の位置に設置されています。\n\n函体の全スパン内でキャンバー量を"
-                       "設定してください。",
-                       ID_TATE_HENI);
+        return DerivedRefusal(
+            "キャンバー量の設定位置が函体以外の位置に設置されています。\n\n函体の全スパン内でキャンバー量を"
+            "設定してください。",
+            ID_TATE_HENI);
     if (InputVerdict v = CheckPiles(); IsGap(v))
         return v;
     if (InputVerdict v = CheckLoads(); IsGap(v))

@@ -20,6 +20,9 @@ struct InputVerdict {
     std::string text; // UTF-8: the refusal or the question
     int command = 0; // the input command opened on a refusal or a No; 0: none
     CalcQuestion question = CalcQuestion::kNone;
+    // A refusal that compares values with one another (positions with the spans, sections with
+    // the blocks): a stored value outside its range may be its cause and is named before it.
+    bool derived = false;
 };
 
 // The first gap in the input of a calculation of `kind` (1 all, 2 ground displacement, 3

@@ -89,6 +89,9 @@ std::vector<CheckCase> CheckCases()
         {"self-weight section too narrow", 3,
          [] {
              g_Kihon.inputTateVal = 0;
+             for (int p = 0; p < kSectionPages; ++p)
+                 g_KeijyoYoko.page[0][p] = sectiontest::SampleSection(1, 0.3);
+             g_KeijyoTate.innerWidth = g_KeijyoTate.innerHeight = 2;
              for (int p : {0, 3}) {
                  g_KeijyoYoko.page[0][p].wallThickness = 0.3;
                  g_KeijyoYoko.page[0][p].footingWidth = p == 0 ? 3.0 : 1.0;
@@ -138,7 +141,8 @@ std::vector<CheckCase> CheckCases()
              g_TateHeni.camberCount = 2;
              g_TateHeni.camberPos[1] = 16.5;
          },
-         "キャンバー量の設定位置が函体以外の位置に設置されています。\n\n函体の全スパン内でキャンバー量を設定してください。", ID_TATE_HENI},
+         // (a stored position beyond the culvert lies outside the range its cell shows)
+         "キャンバー量：位置［2］ の値 16.500 は範囲外です。\n\n0.000～16.000 の範囲で設定してください。", ID_TATE_HENI},
         {"pile beyond its span", 3,
          [] {
              g_Yaita.pileCount = 1;
@@ -165,7 +169,8 @@ std::vector<CheckCase> CheckCases()
              g_TateLoad.listN[1].span[1].loadType[0] = 2;
              g_TateLoad.listN[1].span[1].loadValue[3][0] = 8.5;
          },
-         "ケース 2 スパン 2\n\n荷重データ[常時]の設定位置が各スパンの範囲外に設置されています。\n\n函体の各スパン内で荷重データを設定してください。", ID_TATE_LOAD},
+         "荷重データの設定：開始位置［常時 ケース 2 スパン 2 荷重 1］ の値 16.500 は範囲外です。\n\n8.000～16.000 の範囲で設定してください。",
+         ID_TATE_LOAD},
         {"earthquake trapezoid ending beyond its span", 3,
          [] {
              g_TateLoad.listE[2].loadCount[0] = 1;
@@ -173,7 +178,8 @@ std::vector<CheckCase> CheckCases()
              g_TateLoad.listE[2].span[0].loadValue[3][0] = 1;
              g_TateLoad.listE[2].span[0].loadValue[4][0] = 8.2;
          },
-         "ケース 3 スパン 1\n\n荷重データ[地震時]の設定位置が各スパンの範囲外に設置されています。\n\n函体の各スパン内で荷重データを設定してください。", ID_TATE_LOAD},
+         "荷重データの設定：終了位置［地震時 ケース 3 スパン 1 荷重 1］ の値 8.200 は範囲外です。\n\n0.000～8.000 の範囲で設定してください。",
+         ID_TATE_LOAD},
         {"no combination to calculate", 1, [] { g_TateLoad.caseModeN[0] = 0; },
          "組合せケースの設定画面から、計算する組合せを１つ以上設定してください。", ID_CONBINE},
     };
@@ -245,6 +251,62 @@ TEST_F(CalcTest, EachCheckTellsWhatIsMissingAndOpensItsInput)
         EXPECT_TRUE(HasWorkFile("TateOut1N.dat"));
         EXPECT_EQ(theApp.m_tateState, 1);
         EXPECT_EQ(theApp.m_cmdFlags[0], 1);
+    }
+}
+
+// A stored value outside its range (an older or edited file) is named, with its value and range,
+// before a check that compares it with other values would speak only of what follows from it.
+TEST_F(CalcTest, AStoredValueOutOfRangeIsNamedBeforeTheChecksItUpsets)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        std::function<void()> edit;
+        std::string named; // the field and its row, the value and the range
+        int posted;
+    };
+    const auto zero = [](const std::string& place) {
+        return place + " の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。";
+    };
+    // The blocks' sections taken from complete sections, all but the footing of `page`.
+    const auto footingless = [](int page) {
+        return [page] {
+            g_Kihon.inputTateVal = 0;
+            for (int p = 0; p < kSectionPages; ++p)
+                g_KeijyoYoko.page[0][p] = sectiontest::SampleSection(1, 0.3);
+            g_KeijyoTate.innerWidth = g_KeijyoTate.innerHeight = 2;
+            g_KeijyoYoko.page[0][page].footingWidth = 0;
+        };
+    };
+    // Without it: a load beyond its span, a culvert end that is no check position, an unusable
+    // section or one narrower than its top slab.
+    const Case cases[] = {
+        {"first span of length 0", 1, [] { g_TateModel.spanLength[0] = 0; }, zero("断面の位置：スパン長［1］"),
+         ID_KEIJYO_POINT},
+        {"second span of length 0", 3, [] { g_TateModel.spanLength[1] = 0; }, zero("断面の位置：スパン長［2］"),
+         ID_KEIJYO_POINT},
+        {"second span of length 0, the old end a check position", 3,
+         [] {
+             g_TateModel.spanLength[1] = 0;
+             g_Kentou.posCount = 2;
+             g_Kentou.position[1] = 16;
+         },
+         zero("断面の位置：スパン長［2］"), ID_KEIJYO_POINT},
+        {"footing width 0 on the stiffness page", 3, footingless(0), zero("函体断面定義：基礎幅［剛性評価 断面 1］"),
+         ID_KEIJYO_YOKO},
+        {"footing width 0 on the self-weight page", 3, footingless(3), zero("函体断面定義：基礎幅［自重算出 断面 1］"),
+         ID_KEIJYO_YOKO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        samples::CompleteProject();
+        c.edit();
+        messages.Clear();
+        host = FakeHost{};
+        EXPECT_EQ(PrepareCalc(c.kind, host), 0);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().text, c.named);
+        EXPECT_EQ(host.posted, std::vector<int>{c.posted});
     }
 }
 
