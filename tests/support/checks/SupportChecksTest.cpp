@@ -194,7 +194,9 @@ TEST(RunWhole, TheTestsAfterACrashRunAndTheCrashesAreNamed)
             for (std::size_t i = 0; i < all.size(); ++i)
                 if (static_cast<int>(i) % shards == 0) // shard 0 of the tests in their order
                     mine.push_back(all[i]);
-            const Output out = RunCommand("GTEST_TOTAL_SHARDS=" + std::to_string(shards) + " GTEST_SHARD_INDEX=0 bash " + runner +
+            // (The temporary folders of the runs that crash stay behind: in this test's own.)
+            const Output out = RunCommand("TMPDIR=" + dir.Path().string() + " GTEST_TOTAL_SHARDS=" + std::to_string(shards) +
+                                          " GTEST_SHARD_INDEX=0 bash " + runner +
                                    " " + dir.File("log").string() + " " + self + " --gtest_shuffle --gtest_random_seed=" +
                                    std::to_string(seed) + " --gtest_also_run_disabled_tests --gtest_filter='RunWhole.DISABLED_*'");
             EXPECT_EQ(out.status, 1) << out.text;
