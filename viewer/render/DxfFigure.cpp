@@ -36,6 +36,10 @@ constexpr long kMaxPoints = DxfFigure::kMaxPoints;
 // which takes as long as a stretch of line of some sixteen points (a block of long texts inserted
 // a thousand times took seconds to draw at a point a character).
 constexpr long kTextPoints = 4;
+// What a copy of a block costs, past the shapes it holds: its transform, its walk through the
+// block and a draw call for each run of paths, as long as a stretch of line of some eight points
+// (an array insert of a billion copies took seconds in copies of a two-point line).
+constexpr long kCopyPoints = 8;
 constexpr long kCharacterPoints = 16;
 long TextCost(const QString& text)
 {
@@ -1096,7 +1100,7 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
 
 long DxfFigure::Cost(const Shape& s)
 {
-    return s.kind == Shape::Kind::Path ? std::max(1, s.path.elementCount()) : s.kind == Shape::Kind::Text ? TextCost(s.text) : 1;
+    return s.kind == Shape::Kind::Path ? std::max(1, s.path.elementCount()) : s.kind == Shape::Kind::Text ? TextCost(s.text) : kCopyPoints;
 }
 
 void DxfFigure::Grow(QRectF& r, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const
@@ -1130,7 +1134,7 @@ void DxfFigure::EachCopy(const Shape& insert, const Block& block, const QTransfo
 {
     for (int row = 0; row < insert.rows; ++row)
         for (int column = 0; column < insert.columns; ++column) {
-            if (((row > 0 || column > 0) && (walk.points -= 1) < 0) || walk.points < 0 ||
+            if (((row > 0 || column > 0) && (walk.points -= kCopyPoints) < 0) || walk.points < 0 ||
                 (walk.stop && walk.stop->load()))
                 return;
             copy(InsertTransform(insert, block.base, column, row) * t);

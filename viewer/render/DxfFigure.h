@@ -105,8 +105,8 @@ private:
     };
     static long Cost(const Shape& s);
     // Calls `copy` with the transform of each copy an insert places (rows × columns of an array
-    // insert) while the walk has points left: each copy past the first costs one, so an array of
-    // a million empty blocks ends too.
+    // insert) while the walk has points left: each copy past the first costs points of its own, so
+    // an array of a million empty blocks ends too.
     void EachCopy(const Shape& insert, const Block& block, const QTransform& t, Walk& walk,
                   const std::function<void(const QTransform&)>& copy) const;
     void PaintShapes(QPainter& p, const std::vector<Shape>& shapes, const QTransform& t, int depth, Walk& walk) const;

@@ -148,9 +148,14 @@ FileAside::FileAside(const QString& target) : m_target(Followed(target))
         const QString aside = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
                               QString::number(::getpid()) + QLatin1Char('.') + QString::number(count++) +
                               QStringLiteral(".part");
+        // Named for a signal to remove before it is made: a signal right after would leave it.
+        const int slot = Hold(aside);
         const int fd = ::open(QFile::encodeName(aside).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            m_errno = errno;
+        const int error = errno;
+        if (fd < 0)
+            Release(slot);
+        if (fd < 0 && error != EEXIST) {
+            m_errno = error;
             break;
         }
         if (fd < 0)
@@ -159,7 +164,7 @@ FileAside::FileAside(const QString& target) : m_target(Followed(target))
             (void)::fchmod(fd, old.st_mode & 07777);
         m_fd = fd;
         m_aside = aside;
-        m_slot = Hold(aside);
+        m_slot = slot;
     }
     if (m_fd >= 0) {
         m_buffer.reserve(kBufferBytes);

@@ -392,14 +392,8 @@ private:
     {
         long page = 0;
         for (FigurePlace& f : p.items.figures) {
-            if (!f.figure || !f.figure->IsValid())
+            if (!f.figure || !f.figure->IsValid() || Spend(*f.figure, page, m_figurePoints))
                 continue;
-            const long n = std::max(1L, f.figure->Points());
-            if (page + n <= kPageFigurePoints && m_figurePoints + n <= kDocumentFigurePoints) {
-                page += n;
-                m_figurePoints += n;
-                continue;
-            }
             auto& refused = m_overBudget[f.name];
             if (!refused)
                 refused = DxfFigure::Refused(QStringLiteral("図が多すぎます（ここでは省きます）: ") + f.name);
@@ -417,18 +411,22 @@ private:
         long document = m_figurePoints, page = 0;
         for (std::size_t i = m_footed; i < pages.size(); ++i) {
             page = 0;
-            for (const FigurePlace& placed : pages[i].items.figures) {
-                if (!placed.figure || !placed.figure->IsValid())
-                    continue;
-                const long n = std::max(1L, placed.figure->Points());
-                if (page + n <= kPageFigurePoints && document + n <= kDocumentFigurePoints) {
-                    page += n;
-                    document += n;
-                }
-            }
+            for (const FigurePlace& placed : pages[i].items.figures)
+                if (placed.figure && placed.figure->IsValid())
+                    Spend(*placed.figure, page, document);
         }
+        return !Spend(f, page, document);
+    }
+    // Counts the figure's points into what the page and the document have drawn: false, nothing
+    // counted, when they would pass what either may draw.
+    static bool Spend(const DxfFigure& f, long& page, long& document)
+    {
         const long n = std::max(1L, f.Points());
-        return page + n > kPageFigurePoints || document + n > kDocumentFigurePoints;
+        if (page + n > kPageFigurePoints || document + n > kDocumentFigurePoints)
+            return false;
+        page += n;
+        document += n;
+        return true;
     }
 
     bool PageIsEmpty() const { return m_y <= m_geo.BodyTop() + 1e-6 && pages.back().items.Empty(); }

@@ -179,6 +179,21 @@ TEST(HostileFigure, ThePointsAFigureExpandsToHaveOneBudgetMarkedWhenSpent)
     }
 }
 
+// A copy of a block costs the points of the work it takes, not one: an array insert of a billion
+// copies of a two-point line, bounded by the points a figure may draw, makes no more draw calls
+// than a tenth of those points, so that it paints in a fraction of a second (and a sanitized
+// fuzz run well inside its time-out), not in the hundreds of thousands of calls one point each
+// allowed.
+TEST(HostileFigure, ACopyOfABlockCostsTheWorkItTakes)
+{
+    testsupport::TempFolder dir;
+    const auto f = LoadText(dir, hostile::ArrayInsert(32767, 32767, true));
+    ASSERT_TRUE(f->IsValid());
+    const int calls = PaintedPaths(*f);
+    EXPECT_LE(calls, render::DxfFigure::kMaxPoints / 10);
+    EXPECT_GT(calls, 1000) << "what fits is drawn";
+}
+
 // Each class of figure that once hung the reader, took minutes or was drawn in part unmarked:
 // read and painted under the limits, with what is left out named.
 TEST(HostileFigure, EveryFigureEndsBoundedWithWhatItLeavesOutNamed)
