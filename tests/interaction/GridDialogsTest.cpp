@@ -43,6 +43,7 @@
 #include "tests/interaction/User.h"
 #include "tests/support/GridProbe.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 
 using interaction::RunModal;
 using interaction::User;
@@ -644,14 +645,7 @@ TEST_F(LongitudinalGrid, KindByMouseTabAndReturnChainsAndARefusedValue)
 // earth loads, and OK of the dialog stores what was kept.
 TEST_F(LongitudinalGrid, EmbankmentLoadsAskBeforeTheUsersLoadsGo)
 {
-    MoridoData& m = g_Morido;
-    m.settingMode = 1;
-    m.moridoType = 0;
-    m.layerCount = 1;
-    const double xs[] = {-15, -10, 40, 45}, ys[] = {0, 3, 3, 0};
-    std::copy(std::begin(xs), std::end(xs), m.layer[0].x);
-    std::copy(std::begin(ys), std::end(ys), m.layer[0].y);
-    m.layer[0].unitWeight = 18.0;
+    samples::ThreeMetreEmbankment();
     CDlg_Tate_Load dlg;
     TateLoadList& typed = dlg.m_tateLoad.listN[1];
     typed.loadCount[0] = 1;

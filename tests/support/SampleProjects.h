@@ -175,6 +175,19 @@ inline void ComputedTateProject(int spans)
         g_Tugite.bellows[j] = {200000, 0.8 + 0.1 * j, 0.006, 4, 0.05, 0.04, 0.3};
 }
 
+// One embankment layer of 3 m (γ 18) with 5 m slopes, from -15 to 45 m, set by its points.
+inline void ThreeMetreEmbankment()
+{
+    MoridoData& m = g_Morido;
+    m.settingMode = 1;
+    m.moridoType = 0;
+    m.layerCount = 1;
+    const double xs[] = {-15, -10, 40, 45}, ys[] = {0, 3, 3, 0};
+    std::copy(std::begin(xs), std::end(xs), m.layer[0].x);
+    std::copy(std::begin(ys), std::end(ys), m.layer[0].y);
+    m.layer[0].unitWeight = 18.0;
+}
+
 // A small ground project: the foundation at 1 m on a clay layer (mv method) to 6 m, the groundwater
 // below both layers, an embankment trapezoid 3 m high over x 0 .. 10 and check positions at 0, 5 and
 // 12; no loading width, so no strip loads are made.

@@ -21,6 +21,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 
 namespace {
 
@@ -346,15 +347,8 @@ TEST_F(PileAndLoadDialogs, LoadCopyBetweenStatesAndAutomaticCaseOne)
 TEST_F(PileAndLoadDialogs, EmbankmentLoadsReplaceTheShownList)
 {
     // 3 m of soil (γ 18) over one-cell boxes of 2 m inside and 0.3 m walls.
-    MoridoData& m = g_Morido;
-    m.settingMode = 1;
-    m.moridoType = 0;
-    m.layerCount = 1;
-    const double xs[] = {-15, -10, 40, 45}, ys[] = {0, 3, 3, 0};
-    std::copy(std::begin(xs), std::end(xs), m.layer[0].x);
-    std::copy(std::begin(ys), std::end(ys), m.layer[0].y);
-    m.layer[0].unitWeight = 18.0;
-    m.layer[0].chinkaFlag = 0; // the selection starts from every layer chosen
+    samples::ThreeMetreEmbankment();
+    g_Morido.layer[0].chinkaFlag = 0; // the selection starts from every layer chosen
     g_KeijyoTate.spanCount = 2;
     g_KeijyoTate.innerWidth = 2.0;
     for (int s = 0; s < 2; ++s) {
@@ -409,14 +403,7 @@ TEST_F(PileAndLoadDialogs, EmbankmentLoadsReplaceTheShownList)
 // lets them go, Cancel leaves the tab as it was.
 TEST_F(PileAndLoadDialogs, EmbankmentLoadsNameTheUsersLoadsAndKeepThemOnYes)
 {
-    MoridoData& m = g_Morido;
-    m.settingMode = 1;
-    m.moridoType = 0;
-    m.layerCount = 1;
-    const double xs[] = {-15, -10, 40, 45}, ys[] = {0, 3, 3, 0};
-    std::copy(std::begin(xs), std::end(xs), m.layer[0].x);
-    std::copy(std::begin(ys), std::end(ys), m.layer[0].y);
-    m.layer[0].unitWeight = 18.0;
+    samples::ThreeMetreEmbankment();
     for (const msg::Answer answer : {msg::Answer::Cancel, msg::Answer::No, msg::Answer::Yes}) {
         SCOPED_TRACE(int(answer));
         CDlg_Tate_Load dlg;
