@@ -34,12 +34,13 @@ JointSpringResult TakeDuctileTableSprings(const KihonData& kihon, const KeijyoTa
 {
     CData_Daku table;
     if (quiet ? !table.LoadFile(MakeProgramFilePath(DakuTableFileName(kihon.unitSI != 0))) : !table.Load())
-        return {false, {}, {}, {}, {}};
+        return {false, {}, {}, {}, {}, {}};
     double kf = 0.0, ks = 0.0, km = 0.0;
     if (!table.Lookup(kihon.dakuDiameter, &kf, &ks, &km))
         return {false, text::FormatC("ダクタイル鋳鉄管継手の表に呼び径 %d がありません。\n"
                                      "継手部のバネ定数は作成されませんでした。",
                                      static_cast<int>(kihon.dakuDiameter)),
+                {},
                 {},
                 {},
                 {}};

@@ -8,6 +8,7 @@
 
 #include "main/engine/MoridoLoadShapes.h"
 #include "main/model/Geometry.h"
+#include "main/model/ResultInput.h"
 #include "main/model/Tolerance.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
@@ -147,10 +148,13 @@ void MakeSokujiLoad(const MoridoData& morido, LoadData& loads, bool quiet)
         for (int i = 0; i < n && room; ++i)
             room = AddFreeLayer(morido.layer[i], loads);
     }
-    if (!room && !quiet) {
+    if (quiet)
+        return; // a look at what would be made, not a making
+    if (!room) {
         msg::Show("盛土から作成する帯状荷重が 200 個を超えるため、200 個までを作成しました。", {},
                   msg::Buttons::Ok, msg::Icon::Warning);
     }
+    RememberMadeStrips(loads);
 }
 
 bool IsMadeStripList(const MoridoData& morido, const LoadData& loads)
@@ -158,6 +162,8 @@ bool IsMadeStripList(const MoridoData& morido, const LoadData& loads)
     const int n = std::clamp(static_cast<int>(loads.loadCount), 0, kMaxStripLoads);
     if (n == 0)
         return false;
+    if (AreStripsAsLastMade(loads))
+        return true;
     LoadData made{};
     MakeSokujiLoad(morido, made, true);
     const int m = std::clamp(static_cast<int>(made.loadCount), 0, kMaxStripLoads);

@@ -1,6 +1,7 @@
 #include "main/model/ResultInput.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "main/model/CKd4App.h"
@@ -131,4 +132,25 @@ void ForgetMadeChoices()
 {
     for (EarthLoadChoice& c : g_MadeChoice.tab)
         c.known = false;
+    g_MadeChoice.stripsKnown = false;
+}
+
+void RememberMadeStrips(const LoadData& loads)
+{
+    g_MadeChoice.stripsKnown = true;
+    g_MadeChoice.strips = loads;
+}
+
+bool AreStripsAsLastMade(const LoadData& loads)
+{
+    const LoadData& made = g_MadeChoice.strips;
+    if (!g_MadeChoice.stripsKnown || loads.loadCount != made.loadCount)
+        return false;
+    const int n = std::clamp(static_cast<int>(loads.loadCount), 0, kMaxStripLoads);
+    for (int i = 0; i < n; ++i)
+        if (loads.loadStart[i] != made.loadStart[i] || loads.loadEnd[i] != made.loadEnd[i] ||
+            loads.loadIntensity[i] != made.loadIntensity[i] ||
+            std::memcmp(loads.loadName[i], made.loadName[i], kLoadNameSize) != 0)
+            return false;
+    return true;
 }

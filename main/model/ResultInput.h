@@ -55,9 +55,19 @@ struct EarthLoadChoice {
 
 struct MadeChoiceRecord {
     EarthLoadChoice tab[6]; // the load tabs: cases 1-3 normal, then earthquake
+    // The strip loads last made from the embankment: a list still equal to them was made, whatever
+    // has been renamed since. (A project read from a file knows its made strips by their names.)
+    bool stripsKnown;
+    LoadData strips;
 };
 
 extern MadeChoiceRecord g_MadeChoice;
 
 // Forgets every choice (a new or opened project).
 void ForgetMadeChoices();
+
+// Keeps `loads` as the strip loads last made from the embankment.
+void RememberMadeStrips(const LoadData& loads);
+
+// Whether `loads` holds the strip loads last made from the embankment, as they were made.
+bool AreStripsAsLastMade(const LoadData& loads);

@@ -322,6 +322,22 @@ TEST_F(MadeInputTest, StripLoadsOfAnOlderEmbankmentAreNamedBeforeTheCalculation)
     }
 }
 
+// Strips made from a layer that is renamed afterwards are still the made strips of an older
+// embankment: named, though no strip bears a layer's name any more.
+TEST_F(MadeInputTest, StripLoadsOfARenamedLayerAreNamed)
+{
+    testsupport::RecordGuard guard;
+    BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, true));
+    MakeSokujiLoad(g_Morido, g_Load);
+    ASSERT_GT(g_Load.loadCount, 0);
+    ASSERT_FALSE(IsMadeInputStale(ID_LOAD));
+    for (int i = 0; i < g_Morido.layerCount; ++i)
+        text::SetText(g_Morido.layer[i].layerName, text::Cp932("改名した層"));
+    EXPECT_TRUE(IsMadeInputStale(ID_LOAD));
+    MakeSokujiLoad(g_Morido, g_Load);
+    EXPECT_FALSE(IsMadeInputStale(ID_LOAD));
+}
+
 namespace {
 
 // The recipe's embankment as `layers` bands 0.25 m thick, slopes of 2:1, each of its own unit weight.
@@ -496,11 +512,13 @@ TEST_F(MadeInputMatrix, EveryFieldChangedLeavesNothingStaleUsedUnnamed)
             RunCalcCommand(1, host);
             if (theApp.m_tateState != 1)
                 continue; // the change made it incalculable: nothing is used
-            if (ground)
+            if (ground) {
                 EXPECT_TRUE(GroundBytes() == groundBefore) << "a ground displacement in effect that a calculation changes";
-            if (longitudinal)
+            }
+            if (longitudinal) {
                 EXPECT_TRUE(LongitudinalBytes() == longitudinalBefore)
                     << "a longitudinal result in effect that a calculation changes";
+            }
         }
     EXPECT_GT(changed, 60);
 }

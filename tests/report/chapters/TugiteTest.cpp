@@ -126,8 +126,9 @@ TEST_F(Tugite, DuctileJointsWithoutTheTablesSpringsAreNamedFree)
             return TextOf(l).find("（自由）として計算しています。") != std::string::npos;
         });
         EXPECT_EQ(said, c.line != nullptr);
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(std::any_of(doc.begin(), doc.end(), [&](const std::string& l) { return TextOf(l) == c.line; }));
+        }
     }
 }
 

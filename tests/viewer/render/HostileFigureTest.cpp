@@ -861,10 +861,12 @@ TEST(HostileLayout, MarksOfFiguresLeftOutStandEachInItsOwnBox)
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const bool left = !figures[i].figure || !figures[i].figure->IsValid();
         marked += left;
-        if (left)
+        if (left) {
             EXPECT_GE(figures[i].box.height(), render::kFigureMarkRoom - 1e-9) << "figure " << i;
-        if (i > 0)
+        }
+        if (i > 0) {
             EXPECT_GE(figures[i].box.top(), figures[i - 1].box.bottom() - 1e-9) << "figure " << i;
+        }
     }
     EXPECT_GE(marked, 3) << "left out past the page's points";
 }
