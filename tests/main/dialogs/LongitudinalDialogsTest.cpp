@@ -204,7 +204,10 @@ TEST_F(LongitudinalDialogs, PositionsRowsInsertDeleteAndCheck)
     EXPECT_DOUBLE_EQ(dlg.m_points[2], 0.0);
 }
 
-TEST_F(LongitudinalDialogs, SectionsOfTheModelSpansOnlyAndTheLinkToTheBoxSections)
+namespace {
+
+// A one-cell box of 2 × 2 m inside, walls and top slab 0.4 m, bottom slab 0.5 m.
+void OneCellBoxOfTwoMetres()
 {
     g_Kihon.culvertType = 1;
     g_KeijyoTate.innerWidth = 2.0;
@@ -214,6 +217,13 @@ TEST_F(LongitudinalDialogs, SectionsOfTheModelSpansOnlyAndTheLinkToTheBoxSection
     p.wallThickness = 0.4;
     p.topThickness = 0.4;
     p.bottomThickness = 0.5;
+}
+
+} // namespace
+
+TEST_F(LongitudinalDialogs, SectionsOfTheModelSpansOnlyAndTheLinkToTheBoxSections)
+{
+    OneCellBoxOfTwoMetres();
 
     CDlg_Kukei dlg;
     for (KukeiSection& s : dlg.m_kukei.section) {
@@ -254,14 +264,7 @@ TEST_F(LongitudinalDialogs, SectionsOfTheModelSpansOnlyAndTheLinkToTheBoxSection
 // without a word.
 TEST_F(LongitudinalDialogs, LinkingNamesTheTypedSizesAndKeepsThemOnNo)
 {
-    g_Kihon.culvertType = 1;
-    g_KeijyoTate.innerWidth = 2.0;
-    g_KeijyoTate.innerHeight = 2.0;
-    SectionPage& p = g_KeijyoYoko.page[0][0];
-    p.typeCode = 1;
-    p.wallThickness = 0.4;
-    p.topThickness = 0.4;
-    p.bottomThickness = 0.5;
+    OneCellBoxOfTwoMetres();
     for (const msg::Answer answer : {msg::Answer::Cancel, msg::Answer::No, msg::Answer::Yes}) {
         SCOPED_TRACE(int(answer));
         CDlg_Kukei dlg;
