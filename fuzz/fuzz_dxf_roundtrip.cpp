@@ -109,5 +109,7 @@ std::vector<std::string> FuzzSeeds()
                                op(13) + n(140) + n(90) + n(140) + n(70) + op(14) + n(60) + n(30) + n(5) + n(5);
     const std::string hostile = extent + op(4) + n(50) + n(50) + n(10) + raw(1e20) + raw(-1e15) + op(2) + raw(1e300) + n(0) +
                                 n(1) + n(1) + op(6) + n(0) + n(0) + raw(1e7) + text(std::string(23, 'W'));
-    return {extent + shapes, hostile};
+    // A figure whose only text is too small to be written with a height.
+    const std::string tiny = extent + op(6) + n(10) + n(10) + raw(1e-13) + text("A");
+    return {extent + shapes, hostile, tiny};
 }

@@ -245,7 +245,7 @@ void DxfDrawing::AddEntity(DxfEntity e)
         ok = ok && Usable(e.radius) && e.radius > 0;
         break;
     case DxfEntity::Kind::Text:
-        ok = ok && Usable(e.height) && e.height > 0;
+        ok = ok && Usable(e.height) && e.height > kMinTextHeight;
         break;
     default:
         break;

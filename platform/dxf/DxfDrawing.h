@@ -129,6 +129,9 @@ public:
 
     // Largest coordinate magnitude written; anything beyond is left out.
     static constexpr double kMaxCoordinate = 1e8;
+    // A text no taller than this is left out: no reader draws it, and below 1e-12 it would be
+    // written as a height of 0.
+    static constexpr double kMinTextHeight = 1e-6;
 
 private:
     void AddEntity(DxfEntity e);

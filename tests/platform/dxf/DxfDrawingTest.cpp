@@ -197,6 +197,8 @@ TEST(DxfDrawing, EntitiesWithUnusableNumbersAreLeftOut)
     d.DrawArc(5, 5, 2, kNaN, 90);
     d.DrawText(5, 5, "x", kNaN);
     d.DrawText(5, 5, "x", 0);
+    d.DrawText(5, 5, "x", 1e-13); // would be written as 0
+    d.DrawText(5, 5, "x", DxfDrawing::kMinTextHeight);
     d.DrawText(kInf, 5, "x", 2);
     d.TextHeight(kNaN);
     d.DrawDimension(0, 0, 10, 0, 5, "10", 0); // its lines stay, its text goes
