@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -111,8 +112,8 @@ std::unique_ptr<DxfDrawing> NewViewDrawing(double height, double width)
     return drawing;
 }
 
-// A part of a view split along the culvert stands in a frame on its sheet's edges: parts stacked on
-// a page keep their sheets' margins between them, and none of one reads with the next.
+// A part of a view split along the culvert stands in a frame on its sheet's edges: the report sets
+// the parts of a page a little apart, each frame on its own, and none of one reads with the next.
 void DrawPartFrame(DxfDrawing& d, int firstSpan, int lastSpan, double height, double width)
 {
     if (firstSpan <= 1 && lastSpan >= std::clamp(Inp05.spanCount, 0, rpt::kSpans))
@@ -386,8 +387,10 @@ double ThicknessHeight(const SideView& s, const DxfDrawing& d)
 bool SpacingTextAt(const SideView& s, std::size_t i, double th, double& at);
 
 // Part of the side view from span firstSpan to lastSpan on a sheet of height x width.
-// sx: drawing units a metre along the culvert (0: the part's length fitted to the sheet).
-SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double height, double width, double sx = 0)
+// sx, sy: drawing units a metre along the culvert and across it (0: the part's length, its
+// height fitted to the sheet).
+SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double height, double width, double sx = 0,
+                        double sy = 0)
 {
     SideView s;
     const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
@@ -432,7 +435,7 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
     LayOutPileSpacings(s, d, height, firstSpan <= 1, lastSpan >= spans);
     // The bottom of the culvert's band: the pile rows under it, then the block and span rows.
     s.base = 25 + (s.pileRows - 1) * s.pileRowPitch;
-    s.sy = UnitKeta::SafeDivide(height - 10 - s.base, maxTop + s.h + maxBottom);
+    s.sy = sy > 0 ? sy : UnitKeta::SafeDivide(height - 10 - s.base, maxTop + s.h + maxBottom);
     s.yFloor = s.base + maxBottom * s.sy;
     s.yCeil = s.base + (maxBottom + s.h) * s.sy;
     s.xEnd = 20 + s.total * s.sx;
@@ -465,8 +468,14 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
 
 bool PlanLegible(int firstSpan, int lastSpan, double height, double width, double sx = 0);
 
+// Drawing units a metre along the culvert where spans first to last fill the sheet's width.
+double FitAlong(int first, int last, double width)
+{
+    return UnitKeta::SafeDivide(width - 20 - 20, GetSpanStart(last + 1) - GetSpanStart(first));
+}
+
 // The spans of each part of the side and plan views: as few parts as hold every value and name of
-// both views legibly.
+// both views legibly, a split view's parts each at the usual scale that fits it to its sheet.
 std::vector<std::pair<int, int>> ViewParts(double height, double width)
 {
     const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
@@ -476,33 +485,70 @@ std::vector<std::pair<int, int>> ViewParts(double height, double width)
     for (int count = 1; count <= spans; ++count) {
         parts = SpansInParts(count);
         bool legible = true;
-        for (const auto& [a, b] : parts)
-            legible = legible && LayOutSideView(probe, a, b, height, width).Legible() && PlanLegible(a, b, height, width);
+        for (const auto& [a, b] : parts) {
+            const double sx = count > 1 ? figure::UsualScale(FitAlong(a, b, width)) : 0;
+            legible = legible && LayOutSideView(probe, a, b, height, width, sx).Legible() &&
+                      PlanLegible(a, b, height, width, sx);
+        }
         if (legible)
             break;
     }
     return parts;
 }
 
-// The scale along the culvert the parts of a split view share: the longest part's, where every
-// part stays legible at it (a part of short spans drawn as long as one of long spans misleads);
-// else 0, each part fitted to its sheet.
-double SharedScale(const std::vector<std::pair<int, int>>& parts, double height, double width)
+// The scales of the parts of a split view along the culvert, one for the parts where they all stay
+// legible at it: the largest usual one that fits the longest part to its sheet (a part of short
+// spans drawn as long as one of long spans misleads). A part it leaves illegible (a short span
+// among long ones) takes the least usual scale that shows it legibly, one for all such parts where
+// one serves them all. All 0 for a view that is not split: fitted to its sheet.
+std::vector<double> SharedScales(const std::vector<std::pair<int, int>>& parts, double height, double width)
 {
+    std::vector<double> along(parts.size(), 0);
     if (parts.size() < 2)
-        return 0;
-    double longest = 0;
-    for (const auto& [a, b] : parts)
-        longest = std::max(longest, GetSpanStart(b + 1) - GetSpanStart(a));
-    const double sx = UnitKeta::SafeDivide(width - 20 - 20, longest);
-    if (!(sx > 0))
-        return 0;
+        return along;
     DxfDrawing probe; // measures only: never saved
     SetUpView(probe, height, width);
-    for (const auto& [a, b] : parts)
-        if (!LayOutSideView(probe, a, b, height, width, sx).Legible() || !PlanLegible(a, b, height, width, sx))
-            return 0;
-    return sx;
+    auto fit = [&](std::size_t i) { return figure::UsualScale(FitAlong(parts[i].first, parts[i].second, width)); };
+    auto legible = [&](std::size_t i, double sx) {
+        const auto [a, b] = parts[i];
+        return sx <= fit(i) * (1 + 1e-9) && LayOutSideView(probe, a, b, height, width, sx).Legible() &&
+               PlanLegible(a, b, height, width, sx);
+    };
+    double shared = std::numeric_limits<double>::infinity(), largest = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (fit(i) > 0) {
+            shared = std::min(shared, fit(i));
+            largest = std::max(largest, fit(i));
+        }
+    if (!(largest > 0))
+        return along;
+    std::vector<std::size_t> apart;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (legible(i, shared))
+            along[i] = shared;
+        else if (fit(i) > 0)
+            apart.push_back(i);
+    }
+    auto servesAll = [&](double sx) {
+        return std::all_of(apart.begin(), apart.end(), [&](std::size_t i) { return legible(i, sx); });
+    };
+    double common = 0;
+    for (double sx = figure::UsualScaleAbove(shared); !apart.empty() && sx > 0 && sx <= largest * (1 + 1e-9);
+         sx = figure::UsualScaleAbove(sx))
+        if (servesAll(sx)) {
+            common = sx;
+            break;
+        }
+    for (const std::size_t i : apart) {
+        along[i] = common > 0 ? common : fit(i);
+        for (double sx = figure::UsualScaleAbove(shared); common == 0 && sx > 0 && sx < fit(i) * (1 - 1e-9);
+             sx = figure::UsualScaleAbove(sx))
+            if (legible(i, sx)) {
+                along[i] = sx;
+                break;
+            }
+    }
+    return along;
 }
 
 // Where the text of pile spacing i stands along its dimension line in a row that is not crowded:
@@ -634,20 +680,38 @@ void DrawLengthRows(DxfDrawing& d, const SideView& s, bool crowded, std::vector<
 }
 
 // Part `part` of a view (1 where out of range): its file, stem + ".dxf" for the first, stem +
-// part + ".dxf" for the others, and its spans.
+// part + ".dxf" for the others, its spans and scale along the culvert, and those of every part.
 struct ViewPart {
     std::string name;
     int firstSpan, lastSpan;
-    double sx; // the scale the parts share, 0 where each is fitted to its sheet
+    double sx; // 0 where the view is not split: fitted to its sheet
+    std::vector<std::pair<int, int>> parts;
+    std::vector<double> scales;
 };
 
 ViewPart PartOf(const std::string& stem, int part, double height, double width)
 {
-    const std::vector<std::pair<int, int>> parts = ViewParts(height, width);
+    std::vector<std::pair<int, int>> parts = ViewParts(height, width);
+    std::vector<double> scales = SharedScales(parts, height, width);
     part = std::clamp(part, 1, std::max<int>(1, static_cast<int>(parts.size())));
     const auto [first, last] = parts.empty() ? std::pair{1, 0} : parts[static_cast<std::size_t>(part - 1)];
-    return {part == 1 ? stem + ".dxf" : stem + std::to_string(part) + ".dxf", first, last,
-            SharedScale(parts, height, width)};
+    const double sx = scales.empty() ? 0 : scales[static_cast<std::size_t>(part - 1)];
+    return {part == 1 ? stem + ".dxf" : stem + std::to_string(part) + ".dxf", first, last, sx, std::move(parts),
+            std::move(scales)};
+}
+
+// The scale across the culvert of a split view's parts: the largest usual one at which each part's
+// height fits its sheet (`across`: the units a metre that fill it, of a part at its scale along);
+// 0 where the view is not split.
+double SharedAcross(const ViewPart& view, const std::function<double(int, int, double)>& across)
+{
+    if (!(view.sx > 0))
+        return 0;
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < view.parts.size(); ++i)
+        if (const double sy = across(view.parts[i].first, view.parts[i].second, view.scales[i]); sy > 0)
+            least = std::min(least, sy);
+    return std::isfinite(least) ? figure::UsualScale(least) : 0;
 }
 
 } // namespace
@@ -661,10 +725,14 @@ std::string DrawSokumenzu(clsZVOut& report, double height, double width)
 
 std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, double width)
 {
-    const auto [name, firstSpan, lastSpan, sx] = PartOf("Sokumenzu", part, height, width);
+    const ViewPart view = PartOf("Sokumenzu", part, height, width);
+    const auto& [name, firstSpan, lastSpan, sx, parts, scales] = view;
     auto drawing = NewViewDrawing(height, width);
     DxfDrawing& d = *drawing;
-    const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width, sx);
+    const double sy = SharedAcross(view, [&](int a, int b, double along) {
+        return LayOutSideView(d, a, b, height, width, along).sy;
+    });
+    const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width, sx, sy);
     const std::size_t n = s.n();
     DrawPartFrame(d, firstSpan, lastSpan, height, width);
 
@@ -700,6 +768,8 @@ std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, dou
         figure::DrawLineClearOfTexts(d, x, s.yFloor, x, 20);
     d.SetLineType(0);
     d.SetColor(7);
+    if (sx > 0)
+        figure::DrawScale(d, s.sx, s.sy, width, height);
     return figure::Save(d, name);
 }
 
@@ -713,13 +783,15 @@ struct PlanView {
     };
     std::vector<Inner> in;
     double xEnd = 0;
+    double sx = 0, sy = 0; // drawing units a metre along the culvert and across it
     std::size_t n() const { return v.size() - 1; }
     double X(std::size_t k) const { return k <= n() ? v[k].X : xEnd; }
 };
 
 double Footing(const ViewBlock& b) { return figure::SectionPage(b.section, 3).footingWidth; }
 
-PlanView LayOutPlanView(int firstSpan, int lastSpan, double height, double width, double scale = 0)
+PlanView LayOutPlanView(int firstSpan, int lastSpan, double height, double width, double scale = 0,
+                        double across = 0)
 {
     PlanView p;
     double w0 = Inp05.outerDiameter;
@@ -749,7 +821,9 @@ PlanView LayOutPlanView(int firstSpan, int lastSpan, double height, double width
         total += v[k].length;
     }
     const double sx = scale > 0 ? scale : UnitKeta::SafeDivide(width - 20 - 20, total);
-    const double sy = UnitKeta::SafeDivide(height - 10 - 25, maxSide + maxInner + maxSide);
+    p.sx = sx;
+    p.sy = across > 0 ? across : UnitKeta::SafeDivide(height - 10 - 25, maxSide + maxInner + maxSide);
+    const double sy = p.sy;
     const double yc = 25 + maxSide * sy;
     p.xEnd = 20 + total * sx;
     p.in.assign(n + 1, {});
@@ -830,10 +904,14 @@ std::string DrawHeimenzu(clsZVOut& report, double height, double width)
 
 std::string DrawHeimenzuPart(clsZVOut& /*report*/, int part, double height, double width)
 {
-    const auto [name, firstSpan, lastSpan, sx] = PartOf("Heimenzu", part, height, width);
+    const ViewPart view = PartOf("Heimenzu", part, height, width);
+    const auto& [name, firstSpan, lastSpan, sx, parts, scales] = view;
     auto drawing = NewViewDrawing(height, width);
     DxfDrawing& d = *drawing;
-    const PlanView p = LayOutPlanView(firstSpan, lastSpan, height, width, sx);
+    const double sy = SharedAcross(view, [&](int a, int b, double along) {
+        return LayOutPlanView(a, b, height, width, along).sy;
+    });
+    const PlanView p = LayOutPlanView(firstSpan, lastSpan, height, width, sx, sy);
     const std::vector<ViewBlock>& v = p.v;
     const std::size_t n = p.n();
     auto X = [&](std::size_t k) { return p.X(k); };
@@ -869,6 +947,8 @@ std::string DrawHeimenzuPart(clsZVOut& /*report*/, int part, double height, doub
         }
     }
     d.SetLineType(0);
+    if (sx > 0)
+        figure::DrawScale(d, p.sx, p.sy, width, height);
     return figure::Save(d, name);
 }
 

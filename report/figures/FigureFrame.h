@@ -47,4 +47,17 @@ const SectionPageRecord& SectionPage(int s, int p);
 // Blank-trimmed right end (ASCII blanks only; a full-width blank stays).
 std::string TrimRight(std::string_view s);
 
+// Scales of a figure drawn to scale, in millimetres of its sheet a metre of what it shows. The usual
+// ones are 1:1, 1:1.5, 1:2, 1:2.5, 1:3, 1:4, 1:5, 1:6, 1:8 and these times ten, a hundred ….
+// The largest usual scale not above mmPerMetre; 0 where mmPerMetre is no length.
+double UsualScale(double mmPerMetre);
+// The smallest usual scale above mmPerMetre; 0 where mmPerMetre is no length.
+double UsualScaleAbove(double mmPerMetre);
+// The statement of a figure's scale: "S=1:250"; a figure drawn at another scale across than along
+// states both, "横 S=1:250" over "縦 S=1:100".
+std::vector<std::string> ScaleTexts(double along, double across);
+// Draws the statement of the scales (along the sheet's width and across it) in the first corner
+// of the sheet of width x height, top left, then top right, where nothing lies yet.
+void DrawScale(DxfDrawing& d, double along, double across, double width, double height);
+
 } // namespace figure

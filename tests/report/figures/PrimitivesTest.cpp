@@ -108,6 +108,33 @@ TEST(FigurePrimitives, NumberTexts)
     }
 }
 
+// A scale (mm a metre) to the usual one at or below it and the next above it, across the decades
+// and at a hair off a usual one; the statement of one scale or of two.
+TEST(FigurePrimitives, UsualScalesAndTheirStatement)
+{
+    struct Case {
+        double mmPerMetre, below, above; // as denominators
+    };
+    const Case cases[] = {
+        {4, 250, 200},           {3.99, 300, 250},         {1000 / 101.0, 150, 100}, {1000 / 850.0, 1000, 800},
+        {10, 100, 80},           {1000 / 1.2, 1.5, 1},     {1000 / 4000.0, 4000, 3000},
+        {1000 / 250.0000000001, 250, 200},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(1000 / figure::UsualScale(c.mmPerMetre), c.below, 1e-9 * c.below) << c.mmPerMetre;
+        EXPECT_NEAR(1000 / figure::UsualScaleAbove(c.mmPerMetre), c.above, 1e-9 * c.above) << c.mmPerMetre;
+    }
+    for (const double none : {0.0, -1.0, kNaN, kInf}) {
+        EXPECT_EQ(figure::UsualScale(none), 0) << none;
+        EXPECT_EQ(figure::UsualScaleAbove(none), 0) << none;
+    }
+    EXPECT_EQ(figure::ScaleTexts(4, 4), std::vector<std::string>{"S=1:250"});
+    EXPECT_EQ(figure::ScaleTexts(4, 0), std::vector<std::string>{"S=1:250"});
+    EXPECT_EQ(figure::ScaleTexts(4, 1000 / 150.0), (std::vector<std::string>{"横 S=1:250", "縦 S=1:150"}));
+    EXPECT_EQ(figure::ScaleTexts(1000 / 2.5, 1000 / 2.5), std::vector<std::string>{"S=1:2.5"});
+    EXPECT_TRUE(figure::ScaleTexts(0, 4).empty());
+}
+
 // The strokes of the arrow and mark primitives.
 TEST(FigurePrimitives, ArrowsAndTriangleMark)
 {

@@ -4,7 +4,10 @@
 #include "tests/report/figures/FigureFixture.h"
 #include "tests/report/figures/SampleProject.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -207,6 +210,132 @@ TEST_F(ViewTest, SideViewPartsShareOneScaleWhereEachStaysLegibleAtIt)
         }
         for (const double u : unitsPerMetre)
             EXPECT_NEAR(u, unitsPerMetre.front(), 1e-9) << (side ? "side view" : "plan view");
+    }
+}
+
+// Twenty spans of 0.5 m and of 30 m (three blocks of 10 m) in turn.
+static void AlternatingSpans()
+{
+    Inp05.spanCount = 20;
+    for (int i = 1; i <= 20; ++i) {
+        const bool shortSpan = i % 2 == 1;
+        Inp05.blockCount[i] = shortSpan ? 1 : 3;
+        for (int j = 1; j <= Inp05.blockCount[i]; ++j) {
+            Inp05.blockLength[i][j] = shortSpan ? 0.5 : 10;
+            Inp05.blockSection[i][j] = 0;
+        }
+    }
+}
+
+// A part of a split view as drawn: its length in metres, the units of its sheet a metre along the
+// culvert (its outline over its length) and the scales it states ("S=1:250", or "横 S=…" and
+// "縦 S=…"), in units a metre.
+struct DrawnPart {
+    double metres = 0, unitsPerMetre = 0, along = 0, across = 0;
+};
+
+static DrawnPart Drawn(const DxfLog& log, int part, int parts)
+{
+    DrawnPart drawn;
+    double lo = kInf, hi = -kInf;
+    for (const DxfEntity& e : log.entities) {
+        if (e.kind == DxfEntity::Kind::Line && e.color == 3)
+            for (const DxfPoint& q : e.points) {
+                lo = std::min(lo, q.x);
+                hi = std::max(hi, q.x);
+            }
+        if (const std::size_t at = e.text.find("S=1:"); e.kind == DxfEntity::Kind::Text && at != std::string::npos)
+            (e.text.rfind("縦", 0) == 0 ? drawn.across : drawn.along) = 1000 / std::stod(e.text.substr(at + 4));
+    }
+    if (drawn.across == 0)
+        drawn.across = drawn.along;
+    const auto [first, last] = Danmenzu::SpansInParts(parts)[static_cast<std::size_t>(part - 1)];
+    drawn.metres = Danmenzu::GetSpanStart(last + 1) - Danmenzu::GetSpanStart(first);
+    drawn.unitsPerMetre = (hi - lo) / drawn.metres;
+    return drawn;
+}
+
+// Every part of a split side and plan view states the scales it is drawn at: a metre along the
+// culvert is as long as its outline shows, and every dimension's line (along the culvert and
+// across it) is as long as its value at the scale stated for its direction.
+TEST_F(ViewTest, SplitViewPartsStateTheScalesTheyAreDrawnAt)
+{
+    const struct {
+        const char* name;
+        void (*project)();
+    } cases[] = {{"twenty named spans", TwentyNamedSpans}, {"spans of 0.5 and 30 m", AlternatingSpans}};
+    for (const auto& c : cases) {
+        FillSampleProject();
+        c.project();
+        const int parts = Danmenzu::SokumenzuParts(65, 160);
+        ASSERT_GT(parts, 1) << c.name;
+        for (const bool side : {true, false})
+            for (int part = 1; part <= parts; ++part) {
+                if (side)
+                    Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
+                else
+                    Danmenzu::DrawHeimenzuPart(report, part, 65, 160);
+                const std::string where = std::string(c.name) + (side ? " side view part " : " plan view part ") +
+                                          std::to_string(part);
+                const DxfLog& log = recording.Last();
+                const DrawnPart drawn = Drawn(log, part, parts);
+                ASSERT_GT(drawn.along, 0) << where << ": no scale stated";
+                EXPECT_NEAR(drawn.unitsPerMetre, drawn.along, 1e-9 * drawn.along) << where;
+                for (const DxfEntity& e : log.entities) {
+                    if (e.kind != DxfEntity::Kind::Text || !e.tied || e.text.find('@') != std::string::npos)
+                        continue;
+                    std::string digits;
+                    for (const char ch : e.text)
+                        if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.')
+                            digits += ch;
+                    if (digits.empty())
+                        continue;
+                    const bool upright = e.anchor.x == e.anchorEnd.x;
+                    const double length = upright ? std::fabs(e.anchorEnd.y - e.anchor.y) : std::fabs(e.anchorEnd.x - e.anchor.x);
+                    const double scale = upright ? drawn.across : drawn.along, mm = std::stod(digits);
+                    if (length > 0) {
+                        EXPECT_NEAR(length / scale * 1000, mm, 0.5 + 1e-9 * mm) << where << ": \"" << e.text << "\"";
+                    }
+                }
+            }
+    }
+}
+
+// Spans of 0.5 and 30 m in turn: no one scale shows both legibly. The parts of the long spans share
+// the scale that fits them to their sheets, those of the short spans the least one that shows them
+// legibly: a short span is drawn shorter than a long one, and the parts take two scales.
+TEST_F(ViewTest, SplitViewDrawsAShortSpanShorterThanALongOne)
+{
+    AlternatingSpans();
+    const int parts = Danmenzu::SokumenzuParts(65, 160);
+    ASSERT_GT(parts, 1);
+    for (const bool side : {true, false}) {
+        std::vector<DrawnPart> drawn;
+        std::vector<double> scales;
+        for (int part = 1; part <= parts; ++part) {
+            if (side)
+                Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
+            else
+                Danmenzu::DrawHeimenzuPart(report, part, 65, 160);
+            drawn.push_back(Drawn(recording.Last(), part, parts));
+            if (std::none_of(scales.begin(), scales.end(),
+                             [&](double u) { return std::fabs(u - drawn.back().unitsPerMetre) < 1e-9 * u; }))
+                scales.push_back(drawn.back().unitsPerMetre);
+        }
+        // The longest drawing of a shorter part against the shortest of a longer one.
+        std::sort(drawn.begin(), drawn.end(), [](const DrawnPart& a, const DrawnPart& b) { return a.metres < b.metres; });
+        for (std::size_t a = 0, b = 0; a < drawn.size(); a = b) {
+            double longest = 0;
+            for (b = a; b < drawn.size() && drawn[b].metres == drawn[a].metres; ++b)
+                longest = std::max(longest, drawn[b].metres * drawn[b].unitsPerMetre);
+            for (std::size_t c = b; c < drawn.size(); ++c) {
+                EXPECT_LT(longest, drawn[c].metres * drawn[c].unitsPerMetre)
+                    << (side ? "side view: " : "plan view: ") << drawn[a].metres << " m against " << drawn[c].metres << " m";
+                if (!(longest < drawn[c].metres * drawn[c].unitsPerMetre))
+                    break;
+            }
+        }
+        EXPECT_EQ(scales.size(), 2u) << (side ? "side view" : "plan view");
     }
 }
 

@@ -1081,6 +1081,59 @@ static std::vector<std::string> DimensionsNotAsDrawn(const DxfRecording& recordi
     return faults;
 }
 
+// The parts of a split side or plan view against the scales they state ("S=1:250", or "横 S=1:250"
+// and "縦 S=1:100"): every dimension's line, as the viewer prints it on the page, is as long as its
+// value at the scale stated for its direction (to the millimetre the value is rounded to).
+static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording, const LaidOut& laid, const char* name)
+{
+    std::vector<std::string> faults;
+    if (!laid.layout)
+        return {std::string(name) + ": document not read"};
+    std::map<std::string, const DxfLog*> saved;
+    for (const auto& log : recording.Drawings())
+        if (log->saved)
+            saved[log->savedAs.filename().string()] = log.get();
+    for (int i = 0; i < laid.layout->PageCount(); ++i)
+        for (const render::FigurePlace& f : laid.layout->PageAt(i).items.figures) {
+            const std::string file = fs::path(f.name.toStdString()).filename().string();
+            const auto log = saved.find(file);
+            if (!f.figure || !f.figure->IsValid() || log == saved.end() ||
+                (file.rfind("Sokumenzu", 0) != 0 && file.rfind("Heimenzu", 0) != 0))
+                continue;
+            double along = 0, across = 0; // the stated denominators
+            for (const auto& s : f.figure->Shapes())
+                if (const qsizetype at = s.text.indexOf(QStringLiteral("S=1:"));
+                    s.kind == render::DxfFigure::Shape::Kind::Text && at >= 0)
+                    (s.text.startsWith(QStringLiteral("縦")) ? across : along) = s.text.mid(at + 4).toDouble();
+            if (!(along > 0))
+                continue;
+            if (!(across > 0))
+                across = along;
+            const QRectF ext = f.figure->Extents(), used = f.figure->FitInto(f.box, f.hAlign, f.vAlign);
+            const double k = ext.width() > 0 ? used.width() / ext.width() : 0;
+            for (const DxfEntity& e : log->second->entities) {
+                if (e.kind != DxfEntity::Kind::Text || !e.tied)
+                    continue;
+                QString t = QString::fromStdString(e.text).trimmed();
+                t.remove(QStringLiteral("～"));
+                t.remove('(');
+                t.remove(')');
+                if (const qsizetype eq = t.indexOf('='); eq >= 0 && t.contains('@'))
+                    t = t.mid(eq + 1);
+                bool number = false;
+                const double value = t.toDouble(&number);
+                const bool upright = e.anchor.x == e.anchorEnd.x;
+                const double drawn = k * (upright ? std::fabs(e.anchorEnd.y - e.anchor.y) : std::fabs(e.anchorEnd.x - e.anchor.x));
+                const double denominator = upright ? across : along;
+                if (number && drawn > 0 && std::fabs(drawn * denominator - value) > 0.5 + 1e-6 * value)
+                    faults.push_back(std::string(name) + " " + file + ": \"" + e.text + "\" over a line of " +
+                                     std::to_string(static_cast<long>(std::lround(drawn * denominator))) +
+                                     " mm at the stated 1:" + QString::number(denominator).toStdString());
+            }
+        }
+    return faults;
+}
+
 // Every figure of the report folder: no text on another, no line through a text.
 static void ExpectFigureTextsClear(const Figures& read, const char* name)
 {
@@ -1329,6 +1382,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : FiguresTextsTogether(laid, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : DimensionsNotAsDrawn(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : ScalesNotAsStated(recording, laid, p.name.c_str()))
         ADD_FAILURE() << f;
 }
 
