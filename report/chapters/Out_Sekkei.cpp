@@ -142,14 +142,15 @@ void WriteDrawings(clsZVOut& zv)
         Line(zv, "側面図 (mm)", 3);
         if (parts > 1) {
             // A culvert whose views are split along its length: each view's parts in the text's
-            // flow, three a page, the plan view and the levee each from a page of their own.
+            // flow, three a page, each after the first of its page a little under the one before
+            // (the flow stands at its bottom), so that their frames stand apart; the plan view and
+            // the levee each from a page of their own.
             auto writeParts = [&](auto draw) {
                 for (int part = 1; part <= parts; ++part) {
                     if (part > 1 && part % 3 == 1)
                         zv.NewPage();
-                    else if (part > 1)
-                        zv.LineSpaces(1); // a line between the parts of a page
-                    zv.WriteGrap(draw(part), {}, {}, 5, 65, 160);
+                    const bool under = part % 3 != 1;
+                    zv.WriteGrap(draw(part), under ? ReportArg("+3") : ReportArg(), {}, 5, 65, 160);
                 }
             };
             writeParts([&](int part) { return Danmenzu::DrawSokumenzuPart(zv, part, 65, 160); });

@@ -1134,6 +1134,37 @@ static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording,
     return faults;
 }
 
+// Parts of one figure on one page whose drawings (their frames) lie within a millimetre of each
+// other: the parts of a split figure stacked on a page each stand in their own room, no frame on
+// another's edge.
+static std::vector<std::string> FramesTogether(const LaidOut& laid, const char* name)
+{
+    std::vector<std::string> faults;
+    if (!laid.layout)
+        return {std::string(name) + ": document not read"};
+    for (int i = 0; i < laid.layout->PageCount(); ++i) {
+        const render::Page& page = laid.layout->PageAt(i);
+        struct Part {
+            QRectF ink;
+            QString name, figure; // the file's name; the figure's, without the part's number
+        };
+        std::vector<Part> inks;
+        for (const render::FigurePlace& f : page.items.figures)
+            if (f.figure && f.figure->IsValid() && !f.figure->Extents().isEmpty()) {
+                QString figure = QString::fromStdString(fs::path(f.name.toStdString()).stem().string());
+                while (!figure.isEmpty() && figure.back().isDigit())
+                    figure.chop(1);
+                inks.push_back({InkOnPage(f), f.name, figure});
+            }
+        for (std::size_t a = 0; a < inks.size(); ++a)
+            for (std::size_t b = a + 1; b < inks.size(); ++b)
+                if (inks[a].figure == inks[b].figure && Overlap(inks[a].ink.adjusted(-1, -1, 1, 1), inks[b].ink))
+                    faults.push_back(std::string(name) + " page " + std::to_string(page.number) + ": " +
+                                     inks[a].name.toStdString() + " against " + inks[b].name.toStdString());
+    }
+    return faults;
+}
+
 // Every figure of the report folder: no text on another, no line through a text.
 static void ExpectFigureTextsClear(const Figures& read, const char* name)
 {
@@ -1384,6 +1415,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : DimensionsNotAsDrawn(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : ScalesNotAsStated(recording, laid, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : FramesTogether(laid, p.name.c_str()))
         ADD_FAILURE() << f;
 }
 
