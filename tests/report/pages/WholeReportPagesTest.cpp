@@ -1081,9 +1081,10 @@ static std::vector<std::string> DimensionsNotAsDrawn(const DxfRecording& recordi
     return faults;
 }
 
-// The parts of a split side or plan view against the scales they state ("S=1:250", or "横 S=1:250"
-// and "縦 S=1:100"): every dimension's line, as the viewer prints it on the page, is as long as its
-// value at the scale stated for its direction (to the millimetre the value is rounded to).
+// The parts of a split figure against the scales they state ("S=1:250", or "横 S=1:250" and
+// "縦 S=1:100"): every dimension's line of the side and plan views, as the viewer prints it on the
+// page, is as long as its value at the scale stated for its direction (to the millimetre the value
+// is rounded to); the strata figure's metres along the ground are as long as stated.
 static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording, const LaidOut& laid, const char* name)
 {
     std::vector<std::string> faults;
@@ -1097,8 +1098,9 @@ static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording,
         for (const render::FigurePlace& f : laid.layout->PageAt(i).items.figures) {
             const std::string file = fs::path(f.name.toStdString()).filename().string();
             const auto log = saved.find(file);
+            const bool strata = file.rfind("Teitai", 0) == 0;
             if (!f.figure || !f.figure->IsValid() || log == saved.end() ||
-                (file.rfind("Sokumenzu", 0) != 0 && file.rfind("Heimenzu", 0) != 0))
+                (file.rfind("Sokumenzu", 0) != 0 && file.rfind("Heimenzu", 0) != 0 && !strata))
                 continue;
             double along = 0, across = 0; // the stated denominators
             for (const auto& s : f.figure->Shapes())
@@ -1111,6 +1113,30 @@ static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording,
                 across = along;
             const QRectF ext = f.figure->Extents(), used = f.figure->FitInto(f.box, f.hAlign, f.vAlign);
             const double k = ext.width() > 0 ? used.width() / ext.width() : 0;
+            if (strata) {
+                // The metres of the axis along the ground: each row of three numbers or more, the
+                // distance between its first and last over the metres between them.
+                std::map<long, std::vector<std::pair<double, double>>> rows; // by height: metres, middle
+                for (const auto& s : f.figure->Shapes()) {
+                    bool number = false;
+                    const int metres = s.text.trimmed().toInt(&number);
+                    if (s.kind == render::DxfFigure::Shape::Kind::Text && number && s.angle == 0) {
+                        const QPointF middle = TextBox(s, 0).boundingRect().center();
+                        rows[std::lround(middle.y() * 100)].push_back({metres, middle.x()});
+                    }
+                }
+                for (auto& [y, row] : rows) {
+                    std::sort(row.begin(), row.end());
+                    if (row.size() < 3 || row.back().first == row.front().first)
+                        continue;
+                    const double mmPerMetre = k * (row.back().second - row.front().second) / (row.back().first - row.front().first);
+                    if (std::fabs(mmPerMetre * along / 1000 - 1) > 1e-6)
+                        faults.push_back(std::string(name) + " " + file + ": a metre of the axis prints " +
+                                         QString::number(mmPerMetre).toStdString() + " mm at the stated 1:" +
+                                         QString::number(along).toStdString());
+                }
+                continue;
+            }
             for (const DxfEntity& e : log->second->entities) {
                 if (e.kind != DxfEntity::Kind::Text || !e.tied)
                     continue;
