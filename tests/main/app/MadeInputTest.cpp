@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "main/app/CDlgInputMethod.h"
 #include "main/app/CalcCommands.h"
 #include "main/app/CommandRules.h"
 #include "main/app/MadeInput.h"
@@ -19,6 +20,7 @@
 #include "main/engine/EmbankmentLoads.h"
 #include "main/engine/JointSpringAuto.h"
 #include "main/engine/SokujiLoad.h"
+#include "main/model/CKd4Doc.h"
 #include "main/model/CommandIds.h"
 #include "main/model/InputChangeRules.h"
 #include "main/model/ResultInput.h"
@@ -258,6 +260,117 @@ TEST_F(MadeInputTest, SpringsOfAnotherJointTypeAreNamedBeforeTheCalculation)
         EXPECT_GT(g_Tugite.spring[joint::kShear][0], 1e9); // rigid across, as the command makes it
         EXPECT_FALSE(IsMadeInputStale(ID_TATE_AUTO));
     }
+}
+
+namespace {
+
+// The springs 縦方向データ自動作成 makes from the current input: those it computes made anew, the
+// entered ones as they stand.
+TugiteData SpringsAsMadeNow()
+{
+    TugiteData t = g_Tugite;
+    const int spans = ModelSpans(g_TateModel);
+    if (g_Kihon.inputTugite != 0 || !JointsComputed(g_Kihon, spans) || FirstJointWithoutInput(g_Kihon, t, spans) >= 0)
+        return t;
+    for (int row = joint::kAxial; row < joint::kBendAngle; ++row)
+        if (!joint::SpringEntered(row, t.jointType, false, g_Kihon.dakuInputMode))
+            std::fill(std::begin(t.spring[row]), std::end(t.spring[row]), 0.0);
+    MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, spans, t, true);
+    return t;
+}
+
+bool SameSprings(const TugiteData& a, const TugiteData& b)
+{
+    for (int row = joint::kAxial; row < joint::kBendAngle; ++row)
+        for (int j = 0; j < kMaxJoints; ++j)
+            if (a.spring[row][j] != b.spring[row][j])
+                return false;
+    return true;
+}
+
+} // namespace
+
+// Springs made for one joint type or input method and left standing under another (the ductile
+// table's diameter above all, whose table may not give it) are never calculated unnamed: whatever
+// the order of type and method changes, 縦方向データ自動作成, 全計算, saving and reopening, the
+// springs a calculation takes are those the command makes from the input it prints beside them,
+// or the question before it named them.
+TEST_F(MadeInputTest, SpringsOfAnotherJointTypeOrMethodAreNeverCalculatedUnnamed)
+{
+    enum Step { kDuctile, kRubber, kTable, kFormula, kEntered, kComputed, kAuto, kCalc, kReopen };
+    const struct {
+        const char* name;
+        int diameter; // 600 is in the table, 800 is not
+        std::vector<Step> steps;
+        bool named; // the last calculation's question names the joint springs
+    } cases[] = {
+        {"as made", 800, {}, false},
+        {"ductile by the table", 600, {kDuctile, kTable}, true},
+        {"ductile by the table, made", 600, {kDuctile, kTable, kAuto}, false},
+        {"a diameter not in the table: free", 800, {kDuctile, kTable}, false},
+        {"ductile springs under a diameter not in the table", 800, {kDuctile, kAuto, kCalc, kTable}, true},
+        {"the same, saved and reopened", 800, {kDuctile, kAuto, kCalc, kTable, kReopen}, true},
+        {"the same, made again", 800, {kDuctile, kAuto, kCalc, kTable, kAuto}, false},
+        {"ductile springs under a diameter in the table", 600, {kDuctile, kAuto, kTable}, true},
+        {"table springs under the formula", 600, {kDuctile, kTable, kAuto, kCalc, kFormula}, true},
+        {"rubber springs entered, then ductile", 800, {kEntered, kDuctile, kTable, kReopen}, false},
+        {"and computed again", 800, {kEntered, kDuctile, kTable, kReopen, kComputed}, false},
+        {"table springs, back to rubber", 600, {kDuctile, kTable, kAuto, kRubber}, true},
+    };
+    for (const bool unitSI : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (unitSI ? " SI" : " TD"));
+            testsupport::RecordGuard guard;
+            const std::string table = "呼び径 K_F K_S K_M\n600 111000 222000000 33300\n";
+            ASSERT_TRUE(testsupport::WriteFile(programFolder.File(unitSI ? "DAKU_SI.DAT" : "DAKU_MK.DAT"), table));
+            BuildRecipe(Recipe(culvert::kDuctilePipe, joint::kRubberBellows, 5, unitSI));
+            g_Kihon.dakuDiameter = c.diameter;
+            const auto basic = [](auto change) {
+                const KihonData old = g_Kihon;
+                change(g_Kihon);
+                ApplyKihonRules(old);
+            };
+            const auto method = [this](int m) {
+                OnOptionInput(host, [m](InputMethods& methods, QWidget*) { return methods.dakuInputMode = m, true; });
+            };
+            bool named = false;
+            const auto calc = [&] {
+                messages.Clear();
+                messages.SetFallback(msg::Answer::No); // calculate with them as they stand
+                RunCalcCommand(1, host);
+                named = messages.Count() > 0 &&
+                        messages.Messages()[0].text.find("継手部のバネ定数") != std::string::npos;
+                ASSERT_EQ(theApp.m_tateState, 1) << (messages.Count() ? messages.Last().text : "");
+            };
+            for (const Step step : c.steps)
+                switch (step) {
+                case kDuctile: basic([](KihonData& k) { k.jointType = joint::kDuctile; }); break;
+                case kRubber: basic([](KihonData& k) { k.jointType = joint::kRubberBellows; }); break;
+                case kTable: method(0); break;
+                case kFormula: method(1); break;
+                case kEntered: basic([](KihonData& k) { k.inputTugite = 1; }); break;
+                case kComputed: basic([](KihonData& k) { k.inputTugite = 0; }); break;
+                case kAuto: OnTateAuto(host); break;
+                case kCalc: calc(); break;
+                case kReopen: {
+                    const std::filesystem::path file = programFolder.File("reopened.kdd");
+                    ASSERT_TRUE(CKd4Doc().OnSaveDocument(file));
+                    ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+                    break;
+                }
+                }
+            const TugiteData asMade = SpringsAsMadeNow();
+            calc();
+            EXPECT_EQ(named, c.named);
+            // What the report prints beside the results: the springs they were computed with.
+            ExpireChangedResults();
+            ASSERT_EQ(theApp.m_tateState, 1);
+            EXPECT_TRUE(SameSprings(g_ResultInput.tugite, g_Tugite));
+            if (!named) {
+                EXPECT_TRUE(SameSprings(g_Tugite, asMade))
+                    << g_Tugite.spring[joint::kShear][0] << " made " << asMade.spring[joint::kShear][0];
+            }
+        }
 }
 
 // No generated project, as made, is called stale: every culvert and joint type, both unit systems,
