@@ -201,6 +201,8 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
         {"nothing", [] {}, false, false},
         {"the title", [] { text::SetText(g_Kihon.title, text::Cp932("別の樋門")); }, false, false},
         {"the report's choices", [] { g_TateOption.listOut ^= 1; g_TateOption.spanMaxMoment ^= 1; }, false, false},
+        // (rubber bellows read neither the ductile-iron method nor its table's diameter)
+        {"the ductile-iron method and diameter", [] { g_Kihon.dakuInputMode ^= 1, g_Kihon.dakuDiameter = 700; }, false, false},
         {"a joint spring made again", [] { g_Tugite.spring[joint::kShear][0] *= 2; }, false, true},
         {"the joint type", [] { g_Kihon.jointType = joint::kCollar; }, false, true},
         {"a load", [] { g_TateLoad.listN[1].span[0].loadValue[5][0] += 1.0; }, false, true},
