@@ -299,7 +299,12 @@ bool SameSprings(const TugiteData& a, const TugiteData& b)
 // or the question before it named them.
 TEST_F(MadeInputTest, SpringsOfAnotherJointTypeOrMethodAreNeverCalculatedUnnamed)
 {
-    enum Step { kDuctile, kRubber, kTable, kFormula, kEntered, kComputed, kAuto, kCalc, kReopen };
+    // A joint type chosen in 基本条件 (the steps of its codes), the ductile-iron method, 継手部バネ定数を
+    // 入力する on and off, 縦方向データ自動作成, 全計算, save and reopen.
+    enum Step {
+        kSteel = joint::kSteelBellows, kRubber, kCollar, kFlexible, kPrestrained, kDuctile,
+        kTable, kFormula, kEntered, kComputed, kAuto, kCalc, kReopen
+    };
     const struct {
         const char* name;
         int diameter; // 600 is in the table, 800 is not
@@ -318,6 +323,12 @@ TEST_F(MadeInputTest, SpringsOfAnotherJointTypeOrMethodAreNeverCalculatedUnnamed
         {"rubber springs entered, then ductile", 800, {kEntered, kDuctile, kTable, kReopen}, false},
         {"and computed again", 800, {kEntered, kDuctile, kTable, kReopen, kComputed}, false},
         {"table springs, back to rubber", 600, {kDuctile, kTable, kAuto, kRubber}, true},
+        {"steel bellows", 800, {kSteel}, true},
+        {"prestrained rubber", 800, {kPrestrained}, true},
+        {"a collar joint, rigid across", 800, {kCollar}, true},
+        {"a flexible joint, free", 800, {kFlexible}, false},
+        {"free table joints, then a collar joint", 800, {kDuctile, kTable, kAuto, kCalc, kCollar, kReopen}, true},
+        {"rubber springs entered, collar joints computed", 800, {kEntered, kCollar, kReopen, kComputed}, true},
     };
     for (const bool unitSI : {true, false})
         for (const auto& c : cases) {
@@ -346,8 +357,12 @@ TEST_F(MadeInputTest, SpringsOfAnotherJointTypeOrMethodAreNeverCalculatedUnnamed
             };
             for (const Step step : c.steps)
                 switch (step) {
-                case kDuctile: basic([](KihonData& k) { k.jointType = joint::kDuctile; }); break;
-                case kRubber: basic([](KihonData& k) { k.jointType = joint::kRubberBellows; }); break;
+                case kSteel:
+                case kRubber:
+                case kCollar:
+                case kFlexible:
+                case kPrestrained:
+                case kDuctile: basic([step](KihonData& k) { k.jointType = step; }); break;
                 case kTable: method(0); break;
                 case kFormula: method(1); break;
                 case kEntered: basic([](KihonData& k) { k.inputTugite = 1; }); break;
