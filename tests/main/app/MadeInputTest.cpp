@@ -394,17 +394,20 @@ TEST_F(MadeInputTest, SpringsOfAnotherJointTypeOrMethodAreNeverCalculatedUnnamed
 // both ductile-iron methods.
 TEST_F(MadeInputMatrix, NoUnchangedProjectIsCalledStale)
 {
+    // (a table that gives φ600 and not φ800, whose joints are free)
+    for (const char* file : {"DAKU_SI.DAT", "DAKU_MK.DAT"})
+        ASSERT_TRUE(testsupport::WriteFile(programFolder.File(file), "呼び径 K_F K_S K_M\n600 111000 222000000 33300\n"));
     int projects = 0;
     for (const matrix::Project& p : AllRecipes())
-        for (const int method : {1, 0}) {
-            if (method == 0 && p.jointType != joint::kDuctile)
+        for (const int diameter : {0, 600, 800}) { // 0: the older method, no table
+            if (diameter != 0 && p.jointType != joint::kDuctile)
                 continue;
-            SCOPED_TRACE(testing::Message() << p.name << " method " << method);
+            SCOPED_TRACE(testing::Message() << p.name << " diameter " << diameter);
             testsupport::RecordGuard guard;
             matrix::Build(p);
-            if (method == 0) {
+            if (diameter != 0) {
                 g_Kihon.dakuInputMode = 0;
-                g_Kihon.dakuDiameter = 800;
+                g_Kihon.dakuDiameter = diameter;
                 MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), g_Tugite, true);
             }
             ++projects;
