@@ -36,14 +36,11 @@ JointSpringResult TakeDuctileTableSprings(const KihonData& kihon, const KeijyoTa
     if (quiet ? !table.LoadFile(MakeProgramFilePath(DakuTableFileName(kihon.unitSI != 0))) : !table.Load())
         return {false, {}, {}, {}, {}, {}};
     double kf = 0.0, ks = 0.0, km = 0.0;
-    if (!table.Lookup(kihon.dakuDiameter, &kf, &ks, &km))
-        return {false, text::FormatC("ダクタイル鋳鉄管継手の表に呼び径 %d がありません。\n"
-                                     "継手部のバネ定数は作成されませんでした。",
-                                     static_cast<int>(kihon.dakuDiameter)),
-                {},
-                {},
-                {},
-                {}};
+    // A diameter the table does not give leaves its joints free: springs kept from another joint
+    // type or method would be calculated under this diameter's name.
+    const bool listed = table.Lookup(kihon.dakuDiameter, &kf, &ks, &km);
+    if (!listed)
+        kf = ks = km = 0.0;
     JointSpringResult result;
     result.made = false;
     const int joints = std::min(modelSpans, AxisSpans(axis)) - 1;
@@ -57,7 +54,13 @@ JointSpringResult TakeDuctileTableSprings(const KihonData& kihon, const KeijyoTa
         tugite.spring[0][j] = kf;
         tugite.spring[1][j] = ks;
         tugite.spring[2][j] = km;
-        result.made = true;
+        result.made = listed;
+    }
+    if (!listed) {
+        result.notPipeJoints.clear();
+        result.message = text::FormatC("ダクタイル鋳鉄管継手の表に呼び径 %d がありません。\n"
+                                       "両側が管の断面の継手は、バネ定数を 0（自由）としました。",
+                                       static_cast<int>(kihon.dakuDiameter));
     }
     return result;
 }

@@ -5,17 +5,23 @@
 #include <iterator>
 
 #include "main/model/CKd4App.h"
+#include "main/model/DomainCodes.h"
 
 ResultInputRecord g_ResultInput;
 MadeChoiceRecord g_MadeChoice;
 
 namespace {
 
-// The title is the report's, not the calculation's.
+// The title is the report's, not the calculation's. The ductile-iron method is read for ductile
+// joints only, and the table's diameter only where the springs are taken from the table.
 KihonData KihonAsRead(const KihonData& kihon, const KihonData& now)
 {
     KihonData k = kihon;
     std::copy(std::begin(now.title), std::end(now.title), k.title);
+    if (k.jointType != joint::kDuctile)
+        k.dakuInputMode = now.dakuInputMode;
+    if (!joint::TakesDuctileTable(k.jointType, k.dakuInputMode) || k.inputTugite != 0)
+        k.dakuDiameter = now.dakuDiameter;
     return k;
 }
 

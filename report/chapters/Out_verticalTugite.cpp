@@ -145,11 +145,13 @@ void WriteTugiteSection(clsZVOut& report)
 {
     const int type = JointTypeUsed();
     Line(report, "　　継手の形式：" + Out_Sekkei::GetTugiteName(type), 2);
-    if (type == kDuctile && Inp01.dakuInputMode == 0) {
+    const bool byDiameter = type == kDuctile && Inp01.dakuInputMode == 0;
+    // Springs entered directly were not taken from the table: no diameter stands above them.
+    if (byDiameter && !Inp01.inputTugite) {
         Line(report, "呼び径 φ" + std::to_string(Inp01.dakuDiameter), 3);
         // The joints the table gave no springs (the diameter not in it, or not a pipe on both
         // sides) are free: said here, not left to a table of zeros.
-        if (const std::string free = FreeJoints(); !Inp01.inputTugite && !free.empty()) {
+        if (const std::string free = FreeJoints(); !free.empty()) {
             Line(report, "継手 " + free + " は、呼び径 φ" + std::to_string(Inp01.dakuDiameter) +
                              " のバネ定数を継手の表から得られないため、", 3);
             Line(report, "Ｋ@_{F}＝Ｋ@_{S}＝Ｋ@_{M}＝0（自由）として計算しています。", 3);
@@ -163,7 +165,7 @@ void WriteTugiteSection(clsZVOut& report)
         case kCollar: lines = WriteCollarFormula(report); break;
         case kFlexible: lines = WriteFlexibleFormula(report); break;
         case kPreRubber: lines = WritePreRubberFormula(report); break;
-        case kDuctile: lines = WriteDuctileFormula(report); break;
+        case kDuctile: lines = byDiameter ? 1 : WriteDuctileFormula(report); break;
         default: break;
         }
         if (clsZVOut::PAGE_LINES - lines - (SpanCount() + 3) < 0)

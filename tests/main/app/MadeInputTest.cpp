@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "main/app/CDlgInputMethod.h"
 #include "main/app/CalcCommands.h"
 #include "main/app/CommandRules.h"
 #include "main/app/MadeInput.h"
@@ -19,6 +20,7 @@
 #include "main/engine/EmbankmentLoads.h"
 #include "main/engine/JointSpringAuto.h"
 #include "main/engine/SokujiLoad.h"
+#include "main/model/CKd4Doc.h"
 #include "main/model/CommandIds.h"
 #include "main/model/InputChangeRules.h"
 #include "main/model/ResultInput.h"
@@ -199,6 +201,8 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
         {"nothing", [] {}, false, false},
         {"the title", [] { text::SetText(g_Kihon.title, text::Cp932("別の樋門")); }, false, false},
         {"the report's choices", [] { g_TateOption.listOut ^= 1; g_TateOption.spanMaxMoment ^= 1; }, false, false},
+        // (rubber bellows read neither the ductile-iron method nor its table's diameter)
+        {"the ductile-iron method and diameter", [] { g_Kihon.dakuInputMode ^= 1, g_Kihon.dakuDiameter = 700; }, false, false},
         {"a joint spring made again", [] { g_Tugite.spring[joint::kShear][0] *= 2; }, false, true},
         {"the joint type", [] { g_Kihon.jointType = joint::kCollar; }, false, true},
         {"a load", [] { g_TateLoad.listN[1].span[0].loadValue[5][0] += 1.0; }, false, true},
@@ -260,21 +264,150 @@ TEST_F(MadeInputTest, SpringsOfAnotherJointTypeAreNamedBeforeTheCalculation)
     }
 }
 
+namespace {
+
+// The springs 縦方向データ自動作成 makes from the current input: those it computes made anew, the
+// entered ones as they stand.
+TugiteData SpringsAsMadeNow()
+{
+    TugiteData t = g_Tugite;
+    const int spans = ModelSpans(g_TateModel);
+    if (g_Kihon.inputTugite != 0 || !JointsComputed(g_Kihon, spans) || FirstJointWithoutInput(g_Kihon, t, spans) >= 0)
+        return t;
+    for (int row = joint::kAxial; row < joint::kBendAngle; ++row)
+        if (!joint::SpringEntered(row, t.jointType, false, g_Kihon.dakuInputMode))
+            std::fill(std::begin(t.spring[row]), std::end(t.spring[row]), 0.0);
+    MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, spans, t, true);
+    return t;
+}
+
+bool SameSprings(const TugiteData& a, const TugiteData& b)
+{
+    for (int row = joint::kAxial; row < joint::kBendAngle; ++row)
+        for (int j = 0; j < kMaxJoints; ++j)
+            if (a.spring[row][j] != b.spring[row][j])
+                return false;
+    return true;
+}
+
+} // namespace
+
+// Springs made for one joint type or input method and left standing under another (the ductile
+// table's diameter above all, whose table may not give it) are never calculated unnamed: whatever
+// the order of type and method changes, 縦方向データ自動作成, 全計算, saving and reopening, the
+// springs a calculation takes are those the command makes from the input it prints beside them,
+// or the question before it named them.
+TEST_F(MadeInputTest, SpringsOfAnotherJointTypeOrMethodAreNeverCalculatedUnnamed)
+{
+    // A joint type chosen in 基本条件 (the steps of its codes), the ductile-iron method, 継手部バネ定数を
+    // 入力する on and off, 縦方向データ自動作成, 全計算, save and reopen.
+    enum Step {
+        kSteel = joint::kSteelBellows, kRubber, kCollar, kFlexible, kPrestrained, kDuctile,
+        kTable, kFormula, kEntered, kComputed, kAuto, kCalc, kReopen
+    };
+    const struct {
+        const char* name;
+        int diameter; // 600 is in the table, 800 is not
+        std::vector<Step> steps;
+        bool named; // the last calculation's question names the joint springs
+    } cases[] = {
+        {"as made", 800, {}, false},
+        {"ductile by the table", 600, {kDuctile, kTable}, true},
+        {"ductile by the table, made", 600, {kDuctile, kTable, kAuto}, false},
+        {"a diameter not in the table: free", 800, {kDuctile, kTable}, false},
+        {"ductile springs under a diameter not in the table", 800, {kDuctile, kAuto, kCalc, kTable}, true},
+        {"the same, saved and reopened", 800, {kDuctile, kAuto, kCalc, kTable, kReopen}, true},
+        {"the same, made again", 800, {kDuctile, kAuto, kCalc, kTable, kAuto}, false},
+        {"ductile springs under a diameter in the table", 600, {kDuctile, kAuto, kTable}, true},
+        {"table springs under the formula", 600, {kDuctile, kTable, kAuto, kCalc, kFormula}, true},
+        {"rubber springs entered, then ductile", 800, {kEntered, kDuctile, kTable, kReopen}, false},
+        {"and computed again", 800, {kEntered, kDuctile, kTable, kReopen, kComputed}, false},
+        {"table springs, back to rubber", 600, {kDuctile, kTable, kAuto, kRubber}, true},
+        {"steel bellows", 800, {kSteel}, true},
+        {"prestrained rubber", 800, {kPrestrained}, true},
+        {"a collar joint, rigid across", 800, {kCollar}, true},
+        {"a flexible joint, free", 800, {kFlexible}, false},
+        {"free table joints, then a collar joint", 800, {kDuctile, kTable, kAuto, kCalc, kCollar, kReopen}, true},
+        {"rubber springs entered, collar joints computed", 800, {kEntered, kCollar, kReopen, kComputed}, true},
+    };
+    for (const bool unitSI : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (unitSI ? " SI" : " TD"));
+            testsupport::RecordGuard guard;
+            const std::string table = "呼び径 K_F K_S K_M\n600 111000 222000000 33300\n";
+            ASSERT_TRUE(testsupport::WriteFile(programFolder.File(unitSI ? "DAKU_SI.DAT" : "DAKU_MK.DAT"), table));
+            BuildRecipe(Recipe(culvert::kDuctilePipe, joint::kRubberBellows, 5, unitSI));
+            g_Kihon.dakuDiameter = c.diameter;
+            const auto basic = [](auto change) {
+                const KihonData old = g_Kihon;
+                change(g_Kihon);
+                ApplyKihonRules(old);
+            };
+            const auto method = [this](int m) {
+                OnOptionInput(host, [m](InputMethods& methods, QWidget*) { return methods.dakuInputMode = m, true; });
+            };
+            bool named = false;
+            const auto calc = [&] {
+                messages.Clear();
+                messages.SetFallback(msg::Answer::No); // calculate with them as they stand
+                RunCalcCommand(1, host);
+                named = messages.Count() > 0 &&
+                        messages.Messages()[0].text.find("継手部のバネ定数") != std::string::npos;
+                ASSERT_EQ(theApp.m_tateState, 1) << (messages.Count() ? messages.Last().text : "");
+            };
+            for (const Step step : c.steps)
+                switch (step) {
+                case kSteel:
+                case kRubber:
+                case kCollar:
+                case kFlexible:
+                case kPrestrained:
+                case kDuctile: basic([step](KihonData& k) { k.jointType = step; }); break;
+                case kTable: method(0); break;
+                case kFormula: method(1); break;
+                case kEntered: basic([](KihonData& k) { k.inputTugite = 1; }); break;
+                case kComputed: basic([](KihonData& k) { k.inputTugite = 0; }); break;
+                case kAuto: OnTateAuto(host); break;
+                case kCalc: calc(); break;
+                case kReopen: {
+                    const std::filesystem::path file = programFolder.File("reopened.kdd");
+                    ASSERT_TRUE(CKd4Doc().OnSaveDocument(file));
+                    ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+                    break;
+                }
+                }
+            const TugiteData asMade = SpringsAsMadeNow();
+            calc();
+            EXPECT_EQ(named, c.named);
+            // What the report prints beside the results: the springs they were computed with.
+            ExpireChangedResults();
+            ASSERT_EQ(theApp.m_tateState, 1);
+            EXPECT_TRUE(SameSprings(g_ResultInput.tugite, g_Tugite));
+            if (!named) {
+                EXPECT_TRUE(SameSprings(g_Tugite, asMade))
+                    << g_Tugite.spring[joint::kShear][0] << " made " << asMade.spring[joint::kShear][0];
+            }
+        }
+}
+
 // No generated project, as made, is called stale: every culvert and joint type, both unit systems,
 // both ductile-iron methods.
 TEST_F(MadeInputMatrix, NoUnchangedProjectIsCalledStale)
 {
+    // (a table that gives φ600 and not φ800, whose joints are free)
+    for (const char* file : {"DAKU_SI.DAT", "DAKU_MK.DAT"})
+        ASSERT_TRUE(testsupport::WriteFile(programFolder.File(file), "呼び径 K_F K_S K_M\n600 111000 222000000 33300\n"));
     int projects = 0;
     for (const matrix::Project& p : AllRecipes())
-        for (const int method : {1, 0}) {
-            if (method == 0 && p.jointType != joint::kDuctile)
+        for (const int diameter : {0, 600, 800}) { // 0: the older method, no table
+            if (diameter != 0 && p.jointType != joint::kDuctile)
                 continue;
-            SCOPED_TRACE(testing::Message() << p.name << " method " << method);
+            SCOPED_TRACE(testing::Message() << p.name << " diameter " << diameter);
             testsupport::RecordGuard guard;
             matrix::Build(p);
-            if (method == 0) {
+            if (diameter != 0) {
                 g_Kihon.dakuInputMode = 0;
-                g_Kihon.dakuDiameter = 800;
+                g_Kihon.dakuDiameter = diameter;
                 MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), g_Tugite, true);
             }
             ++projects;

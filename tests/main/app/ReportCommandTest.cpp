@@ -23,7 +23,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "main/app/CalcCommands.h"
 #include "main/engine/CalcMain.h"
+#include "main/engine/JointSpringAuto.h"
+#include "main/model/DomainCodes.h"
+#include "tests/support/ProgramOutput.h"
+#include "tests/support/ProjectMatrix.h"
 #include "tests/support/Bounded.h"
 #include "tests/support/SampleProjects.h"
 
@@ -626,6 +631,105 @@ TEST_F(CommandTest, TwoRunningProgramsReportTheirOwnResults)
     ASSERT_TRUE(a && b);
     EXPECT_NE(*a, *b) << "the two projects differ, so must their results";
     EXPECT_TRUE(fs::is_empty(programFolder.File("work"))) << "each removed its work folder at exit";
+}
+
+// The joint springs the report prints, read off the PDF, are those the analysis took at their
+// printed decimals, under the heading of where they came from: a ductile pipe's springs from the
+// table by its diameter, one whose diameter the table does not give (its joints free, and the page
+// says which and why), springs entered directly, and rubber bellows computed from their input.
+TEST_F(ReportRun, ThePdfPrintsTheJointSpringsOfTheAnalysis)
+{
+    const struct {
+        const char* name;
+        int type, diameter;
+        bool entered;
+        std::vector<std::string> said, unsaid; // lines of the page
+    } cases[] = {
+        {"ductile by the table", joint::kDuctile, 600, false, {"呼び径 φ600"}, {"（自由）"}},
+        {"ductile, a diameter the table does not give", joint::kDuctile, 800, false,
+         {"呼び径 φ800", "継手 1～4 は、呼び径 φ800 のバネ定数を継手の表から得られないため、",
+          "ＫF＝ＫS＝ＫM＝0（自由）として計算しています。"},
+         {}},
+        {"entered directly", joint::kDuctile, 800, true, {}, {"呼び径 φ", "（自由）"}},
+        {"rubber bellows", joint::kRubberBellows, 0, false, {"継手の形式：ゴムベローズ継手"}, {"呼び径 φ", "（自由）"}},
+    };
+    for (const bool unitSI : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (unitSI ? " SI" : " TD"));
+            SetUp();
+            ASSERT_TRUE(testsupport::WriteFile(programFolder.File(unitSI ? "DAKU_SI.DAT" : "DAKU_MK.DAT"),
+                                               "呼び径 K_F K_S K_M\n600 111000 222000000 33300\n"));
+            matrix::Project p;
+            p.culvertType = culvert::kDuctilePipe;
+            p.jointType = c.type;
+            p.spans = 5;
+            p.unitSI = unitSI;
+            p.timeCalc = false;
+            matrix::Build(p);
+            for (CurveData& curve : g_LogCv) // (the generator's lie outside their dialog's range)
+                curve = CurveData{};
+            for (RubberBellowsInput& r : g_Tugite.rubber)
+                r.nominalDiameter = 1.2;
+            g_Kihon.dakuInputMode = c.type == joint::kDuctile ? 0 : 1;
+            g_Kihon.dakuDiameter = c.diameter;
+            g_Kihon.inputTugite = c.entered;
+            for (int j = 0; j < 4; ++j)
+                if (c.entered)
+                    g_Tugite.spring[0][j] = 1234.5 + j, g_Tugite.spring[1][j] = 67890.1, g_Tugite.spring[2][j] = 0.0123;
+            if (!c.entered)
+                MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite, true);
+            messages.Clear();
+            RunCalcCommand(1, host);
+            ASSERT_EQ(theApp.m_tateState, 1) << (messages.Count() ? messages.Last().text : "");
+            const TugiteData used = g_Tugite;
+
+            const fs::path folder = Run({Ok, QStringLiteral(KD4_REPORT_PROGRAM), Viewer()});
+            const fs::path pdf = tools.File("report.pdf");
+            ASSERT_TRUE(
+                testsupport::ProgramOutput(ZELVA_EXE, {"--pdf", pdf.string(), (folder / "Kd4Tmp.out").string()}));
+            const std::optional<std::string> text =
+                testsupport::ProgramOutput("pdftotext", {"-layout", pdf.string(), "-"});
+            ASSERT_TRUE(text);
+            std::vector<std::vector<std::string>> lines;
+            std::vector<std::string> joined;
+            for (const QString& l : QString::fromStdString(*text).split('\n')) {
+                lines.push_back({});
+                for (const QString& w : l.split(' ', Qt::SkipEmptyParts))
+                    lines.back().push_back(w.toStdString());
+                // (the page's "～" reads back as the wave dash of the same code)
+                joined.push_back(l.simplified().replace(QChar(0x301C), QChar(0xFF5E)).toStdString());
+            }
+            const auto has = [&](const std::string& part) {
+                return std::any_of(joined.begin(), joined.end(),
+                                   [&](const std::string& l) { return l.find(part) != std::string::npos; });
+            };
+            for (const std::string& s : c.said)
+                EXPECT_TRUE(has(s)) << s;
+            for (const std::string& s : c.unsaid)
+                EXPECT_FALSE(has(s)) << s;
+            // A row of the spring table: the joint, K_F, K_S, K_M and the initial bend angle, each
+            // within half a unit of its last printed digit of the value the analysis took.
+            for (int j = 0; j < 4; ++j) {
+                const auto row = std::find_if(lines.begin(), lines.end(), [&](const std::vector<std::string>& w) {
+                    if (w.size() != 5 || w[0] != std::to_string(j + 1))
+                        return false;
+                    for (int k = 0; k < 3; ++k) {
+                        const std::size_t dot = w[k + 1].find('.');
+                        const int decimals = dot == std::string::npos ? 0 : int(w[k + 1].size() - dot - 1);
+                        char* end = nullptr;
+                        const double v = std::strtod(w[k + 1].c_str(), &end);
+                        if (*end != '\0' ||
+                            std::fabs(v - used.spring[k][j]) > 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9))
+                            return false;
+                    }
+                    return true;
+                });
+                EXPECT_NE(row, lines.end()) << "joint " << j + 1 << ": " << used.spring[0][j] << " "
+                                            << used.spring[1][j] << " " << used.spring[2][j] << "\n"
+                                            << *text;
+            }
+        }
+    }
 }
 
 } // namespace

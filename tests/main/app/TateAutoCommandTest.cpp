@@ -176,7 +176,8 @@ TEST_F(TateAutoCommandTest, MissingInputOpensItsCommand)
 }
 
 // Ductile-iron joints by nominal diameter: the table's springs go to the joints between pipe
-// sections; an empty table or an unknown diameter writes nothing and says so.
+// sections; with an empty table or an unknown diameter those joints are free (springs of an earlier
+// joint type or method are not kept under the diameter's name), and the message says so.
 TEST_F(TateAutoCommandTest, DuctileJointsTakeTheTableSprings)
 {
     MakeSampleProject(3);
@@ -197,10 +198,11 @@ TEST_F(TateAutoCommandTest, DuctileJointsTakeTheTableSprings)
         ASSERT_TRUE(testsupport::WriteFile(programFolder.File("DAKU_SI.DAT"), table));
         OnTateAuto(host);
         ASSERT_EQ(messages.Count(), 2u);
-        EXPECT_EQ(messages.Messages()[0].text,
-                  "ダクタイル鋳鉄管継手の表に呼び径 500 がありません。\n継手部のバネ定数は作成されませんでした。");
+        EXPECT_EQ(messages.Messages()[0].text, "ダクタイル鋳鉄管継手の表に呼び径 500 がありません。\n"
+                                               "両側が管の断面の継手は、バネ定数を 0（自由）としました。");
         EXPECT_EQ(messages.Last().text, std::string(kSummary) + kLoadsLine);
-        EXPECT_EQ(g_Tugite.spring[1][0], 7.0);
+        EXPECT_EQ(g_Tugite.spring[1][0], 0.0);
+        EXPECT_EQ(g_Tugite.spring[1][1], 7.0); // a box on its left: no table joint
     }
 
     messages.Clear();

@@ -70,6 +70,7 @@ TEST_F(Tugite, TypesWithoutFormulaAndTheDuctileTableGoStraightToTheSprings)
     struct Case {
         int type, dakuMode;
         std::vector<std::string> before; // texts before the spring table
+        bool entered = false;            // springs entered directly
     };
     const Case cases[] = {
         {3, 0, {"　　継手の形式：カラー継手", ""}},
@@ -80,9 +81,13 @@ TEST_F(Tugite, TypesWithoutFormulaAndTheDuctileTableGoStraightToTheSprings)
          {"　　継手の形式：ダクタイル鋳鉄管", "呼び径 φ700",
           "継手 1～19 は、呼び径 φ700 のバネ定数を継手の表から得られないため、",
           "Ｋ@_{F}＝Ｋ@_{S}＝Ｋ@_{M}＝0（自由）として計算しています。", ""}},
+        // (springs entered directly are no table's: no diameter above them)
+        {6, 0, {"　　継手の形式：ダクタイル鋳鉄管", ""}, true},
     };
     for (const Case& c : cases) {
+        SetUp();
         Joints(c.type, 20);
+        Inp01.inputTugite = c.entered;
         Inp01.dakuInputMode = c.dakuMode;
         Inp01.dakuDiameter = 700;
         Out_vertical::WriteTugiteSection(*zv);
