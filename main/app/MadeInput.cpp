@@ -1,9 +1,12 @@
 #include "main/app/MadeInput.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "main/app/CommandRules.h"
@@ -89,54 +92,517 @@ bool SameEarthLoads(const TateLoadList& a, const TateLoadList& b, int spans)
     return true;
 }
 
+long g_earthLoadsMade = 0;
+
 embload::Result MakeWithChoice(unsigned layers, int alphaMode)
 {
+    ++g_earthLoadsMade;
     MoridoData chosen = g_Morido;
     for (int i = 0; i < Bounded(chosen.layerCount, kMaxMoridoLayers); ++i)
         chosen.layer[i].chinkaFlag = (layers >> i) & 1u;
     return embload::MakeEmbankmentLoads(chosen, alphaMode, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
 }
 
-// The choices tried on loads whose choice is not known, at most: every choice of up to 11 layers
-// that matter, and beyond that those that leave the fewest of them out (all those of up to three
-// of twenty left out).
-constexpr int kMostChoicesTried = 1 << 11;
+// What stored earth loads tell of the choice of layers they were made with, before any load is
+// made again. The loads of a choice break only at its breakpoints (a vertex of a chosen layer's
+// shape, the end of a span or a block), and at each the samples are the sums of the chosen layers'
+// shares (embload::MakeLayerPoints); a load is made for each stretch between two breakpoints whose
+// value rounds to more than nothing, and joined to the one before when both are the same uniform
+// load. So each load's ends are breakpoints with its values there, a breakpoint inside a load
+// is inside a uniform one with its value, and beside the loads of a span the loads are nothing
+// (unless the span is full and loads may be left out). Every choice these allow is made and
+// compared: they only spare the making of choices that cannot be.
+
+// A value the loads of the choice take at one side of a breakpoint (within the rounding).
+struct Clue {
+    const embload::LayerPoint* point;
+    bool right;        // of the load starting there, else of the one ending there
+    bool soil;         // 土重 (B × w × α), else 上載荷重 (B × q)
+    double value;
+    bool ifBreakpoint; // only where the point is one of the choice's breakpoints
+};
+
+struct Knowledge {
+    std::vector<Clue> clues;
+    std::vector<unsigned> needed; // of each, at least one layer is chosen (a load's end)
+    unsigned excluded = 0;        // chosen, a layer would break a load that has no break
+    unsigned touching = 0;        // the layers with a vertex or a share on the culvert
+};
+
+struct StoredLoad {
+    double start, end, q1, q2;
+};
+
+// Places along a span are to the mm: closer ones are one place.
+constexpr double kSamePlace = 1e-7;
+
+// The loads of the list tell what they can; false when no choice makes them.
+bool Learn(const TateLoadList& list, int spans, const embload::LayerPoints& lp, Knowledge& k)
+{
+    bool nonnegative = true; // then a load is nothing only where its samples are
+    for (const embload::LayerPoint& p : lp.points)
+        for (const embload::LayerShare& s : p.share)
+            for (const double v : {s.heightL, s.heightR, s.weightL, s.weightR, s.surchargeL, s.surchargeR})
+                nonnegative = nonnegative && v >= 0.0;
+    const std::string soilName = text::Cp932("土重");
+    double spanStart = 0.0;
+    for (int s = 0; s < spans; ++s) {
+        const double S = spanStart, E = S + g_TateModel.spanLength[s];
+        spanStart = E;
+        // The breakpoints of the span at their place in it, as the loads' ends give it.
+        struct At {
+            const embload::LayerPoint* point;
+            double place;
+            bool left, right;
+        };
+        std::vector<At> at;
+        for (const embload::LayerPoint& p : lp.points) {
+            if (!IsGreaterEqualTol(p.x, S) || !IsInRangeTol(S, p.x, E))
+                continue;
+            double place = RoundDecimal(p.x - S, 3);
+            if (IsZeroTol(place))
+                place = 0.0;
+            at.push_back({&p, place, IsGreaterTol(p.x, S) != 0, IsLessTol(p.x, E) != 0});
+            k.touching |= p.layers;
+            for (std::size_t i = 0; i < p.share.size(); ++i) {
+                const embload::LayerShare& v = p.share[i];
+                if (v.heightL != 0.0 || v.heightR != 0.0 || v.weightL != 0.0 || v.weightR != 0.0 ||
+                    v.surchargeL != 0.0 || v.surchargeR != 0.0)
+                    k.touching |= 1u << i;
+            }
+        }
+        bool apart = true; // no two breakpoints at one place (an offset finer than the mm may join them)
+        for (std::size_t i = 1; i < at.size(); ++i)
+            apart = apart && std::fabs(at[i].place - at[i - 1].place) > kSamePlace;
+
+        std::vector<StoredLoad> loads[2]; // 土重, 上載荷重
+        const TateLoadSpan& span = list.span[s];
+        for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j)
+            if (embload::IsEarthLoad(span, j))
+                loads[text::BufferText(span.loadName[j]) == soilName ? 0 : 1].push_back(
+                    {span.loadValue[3][j], span.loadValue[4][j], span.loadValue[5][j], span.loadValue[6][j]});
+        const bool full = Bounded(list.loadCount[s], kMaxSpanLoads) >= kMaxSpanLoads;
+        // The first surcharge joins the last soil load when both are the same uniform load and meet:
+        // that load may reach over surcharge.
+        const StoredLoad* joined = nullptr;
+        if (!loads[0].empty() && IsEqualTol(loads[0].back().q1, loads[0].back().q2))
+            joined = &loads[0].back();
+
+        for (int kind = 0; kind < 2; ++kind) {
+            const std::vector<StoredLoad>& ls = loads[kind];
+            for (std::size_t j = 0; j < ls.size(); ++j) {
+                const StoredLoad& l = ls[j];
+                if (!(l.start < l.end - kSamePlace) || (j > 0 && ls[j - 1].end > l.start + kSamePlace))
+                    return false; // no choice makes loads out of order
+                for (const bool start : {true, false}) {
+                    const double place = start ? l.start : l.end;
+                    unsigned layers = 0;
+                    bool always = false;
+                    std::vector<const embload::LayerPoint*> there;
+                    for (const At& a : at)
+                        if (IsEqualTol(a.place, place)) {
+                            there.push_back(a.point);
+                            layers |= a.point->layers;
+                            always = always || a.point->always;
+                        }
+                    if (there.empty())
+                        return false; // an end no choice has
+                    if (!always)
+                        k.needed.push_back(layers);
+                    if (there.size() == 1 && !(!start && &l == joined))
+                        k.clues.push_back({there[0], start, kind == 0, start ? l.q1 : l.q2, false});
+                }
+            }
+        }
+        if (!apart)
+            continue;
+        for (const At& a : at)
+            for (int kind = 0; kind < 2; ++kind) {
+                const std::vector<StoredLoad>& ls = loads[kind];
+                const auto inside = std::find_if(ls.begin(), ls.end(), [&a](const StoredLoad& l) {
+                    return a.place > l.start + kSamePlace && a.place < l.end - kSamePlace;
+                });
+                if (inside != ls.end()) {
+                    if (!IsEqualTol(inside->q1, inside->q2)) {
+                        if (a.point->always)
+                            return false;
+                        k.excluded |= a.point->layers;
+                    } else if (&*inside != joined) {
+                        k.clues.push_back({a.point, false, kind == 0, inside->q1, true});
+                        k.clues.push_back({a.point, true, kind == 0, inside->q1, true});
+                    }
+                    continue;
+                }
+                if (!nonnegative || full)
+                    continue;
+                if (kind == 1 && joined && a.place >= joined->start - kSamePlace && a.place <= joined->end + kSamePlace)
+                    continue;
+                const auto ends = [&](bool start) {
+                    return std::any_of(ls.begin(), ls.end(), [&](const StoredLoad& l) {
+                        return std::fabs((start ? l.start : l.end) - a.place) <= kSamePlace;
+                    });
+                };
+                if (a.left && !ends(false))
+                    k.clues.push_back({a.point, false, kind == 0, 0.0, true});
+                if (a.right && !ends(true))
+                    k.clues.push_back({a.point, true, kind == 0, 0.0, true});
+            }
+    }
+    return true;
+}
+
+// The choices the knowledge allows, layer by layer (chosen first, then not), a branch given up
+// as soon as a clue's value lies outside what any choice within it gives; each choice reached is
+// made and compared.
+class ChoiceSearch {
+public:
+    ChoiceSearch(const Knowledge& k, const embload::LayerPoints& lp, const TateLoadList& list, int spans, int alphaMode)
+        : list_(list), spans_(spans), alphaMode_(alphaMode),
+          alpha_(lp.alphaFromHeight && alphaMode == embload::kAlphaFromRatio),
+          n_(std::size_t(Bounded(g_Morido.layerCount, kMaxMoridoLayers)))
+    {
+        // Clues alike in all but their place (a level stretch) are one.
+        std::set<std::vector<double>> seen;
+        std::vector<double> key;
+        for (const Clue& c : k.clues) {
+            const Test t{c.ifBreakpoint && !c.point->always ? c.point->layers : 0u, c.soil,
+                         c.right ? c.point->widthR : c.point->widthL, c.value};
+            key.assign({double(t.when), double(t.soil), t.width, t.value});
+            for (const embload::LayerShare& s : c.point->share) {
+                key.push_back(c.soil ? (c.right ? s.weightR : s.weightL) : (c.right ? s.surchargeR : s.surchargeL));
+                key.push_back(c.soil ? (c.right ? s.heightR : s.heightL) : 0.0);
+            }
+            if (!seen.insert(key).second)
+                continue;
+            tests_.push_back(t);
+            for (std::size_t i = 0; i < n_; ++i) {
+                w_.push_back(key[4 + 2 * i]);
+                h_.push_back(key[5 + 2 * i]);
+            }
+        }
+        const std::size_t m = tests_.size();
+        // A layer on none of the culvert changes no load: chosen, as all layers are by default.
+        const unsigned all = n_ == 0 ? 0u : (1u << n_) - 1u;
+        fixedIn_ = all & ~k.touching & ~k.excluded;
+        std::vector<double> weight(n_, 0.0);
+        for (std::size_t i = 0; i < n_; ++i) {
+            if (((all & ~fixedIn_ & ~k.excluded) >> i) & 1u)
+                order_.push_back(int(i));
+            for (std::size_t j = 0; j < m; ++j)
+                weight[i] += std::fabs(w_[j * n_ + i]);
+        }
+        // The heaviest first: their choice tells most.
+        std::stable_sort(order_.begin(), order_.end(), [&weight](int a, int b) { return weight[a] > weight[b]; });
+        PlanHalfWay();
+        const std::size_t d = order_.size();
+        low_.assign((d + 1) * m * 2, 0.0);
+        high_.assign((d + 1) * m * 2, 0.0);
+        open_.assign(d + 1, 0u);
+        for (std::size_t depth = d; depth-- > 0;) {
+            const std::size_t i = std::size_t(order_[depth]);
+            open_[depth] = open_[depth + 1] | (1u << i);
+            for (std::size_t j = 0; j < m; ++j)
+                for (int q = 0; q < 2; ++q) {
+                    const double v = (q == 0 ? w_ : h_)[j * n_ + i];
+                    const std::size_t at = (depth * m + j) * 2, below = ((depth + 1) * m + j) * 2;
+                    low_[at + q] = low_[below + q] + std::min(v, 0.0);
+                    high_[at + q] = high_[below + q] + std::max(v, 0.0);
+                }
+        }
+        affected_.resize(n_);
+        for (std::size_t j = 0; j < m; ++j)
+            for (std::size_t i = 0; i < n_; ++i)
+                if (w_[j * n_ + i] != 0.0 || h_[j * n_ + i] != 0.0 || ((tests_[j].when >> i) & 1u))
+                    affected_[i].push_back(j);
+        needed_ = k.needed;
+        std::sort(needed_.begin(), needed_.end());
+        needed_.erase(std::unique(needed_.begin(), needed_.end()), needed_.end());
+        neededOf_.resize(n_);
+        for (const unsigned l : needed_)
+            for (std::size_t i = 0; i < n_; ++i)
+                if ((l >> i) & 1u)
+                    neededOf_[i].push_back(l);
+        in_.assign(m * 2, 0.0);
+    }
+
+    std::optional<EarthLoadChoice> Run()
+    {
+        const unsigned possible = fixedIn_ | open_[0];
+        if (!std::all_of(needed_.begin(), needed_.end(), [possible](unsigned l) { return (l & possible) != 0; }))
+            return std::nullopt;
+        for (std::size_t j = 0; j < tests_.size(); ++j)
+            if (!Holds(0, fixedIn_, j))
+                return std::nullopt;
+        MeetHalfWay();
+        return Dive(0, fixedIn_);
+    }
+
+private:
+    // A value the loads take at one side of a breakpoint, as the sums of the chosen layers' shares
+    // there give it.
+    struct Test {
+        unsigned when; // held only once one of these layers is chosen (0: always)
+        bool soil;
+        double width;
+        double value;
+    };
+
+    // Whether the test may hold for a choice of the chosen layers and perhaps the open ones.
+    bool Holds(std::size_t depth, unsigned chosen, std::size_t j) const
+    {
+        const Test& t = tests_[j];
+        if (t.when && !(t.when & chosen))
+            return true;
+        const std::size_t at = (depth * tests_.size() + j) * 2;
+        const double wLow = in_[2 * j] + low_[at], wHigh = in_[2 * j] + high_[at];
+        double aLow = 1.0, aHigh = 1.0;
+        const double b = t.width;
+        if (t.soil && alpha_) {
+            const double hLow = in_[2 * j + 1] + low_[at + 1], hHigh = in_[2 * j + 1] + high_[at + 1];
+            // (the loads add the shares in another order: a ratio on a step of α may fall either side)
+            const double e = 1e-9 * (1.0 + std::fabs(hLow) + std::fabs(hHigh));
+            aLow = embload::Alpha(alphaMode_, hLow - e, b);
+            aHigh = embload::Alpha(alphaMode_, hHigh + e, b);
+            if (aLow > aHigh)
+                std::swap(aLow, aHigh);
+        }
+        double lo = 0.0, hi = 0.0;
+        if (wLow >= 0.0 && b >= 0.0) {
+            lo = b * wLow * aLow;
+            hi = b * wHigh * aHigh;
+        } else {
+            const double corners[] = {b * wLow * aLow, b * wLow * aHigh, b * wHigh * aLow, b * wHigh * aHigh};
+            lo = *std::min_element(std::begin(corners), std::end(corners));
+            hi = *std::max_element(std::begin(corners), std::end(corners));
+        }
+        // Half a unit of the third decimal, the comparison's tolerance, and the sums' last digits.
+        const double slack = 0.0006 + g_Tolerance + 1e-9 * (std::fabs(lo) + std::fabs(hi));
+        return t.value >= lo - slack && t.value <= hi + slack;
+    }
+
+    std::optional<EarthLoadChoice> Dive(std::size_t depth, unsigned chosen)
+    {
+        if (depth == order_.size()) {
+            if (EarthLoadsAre(list_, MakeWithChoice(chosen, alphaMode_), spans_))
+                return EarthLoadChoice{true, chosen, alphaMode_, list_};
+            return std::nullopt;
+        }
+        if (depth == half_)
+            return FromTable(chosen);
+        const std::size_t i = std::size_t(order_[depth]);
+        const std::vector<std::size_t>& touched = affected_[i];
+        const auto holds = [&](unsigned c) {
+            return std::all_of(touched.begin(), touched.end(), [&](std::size_t j) { return Holds(depth + 1, c, j); });
+        };
+        // Chosen: its shares join the sums, which are put back after.
+        const std::size_t mark = kept_.size();
+        for (const std::size_t j : touched) {
+            kept_.push_back(in_[2 * j]);
+            kept_.push_back(in_[2 * j + 1]);
+            in_[2 * j] += w_[j * n_ + i];
+            in_[2 * j + 1] += h_[j * n_ + i];
+        }
+        std::optional<EarthLoadChoice> found;
+        if (holds(chosen | (1u << i)))
+            found = Dive(depth + 1, chosen | (1u << i));
+        for (std::size_t t = 0; t < touched.size(); ++t) {
+            in_[2 * touched[t]] = kept_[mark + 2 * t];
+            in_[2 * touched[t] + 1] = kept_[mark + 2 * t + 1];
+        }
+        kept_.resize(mark);
+        if (found)
+            return found;
+        // Not chosen: an end only it could make has no breakpoint.
+        const unsigned possible = chosen | open_[depth + 1];
+        if (std::all_of(neededOf_[i].begin(), neededOf_[i].end(), [possible](unsigned l) { return (l & possible) != 0; }) &&
+            holds(chosen))
+            return Dive(depth + 1, chosen);
+        return std::nullopt;
+    }
+
+    // The last layers of the order are chosen from a table of all their choices, sorted by what
+    // they add to one test (one that always holds, and the one the most layers add to): where the
+    // layers before them are chosen, only the few whose sum gives that test's value are tried.
+    // Worth it for many layers; those the test does not see go before them.
+    void PlanHalfWay()
+    {
+        const std::size_t d = order_.size();
+        if (d < 12)
+            return;
+        std::size_t most = 0;
+        for (std::size_t j = 0; j < tests_.size(); ++j) {
+            if (tests_[j].when || !(tests_[j].width > 1e-9))
+                continue;
+            const std::size_t seen = std::size_t(std::count_if(
+                order_.begin(), order_.end(), [&](int i) { return w_[j * n_ + std::size_t(i)] != 0.0; }));
+            if (seen > most) {
+                most = seen;
+                key_ = j;
+            }
+        }
+        const std::size_t rest = std::min(d / 2, most);
+        if (rest < 6)
+            return;
+        // The lightest layers the test sees, in their order, to the end.
+        std::vector<int> last;
+        for (std::size_t k = d; k-- > 0 && last.size() < rest;)
+            if (w_[key_ * n_ + std::size_t(order_[k])] != 0.0)
+                last.insert(last.begin(), order_[k]);
+        std::vector<int> order;
+        for (const int i : order_)
+            if (std::find(last.begin(), last.end(), i) == last.end())
+                order.push_back(i);
+        order.insert(order.end(), last.begin(), last.end());
+        order_ = order;
+        half_ = d - rest;
+    }
+
+    void MeetHalfWay()
+    {
+        if (half_ >= order_.size())
+            return;
+        const std::size_t rest = order_.size() - half_;
+        table_.assign(std::size_t(1) << rest, Entry{});
+        for (std::size_t c = 1; c < table_.size(); ++c) {
+            const std::size_t low = c & (~c + 1), k = std::size_t(std::countr_zero(c));
+            const std::size_t i = std::size_t(order_[half_ + k]);
+            table_[c] = {table_[c ^ low].w + w_[key_ * n_ + i], table_[c ^ low].h + h_[key_ * n_ + i],
+                         table_[c ^ low].layers | (1u << i), c};
+        }
+        byW_ = table_;
+        std::sort(byW_.begin(), byW_.end(), [](const Entry& a, const Entry& b) { return a.w < b.w; });
+        byH_ = table_;
+        std::sort(byH_.begin(), byH_.end(), [](const Entry& a, const Entry& b) { return a.h < b.h; });
+        seen_.assign(table_.size(), 0u);
+    }
+
+    std::optional<EarthLoadChoice> FromTable(unsigned chosen)
+    {
+        const Test& t = tests_[key_];
+        const double wIn = in_[2 * key_], hIn = in_[2 * key_ + 1], b = t.width;
+        // The values α may take over the heights the table gives, and where it steps.
+        std::vector<double> alphas{1.0}, steps;
+        if (t.soil && alpha_) {
+            alphas.clear();
+            const double hLow = hIn + byH_.front().h, hHigh = hIn + byH_.back().h;
+            const double e = 1e-8 * (1.0 + std::fabs(hLow) + std::fabs(hHigh));
+            std::vector<double> ratios{0.0};
+            ratios.insert(ratios.end(), std::begin(embload::kAlphaSteps), std::end(embload::kAlphaSteps));
+            for (const double r : ratios) {
+                const double a = embload::Alpha(alphaMode_, std::max(hLow, r * b + e), b);
+                if (r * b + e <= hHigh + 2 * e && (alphas.empty() || a != alphas.back()))
+                    alphas.push_back(a);
+                if (r > 0.0 && r * b > hLow - 2 * e && r * b < hHigh + 2 * e)
+                    steps.push_back(r * b);
+            }
+        }
+        ++stamp_;
+        std::vector<std::size_t> tried;
+        const auto take = [&](const Entry& e) {
+            if (seen_[e.index] != stamp_) {
+                seen_[e.index] = stamp_;
+                tried.push_back(e.index);
+            }
+        };
+        // A choice that gives the test its value at one α has the sum within the rounding of
+        // value / (B α); one on a step of α may take either side of it.
+        const double slack = 0.0007 + g_Tolerance + 1e-8 * (1.0 + std::fabs(t.value));
+        for (const double a : alphas) {
+            const double lo = (t.value - slack) / (b * a) - wIn, hi = (t.value + slack) / (b * a) - wIn;
+            const double e = 1e-9 * (1.0 + std::fabs(lo) + std::fabs(hi));
+            auto it = std::lower_bound(byW_.begin(), byW_.end(), lo - e, [](const Entry& x, double v) { return x.w < v; });
+            for (; it != byW_.end() && it->w <= hi + e; ++it)
+                take(*it);
+        }
+        for (const double step : steps) {
+            const double e = 1e-8 * (1.0 + std::fabs(step) + std::fabs(hIn));
+            auto it = std::lower_bound(byH_.begin(), byH_.end(), step - hIn - e, [](const Entry& x, double v) { return x.h < v; });
+            for (; it != byH_.end() && it->h <= step - hIn + e; ++it)
+                take(*it);
+        }
+        // As the layers are chosen one by one: the first of them chosen first.
+        const std::size_t rest = order_.size() - half_;
+        const auto rank = [rest](std::size_t c) {
+            std::size_t r = 0;
+            for (std::size_t k = 0; k < rest; ++k)
+                r |= ((c >> k) & 1u) << (rest - 1 - k);
+            return r;
+        };
+        std::sort(tried.begin(), tried.end(), [&](std::size_t a, std::size_t b2) { return rank(a) > rank(b2); });
+        for (const std::size_t c : tried) {
+            const unsigned leaf = chosen | table_[c].layers;
+            if (!std::all_of(needed_.begin(), needed_.end(), [leaf](unsigned l) { return (l & leaf) != 0; }))
+                continue;
+            const std::size_t mark = kept_.size();
+            std::vector<std::size_t> changed;
+            for (std::size_t k = 0; k < rest; ++k) {
+                if (!((c >> k) & 1u))
+                    continue;
+                const std::size_t i = std::size_t(order_[half_ + k]);
+                for (const std::size_t j : affected_[i]) {
+                    changed.push_back(j);
+                    kept_.push_back(in_[2 * j]);
+                    kept_.push_back(in_[2 * j + 1]);
+                    in_[2 * j] += w_[j * n_ + i];
+                    in_[2 * j + 1] += h_[j * n_ + i];
+                }
+            }
+            bool holds = true;
+            for (std::size_t j = 0; j < tests_.size() && holds; ++j)
+                holds = Holds(order_.size(), leaf, j);
+            for (std::size_t u = changed.size(); u-- > 0;) {
+                in_[2 * changed[u]] = kept_[mark + 2 * u];
+                in_[2 * changed[u] + 1] = kept_[mark + 2 * u + 1];
+            }
+            kept_.resize(mark);
+            if (holds && EarthLoadsAre(list_, MakeWithChoice(leaf, alphaMode_), spans_))
+                return EarthLoadChoice{true, leaf, alphaMode_, list_};
+        }
+        return std::nullopt;
+    }
+
+    struct Entry {
+        double w = 0.0, h = 0.0;  // added to the key test's sums
+        unsigned layers = 0;
+        std::size_t index = 0;    // bit k: layer k after the half way chosen
+    };
+    std::size_t half_ = std::size_t(-1); // the depth where the table takes over
+    std::size_t key_ = 0;
+    std::vector<Entry> table_, byW_, byH_;
+    std::vector<unsigned> seen_;
+    unsigned stamp_ = 0;
+
+    const TateLoadList& list_;
+    int spans_, alphaMode_;
+    bool alpha_;
+    std::size_t n_;                    // layers
+    std::vector<Test> tests_;
+    std::vector<double> w_, h_;        // each test's share of each layer: weight (or surcharge), height
+    unsigned fixedIn_ = 0;
+    std::vector<int> order_;           // the layers chosen or not, in the order they are
+    std::vector<double> low_, high_;   // the open layers' least and most to each test's sums, by depth
+    std::vector<unsigned> open_;       // the layers still open at each depth
+    std::vector<std::vector<std::size_t>> affected_; // the tests each layer's choice can change
+    std::vector<unsigned> needed_;     // of each, a layer is chosen
+    std::vector<std::vector<unsigned>> neededOf_; // those each layer is in
+    std::vector<double> in_;           // each test's sums of the chosen layers
+    std::vector<double> kept_;         // the sums a chosen layer changed, to put back
+};
 
 // The choice of layers and α with which 盛土荷重追加 makes the list's earth loads from the current
-// input, found by trying: first all layers, then fewer and fewer. A layer that changes no load
-// whether it is chosen or not (over none of the culvert) is not varied.
+// input, when there is one.
 std::optional<EarthLoadChoice> FindEarthLoadChoice(const TateLoadList& list, int spans)
 {
-    const int layers = Bounded(g_Morido.layerCount, kMaxMoridoLayers);
-    const unsigned all = layers == 0 ? 0u : (1u << layers) - 1u;
-    std::vector<int> matter;
-    for (int i = 0; i < layers; ++i) {
-        const embload::Result alone = MakeWithChoice(1u << i, embload::kAlphaOne);
-        const bool loadsNothing = std::all_of(std::begin(alone.list.loadCount), std::end(alone.list.loadCount),
-                                              [](int n) { return n == 0; });
-        if (!loadsNothing || !SameEarthLoads(MakeWithChoice(all, embload::kAlphaFromRatio).list,
-                                             MakeWithChoice(all & ~(1u << i), embload::kAlphaFromRatio).list, spans))
-            matter.push_back(i);
-    }
-    const int n = int(matter.size());
-    int tried = 0;
-    // d layers that matter left out, d = 0, 1, …: each set of d as the bits of a mask over `matter`.
-    for (int d = 0; d <= n && tried < kMostChoicesTried; ++d) {
-        for (unsigned out = d == 0 ? 0u : (1u << d) - 1u; out < (1u << n) && tried < kMostChoicesTried;) {
-            unsigned chosen = all;
-            for (int k = 0; k < n; ++k)
-                if ((out >> k) & 1u)
-                    chosen &= ~(1u << matter[std::size_t(k)]);
-            for (const int alpha : {embload::kAlphaFromRatio, embload::kAlphaOne})
-                if (EarthLoadsAre(list, MakeWithChoice(chosen, alpha), spans))
-                    return EarthLoadChoice{true, chosen, alpha, list};
-            ++tried;
-            if (d == 0)
-                break;
-            // The next mask of as many bits.
-            const unsigned low = out & -out, ripple = out + low;
-            out = (((ripple ^ out) >> 2) / low) | ripple;
-        }
+    const embload::LayerPoints lp = embload::MakeLayerPoints(g_Morido, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+    Knowledge k;
+    if (!Learn(list, spans, lp, k))
+        return std::nullopt;
+    for (const int alpha : {embload::kAlphaFromRatio, embload::kAlphaOne}) {
+        if (alpha == embload::kAlphaOne && !lp.alphaFromHeight)
+            break; // α is 1 either way
+        std::optional<EarthLoadChoice> found = ChoiceSearch(k, lp, list, spans, alpha).Run();
+        if (found)
+            return found;
     }
     return std::nullopt;
 }
@@ -229,9 +695,12 @@ void StaleStripLoads(std::vector<StaleInput>& out)
 // The bytes of the records the judgement reads: the same bytes give the same judgement.
 std::size_t InputKey()
 {
-    std::string bytes;
-    const auto add = [&bytes](const auto& record) {
-        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    // (each record hashed where it lies: a copy of them all costs more than the hashing)
+    std::size_t key = 0;
+    const auto add = [&key](const auto& record) {
+        const std::size_t h =
+            std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
+        key ^= h + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
     };
     add(g_Kihon);
     add(g_Morido);
@@ -243,7 +712,7 @@ std::size_t InputKey()
     add(g_Tugite);
     add(g_Load);
     add(g_MadeChoice);
-    return std::hash<std::string>{}(bytes);
+    return key;
 }
 
 } // namespace
@@ -284,6 +753,8 @@ std::string StaleInputQuestion(const std::vector<StaleInput>& stale)
     return text + "\n作り直しますか？\n\nはい：作り直します（入力画面を開くものは、各画面のボタンで作り直します）\n"
                   "いいえ：このまま計算します\nキャンセル：計算しません";
 }
+
+long EarthLoadsMadeToJudge() { return g_earthLoadsMade; }
 
 bool ExpireChangedResults()
 {

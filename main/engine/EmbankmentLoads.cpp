@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <string_view>
 
@@ -41,14 +42,10 @@ struct Sample {
     double surchargeL = 0.0, surchargeR = 0.0;
 };
 
-std::vector<Sample> Breakpoints(const MoridoData& morido, const TateModelData& model, const KeijyoTateData& axis)
+// The x of the breakpoints every choice of layers has: the culvert's start and the ends of its
+// spans and blocks, in the embankment's x.
+std::vector<double> FixedXs(const MoridoData& morido, const TateModelData& model, const KeijyoTateData& axis)
 {
-    std::vector<LoadShape> soil, surcharge;
-    std::vector<unsigned char> soilFlags, surchargeFlags;
-    std::vector<double> unitWeights;
-    MakeMoridoSoilShapes(morido, soil, soilFlags, unitWeights);
-    MakeMoridoSurchargeShapes(morido, surcharge, surchargeFlags);
-
     const double offset = morido.offset;
     std::vector<double> xs;
     xs.push_back(IsZeroTol(offset) ? 0.0 : -offset);
@@ -65,12 +62,35 @@ std::vector<Sample> Breakpoints(const MoridoData& morido, const TateModelData& m
                 xs.push_back(b - offset);
             }
     }
+    return xs;
+}
+
+int Vertices(const LoadShape& shape) { return shape.kind == 1 ? 3 : 4; }
+
+// A shape's samples just left and right of x.
+void SampleShape(const LoadShape& shape, double x, double& left, double& right)
+{
+    left = CalcShapeLoadAt(shape, x - kSide);
+    right = CalcShapeLoadAt(shape, x + kSide);
+    Join(left, right);
+}
+
+std::vector<Sample> Breakpoints(const MoridoData& morido, const TateModelData& model, const KeijyoTateData& axis)
+{
+    std::vector<LoadShape> soil, surcharge;
+    std::vector<unsigned char> soilFlags, surchargeFlags;
+    std::vector<double> unitWeights;
+    MakeMoridoSoilShapes(morido, soil, soilFlags, unitWeights);
+    MakeMoridoSurchargeShapes(morido, surcharge, surchargeFlags);
+
+    const double offset = morido.offset;
+    std::vector<double> xs = FixedXs(morido, model, axis);
     for (std::size_t i = 0; i < soil.size(); ++i)
         if (soilFlags[i])
-            xs.insert(xs.end(), soil[i].x, soil[i].x + (soil[i].kind == 1 ? 3 : 4));
+            xs.insert(xs.end(), soil[i].x, soil[i].x + Vertices(soil[i]));
     for (std::size_t i = 0; i < surcharge.size(); ++i)
         if (surchargeFlags[i])
-            xs.insert(xs.end(), surcharge[i].x, surcharge[i].x + 4);
+            xs.insert(xs.end(), surcharge[i].x, surcharge[i].x + Vertices(surcharge[i]));
 
     std::sort(xs.begin(), xs.end());
     for (double& x : xs)
@@ -84,9 +104,8 @@ std::vector<Sample> Breakpoints(const MoridoData& morido, const TateModelData& m
         for (std::size_t k = 0; k < soil.size(); ++k) {
             if (!soilFlags[k])
                 continue;
-            double hl = CalcShapeLoadAt(soil[k], p.x - kSide);
-            double hr = CalcShapeLoadAt(soil[k], p.x + kSide);
-            Join(hl, hr);
+            double hl = 0.0, hr = 0.0;
+            SampleShape(soil[k], p.x, hl, hr);
             p.heightL += hl;
             p.heightR += hr;
             p.weightL += hl * unitWeights[k];
@@ -95,9 +114,8 @@ std::vector<Sample> Breakpoints(const MoridoData& morido, const TateModelData& m
         for (std::size_t k = 0; k < surcharge.size(); ++k) {
             if (!surchargeFlags[k])
                 continue;
-            double ql = CalcShapeLoadAt(surcharge[k], p.x - kSide);
-            double qr = CalcShapeLoadAt(surcharge[k], p.x + kSide);
-            Join(ql, qr);
+            double ql = 0.0, qr = 0.0;
+            SampleShape(surcharge[k], p.x, ql, qr);
             p.surchargeL += ql;
             p.surchargeR += qr;
         }
@@ -156,15 +174,11 @@ double Alpha(int mode, double h, double b)
     if (mode != kAlphaFromRatio)
         return 1.0;
     const double r = DivideSafe(h, b);
-    if (r < 1.0)
-        return 1.0;
-    if (r < 2.0)
-        return 1.2;
-    if (r < 3.0)
-        return 1.35;
-    if (r < 4.0)
-        return 1.5;
-    return 1.6;
+    constexpr double kValues[] = {1.0, 1.2, 1.35, 1.5, 1.6};
+    std::size_t k = 0;
+    while (k < std::size(kAlphaSteps) && r >= kAlphaSteps[k])
+        ++k;
+    return kValues[k];
 }
 
 double SectionWidth(const SectionPage& page, const KeijyoTateData& axis)
@@ -261,6 +275,78 @@ Result MakeEmbankmentLoads(const MoridoData& morido, int alphaMode, const TateMo
                 AddLoad(r.list, s, l);
             }
         }
+    }
+    return r;
+}
+
+LayerPoints MakeLayerPoints(const MoridoData& morido, const TateModelData& model, const KeijyoTateData& axis,
+                            const KeijyoYokoData& sections)
+{
+    const int layers = Bounded(morido.layerCount, kMaxMoridoLayers);
+    // Every layer's shapes, as it makes them when chosen.
+    struct Owned {
+        LoadShape shape;
+        int layer;
+        double unitWeight; // 0 for a surcharge
+        bool soil;
+    };
+    std::vector<Owned> shapes;
+    std::vector<std::pair<double, unsigned>> xs; // x, the layer's bit (0: a breakpoint of every choice)
+    for (const double x : FixedXs(morido, model, axis))
+        xs.push_back({x, 0u});
+    std::vector<LoadShape> found;
+    std::vector<unsigned char> flags;
+    std::vector<double> unitWeights;
+    for (int i = 0; i < layers; ++i) {
+        MoridoData alone = morido;
+        for (int k = 0; k < layers; ++k)
+            alone.layer[k].chinkaFlag = k == i ? 1 : 0;
+        MakeMoridoSoilShapes(alone, found, flags, unitWeights);
+        for (std::size_t k = 0; k < found.size(); ++k)
+            if (flags[k])
+                shapes.push_back({found[k], i, unitWeights[k], true});
+        MakeMoridoSurchargeShapes(alone, found, flags);
+        for (std::size_t k = 0; k < found.size(); ++k)
+            if (flags[k])
+                shapes.push_back({found[k], i, 0.0, false});
+    }
+    for (const Owned& o : shapes)
+        for (int v = 0; v < Vertices(o.shape); ++v)
+            xs.push_back({o.shape.x[v], 1u << o.layer});
+    std::sort(xs.begin(), xs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& x : xs)
+        x.first = RoundDecimal(x.first, 3);
+
+    LayerPoints r;
+    r.alphaFromHeight = AxisSpans(axis) > 0;
+    for (std::size_t i = 0; i < xs.size();) {
+        LayerPoint p;
+        p.share.resize(std::size_t(layers));
+        const double x = xs[i].first;
+        for (; i < xs.size() && std::fabs(xs[i].first - x) < 1e-10; ++i) {
+            p.always = p.always || xs[i].second == 0u;
+            p.layers |= xs[i].second;
+        }
+        for (const Owned& o : shapes) {
+            double l = 0.0, rt = 0.0;
+            SampleShape(o.shape, x, l, rt);
+            LayerShare& s = p.share[std::size_t(o.layer)];
+            if (o.soil) {
+                s.heightL += l;
+                s.heightR += rt;
+                s.weightL += l * o.unitWeight;
+                s.weightR += rt * o.unitWeight;
+            } else {
+                s.surchargeL += l;
+                s.surchargeR += rt;
+            }
+        }
+        p.x = RoundDecimal(x + morido.offset, 3);
+        if (r.alphaFromHeight) {
+            p.widthL = WidthAt(p.x - kInside, false, axis, sections);
+            p.widthR = WidthAt(p.x + kInside, true, axis, sections);
+        }
+        r.points.push_back(std::move(p));
     }
     return r;
 }

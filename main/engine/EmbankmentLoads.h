@@ -14,6 +14,8 @@ enum AlphaMode : int { kAlphaOne = 0, kAlphaFromRatio = 1 };
 
 // α for the soil height h over a top slab of width B (1.0 for B = 0 or mode kAlphaOne).
 double Alpha(int mode, double h, double b);
+// The ratios h/B where α (from the ratio) steps up.
+inline constexpr double kAlphaSteps[] = {1.0, 2.0, 3.0, 4.0};
 
 // Top-slab width of a section by the type code of its self-weight page (0 where no load acts).
 double SectionWidth(const SectionPage& selfWeight, const KeijyoTateData& axis);
@@ -38,6 +40,33 @@ struct Result {
 // definition gives the widths B (B = 1 and α = 1 when it has no spans). Pure: reads only its inputs.
 Result MakeEmbankmentLoads(const MoridoData& morido, int alphaMode, const TateModelData& model,
                            const KeijyoTateData& axis, const KeijyoYokoData& sections);
+
+// Each layer's share of the samples MakeEmbankmentLoads takes at one breakpoint, just left (L) and
+// right (R) of it.
+struct LayerShare {
+    double heightL = 0.0, heightR = 0.0;
+    double weightL = 0.0, weightR = 0.0;
+    double surchargeL = 0.0, surchargeR = 0.0;
+};
+
+// A breakpoint that the loads of some choice of layers have (those of every layer chosen have them
+// all), with the layers' shares kept apart: the samples of a choice are the sums of its layers'
+// shares at the breakpoints that are its own.
+struct LayerPoint {
+    double x = 0.0;              // m from the culvert's start, as the loads' ends
+    bool always = false;         // the culvert's start or a span's or block's end: every choice's
+    unsigned layers = 0;         // bit i: a vertex of layer i's shapes (a breakpoint once i is chosen)
+    double widthL = 1.0, widthR = 1.0; // B of the load ending and of the load starting here
+    std::vector<LayerShare> share; // by layer
+};
+
+struct LayerPoints {
+    bool alphaFromHeight = false; // α may follow h/B (the axis is defined); else always 1
+    std::vector<LayerPoint> points; // in order along the culvert
+};
+
+LayerPoints MakeLayerPoints(const MoridoData& morido, const TateModelData& model, const KeijyoTateData& axis,
+                            const KeijyoYokoData& sections);
 
 // Whether load j of a span is one of the kinds made here: a trapezoid named "土重" or "上載荷重".
 bool IsEarthLoad(const TateLoadSpan& loads, int j);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "main/app/CDlgInputMethod.h"
@@ -26,7 +28,9 @@
 #include "main/model/ResultInput.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/main/app/CommandTestSupport.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/ProjectMatrix.h"
+#include "tests/support/RandomEmbankment.h"
 
 using namespace cmdtest;
 
@@ -529,6 +533,57 @@ TEST_F(MadeInputMatrix, EarthLoadsOfUpToTwentyLayersAreJudged)
                 ForgetMadeChoices();
                 g_KeijyoTate.innerWidth += 0.5;
                 EXPECT_TRUE(IsMadeInputStale(ID_TATE_LOAD));
+            }
+        }
+}
+
+// Earth loads made with any choice of the layers of an embankment of 12 to 20, saved and read
+// back: the choice is found again and the loads follow; after a change to what they were made
+// from (the box's width, a chosen layer's unit weight or thickness) no choice makes them and they
+// are named. Either way the judgement makes only a few loads to compare with.
+TEST_F(MadeInputMatrix, EarthLoadsOfAnyChoiceAreJudgedInAProjectReadBack)
+{
+    struct Change {
+        const char* what;
+        std::function<void(int layer)> apply;
+    };
+    const Change changes[] = {
+        {"nothing", nullptr},
+        {"the box's width", [](int) { g_KeijyoTate.innerWidth += 0.5; }},
+        {"a chosen layer's unit weight", [](int i) { g_Morido.layer[i].unitWeight += 1.0; }},
+        {"a chosen layer's thickness", [](int i) { g_Morido.layer[i].y[1] = g_Morido.layer[i].y[2] += 0.1; }},
+    };
+    testsupport::TempFolder folder;
+    const std::filesystem::path file = folder.File("layers.kdd");
+    std::mt19937 rng(98);
+    for (int layers = 12; layers <= kMaxMoridoLayers; ++layers)
+        for (int round = 0; round < 2; ++round) {
+            testsupport::RecordGuard guard;
+            BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, true));
+            samples::RandomLayers(g_Morido, layers, g_Morido.layer[0].x[3], rng);
+            unsigned chosen = 0;
+            while (chosen == 0)
+                chosen = rng() & ((1u << layers) - 1u);
+            const int alpha = rng() % 4 == 0 ? embload::kAlphaOne : embload::kAlphaFromRatio;
+            int changed = 0;
+            while (!((chosen >> changed) & 1u))
+                ++changed;
+            MoridoData choice = g_Morido;
+            for (int i = 0; i < layers; ++i)
+                choice.layer[i].chinkaFlag = (chosen >> i) & 1u;
+            const embload::Result made =
+                embload::MakeEmbankmentLoads(choice, alpha, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+            g_TateLoad.listN[1] = embload::ReplaceEarthLoads(g_TateLoad.listN[1], made, true).list;
+            ASSERT_TRUE(CKd4Doc().OnSaveDocument(file));
+            for (const Change& change : changes) {
+                SCOPED_TRACE(testing::Message() << layers << " layers, chosen " << chosen << ", α mode " << alpha
+                                                << ", changed: " << change.what);
+                ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+                if (change.apply)
+                    change.apply(changed);
+                const long before = EarthLoadsMadeToJudge();
+                EXPECT_EQ(IsMadeInputStale(ID_TATE_LOAD), change.apply != nullptr);
+                EXPECT_LE(EarthLoadsMadeToJudge() - before, 2);
             }
         }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "main/engine/EmbankmentLoads.h"
@@ -252,4 +255,95 @@ TEST(EmbankmentLoads, SurchargesFollowTheSoilLoadsOfTheirSpan)
     ExpectLoads(r.list, 1, {{0.0, 12.0, 54.0, 54.0, "土重"}, {0.0, 12.0, 10.0, 10.0, "上載荷重"}});
     l.chinkaFlag = 0;
     EXPECT_EQ(MakeEmbankmentLoads(m, kAlphaOne, Spans({10.0}), KeijyoTateData{}, KeijyoYokoData{}).list.loadCount[0], 0);
+}
+
+// The loads of any choice of layers are the layers' shares summed: each load's ends are
+// breakpoints of the choice with its values there (B × Σw × α, B × Σq), and no breakpoint of the
+// choice lies inside a ramp. The judgement of a project read from a file stands on this.
+TEST(EmbankmentLoads, LayerSharesGiveTheLoadsOfEveryChoice)
+{
+    const TateModelData model = Spans({8.0, 6.0, 10.0});
+    Culvert c(model);
+    c.axis.blockCount[1] = 2; // span 2: a box block, then a pipe
+    c.axis.blockLength[1][0] = 2.5;
+    c.axis.blockLength[1][1] = 3.5;
+    c.axis.blockSection[1][1] = 1;
+    c.sections.page[1][sectionpage::kSelfWeight].typeCode = sectionpage::weight::kPipe;
+
+    MoridoData fixed = Fixed(); // layers split into pieces by the type
+    fixed.moridoType = 5;
+    AddLayer(fixed, {{-6, 0}, {0, 3}, {14, 3}, {20, 0}}, 18.0);
+    AddLayer(fixed, {{-9, 0}, {-7, 1}, {-6, 1}, {-6, 0}}, 17.5);
+    AddLayer(fixed, {{20, 0}, {21, 1}, {26, 1}, {28, 0}}, 19.0);
+    AddLayer(fixed, {{2, 3}, {3, 4.5}, {11, 4.5}, {12, 3}}, 16.0);
+    fixed.offset = -2.5;
+    MoridoData free = DefaultMorido();
+    free.settingMode = 0;
+    free.offset = 1.25;
+    const double outlines[][2][5] = {{{-5, 1, 30, 36, -5}, {0, 3, 3, 0, 0}},
+                                     {{1, 2, 9, 10, 1}, {3, 4, 4, 3, 3}},
+                                     {{7.3, 9.1, 18, 19, 7.3}, {3, 5.5, 5.5, 3, 3}},
+                                     {{-2, -1, 40, 41, -2}, {0, 0.5, 0.5, 0, 0}}};
+    for (const auto& o : outlines) {
+        MoridoLayer& l = free.layer[free.layerCount++];
+        std::copy(std::begin(o[0]), std::end(o[0]), l.x);
+        std::copy(std::begin(o[1]), std::end(o[1]), l.y);
+        l.unitWeight = 18.0 + free.layerCount;
+        l.surcharge[1] = free.layerCount % 2 ? 10.0 : 0.0;
+        l.chinkaFlag = 1;
+    }
+    const auto round3 = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+    int ramps = 0, surcharges = 0;
+    for (const MoridoData& m : {fixed, free})
+        for (const int mode : {kAlphaOne, kAlphaFromRatio})
+            for (unsigned chosen = 1; chosen < (1u << m.layerCount); ++chosen) {
+                SCOPED_TRACE(testing::Message() << "setting " << int(m.settingMode) << ", α mode " << mode << ", chosen " << chosen);
+                MoridoData choice = m;
+                for (int i = 0; i < m.layerCount; ++i)
+                    choice.layer[i].chinkaFlag = (chosen >> i) & 1u;
+                const Result made = MakeEmbankmentLoads(choice, mode, model, c.axis, c.sections);
+                const LayerPoints lp = MakeLayerPoints(m, model, c.axis, c.sections);
+                double S = 0.0;
+                for (int s = 0; s < model.spanCount; ++s) {
+                    const auto at = [&](double place) -> const LayerPoint* {
+                        for (const LayerPoint& p : lp.points)
+                            if (std::fabs(round3(p.x - S) - place) < 1e-9)
+                                return &p;
+                        return nullptr;
+                    };
+                    const auto value = [&](const LayerPoint& p, bool right, bool soil) {
+                        double w = 0.0, h = 0.0;
+                        for (int i = 0; i < m.layerCount; ++i)
+                            if ((chosen >> i) & 1u) {
+                                const LayerShare& v = p.share[std::size_t(i)];
+                                w += soil ? (right ? v.weightR : v.weightL) : (right ? v.surchargeR : v.surchargeL);
+                                h += right ? v.heightR : v.heightL;
+                            }
+                        const double b = right ? p.widthR : p.widthL;
+                        return round3(b * w * (soil && lp.alphaFromHeight ? Alpha(mode, h, b) : 1.0));
+                    };
+                    for (const Load& l : LoadsOf(made.list, s)) {
+                        const bool soil = std::string_view(l.name) == "土重";
+                        const LayerPoint* start = at(l.start);
+                        const LayerPoint* end = at(l.end);
+                        ASSERT_TRUE(start && end) << "span " << s + 1 << " " << l.start << "-" << l.end;
+                        for (const LayerPoint* p : {start, end})
+                            EXPECT_TRUE(p->always || (p->layers & chosen)) << "not a breakpoint: " << p->x;
+                        EXPECT_NEAR(value(*start, true, soil), l.q1, 1e-6) << "span " << s + 1 << " at " << l.start;
+                        EXPECT_NEAR(value(*end, false, soil), l.q2, 1e-6) << "span " << s + 1 << " at " << l.end;
+                        surcharges += !soil;
+                        if (std::fabs(l.q1 - l.q2) <= 1e-9)
+                            continue;
+                        ++ramps;
+                        for (const LayerPoint& p : lp.points) {
+                            if (round3(p.x - S) > l.start + 1e-9 && round3(p.x - S) < l.end - 1e-9) {
+                                EXPECT_FALSE(p.always || (p.layers & chosen)) << "a break inside a ramp: " << p.x;
+                            }
+                        }
+                    }
+                    S += model.spanLength[s];
+                }
+            }
+    EXPECT_GT(ramps, 100);
+    EXPECT_GT(surcharges, 100);
 }
