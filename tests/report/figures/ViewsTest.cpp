@@ -134,13 +134,16 @@ TEST_F(ViewTest, SideViewPrintsEveryPileSpacingOfARowOfShortOnes)
     EXPECT_EQ(row, (std::vector<std::string>{"1000", "19@200=3800"}));
 
     // Spacings that all differ (205 to 295 mm, 0.8 to 1.2 mm on the page): every one printed at a
-    // legible height, in the piles' order, each over its own dimension line, on rows stacked under
-    // the culvert.
+    // legible height, in the piles' order, each by its own dimension line, on rows under the
+    // culvert, in the first part of a view that takes more room for texts wider than their
+    // spacings.
     double pos = 1;
     for (int k = 0; k < 20; ++k) { // entered backwards
         Inp10.normal.span[20 - k] = 1, Inp10.normal.pos[20 - k] = pos;
         pos += 0.2 + 0.005 * (k + 1);
     }
+    const auto [first, last] = Danmenzu::SpansInParts(Danmenzu::SokumenzuParts(65, 160)).front();
+    const double unitsPerMetre = (160 - 40) / (Danmenzu::GetSpanStart(last + 1) - Danmenzu::GetSpanStart(first));
     Danmenzu::DrawSokumenzu(report, 65, 160);
     const DxfLog& stacked = recording.Last();
     std::vector<std::pair<double, std::string>> printed; // the spacing texts by their middles
@@ -149,14 +152,17 @@ TEST_F(ViewTest, SideViewPrintsEveryPileSpacingOfARowOfShortOnes)
             const double middle = e.points[0].x + DxfTextWidth(e.text, e.height) / 2;
             printed.push_back({middle, e.text});
             EXPECT_GE(e.height, 1.5) << e.text;
-            // Over its own dimension line: a line under the text, of the text's spacing, centred
-            // on it.
-            const double spacing = std::stod(e.text) / 1000 * (160 - 40) / 30;
+            // By its own dimension line: a line just under or over the text, of the text's
+            // spacing, centred on it.
+            const double spacing = std::stod(e.text) / 1000 * unitsPerMetre;
             bool own = false;
-            for (const DxfCall& c : stacked.Calls("DrawLine"))
-                own = own || (std::fabs(c.args[1] - c.args[3]) < 1e-9 && c.args[1] < e.points[0].y &&
-                              e.points[0].y - c.args[1] < e.height && std::fabs(std::fabs(c.args[2] - c.args[0]) - spacing) < 1e-6 &&
+            for (const DxfCall& c : stacked.Calls("DrawLine")) {
+                const double under = e.points[0].y - c.args[1], over = c.args[1] - (e.points[0].y + e.height);
+                own = own || (std::fabs(c.args[1] - c.args[3]) < 1e-9 &&
+                              ((under > 0 && under < e.height) || (over > 0 && over < e.height)) &&
+                              std::fabs(std::fabs(c.args[2] - c.args[0]) - spacing) < 1e-6 &&
                               std::fabs((c.args[0] + c.args[2]) / 2 - middle) < 1e-6);
+            }
             EXPECT_TRUE(own) << e.text;
         }
     std::sort(printed.begin(), printed.end());
