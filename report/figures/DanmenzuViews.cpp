@@ -275,7 +275,7 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
         if (s.whole || (pos >= lo && pos <= hi))
             s.piles.push_back(xOf(pos));
     // A spacing across an end of the part is cut there: the part dimensions the length it shows,
-    // to its end, marked as going on beyond it ("～").
+    // to its end, marked as going on beyond it ("～"); one across the whole part, all of it.
     const double partEnd = s.start + s.total;
     auto spacingsOf = [&](bool runs) {
         DimRow out;
@@ -292,6 +292,9 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
                 if (inPart && pos > hi)
                     out.Add(xOf(fromPos), xOf(partEnd),
                             dispDanmen::FormatMm(text::Difference(partEnd, fromPos), 0) + "～");
+                else if (pos > hi && fromPos <= s.start)
+                    out.Add(20, xOf(partEnd), std::string(fromPos < s.start ? "～" : "") +
+                                                  dispDanmen::FormatMm(text::Difference(partEnd, s.start), 0) + "～");
                 inPart = false;
                 fromPos = pos;
                 count = 0;
@@ -558,7 +561,8 @@ double SharedScale(const std::vector<std::pair<int, int>>& parts, double height,
 // such line meets it. A text too wide for its dimension stands beside it at an end of the part,
 // beyond the last pile, over its dimension line drawn on; else under its dimension line, where
 // the piles, ending at the line, do not reach it (its dimension and its neighbours' then have no
-// extension lines below it). NaN where no place is found.
+// extension lines below it). NaN where no place is found (a text between its piles then keeps
+// the middle, the block ends' extension lines passing it by).
 void PlaceSpacingTexts(SideView& s, double th)
 {
     const DimRow& r = s.spacings;
@@ -601,7 +605,7 @@ void PlaceSpacingTexts(SideView& s, double th)
     };
     const double left = 2, right = s.xEnd + 18;
     for (std::size_t i = 0; i < r.texts.size(); ++i) {
-        if (!std::isnan(at[i]))
+        if (!std::isnan(at[i]) || WithinEnds(r, i, th))
             continue;
         const double before = r.x1[i] - gap - half(i), after = r.x2[i] + gap + half(i);
         if (r.x1[i] <= s.X(1) + 1e-9 && before - half(i) >= left && !crossed(i, before) && apart(i, before, false)) {

@@ -217,32 +217,38 @@ TEST_F(ViewTest, SideViewPartsShareOneScaleWhereEachStaysLegibleAtIt)
 }
 
 // A side view split into parts, a pile spacing across their end: each part dimensions only the
-// length it shows, to its end, marked as going on ("～"), never the whole spacing over a shorter line.
+// length it shows, to its end, marked as going on ("～"), never the whole spacing over a shorter
+// line; a part the spacing runs across, with no pile of its own, dimensions all of its length,
+// going on at both ends. On two sheets: one of two parts, a narrower one of more.
 TEST_F(ViewTest, SideViewPartsDimensionAPileSpacingCutAtTheirEndAsTheyShowIt)
 {
     TwentyNamedSpans();
     Inp10.pileCount = 2;
     Inp10.normal.span[1] = 1, Inp10.normal.pos[1] = 1.0;
     Inp10.normal.span[2] = 20, Inp10.normal.pos[2] = 1.0;
-    const int parts = Danmenzu::SokumenzuParts(65, 160);
-    ASSERT_GT(parts, 1);
-    std::vector<std::string> pileTexts;
-    for (int part = 1; part <= parts; ++part) {
-        Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
-        for (const DxfEntity& t : recording.Last().entities)
-            if (t.kind == DxfEntity::Kind::Text && t.tied && t.anchor.y == t.anchorEnd.y && t.anchor.y < 25 &&
-                t.text.find("～") != std::string::npos)
-                pileTexts.push_back(t.text);
+    for (const double width : {160.0, 90.0}) {
+        const int parts = Danmenzu::SokumenzuParts(65, width);
+        ASSERT_GT(parts, 1) << width;
+        std::vector<std::string> pileTexts;
+        for (int part = 1; part <= parts; ++part) {
+            Danmenzu::DrawSokumenzuPart(report, part, 65, width);
+            for (const DxfEntity& t : recording.Last().entities)
+                if (t.kind == DxfEntity::Kind::Text && t.tied && t.anchor.y == t.anchorEnd.y && t.anchor.y < 25 &&
+                    t.text.find("～") != std::string::npos)
+                    pileTexts.push_back(t.text);
+        }
+        const auto inParts = Danmenzu::SpansInParts(parts);
+        auto mm = [](double m) { return std::to_string(static_cast<int>(std::lround(m * 1000))); };
+        // From the first pile to the end of its part, each part between whole, from the start of the
+        // last pile's part to it.
+        std::vector<std::string> expected{mm(Danmenzu::GetSpanStart(inParts.front().second + 1) - 1.0) + "～"};
+        for (std::size_t p = 1; p + 1 < inParts.size(); ++p)
+            expected.push_back("～" +
+                               mm(Danmenzu::GetSpanStart(inParts[p].second + 1) - Danmenzu::GetSpanStart(inParts[p].first)) +
+                               "～");
+        expected.push_back("～" + mm(Danmenzu::GetSpanStart(20) + 1.0 - Danmenzu::GetSpanStart(inParts.back().first)));
+        EXPECT_EQ(pileTexts, expected) << width << " wide, " << parts << " parts";
     }
-    const double first = Danmenzu::GetSpanStart(2), last = Danmenzu::GetSpanStart(20);
-    // From the first pile to the end of its part, from the start of the last pile's part to it.
-    ASSERT_EQ(pileTexts.size(), 2u) << ::testing::PrintToString(pileTexts);
-    const auto parts1 = Danmenzu::SpansInParts(parts);
-    const double end1 = Danmenzu::GetSpanStart(parts1.front().second + 1);
-    const double startN = Danmenzu::GetSpanStart(parts1.back().first);
-    EXPECT_EQ(pileTexts[0], std::to_string(static_cast<int>(std::lround((end1 - 1.0) * 1000))) + "～");
-    EXPECT_EQ(pileTexts[1], "～" + std::to_string(static_cast<int>(std::lround((last + 1.0 - startN) * 1000))));
-    EXPECT_GT(last - first, 0);
 }
 
 TEST_F(ViewTest, PileBeyondTheLastSpanStandsFromTheRightEnd)
