@@ -195,6 +195,14 @@ struct DimRow {
     }
 };
 
+// Whether text i of the row stands between the ends of its dimension at height th, a quarter of
+// the height clear of each (the lines there are broken that far around a text): a dimension of
+// nothing has no ends to stand between.
+bool WithinEnds(const DimRow& r, std::size_t i, double th)
+{
+    return !(r.x2[i] > r.x1[i]) || DxfTextWidth(r.texts[i], th) + th / 2 <= r.x2[i] - r.x1[i];
+}
+
 // One part of the side view, whole spans of the culvert (all of them where it fits), laid out on
 // its sheet before anything is drawn: how its rows of texts fit is known before it is chosen.
 struct SideView {
@@ -216,6 +224,9 @@ struct SideView {
     figure::LabelFit blockFit{0}, spanFit{0}, nameFit{0};
     double thickness = 0;      // height of the slab thickness texts; 0 where they do not fit
     bool extensionsLast = false; // a text reaches across an extension line of the rows
+    bool lengthsWithinEnds = true; // every block and span text between the ends of its dimension
+    std::vector<double> spacingAt; // the middle of each spacing's text on a single pile row; NaN: no place
+    std::vector<bool> spacingUnder; // that text under its dimension line, clear of the piles above it
 
     std::size_t n() const { return v.size() - 1; }
     double X(std::size_t k) const { return k <= n() ? v[k].X : xEnd; }
@@ -228,11 +239,19 @@ struct SideView {
         };
         return crowded(blockFit) || crowded(spacingFit) || pileRows > 1 || extensionsLast;
     }
-    // Every value and name stands whole, legible and apart.
+    // The pile row is one row of all its texts, each where PlaceSpacingTexts puts it.
+    bool PileRowPlaced() const { return pileRows == 1 && spacingFit.every == 1 && !spacingFit.alternate; }
+    // Every value and name stands whole, legible and apart, each dimension's text clear of the lines
+    // at its ends.
     bool Legible() const
     {
+        // a spacing's text with no place clear of the block ends still stands between its piles
+        bool spacingsClear = true;
+        for (std::size_t i = 0; i < spacings.texts.size(); ++i)
+            spacingsClear = spacingsClear && (!spacingFit.Shown(i) || WithinEnds(spacings, i, spacingFit.height) ||
+                                              (PileRowPlaced() && i < spacingAt.size() && !std::isnan(spacingAt[i])));
         return blockFit.every == 1 && spanFit.every == 1 && !spanFit.alternate && nameFit.every == 1 &&
-               (spacingFit.every == 1 || pileRows > 1) && thickness > 0;
+               (spacingFit.every == 1 || pileRows > 1) && thickness > 0 && lengthsWithinEnds && spacingsClear;
     }
 };
 
@@ -257,7 +276,7 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
         if (s.whole || (pos >= lo && pos <= hi))
             s.piles.push_back(xOf(pos));
     // A spacing across an end of the part is cut there: the part dimensions the length it shows,
-    // to its end, marked as going on beyond it ("～").
+    // to its end, marked as going on beyond it ("～"); one across the whole part, all of it.
     const double partEnd = s.start + s.total;
     auto spacingsOf = [&](bool runs) {
         DimRow out;
@@ -274,6 +293,9 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
                 if (inPart && pos > hi)
                     out.Add(xOf(fromPos), xOf(partEnd),
                             dispDanmen::FormatMm(text::Difference(partEnd, fromPos), 0) + "～");
+                else if (pos > hi && fromPos <= s.start)
+                    out.Add(20, xOf(partEnd), std::string(fromPos < s.start ? "～" : "") +
+                                                  dispDanmen::FormatMm(text::Difference(partEnd, s.start), 0) + "～");
                 inPart = false;
                 fromPos = pos;
                 count = 0;
@@ -305,10 +327,18 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
     };
     s.spacings = spacingsOf(false);
     s.spacingFit = s.spacings.Fit(d, figure::LabelRoom::alternate);
-    if (s.spacingFit.every > 1) {
+    // texts wider than their spacings: each would stand across the piles at its ends
+    auto acrossEnds = [](const DimRow& r, const figure::LabelFit& fit) {
+        int n = 0;
+        for (std::size_t i = 0; i < r.texts.size(); ++i)
+            n += fit.Shown(i) && !WithinEnds(r, i, fit.height);
+        return n;
+    };
+    if (const int across = acrossEnds(s.spacings, s.spacingFit); s.spacingFit.every > 1 || across > 0) {
         DimRow runs = spacingsOf(true);
         const figure::LabelFit runFit = runs.Fit(d, figure::LabelRoom::alternate);
-        if (runFit.every < s.spacingFit.every) {
+        if (runFit.every < s.spacingFit.every ||
+            (runFit.every == s.spacingFit.every && acrossEnds(runs, runFit) < across)) {
             s.spacings = std::move(runs);
             s.spacingFit = runFit;
         }
@@ -364,6 +394,26 @@ void LayOutLengthRows(SideView& s, const DxfDrawing& d, int firstSpan, int lastS
         labels.push_back(figure::CentredLabel(s.nameAt[i], s.names[i]));
     s.nameFit = figure::FitLabels(labels, d.TextHeight(), figure::kDimensionTextGap, figure::LabelRoom::alternate,
                                   figure::LeastTextHeight(d));
+    // A text wider than its block or span would stand across the extension lines at its ends: the
+    // row takes a smaller height where that keeps every text between them, else the part is not
+    // legible and the view takes more room.
+    auto withinEnds = [&](const DimRow& r, figure::LabelFit& fit) {
+        std::vector<double> heights{fit.height};
+        for (const double th : figure::HeightsDownToFloor(d, d.TextHeight()))
+            if (th < fit.height - 1e-9)
+                heights.push_back(th);
+        for (const double th : heights) {
+            bool all = true;
+            for (std::size_t i = 0; i < r.texts.size() && all; ++i)
+                all = !fit.Shown(i) || WithinEnds(r, i, th);
+            if (all) {
+                fit.height = th;
+                return true;
+            }
+        }
+        return false;
+    };
+    s.lengthsWithinEnds = withinEnds(s.blocks, s.blockFit) && withinEnds(s.spans, s.spanFit);
 }
 
 // A thickness text stands left of its dimension line (1 right of the block's middle), inside its
@@ -384,7 +434,7 @@ double ThicknessHeight(const SideView& s, const DxfDrawing& d)
     return 0;
 }
 
-bool SpacingTextAt(const SideView& s, std::size_t i, double th, double& at);
+void PlaceSpacingTexts(SideView& s, double th);
 
 // Part of the side view from span firstSpan to lastSpan on a sheet of height x width.
 // sx, sy: drawing units a metre along the culvert and across it (0: the part's length, its
@@ -460,9 +510,9 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
             (s.nameAt[i] - half < from || s.nameAt[i] + half > to))
             s.extensionsLast = true;
     }
-    for (std::size_t i = 0; i < s.spacings.texts.size(); ++i)
-        if (double at = 0; !SpacingTextAt(s, i, d.TextHeight(), at))
-            s.extensionsLast = true;
+    PlaceSpacingTexts(s, s.spacingFit.height);
+    if (std::any_of(s.spacingAt.begin(), s.spacingAt.end(), [](double at) { return std::isnan(at); }))
+        s.extensionsLast = true;
     return s;
 }
 
@@ -551,54 +601,124 @@ std::vector<double> SharedScales(const std::vector<std::pair<int, int>>& parts, 
     return along;
 }
 
-// Where the text of pile spacing i stands along its dimension line in a row that is not crowded:
-// the middle, or moved along the line to where no extension line of the block row (at every block
-// end, down through this row) crosses it; false where no such place is found.
-bool SpacingTextAt(const SideView& s, std::size_t i, double th, double& at)
+// Where the texts of the pile spacings stand along a single pile row at height th (their middles):
+// each text clear of every line that runs down through the row (the piles, its own included, and
+// the block ends' extension lines); the middle of its dimension, or moved along it to where no
+// such line meets it. A text too wide for its dimension stands beside it at an end of the part,
+// beyond the last pile, over its dimension line drawn on; else under its dimension line, where
+// the piles, ending at the line, do not reach it (its dimension and its neighbours' then have no
+// extension lines below it). NaN where no place is found (a text between its piles then keeps
+// the middle, the block ends' extension lines passing it by).
+void PlaceSpacingTexts(SideView& s, double th)
 {
     const DimRow& r = s.spacings;
-    const double prevX = r.x1[i], x = r.x2[i];
-    const double w = DxfTextWidth(r.texts[i], th), gap = th / 3;
-    auto crossed = [&](double centre) {
-        for (std::size_t k = 1; k <= s.n() + 1; ++k)
-            if (const double e = s.X(k); e > centre - w / 2 - gap && e < centre + w / 2 + gap)
-                return true;
-        return false;
+    const double gap = th / 3;
+    std::vector<double> lines; // x of the block ends, whose extension lines run down through the row
+    for (std::size_t k = 1; k <= s.n() + 1; ++k)
+        lines.push_back(s.X(k));
+    std::vector<double>& at = s.spacingAt;
+    at.assign(r.texts.size(), std::numeric_limits<double>::quiet_NaN());
+    s.spacingUnder.assign(r.texts.size(), false);
+    auto half = [&](std::size_t i) { return DxfTextWidth(r.texts[i], th) / 2; };
+    auto meetsAny = [&](const std::vector<double>& xs, double centre, double h) {
+        return std::any_of(xs.begin(), xs.end(), [&](double e) { return e > centre - h && e < centre + h; });
     };
-    const double middle = (prevX + x) / 2;
-    at = middle;
-    for (double shift = 0; crossed(at) && shift < (x - prevX) / 2; shift += gap / 4) {
-        if (!crossed(middle + shift) && middle + shift + w / 2 < x)
-            at = middle + shift;
-        else if (!crossed(middle - shift) && middle - shift - w / 2 > prevX)
-            at = middle - shift;
+    auto crossed = [&](std::size_t i, double centre) {
+        const double h = half(i) + gap;
+        // the piles within a run of equal spacings stand in the run's text
+        for (const double p : s.piles)
+            if (!(p > r.x1[i] && p < r.x2[i]) && p > centre - h && p < centre + h)
+                return true;
+        return meetsAny({r.x1[i], r.x2[i]}, centre, h) || meetsAny(lines, centre, h);
+    };
+    // along the dimension from its middle, both ways, to the first place `clear` accepts
+    auto along = [&](std::size_t i, double lo, double hi, auto clear) {
+        const double middle = (r.x1[i] + r.x2[i]) / 2;
+        for (double shift = 0; shift <= (hi - lo) / 2; shift += gap / 4)
+            for (const double centre : {middle + shift, middle - shift})
+                if (centre >= lo && centre <= hi && clear(centre))
+                    return centre;
+        return std::numeric_limits<double>::quiet_NaN();
+    };
+    for (std::size_t i = 0; i < r.texts.size(); ++i)
+        at[i] = along(i, r.x1[i] + half(i), r.x2[i] - half(i), [&](double c) { return !crossed(i, c); });
+    auto apart = [&](std::size_t i, double centre, bool under) { // from the other texts of its side of the line
+        for (std::size_t j = 0; j < at.size(); ++j)
+            if (j != i && !std::isnan(at[j]) && s.spacingUnder[j] == under &&
+                std::fabs(at[j] - centre) < half(i) + half(j) + gap)
+                return false;
+        return true;
+    };
+    const double left = 2, right = s.xEnd + 18;
+    for (std::size_t i = 0; i < r.texts.size(); ++i) {
+        if (!std::isnan(at[i]) || WithinEnds(r, i, th))
+            continue;
+        const double before = r.x1[i] - gap - half(i), after = r.x2[i] + gap + half(i);
+        if (r.x1[i] <= s.X(1) + 1e-9 && before - half(i) >= left && !crossed(i, before) && apart(i, before, false)) {
+            at[i] = before;
+        } else if (r.x2[i] >= s.xEnd - 1e-9 && after + half(i) <= right && !crossed(i, after) && apart(i, after, false)) {
+            at[i] = after;
+        } else {
+            at[i] = along(i, r.x1[i], r.x2[i], [&](double c) {
+                return !meetsAny(lines, c, half(i) + gap) && apart(i, c, true);
+            });
+            s.spacingUnder[i] = !std::isnan(at[i]);
+        }
     }
-    return !crossed(at);
 }
 
-// Sheet piles and their spacing from the left end or the pile before, each text where
-// SpacingTextAt puts it; among crowded blocks it keeps the middle and the extension lines pass it by.
+// Sheet piles and their spacing from the left end or the pile before: on a single row each text
+// where PlaceSpacingTexts puts it (beside its dimension, the dimension line drawn on under it, or
+// under the line); on stacked rows, or with no place, at the middle, the extension lines passing
+// it by.
 void DrawPileSpacings(DxfDrawing& d, const SideView& s, bool crowded)
 {
     const DimRow& r = s.spacings;
+    const double th = s.spacingFit.height, y = 20;
+    const bool placed = s.PileRowPlaced() && s.spacingAt.size() == r.texts.size();
+    // no extension line reaches down into a text under the line
+    std::vector<double> bare;
+    for (std::size_t i = 0; placed && i < r.texts.size(); ++i)
+        if (s.spacingUnder[i] && !std::isnan(s.spacingAt[i])) {
+            bare.push_back(r.x1[i]);
+            bare.push_back(r.x2[i]);
+        }
+    auto isBare = [&](double x) {
+        return std::any_of(bare.begin(), bare.end(), [&](double b) { return IsNearEqual(b, x); });
+    };
     for (std::size_t spacing = 0; spacing < r.texts.size(); ++spacing) {
         const double prevX = r.x1[spacing], x = r.x2[spacing];
         const std::string& t = r.texts[spacing];
-        if (crowded) {
+        const double at = placed ? s.spacingAt[spacing] : std::numeric_limits<double>::quiet_NaN();
+        const bool under = placed && s.spacingUnder[spacing];
+        if (std::isnan(at) && crowded) {
             const double row = static_cast<double>(spacing % static_cast<std::size_t>(s.pileRows));
             figure::DrawFittedDimension(d, s.spacingFit, spacing, prevX, x, s.base - 5 - row * s.pileRowPitch, 0, t,
                                         false);
             continue;
         }
-        double at = 0;
-        SpacingTextAt(s, spacing, d.TextHeight(), at);
-        if (at == (prevX + x) / 2) {
-            Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, t, 2);
+        const double height = d.TextHeight(), w = DxfTextWidth(t, th);
+        d.TextHeight(th);
+        const bool middle = std::isnan(at) || (at == (prevX + x) / 2 && !under);
+        if (crowded || isBare(prevX) || isBare(x)) {
+            // the line and its arrows; the extension lines where no text stands under the line
+            figure::DrawFittedDimension(d, s.spacingFit, spacing, prevX, x, y, 0, middle ? t : "", false);
+            for (const double e : {prevX, x})
+                if (!crowded && !isBare(e))
+                    d.DrawLine(e, y, e, y - std::fabs(d.DimOffsetB()));
         } else {
-            Jijyu::DrawDimension(d, prevX, 20, x, 20, 0, "", 2);
-            d.DrawText(at - DxfTextWidth(t, d.TextHeight()) / 2, 20 + std::fabs(d.DimSizeB()), t, d.TextHeight());
-            d.AnchorLastText({prevX, 20}, {x, 20});
+            Jijyu::DrawDimension(d, prevX, y, x, y, 0, middle ? t : "", 2);
         }
+        if (!middle) {
+            if (!under && at + w / 2 > x)
+                d.DrawLine(x, y, at + w / 2, y);
+            else if (!under && at - w / 2 < prevX)
+                d.DrawLine(at - w / 2, y, prevX, y);
+            const double gap = std::fabs(d.DimSizeB());
+            d.DrawText(at - w / 2, under ? y - gap - th : y + gap, t, th);
+            d.AnchorLastText({prevX, y}, {x, y});
+        }
+        d.TextHeight(height);
     }
 }
 

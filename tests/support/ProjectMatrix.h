@@ -47,6 +47,7 @@ struct Project {
     int piles = 3;           // 3: under the first, the middle and the last span; more: that many in a
                              // row 1.07 m apart from the culvert's start
     bool pileSpacingsDiffer = false; // the row's spacings all differ: 1.01 m, 1.02 m and on
+    std::vector<double> pilesAtM; // piles at these metres from the culvert's start, in place of the above
     int clayGroups = 1;      // clay layers of their own drainage, 1 to 6
     bool superposition = false; // combination 2 superposes on combination 1
     bool timeCalc = false;   // consolidation in time
@@ -223,7 +224,8 @@ inline std::vector<Project> CrowdedFigures()
 
 // Figures split along the culvert into parts: a widening whose old levee is 0.4, 0.8, 1.1 and 2 m
 // high over 188 m of 20 spans, 20 spans of 10 m and 3 of 60 m; 2 spans of 90 m and a short span
-// of 1.31 m among longer ones, in traditional units with long names; spans of 0.5 and 30 m
+// of 1.31 m among longer ones, in traditional units with long names, and with two piles 19 mm
+// apart; spans of 0.5 and 30 m
 // alternating; 20 soil layers of 0.1 m under the widening; a levee of free shape 240 m long under
 // a cover layer of 0.5 m.
 inline std::vector<Project> SplitFigures()
@@ -275,6 +277,11 @@ inline std::vector<Project> SplitFigures()
         td.axis = {{2.7}, {7.5, 6.8}, {1.31}, {9.4}, {4.2, 4.0}, {3.35}, {14.3}, {5.5}, {2.9}, {7.7}, {6.15}, {3.8}};
         td.name = "split_short_span_td";
         split.push_back(td);
+        // two piles 19 mm apart in a span of 9.4 m among them
+        td.pilesAtM = {1.0, 25.0, 25.019, 60.0};
+        td.name = "split_short_span_piles19mm_td";
+        split.push_back(td);
+        td.pilesAtM.clear();
         td.spans = 6;
         td.axis.assign(6, {13.0, 13.0, 13.0});
         td.longNames = false;
@@ -645,6 +652,16 @@ inline void Build(const Project& p)
         double spanStart = 0.0;
         for (int i = 0; i < std::min(p.piles, kMaxPiles); ++i) {
             const double at = 1.0 + (p.pileSpacingsDiffer ? i + 0.005 * i * (i + 1) : 1.07 * i);
+            while (span + 1 < layout.count && at >= spanStart + layout.length[span])
+                spanStart += layout.length[span++];
+            piles.push_back({span + 1, at - spanStart});
+        }
+    }
+    if (!p.pilesAtM.empty()) {
+        piles.clear();
+        for (const double at : p.pilesAtM) {
+            int span = 0;
+            double spanStart = 0.0;
             while (span + 1 < layout.count && at >= spanStart + layout.length[span])
                 spanStart += layout.length[span++];
             piles.push_back({span + 1, at - spanStart});

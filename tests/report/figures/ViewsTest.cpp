@@ -137,13 +137,16 @@ TEST_F(ViewTest, SideViewPrintsEveryPileSpacingOfARowOfShortOnes)
     EXPECT_EQ(row, (std::vector<std::string>{"1000", "19@200=3800"}));
 
     // Spacings that all differ (205 to 295 mm, 0.8 to 1.2 mm on the page): every one printed at a
-    // legible height, in the piles' order, each over its own dimension line, on rows stacked under
-    // the culvert.
+    // legible height, in the piles' order, each by its own dimension line, on rows under the
+    // culvert, in the first part of a view that takes more room for texts wider than their
+    // spacings.
     double pos = 1;
     for (int k = 0; k < 20; ++k) { // entered backwards
         Inp10.normal.span[20 - k] = 1, Inp10.normal.pos[20 - k] = pos;
         pos += 0.2 + 0.005 * (k + 1);
     }
+    const auto [first, last] = Danmenzu::SpansInParts(Danmenzu::SokumenzuParts(65, 160)).front();
+    const double unitsPerMetre = (160 - 40) / (Danmenzu::GetSpanStart(last + 1) - Danmenzu::GetSpanStart(first));
     Danmenzu::DrawSokumenzu(report, 65, 160);
     const DxfLog& stacked = recording.Last();
     std::vector<std::pair<double, std::string>> printed; // the spacing texts by their middles
@@ -152,14 +155,17 @@ TEST_F(ViewTest, SideViewPrintsEveryPileSpacingOfARowOfShortOnes)
             const double middle = e.points[0].x + DxfTextWidth(e.text, e.height) / 2;
             printed.push_back({middle, e.text});
             EXPECT_GE(e.height, 1.5) << e.text;
-            // Over its own dimension line: a line under the text, of the text's spacing, centred
-            // on it.
-            const double spacing = std::stod(e.text) / 1000 * (160 - 40) / 30;
+            // By its own dimension line: a line just under or over the text, of the text's
+            // spacing, centred on it.
+            const double spacing = std::stod(e.text) / 1000 * unitsPerMetre;
             bool own = false;
-            for (const DxfCall& c : stacked.Calls("DrawLine"))
-                own = own || (std::fabs(c.args[1] - c.args[3]) < 1e-9 && c.args[1] < e.points[0].y &&
-                              e.points[0].y - c.args[1] < e.height && std::fabs(std::fabs(c.args[2] - c.args[0]) - spacing) < 1e-6 &&
+            for (const DxfCall& c : stacked.Calls("DrawLine")) {
+                const double under = e.points[0].y - c.args[1], over = c.args[1] - (e.points[0].y + e.height);
+                own = own || (std::fabs(c.args[1] - c.args[3]) < 1e-9 &&
+                              ((under > 0 && under < e.height) || (over > 0 && over < e.height)) &&
+                              std::fabs(std::fabs(c.args[2] - c.args[0]) - spacing) < 1e-6 &&
                               std::fabs((c.args[0] + c.args[2]) / 2 - middle) < 1e-6);
+            }
             EXPECT_TRUE(own) << e.text;
         }
     std::sort(printed.begin(), printed.end());
@@ -340,32 +346,38 @@ TEST_F(ViewTest, SplitViewDrawsAShortSpanShorterThanALongOne)
 }
 
 // A side view split into parts, a pile spacing across their end: each part dimensions only the
-// length it shows, to its end, marked as going on ("～"), never the whole spacing over a shorter line.
+// length it shows, to its end, marked as going on ("～"), never the whole spacing over a shorter
+// line; a part the spacing runs across, with no pile of its own, dimensions all of its length,
+// going on at both ends. On two sheets: one of two parts, a narrower one of more.
 TEST_F(ViewTest, SideViewPartsDimensionAPileSpacingCutAtTheirEndAsTheyShowIt)
 {
     TwentyNamedSpans();
     Inp10.pileCount = 2;
     Inp10.normal.span[1] = 1, Inp10.normal.pos[1] = 1.0;
     Inp10.normal.span[2] = 20, Inp10.normal.pos[2] = 1.0;
-    const int parts = Danmenzu::SokumenzuParts(65, 160);
-    ASSERT_GT(parts, 1);
-    std::vector<std::string> pileTexts;
-    for (int part = 1; part <= parts; ++part) {
-        Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
-        for (const DxfEntity& t : recording.Last().entities)
-            if (t.kind == DxfEntity::Kind::Text && t.tied && t.anchor.y == t.anchorEnd.y && t.anchor.y < 25 &&
-                t.text.find("～") != std::string::npos)
-                pileTexts.push_back(t.text);
+    for (const double width : {160.0, 90.0}) {
+        const int parts = Danmenzu::SokumenzuParts(65, width);
+        ASSERT_GT(parts, 1) << width;
+        std::vector<std::string> pileTexts;
+        for (int part = 1; part <= parts; ++part) {
+            Danmenzu::DrawSokumenzuPart(report, part, 65, width);
+            for (const DxfEntity& t : recording.Last().entities)
+                if (t.kind == DxfEntity::Kind::Text && t.tied && t.anchor.y == t.anchorEnd.y && t.anchor.y < 25 &&
+                    t.text.find("～") != std::string::npos)
+                    pileTexts.push_back(t.text);
+        }
+        const auto inParts = Danmenzu::SpansInParts(parts);
+        auto mm = [](double m) { return std::to_string(static_cast<int>(std::lround(m * 1000))); };
+        // From the first pile to the end of its part, each part between whole, from the start of the
+        // last pile's part to it.
+        std::vector<std::string> expected{mm(Danmenzu::GetSpanStart(inParts.front().second + 1) - 1.0) + "～"};
+        for (std::size_t p = 1; p + 1 < inParts.size(); ++p)
+            expected.push_back("～" +
+                               mm(Danmenzu::GetSpanStart(inParts[p].second + 1) - Danmenzu::GetSpanStart(inParts[p].first)) +
+                               "～");
+        expected.push_back("～" + mm(Danmenzu::GetSpanStart(20) + 1.0 - Danmenzu::GetSpanStart(inParts.back().first)));
+        EXPECT_EQ(pileTexts, expected) << width << " wide, " << parts << " parts";
     }
-    const double first = Danmenzu::GetSpanStart(2), last = Danmenzu::GetSpanStart(20);
-    // From the first pile to the end of its part, from the start of the last pile's part to it.
-    ASSERT_EQ(pileTexts.size(), 2u) << ::testing::PrintToString(pileTexts);
-    const auto parts1 = Danmenzu::SpansInParts(parts);
-    const double end1 = Danmenzu::GetSpanStart(parts1.front().second + 1);
-    const double startN = Danmenzu::GetSpanStart(parts1.back().first);
-    EXPECT_EQ(pileTexts[0], std::to_string(static_cast<int>(std::lround((end1 - 1.0) * 1000))) + "～");
-    EXPECT_EQ(pileTexts[1], "～" + std::to_string(static_cast<int>(std::lround((last + 1.0 - startN) * 1000))));
-    EXPECT_GT(last - first, 0);
 }
 
 TEST_F(ViewTest, PileBeyondTheLastSpanStandsFromTheRightEnd)

@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -1191,6 +1192,50 @@ static std::vector<std::string> FramesTogether(const LaidOut& laid, const char* 
     return faults;
 }
 
+// The side view's dimension texts against their own ends: a text reaching past an end of its
+// dimension is crossed there by the end's line (its extension line, the pile) unless that line
+// keeps to the other side of the dimension line (a pile ending at the line over a text under it);
+// drawn through the text or broken around it, it reads as crossing it.
+static std::vector<std::string> DimensionTextsAcrossTheirEnds(const DxfRecording& recording, const char* name)
+{
+    std::map<std::string, const DxfLog*> saved;
+    for (const auto& log : recording.Drawings())
+        if (log->saved)
+            saved[log->savedAs.filename().string()] = log.get();
+    std::vector<std::string> faults;
+    for (const auto& [file, log] : saved) {
+        if (file.rfind("Sokumenzu", 0) != 0)
+            continue;
+        std::vector<std::array<double, 3>> upright; // x, bottom, top of each upright line
+        for (const DxfEntity& e : log->entities)
+            if (e.kind == DxfEntity::Kind::Line && e.points.size() == 2 && e.points[0].x == e.points[1].x)
+                upright.push_back({e.points[0].x, std::min(e.points[0].y, e.points[1].y),
+                                   std::max(e.points[0].y, e.points[1].y)});
+        for (const DxfEntity& e : log->entities) {
+            if (e.kind != DxfEntity::Kind::Text || !e.tied || e.rotation != 0 || e.anchor.y != e.anchorEnd.y ||
+                e.anchor.x == e.anchorEnd.x || e.points.empty() || QString::fromStdString(e.text).trimmed().isEmpty())
+                continue;
+            // a tenth of the height in from each side: a text that only touches an end is clear of it
+            const double h = e.height, inset = 0.1 * h, left = e.points[0].x + inset,
+                         right = e.points[0].x + DxfTextWidth(e.text, h) - inset;
+            const double bottom = e.points[0].y, top = bottom + h, line = e.anchor.y;
+            auto crossedAt = [&](double end) {
+                for (const auto& [x, lo, hi] : upright)
+                    if (std::fabs(x - end) < 1e-6 && lo < top + h / 2 && hi > bottom - h / 2 &&
+                        (bottom >= line - 1e-6 ? hi > line + 1e-6 : top <= line + 1e-6 ? lo < line - 1e-6 : true))
+                        return true;
+                return false;
+            };
+            for (const double end : {e.anchor.x, e.anchorEnd.x})
+                if (left < end && end < right && crossedAt(end)) {
+                    faults.push_back(std::string(name) + " " + file + ": \"" + e.text + "\" crossed at an end of its dimension");
+                    break;
+                }
+        }
+    }
+    return faults;
+}
+
 // Every figure of the report folder: no text on another, no line through a text.
 static void ExpectFigureTextsClear(const Figures& read, const char* name)
 {
@@ -1233,6 +1278,8 @@ TEST_P(WholeReport, FigureTextsStandClear)
     for (const std::string& f : FiguresTextsTogether(laid, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : DimensionsNotAsDrawn(recording, r.name))
+        ADD_FAILURE() << f;
+    for (const std::string& f : DimensionTextsAcrossTheirEnds(recording, r.name))
         ADD_FAILURE() << f;
 }
 
@@ -1443,6 +1490,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : ScalesNotAsStated(recording, laid, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : FramesTogether(laid, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : DimensionTextsAcrossTheirEnds(recording, p.name.c_str()))
         ADD_FAILURE() << f;
 }
 
