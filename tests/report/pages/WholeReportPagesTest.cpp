@@ -724,7 +724,7 @@ static std::vector<std::string> ClearTextsMoved(const DxfRecording& recording, c
         // own; the embankment's names are shared with other figures.
         const bool strata = file.rfind("Teitai", 0) == 0;
         const bool placesOwn = file.rfind("TotalDisp-", 0) != 0 && file.rfind("danmenSeinou", 0) != 0 &&
-                               file.rfind("suijyu", 0) != 0 && file != "Model.dxf";
+                               file.rfind("suijyu", 0) != 0;
         auto ownLabel = [&](const std::string& t) {
             return !strata || t.rfind("砂質土（", 0) == 0 || t.rfind("粘性土（", 0) == 0 ||
                    t.rfind("床付け面（", 0) == 0;
