@@ -719,12 +719,11 @@ static std::vector<std::string> ClearTextsMoved(const DxfRecording& recording, c
     std::vector<std::string> faults;
     for (const auto& log : recording.Drawings()) {
         const std::string file = log->savedAs.filename().string();
-        // Figures whose texts the saving still sets: the cross-sections' member numbers and cover,
-        // the settlement sketch's indices. In the strata figure the soil layers' captions are its
+        // Figures whose texts the saving still sets: the water-pressure cross-sections (a haunch's
+        // dimension under the water line). In the strata figure the soil layers' captions are its
         // own; the embankment's names are shared with other figures.
         const bool strata = file.rfind("Teitai", 0) == 0;
-        const bool placesOwn = file.rfind("TotalDisp-", 0) != 0 && file.rfind("danmenSeinou", 0) != 0 &&
-                               file.rfind("suijyu", 0) != 0;
+        const bool placesOwn = file.rfind("TotalDisp-", 0) != 0 && file.rfind("suijyu", 0) != 0;
         auto ownLabel = [&](const std::string& t) {
             return !strata || t.rfind("砂質土（", 0) == 0 || t.rfind("粘性土（", 0) == 0 ||
                    t.rfind("床付け面（", 0) == 0;
