@@ -523,10 +523,32 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
                                DxfTextWidth(lastDays, kTextHeight) + 0.2 * kTextHeight;
     zukei::DrawTextAnchored(*d, width - 15 + (nearAxis ? std::max(0.0, afterNumber) : 0),
                             nearAxis ? 50 + 0.6 * kTextHeight : 50, "(日)", 2, 2, nearAxis ? 0 : 2);
+    // The marks of the degree points: those of a curve that settles little reach over the axis,
+    // where the time numbers stand.
+    std::vector<figure::Box> marks;
+    for (int i = 1; i <= groups; ++i)
+        for (int u = 1; HasTimeSettlement(Out07.groupSteps[i], k) && u <= 9; ++u) {
+            const double x = X(Out07.groupSteps[i].days[k][u]), y = Y(Out07.groupSteps[i].settlement[k][u] * 1000);
+            marks.push_back({x - 0.5, y - 1.0 / 3, x + 0.5, y + 2.0 / 3});
+        }
+    for (int u = 1; HasTimeSettlement(Out07.totalSteps, k) && u <= 9; ++u) {
+        const double x = X(Out07.totalSteps.days[k][u]), y = Y(Out07.totalSteps.settlement[k][u] * 1000);
+        marks.push_back({x - 0.5, y - 0.5, x + 0.5, y + 0.5});
+    }
+    // Each time number over the axis, raised over the marks under it.
+    double lastNumberBottom = 50 + 0.1 * kTextHeight;
     for (int j = 1; j <= 5; ++j) {
         const double v = maxDays * 0.2 * j;
-        zukei::DrawTextAnchored(*d, X(v), 50, UnitKeta::FormatFixed(v, 1, 0), 2, 1, 0);
+        const std::string number = UnitKeta::FormatFixed(v, 1, 0);
+        const double left = X(v) - static_cast<double>(UnitKeta::CharCount(number)) * kTextHeight / 2,
+                     right = left + DxfTextWidth(number, kTextHeight);
+        double base = 50;
+        for (const figure::Box& m : marks)
+            if (m.left < right && m.right > left && m.top > base + 0.1 * kTextHeight)
+                base = m.top;
+        zukei::DrawTextAnchored(*d, X(v), base, number, 2, 1, 0);
         d->DrawLine(X(v), 50, X(v), 48);
+        lastNumberBottom = base + 0.1 * kTextHeight;
     }
     const double xr = X(Inp06.loadDays);
     d->DrawLine(20, 50, xr, 65);
@@ -573,7 +595,9 @@ std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, doubl
         letters.push_back({{ex, ey}, "全"});
     // Each letter in its curve's colour and line type; the column's order is the ends' order.
     d->SetLineType(0);
-    figure::DrawPointLabels(*d, letters, kTextHeight, true, 0.2, unitBottom - 0.3 * kTextHeight);
+    // The last time number reaches past the axis's end, over the column's top.
+    figure::DrawPointLabels(*d, letters, kTextHeight, true, 0.2,
+                            std::min(unitBottom - 0.3 * kTextHeight, lastNumberBottom));
     d->SetColor(7);
     d->SetLineType(16);
     d->DrawLine(20, Y(final), width - 15, Y(final));

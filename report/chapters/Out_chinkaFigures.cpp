@@ -6,10 +6,14 @@
 #include "report/core/clsZVOut.h"
 #include "report/figures/FigureFrame.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
 namespace Model_Graph {
+
+// The indices' height: over 1.5 mm where the sketch, some 12.4 units across, prints 95 mm wide.
+constexpr double kLeastIndexHeight = 0.21;
 
 void Draw(DxfDrawing& d)
 {
@@ -109,8 +113,10 @@ void Draw(DxfDrawing& d)
         {8.8, 0.4, "Ｈ", 0.3},    {9.1, 0.4, "n", 0.15},
         {9.5, 1.375, "Ｈ", 0.3},  {10.02, 1.375, "Ｅ", 0.3}, {10.32, 1.375, "m", 0.15},
     };
+    // The indices at the least height the sketch prints legibly in its box, on their baselines
+    // (saving would raise them about their middles onto the lines under them).
     for (const Label& l : kLabels)
-        d.DrawText(l.x, l.y, l.text, l.h);
+        d.DrawText(l.x, l.y, l.text, std::max(l.h, kLeastIndexHeight));
 }
 
 void DrawModelFigure(clsZVOut& report)

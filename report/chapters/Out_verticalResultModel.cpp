@@ -12,6 +12,7 @@
 #include "report/core/out1.h"
 #include "report/figures/Danmenzu.h"
 #include "report/figures/FigureFrame.h"
+#include "report/figures/LabelFit.h"
 #include "report/figures/zukei.h"
 
 #include <algorithm>
@@ -80,19 +81,6 @@ std::string DrawGroundFigure(bool lateral, int kind, double H, double W)
     DxfDrawing& d = *drawing;
     const double right = kMargin + L * sx;
     d.DrawLine(kMargin, y0, right, y0);
-    if (lateral) {
-        // Positive values lie below the axis; the left label stands away from the first point.
-        const TateOutSpan* first = n > 0 && CommonHari::tateOut[1][n].groundAxialDisp.size() > 1
-                                       ? &CommonHari::tateOut[1][n]
-                                       : nullptr;
-        if (first && first->groundAxialDisp[1] < 0) {
-            zukei::DrawTextAnchored(d, kMargin, y0, "左向き方向", 2.0, 2, 2);
-            zukei::DrawTextAnchored(d, right, y0, "右向き方向", 2.0, 0, 0);
-        } else {
-            zukei::DrawTextAnchored(d, kMargin, y0, "右向き方向", 2.0, 2, 0);
-            zukei::DrawTextAnchored(d, right, y0, "左向き方向", 2.0, 0, 2);
-        }
-    }
     double offset = kMargin;
     bool firstPoint = true;
     double prevX = 0, prevY = 0;
@@ -111,6 +99,52 @@ std::string DrawGroundFigure(bool lateral, int kind, double H, double W)
             prevY = y;
         }
         offset += sx * elsInp.spanLength[s];
+    }
+    if (lateral) {
+        // Positive values lie below the axis under "左向き方向", the others over it under
+        // "右向き方向". The left label stands away from the first point; where the displacements
+        // run through a label at its end, the labels change ends, else the one in the way stands
+        // further from the axis, over (or under) the displacements there, else slides along the
+        // axis toward its middle too.
+        const TateOutSpan* first = n > 0 && CommonHari::tateOut[1][n].groundAxialDisp.size() > 1
+                                       ? &CommonHari::tateOut[1][n]
+                                       : nullptr;
+        const bool leftUnderFirst = first && first->groundAxialDisp[1] < 0;
+        const double h = 2.0, gap = h / 10, w = DxfTextWidth("右向き方向", h);
+        const double over = y0 + gap, under = y0 - (gap + h);
+        // A label's start from (x, y) on: `inward` (1 from the left end, -1 from the right) as far
+        // as the axis's middle where it may slide, away from the axis inside the figure where it
+        // may; none where it finds no clear place.
+        struct Place {
+            double x, y;
+            bool found;
+        };
+        auto clearAt = [&](double x, double y, int inward, int pass) {
+            const double away = y > y0 ? h / 4 : -h / 4;
+            for (double s = 0; s <= (pass == 2 ? (right - kMargin) / 2 - w : 0); s += h / 2)
+                for (double at = y; at >= 0 && at + h <= H && (pass > 0 || at == y); at += away)
+                    if (figure::IsClear(d, {x + inward * s, at, x + inward * s + w, at + h}))
+                        return Place{x + inward * s, at, true};
+            return Place{x, y, false};
+        };
+        Place left{kMargin + gap, leftUnderFirst ? under : over, false},
+            rightPlace{right - (5 * h + gap), leftUnderFirst ? over : under, false};
+        bool leftUnder = leftUnderFirst;
+        [&] {
+            for (const int pass : {0, 1, 2})
+                for (const bool leftBelow : {leftUnderFirst, !leftUnderFirst}) {
+                    const Place l = clearAt(kMargin + gap, leftBelow ? under : over, 1, pass),
+                                r = clearAt(right - (5 * h + gap), leftBelow ? over : under, -1, pass);
+                    if (l.found && r.found) {
+                        leftUnder = leftBelow;
+                        left = l;
+                        rightPlace = r;
+                        return;
+                    }
+                }
+        }();
+        d.DrawText(left.x, left.y, leftUnder ? "左向き方向" : "右向き方向", h);
+        d.DrawText(rightPlace.x, rightPlace.y, leftUnder ? "右向き方向" : "左向き方向", h);
     }
     const std::string name =
         std::string(lateral ? "LoadDispH-" : "LoadDispV-") + std::to_string(kind) + "-" + std::to_string(n) + ".dxf";

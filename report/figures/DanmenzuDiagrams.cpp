@@ -169,7 +169,7 @@ struct PendingText {
 
 // A horizontal dimension's text, its line from x1 to x2 (x1 < x2) at y: above its line in the
 // middle, else slid along it, else under it, else beyond one of its ends (`outward` first: -1
-// left, 1 right).
+// left, 1 right), else a little further out, past the arrowheads of a line shorter than they are.
 PendingText DimensionText(std::string text, double height, double gap, double x1, double x2, double y, int outward)
 {
     PendingText t{std::move(text), height, {}, true, {x1, y}, {x2, y}};
@@ -181,8 +181,9 @@ PendingText DimensionText(std::string text, double height, double gap, double x1
                 t.places.push_back({x, y + gap});
     t.places.push_back({middle, y - gap - height});
     const double left = x1 - clear - w, right = x2 + clear;
-    t.places.push_back({outward < 0 ? left : right, y + gap});
-    t.places.push_back({outward < 0 ? right : left, y + gap});
+    for (const double further : {0.0, 0.25, 0.5, 0.75})
+        for (const int side : {outward, -outward})
+            t.places.push_back({side < 0 ? left - further * height : right + further * height, y + gap});
     return t;
 }
 
@@ -262,11 +263,15 @@ std::string DrawSokujiLoad(clsZVOut& /*report*/, int page, double height, double
         if (const figure::Box n = legendBox(), t = middleText(wholeText, lo, hi, R - 7 + whole); meets(n, t))
             under = t.top - n.bottom + 2 * clear;
         const double YT = R - 7 - under, YB = YT - 3;
-        // The intensity right of the load, else left of it, else under its right end.
+        // The intensity right of the load, else left of it, else under its right end, else beside
+        // it past the arrowheads of a load narrower than they are.
         const std::string intensity = "　" + UnitKeta::FormatFixedWide(Inp04.loadIntensity[i], 1, 3);
         const double iw = DxfTextWidth(intensity, d.TextHeight()), ih = d.TextHeight(), mid = (YT + YB) * 0.5;
         texts.push_back({intensity, ih, {{hi + ih / 3, mid - ih / 2}, {lo - ih / 3 - iw, mid - ih / 2},
                                          {hi - iw, YB - std::fabs(d.DimSizeB()) - ih}}});
+        for (const double further : {0.25, 0.5, 0.75})
+            for (const double x : {hi + ih / 3 + further * ih, lo - ih / 3 - iw - further * ih})
+                texts.back().places.push_back({x, mid - ih / 2});
         d.TextHeight(dimHeight);
         DrawLoadArrows(d, XA, YB, XA, YT, XB, YB, XB, YT);
         const double XM = (XA + XB) * 0.5;

@@ -334,8 +334,8 @@ std::string DrawPipeFigure(int span, int block, double outerDiameter, double inn
             if (footingWider) {
                 pen.Line(E[9], {projection, 0});
                 pen.Line(E[4], {fw - projection, 0});
-                pen.Label({projection / 2, projectionThickness / 2}, "④");
-                pen.Label({fw - projection / 2, projectionThickness / 2}, "④");
+                figure::PartLabel(d, F, {projection / 2, projectionThickness / 2}, projection, -1, "④");
+                figure::PartLabel(d, F, {fw - projection / 2, projectionThickness / 2}, projection, 1, "④");
             }
             d.SetLineType(0);
         } else if (figureMode == 2 || figureMode == 5 || figureMode == 6) {

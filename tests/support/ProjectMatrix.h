@@ -73,6 +73,11 @@ struct Project {
     int soilLayers = 0;      // 0: the ground of clayGroups; else that many layers, thin clay among sand
     double blockM = 0;       // 0: the usual blocks; else every block this long (m)
     double soilLayerM = 0;   // with soilLayers: every layer this thick (m) but the base
+    bool thinClay = false;   // with soilLayerM: the layers between the top and the base are clay,
+                             // each of its own drainage
+    // Strip loads entered by hand in place of those made from the embankment: this many strips of
+    // 1 m side by side, the last ending at the embankment's right toe.
+    int rightStrips = 0;
     // Figures split into parts: the widening's old levee this high (m; 0: 3 m near the toe), its
     // base 17 times as wide; a levee of free shape under a cover layer this thick (m).
     double oldLeveeM = 0;
@@ -190,7 +195,9 @@ inline std::vector<Project> Sample()
 
 // Projects whose figures crowd: twenty soil layers, thin clay among them, whose settlement curves
 // end together; a widening with its old levee over a culvert of 188 m, with the usual ground and
-// with the twenty layers (in both unit systems).
+// with the twenty layers (in both unit systems), and with twenty clay layers of 0.1 m, whose
+// settlement-time curves end on one another and on the time axis; the widening with strip loads of
+// 1 m at the embankment's right toe, narrower at the figure's scale than the arrowheads.
 inline std::vector<Project> CrowdedFigures()
 {
     std::vector<Project> crowded;
@@ -209,6 +216,7 @@ inline std::vector<Project> CrowdedFigures()
         p.soilLayers = 0;
         p.name = "crowded_widening188";
         crowded.push_back(p);
+        Project strips = p;
         p.soilLayers = 20;
         p.instantLoading = true;
         p.name = "crowded_widening188_layers20";
@@ -217,6 +225,16 @@ inline std::vector<Project> CrowdedFigures()
         p.unitSI = false;
         p.name += "_td";
         crowded.push_back(p);
+        p.unitSI = true;
+        p.instantLoading = false;
+        p.soilLayerM = 0.1;
+        p.thinClay = true;
+        p.name = "crowded_widening188_clay20x01";
+        crowded.push_back(p);
+
+        strips.rightStrips = 3;
+        strips.name = "crowded_widening188_strips1m";
+        crowded.push_back(strips);
         break;
     }
     return crowded;
@@ -454,7 +472,7 @@ inline void Ground(const Project& p, double f)
         layer(1, p.soilLayerM > 0 ? p.soilLayerM : 1.5, 0, 0);
         for (int i = 1; i + 1 < std::min(p.soilLayers, kMaxSoilLayers - 1); ++i)
             if (p.soilLayerM > 0)
-                layer(1, p.soilLayerM, 0, 0);
+                layer(p.thinClay ? 2 : 1, p.soilLayerM, 1, 1 + i % 2);
             else if (i % 2 == 1)
                 layer(2, 0.3 + 0.1 * (i % 3), 1, 1 + (i / 2) % 2);
             else
@@ -614,11 +632,18 @@ inline void Build(const Project& p)
         Name(m.layer[1].layerName, "第２層");
     }
 
-    // Strip loads made from the embankment by the calculation.
+    // Strip loads made from the embankment by the calculation, unless entered by hand.
     g_Load.widthB = 10.0;
     g_Load.depth2b = 20.0;
     g_Load.depthL = 30.0;
     g_Load.loadCount = 0;
+    for (int i = 0; i < p.rightStrips; ++i) {
+        const int n = g_Load.loadCount++;
+        g_Load.loadStart[n] = base - p.rightStrips + i;
+        g_Load.loadEnd[n] = g_Load.loadStart[n] + 1.0;
+        g_Load.loadIntensity[n] = (10.0 + 5.0 * i) * f;
+        Name(g_Load.loadName[n], Label(p, "帯状荷重" + Wide(i + 1), "載荷", kLoadNameSize));
+    }
 
     // Check positions: the embankment's toes, the culvert's ends and joints, the single span's
     // quarters.

@@ -711,21 +711,22 @@ static std::vector<std::string> LabelsOffTheirObjects(const DxfRecording& record
     return faults;
 }
 
-// Result diagrams' texts that were moved at saving although nothing lay on them where they were
-// drawn: a diagram already clear keeps every label where it was drawn. Each text as drawn is
-// compared with the text as saved; one that moved (at its own height) must have met a line or
-// another text as drawn.
+// Texts that were moved at saving: every figure places its own labels, so that saving finds
+// nothing to move in it, but those below. Each text as drawn is compared with the text as saved.
+// In the result diagrams a text may move only where it met a line or another text as drawn: a
+// diagram already clear keeps every label where it was drawn.
 static std::vector<std::string> ClearTextsMoved(const DxfRecording& recording, const char* name)
 {
     std::vector<std::string> faults;
     for (const auto& log : recording.Drawings()) {
         const std::string file = log->savedAs.filename().string();
-        // Figures that place their own labels: saving finds nothing to move in them (in the
-        // strata figure, the soil layers' captions; the embankment's names are shared with
-        // other figures).
-        const bool placesOwn = file.rfind("atumitu", 0) == 0 || file == "elogp.dxf" || file == "Teitai.dxf";
+        // Figures whose texts the saving still sets: the water-pressure cross-sections (a haunch's
+        // dimension under the water line). In the strata figure the soil layers' captions are its
+        // own; the embankment's names are shared with other figures.
+        const bool strata = file.rfind("Teitai", 0) == 0;
+        const bool placesOwn = file.rfind("TotalDisp-", 0) != 0 && file.rfind("suijyu", 0) != 0;
         auto ownLabel = [&](const std::string& t) {
-            return file != "Teitai.dxf" || t.rfind("砂質土（", 0) == 0 || t.rfind("粘性土（", 0) == 0 ||
+            return !strata || t.rfind("砂質土（", 0) == 0 || t.rfind("粘性土（", 0) == 0 ||
                    t.rfind("床付け面（", 0) == 0;
         };
         if (!log->saved || (file.rfind("TotalDisp-", 0) != 0 && !placesOwn))
