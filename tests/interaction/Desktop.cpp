@@ -48,16 +48,7 @@ pid_t Spawn(std::vector<std::string> args, int keepFd = -1)
 // The window manager has taken the screen when the root window names its check window.
 bool ManagerRunning(Display* dpy)
 {
-    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                          &count, &after, &data);
-    if (data)
-        XFree(data);
-    return status == Success && type == XA_WINDOW && count == 1;
+    return RootWindowNamed(dpy, "_NET_SUPPORTING_WM_CHECK") != 0;
 }
 
 void Finish(pid_t& pid)
@@ -71,6 +62,22 @@ void Finish(pid_t& pid)
 }
 
 } // namespace
+
+unsigned long RootWindowNamed(Display* dpy, const char* property)
+{
+    const Atom atom = XInternAtom(dpy, property, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0, named = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), atom, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        named = *reinterpret_cast<const unsigned long*>(data);
+    if (data)
+        XFree(data);
+    return named;
+}
 
 bool Managed(Display* dpy, unsigned long window)
 {

@@ -5,10 +5,14 @@
 #include <string>
 #include <sys/types.h>
 
+struct _XDisplay; // Xlib's Display
+
 namespace interaction {
 
+// The window a property of the root window names (_NET_ACTIVE_WINDOW, say), or 0.
+unsigned long RootWindowNamed(_XDisplay* dpy, const char* property);
 // True when the window manager has taken the window in (given it its WM_STATE).
-bool Managed(struct _XDisplay* dpy, unsigned long window);
+bool Managed(_XDisplay* dpy, unsigned long window);
 
 class Desktop {
 public:

@@ -266,24 +266,6 @@ bool InState(Display* dpy, Window window, Atom wanted)
     return found;
 }
 
-// The window the manager has made active (_NET_ACTIVE_WINDOW), or None.
-Window ActiveWindow(Display* dpy)
-{
-    const Atom property = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window active = None;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), property, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                           &after, &data) == Success &&
-        type == XA_WINDOW && format == 32 && count == 1)
-        active = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
-    if (data)
-        XFree(data);
-    return active;
-}
-
 } // namespace
 
 bool User::WaitActive(QWidget* window)
@@ -305,7 +287,7 @@ bool User::WaitActive(QWidget* window)
         // The manager may give the window the focus while Qt still holds it blocked by a message
         // box closing over it: Qt then takes no window as active and no further focus event comes.
         // Qt is told what the manager has done, as that focus event would have told it.
-        if (turn % 40 == 0 && ActiveWindow(dpy) == id)
+        if (turn % 40 == 0 && RootWindowNamed(dpy, "_NET_ACTIVE_WINDOW") == id)
             Gui([window] {
                 const QWidget* modal = QApplication::activeModalWidget();
                 if (!QApplication::activeWindow() && (!modal || modal == window))
