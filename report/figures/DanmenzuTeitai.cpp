@@ -152,6 +152,32 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
     auto leftFor = [&]() { return std::max(55.0, column.right + numberHalf + 0.3); };
     const double yTop = std::fabs(e.maxY);
     double left = 55, s = scaleFor(left), x0 = 0, y0 = 0;
+    // A layer the culvert hides, all but a sliver of it (an old levee lower than the culvert stands
+    // above the ground), has its name under the culvert, its leader through the culvert only: the
+    // axis numbers hang a name's row lower. One that shows more has its name where it shows.
+    auto lane = [&] {
+        double cx1 = 0, cx2 = 0, lowest = 0, highest = 0;
+        if (!HakotaiBand(x0, y0, s, cx1, cx2, lowest, highest))
+            return 0.0;
+        const double room = 1.5 * Jijyu::textHeight;
+        for (int i = 1; i <= std::clamp(Inp06.layerCount, 0, rpt::kMoridoLayers); ++i) {
+            if (!IsMoridoLayerSet(i))
+                continue;
+            const MoridoLayerRecord& layer = Inp06.layer[i];
+            bool hidden = true, based = false; // every point in the culvert's stretch, its base in the culvert
+            const int points = Inp06.settingMode ? 4 : rpt::kMoridoPoints; // a typed shape's outline: 1 to 4
+            for (int j = 1; j <= points && hidden; ++j) {
+                if (j > 1 && layer.x[j] == 0 && layer.y[j] == 0)
+                    continue;
+                const double X = x0 + layer.x[j] * s, Y = y0 + layer.y[j] * s;
+                hidden = X >= cx1 && X <= cx2 && Y >= lowest && Y < highest + Jijyu::textHeight / 4;
+                based = based || Y <= highest;
+            }
+            if (hidden && based)
+                return room;
+        }
+        return 0.0;
+    };
     // The lowest of the axis numbers under the ground line, as the grid will draw them.
     auto numbersBottom = [&] {
         DxfDrawing rows;
@@ -159,7 +185,7 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
         rows.SetExtent(0, 0);
         rows.SetExtent(width, height);
         rows.PrintBox(width, height);
-        figure::DrawGridTicks(rows, e, x0, y0, s);
+        figure::DrawGridTicks(rows, e, x0, y0, s, lane());
         double bottom = y0;
         for (const DxfEntity& t : rows.Entities())
             if (t.kind == DxfEntity::Kind::Text && t.points[0].x > 10)
@@ -204,7 +230,7 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
     d.DrawLine(0, y0 + e.minY * s, 0, height);
     text(0, height, "（ｍ）", 2, 4);
     text(width, y0, "（ｍ）", 2, 5);
-    const double labelsDownTo = figure::DrawGridTicks(d, e, x0, y0, s);
+    const double labelsDownTo = figure::DrawGridTicks(d, e, x0, y0, s, lane());
     figure::DrawLineClearOfTexts(d, 0, y0, width, y0); // the ground line, clear of the height axis's "0"
     const double leftLabel = x0 + e.minX * s - numberHalf;
     DrawMorido(d, x0, y0, s, s, false);
