@@ -1126,6 +1126,34 @@ static std::vector<std::string> NamesReadTogether(const DxfRecording& recording,
     return faults;
 }
 
+// The parts of a split strata figure drawn at one scale: each part's length dimension (its longest
+// level one) gives the millimetres a drawing unit stands for, the same in every part.
+static std::vector<std::string> StrataScalesDiffer(const DxfRecording& recording, const char* name)
+{
+    std::map<std::string, double> mmPerUnit; // of each part saved
+    for (const auto& log : recording.Drawings()) {
+        const std::string file = log->savedAs.filename().string();
+        if (!log->saved || file.rfind("Teitai", 0) != 0)
+            continue;
+        double longest = 0;
+        for (const DxfEntity& e : log->entities) {
+            bool number = false;
+            const double value = QString::fromStdString(e.text).trimmed().toDouble(&number);
+            const double length = std::fabs(e.anchorEnd.x - e.anchor.x);
+            if (e.kind == DxfEntity::Kind::Text && e.tied && number && e.anchor.y == e.anchorEnd.y && length > longest) {
+                longest = length;
+                mmPerUnit[file] = value / length;
+            }
+        }
+    }
+    std::vector<std::string> faults;
+    for (const auto& [file, k] : mmPerUnit)
+        if (std::fabs(k - mmPerUnit.begin()->second) > 1e-6 * k)
+            faults.push_back(std::string(name) + " " + file + ": drawn at 1 unit to " + std::to_string(k) + " mm, " +
+                             mmPerUnit.begin()->first + " at 1 to " + std::to_string(mmPerUnit.begin()->second));
+    return faults;
+}
+
 // Texts of two figures on one page (the parts of a split figure stacked on it) that lie within
 // half a millimetre of each other on the page: each figure has its own room, nothing of one reads
 // with the other.
@@ -1255,6 +1283,8 @@ TEST_P(WholeReport, FigureTextsStandClear)
     for (const std::string& f : LeaderFaults(recording, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : NamesReadTogether(recording, r.name))
+        ADD_FAILURE() << f;
+    for (const std::string& f : StrataScalesDiffer(recording, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : FiguresTextsTogether(laid, r.name))
         ADD_FAILURE() << f;
@@ -1463,6 +1493,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : LeaderFaults(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : NamesReadTogether(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : StrataScalesDiffer(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : FiguresTextsTogether(laid, p.name.c_str()))
         ADD_FAILURE() << f;
