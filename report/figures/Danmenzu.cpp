@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace Danmenzu {
@@ -209,10 +210,10 @@ double BoxDistance(const figure::Box& b, DxfPoint p)
     return std::hypot(p.x - std::clamp(p.x, b.left, b.right), p.y - std::clamp(p.y, b.bottom, b.top));
 }
 
-// The shortest leader from a point of the band's outline to the box that runs into no text (the
-// one from the band's nearest point may pass through axis numbers where one beside it does not).
-bool LeaderClearOfTexts(const DxfDrawing& d, const std::vector<DxfPoint>& outline, const figure::Box& box,
-                        DxfPoint& from, DxfPoint& to)
+// The shortest leader from a point of the band's outline to the box that is `clear` (the one from
+// the band's nearest point may pass through axis numbers where one beside it does not).
+bool ShortestClearLeader(const std::vector<DxfPoint>& outline, const figure::Box& box,
+                         const std::function<bool(DxfPoint, DxfPoint)>& clear, DxfPoint& from, DxfPoint& to)
 {
     const double step = std::max((box.top - box.bottom) / 4, 1e-6);
     double shortest = std::numeric_limits<double>::infinity();
@@ -226,7 +227,7 @@ bool LeaderClearOfTexts(const DxfDrawing& d, const std::vector<DxfPoint>& outlin
             const DxfPoint p{outline[j].x + (outline[i].x - outline[j].x) * k / n,
                              outline[j].y + (outline[i].y - outline[j].y) * k / n};
             const DxfPoint e{std::clamp(p.x, box.left, box.right), std::clamp(p.y, box.bottom, box.top)};
-            if (const double l = std::hypot(p.x - e.x, p.y - e.y); l < shortest && figure::IsClearOfTexts(d, p, e)) {
+            if (const double l = std::hypot(p.x - e.x, p.y - e.y); l < shortest && clear(p, e)) {
                 shortest = l;
                 from = p;
                 to = e;
@@ -236,15 +237,71 @@ bool LeaderClearOfTexts(const DxfDrawing& d, const std::vector<DxfPoint>& outlin
     return std::isfinite(shortest);
 }
 
+// The box of a level text.
+bool LevelTextBox(const DxfEntity& e, figure::Box& box)
+{
+    if (e.kind != DxfEntity::Kind::Text || e.rotation != 0 || e.points.empty() || e.text.empty())
+        return false;
+    box = {e.points[0].x, e.points[0].y, e.points[0].x + DxfTextWidth(e.text, e.height), e.points[0].y + e.height};
+    return true;
+}
+
+// The rows of texts drawn so far (three or more level texts of one height on one baseline: the axis
+// numbers), each from its first text to its last: a leader runs through none of them.
+std::vector<figure::Box> TextRows(const DxfDrawing& d)
+{
+    struct Row {
+        double y, height;
+        figure::Box hull;
+        int count;
+    };
+    std::vector<Row> rows;
+    for (const DxfEntity& e : d.Entities()) {
+        figure::Box b{};
+        if (!LevelTextBox(e, b))
+            continue;
+        const auto same = [&](const Row& r) {
+            return std::fabs(r.y - b.bottom) < 1e-6 && std::fabs(r.height - e.height) < 1e-6;
+        };
+        if (const auto r = std::find_if(rows.begin(), rows.end(), same); r != rows.end()) {
+            r->hull = {std::min(r->hull.left, b.left), r->hull.bottom, std::max(r->hull.right, b.right), r->hull.top};
+            ++r->count;
+        } else {
+            rows.push_back({b.bottom, e.height, b, 1});
+        }
+    }
+    std::vector<figure::Box> hulls;
+    for (const Row& r : rows)
+        if (r.count >= 3)
+            hulls.push_back(r.hull);
+    return hulls;
+}
+
+// True when the segments a-b and c-e cross or touch anywhere but at a.
+bool SegmentsMeetPastStart(DxfPoint a, DxfPoint b, DxfPoint c, DxfPoint e)
+{
+    const double den = (b.x - a.x) * (e.y - c.y) - (b.y - a.y) * (e.x - c.x);
+    if (std::fabs(den) < 1e-12)
+        return false; // parallel: a line along the leader's start (the ground under a band's base)
+    const double t = ((c.x - a.x) * (e.y - c.y) - (c.y - a.y) * (e.x - c.x)) / den;
+    const double u = ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / den;
+    const double reach = std::hypot(b.x - a.x, b.y - a.y);
+    return t * reach > 1e-6 && t < 1 + 1e-9 && u > -1e-9 && u < 1 + 1e-9;
+}
+
 // A layer with no room for its name inside its band (an old levee drawn smaller than its name):
 // the name at its full height beside the band, where no line and no text runs into it (nor
 // touches it), off the culvert and within the embankment's width (the soil captions and the
 // height axis lie beyond it), nearer its own band than any other band (bands meeting within a
-// quarter of its height there count as one place): of those places the nearest its band. Set
-// apart from it, a leader joins it to the band, clear of every text. False where no such place
+// quarter of its height there count as one place), with no other text on its row nearer than two
+// of its heights (one more than its own leading blank), so that it reads alone: of those places
+// the nearest its band. Set apart from it, a leader joins it to the band that runs into no text
+// and no row of texts, and crosses no line but the embankment's outlines (those drawn before
+// `namesFrom`) and, from a band under the culvert, the culvert's own. False where no such place
 // lies within a few heights.
 bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, const std::vector<Band>& bands, int own,
-                     const std::function<bool(const figure::Box&)>& offCulvert)
+                     const std::function<bool(const figure::Box&)>& offCulvert, const std::optional<figure::Box>& culvert,
+                     std::size_t namesFrom)
 {
     const Band* mine = nullptr;
     double west = std::numeric_limits<double>::infinity(), east = -west;
@@ -270,6 +327,38 @@ bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, cons
     for (const DxfEntity& e : d.Entities())
         if (e.kind == DxfEntity::Kind::Text && e.area.size() >= 3)
             named.push_back(&e.area);
+    const std::vector<figure::Box> rows = TextRows(d);
+    const auto within = [](const figure::Box& b, DxfPoint p) {
+        return p.x > b.left && p.x < b.right && p.y > b.bottom && p.y < b.top;
+    };
+    const auto meets = [](const figure::Box& a, const figure::Box& b) {
+        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    };
+    const auto leaderClear = [&](DxfPoint from, DxfPoint to) {
+        if (!figure::IsClearOfTexts(d, from, to))
+            return false;
+        for (const figure::Box& r : rows)
+            if (figure::SegmentMeets(from, to, r))
+                return false;
+        const bool underCulvert = culvert && within(*culvert, from);
+        if (culvert && !underCulvert && figure::SegmentMeets(from, to, *culvert))
+            return false;
+        const std::vector<DxfEntity>& all = d.Entities();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const DxfEntity& e = all[i];
+            if (e.kind != DxfEntity::Kind::Line || e.points.size() < 2 || (e.color == 3 && i < namesFrom))
+                continue;
+            const figure::Box span{std::min(e.points[0].x, e.points[1].x), std::min(e.points[0].y, e.points[1].y),
+                                   std::max(e.points[0].x, e.points[1].x), std::max(e.points[0].y, e.points[1].y)};
+            const double slack = 1e-6;
+            if (underCulvert && span.left >= culvert->left - slack && span.right <= culvert->right + slack &&
+                span.bottom >= culvert->bottom - slack && span.top <= culvert->top + slack)
+                continue; // the culvert's lines around the band it hides
+            if (SegmentsMeetPastStart(from, to, e.points[0], e.points[1]))
+                return false;
+        }
+        return true;
+    };
     const figure::Box probe = figure::AlignedTextBox(0, 0, name, height, 1, 4);
     const double reach = 8 * height, step = height / 4, w = probe.right - probe.left;
     struct Place {
@@ -301,10 +390,13 @@ bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, cons
             if (!tied || (found && distance >= best.distance))
                 continue;
             const double gap = height / 10; // no line touching it either
-            if (!offCulvert(b) || !figure::IsClear(d, {b.left - gap, b.bottom - gap, b.right + gap, b.top + gap}))
+            if (!offCulvert(b) || !figure::IsClear(d, {b.left - gap, b.bottom - gap, b.right + gap, b.top + gap}) ||
+                !figure::IsClear(d, {b.left - height, b.bottom, b.right + 2 * height, b.top}, false) ||
+                std::any_of(rows.begin(), rows.end(), [&](const figure::Box& r) { return meets(r, b); }))
                 continue;
             DxfPoint from = at, to{std::clamp(at.x, b.left, b.right), std::clamp(at.y, b.bottom, b.top)};
-            if (distance > height && !figure::IsClearOfTexts(d, from, to) && !LeaderClearOfTexts(d, mine->outline, b, from, to))
+            if (distance > height && !leaderClear(from, to) &&
+                !ShortestClearLeader(mine->outline, b, leaderClear, from, to))
                 continue;
             best = {bx - probe.left, by - probe.bottom, distance, from, to};
             found = true;
@@ -323,9 +415,10 @@ bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, cons
 // smaller down to the floor of fitted texts, so that it never stands in the band of a layer above;
 // the topmost layer, with no room inside it either, on its top; else beside its band. A place
 // whose middle stands in the band of another layer (over the old levee's slope, in the widening
-// around it) is no place for it.
+// around it) is no place for it, nor one where another text on its row comes nearer than two of
+// its heights (one more than its leading blank): it would read as one name with it.
 NamePlace PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
-                         const std::vector<Band>& bands, int own)
+                         const std::vector<Band>& bands, int own, std::size_t namesFrom)
 {
     const double height = d.TextHeight();
     const std::string name = "　" + figure::TrimRight(layer.layerName);
@@ -335,7 +428,8 @@ NamePlace PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord&
     auto clear = [&](const figure::Box& b) {
         const bool onCulvert = culvert && b.left < cx2 && b.right > cx1 && b.bottom < highest && b.top > lowest;
         return !onCulvert && b.left >= g_cutLeft && b.right <= g_cutRight &&
-               BandAt(bands, {(b.left + b.right) / 2, (b.bottom + b.top) / 2}) == own && figure::IsClear(d, b);
+               BandAt(bands, {(b.left + b.right) / 2, (b.bottom + b.top) / 2}) == own && figure::IsClear(d, b) &&
+               figure::IsClear(d, {b.left - b.top + b.bottom, b.bottom, b.right + 2 * (b.top - b.bottom), b.top}, false);
     };
     // Along a line a fixed number of places at most, half a text height apart or spread evenly
     // over a layer too wide for that: a wide or odd layer costs no more than a narrow one.
@@ -380,7 +474,9 @@ NamePlace PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord&
         return !(culvert && b.left < cx2 && b.right > cx1 && b.bottom < highest && b.top > lowest) &&
                b.left >= g_cutLeft && b.right <= g_cutRight;
     };
-    if (PlaceBesideBand(d, name, height, bands, own, offCulvert))
+    const std::optional<figure::Box> body =
+        culvert ? std::optional<figure::Box>(figure::Box{cx1, lowest, cx2, highest}) : std::nullopt;
+    if (PlaceBesideBand(d, name, height, bands, own, offCulvert, body, namesFrom))
         return NamePlace::beside;
     Jijyu::DrawTextAligned(d, x, y, name, height, 1, 4);
     return NamePlace::none;
@@ -388,9 +484,9 @@ NamePlace PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord&
 
 // The name placed as above, tied to its band, so that a check can tell which band it names.
 NamePlace DrawLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord& layer, double width, bool topmost,
-                        const std::vector<Band>& bands, int own)
+                        const std::vector<Band>& bands, int own, std::size_t namesFrom)
 {
-    const NamePlace placed = PlaceLayerName(d, f, layer, width, topmost, bands, own);
+    const NamePlace placed = PlaceLayerName(d, f, layer, width, topmost, bands, own, namesFrom);
     for (const Band& b : bands)
         if (b.layer == own)
             d.AnchorLastText(b.outline);
@@ -586,6 +682,7 @@ NamePlace DrawMoridoNames(DxfDrawing& drawing, double x0, double y0, double sx, 
     std::vector<int> named;
     std::vector<Band> bands;
     Outlines(nullptr, f, named, bands);
+    const std::size_t namesFrom = drawing.Entities().size();
     drawing.SetColor(3);
     double highest = -std::numeric_limits<double>::infinity();
     for (const int i : named)
@@ -622,7 +719,8 @@ NamePlace DrawMoridoNames(DxfDrawing& drawing, double x0, double y0, double sx, 
         for (int j = 2; j <= rpt::kMoridoPoints; ++j)
             right = std::max(right, layer.x[j]);
         const double top = *std::max_element(layer.y + 1, layer.y + rpt::kMoridoPoints + 1);
-        worst = std::max(worst, DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx, top >= highest, bands, i));
+        worst = std::max(worst, DrawLayerName(drawing, f, layer, (right - layer.x[1]) * sx, top >= highest, bands, i,
+                                              namesFrom));
     }
     drawing.SetColor(7);
     return worst;

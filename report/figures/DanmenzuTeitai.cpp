@@ -94,11 +94,14 @@ struct Stretch {
     bool whole = true;
     bool first = true, last = true;
     double from = 0, to = 0;
+    // The drawing's scale at most: the parts of one figure share the least of their own.
+    double scaleAtMost = std::numeric_limits<double>::infinity();
 };
 
 // The figure (or its part) with its soil captions `captionHeight` high: where its layers' names
-// stand.
-NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeight, const Stretch& part = {})
+// stand; with `scale`, the scale it is drawn at.
+NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captionHeight, const Stretch& part = {},
+                       double* scale = nullptr)
 {
     figure::CopySettings(d);
     d.SetExtent(0, 0);
@@ -151,7 +154,33 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
     };
     auto leftFor = [&]() { return std::max(55.0, column.right + numberHalf + 0.3); };
     const double yTop = std::fabs(e.maxY);
-    double left = 55, s = scaleFor(left), x0 = 0, y0 = 0;
+    double left = 55, s = std::min(scaleFor(left), part.scaleAtMost), x0 = 0, y0 = 0;
+    // A layer the culvert hides, all but a sliver of it (an old levee lower than the culvert stands
+    // above the ground), has its name under the culvert, its leader through the culvert only: the
+    // axis numbers hang a name's row lower. One that shows more has its name where it shows.
+    auto lane = [&] {
+        double cx1 = 0, cx2 = 0, lowest = 0, highest = 0;
+        if (!HakotaiBand(x0, y0, s, cx1, cx2, lowest, highest))
+            return 0.0;
+        const double room = 1.5 * Jijyu::textHeight;
+        for (int i = 1; i <= std::clamp(Inp06.layerCount, 0, rpt::kMoridoLayers); ++i) {
+            if (!IsMoridoLayerSet(i))
+                continue;
+            const MoridoLayerRecord& layer = Inp06.layer[i];
+            bool hidden = true, based = false; // every point in the culvert's stretch, its base in the culvert
+            const int points = Inp06.settingMode ? 4 : rpt::kMoridoPoints; // a typed shape's outline: 1 to 4
+            for (int j = 1; j <= points && hidden; ++j) {
+                if (j > 1 && layer.x[j] == 0 && layer.y[j] == 0)
+                    continue;
+                const double X = x0 + layer.x[j] * s, Y = y0 + layer.y[j] * s;
+                hidden = X >= cx1 && X <= cx2 && Y >= lowest && Y < highest + Jijyu::textHeight / 4;
+                based = based || Y <= highest;
+            }
+            if (hidden && based)
+                return room;
+        }
+        return 0.0;
+    };
     // The lowest of the axis numbers under the ground line, as the grid will draw them.
     auto numbersBottom = [&] {
         DxfDrawing rows;
@@ -159,7 +188,7 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
         rows.SetExtent(0, 0);
         rows.SetExtent(width, height);
         rows.PrintBox(width, height);
-        figure::DrawGridTicks(rows, e, x0, y0, s);
+        figure::DrawGridTicks(rows, e, x0, y0, s, lane());
         double bottom = y0;
         for (const DxfEntity& t : rows.Entities())
             if (t.kind == DxfEntity::Kind::Text && t.points[0].x > 10)
@@ -191,7 +220,7 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
         meets = meets || (column.right > cx1 - 0.3 && column.at.back() < highest && y0 > lowest - 4 * d.TextHeight());
     if (meets) {
         left = leftFor();
-        s = scaleFor(left);
+        s = std::min(scaleFor(left), part.scaleAtMost);
         place();
         below = numbersBottom();
         column.Place(y0, s, crowded, below);
@@ -204,7 +233,7 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
     d.DrawLine(0, y0 + e.minY * s, 0, height);
     text(0, height, "（ｍ）", 2, 4);
     text(width, y0, "（ｍ）", 2, 5);
-    const double labelsDownTo = figure::DrawGridTicks(d, e, x0, y0, s);
+    const double labelsDownTo = figure::DrawGridTicks(d, e, x0, y0, s, lane());
     figure::DrawLineClearOfTexts(d, 0, y0, width, y0); // the ground line, clear of the height axis's "0"
     const double leftLabel = x0 + e.minX * s - numberHalf;
     DrawMorido(d, x0, y0, s, s, false);
@@ -278,13 +307,16 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
     d.SetColor(7);
     DrawHakotai(d, x0, y0, s, s, labelsDownTo);
     d.TextHeight(Jijyu::textHeight);
+    if (scale)
+        *scale = s;
     return DrawMoridoNames(d, x0, y0, s, s); // last: clear of the culvert, its dimension and the soil column
 }
 
 // The parts of the figure: the whole where every layer's name has its place in or beside its band,
 // else as few parts of whole spans as hold each name inside its own band, down to a span a part;
 // else as few as give each name a place beside its band, of whole spans, then cut at block ends,
-// down to a block a part: no name is left where it has none.
+// down to a block a part: no name is left where it has none. The parts share one scale (of
+// the part that takes the least), and hold their names at it.
 std::vector<Stretch> Parts(double height, double width)
 {
     auto names = [&](const Stretch& part) {
@@ -314,6 +346,16 @@ std::vector<Stretch> Parts(double height, double width)
                 parts.push_back({false, first == 1, last == static_cast<int>(t.ends->size()),
                                  first > 1 ? (*t.ends)[static_cast<std::size_t>(first - 2)] : 0,
                                  (*t.ends)[static_cast<std::size_t>(last - 1)]});
+            // One scale for all parts: the least of those each would take alone.
+            double shared = std::numeric_limits<double>::infinity();
+            for (const Stretch& part : parts) {
+                DxfDrawing trial; // measures only: never saved
+                double own = shared;
+                DrawTeitaiAt(trial, height, width, 1.5, part, &own);
+                shared = std::min(shared, own);
+            }
+            for (Stretch& part : parts)
+                part.scaleAtMost = shared;
             if (std::all_of(parts.begin(), parts.end(), t.holds))
                 return parts;
         }

@@ -61,7 +61,7 @@ void Extremes::WidenToGrid()
     maxY = 2 * (std::floor(maxY / 2) + 1);
 }
 
-double DrawGridTicks(DxfDrawing& d, const Extremes& e, double ox, double oy, double s)
+double DrawGridTicks(DxfDrawing& d, const Extremes& e, double ox, double oy, double s, double lane)
 {
     const double h = d.TextHeight();
     std::vector<double> xs, ys;
@@ -83,7 +83,7 @@ double DrawGridTicks(DxfDrawing& d, const Extremes& e, double ox, double oy, dou
         const double rowsDown = xFit.height * (xFit.alternate ? 8.0 / 3 : 4.0 / 3) + xFit.height / 3;
         const double left = ox + xs.front() * s - h * 4, right = ox + xs.back() * s + h * 4;
         if (lowest < oy && highest > oy - rowsDown && cx2 > left && cx1 < right)
-            labelsFrom = lowest;
+            labelsFrom = lowest - lane;
     }
     for (std::size_t i = 0; i < xs.size(); ++i) {
         const double X = ox + xs[i] * s;

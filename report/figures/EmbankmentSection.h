@@ -30,8 +30,9 @@ void ForGridSteps(double from, double to, F f)
 // The tick marks and labels of the grid steps of e: x labels below the axis at level oy, y labels
 // right of the axis at x 0; s the scale, ox the drawn x of 0. Each axis's labels stay readable
 // when the steps lie close (smaller, a second row of x labels, or every n-th).
-// Returns the lowest level the x labels reach.
-double DrawGridTicks(DxfDrawing& d, const Extremes& e, double ox, double oy, double s);
+// Returns the lowest level the x labels reach. Labels hung below the culvert hang `lane` lower
+// (room under the culvert for what names a band it hides).
+double DrawGridTicks(DxfDrawing& d, const Extremes& e, double ox, double oy, double s, double lane = 0);
 
 // The section part above a figure's rows or graph: s the scale, (ox, oy) the drawn reference
 // point at level 0, yb 4 units below the lowest level.

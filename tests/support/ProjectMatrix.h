@@ -245,7 +245,7 @@ inline std::vector<Project> CrowdedFigures()
 // of 1.31 m among longer ones, in traditional units with long names, and with two piles 19 mm
 // apart; spans of 0.5 and 30 m
 // alternating; 20 soil layers of 0.1 m under the widening; a levee of free shape 240 m long under
-// a cover layer of 0.5 m.
+// a cover layer of 0.5 m, with short and with long names.
 inline std::vector<Project> SplitFigures()
 {
     std::vector<Project> split;
@@ -305,6 +305,9 @@ inline std::vector<Project> SplitFigures()
         td.longNames = false;
         td.coverM = 0.5;
         td.name = "split_free240_cover_td";
+        split.push_back(td);
+        td.longNames = true;
+        td.name = "split_free240_cover_long_td";
         split.push_back(td);
 
         Project mixed = base;

@@ -926,9 +926,12 @@ static std::vector<std::string> StrataFaults(const DxfRecording& recording, cons
     return faults;
 }
 
-// The strata figure's soil column drawn deeper than the section: the leaders from each depth to
-// its caption (slanting lines ending where the caption's row starts) cross no other line (another
-// leader, the water mark, an axis) but where they end, nor run into a text.
+// The strata figure's leaders: from each depth of a soil column drawn deeper than the section to
+// its caption (slanting lines ending where the caption's row starts), and from a band to its name
+// set beside it (a line from the band's outline to the name's box). A leader crosses no other
+// leader and no line but where it ends (a soil leader no line at all: the water mark, an axis; a
+// name's leader none but the embankment's outlines: not the ground, the culvert, the length
+// dimension), nor runs into a text.
 static std::vector<std::string> LeaderFaults(const DxfRecording& recording, const char* name)
 {
     std::vector<std::string> faults;
@@ -942,32 +945,120 @@ static std::vector<std::string> LeaderFaults(const DxfRecording& recording, cons
                                e.points[0].y + e.height};
         };
         auto near = [](DxfPoint p, DxfPoint q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-6; };
-        for (const DxfEntity& leader : all) {
-            if (leader.kind != DxfEntity::Kind::Line || leader.points[0].y == leader.points[1].y)
-                continue;
-            // The text it leads to, and the end it starts from.
-            const DxfEntity* to = nullptr;
-            DxfPoint from{};
-            for (const DxfEntity& t : all) {
-                if (t.kind != DxfEntity::Kind::Text || t.rotation != 0 || t.area.size() < 3)
-                    continue;
-                const QString text = QString::fromStdString(t.text);
-                if (!(text.startsWith("砂質土（") || text.startsWith("粘性土（") || text.startsWith("床付け面（")))
-                    continue;
-                for (int k = 0; k < 2 && !to; ++k)
-                    if (near(leader.points[static_cast<std::size_t>(k)], t.area[0])) {
-                        to = &t;
-                        from = leader.points[static_cast<std::size_t>(1 - k)];
-                    }
+        auto toBox = [](const figure::Box& b, DxfPoint p) {
+            return std::hypot(p.x - std::clamp(p.x, b.left, b.right), p.y - std::clamp(p.y, b.bottom, b.top));
+        };
+        auto toOutline = [](const std::vector<DxfPoint>& o, DxfPoint p) {
+            double best = std::numeric_limits<double>::infinity();
+            for (std::size_t i = 0; i < o.size(); ++i) {
+                const DxfPoint a = o[i], b = o[(i + 1) % o.size()];
+                const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+                const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+                best = std::min(best, std::hypot(p.x - a.x - dx * t, p.y - a.y - dy * t));
             }
-            if (!to)
+            return best;
+        };
+        // How far a name's box lies from its band (0 with its middle inside the band).
+        auto apart = [&](const DxfEntity& t) {
+            const figure::Box b = boxOf(t);
+            const DxfPoint m{(b.left + b.right) / 2, (b.bottom + b.top) / 2};
+            bool in = false;
+            for (std::size_t i = 0, j = t.area.size() - 1; i < t.area.size(); j = i++)
+                if ((t.area[i].y > m.y) != (t.area[j].y > m.y) &&
+                    m.x < t.area[j].x + (t.area[i].x - t.area[j].x) * (m.y - t.area[j].y) / (t.area[i].y - t.area[j].y))
+                    in = !in;
+            if (in)
+                return 0.0;
+            // From box to outline: a corner of either to the other, or 0 where they cross.
+            double best = std::numeric_limits<double>::infinity();
+            for (const DxfPoint c : {DxfPoint{b.left, b.bottom}, DxfPoint{b.right, b.bottom}, DxfPoint{b.left, b.top},
+                                     DxfPoint{b.right, b.top}})
+                best = std::min(best, toOutline(t.area, c));
+            for (std::size_t i = 0; i < t.area.size(); ++i)
+                best = figure::SegmentMeets(t.area[i], t.area[(i + 1) % t.area.size()], b) ? 0.0
+                                                                                          : std::min(best, toBox(b, t.area[i]));
+            return best;
+        };
+        auto isCaption = [](const DxfEntity& t) {
+            const QString text = QString::fromStdString(t.text);
+            return text.startsWith("砂質土（") || text.startsWith("粘性土（") || text.startsWith("床付け面（");
+        };
+        struct Leader {
+            const DxfEntity* line;
+            const DxfEntity* to;
+            DxfPoint from;
+            bool name; // to a layer's name beside its band
+        };
+        // A line of a band's outline (the middle of it on one), which no leader is.
+        auto onOutline = [&](const DxfEntity& line) {
+            const DxfPoint m{(line.points[0].x + line.points[1].x) / 2, (line.points[0].y + line.points[1].y) / 2};
+            return std::any_of(all.begin(), all.end(), [&](const DxfEntity& t) {
+                return t.kind == DxfEntity::Kind::Text && t.area.size() >= 3 && toOutline(t.area, m) < 1e-6;
+            });
+        };
+        std::vector<Leader> leaders;
+        for (const DxfEntity& line : all) {
+            if (line.kind != DxfEntity::Kind::Line)
                 continue;
-            const DxfPoint a = leader.points[0], b = leader.points[1], end = near(a, from) ? b : a;
-            const std::string what = std::string(name) + " " + file + ": the leader to \"" + to->text + "\" ";
+            const auto joins = [&](const DxfEntity& t) -> std::optional<Leader> {
+                for (std::size_t k = 0; k < 2; ++k) {
+                    const DxfPoint p = line.points[k], q = line.points[1 - k];
+                    if (isCaption(t) && line.points[0].y != line.points[1].y && near(q, t.area[0]))
+                        return Leader{&line, &t, p, false};
+                    if (!isCaption(t) && line.color == t.color && !onOutline(line) && apart(t) > t.height &&
+                        toOutline(t.area, p) <= 0.3 * t.height && toBox(boxOf(t), q) <= 0.5 * t.height)
+                        return Leader{&line, &t, p, true};
+                }
+                return std::nullopt;
+            };
+            for (const DxfEntity& t : all)
+                if (t.kind == DxfEntity::Kind::Text && t.rotation == 0 && t.area.size() >= 3)
+                    if (const std::optional<Leader> l = joins(t)) {
+                        leaders.push_back(*l);
+                        break;
+                    }
+        }
+        auto isLeader = [&](const DxfEntity& e) {
+            return std::any_of(leaders.begin(), leaders.end(), [&](const Leader& l) { return l.line == &e; });
+        };
+        // The culvert (its broken lines) and the rows of texts (three or more on one baseline at one
+        // height: the axis numbers), each from end to end.
+        std::optional<figure::Box> culvert;
+        std::vector<std::pair<figure::Box, int>> rows;
+        for (const DxfEntity& e : all) {
+            if (e.kind == DxfEntity::Kind::Line && e.color == 1 && e.lineType == 16) {
+                const figure::Box b{std::min(e.points[0].x, e.points[1].x), std::min(e.points[0].y, e.points[1].y),
+                                    std::max(e.points[0].x, e.points[1].x), std::max(e.points[0].y, e.points[1].y)};
+                culvert = culvert ? figure::Box{std::min(culvert->left, b.left), std::min(culvert->bottom, b.bottom),
+                                                std::max(culvert->right, b.right), std::max(culvert->top, b.top)}
+                                  : b;
+            } else if (e.kind == DxfEntity::Kind::Text && e.rotation == 0 && !e.text.empty()) {
+                const figure::Box b = boxOf(e);
+                const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) {
+                    return std::fabs(r.first.bottom - b.bottom) < 1e-6 && std::fabs(r.first.top - b.top) < 1e-6;
+                });
+                if (row == rows.end()) {
+                    rows.push_back({b, 1});
+                } else {
+                    row->first = {std::min(row->first.left, b.left), b.bottom, std::max(row->first.right, b.right), b.top};
+                    ++row->second;
+                }
+            }
+        }
+        auto inCulvert = [&](DxfPoint p) {
+            return culvert && p.x > culvert->left && p.x < culvert->right && p.y > culvert->bottom && p.y < culvert->top;
+        };
+        for (const Leader& leader : leaders) {
+            const DxfPoint a = leader.line->points[0], b = leader.line->points[1], from = leader.from,
+                           end = near(a, from) ? b : a;
+            const std::string what = std::string(name) + " " + file + ": the leader to \"" + leader.to->text + "\" ";
+            for (const auto& [row, count] : rows)
+                if (leader.name && count >= 3 && figure::SegmentMeets(a, b, row))
+                    faults.push_back(what + "runs through a row of texts at " + std::to_string(row.bottom));
             for (const DxfEntity& o : all) {
-                if (&o == &leader)
+                if (&o == leader.line)
                     continue;
-                if (o.kind == DxfEntity::Kind::Text && &o != to && !o.text.empty() && o.rotation == 0) {
+                if (o.kind == DxfEntity::Kind::Text && &o != leader.to && !o.text.empty() && o.rotation == 0) {
                     const figure::Box t = boxOf(o);
                     const figure::Box inner{t.left + 1e-6, t.bottom + 1e-6, t.right - 1e-6, t.top - 1e-6};
                     if (figure::SegmentMeets(a, b, inner)) {
@@ -975,6 +1066,10 @@ static std::vector<std::string> LeaderFaults(const DxfRecording& recording, cons
                         break;
                     }
                 } else if (o.kind == DxfEntity::Kind::Line) {
+                    if (leader.name && o.color == 3 && !isLeader(o))
+                        continue; // an outline of the embankment
+                    if (leader.name && o.color == 1 && o.lineType == 16 && inCulvert(from))
+                        continue; // the culvert around a band it hides
                     const DxfPoint c = o.points[0], e = o.points[1];
                     const double den = (b.x - a.x) * (e.y - c.y) - (b.y - a.y) * (e.x - c.x);
                     if (std::fabs(den) < 1e-12)
@@ -991,6 +1086,73 @@ static std::vector<std::string> LeaderFaults(const DxfRecording& recording, cons
             }
         }
     }
+    return faults;
+}
+
+// The embankment's layer names in the strata figure: none with another text on its row (their
+// boxes level with each other) nearer than one and a half of its heights, blanks not counted, which
+// would read as one name with it (two names side by side above a crest, a name beside the
+// culvert's length).
+static std::vector<std::string> NamesReadTogether(const DxfRecording& recording, const char* name)
+{
+    std::vector<std::string> faults;
+    const std::string blank = "　";
+    // The box of a level text's ink: its leading full-width blanks left out.
+    auto inkOf = [&](const DxfEntity& e) {
+        double left = e.points[0].x;
+        for (std::size_t at = 0; e.text.compare(at, blank.size(), blank) == 0; at += blank.size())
+            left += e.height;
+        return figure::Box{left, e.points[0].y, e.points[0].x + DxfTextWidth(e.text, e.height), e.points[0].y + e.height};
+    };
+    for (const auto& log : recording.Drawings()) {
+        const std::string file = log->savedAs.filename().string();
+        if (!log->saved || file.rfind("Teitai", 0) != 0)
+            continue;
+        for (const DxfEntity& n : log->entities) {
+            const QString text = QString::fromStdString(n.text);
+            if (n.kind != DxfEntity::Kind::Text || n.rotation != 0 || n.area.size() < 3 || text.startsWith("砂質土（") ||
+                text.startsWith("粘性土（") || text.startsWith("床付け面（"))
+                continue;
+            const figure::Box a = inkOf(n);
+            for (const DxfEntity& o : log->entities) {
+                if (&o == &n || o.kind != DxfEntity::Kind::Text || o.rotation != 0 ||
+                    QString::fromStdString(o.text).trimmed().isEmpty())
+                    continue;
+                const figure::Box b = inkOf(o);
+                const double apart = std::max(a.left - b.right, b.left - a.right);
+                if (a.bottom < b.top && b.bottom < a.top && apart < 1.5 * n.height)
+                    faults.push_back(std::string(name) + " " + file + ": \"" + n.text + "\" reads with \"" + o.text + "\"");
+            }
+        }
+    }
+    return faults;
+}
+
+// The parts of a split strata figure drawn at one scale: each part's length dimension (its longest
+// level one) gives the millimetres a drawing unit stands for, the same in every part.
+static std::vector<std::string> StrataScalesDiffer(const DxfRecording& recording, const char* name)
+{
+    std::map<std::string, double> mmPerUnit; // of each part saved
+    for (const auto& log : recording.Drawings()) {
+        const std::string file = log->savedAs.filename().string();
+        if (!log->saved || file.rfind("Teitai", 0) != 0)
+            continue;
+        double longest = 0;
+        for (const DxfEntity& e : log->entities) {
+            bool number = false;
+            const double value = QString::fromStdString(e.text).trimmed().toDouble(&number);
+            const double length = std::fabs(e.anchorEnd.x - e.anchor.x);
+            if (e.kind == DxfEntity::Kind::Text && e.tied && number && e.anchor.y == e.anchorEnd.y && length > longest) {
+                longest = length;
+                mmPerUnit[file] = value / length;
+            }
+        }
+    }
+    std::vector<std::string> faults;
+    for (const auto& [file, k] : mmPerUnit)
+        if (std::fabs(k - mmPerUnit.begin()->second) > 1e-6 * k)
+            faults.push_back(std::string(name) + " " + file + ": drawn at 1 unit to " + std::to_string(k) + " mm, " +
+                             mmPerUnit.begin()->first + " at 1 to " + std::to_string(mmPerUnit.begin()->second));
     return faults;
 }
 
@@ -1276,6 +1438,10 @@ TEST_P(WholeReport, FigureTextsStandClear)
         ADD_FAILURE() << f;
     for (const std::string& f : LeaderFaults(recording, r.name))
         ADD_FAILURE() << f;
+    for (const std::string& f : NamesReadTogether(recording, r.name))
+        ADD_FAILURE() << f;
+    for (const std::string& f : StrataScalesDiffer(recording, r.name))
+        ADD_FAILURE() << f;
     for (const std::string& f : FiguresTextsTogether(laid, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : DimensionsNotAsDrawn(recording, r.name))
@@ -1483,6 +1649,10 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : StrataFaults(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : LeaderFaults(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : NamesReadTogether(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : StrataScalesDiffer(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : FiguresTextsTogether(laid, p.name.c_str()))
         ADD_FAILURE() << f;
