@@ -146,9 +146,18 @@ TEST_F(ViewTest, SideViewPrintsEveryPileSpacingOfARowOfShortOnes)
         pos += 0.2 + 0.005 * (k + 1);
     }
     const auto [first, last] = Danmenzu::SpansInParts(Danmenzu::SokumenzuParts(65, 160)).front();
-    const double unitsPerMetre = (160 - 40) / (Danmenzu::GetSpanStart(last + 1) - Danmenzu::GetSpanStart(first));
     Danmenzu::DrawSokumenzu(report, 65, 160);
     const DxfLog& stacked = recording.Last();
+    // A split view's part is drawn at the usual scale it states, not fitted to its sheet: the units
+    // a metre are its outline's over its length.
+    double lo = kInf, hi = -kInf;
+    for (const DxfEntity& e : stacked.entities)
+        if (e.kind == DxfEntity::Kind::Line && e.color == 3)
+            for (const DxfPoint& q : e.points) {
+                lo = std::min(lo, q.x);
+                hi = std::max(hi, q.x);
+            }
+    const double unitsPerMetre = (hi - lo) / (Danmenzu::GetSpanStart(last + 1) - Danmenzu::GetSpanStart(first));
     std::vector<std::pair<double, std::string>> printed; // the spacing texts by their middles
     for (const DxfEntity& e : stacked.entities)
         if (e.kind == DxfEntity::Kind::Text && e.text.size() == 3 && e.text[0] == '2') {
