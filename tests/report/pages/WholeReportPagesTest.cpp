@@ -16,6 +16,7 @@
 #include "report/chapters/StaticFigures.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
+#include "report/figures/FigureFrame.h"
 #include "report/figures/LabelFit.h"
 #include "report/figures/dispDanmen.h"
 #include "tests/support/FileHelpers.h"
@@ -1279,6 +1280,10 @@ static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording,
             }
             if (!(across > 0))
                 across = along;
+            for (const double stated : {along, across})
+                if (const double usual = 1000 / figure::UsualScale(1000 / stated); std::fabs(usual - stated) > 1e-6 * stated)
+                    faults.push_back(std::string(name) + " " + file + ": states 1:" + QString::number(stated).toStdString() +
+                                     ", no usual scale");
             const QRectF ext = f.figure->Extents(), used = f.figure->FitInto(f.box, f.hAlign, f.vAlign);
             const double k = ext.width() > 0 ? used.width() / ext.width() : 0;
             if (strata) {
