@@ -309,7 +309,12 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
     d.TextHeight(Jijyu::textHeight);
     if (scale)
         *scale = s;
-    return DrawMoridoNames(d, x0, y0, s, s); // last: clear of the culvert, its dimension and the soil column
+    // The names after the culvert, its dimension and the soil column, to stand clear of them; the
+    // scale of a part last, in a corner left free.
+    const NamePlace names = DrawMoridoNames(d, x0, y0, s, s);
+    if (!part.whole)
+        figure::DrawScale(d, s, s, width, height);
+    return names;
 }
 
 // The parts of the figure: the whole where every layer's name has its place in or beside its band,
@@ -354,6 +359,8 @@ std::vector<Stretch> Parts(double height, double width)
                 DrawTeitaiAt(trial, height, width, 1.5, part, &own);
                 shared = std::min(shared, own);
             }
+            if (const double usual = figure::UsualScale(shared); usual > 0)
+                shared = usual;
             for (Stretch& part : parts)
                 part.scaleAtMost = shared;
             if (std::all_of(parts.begin(), parts.end(), t.holds))

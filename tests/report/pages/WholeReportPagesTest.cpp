@@ -17,6 +17,7 @@
 #include "report/core/ExchangeRecords.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
+#include "report/figures/FigureFrame.h"
 #include "report/figures/LabelFit.h"
 #include "report/figures/dispDanmen.h"
 #include "tests/support/FileHelpers.h"
@@ -1249,7 +1250,8 @@ static std::vector<std::string> DimensionsNotAsDrawn(const DxfRecording& recordi
 // The parts of a split figure against the scales they state ("S=1:250", or "横 S=1:250" and
 // "縦 S=1:100"): every dimension's line of the side and plan views, as the viewer prints it on the
 // page, is as long as its value at the scale stated for its direction (to the millimetre the value
-// is rounded to); the strata figure's metres along the ground are as long as stated.
+// is rounded to); the strata figure's metres along the ground are as long as stated, every part of
+// a split strata figure stating its scale.
 static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording, const LaidOut& laid, const char* name)
 {
     std::vector<std::string> faults;
@@ -1272,23 +1274,41 @@ static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording,
                 if (const qsizetype at = s.text.indexOf(QStringLiteral("S=1:"));
                     s.kind == render::DxfFigure::Shape::Kind::Text && at >= 0)
                     (s.text.startsWith(QStringLiteral("縦")) ? across : along) = s.text.mid(at + 4).toDouble();
-            if (!(along > 0))
+            if (!(along > 0)) {
+                if (strata && (saved.contains("Teitai2.dxf") || file != "Teitai.dxf"))
+                    faults.push_back(std::string(name) + " " + file + ": a part of the split strata figure states no scale");
                 continue;
+            }
             if (!(across > 0))
                 across = along;
+            for (const double stated : {along, across})
+                if (const double usual = 1000 / figure::UsualScale(1000 / stated); std::fabs(usual - stated) > 1e-6 * stated)
+                    faults.push_back(std::string(name) + " " + file + ": states 1:" + QString::number(stated).toStdString() +
+                                     ", no usual scale");
             const QRectF ext = f.figure->Extents(), used = f.figure->FitInto(f.box, f.hAlign, f.vAlign);
             const double k = ext.width() > 0 ? used.width() / ext.width() : 0;
             if (strata) {
                 // The metres of the axis along the ground: each row of three numbers or more, the
-                // distance between its first and last over the metres between them.
-                std::map<long, std::vector<std::pair<double, double>>> rows; // by height: metres, middle
+                // distance between the ticks of its first and last over the metres between them. A
+                // number hangs from its tick half its characters at a full width each to its left
+                // (a digit is half that wide, so its middle is no tick); its tick is the upright
+                // line a millimetre long there.
+                std::vector<double> ticks;
+                for (const auto& s : f.figure->Shapes())
+                    if (const QRectF r = s.path.boundingRect();
+                        s.kind == render::DxfFigure::Shape::Kind::Path && r.width() < 1e-6 && std::fabs(r.height() - 1) < 1e-3)
+                        ticks.push_back(r.left());
+                std::map<long, std::vector<std::pair<double, double>>> rows; // by height: metres, tick
                 for (const auto& s : f.figure->Shapes()) {
                     bool number = false;
-                    const int metres = s.text.trimmed().toInt(&number);
-                    if (s.kind == render::DxfFigure::Shape::Kind::Text && number && s.angle == 0) {
-                        const QPointF middle = TextBox(s, 0).boundingRect().center();
-                        rows[std::lround(middle.y() * 100)].push_back({metres, middle.x()});
-                    }
+                    const QString t = s.text.trimmed();
+                    const int metres = t.toInt(&number);
+                    if (s.kind != render::DxfFigure::Shape::Kind::Text || !number || s.angle != 0)
+                        continue;
+                    const double hung = s.at.x() + static_cast<double>(t.size()) * s.height / 2;
+                    const auto tick = std::find_if(ticks.begin(), ticks.end(), [&](double x) { return std::fabs(x - hung) < 0.01; });
+                    if (tick != ticks.end())
+                        rows[std::lround(TextBox(s, 0).boundingRect().center().y() * 100)].push_back({metres, *tick});
                 }
                 for (auto& [y, row] : rows) {
                     std::sort(row.begin(), row.end());
