@@ -614,6 +614,16 @@ static std::vector<std::string> TextsPrintedTooSmall(const LaidOut& laid, const 
     return faults;
 }
 
+// The last drawing saved under each file name.
+static std::map<std::string, const DxfLog*> SavedDrawings(const DxfRecording& recording)
+{
+    std::map<std::string, const DxfLog*> saved;
+    for (const auto& log : recording.Drawings())
+        if (log->saved)
+            saved[log->savedAs.filename().string()] = log.get();
+    return saved;
+}
+
 // Labels that lost their tie to what they label, in the figures as they were saved: a label nearer
 // what another label of its kind labels (a dimension, a curve's end, a layer's band) than its own
 // (objects within a quarter of its height of each other are one place), and a label set apart
@@ -672,10 +682,7 @@ static std::vector<std::string> LabelsOffTheirObjects(const DxfRecording& record
         const P u{std::cos(a), std::sin(a)};
         return Frame{{e.points[0].x, e.points[0].y}, u, {-u.y, u.x}, DxfTextWidth(e.text, e.height), e.height};
     };
-    std::map<std::string, const DxfLog*> saved; // the last drawing saved under each name
-    for (const auto& log : recording.Drawings())
-        if (log->saved)
-            saved[log->savedAs.filename().string()] = log.get();
+    const std::map<std::string, const DxfLog*> saved = SavedDrawings(recording);
     std::vector<std::string> faults;
     for (const auto& [file, log] : saved) {
         std::vector<const DxfEntity*> texts, lines;
@@ -1210,10 +1217,7 @@ static std::vector<std::string> FiguresTextsTogether(const LaidOut& laid, const 
 // the length between its dimension line's ends, to the millimetre it is rounded to.
 static std::vector<std::string> DimensionsNotAsDrawn(const DxfRecording& recording, const char* name)
 {
-    std::map<std::string, const DxfLog*> saved;
-    for (const auto& log : recording.Drawings())
-        if (log->saved)
-            saved[log->savedAs.filename().string()] = log.get();
+    const std::map<std::string, const DxfLog*> saved = SavedDrawings(recording);
     std::vector<std::string> faults;
     for (const auto& [file, log] : saved) {
         if (file.rfind("Sokumenzu", 0) != 0)
@@ -1257,10 +1261,7 @@ static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording,
     std::vector<std::string> faults;
     if (!laid.layout)
         return {std::string(name) + ": document not read"};
-    std::map<std::string, const DxfLog*> saved;
-    for (const auto& log : recording.Drawings())
-        if (log->saved)
-            saved[log->savedAs.filename().string()] = log.get();
+    const std::map<std::string, const DxfLog*> saved = SavedDrawings(recording);
     for (int i = 0; i < laid.layout->PageCount(); ++i)
         for (const render::FigurePlace& f : laid.layout->PageAt(i).items.figures) {
             const std::string file = fs::path(f.name.toStdString()).filename().string();
@@ -1406,10 +1407,7 @@ static std::vector<std::string> FramesTogether(const LaidOut& laid, const char* 
 // drawn through the text or broken around it, it reads as crossing it.
 static std::vector<std::string> DimensionTextsAcrossTheirEnds(const DxfRecording& recording, const char* name)
 {
-    std::map<std::string, const DxfLog*> saved;
-    for (const auto& log : recording.Drawings())
-        if (log->saved)
-            saved[log->savedAs.filename().string()] = log.get();
+    const std::map<std::string, const DxfLog*> saved = SavedDrawings(recording);
     std::vector<std::string> faults;
     for (const auto& [file, log] : saved) {
         if (file.rfind("Sokumenzu", 0) != 0)
