@@ -1338,7 +1338,8 @@ TEST(CloseHandshake, TheViewerOfTheNamedReportClosesOthersStay)
     testsupport::TempFolder dir;
     const QString mine = QString::fromStdString(dir.File("a/Kd4Tmp.out").string());
     const QString other = QString::fromStdString(dir.File("b/Kd4Tmp.out").string());
-    EXPECT_NE(zelva::ServerName(mine), zelva::ServerName(other));
+    // (the names as a listening viewer takes them: its socket folder may not be made yet)
+    EXPECT_NE(zelva::ServerName(mine, true), zelva::ServerName(other, true));
     EXPECT_FALSE(zelva::RequestClose(mine, 200)) << "no viewer: the caller goes on";
 
     zelva::CloseServer server(mine);
