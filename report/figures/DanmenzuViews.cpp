@@ -1042,15 +1042,19 @@ std::string DrawHeimenzuPart(clsZVOut& /*report*/, int part, double height, doub
         const std::size_t k = place.k;
         const std::string outer = dispDanmen::FormatMm(Footing(v[k]), 0);
         const std::string inner = "(" + dispDanmen::FormatMm(v[k].a, 0) + ")";
+        // The footing's width is dimensioned over the footing: a pipe's band, widened to its walls,
+        // can be wider than a narrow footing.
+        const double middle = (v[k].yTop + v[k].yBot) * 0.5, half = Footing(v[k]) * 0.5 * p.sy;
+        const double top = std::min(v[k].yTop, middle + half), bottom = std::max(v[k].yBot, middle - half);
         if (place.where == WidthPlace::left) {
-            Jijyu::DrawDimension(d, X(1), v[k].yTop, X(1), v[k].yBot, 3, outer, 4);
+            Jijyu::DrawDimension(d, X(1), top, X(1), bottom, 3, outer, 4);
             Jijyu::DrawDimension(d, X(1), p.in[k].yC, X(1), p.in[k].yD, 8, inner, 4);
         } else if (place.where == WidthPlace::right) {
-            Jijyu::DrawDimension(d, X(n + 1), v[k].yTop, X(n + 1), v[k].yBot, place.offset + 5, outer, 3);
+            Jijyu::DrawDimension(d, X(n + 1), top, X(n + 1), bottom, place.offset + 5, outer, 3);
             Jijyu::DrawDimension(d, X(n + 1), p.in[k].yC, X(n + 1), p.in[k].yD, place.offset + 10, inner, 3);
         } else {
             const double mid = (X(place.at) + X(place.at + 1)) * 0.5;
-            Jijyu::DrawDimension(d, mid - 2, v[k].yTop, mid - 2, v[k].yBot, 1, outer, 3);
+            Jijyu::DrawDimension(d, mid - 2, top, mid - 2, bottom, 1, outer, 3);
             Jijyu::DrawDimension(d, mid, p.in[k].yC, mid, p.in[k].yD, 2, inner, 3);
         }
     }

@@ -14,7 +14,6 @@
 #include "platform/text/Cp932.h"
 #include "report/chapters/ReportChapters.h"
 #include "report/chapters/StaticFigures.h"
-#include "report/core/ExchangeRecords.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
 #include "report/figures/FigureFrame.h"
@@ -1332,24 +1331,6 @@ static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording,
                     t = t.mid(eq + 1);
                 return t.toDouble(number);
             };
-            // A pipe's band in the plan view is at least its inner width, the outer diameter, and a
-            // wall each side, wider than a footing narrower than that, whose width it still prints:
-            // that band is as long as the inner width's dimension about the same middle plus the walls.
-            const bool plan = file.rfind("Heimenzu", 0) == 0;
-            const double wall = Inp01.culvertType > 2 ? (Inp05.outerDiameter - Inp05.innerDiameter) * 0.5 * 1000 : 0;
-            auto raisedToWall = [&](const DxfEntity& outer, double drawnMm, double value) {
-                for (const DxfEntity& inner : log->second->entities) {
-                    bool number = false;
-                    const double innerValue = inner.kind == DxfEntity::Kind::Text && inner.tied &&
-                                                      inner.text.find('(') != std::string::npos
-                                                  ? valueOf(inner, &number)
-                                                  : 0;
-                    if (number && std::fabs(inner.anchor.y + inner.anchorEnd.y - outer.anchor.y - outer.anchorEnd.y) < 1e-6 &&
-                        innerValue + 2 * wall > value + 0.5 && std::fabs(drawnMm - innerValue - 2 * wall) <= 0.5 + 1e-6 * value)
-                        return true;
-                }
-                return false;
-            };
             for (const DxfEntity& e : log->second->entities) {
                 if (e.kind != DxfEntity::Kind::Text || !e.tied)
                     continue;
@@ -1358,9 +1339,6 @@ static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording,
                 const bool upright = e.anchor.x == e.anchorEnd.x;
                 const double drawn = k * (upright ? std::fabs(e.anchorEnd.y - e.anchor.y) : std::fabs(e.anchorEnd.x - e.anchor.x));
                 const double denominator = upright ? across : along;
-                if (plan && upright && wall > 0 && e.text.find('(') == std::string::npos &&
-                    raisedToWall(e, drawn * denominator, value))
-                    continue;
                 if (number && drawn > 0 && std::fabs(drawn * denominator - value) > 0.5 + 1e-6 * value)
                     faults.push_back(std::string(name) + " " + file + ": \"" + e.text + "\" over a line of " +
                                      std::to_string(static_cast<long>(std::lround(drawn * denominator))) +
