@@ -215,6 +215,13 @@ std::string Format(const CurveData (&table)[kMaxCurves], int count)
 bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& path, std::string* error,
                std::string* note)
 {
+    // What another program writes meanwhile waits: read, merged and written over, it would be lost.
+    const archive::UpdateLock lock(path);
+    if (lock.GivenUp()) {
+        if (error)
+            *error = files::ReadErrorText(files::ReadError::Canceled);
+        return false;
+    }
     std::vector<CurveData> curves = Leading(table, count);
     if (const auto seen = Seen().find(path); seen != Seen().end()) {
         const files::FileContents disk = archive::ReadSavedFile(path);

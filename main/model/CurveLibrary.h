@@ -35,7 +35,9 @@ std::string Format(const CurveData (&table)[kMaxCurves], int count);
 // What another program wrote to the file since this one last read or wrote it is kept: a curve
 // changed only there is written as it is there (the table takes it, and *note names it); a curve
 // changed on both sides otherwise is a clash: nothing is written, the table takes the file's
-// curves and *error names the clashing ones.
+// curves and *error names the clashing ones. Another program's write of the file under way is
+// waited for first (archive::UpdateLock), so that none comes between the re-read and the write; a
+// wait the user gives up writes nothing: false.
 bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& path, std::string* error = nullptr,
                std::string* note = nullptr);
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -576,6 +577,35 @@ bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, Failu
     return true;
 }
 
+// The lock file of updates of target (UpdateLock).
+fs::path UpdateLockOf(const fs::path& target)
+{
+    return FolderOf(target) / ("." + CutFileName(target) + ".lock");
+}
+
+// Whether fd, locked, is still the file at p: a holder removes the lock file as it lets go, and a
+// lock on a file no longer there keeps nobody out.
+bool StillThere(int fd, const fs::path& p)
+{
+    struct stat held {}, there {};
+    return ::fstat(fd, &held) == 0 && ::stat(p.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+           held.st_ino == there.st_ino;
+}
+
+// Removes the lock file that an update killed on the way left, taken as an update takes it: one
+// under way keeps its own.
+void RemoveLeftUpdateLock(const fs::path& target)
+{
+    const fs::path lock = UpdateLockOf(target);
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    bool noLocks = false;
+    if (files::TakeLock(fd, LOCK_EX | LOCK_NB, lock, &noLocks) && !noLocks && StillThere(fd, lock))
+        ::unlink(lock.c_str());
+    ::close(fd);
+}
+
 } // namespace
 
 void SetWaitWatcher(WaitWatcher watcher)
@@ -698,6 +728,51 @@ bool Reader::String(std::string& s)
     return true;
 }
 
+UpdateLock::UpdateLock(const std::filesystem::path& path)
+{
+    fs::path target = path;
+    int ignored = 0;
+    FollowLinks(target, ignored);
+    m_lock = UpdateLockOf(target);
+    std::optional<ToldWait> wait;
+    if (Watcher().waiting)
+        wait.emplace(path);
+    for (;;) {
+        m_fd = ::open(m_lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666); // any user's to lock
+        if (m_fd < 0)
+            return;
+        // Watched, it is tried, not waited for, so that the watcher is told all along.
+        bool noLocks = false;
+        const bool taken = files::TakeLock(m_fd, wait ? LOCK_EX | LOCK_NB : LOCK_EX, m_lock, &noLocks);
+        if (taken && noLocks) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        if (taken && StillThere(m_fd, m_lock))
+            return;
+        const bool busy = !taken && errno == EWOULDBLOCK;
+        ::close(m_fd);
+        m_fd = -1;
+        if (!taken && !busy)
+            return;
+        if (busy && wait && !wait->Goes()) {
+            m_givenUp = true;
+            return;
+        }
+    }
+}
+
+UpdateLock::~UpdateLock()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while held, so that nothing is left beside the file: one waiting for it then finds
+    // its lock on a file no longer there, and takes the lock anew.
+    ::unlink(m_lock.c_str());
+    ::close(m_fd);
+}
+
 std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path)
 {
     fs::path target = path;
@@ -748,6 +823,13 @@ std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path
 
 files::FileContents ReadSavedFile(const std::filesystem::path& path)
 {
+    // What saves killed on the way left goes when the file is next opened, not only when it is
+    // next saved under the same name; a save under way holds its own.
+    fs::path target = path;
+    if (int ignored = 0; FollowLinks(target, ignored)) {
+        RemoveSideFiles(LeftSideFiles(target, ".tmp"));
+        RemoveLeftUpdateLock(target);
+    }
     for (;;) {
         Waited waited = Waited::Unlocked;
         struct stat before {}, after {};

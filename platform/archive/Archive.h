@@ -76,7 +76,9 @@ private:
 
 // The whole file at path, never as a save in place of it under way leaves it half written: while
 // such a save runs on this machine (under any of the file's names), this waits for it to end.
-// A wait that the watcher gives up fails with ReadError::Canceled.
+// A wait that the watcher gives up fails with ReadError::Canceled. Temporary files that killed
+// saves of the file on this machine left beside it are removed first, as a save removes them, and
+// the lock file of a killed update (UpdateLock).
 files::FileContents ReadSavedFile(const std::filesystem::path& path);
 
 // Told while a read (ReadSavedFile) or a save (SaveAtomically) waits for another program: its save
@@ -89,6 +91,27 @@ struct WaitWatcher {
     std::function<void()> over;
 };
 void SetWaitWatcher(WaitWatcher watcher);
+
+// Keeps other programs' updates of a file out while it lives, so that the re-read of the file, the
+// merge of what they wrote since and the save are one step: a lock on a lock file beside the file
+// (".<name>.lock", there while held). A wait for another's update is told to the wait watcher,
+// which may give it up (SetWaitWatcher). Where no lock file can be made, or the file system takes
+// no locks, the update goes on as it would without: the save then tells why it cannot write.
+class UpdateLock {
+public:
+    explicit UpdateLock(const std::filesystem::path& path);
+    ~UpdateLock();
+    UpdateLock(const UpdateLock&) = delete;
+    UpdateLock& operator=(const UpdateLock&) = delete;
+
+    // The wait for another's update was given up: nothing may be written.
+    bool GivenUp() const { return m_givenUp; }
+
+private:
+    std::filesystem::path m_lock;
+    int m_fd = -1;
+    bool m_givenUp = false;
+};
 
 // Backups of path's old content that saves left when they were killed while they wrote the file in
 // place (on this machine: of processes that no longer run; on others sharing the folder: all),

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -56,6 +57,10 @@ bool Fails(FailingCall::Call call, const char* path)
     if (rule->times >= 0 && g_failed.load() >= rule->times)
         return false;
     ++g_failed;
+    if (rule->error == FailingCall::kStall) {
+        ::raise(SIGSTOP);
+        return false;
+    }
     errno = rule->error;
     return true;
 }

@@ -13,6 +13,10 @@ class FailingCall {
 public:
     enum class Call { Open, Write, Symlink, Rename, Mkdir };
 
+    // An error that stops the process (SIGSTOP) at the call in place of failing it: continued, the
+    // call goes through, as on a file system that stalled.
+    static constexpr int kStall = -1;
+
     // Only the first `times` calls fail when times is not negative.
     FailingCall(Call call, std::string prefix, std::string suffix, int error, int times = -1);
     ~FailingCall();

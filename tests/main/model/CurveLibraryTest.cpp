@@ -7,16 +7,20 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "main/model/CKd4App.h"
 #include "main/model/ConsolidationCurves.h"
+#include "platform/files/ReadFile.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
+#include "tests/support/FailingCall.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitWatched.h"
 #include "tests/main/engine/ConditionTestSupport.h"
 
 using conditiontest::MakeCurve;
@@ -296,8 +300,11 @@ TEST_F(CurveLibraryTest, OneAnswerSettlesEveryBackupOfALibrary)
         std::memcpy(g_ElogP, before, sizeof before);
         KillSaveAfter(saved.size() + 300);
         std::memcpy(g_ElogP, before, sizeof before);
-        // The ended save removed no backup it had not offered; both killed saves left one.
-        ASSERT_EQ(testsupport::ListFiles(lib.folder.Path()).size(), 3u);
+        // The ended save removed no backup it had not offered; both killed saves left one (and the
+        // lock of their update, which goes once the library is read).
+        std::vector<std::string> left = testsupport::ListFiles(lib.folder.Path());
+        std::erase(left, ".elogp_In_SI.dat.lock");
+        ASSERT_EQ(left.size(), 3u);
 
         msg::Recorder messages;
         messages.QueueAnswer(answer);
@@ -418,6 +425,80 @@ TEST_F(CurveLibraryTest, AnotherProgramsChangesAreKeptOrTheClashNamed)
             EXPECT_NE(messages.Messages()[0].text.find(path), std::string::npos);
         }
         EXPECT_EQ(g_ElogP[used ? 1 : 0].curveValue[1], changed[used ? 1 : 0].curveValue[1]);
+    }
+}
+
+// Another program's write of the library, stalled part-way (as on a share that stalls) after it
+// read the file: a write here waits for it, told, and then keeps its change beside this one, where
+// written at once it would have been renamed over. A wait the user gives up writes nothing.
+TEST_F(CurveLibraryTest, AWriteUnderWayInAnotherProgramIsWaitedFor)
+{
+    testsupport::TempProgramFolder folder;
+    const std::string path = folder.File("elogp_In_SI.dat").string();
+    const auto renamed = [](CurveData c, const char* name) {
+        text::SetText(c.curveName, name);
+        return c;
+    };
+    const CurveData clayA = MakeCurve(1, 1, "clay-A", {{10, 1.5}, {100, 1.2}});
+    const CurveData clayB = MakeCurve(2, 1, "clay-B", {{10, 2.5}, {100, 2.2}});
+    const auto names = [&] {
+        CurveData t[kMaxCurves];
+        EXPECT_EQ(ReadLogPCurveFile(t, path), LibraryRead::Ok);
+        std::vector<std::string> out;
+        for (int i = 0; i < curvelib::CurveCount(t); ++i)
+            out.emplace_back(text::BufferText(t[i].curveName));
+        return out;
+    };
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "waited");
+        Clear();
+        g_ElogP[0] = clayA;
+        g_ElogP[1] = clayB;
+        ASSERT_TRUE(WriteElogPFile(2));
+        // The other program renames curve 1 and stops at its first write of the new file.
+        const pid_t other = ::fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const testsupport::FailingCall stall(testsupport::FailingCall::Call::Write,
+                                                 std::filesystem::canonical(folder.Path()).string() + "/.elogp_In_SI.dat.",
+                                                 ".tmp", testsupport::FailingCall::kStall, 1);
+            g_ElogP[0] = renamed(clayA, "clay-A-there");
+            ::_exit(WriteElogPFile(2) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(other, &status, WUNTRACED), other);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "stalled in its write";
+
+        int told = 0;
+        bool overTold = false;
+        std::string error, note;
+        bool written = false;
+        {
+            const testsupport::WaitWatched watched({[&](const std::filesystem::path& file) {
+                                                        EXPECT_EQ(file.string(), path);
+                                                        if (told++ == 0 && !givenUp)
+                                                            ::kill(other, SIGCONT);
+                                                        return !givenUp;
+                                                    },
+                                                    [&] { overTold = true; }});
+            g_ElogP[1] = renamed(clayB, "clay-B-here");
+            written = WriteElogPFile(2, &error, &note);
+        }
+        ::kill(other, SIGCONT);
+        ASSERT_EQ(::waitpid(other, &status, 0), other);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_GT(told, 0) << "the wait is told";
+        EXPECT_TRUE(overTold);
+        if (givenUp) {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error, files::ReadErrorText(files::ReadError::Canceled));
+            EXPECT_EQ(names(), (std::vector<std::string>{"clay-A-there", "clay-B"})) << "the other's write alone";
+        } else {
+            EXPECT_TRUE(written) << error;
+            EXPECT_EQ(names(), (std::vector<std::string>{"clay-A-there", "clay-B-here"}));
+            EXPECT_NE(note.find("番号 1 clay-A-there"), std::string::npos) << note;
+        }
     }
 }
 

@@ -367,6 +367,68 @@ TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), expected);
 }
 
+// A save killed on the way leaves its temporary until the file is next opened, not until it is
+// next saved under that name; a save under way, and one on another machine, keep theirs.
+TEST(Archive, TemporariesOfKilledSavesGoWhenTheFileIsNextRead)
+{
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kdd");
+    archive::Writer old;
+    old.String("old");
+    ASSERT_TRUE(old.SaveAtomically(file));
+    fs::create_symlink("p.kdd", tmp.File("link.kdd"));
+    archive::Writer big;
+    const std::string bulk(8 << 20, 'Z');
+    big.Bytes(bulk.data(), bulk.size());
+    const auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : testsupport::ListFiles(tmp.Path()))
+            if (name.ends_with(".tmp"))
+                names.push_back(name);
+        return names;
+    };
+    pid_t dead = 0;
+    for (int round = 0; round < 20 && temporaries().empty(); ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                big.SaveAtomically(file);
+        }
+        ::usleep(20000 + 3000 * round);
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        dead = child;
+    }
+    ASSERT_FALSE(temporaries().empty()) << "no kill fell while a save wrote";
+    const std::string prefix = ".p.kdd." + HostName() + ".";
+    const std::string running = prefix + std::to_string(dead) + ".1.tmp";
+    const std::string otherHost = ".p.kdd.elsewhere." + std::to_string(dead) + ".1.tmp";
+    const int held = HeldFile(tmp.File(running), "x");
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File(otherHost), "x"));
+    // The lock of an update killed on the way goes too.
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File(".p.kdd.lock"), ""));
+
+    for (const char* name : {"link.kdd", "p.kdd"}) {
+        SCOPED_TRACE(name);
+        const files::FileContents read = archive::ReadSavedFile(tmp.File(name));
+        ASSERT_TRUE(read);
+        const Bytes now(read.data.begin(), read.data.end());
+        EXPECT_TRUE(now == old.Data() || now == big.Data());
+        std::vector<std::string> expected{otherHost, running};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(temporaries(), expected);
+        EXPECT_FALSE(fs::exists(tmp.File(".p.kdd.lock")));
+        ASSERT_TRUE(testsupport::WriteFile(tmp.File(prefix + std::to_string(dead) + ".9.tmp"), "x"));
+    }
+    ::close(held);
+    // An update under way keeps its lock.
+    const int update = HeldFile(tmp.File(".p.kdd.lock"), "");
+    EXPECT_TRUE(archive::ReadSavedFile(file));
+    EXPECT_TRUE(fs::exists(tmp.File(".p.kdd.lock")));
+    ::close(update);
+}
+
 fs::path NotesFolder() { return files::ProgramFolder() / "saves"; }
 
 // The notes of backups there are, those whose backups are gone too.
