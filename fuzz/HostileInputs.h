@@ -425,6 +425,14 @@ inline std::vector<std::pair<std::string, std::string>> MisreadFigures()
     auto minsert = [](const std::string& columns) {
         return "0\nINSERT\n8\n0\n2\nB\n10\n50\n20\n0\n30\n0\n70\n" + columns + "\n71\n2\n44\n30\n45\n30\n";
     };
+    // Three vertices under a count that says otherwise: the second down to y -40, the last out to (200, 60).
+    auto lwpolyline = [](const std::string& count) {
+        return "0\nLWPOLYLINE\n8\n0\n90\n" + count + "\n70\n0\n10\n0\n20\n0\n10\n100\n20\n-40\n10\n200\n20\n60\n";
+    };
+    auto ellipse = [](const std::string& ratio) {
+        return "0\nELLIPSE\n8\n0\n10\n50\n20\n25\n30\n0\n11\n20\n21\n0\n31\n0\n40\n" + ratio +
+               "\n41\n0\n42\n6.283185307179586\n";
+    };
     const std::string solid = "0\nSOLID\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n";
     const std::string block = Block("B", "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n");
     std::string nul = Dxf(kLine + line2);
@@ -445,6 +453,13 @@ inline std::vector<std::pair<std::string, std::string>> MisreadFigures()
         {"block named nothing", Dxf(Insert("", 100), Block("", "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n"))},
         {"windows-1252 undefined", Header("AC1015", "ANSI_1252") + Dxf(Text("A\x81" "B\x8D") + kLine)},
         {"cut entity name", Dxf("0\nCIRC\n8\n0\n10\n50\n20\n50\n30\n0\n40\n5\n" + kLine)},
+        {"lwpolyline count -5", Dxf(lwpolyline("-5") + kLine)},
+        {"lwpolyline count 0", Dxf(lwpolyline("0") + kLine)},
+        {"lwpolyline count 1", Dxf(lwpolyline("1") + kLine)},
+        {"insert scale 0", Dxf(kLine + "0\nINSERT\n8\n0\n2\nB\n10\n50\n20\n0\n30\n0\n41\n0\n42\n1\n", block)},
+        {"minsert 0 x 0", Dxf(kLine + "0\nINSERT\n8\n0\n2\nB\n10\n50\n20\n0\n30\n0\n70\n0\n71\n0\n44\n30\n45\n30\n", block)},
+        {"ellipse ratio 0", Dxf(ellipse("0") + kLine)},
+        {"ellipse ratio -0.5", Dxf(ellipse("-0.5") + kLine)},
     };
 }
 

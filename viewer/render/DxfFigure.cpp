@@ -295,6 +295,11 @@ public:
         FinishPolyline();
         if (!Fits({d.cx, d.cy, d.mx, d.my, d.ratio}) || !std::isfinite(d.angle1) || !std::isfinite(d.angle2))
             return;
+        // A ratio of 0 would draw a line, a negative one the other half of the curve.
+        if (d.ratio <= 0) {
+            Refuse(QStringLiteral("軸の比が 0 以下の"), "ELLIPSE");
+            return;
+        }
         // Parameters (radians) run from the major axis towards the minor one, the extrusion across
         // the major axis (counter-clockwise about +Z), all in world coordinates seen from above.
         const Vector n = Extrusion();
@@ -355,14 +360,23 @@ public:
             Refuse(QStringLiteral("列数か行数が負の"), "INSERT");
             return;
         }
+        // Absent, they read as 1: a 0 is the file's, and leaves nothing to draw.
+        if (d.cols == 0 || d.rows == 0) {
+            Refuse(QStringLiteral("列数か行数が 0 の"), "INSERT");
+            return;
+        }
+        if (d.sx == 0 || d.sy == 0) {
+            Refuse(QStringLiteral("尺度が 0 の"), "INSERT");
+            return;
+        }
         DxfFigure::Shape s;
         s.kind = DxfFigure::Shape::Kind::Insert;
         s.text = m_encoding.Decode(d.name);
         s.at = QPointF(d.ipx, d.ipy);
-        s.scale = QPointF(d.sx == 0 ? 1 : d.sx, d.sy == 0 ? 1 : d.sy);
+        s.scale = QPointF(d.sx, d.sy);
         s.angle = d.angle;
-        s.columns = std::max(1, d.cols);
-        s.rows = std::max(1, d.rows);
+        s.columns = d.cols;
+        s.rows = d.rows;
         s.spacing = QPointF(s.columns > 1 ? d.colSp : 0, s.rows > 1 ? d.rowSp : 0);
         if (InOcs(s, "INSERT"))
             Add(std::move(s));

@@ -143,18 +143,27 @@ struct Entity {
     }
 };
 
-// Rewrites what the entity announced to what it gives, in the width it was written in.
-void Settle(Entity& e, std::string& text)
+// Rewrites what the entity announced to what it gives: a count too large in the width it was
+// written in; one too small (the reader would keep the last of the points in place of the others,
+// or none), in as many digits as it takes. Returns by how much the text grew.
+std::ptrdiff_t Settle(Entity& e, std::string& text)
 {
-    for (const Entity::Announced& a : e.announced) {
-        const long long given = e.Given(a.code);
-        if (a.value <= given)
+    std::ptrdiff_t grown = 0;
+    // From the last, so that a longer number leaves the places of those before it as they were.
+    for (auto a = e.announced.rbegin(); a != e.announced.rend(); ++a) {
+        const long long given = e.Given(a->code);
+        if (a->value == given)
             continue;
         const std::string n = std::to_string(given);
-        if (n.size() <= a.length)
-            text.replace(a.at, a.length, std::string(a.length - n.size(), ' ') + n);
+        if (a->value < given) {
+            text.replace(a->at, a->length, n);
+            grown += static_cast<std::ptrdiff_t>(n.size()) - static_cast<std::ptrdiff_t>(a->length);
+        } else if (n.size() <= a->length) {
+            text.replace(a->at, a->length, std::string(a->length - n.size(), ' ') + n);
+        }
     }
     e = Entity();
+    return grown;
 }
 
 } // namespace
@@ -269,7 +278,7 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
                 paperOwners.insert(recordHandle);
             recordHandle.clear();
             paperRecord = false;
-            Settle(entity, out.text);
+            codeAt += Settle(entity, out.text);
             entity.name = std::string(value);
             if (value == "EOF") {
                 out.ended = true;
@@ -351,8 +360,7 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
             if (entity.Counts(code)) {
                 const long long n = std::strtoll(std::string(value).c_str(), nullptr, 10);
                 out.largestAnnounced = std::max(out.largestAnnounced, n);
-                if (n > 0)
-                    entity.announced.push_back({lineAt, line.size(), code, n});
+                entity.announced.push_back({lineAt, line.size(), code, n});
             }
         }
     }

@@ -271,8 +271,10 @@ void ExpectNear(const QRectF& a, const QRectF& b, const char* what)
 // What is not drawn as the file says is marked with its true reason, and what is drawn whole is
 // not marked: a NUL byte is damage, not the file's end; texts of no height are left out, named,
 // and widen nothing; a SOLID of a block nothing inserts is no part of the drawing; negative radii
-// and array counts are refused, named; a block named "" is inserted where the file says; bytes
-// windows-1252 leaves undefined are marked; a name cut short is damage, not an entity.
+// and array counts are refused, named, as are inserts of scale 0, arrays of no copies and ellipses
+// whose axes' ratio is not above 0; a polyline is drawn through the vertices it gives whatever
+// count it announces; a block named "" is inserted where the file says; bytes windows-1252 leaves
+// undefined are marked; a name cut short is damage, not an entity.
 TEST(HostileFigure, WhatIsNotDrawnAsTheFileSaysIsMarkedWithItsTrueReason)
 {
     testsupport::TempFolder dir;
@@ -298,6 +300,13 @@ TEST(HostileFigure, WhatIsNotDrawnAsTheFileSaysIsMarkedWithItsTrueReason)
         {"block named nothing", {"", "", QRectF(100, 0, 10, 10)}},
         {"windows-1252 undefined", {"", "図の文字列に ANSI_1252 の文字でないバイトがあります: f.dxf", line}},
         {"cut entity name", {"", damaged, line}},
+        {"lwpolyline count -5", {"", "", QRectF(0, -40, 200, 100)}},
+        {"lwpolyline count 0", {"", "", QRectF(0, -40, 200, 100)}},
+        {"lwpolyline count 1", {"", "", QRectF(0, -40, 200, 100)}},
+        {"insert scale 0", {"", "図の INSERT は尺度が 0 のため描きません: f.dxf", line}},
+        {"minsert 0 x 0", {"", "図の INSERT は列数か行数が 0 のため描きません: f.dxf", line}},
+        {"ellipse ratio 0", {"", "図の ELLIPSE は軸の比が 0 以下のため描きません: f.dxf", line}},
+        {"ellipse ratio -0.5", {"", "図の ELLIPSE は軸の比が 0 以下のため描きません: f.dxf", line}},
     };
     const auto figures = hostile::MisreadFigures();
     ASSERT_EQ(figures.size(), expected.size());
