@@ -1168,7 +1168,8 @@ void ViewerWindow::Print(std::shared_ptr<QPrinter> printer)
             QStringLiteral("印刷"), QStringLiteral("印刷しています"), static_cast<int>(sheets.size()),
             [layout, shared = printer, sheets, error](Task& t) {
                 const QPrinter& printer = *shared;
-                render::PdfFile out(printer.outputFileName(), printer.docName(), printer.resolution());
+                render::PdfFile out(printer.outputFileName(), printer.docName(), printer.resolution(),
+                                    printer.colorMode() == QPrinter::GrayScale);
                 for (std::size_t k = 0; k < sheets.size() && t.Go(); ++k) {
                     // Each page in its own orientation on the paper.
                     const QSizeF size = layout->PageAt(sheets[k]).geometry.size;

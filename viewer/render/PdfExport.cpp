@@ -1,6 +1,7 @@
 #include "viewer/render/PdfExport.h"
 
 #include "viewer/render/FileAside.h"
+#include "viewer/render/GreyPainting.h"
 #include "viewer/render/PageLayout.h"
 
 #include <QFile>
@@ -44,10 +45,15 @@ struct PdfFile::Impl {
     QPdfWriter writer;
     QPainter painter;
     int pages = 0;
+    // In grey: a page is painted on the grey device, which paints on `painter`.
+    std::optional<GreyDevice> grey;
+    QPainter greyPainter;
 };
 
-PdfFile::PdfFile(const QString& file, const QString& title, int resolution) : m(std::make_unique<Impl>(file))
+PdfFile::PdfFile(const QString& file, const QString& title, int resolution, bool grey) : m(std::make_unique<Impl>(file))
 {
+    if (grey)
+        m->grey.emplace(m->painter);
     m->writer.setCreator(QStringLiteral("zelva"));
     m->writer.setTitle(title);
     m->writer.setResolution(resolution);
@@ -56,6 +62,8 @@ PdfFile::PdfFile(const QString& file, const QString& title, int resolution) : m(
 
 PdfFile::~PdfFile()
 {
+    if (m->greyPainter.isActive())
+        m->greyPainter.end();
     if (m->painter.isActive())
         m->painter.end();
 }
@@ -64,6 +72,8 @@ QPainter* PdfFile::NewPage(const QPageLayout& paper)
 {
     if (!m->aside.isOpen() || m->aside.ErrorNumber() != 0)
         return nullptr;
+    if (m->greyPainter.isActive())
+        m->greyPainter.end(); // each page from the painter's first state, as on the writer's own
     m->writer.setPageLayout(paper);
     if (!m->painter.isActive()) {
         if (m->pages > 0 || !m->painter.begin(&m->writer))
@@ -72,6 +82,8 @@ QPainter* PdfFile::NewPage(const QPageLayout& paper)
         return nullptr;
     }
     ++m->pages;
+    if (m->grey)
+        return m->greyPainter.begin(&*m->grey) ? &m->greyPainter : nullptr;
     return &m->painter;
 }
 
@@ -96,6 +108,8 @@ bool PdfFile::Add(const Page& page, const std::atomic<bool>* stop)
 
 bool PdfFile::End()
 {
+    if (m->greyPainter.isActive())
+        m->greyPainter.end();
     const bool painted = m->painter.isActive() && m->painter.end();
     return m->aside.Finish() && painted && QFileInfo(m->aside.Aside()).size() > 0;
 }

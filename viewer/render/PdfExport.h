@@ -20,7 +20,8 @@ struct Page;
 // beside it.
 class PdfFile {
 public:
-    PdfFile(const QString& file, const QString& title, int resolution = 600);
+    // `grey`: every page is painted in shades of grey (GreyDevice).
+    PdfFile(const QString& file, const QString& title, int resolution = 600, bool grey = false);
     ~PdfFile();
     PdfFile(const PdfFile&) = delete;
     PdfFile& operator=(const PdfFile&) = delete;

@@ -492,6 +492,38 @@ TEST(ViewerWindow, PrintingHonoursCopiesOrderAndEachPagesOrientation)
     }
 }
 
+// Greyscale, chosen in the print dialog, holds for a print into a file: its pages are grey, their
+// texts still texts; in colour the colours stay.
+TEST(ViewerWindow, PrintingIntoAFileInGreyscalePrintsGrey)
+{
+    const std::string doc = "@Font;Text={@BColor=yellow;@Underline=single;黄色の地}と{@BColor=red;赤い地}\r\n";
+    zelva::ViewerWindow w(render::ReportLayout::Build(markup::Parse(markup::DecodeLines(text::Cp932(doc)))), "g.out");
+    testsupport::TempFolder dir;
+    const QString pdf = QString::fromStdString(dir.File("g.pdf").string());
+    for (const bool grey : {false, true}) {
+        SCOPED_TRACE(grey ? "greyscale" : "colour");
+        ASSERT_TRUE(PrintToFile(w, pdf, [&](QPrinter& printer) {
+            printer.setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
+        }));
+        ASSERT_TRUE(testsupport::ProgramOutput(
+            "pdftoppm", {"-png", "-r", "40", "-singlefile", pdf.toStdString(), dir.File("page").string()}));
+        const QImage page(QString::fromStdString(dir.File("page.png").string()));
+        ASSERT_FALSE(page.isNull());
+        int coloured = 0, dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb c = page.pixel(x, y);
+                coloured += std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 2;
+                dark += qGray(c) < 160;
+            }
+        EXPECT_EQ(coloured > 0, !grey) << coloured << " coloured pixels";
+        EXPECT_GT(dark, 20) << "the text is printed";
+        const std::optional<std::string> text = testsupport::ProgramOutput("pdftotext", {pdf.toStdString(), "-"});
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find("赤い地"), std::string::npos) << *text;
+    }
+}
+
 TEST(ViewerWindow, TheFirstWindowFitsTheScreen)
 {
     QSettings("Kd4", "zelva").remove("geometry");

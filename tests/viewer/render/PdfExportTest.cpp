@@ -52,6 +52,61 @@ TEST(PdfOutput, WritesEveryPageAndReportsFailure)
     }
 }
 
+// A PDF written in grey holds the pages of one written in colour, each colour as its grey: the
+// same texts in the same fonts, the figures, tables and marks where they were.
+TEST(PdfOutput, InGreyEveryColourIsItsGreyAndAllElseStays)
+{
+    testsupport::TempFolder dir;
+    const auto read = markup::Load(sample::WriteReport(dir.Path(), 1));
+    ASSERT_TRUE(read);
+    const auto layout = render::ReportLayout::Build(*read);
+    const auto run = [](const std::string& program, const std::vector<std::string>& args) {
+        const std::optional<std::string> out = testsupport::ProgramOutput(program, args);
+        EXPECT_TRUE(out) << program;
+        return out.value_or("");
+    };
+    struct Written {
+        std::string text, fonts;
+        std::vector<QImage> pages;
+    };
+    const auto write = [&](bool grey) {
+        const std::string name = grey ? "grey" : "colour";
+        const QString pdf = QString::fromStdString(dir.File(name + ".pdf").string());
+        render::PdfFile out(pdf, QStringLiteral("t"), 600, grey);
+        for (int i = 0; i < layout.PageCount(); ++i)
+            EXPECT_TRUE(out.Add(layout.PageAt(i)));
+        EXPECT_TRUE(out.End() && out.Commit());
+        Written w{run("pdftotext", {pdf.toStdString(), "-"}), run("pdffonts", {pdf.toStdString()}), {}};
+        w.fonts.erase(0, w.fonts.find("\n---")); // its object numbers differ
+        run("pdftoppm", {"-png", "-r", "30", pdf.toStdString(), dir.File(name).string()});
+        for (int i = 1; i <= layout.PageCount(); ++i)
+            w.pages.emplace_back(QString::fromStdString(dir.File(name + "-" + std::to_string(i) + ".png").string()));
+        return w;
+    };
+    const Written colour = write(false), grey = write(true);
+    EXPECT_EQ(grey.text, colour.text);
+    EXPECT_EQ(grey.fonts.size(), colour.fonts.size()) << grey.fonts << colour.fonts;
+    ASSERT_EQ(grey.pages.size(), colour.pages.size());
+    int coloured = 0;
+    for (std::size_t i = 0; i < grey.pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage& g = grey.pages[i];
+        const QImage& c = colour.pages[i];
+        ASSERT_FALSE(g.isNull());
+        ASSERT_EQ(g.size(), c.size());
+        long off = 0, pixels = 0;
+        for (int y = 0; y < g.height(); ++y)
+            for (int x = 0; x < g.width(); ++x, ++pixels) {
+                const QRgb a = g.pixel(x, y), b = c.pixel(x, y);
+                EXPECT_TRUE(qRed(a) == qGreen(a) && qGreen(a) == qBlue(a)) << x << "," << y;
+                coloured += qRed(b) != qGreen(b) || qGreen(b) != qBlue(b);
+                off += std::abs(qGray(a) - qGray(b)) > 24;
+            }
+        EXPECT_LT(off, pixels / 500) << "pixels whose grey differs from the colour's";
+    }
+    EXPECT_GT(coloured, 0) << "the colour PDF has colours";
+}
+
 // The PDF written while the layout runs on another thread holds the pages of a layout written
 // whole, in their order: the contents (written last) first. So does the file written again in
 // order when the contents cannot be moved to the front.
