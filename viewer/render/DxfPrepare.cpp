@@ -166,6 +166,233 @@ std::ptrdiff_t Settle(Entity& e, std::string& text)
     return grown;
 }
 
+// The zeros a power cut leaves end the file; a NUL with more after it is damage, left out.
+void EndAtZeros(std::string& bytes, PreparedDxf& out)
+{
+    const std::size_t nul = bytes.find('\0');
+    if (nul == std::string::npos)
+        return;
+    if (bytes.find_first_not_of('\0', nul) == std::string::npos) {
+        bytes.resize(nul);
+    } else {
+        std::erase(bytes, '\0');
+        out.damaged = true;
+    }
+}
+
+// The line that begins at `at`, without its line break (LF or CR LF); `at` moves past it.
+std::string_view NextLine(std::string_view all, std::size_t& at)
+{
+    std::size_t end = all.find('\n', at);
+    if (end == std::string_view::npos)
+        end = all.size();
+    std::string_view line = all.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+// Reads the file a line at a time into the prepared text: groups are a code line and a value line.
+class Preparer {
+public:
+    explicit Preparer(PreparedDxf& out) : m_out(out) {}
+
+    // Takes the next line of the file; false once the file's EOF is reached.
+    bool Take(std::string_view line)
+    {
+        if (line.size() > kDxfMaxLine) {
+            line = line.substr(0, CutAt(line, kDxfMaxLine));
+            m_out.cutLines = m_out.cutLines || m_isCode || m_code != 999;
+        }
+        std::size_t lineAt = m_out.text.size();
+        m_out.text += line;
+        m_out.text += '\n';
+        if (m_isCode && !TakeValueAsCode(line, lineAt))
+            return true;
+        m_isCode = true;
+        const std::string_view value = Trimmed(line);
+        NoteValue(value);
+        if (m_code == 0)
+            return BeginEntity(value);
+        if (m_skipped) {
+            m_out.text.resize(m_codeAt);
+            return true;
+        }
+        if (m_code == 2 && m_afterSection) {
+            m_section = std::string(value);
+            m_afterSection = false;
+        }
+        if (m_entity.name.empty())
+            return true;
+        NoteOwners(value, lineAt);
+        if (LeftOut(value))
+            return true;
+        Count(value, line, lineAt);
+        return true;
+    }
+    // Settles the last entity's counts.
+    void Finish() { Settle(m_entity, m_out.text); }
+
+private:
+    // A code line: its code is taken and false returned. A word where a code belongs means the
+    // groups are out of step. When the value before it was a number, that was this word's code (a
+    // line before it was lost): the two are read as one group, and the lost line's group is left
+    // out (true: the word is to be read as the value). Else the word is left out (false).
+    bool TakeValueAsCode(std::string_view line, std::size_t& lineAt)
+    {
+        const std::string trimmed(Trimmed(line));
+        char* end = nullptr;
+        m_code = static_cast<int>(std::strtol(trimmed.c_str(), &end, 10));
+        if (end != trimmed.c_str() || trimmed.empty()) {
+            m_codeAt = lineAt;
+            m_isCode = false;
+            m_valueIsNumber = false;
+            return false;
+        }
+        m_out.damaged = true;
+        if (!m_valueIsNumber) {
+            m_out.text.resize(lineAt);
+            return false;
+        }
+        m_out.text.resize(m_codeAt);
+        m_out.text += m_previousValue;
+        m_out.text += '\n';
+        m_code = static_cast<int>(std::strtol(m_previousValue.c_str(), nullptr, 10));
+        lineAt = m_out.text.size();
+        m_out.text += line;
+        m_out.text += '\n';
+        return true;
+    }
+
+    // Keeps the value, and whether it is a whole number, in case the next line is one lost.
+    void NoteValue(std::string_view value)
+    {
+        char* end = nullptr;
+        m_previousValue = std::string(value);
+        std::strtol(m_previousValue.c_str(), &end, 10);
+        m_valueIsNumber = !m_previousValue.empty() && *end == '\0';
+    }
+
+    // A group of code 0: the entity before ends, the next begins. An entity not drawn is left out
+    // of the text at once, named. False at the file's EOF.
+    bool BeginEntity(std::string_view value)
+    {
+        if (m_paperRecord && !m_recordHandle.empty())
+            m_paperOwners.insert(m_recordHandle);
+        m_recordHandle.clear();
+        m_paperRecord = false;
+        m_codeAt += Settle(m_entity, m_out.text);
+        m_entity.name = std::string(value);
+        if (value == "EOF") {
+            m_out.ended = true;
+            return false;
+        }
+        m_afterSection = value == "SECTION";
+        m_entityAt = m_codeAt;
+        if (m_section == "ENTITIES")
+            m_owner = kModelOwner;
+        m_skipped = (m_section == "ENTITIES" || m_section == "BLOCKS") && !Drawn(value);
+        if (m_skipped) {
+            if (IsName(value) && (KnownEntity(value) || m_classes.contains(m_entity.name)))
+                m_out.notDrawnIn[m_owner].insert(m_entity.name.substr(0, 40));
+            else
+                m_out.damaged = true;
+            // Not given to the reader at all: a HATCH of a million edges would take it minutes
+            // and hundreds of megabytes, for nothing drawn.
+            m_out.text.resize(m_codeAt);
+            m_entity = Entity();
+        }
+        return true;
+    }
+
+    // The classes the file declares, which block the entities that follow belong to, the blocks
+    // each inserts, and the block records of paper-space layouts. A block name that is empty is
+    // kept as a name of its own: the reader would drop its inserts and take its entities for the
+    // model's.
+    void NoteOwners(std::string_view value, std::size_t lineAt)
+    {
+        if (m_section == "CLASSES" && m_entity.name == "CLASS" && m_code == 1)
+            m_classes.insert(std::string(value));
+        if (m_code == 2 && (m_entity.name == "BLOCK" || m_entity.name == "INSERT") && m_section != "TABLES") {
+            std::string name(value);
+            for (char& c : name)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (value.empty()) {
+                m_out.text.resize(lineAt);
+                m_out.text += kNamelessBlock;
+                m_out.text += '\n';
+                name = kNamelessBlock;
+            }
+            if (m_entity.name == "BLOCK")
+                m_owner = name;
+            else
+                m_out.inserts[m_owner].insert(name);
+        }
+        if (m_entity.name == "BLOCK_RECORD") {
+            if (m_code == 5)
+                m_recordHandle = value;
+            else if (m_code == 2)
+                m_paperRecord = IsPaperSpace(value);
+        }
+    }
+
+    // Whether the entity is left out whole from here: for a number that is none (a circle of
+    // radius NaN would vanish, a bulge of NaN run straight), or as a paper-space layout's (the
+    // figure is the model: a layout's entities stand among them, owned by its block).
+    bool LeftOut(std::string_view value)
+    {
+        const bool drawing = (m_section == "ENTITIES" || m_section == "BLOCKS") && !Structural(m_entity.name);
+        const bool unread = drawing && (IsRealCode(m_code) || IsIntegerCode(m_code)) && NoNumber(value);
+        const bool paper =
+            drawing && m_section == "ENTITIES" && m_code == 330 && m_paperOwners.contains(std::string(value));
+        if (!unread && !paper)
+            return false;
+        if (unread)
+            m_out.unreadIn[m_owner].insert(m_entity.name);
+        m_out.paperSpace = m_out.paperSpace || paper;
+        m_out.text.resize(m_entityAt);
+        m_entity = Entity();
+        m_skipped = true;
+        return true;
+    }
+
+    // The points the entity gives, and the counts it announces.
+    void Count(std::string_view value, std::string_view line, std::size_t lineAt)
+    {
+        switch (m_code) {
+        case 10: ++m_entity.given10; break;
+        case 11: ++m_entity.given11; break;
+        case 40: ++m_entity.given40; break;
+        case 41: ++m_entity.given41; break;
+        default:
+            if (m_entity.Counts(m_code)) {
+                const long long n = std::strtoll(std::string(value).c_str(), nullptr, 10);
+                m_out.largestAnnounced = std::max(m_out.largestAnnounced, n);
+                m_entity.announced.push_back({lineAt, line.size(), m_code, n});
+            }
+        }
+    }
+
+    PreparedDxf& m_out;
+    Entity m_entity;
+    std::string m_section;
+    bool m_isCode = true, m_afterSection = false, m_skipped = false;
+    std::string m_previousValue; // the value of the last group, and whether it is a whole number
+    bool m_valueIsNumber = false;
+    int m_code = 0;
+    std::size_t m_codeAt = 0;   // where the group's code line begins in the prepared text
+    std::size_t m_entityAt = 0; // where the entity's name group begins
+    // Handles of the blocks of paper-space layouts, from the block records read so far.
+    std::set<std::string> m_paperOwners;
+    std::string m_recordHandle;
+    bool m_paperRecord = false;
+    // The block whose entities are being read (kModelOwner in the entities section), the names
+    // of entities the file's classes declare.
+    std::string m_owner = kModelOwner;
+    std::set<std::string> m_classes;
+};
+
 } // namespace
 
 std::set<std::string> PreparedDxf::Reached(const std::map<std::string, std::set<std::string>>& byOwner) const
@@ -190,33 +417,10 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
 {
     constexpr std::size_t kPiece = 64 * 1024;
     PreparedDxf out;
-    if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
-        // The zeros a power cut leaves end the file; a NUL with more after it is damage, left out.
-        if (bytes.find_first_not_of('\0', nul) == std::string::npos) {
-            bytes.resize(nul);
-        } else {
-            std::erase(bytes, '\0');
-            out.damaged = true;
-        }
-    }
+    EndAtZeros(bytes, out);
     out.text.reserve(bytes.size() + 1);
     const std::string_view all(bytes);
-    Entity entity;
-    std::string section;
-    bool isCode = true, afterSection = false, skipped = false;
-    std::string previousValue; // the value of the last group, and whether it is a whole number
-    bool valueIsNumber = false;
-    std::size_t codeAt = 0; // where the group's code line begins in the prepared text
-    std::size_t entityAt = 0; // where the entity's name group begins
-    // Handles of the blocks of paper-space layouts, from the block records read so far.
-    std::set<std::string> paperOwners;
-    std::string recordHandle;
-    bool paperRecord = false;
-    // The block whose entities are being read (kModelOwner in the entities section), the names
-    // of entities the file's classes declare.
-    std::string owner = kModelOwner;
-    std::set<std::string> classes;
-    int code = 0;
+    Preparer preparer(out);
     for (std::size_t at = 0, checkAt = kPiece; at < all.size();) {
         if (at >= checkAt) {
             checkAt = at + kPiece;
@@ -225,146 +429,10 @@ PreparedDxf PrepareDxf(std::string bytes, const std::atomic<bool>* stop)
                 return out;
             }
         }
-        std::size_t end = all.find('\n', at);
-        if (end == std::string_view::npos)
-            end = all.size();
-        std::string_view line = all.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.size() > kDxfMaxLine) {
-            line = line.substr(0, CutAt(line, kDxfMaxLine));
-            out.cutLines = out.cutLines || isCode || code != 999;
-        }
-        std::size_t lineAt = out.text.size();
-        out.text += line;
-        out.text += '\n';
-        if (isCode) {
-            const std::string trimmed(Trimmed(line));
-            char* end = nullptr;
-            code = static_cast<int>(std::strtol(trimmed.c_str(), &end, 10));
-            if (end != trimmed.c_str() || trimmed.empty()) {
-                codeAt = lineAt;
-                isCode = false;
-                valueIsNumber = false;
-                continue;
-            }
-            // A word where a code belongs: the groups are out of step. When the value before it
-            // was a number, that was this word's code (a line before it was lost): the two are
-            // read as one group, and the lost line's group is left out. Else the word is.
-            out.damaged = true;
-            if (!valueIsNumber) {
-                out.text.resize(lineAt);
-                continue;
-            }
-            out.text.resize(codeAt);
-            out.text += previousValue;
-            out.text += '\n';
-            code = static_cast<int>(std::strtol(previousValue.c_str(), nullptr, 10));
-            lineAt = out.text.size();
-            out.text += line;
-            out.text += '\n';
-        }
-        isCode = true;
-        const std::string_view value = Trimmed(line);
-        {
-            char* end = nullptr;
-            previousValue = std::string(value);
-            std::strtol(previousValue.c_str(), &end, 10);
-            valueIsNumber = !previousValue.empty() && *end == '\0';
-        }
-        if (code == 0) {
-            if (paperRecord && !recordHandle.empty())
-                paperOwners.insert(recordHandle);
-            recordHandle.clear();
-            paperRecord = false;
-            codeAt += Settle(entity, out.text);
-            entity.name = std::string(value);
-            if (value == "EOF") {
-                out.ended = true;
-                break;
-            }
-            afterSection = value == "SECTION";
-            entityAt = codeAt;
-            if (section == "ENTITIES")
-                owner = kModelOwner;
-            skipped = (section == "ENTITIES" || section == "BLOCKS") && !Drawn(value);
-            if (skipped) {
-                if (IsName(value) && (KnownEntity(value) || classes.contains(entity.name)))
-                    out.notDrawnIn[owner].insert(entity.name.substr(0, 40));
-                else
-                    out.damaged = true;
-                // Not given to the reader at all: a HATCH of a million edges would take it minutes
-                // and hundreds of megabytes, for nothing drawn.
-                out.text.resize(codeAt);
-                entity = Entity();
-            }
-            continue;
-        }
-        if (skipped) {
-            out.text.resize(codeAt);
-            continue;
-        }
-        if (code == 2 && afterSection) {
-            section = std::string(value);
-            afterSection = false;
-        }
-        if (entity.name.empty())
-            continue;
-        if (section == "CLASSES" && entity.name == "CLASS" && code == 1)
-            classes.insert(std::string(value));
-        // Which block the entities that follow belong to, and the blocks each inserts. A name
-        // that is empty is kept as a name of its own: the reader would drop its inserts and
-        // take its entities for the model's.
-        if (code == 2 && (entity.name == "BLOCK" || entity.name == "INSERT") && section != "TABLES") {
-            std::string name(value);
-            for (char& c : name)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (value.empty()) {
-                out.text.resize(lineAt);
-                out.text += kNamelessBlock;
-                out.text += '\n';
-                name = kNamelessBlock;
-            }
-            if (entity.name == "BLOCK")
-                owner = name;
-            else
-                out.inserts[owner].insert(name);
-        }
-        if (entity.name == "BLOCK_RECORD") {
-            if (code == 5)
-                recordHandle = value;
-            else if (code == 2)
-                paperRecord = IsPaperSpace(value);
-        }
-        const bool drawing = (section == "ENTITIES" || section == "BLOCKS") && !Structural(entity.name);
-        // Left out whole: a circle of radius NaN would vanish, a bulge of NaN run straight.
-        const bool unread = drawing && (IsRealCode(code) || IsIntegerCode(code)) && NoNumber(value);
-        // The figure is the model: a layout's entities stand among them, owned by its block.
-        const bool paper = drawing && section == "ENTITIES" && code == 330 && paperOwners.contains(std::string(value));
-        if (unread || paper) {
-            if (unread)
-                out.unreadIn[owner].insert(entity.name);
-            out.paperSpace = out.paperSpace || paper;
-            out.text.resize(entityAt);
-            entity = Entity();
-            skipped = true;
-            continue;
-        }
-        switch (code) {
-        case 10: ++entity.given10; break;
-        case 11: ++entity.given11; break;
-        case 40: ++entity.given40; break;
-        case 41: ++entity.given41; break;
-        default:
-            if (entity.Counts(code)) {
-                const long long n = std::strtoll(std::string(value).c_str(), nullptr, 10);
-                out.largestAnnounced = std::max(out.largestAnnounced, n);
-                entity.announced.push_back({lineAt, line.size(), code, n});
-            }
-        }
+        if (!preparer.Take(NextLine(all, at)))
+            break;
     }
-    Settle(entity, out.text);
+    preparer.Finish();
     return out;
 }
 
