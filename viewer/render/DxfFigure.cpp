@@ -934,30 +934,26 @@ std::shared_ptr<const DxfFigure> DxfFigure::Refused(const QString& error)
     return f;
 }
 
-std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& file, const std::atomic<bool>* stop)
+// Why a file is not read at all (not there, no DXF, too large): empty when it may be read, with
+// its size in `size`.
+QString DxfFigure::Unreadable(const std::filesystem::path& file, std::uintmax_t& size)
 {
-    auto f = std::make_shared<DxfFigure>();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        f->m_error = QStringLiteral("図のファイルがありません: ") + QString::fromStdString(file.filename().string());
-        return f;
-    }
-    if (!LooksLikeDxf(file)) {
-        f->m_error = QStringLiteral("DXF ではありません: ") + QString::fromStdString(file.filename().string());
-        return f;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (size > kMaxBytes || ec) {
-        f->m_error = QStringLiteral("図のファイルが大きすぎます: ") + QString::fromStdString(file.filename().string());
-        return f;
-    }
     const QString name = QString::fromStdString(file.filename().string());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return QStringLiteral("図のファイルがありません: ") + name;
+    if (!LooksLikeDxf(file))
+        return QStringLiteral("DXF ではありません: ") + name;
+    size = std::filesystem::file_size(file, ec);
+    if (size > kMaxBytes || ec)
+        return QStringLiteral("図のファイルが大きすぎます: ") + name;
+    return {};
+}
+
+bool DxfFigure::Prepare(const std::filesystem::path& file, std::uintmax_t size, const QString& name,
+                        const std::atomic<bool>* stop, PreparedDxf& prepared)
+{
     const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
-    auto unread = [&] {
-        f->m_error = QStringLiteral("DXF を読めません: ") + name;
-        return f;
-    };
-    PreparedDxf prepared;
     try {
         // No more than the size checked: a figure that a CAD program is still writing grows while
         // it is read, and what it held then ends without its EOF, marked as cut short. A piece at
@@ -972,21 +968,29 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
             in.read(bytes.data() + at, static_cast<std::streamsize>(bytes.size() - at));
             bytes.resize(at + static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
         }
-        if (stopped())
-            return unread();
+        if (stopped()) {
+            m_error = QStringLiteral("DXF を読めません: ") + name;
+            return false;
+        }
         prepared = PrepareDxf(std::move(bytes), stop);
     } catch (const std::bad_alloc&) {
-        f->m_error = QStringLiteral("図を読むメモリーが足りません: ") + name;
-        f->m_lowMemory = true;
-        return f;
+        m_error = QStringLiteral("図を読むメモリーが足りません: ") + name;
+        m_lowMemory = true;
+        return false;
     }
-    if (prepared.stopped)
-        return unread();
+    if (prepared.stopped) {
+        m_error = QStringLiteral("DXF を読めません: ") + name;
+        return false;
+    }
     if (prepared.largestAnnounced > kMaxAnnouncedCount) {
-        f->m_error = QStringLiteral("図の要素が多すぎます: ") + name;
-        return f;
+        m_error = QStringLiteral("図の要素が多すぎます: ") + name;
+        return false;
     }
-    DxfReader reader(*f);
+    return true;
+}
+
+bool DxfFigure::Read(PreparedDxf& prepared, DxfReader& reader, const QString& name, const std::atomic<bool>* stop)
+{
     DL_Dxf dxf;
     bool ok = false;
     try {
@@ -998,24 +1002,60 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         ok = dxf.in(in, &reader) && !buffer.Stopped();
         reader.Finish();
     } catch (const std::bad_alloc&) {
-        *f = DxfFigure();
-        f->m_error = QStringLiteral("図を読むメモリーが足りません: ") + name;
-        f->m_lowMemory = true;
-        return f;
+        *this = DxfFigure();
+        m_error = QStringLiteral("図を読むメモリーが足りません: ") + name;
+        m_lowMemory = true;
+        return false;
     } catch (...) {
         ok = false;
     }
-    if (!ok)
-        return unread();
-    if (reader.OutOfRange()) {
-        f->m_error = QStringLiteral("図の座標が範囲外です: ") + name;
-        return f;
+    if (!ok) {
+        m_error = QStringLiteral("DXF を読めません: ") + name;
+        return false;
     }
-    QRectF r;
-    Walk walk;
-    f->Grow(r, f->m_model, QTransform(), 0, walk);
-    f->m_points = kMaxPoints - std::max(0L, walk.points);
-    // What is left out is drawn no more than measured: the figure says so where it stands.
+    if (reader.OutOfRange()) {
+        m_error = QStringLiteral("図の座標が範囲外です: ") + name;
+        return false;
+    }
+    return true;
+}
+
+std::set<std::string> DxfFigure::InsertedBlocks() const
+{
+    std::set<std::string> reached{kModelOwner};
+    std::vector<const std::vector<Shape>*> todo{&m_model};
+    while (!todo.empty()) {
+        const std::vector<Shape>* shapes = todo.back();
+        todo.pop_back();
+        for (const Shape& s : *shapes)
+            if (s.kind == Shape::Kind::Insert)
+                if (const auto b = m_blocks.find(s.text.toStdString()); b != m_blocks.end() && reached.insert(b->first).second)
+                    todo.push_back(&b->second.shapes);
+    }
+    return reached;
+}
+
+QString DxfFigure::MissingBlocks() const
+{
+    std::set<QString> missing;
+    auto undefined = [&](const std::vector<Shape>& shapes) {
+        for (const Shape& s : shapes)
+            if (s.kind == Shape::Kind::Insert && !m_blocks.contains(s.text.toStdString()))
+                missing.insert(s.text.left(40));
+    };
+    undefined(m_model);
+    for (const auto& [blockName, block] : m_blocks)
+        undefined(block.shapes);
+    if (missing.empty())
+        return {};
+    QStringList l(missing.begin(), std::next(missing.begin(), std::min<std::ptrdiff_t>(5, std::ssize(missing))));
+    if (missing.size() > 5)
+        l << QStringLiteral("…");
+    return QStringLiteral("図のブロック %1 がありません").arg(l.join(QStringLiteral(", ")));
+}
+
+QStringList DxfFigure::Notices(const DxfReader& reader, const PreparedDxf& prepared, const Walk& walk) const
+{
     QStringList notices;
     if (reader.Cut() || walk.points < 0)
         notices << QStringLiteral("図の要素が多すぎます（一部を省きます）");
@@ -1036,18 +1076,7 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
     if (!unreadNumbers.empty())
         notices << QStringLiteral("図の %1 は数値が読めないため描きません").arg(names(unreadNumbers));
     // What a block holds counts only when the drawing inserts it.
-    std::set<std::string> reached{kModelOwner};
-    {
-        std::vector<const std::vector<Shape>*> todo{&f->m_model};
-        while (!todo.empty()) {
-            const std::vector<Shape>* shapes = todo.back();
-            todo.pop_back();
-            for (const Shape& s : *shapes)
-                if (s.kind == Shape::Kind::Insert)
-                    if (const auto b = f->m_blocks.find(s.text.toStdString()); b != f->m_blocks.end() && reached.insert(b->first).second)
-                        todo.push_back(&b->second.shapes);
-        }
-    }
+    const std::set<std::string> reached = InsertedBlocks();
     DxfReader::Refusals refused;
     for (const auto& [owner, refusals] : reader.RefusedIn())
         if (reached.contains(owner))
@@ -1058,21 +1087,8 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
     if (!reader.Tilted().empty())
         notices << QStringLiteral("図の %1 は XY 面に平行でない座標系のため描きません").arg(names(reader.Tilted()));
     // An insert of a block the file does not define draws nothing: the first few names are told.
-    std::set<QString> missing;
-    auto undefined = [&](const std::vector<Shape>& shapes) {
-        for (const Shape& s : shapes)
-            if (s.kind == Shape::Kind::Insert && !f->m_blocks.contains(s.text.toStdString()))
-                missing.insert(s.text.left(40));
-    };
-    undefined(f->m_model);
-    for (const auto& [blockName, block] : f->m_blocks)
-        undefined(block.shapes);
-    if (!missing.empty()) {
-        QStringList l(missing.begin(), std::next(missing.begin(), std::min<std::ptrdiff_t>(5, std::ssize(missing))));
-        if (missing.size() > 5)
-            l << QStringLiteral("…");
-        notices << QStringLiteral("図のブロック %1 がありません").arg(l.join(QStringLiteral(", ")));
-    }
+    if (const QString missing = MissingBlocks(); !missing.isEmpty())
+        notices << missing;
     if (reader.BadBytes())
         notices << QStringLiteral("図の文字列に %1 の文字でないバイトがあります").arg(reader.EncodingName());
     if (reader.PaperSpace() || prepared.paperSpace)
@@ -1085,16 +1101,13 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
         notices << QStringLiteral("図の長すぎる行の後を省きます");
     if (!prepared.ended)
         notices << QStringLiteral("図のファイルが途中で切れています（EOF がありません）");
-    if (!notices.isEmpty())
-        f->m_notice = notices.join(QStringLiteral("、")) + QStringLiteral(": ") + name;
-    const auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) <= kMaxExtent; };
-    if (!usable(r.left()) || !usable(r.top()) || !usable(r.right()) || !usable(r.bottom())) {
-        f->m_error = QStringLiteral("図の座標が範囲外です: ") + QString::fromStdString(file.filename().string());
-        return f;
-    }
-    f->m_extents = r;
-    // What the shapes hold in memory: a path's room for its points and its own part beside
-    // them (some 200 bytes with the heap's share), a text's characters.
+    return notices;
+}
+
+std::size_t DxfFigure::HeldBytes() const
+{
+    // A path's room for its points and its own part beside them (some 200 bytes with the heap's
+    // share), a text's characters.
     auto bytes = [](const std::vector<Shape>& shapes) {
         constexpr std::size_t kPathBytes = 200;
         std::size_t n = shapes.capacity() * sizeof(Shape);
@@ -1103,9 +1116,39 @@ std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& fi
                  static_cast<std::size_t>(s.text.capacity()) * sizeof(QChar);
         return n;
     };
-    f->m_bytes = bytes(f->m_model);
-    for (const auto& [name, block] : f->m_blocks)
-        f->m_bytes += name.size() + bytes(block.shapes);
+    std::size_t n = bytes(m_model);
+    for (const auto& [name, block] : m_blocks)
+        n += name.size() + bytes(block.shapes);
+    return n;
+}
+
+std::shared_ptr<const DxfFigure> DxfFigure::Load(const std::filesystem::path& file, const std::atomic<bool>* stop)
+{
+    auto f = std::make_shared<DxfFigure>();
+    std::uintmax_t size = 0;
+    if (f->m_error = Unreadable(file, size); !f->m_error.isEmpty())
+        return f;
+    const QString name = QString::fromStdString(file.filename().string());
+    PreparedDxf prepared;
+    if (!f->Prepare(file, size, name, stop, prepared))
+        return f;
+    DxfReader reader(*f);
+    if (!f->Read(prepared, reader, name, stop))
+        return f;
+    QRectF r;
+    Walk walk;
+    f->Grow(r, f->m_model, QTransform(), 0, walk);
+    f->m_points = kMaxPoints - std::max(0L, walk.points);
+    // What is left out is drawn no more than measured: the figure says so where it stands.
+    if (const QStringList notices = f->Notices(reader, prepared, walk); !notices.isEmpty())
+        f->m_notice = notices.join(QStringLiteral("、")) + QStringLiteral(": ") + name;
+    const auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) <= kMaxExtent; };
+    if (!usable(r.left()) || !usable(r.top()) || !usable(r.right()) || !usable(r.bottom())) {
+        f->m_error = QStringLiteral("図の座標が範囲外です: ") + name;
+        return f;
+    }
+    f->m_extents = r;
+    f->m_bytes = f->HeldBytes();
     // Nothing drawn: what was left out is the reason, when anything was.
     if (r.isNull() && f->m_model.empty())
         f->m_error = f->m_notice.isEmpty() ? QStringLiteral("図に何も描かれていません: ") + name : std::exchange(f->m_notice, {});

@@ -8,6 +8,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 
 #include <atomic>
@@ -16,12 +17,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class QPainter;
 
 namespace render {
+
+class DxfReader;
+struct PreparedDxf;
 
 class DxfFigure {
 public:
@@ -115,6 +120,20 @@ private:
                       Walk& walk) const;
     // Drawing units (y up) to page units (y down) for the rectangle FitInto gave.
     QTransform ToPage(const QRectF& used) const;
+
+    // The steps of Load: false (Error() says why) where one ends the reading.
+    static QString Unreadable(const std::filesystem::path& file, std::uintmax_t& size);
+    bool Prepare(const std::filesystem::path& file, std::uintmax_t size, const QString& name,
+                 const std::atomic<bool>* stop, PreparedDxf& prepared);
+    bool Read(PreparedDxf& prepared, DxfReader& reader, const QString& name, const std::atomic<bool>* stop);
+    // What the read figure leaves out, each said once, in the order the mark says them.
+    QStringList Notices(const DxfReader& reader, const PreparedDxf& prepared, const Walk& walk) const;
+    // The model (kModelOwner) and the blocks it inserts, at any depth.
+    std::set<std::string> InsertedBlocks() const;
+    // The blocks inserted that the file does not define, the first few named; empty when none.
+    QString MissingBlocks() const;
+    // About the memory the shapes hold, a block's once.
+    std::size_t HeldBytes() const;
 
     QString m_error;
     QString m_notice;
