@@ -145,8 +145,9 @@ struct Entity {
 
 // Rewrites what the entity announced to what it gives: a count too large in the width it was
 // written in; one too small (the reader would keep the last of the points in place of the others,
-// or none), in as many digits as it takes. Returns by how much the text grew.
-std::ptrdiff_t Settle(Entity& e, std::string& text)
+// or none), in as many digits as it takes, and counted as announced in `largest`. Returns by how
+// much the text grew.
+std::ptrdiff_t Settle(Entity& e, std::string& text, long long& largest)
 {
     std::ptrdiff_t grown = 0;
     // From the last, so that a longer number leaves the places of those before it as they were.
@@ -156,6 +157,7 @@ std::ptrdiff_t Settle(Entity& e, std::string& text)
             continue;
         const std::string n = std::to_string(given);
         if (a->value < given) {
+            largest = std::max(largest, given);
             text.replace(a->at, a->length, n);
             grown += static_cast<std::ptrdiff_t>(n.size()) - static_cast<std::ptrdiff_t>(a->length);
         } else if (n.size() <= a->length) {
@@ -232,7 +234,7 @@ public:
         return true;
     }
     // Settles the last entity's counts.
-    void Finish() { Settle(m_entity, m_out.text); }
+    void Finish() { Settle(m_entity, m_out.text, m_out.largestAnnounced); }
 
 private:
     // A code line: its code is taken and false returned. A word where a code belongs means the
@@ -282,7 +284,7 @@ private:
             m_paperOwners.insert(m_recordHandle);
         m_recordHandle.clear();
         m_paperRecord = false;
-        m_codeAt += Settle(m_entity, m_out.text);
+        m_codeAt += Settle(m_entity, m_out.text, m_out.largestAnnounced);
         m_entity.name = std::string(value);
         if (value == "EOF") {
             m_out.ended = true;

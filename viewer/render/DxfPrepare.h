@@ -16,7 +16,7 @@ struct PreparedDxf {
     std::string text;               // what the reader is given
     bool cutLines = false;          // a line was longer than the reader holds: its end is left out
     bool ended = false;             // the file's "EOF" was reached; else it is cut short
-    long long largestAnnounced = 0; // the largest count an entity announced
+    long long largestAnnounced = 0; // the largest count an entity announced (or gave, past a smaller one)
     // Entities of the drawing that the viewer does not draw, and those left out for a number that
     // is none (NaN, inf, a word), by the block that holds them (kModelOwner: the model).
     std::map<std::string, std::set<std::string>> notDrawnIn, unreadIn;

@@ -115,6 +115,10 @@ TEST(HostileFigure, BlocksInsertingThemselvesHaveATotalAndAreMarked)
     // A polyline announcing a hundred million vertices is refused before room is made for them.
     const auto announced = LoadText(dir, Entities("0\nLWPOLYLINE\n8\n0\n90\n100000000\n70\n0\n10\n0\n20\n0\n10\n5\n20\n5\n"));
     EXPECT_EQ(announced->Error().toStdString(), "図の要素が多すぎます: f.dxf");
+    // So is one giving more than a million vertices under a count of 1.
+    std::string understated = hostile::Lwpolyline(1000001, false);
+    understated.replace(understated.find("\n90\n1000001\n"), 12, "\n90\n1\n");
+    EXPECT_EQ(LoadText(dir, Entities(understated))->Error().toStdString(), "図の要素が多すぎます: f.dxf");
     // A block inserted a few hundred times, as a figure of ours might, is drawn.
     const auto fine = LoadText(dir, Entities(Repeat(Insert("C", "5"), 300), Block("C", kLine)));
     ASSERT_TRUE(fine->IsValid()) << fine->Error().toStdString();
