@@ -1,5 +1,7 @@
 #include "tests/support/UserFolders.h"
 
+#include "tests/support/FileHelpers.h"
+
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -8,13 +10,20 @@ namespace testsupport {
 
 namespace {
 
-std::filesystem::path g_home;
+std::filesystem::path g_home, g_runtime;
 
 void RemoveHome()
 {
     std::error_code ec;
     std::filesystem::remove_all(g_home, ec);
+    if (!g_runtime.empty())
+        std::filesystem::remove_all(g_runtime, ec);
 }
+
+// The deepest runtime folder the viewer takes for its sockets (a socket's address holds 108 bytes):
+// past it the viewer makes its own folder in the temporary folder, which the tests would leave
+// behind there.
+constexpr std::size_t kDeepestRuntime = 107 - 23 - 9;
 
 } // namespace
 
@@ -23,9 +32,7 @@ std::filesystem::path IsolateUserFolders()
     if (!g_home.empty())
         return g_home;
     std::error_code ec;
-    std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        tmp = "/tmp";
+    const std::filesystem::path tmp = TempRoot();
     std::string pattern = (tmp / "kd4home-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         std::abort(); // running against the user's real folders is worse than not running
@@ -42,11 +49,19 @@ std::filesystem::path IsolateUserFolders()
         {"XDG_RUNTIME_DIR", "runtime"},
     };
     for (const auto& f : folders) {
-        const std::filesystem::path p = *f.sub ? g_home / f.sub : g_home;
+        std::filesystem::path p = *f.sub ? g_home / f.sub : g_home;
+        if (std::string(f.name) == "XDG_RUNTIME_DIR" && p.string().size() > kDeepestRuntime) {
+            // Under a deep temporary folder: one of this process's own in /tmp, as the viewer's.
+            std::string runtime = "/tmp/kd4run-XXXXXX";
+            if (!mkdtemp(runtime.data()))
+                std::abort();
+            p = g_runtime = runtime;
+        }
         std::filesystem::create_directories(p, ec);
         setenv(f.name, p.c_str(), 1);
+        if (std::string(f.name) == "XDG_RUNTIME_DIR")
+            std::filesystem::permissions(p, std::filesystem::perms::owner_all, ec);
     }
-    std::filesystem::permissions(g_home / "runtime", std::filesystem::perms::owner_all, ec);
     std::atexit(RemoveHome);
     return g_home;
 }

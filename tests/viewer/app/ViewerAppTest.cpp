@@ -1463,6 +1463,35 @@ TEST(CloseHandshake, TheViewerIsReachedFromFoldersOfEveryDepth)
     }
 }
 
+// A viewer's socket in a test process, run by the test below in a child of its own.
+TEST(CloseHandshake, DISABLED_ListensInATestProcess)
+{
+    testsupport::TempFolder dir;
+    zelva::CloseServer server(QString::fromStdString(dir.File("Kd4Tmp.out").string()));
+    ASSERT_TRUE(server.Listen()) << server.Name().toStdString();
+}
+
+// Under a temporary folder too deep for the sockets of the tests' own runtime folder but not for
+// the viewer's own folder beside them, a test's viewer leaves nothing in the temporary folder.
+TEST(CloseHandshake, ATestsViewerLeavesNothingInATemporaryFolderOfAnyDepth)
+{
+    const testsupport::TempFolder base("kd4test-", "/tmp");
+    const SocketFoldersKept kept;
+    for (const std::size_t length : {40, 53, 60, 67, 74, 90}) {
+        SCOPED_TRACE(length);
+        std::filesystem::path tmp = base.File("t" + std::to_string(length));
+        while (tmp.string().size() < length)
+            tmp /= std::string(std::min<std::size_t>(40, std::max<std::size_t>(1, length - tmp.string().size() - 1)), 'd');
+        std::filesystem::create_directories(tmp);
+        qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(tmp.string())));
+        testsupport::ExpectOwnTestsPass("CloseHandshake.DISABLED_ListensInATestProcess", std::size_t{4} << 30, 60);
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(tmp))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(testing::PrintToString(left), "{}");
+    }
+}
+
 // Runs `zelva --pdf pdf doc` on a file system of `kib` KiB that holds `earlier` as the PDF, in a
 // mount namespace of its own (a user namespace where the test is not root): the exit code, what
 // it said, whether the earlier file is untouched and the names the file system holds. Nothing
