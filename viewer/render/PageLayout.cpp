@@ -1345,18 +1345,16 @@ struct LayoutJob::Impl {
     }
 };
 
-LayoutJob::LayoutJob(markup::Document doc, bool figuresHeld) : m(std::make_unique<Impl>())
+LayoutJob::LayoutJob(markup::Document doc) : m(std::make_unique<Impl>())
 {
     m->doc = std::move(doc);
-    m->figures->HoldReading(figuresHeld);
     Begin();
 }
 
-LayoutJob::LayoutJob(const std::filesystem::path& file, bool held) : m(std::make_unique<Impl>())
+LayoutJob::LayoutJob(const std::filesystem::path& file) : m(std::make_unique<Impl>())
 {
     m->reader = std::make_unique<Impl::Reader>();
     Impl::Reader* r = m->reader.get();
-    r->control.held.store(held);
     r->thread = std::thread([r, file] {
         try {
             r->promise.set_value(markup::Load(file, &r->error, &r->control));
@@ -1441,17 +1439,6 @@ bool LayoutJob::Done() const
 bool LayoutJob::Reading() const
 {
     return m->reader != nullptr;
-}
-
-void LayoutJob::HoldReading(bool held)
-{
-    if (m->reader)
-        m->reader->control.held.store(held);
-}
-
-void LayoutJob::HoldFigures(bool held)
-{
-    m->figures->HoldReading(held);
 }
 
 void LayoutJob::LimitSteps(std::size_t parts)

@@ -5,6 +5,7 @@
 #include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/ProgramOutput.h"
+#include "tests/support/Waypoints.h"
 #include "tests/viewer/app/ChapterReport.h"
 #include "viewer/close/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
@@ -939,7 +940,7 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
             zelva::ViewerWindow w(render::ReportLayout(c.layout), "r.out");
             w.resize(900, 900);
             w.show();
-            w.HoldTasksAt(2);
+            const testsupport::HeldTasks held(2);
             c.start(w);
             ASSERT_TRUE(w.Busy()) << "runs aside";
             // The window answers meanwhile, showing how far it is.
@@ -1081,7 +1082,7 @@ TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
         w.resize(900, 900);
         w.show();
         QApplication::setActiveWindow(&w);
-        w.HoldTasksAt(0);
+        testsupport::HeldTasks held(0);
         startPrint(w);
         ASSERT_TRUE(w.Busy());
         find(w);
@@ -1104,7 +1105,7 @@ TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
         }
         if (end == End::Stopped)
             QTest::mouseClick(w.findChild<QPushButton*>("stopTask"), Qt::LeftButton);
-        w.HoldTasksAt(-1);
+        held.At(-1);
         // The find runs aside after the print, then the export's dialog comes.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Busy() && dialogs.seen == QStringList{"QFileDialog"}; },
                                     testsupport::kWaitForever))
@@ -1154,7 +1155,7 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QApplication::setActiveWindow(&w);
-        w.HoldTasksAt(2);
+        const testsupport::HeldTasks held(2);
         start(w);
         ASSERT_TRUE(w.Busy());
         auto* progress = w.findChild<QProgressBar*>("taskProgress");
@@ -1201,8 +1202,8 @@ TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
         return out;
     };
     // The figure is held unread while the window is made and shown.
-    auto job = std::make_unique<render::LayoutJob>(std::move(*doc), true);
-    render::LayoutJob* held = job.get();
+    testsupport::HeldFigures held;
+    auto job = std::make_unique<render::LayoutJob>(std::move(*doc));
     zelva::ViewerWindow w(std::move(job), "r.out");
     ASSERT_FALSE(w.LayoutDone());
     ASSERT_EQ(w.PageCount(), 1) << "page 1 as far as it is laid out";
@@ -1211,7 +1212,7 @@ TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_FALSE(w.LayoutDone());
     EXPECT_EQ(texts(w.PageAt(0)), QStringList{"before"});
-    held->HoldFigures(false);
+    held.LetGo();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
     EXPECT_EQ(w.PageAt(0).items.figures.size(), 1u);
     EXPECT_TRUE(texts(w.PageAt(0)).contains("after"));
