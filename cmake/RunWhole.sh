@@ -34,7 +34,7 @@ watch_hang() {  # <pid>
     elif [ -n "$current" ] && [ $((SECONDS - since)) -ge "$hang" ]; then
       echo "$current" > "$log.hung"
       kill -TERM -- "-$1" 2>/dev/null
-      for _ in 1 2 3 4 5; do kill -0 "$1" 2>/dev/null || return 0; sleep 1; done
+      for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
       kill -KILL -- "-$1" 2>/dev/null
       return 0
     fi
@@ -50,7 +50,7 @@ run() {  # <gtest filter arguments...>
   "$exe" "${args[@]}" "$@" > "$log" 2>&1 &
   local pid=$!
   set +m
-  tail -n +1 -f --pid="$pid" "$log" &
+  tail -n +1 -s 0.2 -f --pid="$pid" "$log" &
   local shown=$!
   watch_hang "$pid" &
   local watcher=$!
