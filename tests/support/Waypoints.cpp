@@ -12,6 +12,7 @@ namespace {
 
 std::atomic<bool> g_readingHeld{false}, g_figuresHeld{false};
 std::atomic<int> g_tasksHeldAt{-1};
+std::atomic<std::size_t> g_stepParts{0};
 std::atomic<long> g_earthLoadsMade{0};
 
 bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(); }
@@ -35,6 +36,8 @@ void BeforeTaskPage(int page, const std::atomic<bool>* stop)
     while (g_tasksHeldAt.load() == page && !Stopped(stop))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
+
+std::size_t LayoutStepParts() { return g_stepParts.load(); }
 
 std::size_t FigureBytesAllowed(std::size_t usual)
 {
@@ -61,6 +64,9 @@ void HeldFigures::LetGo() { g_figuresHeld = false; }
 HeldTasks::HeldTasks(int page) { At(page); }
 HeldTasks::~HeldTasks() { At(-1); }
 void HeldTasks::At(int page) { g_tasksHeldAt = page; }
+
+LimitedSteps::LimitedSteps(std::size_t parts) { g_stepParts = parts; }
+LimitedSteps::~LimitedSteps() { g_stepParts = 0; }
 
 long EarthLoadsMadeToJudge() { return g_earthLoadsMade.load(); }
 

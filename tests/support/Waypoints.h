@@ -41,6 +41,16 @@ public:
     void At(int page);
 };
 
+// While one lives, every layout step lays out no more than `parts` blocks or parts of a long one
+// (0: as many as its time allows): moments apart in a layout, whatever the machine's speed.
+class LimitedSteps {
+public:
+    explicit LimitedSteps(std::size_t parts);
+    ~LimitedSteps();
+    LimitedSteps(const LimitedSteps&) = delete;
+    LimitedSteps& operator=(const LimitedSteps&) = delete;
+};
+
 // The environment variable that gives, in megabytes, what the figures of a layout may hold in a
 // program that links test_waypoints (the viewer's program built for the tests too).
 inline constexpr const char* kFigureMegabytesVariable = "KD4_TEST_FIGURE_MEGABYTES";

@@ -16,6 +16,8 @@ namespace waypoints {
 // Before page `page` (from 0) of a task aside: a print, a search or a PDF written. `stop` may be
 // null.
 [[gnu::weak]] void BeforeTaskPage(int page, const std::atomic<bool>* stop);
+// The most blocks, or parts of a long one, a layout step lays out (0: as many as its time allows).
+[[gnu::weak]] std::size_t LayoutStepParts();
 // What the figures of one layout may hold, given what they usually may.
 [[gnu::weak]] std::size_t FigureBytesAllowed(std::size_t usual);
 

@@ -151,10 +151,6 @@ public:
     double Progress() const; // share of the document's blocks laid out
     bool Reading() const;
     double ReadProgress() const; // share of the document read
-    // Lets a step lay out no more than `parts` blocks or parts of a long one (0: as many as its
-    // budget allows): a caller (a test) that needs moments apart in a layout, whatever the
-    // machine's speed.
-    void LimitSteps(std::size_t parts);
     // Why the document could not be read (empty: it was read, or is being read).
     const std::string& ReadError() const;
     // What of the document was left unread as a whole (empty: all of it was read).

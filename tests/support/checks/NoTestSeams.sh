@@ -4,7 +4,7 @@
 # weak references left unresolved), nor the environment variable that set a figure budget.
 #   NoTestSeams.sh <program>...
 set -u
-symbols='waypoints::|testsupport::|Hold(TasksAt|Reading|Figures)|FileCalls|EarthLoadsMade|earthLoadsMade|holdAt'
+symbols='waypoints::|testsupport::|Hold(TasksAt|Reading|Figures)|LimitSteps|FileCalls|EarthLoadsMade|earthLoadsMade|holdAt'
 status=0
 for program in "$@"; do
   found=$(nm -C --defined-only "$program" | grep -E "$symbols")

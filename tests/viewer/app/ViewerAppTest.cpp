@@ -834,9 +834,8 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
     auto run = [&](const Action& a, int moment, From from, int& seen) {
         boxed = std::to_string(chapters - 45);
         DialogCloser dialogs;
-        auto job = std::make_unique<render::LayoutJob>(doc);
-        job->LimitSteps(stepParts);
-        zelva::ViewerWindow w(std::move(job), "r.out");
+        const testsupport::LimitedSteps limited(stepParts);
+        zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(doc), "r.out");
         w.resize(900, 900);
         w.show();
         // Active for the keys' shortcuts, with no layout step run yet.
