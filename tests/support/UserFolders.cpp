@@ -2,9 +2,15 @@
 
 #include "tests/support/FileHelpers.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -24,6 +30,28 @@ void RemoveHome()
 // past it the viewer makes its own folder in the temporary folder, which the tests would leave
 // behind there.
 constexpr std::size_t kDeepestRuntime = 107 - 23 - 9;
+
+// The runtime folders made in /tmp, named for their process: a process that crashed or was killed
+// leaves its own, which the next test process removes.
+constexpr std::string_view kRuntimePrefix = "kd4run-";
+
+void RemoveRuntimesOfEndedProcesses()
+{
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/tmp", ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kRuntimePrefix))
+            continue;
+        const long pid = std::strtol(name.c_str() + kRuntimePrefix.size(), nullptr, 10);
+        struct stat st {};
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
+            ::lstat(it->path().c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
+            std::error_code removed;
+            std::filesystem::remove_all(it->path(), removed);
+        }
+    }
+}
 
 } // namespace
 
@@ -52,7 +80,8 @@ std::filesystem::path IsolateUserFolders()
         std::filesystem::path p = *f.sub ? g_home / f.sub : g_home;
         if (std::string(f.name) == "XDG_RUNTIME_DIR" && p.string().size() > kDeepestRuntime) {
             // Under a deep temporary folder: one of this process's own in /tmp, as the viewer's.
-            std::string runtime = "/tmp/kd4run-XXXXXX";
+            RemoveRuntimesOfEndedProcesses();
+            std::string runtime = "/tmp/" + std::string(kRuntimePrefix) + std::to_string(::getpid()) + "-XXXXXX";
             if (!mkdtemp(runtime.data()))
                 std::abort();
             p = g_runtime = runtime;

@@ -230,7 +230,10 @@ Output RunCommand(const std::string& command)
 // run asks for the disabled tests too.
 TEST(RunWhole, TheTestsAfterACrashOrAHangRunAndWhereTheRunsEndedIsNamed)
 {
-    const testsupport::TempFolder dir;
+    // The runs' temporary folder, where what the runs that crash leave stays: shallow enough for
+    // their runtime folders to lie in it as well (75 bytes deep at most, 23 below it).
+    const testsupport::fs::path root = testsupport::TempRoot();
+    const testsupport::TempFolder dir("kd4test-", root.string().size() + 15 + 23 <= 75 ? root : "/tmp");
     const std::string runner = KD4_SOURCE_DIR "/cmake/RunWhole.sh";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::vector<std::string> ended = {"Aborts", "Segfaults", "Exits", "Hangs"};
