@@ -14,6 +14,7 @@
 #include "main/model/ResultInput.h"
 #include "tests/support/ProjectMatrix.h"
 #include "tests/support/RandomEmbankment.h"
+#include "tests/support/Waypoints.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ struct Figures {
 void Judge(Figures& f)
 {
     ForgetMadeChoices();
-    const long before = EarthLoadsMadeToJudge();
+    const long before = testsupport::EarthLoadsMadeToJudge();
     const auto start = std::chrono::steady_clock::now();
     f.stale += IsMadeInputStale(ID_TATE_LOAD);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const long made = EarthLoadsMadeToJudge() - before;
+    const long made = testsupport::EarthLoadsMadeToJudge() - before;
     f.totalMs += ms;
     f.worstMs = std::max(f.worstMs, ms);
     f.made += made;

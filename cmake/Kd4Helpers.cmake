@@ -193,9 +193,10 @@ endfunction()
 # its own instead, the way to tell such a test apart.
 option(KD4_EACH_TEST_ALONE "Plain build: run each test in a process of its own rather than each executable whole" OFF)
 set(KD4_SHUFFLE_SEED 0 CACHE STRING "seed of the shuffled whole-binary test runs (0: a new one each run)")
-# A whole run that ends before its summary (a crash, a sanitizer's report) runs the tests it did
-# not reach again without the one it ended in, and names them (cmake/RunWhole.sh): a bash and a tee
-# beside each run, and a listing of its tests only after such an end.
+# A whole run that ends before its summary (a crash, a sanitizer's report, a test that hangs past
+# its bound, far under the run's time-out) runs the tests it did not reach again without the one it
+# ended in, and names them (cmake/RunWhole.sh): a bash, a tail and a watcher beside each run, and a
+# listing of its tests only after such an end.
 set(KD4_RUN_WHOLE bash ${CMAKE_CURRENT_LIST_DIR}/RunWhole.sh)
 # An executable whose whole run would outlast the rest of a loaded sanitizer suite runs in `shards`
 # processes (GoogleTest's sharding), each its share of the tests shuffled, so that the runs end together.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "main/app/CommandRules.h"
+#include "main/app/Waypoints.h"
 #include "main/dialogs/rules/JointRules.h"
 #include "main/dialogs/rules/KukeiRules.h"
 #include "main/dialogs/rules/TateLoadRules.h"
@@ -92,11 +93,10 @@ bool SameEarthLoads(const TateLoadList& a, const TateLoadList& b, int spans)
     return true;
 }
 
-long g_earthLoadsMade = 0;
-
 embload::Result MakeWithChoice(unsigned layers, int alphaMode)
 {
-    ++g_earthLoadsMade;
+    if (waypoints::EarthLoadMadeToJudge)
+        waypoints::EarthLoadMadeToJudge();
     MoridoData chosen = g_Morido;
     for (int i = 0; i < Bounded(chosen.layerCount, kMaxMoridoLayers); ++i)
         chosen.layer[i].chinkaFlag = (layers >> i) & 1u;
@@ -753,8 +753,6 @@ std::string StaleInputQuestion(const std::vector<StaleInput>& stale)
     return text + "\n作り直しますか？\n\nはい：作り直します（入力画面を開くものは、各画面のボタンで作り直します）\n"
                   "いいえ：このまま計算します\nキャンセル：計算しません";
 }
-
-long EarthLoadsMadeToJudge() { return g_earthLoadsMade; }
 
 bool ExpireChangedResults()
 {

@@ -24,9 +24,6 @@ bool IsMadeInputStale(int command);
 // The question asked before a calculation: the stale input named, Yes to make it again.
 std::string StaleInputQuestion(const std::vector<StaleInput>& stale);
 
-// The earth loads made so far to judge by (the judgement's work, for its tests and benchmark).
-long EarthLoadsMadeToJudge();
-
 // A result whose input has changed since it was computed is no result any more: its state goes to
 // 未計算 and its calculation's mark asks for a review. True when one went.
 bool ExpireChangedResults();

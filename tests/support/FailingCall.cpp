@@ -1,5 +1,6 @@
 #include "tests/support/FailingCall.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -15,54 +17,84 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-namespace {
+namespace testsupport {
 
-using testsupport::FailingCall;
-
-struct Rule {
+struct FailingCall::Rule {
     FailingCall::Call call;
     std::string prefix, suffix;
     int error = 0;
     int times = -1;
+    int after = 0;
+    std::atomic<int> matched{0}, failed{0};
 };
 
-std::atomic<const Rule*> g_rule{nullptr};
-std::atomic<int> g_failed{0};
-// The calls reading the rule now: ~FailingCall frees it only once none is.
+} // namespace testsupport
+
+namespace {
+
+using testsupport::FailingCall;
+using Rule = FailingCall::Rule;
+
+// The rules armed, latest last: a list never changed once published, replaced whole when a rule
+// is armed or ended.
+using Rules = std::vector<Rule*>;
+std::atomic<const Rules*> g_rules{nullptr};
+std::mutex g_arming;
+// The calls reading the rules now: a list replaced (or a rule ended) is freed only once none is.
 std::atomic<int> g_readers{0};
 
-// The armed rule, counted as read while this lives (counted before it is loaded).
+// The armed rules, counted as read while this lives (counted before they are loaded).
 class Reading {
 public:
     Reading()
-        : rule((++g_readers, g_rule.load()))
+        : rules((++g_readers, g_rules.load()))
     {
     }
     ~Reading() { --g_readers; }
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
-    const Rule* const rule;
+    bool Any(FailingCall::Call call) const
+    {
+        return rules && std::any_of(rules->begin(), rules->end(), [&](const Rule* r) { return r->call == call; });
+    }
+    const Rules* const rules;
 };
 
-// True (errno set) when the armed rule fails this call on path.
+// Publishes `changed` in place of the rules armed and frees the list it replaces once no call
+// reads it, with `ended` (a rule no longer armed) if any.
+void Publish(const Rules* changed, Rule* ended)
+{
+    const Rules* old = g_rules.exchange(changed);
+    while (g_readers.load() != 0)
+        std::this_thread::yield();
+    delete old;
+    delete ended;
+}
+
+// True (errno set) when an armed rule fails this call on path.
 bool Fails(FailingCall::Call call, const char* path)
 {
     const Reading reading;
-    const Rule* rule = reading.rule;
-    if (!rule || rule->call != call || !path)
+    if (!reading.rules || !path)
         return false;
     const std::string_view p(path);
-    if (!p.starts_with(rule->prefix) || !p.ends_with(rule->suffix))
-        return false;
-    if (rule->times >= 0 && g_failed.load() >= rule->times)
-        return false;
-    ++g_failed;
-    if (rule->error == FailingCall::kStall) {
-        ::raise(SIGSTOP);
-        return false;
+    for (auto it = reading.rules->rbegin(); it != reading.rules->rend(); ++it) {
+        Rule& rule = **it;
+        if (rule.call != call || !p.starts_with(rule.prefix) || !p.ends_with(rule.suffix))
+            continue;
+        if (rule.matched++ < rule.after)
+            return false;
+        if (rule.times >= 0 && rule.failed.load() >= rule.times)
+            continue; // spent: an earlier rule may still fail it
+        ++rule.failed;
+        if (rule.error == FailingCall::kStall) {
+            ::raise(SIGSTOP);
+            return false;
+        }
+        errno = rule.error;
+        return true;
     }
-    errno = rule->error;
-    return true;
+    return false;
 }
 
 } // namespace
@@ -77,6 +109,8 @@ ssize_t __interceptor_writev(int, const struct iovec*, int) __attribute__((weak)
 int __interceptor_symlink(const char*, const char*) __attribute__((weak));
 int __interceptor_rename(const char*, const char*) __attribute__((weak));
 int __interceptor_mkdir(const char*, mode_t) __attribute__((weak));
+int __interceptor_fsync(int) __attribute__((weak));
+int __interceptor_close(int) __attribute__((weak));
 }
 
 extern "C" {
@@ -101,10 +135,10 @@ int open(const char* path, int flags, ...)
 
 namespace {
 
-// True (errno set) when the armed rule fails a write on fd.
-bool WriteFails(int fd)
+// True (errno set) when an armed rule fails a call on the file fd is open on.
+bool FailsOn(FailingCall::Call call, int fd)
 {
-    if (const Reading reading; !reading.rule || reading.rule->call != FailingCall::Call::Write)
+    if (const Reading reading; !reading.Any(call))
         return false;
     char link[64], path[4096];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
@@ -112,7 +146,7 @@ bool WriteFails(int fd)
     if (len <= 0)
         return false;
     path[len] = '\0';
-    return Fails(FailingCall::Call::Write, path);
+    return Fails(call, path);
 }
 
 } // namespace
@@ -121,7 +155,7 @@ extern "C" {
 
 ssize_t write(int fd, const void* data, size_t n)
 {
-    if (WriteFails(fd))
+    if (FailsOn(FailingCall::Call::Write, fd))
         return -1;
     if (__interceptor_write)
         return __interceptor_write(fd, data, n);
@@ -131,7 +165,7 @@ ssize_t write(int fd, const void* data, size_t n)
 // Streams of the C++ library write through this too.
 ssize_t writev(int fd, const struct iovec* parts, int count)
 {
-    if (WriteFails(fd))
+    if (FailsOn(FailingCall::Call::Write, fd))
         return -1;
     if (__interceptor_writev)
         return __interceptor_writev(fd, parts, count);
@@ -156,6 +190,26 @@ int rename(const char* from, const char* to)
     return static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }
 
+int fsync(int fd)
+{
+    if (FailsOn(FailingCall::Call::Sync, fd))
+        return -1;
+    if (__interceptor_fsync)
+        return __interceptor_fsync(fd);
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+int close(int fd)
+{
+    const bool fails = FailsOn(FailingCall::Call::Close, fd);
+    const int error = errno;
+    const int closed = __interceptor_close ? __interceptor_close(fd) : static_cast<int>(::syscall(SYS_close, fd));
+    if (!fails)
+        return closed;
+    errno = error;
+    return -1;
+}
+
 int mkdir(const char* path, mode_t mode)
 {
     if (Fails(FailingCall::Call::Mkdir, path))
@@ -169,21 +223,31 @@ int mkdir(const char* path, mode_t mode)
 
 namespace testsupport {
 
-FailingCall::FailingCall(Call call, std::string prefix, std::string suffix, int error, int times)
+FailingCall::FailingCall(Call call, std::string prefix, std::string suffix, int error, int times, int after)
+    : m_rule(new Rule{call, std::move(prefix), std::move(suffix), error, times, after})
 {
-    g_failed = 0;
-    g_rule = new Rule{call, std::move(prefix), std::move(suffix), error, times};
+    const std::lock_guard lock(g_arming);
+    const Rules* armed = g_rules.load();
+    auto* changed = new Rules(armed ? *armed : Rules{});
+    changed->push_back(m_rule);
+    Publish(changed, nullptr);
 }
 
 FailingCall::~FailingCall()
 {
-    const Rule* rule = g_rule.exchange(nullptr);
-    // A call on another thread may still be reading it; those that begin now find none.
-    while (g_readers.load() != 0)
-        std::this_thread::yield();
-    delete rule;
+    // A call on another thread may still be reading it; those that begin now find it gone.
+    const std::lock_guard lock(g_arming);
+    auto* changed = new Rules(*g_rules.load());
+    changed->erase(std::find(changed->begin(), changed->end(), m_rule));
+    if (changed->empty()) {
+        delete changed;
+        changed = nullptr;
+    }
+    Publish(changed, m_rule);
 }
 
-int FailingCall::Failed() const { return g_failed.load(); }
+int FailingCall::Failed() const { return m_rule->failed.load(); }
+
+int FailingCall::Matched() const { return m_rule->matched.load(); }
 
 } // namespace testsupport

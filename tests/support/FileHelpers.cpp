@@ -1,6 +1,5 @@
 #include "tests/support/FileHelpers.h"
 
-#include "platform/files/Folders.h"
 #include "tests/support/WrittenFiles.h"
 
 #include <algorithm>
@@ -14,16 +13,27 @@
 
 namespace testsupport {
 
-TempFolder::TempFolder(std::string_view prefix)
-    : m_path(files::MakeTempWorkFolder(prefix))
+fs::path TempRoot()
 {
-    if (m_path.empty()) throw std::runtime_error("cannot make a temporary folder");
+    std::error_code ec;
+    const fs::path tmp = fs::temp_directory_path(ec);
+    if (ec) return "/tmp";
+    const fs::path canonical = fs::canonical(tmp, ec);
+    return ec ? tmp.lexically_normal() : canonical;
+}
+
+TempFolder::TempFolder(std::string_view prefix)
+    : TempFolder(prefix, TempRoot())
+{
 }
 
 TempFolder::TempFolder(std::string_view prefix, const fs::path& parent)
 {
-    std::string templ = (parent / std::string(prefix)).string() + "XXXXXX";
-    if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary folder in " + parent.string());
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(parent, ec);
+    std::string templ = ((ec ? parent : canonical) / std::string(prefix)).string() + "XXXXXX";
+    if (prefix.find('/') != std::string_view::npos || !mkdtemp(templ.data()))
+        throw std::runtime_error("cannot make a temporary folder in " + parent.string());
     m_path = templ;
 }
 
@@ -48,9 +58,8 @@ fs::path SocketsParent(std::size_t longest)
 {
     constexpr std::size_t kAddress = 107;     // a socket's address, less its closing NUL
     constexpr std::size_t kTempFolder = 15;   // "/kd4test-XXXXXX"
-    std::error_code ec;
-    const fs::path tmp = fs::temp_directory_path(ec);
-    return !ec && tmp.string().size() + kTempFolder + longest <= kAddress ? tmp : fs::path("/tmp");
+    const fs::path tmp = TempRoot();
+    return tmp.string().size() + kTempFolder + longest <= kAddress ? tmp : fs::path("/tmp");
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& p)

@@ -12,7 +12,12 @@ namespace testsupport {
 
 namespace fs = std::filesystem;
 
-// A fresh private folder under the system temporary folder, removed with everything in it at the
+// The system temporary folder (TMPDIR, else /tmp) as the programs name what lies in it: its
+// canonical path, whatever the user wrote (a "/" at the end, "//", ".", a link on the way). The
+// tests make their temporary paths under this, so that they compare with what a program gives back.
+fs::path TempRoot();
+
+// A fresh private folder under the system temporary folder (TempRoot), removed with everything in it at the
 // end. Throws when the folder cannot be made.
 class TempFolder {
 public:

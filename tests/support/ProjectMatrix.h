@@ -512,16 +512,9 @@ inline void Ground(const Project& p, double f)
     }
 }
 
-} // namespace detail
-
-// The records of project `p`, from a new project on, completed by the automatic longitudinal data.
-inline void Build(const Project& p)
+// The project's basic data and title.
+inline void BasicData(const Project& p)
 {
-    using namespace detail;
-    CKd4Doc().OnNewDocument();
-    g_Kihon.unitSI = p.unitSI ? 1 : 0;
-    theApp.ResetInputRecords(); // the defaults of the unit system
-    const double f = p.unitSI ? 1.0 : 0.1; // kN to tf, for the forces the user enters
     KihonData& k = g_Kihon;
     k.culvertType = p.culvertType;
     k.jointType = g_Tugite.jointType = p.jointType;
@@ -529,8 +522,11 @@ inline void Build(const Project& p)
     k.camber = p.camber ? 1 : 0;
     k.snowDepth = p.snow ? 0.8 : 0.0;
     Name(k.title, Label(p, "樋門 " + p.name, "柔構造樋門詳細設計", kTitleSize));
+}
 
-    // The axis and its blocks: the end blocks of the culvert on the second section.
+// The axis and its blocks: the end blocks of the culvert on the second section.
+inline void Axis(const Project& p)
+{
     KeijyoTateData& a = g_KeijyoTate;
     a.innerWidth = 2.0;
     a.innerWidth2 = 1.5;
@@ -565,25 +561,33 @@ inline void Build(const Project& p)
         }
         Name(a.spanName[i], Label(p, "第" + std::to_string(i + 1) + "径間", "函渠部", kRecordNameSize));
     }
-    // The span setting follows the axis as the axis dialog leaves it.
-    const SpanLayout layout = SpansOf(a);
+}
+
+// The span setting as the axis dialog leaves it, and the culvert's whole length.
+inline SpanLayout SpanSetting(double& length)
+{
+    const SpanLayout layout = SpansOf(g_KeijyoTate);
     g_TateModel.spanCount = layout.count;
     std::copy(std::begin(layout.length), std::end(layout.length), g_TateModel.spanLength);
-    double length = 0.0;
+    length = 0.0;
     for (int i = 0; i < layout.count; ++i)
         length += layout.length[i];
+    return layout;
+}
 
+inline void Sections(const Project& p)
+{
     theApp.m_danmenCount = p.slabsDiffer ? kMaxSections : 2;
     Section(p, 0, false);
     Section(p, 1, true);
     for (int s = 2; s < theApp.m_danmenCount; ++s)
         Section(p, s, false, 0.02 * (s - 1));
+}
 
-    Ground(p, f);
-
-    // A levee over the culvert, 4 m high with slopes of 2:1 and a raised crest of 1.5 m carrying
-    // traffic; the culvert starts 3 m inside its toe.
-    const double start = 3.0, base = length + 2 * start;
+// A levee over the culvert, 4 m high with slopes of 2:1 and a raised crest of 1.5 m carrying
+// traffic; the culvert starts `start` inside its toe, the levee `base` long.
+inline void Levee(const Project& p, double f, double start, double base)
+{
     MoridoData& m = g_Morido;
     m.settingMode = 0;
     m.timeCalc = p.timeCalc ? 1 : 0;
@@ -634,8 +638,11 @@ inline void Build(const Project& p)
         Name(m.layer[0].layerName, "築堤盛土第１層（砂質"); // all its record holds
         Name(m.layer[1].layerName, "第２層");
     }
+}
 
-    // Strip loads made from the embankment by the calculation, unless entered by hand.
+// Strip loads made from the embankment by the calculation, unless entered by hand.
+inline void StripLoads(const Project& p, double f, double base)
+{
     g_Load.widthB = 10.0;
     g_Load.depth2b = 20.0;
     g_Load.depthL = 30.0;
@@ -647,9 +654,12 @@ inline void Build(const Project& p)
         g_Load.loadIntensity[n] = (10.0 + 5.0 * i) * f;
         Name(g_Load.loadName[n], Label(p, "帯状荷重" + Wide(i + 1), "載荷", kLoadNameSize));
     }
+}
 
-    // Check positions: the embankment's toes, the culvert's ends and joints, the single span's
-    // quarters.
+// Check positions: the embankment's toes, the culvert's ends and joints, the single span's
+// quarters.
+inline void CheckPositions(const Project& p, const SpanLayout& layout, double start, double base)
+{
     KentouData& kt = g_Kentou;
     std::vector<double> xs = {0.0};
     double x = start;
@@ -667,9 +677,12 @@ inline void Build(const Project& p)
         kt.position[i] = xs[i];
         Name(kt.posName[i], Label(p, "No." + std::to_string(i + 1), "検討位置（継手部）", kKentouNameSize));
     }
+}
 
-    // Piles under the first, the middle and the last span (the last one by the end), or a row of
-    // them in short spacings, each in the span it falls in; entered in that order or not.
+// Piles under the first, the middle and the last span (the last one by the end), or a row of
+// them in short spacings, each in the span it falls in; entered in that order or not.
+inline void Piles(const Project& p, const SpanLayout& layout, double f)
+{
     YaitaData& y = g_Yaita;
     const int middle = (p.spans + 1) / 2;
     std::vector<std::pair<int, double>> piles = {
@@ -708,8 +721,12 @@ inline void Build(const Project& p)
             side->pileKr[i] = 800.0 * e * f;
         }
     }
+}
 
-    // Joints: the auxiliary input of their type, or the springs where the type has none.
+// Joints: the auxiliary input of their type, or the springs where the type has none.
+inline void Joints(const Project& p, double f)
+{
+    const KihonData& k = g_Kihon;
     TugiteData& t = g_Tugite;
     for (int j = 0; j + 1 < p.spans; ++j) {
         t.bellows[j] = {k.youngSteel, 1.35 + 0.01 * j, 0.006, 3, 0.05, 0.045, 0.35};
@@ -725,16 +742,22 @@ inline void Build(const Project& p)
     }
     if (p.spans > 2)
         t.spring[joint::kBendAngle][1] = 0.2;
+}
 
-    // Camber raising the middle.
+// Camber raising the middle.
+inline void Camber(const Project& p, double length)
+{
     if (p.camber) {
         g_TateHeni.camberCount = 3;
         const double pos[] = {0.0, length / 2, length}, value[] = {0.02, 0.06, 0.02};
         std::copy_n(pos, 3, g_TateHeni.camberPos);
         std::copy_n(value, 3, g_TateHeni.camberValue);
     }
+}
 
-    // Options: ten divisions per span, the extremes of each span marked on every other project.
+// Options: ten divisions per span, the extremes of each span marked on every other project.
+inline void Options(const Project& p, const SpanLayout& layout)
+{
     TateOptionData& o = g_TateOption;
     for (int i = 0; i < p.spans; ++i) {
         o.divisionCount[i] = 10;
@@ -742,8 +765,12 @@ inline void Build(const Project& p)
     }
     o.spanMaxDisp = o.spanMaxMoment = o.spanMaxAxial = o.spanMaxShear = o.spanMaxReaction = p.camber ? 1 : 0;
     o.axialMode = 1;
+}
 
-    // The stress check of the box spans: the section of the standard blocks.
+// The stress check of the box spans: the section of the standard blocks.
+inline void BoxStressSections(const Project& p)
+{
+    const KeijyoTateData& a = g_KeijyoTate;
     if (culvert::IsBox(p.culvertType))
         for (int i = 0; i < p.spans; ++i) {
             KukeiSection& c = g_Kukei.section[i];
@@ -756,17 +783,27 @@ inline void Build(const Project& p)
             c.barTop1 = {19, 20, 80.0};
             c.barBottom1 = {22, 20, 80.0};
         }
+}
 
-    // 縦方向データ自動作成: self weight, water and snow as case 1, the subgrade reaction, the joint
-    // springs.
+// 縦方向データ自動作成: self weight, water and snow as case 1, the subgrade reaction, the joint
+// springs.
+inline void AutomaticLongitudinalData(const Project& p)
+{
+    const KihonData& k = g_Kihon;
+    const KeijyoTateData& a = g_KeijyoTate;
+    TateOptionData& o = g_TateOption;
+    TugiteData& t = g_Tugite;
     MakeTateLoadAuto(k, a, g_KeijyoYoko, g_TateLoad);
     AddBlockEndPoints(a, o);
     CalcTateVal(k, g_Soil, a, g_KeijyoYoko, g_TateVal, o.kvSpanMode, g_TateValResult);
     if (JointsComputed(k, p.spans))
         MakeJointSprings(k, a, g_KeijyoYoko, p.spans, t);
+}
 
-    // Case 2: the embankment's load on every span; case 3: the gate house on the first span and a
-    // moment at the last one. Combination 2 takes cases 1 and 2, combination 3 all three.
+// Case 2: the embankment's load on every span; case 3: the gate house on the first span and a
+// moment at the last one. Combination 2 takes cases 1 and 2, combination 3 all three.
+inline void LoadCases(const Project& p, const SpanLayout& layout, double f)
+{
     TateLoadData& tl = g_TateLoad;
     for (const bool seismic : {false, true}) {
         TateLoadList* lists = seismic ? tl.listE : tl.listN;
@@ -805,6 +842,35 @@ inline void Build(const Project& p)
         Name(tl.nameN[c], Label(p, std::string(names[c]) + "常時", "ケース", kRecordNameSize));
         Name(tl.nameE[c], Label(p, std::string(names[c]) + "地震時", "ケース", kRecordNameSize));
     }
+}
+
+} // namespace detail
+
+// The records of project `p`, from a new project on, completed by the automatic longitudinal data.
+inline void Build(const Project& p)
+{
+    using namespace detail;
+    CKd4Doc().OnNewDocument();
+    g_Kihon.unitSI = p.unitSI ? 1 : 0;
+    theApp.ResetInputRecords(); // the defaults of the unit system
+    const double f = p.unitSI ? 1.0 : 0.1; // kN to tf, for the forces the user enters
+    BasicData(p);
+    Axis(p);
+    double length = 0.0;
+    const SpanLayout layout = SpanSetting(length);
+    Sections(p);
+    Ground(p, f);
+    const double start = 3.0, base = length + 2 * start;
+    Levee(p, f, start, base);
+    StripLoads(p, f, base);
+    CheckPositions(p, layout, start, base);
+    Piles(p, layout, f);
+    Joints(p, f);
+    Camber(p, length);
+    Options(p, layout);
+    BoxStressSections(p);
+    AutomaticLongitudinalData(p);
+    LoadCases(p, layout, f);
 }
 
 // Calculates the project built, as the calculation command of everything does: the input checks

@@ -82,9 +82,8 @@ std::string ArchiveCount(std::size_t n)
 // not depend on the length of TMPDIR either.
 std::string WithoutTempPaths(std::string content, bool archive)
 {
-    std::error_code ec;
-    const std::string tmp = fs::temp_directory_path(ec).string();
-    if (ec || tmp.empty()) return content;
+    const std::string tmp = TempRoot().string();
+    if (tmp.empty()) return content;
     for (std::size_t pos = content.find(tmp); pos != std::string::npos; pos = content.find(tmp, pos + 5)) {
         std::size_t end = pos + tmp.size();
         if (end < content.size() && content[end] == '/') ++end;

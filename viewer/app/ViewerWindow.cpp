@@ -1,5 +1,6 @@
 #include "viewer/app/ViewerWindow.h"
 
+#include "viewer/markup/Waypoints.h"
 #include "viewer/render/Fonts.h"
 #include "viewer/render/PdfExport.h"
 #include "platform/ui/ScreenFit.h"
@@ -278,15 +279,14 @@ struct ViewerWindow::Task {
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};
     std::atomic<int> pages{0};
-    std::atomic<int> holdAt{-1}; // HoldTasksAt
     bool whole = false; // set on its thread before `ended`
     std::function<void(bool)> then;
     std::thread thread;
-    // Before a page: waits while held there; false once told to stop.
+    // Before a page: false once told to stop.
     bool Go()
     {
-        while (holdAt.load() == pages.load() && !stop.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (waypoints::BeforeTaskPage)
+            waypoints::BeforeTaskPage(pages.load(), &stop);
         return !stop.load();
     }
 };
@@ -1255,7 +1255,7 @@ void ViewerWindow::ExportPdfTo(const QString& file)
     RunAside(
         QStringLiteral("PDF 出力"), QStringLiteral("PDF を書き出しています"), PageCount(),
         [layout, file, error, title = BaseName()](Task& t) {
-            return render::WritePdf(*layout, file, error.get(), title, &t.stop, &t.pages, &t.holdAt);
+            return render::WritePdf(*layout, file, error.get(), title, &t.stop, &t.pages);
         },
         [this, error](bool whole) {
             if (!whole)
@@ -1271,7 +1271,6 @@ void ViewerWindow::RunAside(const QString& name, const QString& what, int total,
     auto task = std::make_unique<Task>();
     task->then = std::move(then);
     Task* t = task.get();
-    t->holdAt.store(m_holdTasksAt);
     // The layout's pages are read on both threads and changed on neither: the layout is done.
     task->thread = std::thread([t, work = std::move(work)] {
         bool whole = false;
@@ -1362,13 +1361,6 @@ void ViewerWindow::RunAfterTask()
         then();
     }
     ShowWaiting();
-}
-
-void ViewerWindow::HoldTasksAt(int page)
-{
-    m_holdTasksAt = page;
-    if (m_task)
-        m_task->holdAt.store(page);
 }
 
 int ViewerWindow::TaskPages() const

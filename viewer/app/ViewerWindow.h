@@ -151,10 +151,6 @@ public:
     // The pages the window waited for when it last stopped such a task: the page it was at, if
     // it finished that one.
     int PagesWaitedForAtStop() const { return m_pagesWaitedFor; }
-    // Holds the printing, export or find aside, and those started later, before their page
-    // `page` (counted as TaskPages), or lets them go on (-1); stopping ends a held one. For a
-    // caller (a test) that needs the window at a moment of a task, whatever the machine's speed.
-    void HoldTasksAt(int page);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -241,7 +237,6 @@ private:
     bool m_findTask = false; // the task is a find, which a move of the reader's own gives up
     int m_taskPages = 0;     // of the last task
     bool m_taskWhole = false;
-    int m_holdTasksAt = -1;
     int m_pagesWaitedFor = 0;
     bool m_fitWidth = true;
     bool m_readFailed = false;

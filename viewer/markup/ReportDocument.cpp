@@ -1,5 +1,7 @@
 #include "viewer/markup/ReportDocument.h"
 
+#include "viewer/markup/Waypoints.h"
+
 #include "platform/text/Cp932.h"
 
 #include <algorithm>
@@ -93,8 +95,8 @@ struct Pace {
     {
         if (!control)
             return;
-        while (control->held.load(std::memory_order_relaxed) && !control->stop.load(std::memory_order_relaxed))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (waypoints::BeforeReadingPiece)
+            waypoints::BeforeReadingPiece(control->stop);
         if (control->stop.load(std::memory_order_relaxed))
             throw Stopped{};
         if (top)

@@ -102,7 +102,6 @@ Document Parse(const std::vector<std::string>& lines);
 struct LoadControl {
     std::atomic<bool> stop{false}; // set: the load ends within a line or an include, giving nullopt
     std::atomic<int> read{0};      // how far the load has gone, in thousandths
-    std::atomic<bool> held{false}; // set: the load waits between two pieces of its work (stop still ends it)
 };
 
 // The font sizes (points) a document may give: from a footnote's to a title's many times over.

@@ -1,6 +1,7 @@
 #include "viewer/render/DxfCache.h"
 
 #include "viewer/markup/ReportDocument.h"
+#include "viewer/markup/Waypoints.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -44,18 +45,12 @@ struct ReadGate {
     std::set<std::size_t> waiting; // jobs waiting to begin
 };
 
-// What the figures of one layout may hold: kMaxHeldBytes, or fewer megabytes where the environment
-// asks for fewer (ZELVA_FIGURE_MEGABYTES), so that a test shows the limit with figures a fraction
-// of the size that reach it.
+// What the figures of one layout may hold: kMaxHeldBytes, or less where a caller asks for less.
 std::size_t HeldBytesAllowed()
 {
-    static const std::size_t allowed = [] {
-        const char* asked = std::getenv("ZELVA_FIGURE_MEGABYTES");
-        const long long mb = asked ? std::strtoll(asked, nullptr, 10) : 0;
-        const long long most = static_cast<long long>(DxfCache::kMaxHeldBytes >> 20);
-        return static_cast<std::size_t>(mb > 0 && mb < most ? mb : most) << 20;
-    }();
-    return allowed;
+    if (!waypoints::FigureBytesAllowed)
+        return DxfCache::kMaxHeldBytes;
+    return std::min(waypoints::FigureBytesAllowed(DxfCache::kMaxHeldBytes), DxfCache::kMaxHeldBytes);
 }
 
 } // namespace
@@ -144,11 +139,6 @@ private:
 
 DxfCache::DxfCache() : m_spent(std::make_shared<Spent>()) {}
 
-void DxfCache::HoldReading(bool held)
-{
-    m_held->store(held);
-}
-
 void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
 {
     auto jobs = std::make_shared<std::vector<std::unique_ptr<Job>>>();
@@ -179,10 +169,10 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
     const std::size_t threads = std::min<std::size_t>(
         {8, std::max(1u, std::thread::hardware_concurrency()), jobs->size(), static_cast<std::size_t>(1 + bytes / (2u << 20))});
     for (std::size_t i = 0; i < threads; ++i)
-        m_workers.emplace_back([jobs, next, gate, stop = m_stop, held = m_held, spent = m_spent] {
+        m_workers.emplace_back([jobs, next, gate, stop = m_stop, spent = m_spent] {
             for (std::size_t j; !stop->load() && (j = (*next)++) < jobs->size();) {
-                while (held->load() && !stop->load())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (waypoints::BeforeFigure)
+                    waypoints::BeforeFigure(*stop);
                 if (stop->load())
                     return;
                 Job& job = *(*jobs)[j];

@@ -24,8 +24,7 @@ namespace render {
 // a few of them.
 class DxfCache {
 public:
-    // Our reports' figures hold a few megabytes together. ZELVA_FIGURE_MEGABYTES in the
-    // environment may ask for less.
+    // Our reports' figures hold a few megabytes together.
     static constexpr std::size_t kMaxHeldBytes = std::size_t{256} << 20;
 
     DxfCache();
@@ -34,9 +33,6 @@ public:
     DxfCache& operator=(const DxfCache&) = delete;
 
     void Prefetch(const std::vector<std::filesystem::path>& files);
-    // Holds the workers before they begin a file, or lets them go on: a caller (a test) that needs
-    // a figure still being read, whatever the machine's speed.
-    void HoldReading(bool held);
     // Waits until `until` for a file announced by Prefetch to be read: false when it is still
     // being read then. A file not announced is not waited for.
     bool Await(const std::filesystem::path& file, std::chrono::steady_clock::time_point until);
@@ -58,7 +54,6 @@ private:
     std::vector<std::shared_ptr<std::vector<std::unique_ptr<Job>>>> m_jobs;
     std::vector<std::thread> m_workers;
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<bool>> m_held = std::make_shared<std::atomic<bool>>(false);
     struct Spent;
     std::shared_ptr<Spent> m_spent;
 };

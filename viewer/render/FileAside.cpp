@@ -20,27 +20,6 @@
 
 namespace render {
 
-namespace detail {
-
-namespace {
-
-const FileCalls kSystemCalls{::write, ::fsync, ::close, ::rename};
-std::atomic<const FileCalls*> g_calls{&kSystemCalls};
-
-} // namespace
-
-const FileCalls& CurrentFileCalls()
-{
-    return *g_calls.load();
-}
-
-void SetFileCalls(const FileCalls* calls)
-{
-    g_calls.store(calls ? calls : &kSystemCalls);
-}
-
-} // namespace detail
-
 namespace {
 
 // What the writer collects before it writes: the PDF engine writes a few bytes at a time.
@@ -187,7 +166,7 @@ bool FileAside::Flush()
 {
     std::size_t done = 0;
     while (m_errno == 0 && done < m_buffer.size()) {
-        const ssize_t n = detail::CurrentFileCalls().write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -216,10 +195,10 @@ bool FileAside::Finish()
     if (m_fd < 0)
         return false;
     Flush();
-    if (m_errno == 0 && detail::CurrentFileCalls().fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+    if (m_errno == 0 && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         Failed(errno);
     // A file system may tell a failed write only at the close (a network share, a quota).
-    if (detail::CurrentFileCalls().close(m_fd) != 0 && errno != EINTR)
+    if (::close(m_fd) != 0 && errno != EINTR)
         Failed(errno);
     m_fd = -1;
     QIODevice::close();
@@ -234,7 +213,7 @@ bool FileAside::Commit()
         Discard();
         return false;
     }
-    if (detail::CurrentFileCalls().rename(QFile::encodeName(m_aside).constData(), QFile::encodeName(m_target).constData()) != 0) {
+    if (::rename(QFile::encodeName(m_aside).constData(), QFile::encodeName(m_target).constData()) != 0) {
         Failed(errno);
         Discard();
         return false;

@@ -65,19 +65,4 @@ void RemoveDeadAsides(const QString& target);
 // by them, as a stopped writing does: the earlier files stay as they were.
 void RemoveAsidesOnSignals();
 
-namespace detail {
-
-// The system calls the files aside are written with, for a test to make any of them fail.
-struct FileCalls {
-    ssize_t (*write)(int fd, const void* data, std::size_t length);
-    int (*fsync)(int fd);
-    int (*close)(int fd);
-    int (*rename)(const char* from, const char* to);
-};
-// The calls in use; SetFileCalls(nullptr) brings the system's back.
-const FileCalls& CurrentFileCalls();
-void SetFileCalls(const FileCalls* calls);
-
-} // namespace detail
-
 } // namespace render

@@ -1,6 +1,7 @@
 #include "viewer/render/PageLayout.h"
 
 #include "viewer/markup/InlineMarkup.h"
+#include "viewer/markup/Waypoints.h"
 #include "viewer/render/Fonts.h"
 #include "viewer/render/InlineLayout.h"
 
@@ -1333,7 +1334,6 @@ struct LayoutJob::Impl {
     std::vector<std::pair<std::size_t, std::filesystem::path>> read; // figures read ahead, by first block
     std::size_t awaited = 0;                                           // those read already
     bool waiting = false;
-    std::size_t stepParts = 0; // LimitSteps
 
     // Whether the figures the next block needs are read, waiting for them until `end`.
     bool FiguresRead(std::chrono::steady_clock::time_point end)
@@ -1345,18 +1345,16 @@ struct LayoutJob::Impl {
     }
 };
 
-LayoutJob::LayoutJob(markup::Document doc, bool figuresHeld) : m(std::make_unique<Impl>())
+LayoutJob::LayoutJob(markup::Document doc) : m(std::make_unique<Impl>())
 {
     m->doc = std::move(doc);
-    m->figures->HoldReading(figuresHeld);
     Begin();
 }
 
-LayoutJob::LayoutJob(const std::filesystem::path& file, bool held) : m(std::make_unique<Impl>())
+LayoutJob::LayoutJob(const std::filesystem::path& file) : m(std::make_unique<Impl>())
 {
     m->reader = std::make_unique<Impl::Reader>();
     Impl::Reader* r = m->reader.get();
-    r->control.held.store(held);
     r->thread = std::thread([r, file] {
         try {
             r->promise.set_value(markup::Load(file, &r->error, &r->control));
@@ -1411,6 +1409,7 @@ bool LayoutJob::Step(std::chrono::milliseconds budget)
         return false;
     const std::size_t blocks = m->doc.blocks.size();
     m->waiting = false;
+    const std::size_t stepParts = waypoints::LayoutStepParts ? waypoints::LayoutStepParts() : 0;
     for (std::size_t parts = 1; m->next < blocks; ++parts) {
         // A figure still being read holds the layout up to the end of the step, never longer.
         if (!m->FiguresRead(end)) {
@@ -1419,7 +1418,7 @@ bool LayoutJob::Step(std::chrono::milliseconds budget)
         }
         if (m->flow->PlacePart(m->next))
             ++m->next;
-        if (std::chrono::steady_clock::now() >= end || parts == m->stepParts)
+        if (std::chrono::steady_clock::now() >= end || parts == stepParts)
             break;
     }
     // The last two pages may still take lines back or move them on.
@@ -1441,22 +1440,6 @@ bool LayoutJob::Done() const
 bool LayoutJob::Reading() const
 {
     return m->reader != nullptr;
-}
-
-void LayoutJob::HoldReading(bool held)
-{
-    if (m->reader)
-        m->reader->control.held.store(held);
-}
-
-void LayoutJob::HoldFigures(bool held)
-{
-    m->figures->HoldReading(held);
-}
-
-void LayoutJob::LimitSteps(std::size_t parts)
-{
-    m->stepParts = parts;
 }
 
 double LayoutJob::ReadProgress() const

@@ -133,13 +133,11 @@ private:
 // the contents pages, which need every heading, come with Finish.
 class LayoutJob {
 public:
-    // `figuresHeld`: the figures are not read until HoldFigures(false).
-    explicit LayoutJob(markup::Document doc, bool figuresHeld = false);
+    explicit LayoutJob(markup::Document doc);
     // Reads the document file on a thread of its own first, then lays it out. Until it is read
     // nothing is laid out (Reading, ReadProgress); a file that cannot be read leaves an empty
     // layout and ReadError. Destroying the job stops the reading within a line or an include.
-    // `held`: the reading waits before its first piece until HoldReading(false).
-    explicit LayoutJob(const std::filesystem::path& file, bool held = false);
+    explicit LayoutJob(const std::filesystem::path& file);
     ~LayoutJob();
     LayoutJob(const LayoutJob&) = delete;
     LayoutJob& operator=(const LayoutJob&) = delete;
@@ -153,16 +151,6 @@ public:
     double Progress() const; // share of the document's blocks laid out
     bool Reading() const;
     double ReadProgress() const; // share of the document read
-    // Holds the reading between two pieces of its work, or lets it go on: a caller (a test) that
-    // needs the window at a moment of the reading, whatever the machine's speed.
-    void HoldReading(bool held);
-    // Lets a step lay out no more than `parts` blocks or parts of a long one (0: as many as its
-    // budget allows): a caller (a test) that needs moments apart in a layout, whatever the
-    // machine's speed.
-    void LimitSteps(std::size_t parts);
-    // Holds the reading of the figures before each file, or lets it go on: a caller (a test) that
-    // needs a figure still being read, whatever the machine's speed.
-    void HoldFigures(bool held);
     // Why the document could not be read (empty: it was read, or is being read).
     const std::string& ReadError() const;
     // What of the document was left unread as a whole (empty: all of it was read).

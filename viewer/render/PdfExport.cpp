@@ -1,5 +1,6 @@
 #include "viewer/render/PdfExport.h"
 
+#include "viewer/markup/Waypoints.h"
 #include "viewer/render/FileAside.h"
 #include "viewer/render/GreyPainting.h"
 #include "viewer/render/PageLayout.h"
@@ -173,13 +174,13 @@ bool MoveLastPagesToFront(const QString& file, int count)
 } // namespace detail
 
 bool WritePdf(const ReportLayout& layout, const QString& file, QString* error, const QString& title,
-              const std::atomic<bool>* stop, std::atomic<int>* pages, const std::atomic<int>* holdAt)
+              const std::atomic<bool>* stop, std::atomic<int>* pages)
 {
     PdfFile out(file, title);
     auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
     for (int i = 0; i < layout.PageCount(); ++i) {
-        while (holdAt && holdAt->load() == i && !stopped())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (waypoints::BeforeTaskPage)
+            waypoints::BeforeTaskPage(i, stop);
         if (stopped())
             return false;
         if (!out.Add(layout.PageAt(i), stop))

@@ -51,11 +51,9 @@ private:
 // Writes every page of a layout to a PDF file with `title` as the document's title; false (with
 // `error`: the file and the reason) when the file cannot be written. `pages`, when given, counts the pages written. Once
 // `stop` is set the writing ends soon, false without an error; a file that is not written whole
-// is left as it was. The writing waits before page `holdAt`, when given, while it stays that page
-// (for a caller, a test, that needs a moment of the writing whatever the machine's speed).
+// is left as it was.
 bool WritePdf(const ReportLayout& layout, const QString& file, QString* error = nullptr, const QString& title = {},
-              const std::atomic<bool>* stop = nullptr, std::atomic<int>* pages = nullptr,
-              const std::atomic<int>* holdAt = nullptr);
+              const std::atomic<bool>* stop = nullptr, std::atomic<int>* pages = nullptr);
 
 // Lays a document out and writes it as PDF at once, faster than a layout and WritePdf one after the
 // other: body pages go into the file while the rest is laid out on another thread, the contents

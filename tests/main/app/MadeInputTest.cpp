@@ -31,6 +31,7 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/ProjectMatrix.h"
 #include "tests/support/RandomEmbankment.h"
+#include "tests/support/Waypoints.h"
 
 using namespace cmdtest;
 
@@ -581,9 +582,9 @@ TEST_F(MadeInputMatrix, EarthLoadsOfAnyChoiceAreJudgedInAProjectReadBack)
                 ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
                 if (change.apply)
                     change.apply(changed);
-                const long before = EarthLoadsMadeToJudge();
+                const long before = testsupport::EarthLoadsMadeToJudge();
                 EXPECT_EQ(IsMadeInputStale(ID_TATE_LOAD), change.apply != nullptr);
-                EXPECT_LE(EarthLoadsMadeToJudge() - before, 2);
+                EXPECT_LE(testsupport::EarthLoadsMadeToJudge() - before, 2);
             }
         }
 }

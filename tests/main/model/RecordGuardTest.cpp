@@ -91,8 +91,6 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             "FindStaleMadeInput()::key",
             "FindStaleMadeInput()::judged",
             "FindStaleMadeInput()::stale",
-            // Only counts up: the earth loads the judgement made, a measure of its work.
-            "g_earthLoadsMade",
             // Set when the calculation refused a stored value, taken by the next dialog shown.
             "CRecordDlg::s_rangeFailureAtShow",
             // The about box's version: set at start, the same for every test.

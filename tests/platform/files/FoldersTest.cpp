@@ -3,6 +3,7 @@
 #include "tests/support/FailingCall.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NoLocks.h"
+#include "tests/support/PermissionsHold.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -279,12 +280,20 @@ TEST(FileExists, OnlyRegularFiles)
 
 TEST(MakeTempWorkFolder, NewPrivateEmptyFolders)
 {
-    TempFolder a("kd4work-"), b("kd4work-");
-    EXPECT_NE(a.Path(), b.Path());
-    EXPECT_EQ(a.Path().parent_path(), fs::temp_directory_path());
-    EXPECT_EQ(a.Path().filename().string().rfind("kd4work-", 0), 0u);
-    EXPECT_TRUE(fs::is_empty(a.Path()));
-    EXPECT_EQ(fs::status(a.Path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    struct Made {
+        fs::path path = files::MakeTempWorkFolder("kd4work-");
+        ~Made()
+        {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } a, b;
+    ASSERT_FALSE(a.path.empty());
+    EXPECT_NE(a.path, b.path);
+    EXPECT_EQ(fs::canonical(a.path).parent_path(), testsupport::TempRoot());
+    EXPECT_EQ(a.path.filename().string().rfind("kd4work-", 0), 0u);
+    EXPECT_TRUE(fs::is_empty(a.path));
+    EXPECT_EQ(fs::status(a.path).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(files::MakeTempWorkFolder("../escape"), fs::path());
 }
 
@@ -432,22 +441,33 @@ TEST(WorkFolder, APrivateFolderIsCheckedBeforeUse)
         EXPECT_NE(files::MakePrivateFolder(p), "") << p;
     // Why a folder cannot be made is said as the other messages say it, not in the system's English.
     EXPECT_EQ(files::MakePrivateFolder(file / "Kd4-0"), "保存先のフォルダがありません。");
-    if (::getuid() != 0) {
-        const fs::path locked = tmp.File("locked");
-        ASSERT_TRUE(fs::create_directory(locked));
-        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(files::MakePrivateFolder(locked / "Kd4-1"), "書き込みの権限がありません。");
-        fs::permissions(locked, fs::perms::owner_all);
-    }
     EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all, fs::perms::all) << "left as it is";
+}
 
-    if (::getuid() == 0) {
-        const fs::path theirs = tmp.File("theirs");
-        ASSERT_TRUE(fs::create_directory(theirs));
-        fs::permissions(theirs, fs::perms::owner_all);
-        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
-        EXPECT_EQ(files::MakePrivateFolder(theirs), "ほかのユーザーのフォルダです。");
+TEST(WorkFolder, APrivateFolderInALockedFolderIsRefused)
+{
+    TempFolder tmp;
+    const fs::path locked = tmp.File("locked");
+    ASSERT_TRUE(fs::create_directory(locked));
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        const testsupport::PermissionsHold permissions;
+        KD4_SKIP_UNLESS_HELD(permissions);
+        EXPECT_EQ(files::MakePrivateFolder(locked / "Kd4-1"), "書き込みの権限がありません。");
     }
+    fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST(WorkFolder, AnotherUsersFolderIsRefused)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    TempFolder tmp;
+    const fs::path theirs = tmp.File("theirs");
+    ASSERT_TRUE(fs::create_directory(theirs));
+    fs::permissions(theirs, fs::perms::owner_all);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(files::MakePrivateFolder(theirs), "ほかのユーザーのフォルダです。");
 }
 
 } // namespace
@@ -548,13 +568,20 @@ TEST(SeedMissingFiles, PartsOfCopiesKilledOnTheWayGoAtTheNextStart)
 TEST(TestProcess, UserFoldersLieInAPrivateTemporaryFolder)
 {
     const fs::path home = std::getenv("HOME");
-    EXPECT_EQ(home.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(home.parent_path(), testsupport::TempRoot());
     EXPECT_EQ(home.filename().string().rfind("kd4home-", 0), 0u) << home;
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
         const char* value = std::getenv(name);
         ASSERT_NE(value, nullptr) << name;
-        EXPECT_EQ(std::string(value).rfind(home.string() + "/", 0), 0u) << name << "=" << value;
         EXPECT_TRUE(fs::is_directory(value)) << name;
+        if (std::string(name) != "XDG_RUNTIME_DIR" || home.string().size() + 8 <= 75) {
+            EXPECT_EQ(std::string(value).rfind(home.string() + "/", 0), 0u) << name << "=" << value;
+            continue;
+        }
+        // Too deep there for the viewer's sockets (75 bytes): a private folder of /tmp instead,
+        // rather than the one the viewer would make and leave in the temporary folder.
+        EXPECT_EQ(fs::path(value).parent_path(), "/tmp") << value;
+        EXPECT_EQ(fs::status(value).permissions() & fs::perms::all, fs::perms::owner_all) << value;
     }
 }
 

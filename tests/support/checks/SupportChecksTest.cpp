@@ -112,6 +112,42 @@ TEST(FailingCall, EndsWhileOtherThreadsCallsReadItsRule)
     EXPECT_EQ(failed, 0) << "no write was on the rule's path";
 }
 
+// Whether open fails on path, and with which errno.
+int OpenError(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return 0;
+    }
+    return errno;
+}
+
+// Two rules alive at once each fail their own calls, counted apart, and one that ends leaves the
+// other armed; on a path both match the later one fails first, the earlier one once it is spent.
+TEST(FailingCall, RulesAliveAtOnceStack)
+{
+    const testsupport::TempFolder dir;
+    const std::string a = dir.File("a").string(), b = dir.File("b").string();
+    std::optional<FailingCall> onA(std::in_place, FailingCall::Call::Open, a, "", ENOSPC);
+    {
+        const FailingCall onB(FailingCall::Call::Open, b, "", EDQUOT);
+        const FailingCall onBoth(FailingCall::Call::Open, dir.Path().string(), "", EIO, 1, 1);
+        EXPECT_EQ(OpenError(a), 0) << "let through by the latest rule: the earlier ones not reached";
+        EXPECT_EQ(OpenError(a), EIO);
+        EXPECT_EQ(OpenError(a), ENOSPC);
+        EXPECT_EQ(OpenError(b), EDQUOT);
+        EXPECT_EQ(onA->Failed(), 1);
+        EXPECT_EQ(onB.Failed(), 1);
+        EXPECT_EQ(onBoth.Failed(), 1);
+        EXPECT_EQ(onBoth.Matched(), 4);
+    }
+    EXPECT_EQ(OpenError(b), 0);
+    EXPECT_EQ(OpenError(a), ENOSPC);
+    onA.reset();
+    EXPECT_EQ(OpenError(a), 0);
+}
+
 TEST(OwnTestsInAChild, DISABLED_Passes) {}
 TEST(OwnTestsInAChild, DISABLED_Fails) { ADD_FAILURE() << "a planted failure"; }
 TEST(OwnTestsInAChild, DISABLED_Skips) { GTEST_SKIP() << "nothing to see"; }
@@ -150,13 +186,23 @@ TEST(Bounded, TheBudgetIsWhatTheLimitedCodeTakesBeyondWhatItsProcessHeld)
     ::munmap(left, kLeft);
 }
 
-TEST(RunWhole, DISABLED_A) {}
-TEST(RunWhole, DISABLED_B) {}
-TEST(RunWhole, DISABLED_C) {}
-TEST(RunWhole, DISABLED_D) {}
-TEST(RunWhole, DISABLED_Aborts) { std::abort(); }
-TEST(RunWhole, DISABLED_Segfaults) { std::raise(SIGSEGV); }
-TEST(RunWhole, DISABLED_Exits) { std::_Exit(3); }
+// Faults planted for the whole-run check below, which runs them in a child of its own: elsewhere
+// they skip.
+void Plant(void (*fault)())
+{
+    if (!std::getenv("KD4_RUN_WHOLE_PLANTS"))
+        GTEST_SKIP() << "a fault planted for the whole-run check";
+    fault();
+}
+TEST(RunWholePlant, DISABLED_Left) { Plant([] {}); }
+TEST(RunWholePlant, A) { Plant([] {}); }
+TEST(RunWholePlant, B) { Plant([] {}); }
+TEST(RunWholePlant, Hangs) { Plant([] { for (;;) ::pause(); }); }
+TEST(RunWholePlant, C) { Plant([] {}); }
+TEST(RunWholePlant, Aborts) { Plant([] { std::abort(); }); }
+TEST(RunWholePlant, D) { Plant([] {}); }
+TEST(RunWholePlant, Segfaults) { Plant([] { std::raise(SIGSEGV); }); }
+TEST(RunWholePlant, Exits) { Plant([] { std::_Exit(3); }); }
 
 // The output and status of a command run by the shell.
 struct Output {
@@ -178,41 +224,60 @@ Output RunCommand(const std::string& command)
     return out;
 }
 
-// A whole run that ends in a test (a signal, a sanitizer's report, an exit) runs the tests it did
-// not reach in further runs and names where each run ended; the tests of the other shards stay
-// theirs.
-TEST(RunWhole, TheTestsAfterACrashRunAndTheCrashesAreNamed)
+// A whole run that ends in a test (a signal, a sanitizer's report, an exit, a hang) runs the tests
+// it did not reach in further runs and names where each run ended; the tests of the other shards
+// stay theirs, and a disabled test is neither named nor counted in the shards' split unless the
+// run asks for the disabled tests too.
+TEST(RunWhole, TheTestsAfterACrashOrAHangRunAndWhereTheRunsEndedIsNamed)
 {
-    const testsupport::TempFolder dir;
+    // The runs' temporary folder, where what the runs that crash leave stays: shallow enough for
+    // their runtime folders to lie in it as well (75 bytes deep at most, 23 below it).
+    const testsupport::fs::path root = testsupport::TempRoot();
+    const testsupport::TempFolder dir("kd4test-", root.string().size() + 15 + 23 <= 75 ? root : "/tmp");
     const std::string runner = KD4_SOURCE_DIR "/cmake/RunWhole.sh";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::vector<std::string> all = {"A", "B", "C", "D", "Aborts", "Segfaults", "Exits"};
-    for (const int seed : {1, 2, 3})
-        for (const int shards : {1, 2}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", shards " + std::to_string(shards));
-            std::vector<std::string> mine;
-            for (std::size_t i = 0; i < all.size(); ++i)
-                if (static_cast<int>(i) % shards == 0) // shard 0 of the tests in their order
-                    mine.push_back(all[i]);
-            // (The temporary folders of the runs that crash stay behind: in this test's own.)
-            const Output out = RunCommand("TMPDIR=" + dir.Path().string() + " GTEST_TOTAL_SHARDS=" + std::to_string(shards) +
-                                          " GTEST_SHARD_INDEX=0 bash " + runner +
-                                   " " + dir.File("log").string() + " " + self + " --gtest_shuffle --gtest_random_seed=" +
-                                   std::to_string(seed) + " --gtest_also_run_disabled_tests --gtest_filter='RunWhole.DISABLED_*'");
-            EXPECT_EQ(out.status, 1) << out.text;
-            for (const std::string& t : all) {
-                const std::string name = "RunWhole.DISABLED_" + t;
-                const bool crashes = t == "Aborts" || t == "Segfaults" || t == "Exits";
-                const bool ours = std::find(mine.begin(), mine.end(), t) != mine.end();
-                if (!ours)
-                    EXPECT_EQ(out.text.find("[ RUN      ] " + name + "\n"), std::string::npos) << name << "\n" << out.text;
-                else if (crashes)
-                    EXPECT_NE(out.text.find("RunWhole: " + name + ": the run ended in it"), std::string::npos)
-                        << name << "\n" << out.text;
-                else
-                    EXPECT_NE(out.text.find("[       OK ] " + name + " ("), std::string::npos) << name << "\n" << out.text;
-            }
+    const std::vector<std::string> ended = {"Aborts", "Segfaults", "Exits", "Hangs"};
+    const struct {
+        int seed, shards;
+        bool alsoDisabled;
+    } runs[] = {{1, 1, false}, {2, 2, false}, {3, 1, true}, {4, 2, true}, {5, 2, false}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE("seed " + std::to_string(run.seed) + ", shards " + std::to_string(run.shards) +
+                     (run.alsoDisabled ? ", the disabled tests too" : ""));
+        // The tests the run has, in GoogleTest's order (as declared): the disabled one first, where
+        // counting it would move every other test to the other shard.
+        std::vector<std::string> all = {"A", "B", "Hangs", "C", "Aborts", "D", "Segfaults", "Exits"};
+        if (run.alsoDisabled)
+            all.insert(all.begin(), "DISABLED_Left");
+        std::vector<std::string> mine;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (static_cast<int>(i) % run.shards == 0) // shard 0 of the tests in their order
+                mine.push_back(all[i]);
+        // (The temporary folders of the runs that crash stay behind: in this test's own.)
+        const Output out = RunCommand(
+            "TMPDIR=" + dir.Path().string() + " KD4_RUN_WHOLE_PLANTS=1 KD4_HANG_SECONDS=2 GTEST_TOTAL_SHARDS=" +
+            std::to_string(run.shards) + " GTEST_SHARD_INDEX=0 bash " + runner + " " + dir.File("log").string() + " " +
+            self + " --gtest_shuffle --gtest_random_seed=" + std::to_string(run.seed) +
+            (run.alsoDisabled ? " --gtest_also_run_disabled_tests" : "") + " --gtest_filter='RunWholePlant.*'");
+        EXPECT_EQ(out.status, 1) << out.text;
+        if (!run.alsoDisabled) {
+            EXPECT_EQ(out.text.find("RunWhole:     RunWholePlant.DISABLED_Left"), std::string::npos) << out.text;
         }
+        for (const std::string& t : all) {
+            const std::string name = "RunWholePlant." + t;
+            const bool ends = std::find(ended.begin(), ended.end(), t) != ended.end();
+            const bool ours = std::find(mine.begin(), mine.end(), t) != mine.end();
+            if (!ours)
+                EXPECT_EQ(out.text.find("[ RUN      ] " + name + "\n"), std::string::npos) << name << "\n" << out.text;
+            else if (ends)
+                EXPECT_NE(out.text.find("RunWhole: " + name + ": the run ended in it (" +
+                                        (t == "Hangs" ? "hung" : "")),
+                          std::string::npos)
+                    << name << "\n" << out.text;
+            else
+                EXPECT_NE(out.text.find("[       OK ] " + name + " ("), std::string::npos) << name << "\n" << out.text;
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/ProgramOutput.h"
+#include "tests/support/Waypoints.h"
 #include "tests/viewer/app/ChapterReport.h"
 #include "viewer/close/CloseHandshake.h"
 #include "viewer/app/ViewerWindow.h"
@@ -865,9 +866,8 @@ TEST(ViewerWindow, EveryActionThatWaitsForTheLayoutEndsWhereItShouldAtAnyMoment)
     auto run = [&](const Action& a, int moment, From from, int& seen) {
         boxed = std::to_string(chapters - 45);
         DialogCloser dialogs;
-        auto job = std::make_unique<render::LayoutJob>(doc);
-        job->LimitSteps(stepParts);
-        zelva::ViewerWindow w(std::move(job), "r.out");
+        const testsupport::LimitedSteps limited(stepParts);
+        zelva::ViewerWindow w(std::make_unique<render::LayoutJob>(doc), "r.out");
         w.resize(900, 900);
         w.show();
         // Active for the keys' shortcuts, with no layout step run yet.
@@ -971,7 +971,7 @@ TEST(ViewerWindow, PrintExportAndFindRunAsideAndClosingStopsThem)
             zelva::ViewerWindow w(render::ReportLayout(c.layout), "r.out");
             w.resize(900, 900);
             w.show();
-            w.HoldTasksAt(2);
+            const testsupport::HeldTasks held(2);
             c.start(w);
             ASSERT_TRUE(w.Busy()) << "runs aside";
             // The window answers meanwhile, showing how far it is.
@@ -1113,7 +1113,7 @@ TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
         w.resize(900, 900);
         w.show();
         QApplication::setActiveWindow(&w);
-        w.HoldTasksAt(0);
+        testsupport::HeldTasks held(0);
         startPrint(w);
         ASSERT_TRUE(w.Busy());
         find(w);
@@ -1136,7 +1136,7 @@ TEST(ViewerWindow, WhatIsAskedForWhileATaskRunsFollowsItsEnd)
         }
         if (end == End::Stopped)
             QTest::mouseClick(w.findChild<QPushButton*>("stopTask"), Qt::LeftButton);
-        w.HoldTasksAt(-1);
+        held.At(-1);
         // The find runs aside after the print, then the export's dialog comes.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Busy() && dialogs.seen == QStringList{"QFileDialog"}; },
                                     testsupport::kWaitForever))
@@ -1186,7 +1186,7 @@ TEST(ViewerWindow, TheProgressOfATaskIsShownWhole)
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QApplication::setActiveWindow(&w);
-        w.HoldTasksAt(2);
+        const testsupport::HeldTasks held(2);
         start(w);
         ASSERT_TRUE(w.Busy());
         auto* progress = w.findChild<QProgressBar*>("taskProgress");
@@ -1233,8 +1233,8 @@ TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
         return out;
     };
     // The figure is held unread while the window is made and shown.
-    auto job = std::make_unique<render::LayoutJob>(std::move(*doc), true);
-    render::LayoutJob* held = job.get();
+    testsupport::HeldFigures held;
+    auto job = std::make_unique<render::LayoutJob>(std::move(*doc));
     zelva::ViewerWindow w(std::move(job), "r.out");
     ASSERT_FALSE(w.LayoutDone());
     ASSERT_EQ(w.PageCount(), 1) << "page 1 as far as it is laid out";
@@ -1243,7 +1243,7 @@ TEST(ViewerWindow, AFigureStillBeingReadDoesNotKeepTheWindowBack)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_FALSE(w.LayoutDone());
     EXPECT_EQ(texts(w.PageAt(0)), QStringList{"before"});
-    held->HoldFigures(false);
+    held.LetGo();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.LayoutDone(); }, testsupport::kWaitForever));
     EXPECT_EQ(w.PageAt(0).items.figures.size(), 1u);
     EXPECT_TRUE(texts(w.PageAt(0)).contains("after"));
@@ -1492,6 +1492,35 @@ TEST(CloseHandshake, TheViewerIsReachedFromFoldersOfEveryDepth)
             EXPECT_TRUE(f.get());
             EXPECT_EQ(closed.count(), 1);
         }
+    }
+}
+
+// A viewer's socket in a test process, run by the test below in a child of its own.
+TEST(CloseHandshake, DISABLED_ListensInATestProcess)
+{
+    testsupport::TempFolder dir;
+    zelva::CloseServer server(QString::fromStdString(dir.File("Kd4Tmp.out").string()));
+    ASSERT_TRUE(server.Listen()) << server.Name().toStdString();
+}
+
+// Under a temporary folder too deep for the sockets of the tests' own runtime folder but not for
+// the viewer's own folder beside them, a test's viewer leaves nothing in the temporary folder.
+TEST(CloseHandshake, ATestsViewerLeavesNothingInATemporaryFolderOfAnyDepth)
+{
+    const testsupport::TempFolder base("kd4test-", "/tmp");
+    const SocketFoldersKept kept;
+    for (const std::size_t length : {40, 53, 60, 67, 74, 90}) {
+        SCOPED_TRACE(length);
+        std::filesystem::path tmp = base.File("t" + std::to_string(length));
+        while (tmp.string().size() < length)
+            tmp /= std::string(std::min<std::size_t>(40, std::max<std::size_t>(1, length - tmp.string().size() - 1)), 'd');
+        std::filesystem::create_directories(tmp);
+        qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(tmp.string())));
+        testsupport::ExpectOwnTestsPass("CloseHandshake.DISABLED_ListensInATestProcess", std::size_t{4} << 30, 60);
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(tmp))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(testing::PrintToString(left), "{}");
     }
 }
 

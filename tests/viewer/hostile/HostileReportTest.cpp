@@ -4,6 +4,7 @@
 #include "fuzz/HostileInputs.h"
 #include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/Waypoints.h"
 #include "viewer/app/ViewerWindow.h"
 #include "viewer/markup/ReportDocument.h"
 
@@ -113,9 +114,9 @@ public:
     explicit FigureMegabytes(int megabytes)
     {
         if (megabytes > 0)
-            qputenv("ZELVA_FIGURE_MEGABYTES", QByteArray::number(megabytes));
+            qputenv(testsupport::kFigureMegabytesVariable, QByteArray::number(megabytes));
     }
-    ~FigureMegabytes() { qunsetenv("ZELVA_FIGURE_MEGABYTES"); }
+    ~FigureMegabytes() { qunsetenv(testsupport::kFigureMegabytesVariable); }
 };
 
 // The parameter is the report's name alone: the reports are built one at a time, as each test
@@ -274,11 +275,10 @@ TEST_P(ReadAside, TheWindowShowsAtOnceAnswersWhileItReadsAndClosingStopsTheReadi
     // The reading is held at its start until the case has seen what it needs, whatever the
     // machine's speed: on a busy one a reader let go at once may end before the window's thread
     // turns at all.
-    render::LayoutJob* job = nullptr;
+    testsupport::HeldReading reading;
     auto open = [&] {
-        auto held = std::make_unique<render::LayoutJob>(file, true);
-        job = held.get();
-        auto w = std::make_unique<zelva::ViewerWindow>(std::move(held),
+        reading.Hold();
+        auto w = std::make_unique<zelva::ViewerWindow>(std::make_unique<render::LayoutJob>(file),
                                                        QString::fromStdString(file.string()));
         w->resize(900, 900);
         w->show();
@@ -307,7 +307,7 @@ TEST_P(ReadAside, TheWindowShowsAtOnceAnswersWhileItReadsAndClosingStopsTheReadi
         turns.start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return turnsReading >= 3 && toldReading; }, testsupport::kWaitForever))
             << "the event loop turns while the document is read, and the progress line says so";
-        job->HoldReading(false);
+        reading.LetGo();
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->LayoutDone(); }, testsupport::kWaitForever));
         turns.stop();
         EXPECT_LT(longest, kTurnCpuSeconds) << "CPU seconds of the window's thread in one turn";
@@ -319,7 +319,7 @@ TEST_P(ReadAside, TheWindowShowsAtOnceAnswersWhileItReadsAndClosingStopsTheReadi
     // middle of its work when the window closes.
     auto w = open();
     ASSERT_TRUE(w->Reading()) << "closed in the middle of the reading";
-    job->HoldReading(false);
+    reading.LetGo();
     const double cpu = testsupport::CpuSecondsWaitedFor([&] {
         w->close();
         w.reset();

@@ -2,6 +2,7 @@
 #include "SampleReport.h"
 
 #include "platform/text/Cp932.h"
+#include "tests/support/FailingCall.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NeededTool.h"
 #include "tests/support/ProgramOutput.h"
@@ -169,52 +170,24 @@ TEST(PdfOutput, ContentsMoveToTheFrontOfTheOnePageListOnly)
     }
 }
 
-// The system calls of the PDF writer, one of them made to fail with a chosen errno: the n-th write
-// (counted from 0), the sync, the close or the rename.
+// A system call of the PDF writer on its file aside made to fail with a chosen errno: the n-th
+// write (counted from 0), the sync, the close or the rename.
 struct PlantedFailure {
-    enum class Call { None, Write, Sync, Close, Rename } call = Call::None;
+    testsupport::FailingCall::Call call;
     int nth = 0;
     int error = ENOSPC;
 };
-PlantedFailure g_planted;
-std::atomic<int> g_writes{0};
 
-class PlantFailure {
-public:
-    explicit PlantFailure(PlantedFailure f)
-    {
-        g_planted = f;
-        g_writes = 0;
-        render::detail::SetFileCalls(&kCalls);
-    }
-    ~PlantFailure() { render::detail::SetFileCalls(nullptr); }
-
-private:
-    static bool Fails(PlantedFailure::Call call)
-    {
-        if (g_planted.call != call)
-            return false;
-        errno = g_planted.error;
-        return true;
-    }
-    static constexpr render::detail::FileCalls kCalls{
-        [](int fd, const void* data, std::size_t length) -> ssize_t {
-            if (g_planted.call == PlantedFailure::Call::Write && g_writes++ == g_planted.nth) {
-                errno = g_planted.error;
-                return -1;
-            }
-            if (g_planted.call != PlantedFailure::Call::Write)
-                ++g_writes;
-            return ::write(fd, data, length);
-        },
-        [](int fd) { return Fails(PlantedFailure::Call::Sync) ? -1 : ::fsync(fd); },
-        [](int fd) {
-            const int closed = ::close(fd);
-            return Fails(PlantedFailure::Call::Close) ? -1 : closed;
-        },
-        [](const char* from, const char* to) { return Fails(PlantedFailure::Call::Rename) ? -1 : ::rename(from, to); },
-    };
-};
+// The writes counted, and how many of them were the writer's own before it moved the contents to
+// the front (a failure in the move has the file written again: no failure of the writing).
+std::atomic<const testsupport::FailingCall*> g_writesCounted{nullptr};
+std::atomic<int> g_writesBeforeMove{-1};
+bool CountedMove(const QString& file, int count)
+{
+    if (const testsupport::FailingCall* counted = g_writesCounted.load())
+        g_writesBeforeMove = counted->Matched();
+    return render::detail::MoveLastPagesToFront(file, count);
+}
 
 // A write that fails at any moment, each write in turn, the sync, the close or the rename, leaves
 // the earlier file as it was and nothing beside it, and says which file and why; written whole or
@@ -236,35 +209,43 @@ TEST(PdfOutput, AWriteThatFailsAnywhereKeepsTheEarlierFileAndSaysWhy)
     };
     const auto before = entries(); // the report and its figures
     using Write = std::function<bool(QString*)>;
+    using Call = testsupport::FailingCall::Call;
     const std::pair<const char*, Write> writers[] = {
         {"whole", [&](QString* error) { return render::WritePdf(layout, pdf, error); }},
-        {"while laid out", [&](QString* error) { return render::WritePdfWhileLayingOut(*doc, pdf, error); }},
+        {"while laid out",
+         [&](QString* error) { return render::detail::WritePdfWhileLayingOut(*doc, pdf, error, {}, CountedMove); }},
     };
     for (const auto& [name, write] : writers) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(std::filesystem::remove(dir.File("out.pdf")) || !std::filesystem::exists(dir.File("out.pdf")));
+        // The files aside of this PDF.
+        const std::string aside = dir.File(".out.pdf.").string();
         int writes = 0;
         {
-            PlantFailure counting({});
+            const testsupport::FailingCall counting(Call::Write, aside, ".part", 0, 0);
+            g_writesCounted = &counting;
+            g_writesBeforeMove = -1;
             QString error;
             ASSERT_TRUE(write(&error)) << error.toStdString();
-            writes = g_writes.load();
+            g_writesCounted = nullptr;
+            writes = g_writesBeforeMove >= 0 ? g_writesBeforeMove.load() : counting.Matched();
         }
         ASSERT_GE(writes, 2) << "the PDF goes out in pieces";
         std::vector<PlantedFailure> failures;
         for (int n = 0; n < writes; ++n)
-            failures.push_back({PlantedFailure::Call::Write, n, n % 2 ? EDQUOT : ENOSPC});
-        failures.push_back({PlantedFailure::Call::Write, 0, EIO});
-        failures.push_back({PlantedFailure::Call::Sync, 0, EIO});
-        failures.push_back({PlantedFailure::Call::Close, 0, EDQUOT});
-        failures.push_back({PlantedFailure::Call::Rename, 0, EIO});
+            failures.push_back({Call::Write, n, n % 2 ? EDQUOT : ENOSPC});
+        failures.push_back({Call::Write, 0, EIO});
+        failures.push_back({Call::Sync, 0, EIO});
+        failures.push_back({Call::Close, 0, EDQUOT});
+        failures.push_back({Call::Rename, 0, EIO});
         for (const PlantedFailure& f : failures) {
             SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(f.call) << " #" << f.nth << " errno " << f.error);
             ASSERT_TRUE(testsupport::WriteFile(dir.File("out.pdf"), "old"));
             QString error;
             {
-                PlantFailure planted(f);
+                const testsupport::FailingCall planted(f.call, aside, ".part", f.error, 1, f.nth);
                 EXPECT_FALSE(write(&error));
+                EXPECT_EQ(planted.Failed(), 1);
             }
             EXPECT_EQ(testsupport::ReadFileText(dir.File("out.pdf")).value_or(""), "old");
             std::vector<std::string> expected = before;
