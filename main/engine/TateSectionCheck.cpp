@@ -112,7 +112,8 @@ double TensionNeutralAxis(const CrackedSection& c, double y0)
 // axis is at the compression face) the whole section is in tension and the bars alone carry N, by
 // the lever rule between the tension bars and the other layer (or the compression face where none
 // is counted); the larger of the two layers' stresses is the section's. Beyond, a compression zone
-// forms. sigmaS is the tension bars' stress at their centroid; otherSigmaS the other layer's.
+// forms, its neutral axis inside the member. sigmaS is the tension bars' stress at their centroid;
+// otherSigmaS the other layer's.
 struct TensionResult {
     double x = 0.0, sigmaC = 0.0, sigmaS = 0.0, otherSigmaS = 0.0;
 };
@@ -121,19 +122,18 @@ TensionResult SectionInTension(const CrackedSection& c, double N, double y0)
 {
     TensionResult r;
     const double As = c.area[0], d = c.depth[0], Asc = c.area[1], dc = c.area[1] > 0.0 ? c.depth[1] : 0.0;
-    // A section without a finite depth (entered inconsistently) has no neutral axis to find.
-    if (As < 1e-10 || !std::isfinite(y0) || !std::isfinite(c.H) || !std::isfinite(d))
+    // A section entered inconsistently (no finite depth, bars beyond it) has no stresses to find.
+    if (As < 1e-10 || !std::isfinite(y0) || !std::isfinite(c.H) || !(d > dc) || !(c.H >= d))
         return r;
     const double ratio = Asc / As;
-    if (y0 <= DivideSafe(d * d + ratio * dc * dc, d + ratio * dc)) {
+    // Where no neutral axis lies inside the member, the whole section is in tension.
+    const double x = y0 <= DivideSafe(d * d + ratio * dc * dc, d + ratio * dc) ? 0.0 : TensionNeutralAxis(c, y0);
+    if (x <= 1e-10) {
         r.sigmaS = std::fabs(N) * (y0 - dc) / (As * (d - dc));
         if (Asc > 0.0)
             r.otherSigmaS = std::fabs(N) * (d - y0) / (Asc * (d - dc));
         return r;
     }
-    const double x = TensionNeutralAxis(c, y0);
-    if (x <= 1e-10)
-        return r;
     r.x = x;
     r.sigmaC = DivideSafe(N * x, CrackedFirstMoment(c, x));
     r.sigmaS = c.n * r.sigmaC * (d - x) / x;

@@ -327,12 +327,14 @@ HandTension TensionByHand(const HandSection& c, double N, double M)
     const double yT = (c.bw * c.H * c.H / 2 + (c.B - c.bw) * c.t * c.t / 2 + c.n * c.As * c.d) / A;
     const double y0 = (c.tee ? yT : c.H / 2) + std::fabs(M / N);
     const double dc = c.Asc > 0 ? c.dc : 0.0;
-    if (y0 * (c.As * c.d + c.Asc * dc) <= c.As * c.d * c.d + c.Asc * dc * dc) {
+    const auto bars = [&] {
         r.sigmaS = std::fabs(N) * (y0 - dc) / (c.As * (c.d - dc));
         if (c.Asc > 0)
             r.sigmaS = std::max(r.sigmaS, std::fabs(N) * (c.d - y0) / (c.Asc * (c.d - dc)));
         return r;
-    }
+    };
+    if (y0 * (c.As * c.d + c.Asc * dc) <= c.As * c.d * c.d + c.Asc * dc * dc)
+        return bars();
     const double t = c.tee ? c.t : c.H, bw = c.tee ? c.bw : c.B;
     const auto concrete = [&](double x, double width, double depth) { // ∫(x - y)(y0 - y) over 0..depth
         return width * (x * y0 * depth - (x + y0) * depth * depth / 2 + depth * depth * depth / 3);
@@ -360,7 +362,7 @@ HandTension TensionByHand(const HandSection& c, double N, double M)
         r.sigmaS = c.n * r.sigmaC * (c.d - x) / x;
         return r;
     }
-    return r;
+    return bars(); // no neutral axis inside the member
 }
 
 } // namespace printedextremes

@@ -392,7 +392,7 @@ TEST_F(ReportNumbersEndToEnd, EveryTableOfSumsSaysOnceThatItsCellsAreRounded)
 // once which way it acts.
 TEST_F(ReportNumbersEndToEnd, EachChapterOfLoadTablesStatesTheAxialSignOnce)
 {
-    int chapters = 0;
+    int chapters[2] = {};
     const std::vector<matrix::Project> projects = matrix::Sample();
     for (std::size_t n = 0; n < projects.size(); ++n) {
         const matrix::Project& p = projects[n];
@@ -401,7 +401,9 @@ TEST_F(ReportNumbersEndToEnd, EachChapterOfLoadTablesStatesTheAxialSignOnce)
         ASSERT_TRUE(matrix::Calculate());
         out1::Chapters report = Tate([](Out_vertical::TateSections& s) { s.loadCases = Out_vertical::WriteLoadCaseSection; });
         report.input = [](clsZVOut& z) { out1::WriteInputChapter(z); };
+        out1::outInput = 1;
         const std::vector<std::string> doc = HandedProjectTest::Report(report, "Kd4Tmp" + std::to_string(n) + ".out");
+        out1::outInput = 0;
         rec.Clear();
         // Per chapter (the input's, then the longitudinal one): its load tables and sign lines.
         int chapter = -1, tables[2] = {}, signs[2] = {};
@@ -417,8 +419,9 @@ TEST_F(ReportNumbersEndToEnd, EachChapterOfLoadTablesStatesTheAxialSignOnce)
         for (int c = 0; c < 2; ++c) {
             EXPECT_EQ(signs[c], tables[c] > 0 ? 1 : 0) << (c == 0 ? "input" : "longitudinal") << " chapter, "
                                                        << tables[c] << " load tables";
-            chapters += tables[c] > 0;
+            chapters[c] += tables[c] > 0;
         }
     }
-    EXPECT_GT(chapters, 4);
+    EXPECT_GT(chapters[0], 2);
+    EXPECT_GT(chapters[1], 2);
 }
