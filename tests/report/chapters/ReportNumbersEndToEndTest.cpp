@@ -266,17 +266,29 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
 
 // Every table that prints a sum of printed cells (the consolidation settlement per check position
 // and its time table, the layer tables of E_m and E_om, the section elements' 計, the totals of
-// the strip loads' settlements and displacements) follows them within a unit and says so once,
-// right under it, where two or more cells are summed; a sum of one cell, which cannot differ, has
-// no note.
+// the strip loads' settlements and displacements) follows them within half a unit per cell and
+// says so once, right under it, where two or more cells are summed; a sum of one cell, which
+// cannot differ, has no note.
 TEST_F(ReportNumbersEndToEnd, EveryTableOfSumsSaysOnceThatItsCellsAreRounded)
 {
+    // A sum of n cells rounded once each lies within n half units of the sum of the engine's values.
+    struct Sums {
+        int rows = 0, beyondHalf = 0;
+        void Check(const std::string& what, double fromCells, const std::string& printed, int decimals, int cells)
+        {
+            ++rows;
+            const double unit = std::pow(10.0, -decimals);
+            const double gap = std::fabs(fromCells - text::ParseDouble(printed));
+            EXPECT_LE(gap, std::max(1.0, cells / 2.0) * unit * (1 + 1e-9)) << what << ": " << printed << " against " << fromCells;
+            beyondHalf += gap > unit / 2 * (1 + 1e-9);
+        }
+    };
     struct Kind {
-        RoundedCells sums;
+        Sums sums;
         int noted = 0, plain = 0;
     };
     std::map<std::string, Kind> kinds;
-    const std::vector<matrix::Project> projects = matrix::Sample();
+    const std::vector<matrix::Project> projects = matrix::Projects();
     for (std::size_t n = 0; n < projects.size(); ++n) {
         const matrix::Project& p = projects[n];
         SCOPED_TRACE(p.name);
@@ -325,8 +337,8 @@ TEST_F(ReportNumbersEndToEnd, EveryTableOfSumsSaysOnceThatItsCellsAreRounded)
                 for (std::size_t r = first; r + 1 < rows.size(); ++r)
                     total += text::ParseDouble(number(rows[r][column]));
                 const std::string printed = number(rows.back()[column]);
-                kinds[kind].sums.Check(p.name + " " + what, total, printed, decimals(printed));
                 operands = static_cast<int>(rows.size() - 1 - first);
+                kinds[kind].sums.Check(p.name + " " + what, total, printed, decimals(printed), operands);
             };
             if (rows[0].size() == 8 && rows[0][1] == "層 No" && rows[0][7] == "沈下量" && rows.back()[1] == "合計") {
                 kind = "consolidation settlement";
@@ -337,7 +349,7 @@ TEST_F(ReportNumbersEndToEnd, EveryTableOfSumsSaysOnceThatItsCellsAreRounded)
                 double depth = text::ParseDouble(number(rows[2][3])) - text::ParseDouble(number(rows[2][2]));
                 for (std::size_t r = 2; r + 1 < rows.size(); ++r) {
                     depth += text::ParseDouble(number(rows[r][2]));
-                    kinds[kind].sums.Check(p.name + " depth", depth, number(rows[r][3]), 3);
+                    kinds[kind].sums.Check(p.name + " depth", depth, number(rows[r][3]), 3, static_cast<int>(r - 1));
                 }
             } else if (rows[0].size() == 7 && rows[0][2] == "Ａ@_{i}" && rows.back()[1] == "計") {
                 kind = "section elements";
@@ -347,7 +359,7 @@ TEST_F(ReportNumbersEndToEnd, EveryTableOfSumsSaysOnceThatItsCellsAreRounded)
                 kind = "strip load totals";
                 for (std::size_t r = 2; r < rows.size(); ++r)
                     kinds[kind].sums.Check(p.name + " " + last + " " + rows[r][1], strips[last].at(r),
-                                           number(rows[r][4]), 1);
+                                           number(rows[r][4]), 1, stripTables[last]);
                 operands = stripTables[last];
                 strips.erase(last);
                 stripTables.erase(last);
@@ -359,17 +371,19 @@ TEST_F(ReportNumbersEndToEnd, EveryTableOfSumsSaysOnceThatItsCellsAreRounded)
                 for (int g = 0; g + 1 < count; ++g)
                     groups += text::ParseDouble(number(rows[2 + 2 * g][12]));
                 const std::string all = number(rows.back()[12]);
-                kinds[kind].sums.Check(p.name + " final settlement", groups, all, decimals(all));
+                kinds[kind].sums.Check(p.name + " final settlement", groups, all, decimals(all), count - 1);
                 // the converted layers of the table before it
                 const auto layers = Rows(doc, static_cast<int>(table) - 1);
                 operands = static_cast<int>(layers.size()) - 3;
                 for (int g = 0, r = 3; g + 1 < count; ++g) {
                     double group = 0.0;
+                    int cells = 0;
                     do
-                        group += text::ParseDouble(number(layers[static_cast<std::size_t>(r++)][5]));
+                        group += text::ParseDouble(number(layers[static_cast<std::size_t>(r++)][5])), ++cells;
                     while (r < static_cast<int>(layers.size()) && layers[static_cast<std::size_t>(r)][1].empty());
                     const std::string printed = number(rows[2 + 2 * g][12]);
-                    kinds[kind].sums.Check(p.name + " group " + std::to_string(g + 1), group, printed, decimals(printed));
+                    kinds[kind].sums.Check(p.name + " group " + std::to_string(g + 1), group, printed, decimals(printed),
+                                           cells);
                 }
             } else {
                 continue;
