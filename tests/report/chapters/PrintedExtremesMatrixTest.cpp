@@ -352,8 +352,13 @@ HandTension TensionByHand(const HandSection& c, double N, double M)
         double lo = c.H * (i - 1) / kSteps, hi = c.H * i / kSteps;
         if ((g(lo) < 0) == (g(hi) < 0))
             continue;
-        for (int k = 0; k < 60; ++k)
-            ((g((lo + hi) / 2) < 0) == (g(lo) < 0) ? lo : hi) = (lo + hi) / 2;
+        for (int k = 0; k < 60; ++k) {
+            const double mid = (lo + hi) / 2;
+            if ((g(mid) < 0) == (g(lo) < 0))
+                lo = mid;
+            else
+                hi = mid;
+        }
         const double x = (lo + hi) / 2;
         if (!(first(x) < 0)) // no net tension: no root of this load
             continue;

@@ -378,9 +378,10 @@ TEST_F(ReportNumbersEndToEnd, EveryTableOfSumsSaysOnceThatItsCellsAreRounded)
                 for (int g = 0, r = 3; g + 1 < count; ++g) {
                     double group = 0.0;
                     int cells = 0;
-                    do
-                        group += text::ParseDouble(number(layers[static_cast<std::size_t>(r++)][5])), ++cells;
-                    while (r < static_cast<int>(layers.size()) && layers[static_cast<std::size_t>(r)][1].empty());
+                    do {
+                        group += text::ParseDouble(number(layers[static_cast<std::size_t>(r++)][5]));
+                        ++cells;
+                    } while (r < static_cast<int>(layers.size()) && layers[static_cast<std::size_t>(r)][1].empty());
                     const std::string printed = number(rows[2 + 2 * g][12]);
                     kinds[kind].sums.Check(p.name + " group " + std::to_string(g + 1), group, printed, decimals(printed),
                                            cells);
