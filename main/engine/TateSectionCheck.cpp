@@ -55,6 +55,91 @@ double FirstPositiveRoot(const double (&coef)[4])
     return 0.0;
 }
 
+// A section's concrete compression zone, a flange of width B and thickness t over a web of width bw
+// (a rectangle where bw is B), and its bars, each layer an area at a depth from the compression face.
+struct CrackedSection {
+    double B = 0.0, t = 0.0, bw = 0.0, H = 0.0, n = 0.0;
+    double area[2] = {};  // tension bars, compression bars
+    double depth[2] = {};
+};
+
+// First moment about the neutral axis x of the transformed cracked section (concrete in
+// compression and the bars), compression positive.
+double CrackedFirstMoment(const CrackedSection& c, double x)
+{
+    double s = x <= c.t ? c.B * x * x / 2.0 : c.B * x * x / 2.0 - (c.B - c.bw) * (x - c.t) * (x - c.t) / 2.0;
+    for (int k = 0; k < 2; ++k)
+        s += c.n * c.area[k] * (x - c.depth[k]);
+    return s;
+}
+
+// The neutral axis of a cracked section under a tension acting at depth y0: the stresses about x
+// have their resultant at y0, so the first moment about y0 of the stresses vanishes. Below the
+// flange and within it that moment is a cubic in x; its root is taken inside the member
+// (0 < x <= H) where the concrete is in compression (net tension on the section), the smallest
+// such, else 0.
+double TensionNeutralAxis(const CrackedSection& c, double y0)
+{
+    double best = 0.0;
+    for (const bool web : {false, true}) {
+        const double width = web ? c.bw : c.B;
+        const double flange = web ? c.B - c.bw : 0.0;
+        // ∫(x - y)(y0 - y) b(y) dy over the compression zone plus the bars' n·A·(x - y)(y0 - y).
+        double coef[4] = {-width / 6.0, width * y0 / 2.0, flange * (y0 * c.t - c.t * c.t / 2.0),
+                          flange * (-y0 * c.t * c.t / 2.0 + c.t * c.t * c.t / 3.0)};
+        for (int k = 0; k < 2; ++k) {
+            coef[2] += c.n * c.area[k] * (y0 - c.depth[k]);
+            coef[3] -= c.n * c.area[k] * c.depth[k] * (y0 - c.depth[k]);
+        }
+        std::complex<double> roots[3];
+        if (PolynomialRoots(coef, 3, roots) < 0)
+            continue;
+        const double low = web ? c.t : 0.0;
+        const double high = web ? c.H : std::min(c.t, c.H);
+        for (const auto& z : roots) {
+            const double x = z.real();
+            if (std::fabs(z.imag()) >= 1e-6 || !(x > low && x <= high) || !(CrackedFirstMoment(c, x) < 0.0))
+                continue;
+            if (best == 0.0 || x < best)
+                best = x;
+        }
+    }
+    return best;
+}
+
+// A section under a tension N (negative) acting at depth y0, the concrete carrying no tension.
+// Where y0 lies within the bars' reach (up to the resultant of the bars' stresses when the neutral
+// axis is at the compression face) the whole section is in tension and the bars alone carry N, by
+// the lever rule between the tension bars and the other layer (or the compression face where none
+// is counted); the larger of the two layers' stresses is the section's. Beyond, a compression zone
+// forms, its neutral axis inside the member. sigmaS is the tension bars' stress at their centroid;
+// otherSigmaS the other layer's.
+struct TensionResult {
+    double x = 0.0, sigmaC = 0.0, sigmaS = 0.0, otherSigmaS = 0.0;
+};
+
+TensionResult SectionInTension(const CrackedSection& c, double N, double y0)
+{
+    TensionResult r;
+    const double As = c.area[0], d = c.depth[0], Asc = c.area[1], dc = c.area[1] > 0.0 ? c.depth[1] : 0.0;
+    // A section entered inconsistently (no finite depth, bars beyond it) has no stresses to find.
+    if (As < 1e-10 || !std::isfinite(y0) || !std::isfinite(c.H) || !(d > dc) || !(c.H >= d))
+        return r;
+    const double ratio = Asc / As;
+    // Where no neutral axis lies inside the member, the whole section is in tension.
+    const double x = y0 <= DivideSafe(d * d + ratio * dc * dc, d + ratio * dc) ? 0.0 : TensionNeutralAxis(c, y0);
+    if (x <= 1e-10) {
+        r.sigmaS = std::fabs(N) * (y0 - dc) / (As * (d - dc));
+        if (Asc > 0.0)
+            r.otherSigmaS = std::fabs(N) * (d - y0) / (Asc * (d - dc));
+        return r;
+    }
+    r.x = x;
+    r.sigmaC = DivideSafe(N * x, CrackedFirstMoment(c, x));
+    r.sigmaS = c.n * r.sigmaC * (d - x) / x;
+    return r;
+}
+
 // Stresses of a cracked section from the neutral axis x and the first moment S0 of the transformed
 // section about it.
 void CrackedStresses(SectionStress& r, double N, double n, double x, double s0, double d)
@@ -76,18 +161,17 @@ void RectangleCracked(SectionStress& r, double M, double N, double B, double H, 
     if (As < 1e-10)
         return;
     const double e = std::fabs(DivideSafe(M, N));
-    double ep = e - H / 2.0;
     if (N < 0.0) {
-        ep = -(H / 2.0 + e);
-        const double ratio = Asc / As;
-        if (H / 2.0 + e <= DivideSafe(d * d + ratio * dc * dc, d + ratio * dc)) {
-            // The whole section is in tension: the bars carry it alone.
-            r.sigmaS = std::fabs(N) * (H / 2.0 + e - dc) / (As * (d - dc));
-            if (!std::isfinite(r.sigmaS))
-                r.sigmaS = 0.0;
-            return;
-        }
+        const CrackedSection c{B, H, B, H, n, {As, Asc}, {d, dc}};
+        const TensionResult t = SectionInTension(c, N, H / 2.0 + e);
+        r.x = t.x;
+        r.sigmaC = t.sigmaC;
+        r.sigmaS = std::max(t.sigmaS, t.otherSigmaS);
+        if (!std::isfinite(r.sigmaS))
+            r.sigmaS = 0.0;
+        return;
     }
+    const double ep = e - H / 2.0;
     const double k = 6.0 * n / B;
     const double coef[4] = {1.0, 3.0 * ep, k * (Asc * (dc + ep) + As * (d + ep)),
                             -k * (As * d * (d + ep) + Asc * dc * (dc + ep))};
@@ -110,7 +194,7 @@ void TConcreteMoments(double x, double B, double t, double bw, double H, double&
     }
 }
 
-// Tension or a small compression: the neutral axis found by stepping down the section.
+// A compression too small to count as one: the neutral axis found by stepping down the section.
 void TSectionTension(SectionStress& r, double M, double N, double B, double t, double bw, double H, double n,
                      double As, double d, double yT)
 {
@@ -237,11 +321,12 @@ SectionStress RectangleStress(double M, double N, double S, double B, double H, 
 }
 
 SectionStress TSectionStress(double M, double N, double S, double B, double t, double bw, double H, double n,
-                             const BarLayers& tension)
+                             const BarLayers& tension, const BarLayers& compression)
 {
     SectionStress r;
     M = std::fabs(M);
     const Centroids tens = TensionCentroid(tension, H);
+    const Centroids comp = CompressionCentroid(compression);
     const double As = tens.area;
     const double d = tens.depth;
     r.d = d;
@@ -249,6 +334,7 @@ SectionStress TSectionStress(double M, double N, double S, double B, double t, d
     const double yT = DivideSafe(bw * H * H / 2.0 + (B - bw) * t * t / 2.0 + n * As * d, AT);
     const double IT = B * std::pow(yT, 3) / 3.0 - (B - bw) * std::pow(yT - t, 3) / 3.0 +
                       bw * std::pow(H - yT, 3) / 3.0 + n * As * (d - yT) * (d - yT);
+    double other = 0.0; // the other side's bars in tension
 
     if (std::fabs(N) >= 1e-10) {
         const double e = std::fabs(M / N);
@@ -269,6 +355,17 @@ SectionStress TSectionStress(double M, double N, double S, double B, double t, d
                 if (As > 0.0)
                     r.sigmaS = n * (DivideSafe(d * (r.sigmaC - sigmaB), H) - r.sigmaC);
             }
+        } else if (N < 0.0) {
+            // The concrete carries no tension: the bars carry it, with a compression zone where the
+            // tension acts beyond their reach.
+            if (As >= 1e-10) {
+                const CrackedSection c{B, t, bw, H, n, {As, comp.area}, {d, comp.depth}};
+                const TensionResult tr = SectionInTension(c, N, yT + e);
+                r.x = tr.x;
+                r.sigmaC = tr.sigmaC;
+                r.sigmaS = tr.sigmaS;
+                other = tr.otherSigmaS;
+            }
         } else {
             TSectionTension(r, M, N, B, t, bw, H, n, As, d, yT);
         }
@@ -280,9 +377,11 @@ SectionStress TSectionStress(double M, double N, double S, double B, double t, d
         r.sigmaC = DivideSafe(M * x, I);
         r.sigmaS = DivideSafe(n * M * (d - x), I);
     }
-    // Stress of the outermost tension layer.
+    // Stress of the outermost tension layer; where both sides' bars are in tension, the larger.
     const double d1 = H - tension.cover[0];
     r.sigmaS = r.sigmaS * DivideSafe(d1 - r.x, d - r.x);
+    if (other > 0.0 && other > r.sigmaS)
+        r.sigmaS = other;
     r.tau = DivideSafe(S, d * bw);
     return r;
 }
@@ -333,7 +432,10 @@ void CheckTateSection(int span, TateSpanResult& entry, const TateOptionData& opt
         const double S = entry.shear[k] * 1000.0;
         const Centroids tens = TensionCentroid(tension, H);
         const bool teeDecides = option.axialMode == 2 || option.axialMode == 4;
-        const SectionStress tee = TSectionStress(M, N, S, B, t, bw, H, n, tension);
+        // Under a tension the other side's bars take their part, unless the option leaves them out.
+        const bool tensionWithOther = N < 0.0 && option.tensionMode == 0;
+        const SectionStress tee =
+            TSectionStress(M, N, S, B, t, bw, H, n, tension, tensionWithOther ? compression : BarLayers{});
         const double testX = teeDecides ? tee.x
                                         : DivideSafe(B * t * t / 2.0 + n * tens.area * tens.depth, B * t + n * tens.area);
         SectionStress r;

@@ -32,13 +32,17 @@ int PolynomialRoots(const double* coef, int degree, std::complex<double>* roots)
 
 // Rectangle of width B and depth H under |M| and N (compression positive) with shear S. A
 // compression within the core (|M/N| <= H/6) acts on the full section; any other axial force, a
-// tension whatever its eccentricity, on the cracked one.
+// tension whatever its eccentricity, on the cracked one. A tension's neutral axis lies within the
+// member; where none does, the bars alone carry it and the larger of their two layers' stresses
+// is σs.
 SectionStress RectangleStress(double M, double N, double S, double B, double H, double n,
                               const BarLayers& compression, const BarLayers& tension);
 
-// T-section (flange width B, flange thickness t, web width bw, depth H) without compression bars.
+// T-section (flange width B, flange thickness t, web width bw, depth H) without compression bars;
+// under a tension (N negative), whatever M, the concrete carries none and the bars of compression
+// (the other side's, where they count) take their part as in a cracked rectangle.
 SectionStress TSectionStress(double M, double N, double S, double B, double t, double bw, double H, double n,
-                             const BarLayers& tension);
+                             const BarLayers& tension, const BarLayers& compression = {});
 
 // Fills both checks of a span's entry from its moment, shear and axial values and the span's
 // section of g_Kukei, by the check settings of option. A span without a section (memberWidth 0) is

@@ -200,6 +200,9 @@ void WriteSokujiMethod(clsZVOut& report)
     }
     Row(report, C::BORDER_TYPE_ALL, {"合計", FF(total, 2, 3), "", ""});
     report.WriteChart({.Leftmargin = 8, .Header = 2, .VSpace = 3, .Section = 3});
+    // The depths and 合計 are sums of the thicknesses as the calculation took them.
+    if (layers.size() >= 2)
+        Line(report, std::string("　　　　") + out1::kRoundedCellsNote, 2);
     report.LineSpaces(1);
     Line(report, " 　　　　　　Ｅ@_{m}    ＝" + FF(Out01.modulusEm, 1, 3) + " " + p, 2);
     report.NewPage();

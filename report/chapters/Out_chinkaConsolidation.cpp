@@ -277,6 +277,9 @@ void WriteChinkaStressTable(clsZVOut& report, int k)
     }
     Row(report, C::BORDER_TYPE_ALL, {"合計", "", "", "", "", "", FF(out1::ToMm(Inp03.chinka[k]), 5, 2)});
     report.WriteChart({.Leftmargin = 3, .Section = 2});
+    // 合計 is the engine's sum, beside layers each rounded once.
+    if (CalcLayers() >= 2)
+        Line(report, std::string("　") + out1::kRoundedCellsNote, 3);
 }
 
 void WriteChinkaParamTable(clsZVOut& report, int k)
@@ -312,7 +315,7 @@ void WriteChinkaResults(clsZVOut& report)
     report.NewPage();
     Heading(report, "圧密沈下量の計算結果");
     int remaining = clsZVOut::PAGE_LINES - 1;
-    const int block = 2 * CalcLayers() + 11;
+    const int block = 2 * CalcLayers() + 11 + (CalcLayers() >= 2 ? 1 : 0);
     for (int k = 1; k <= Positions(); ++k) {
         if (remaining - block < 0) {
             report.NewPage();
@@ -397,6 +400,12 @@ void WriteChinkaTimeTable(clsZVOut& report, int pos)
         rows(GetLayerLetter(i), Out07.groupSteps[i]);
     rows("全", Out07.totalSteps);
     report.WriteChart({.Leftmargin = 0, .Section = 2});
+    // The final settlements are sums: of the groups (全) and of each group's converted layers.
+    int layers = 0;
+    for (int i = 1; i <= TimeGroups(); ++i)
+        layers += GroupRows(i, pos);
+    if (layers >= 2)
+        Line(report, std::string("　") + out1::kRoundedCellsNote, 3);
     report.LineSpaces(1);
 }
 

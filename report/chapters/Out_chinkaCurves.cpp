@@ -471,159 +471,228 @@ double InterpolateLinear(double x1, double y1, double x2, double y2, double x)
     return slope * x + (y1 - slope * x1);
 }
 
-std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, double width)
-{
-    (void)report;
-    const int k = std::clamp(pos, 0, rpt::kPositions);
-    const int groups = std::clamp(Out07.groupCount, 0, rpt::kTimeGroups);
-    const std::unique_ptr<DxfDrawing> d = NewFigure(width, height);
-    double maxSettle = 0, maxDays = 0;
-    for (int i = 1; i <= groups; ++i)
-        maxSettle = std::max(maxSettle, Out07.groupSteps[i].settlement[k][10] * 1000);
-    maxSettle = std::max(maxSettle, Out07.totalSteps.settlement[k][10] * 1000);
-    for (int i = 1; i <= groups; ++i)
-        maxDays = std::max(maxDays, Out07.groupSteps[i].days[k][9]);
-    // The embankment line reaches its height within the axis.
-    maxDays = std::max(maxDays, Inp06.loadDays);
-    // Without settlement the scale keeps its first step, so its labels stay apart.
-    maxSettle = maxSettle > 0 ? 50 * std::ceil(maxSettle / 50) : 50;
-    // The axis reaches at least one step beyond the slowest 90 % point.
-    const double step = maxDays >= 100 ? 50 : 10;
-    maxDays = step * std::ceil((maxDays + step) / step);
-    const double scaleX = UnitKeta::SafeDivide(width - 20 - 15, maxDays);
-    const double scaleY = UnitKeta::SafeDivide(40, maxSettle);
-    auto X = [&](double t) { return 20 + t * scaleX; };
-    auto Y = [&](double mm) { return 50 - mm * scaleY; };
+namespace {
+
+// The scales of a check position's settlement–time figure: days across from x = 20 to 15 short of
+// the width, settlements down from the time axis at y = 50.
+struct TimeScale {
+    int k = 0;      // the check position
+    int groups = 0; // the consolidating groups
+    double maxSettle = 0, maxDays = 0, scaleX = 0, scaleY = 0;
+    double right = 0; // the time axis's end
+
+    double X(double days) const { return 20 + days * scaleX; }
+    double Y(double mm) const { return 50 - mm * scaleY; }
     // Where a group's curve ends on the axis's end: on the line from its 90 % point toward its
     // final settlement.
-    auto endY = [&](const ChinkaTimeStepsRecord& s) {
-        return Y(InterpolateLinear(s.days[k][9], s.settlement[k][9], s.days[k][9] + maxDays * 0.5,
-                                   s.settlement[k][10], maxDays) * 1000);
-    };
-
-    zukei::DrawTextAnchored(*d, 5, height - 5, "圧密沈下－時間", 2, 2, 2);
-    d->DrawLine(20, 10, 20, height - 10);
-    d->DrawLine(20, 50, width - 15, 50);
-    for (int j = 0; j <= 5; ++j) {
-        const double v = maxSettle * 0.2 * j;
-        zukei::DrawTextAnchored(*d, 20, Y(v), UnitKeta::FormatFixed(v, 1, 0), 2, 0, 1);
-        d->DrawLine(20, Y(v), 22, Y(v));
+    double EndY(const ChinkaTimeStepsRecord& s) const
+    {
+        return Y(InterpolateLinear(s.days[k][9], s.settlement[k][9], s.days[k][9] + maxDays * 0.5, s.settlement[k][10],
+                                   maxDays) *
+                 1000);
     }
-    zukei::DrawTextAnchored(*d, 20, 10, "(mm)", 2, 2, 2);
-    // The curves' letters stand right of the axis's end: where one ends near the axis, "(日)"
-    // stands above the axis, clear of it.
-    bool nearAxis = HasTimeSettlement(Out07.totalSteps, k) && Y(Out07.totalSteps.settlement[k][10] * 1000) + 0.2 > 46.2;
-    for (int i = 1; i <= groups; ++i)
-        nearAxis = nearAxis || (HasTimeSettlement(Out07.groupSteps[i], k) && endY(Out07.groupSteps[i]) > 46.2);
+};
+
+TimeScale TimeFigureScale(int pos, double width)
+{
+    TimeScale a;
+    a.k = std::clamp(pos, 0, rpt::kPositions);
+    a.groups = std::clamp(Out07.groupCount, 0, rpt::kTimeGroups);
+    const int k = a.k;
+    for (int i = 1; i <= a.groups; ++i)
+        a.maxSettle = std::max(a.maxSettle, Out07.groupSteps[i].settlement[k][10] * 1000);
+    a.maxSettle = std::max(a.maxSettle, Out07.totalSteps.settlement[k][10] * 1000);
+    for (int i = 1; i <= a.groups; ++i)
+        a.maxDays = std::max(a.maxDays, Out07.groupSteps[i].days[k][9]);
+    // The embankment line reaches its height within the axis.
+    a.maxDays = std::max(a.maxDays, Inp06.loadDays);
+    // Without settlement the scale keeps its first step, so its labels stay apart.
+    a.maxSettle = a.maxSettle > 0 ? 50 * std::ceil(a.maxSettle / 50) : 50;
+    // The axis reaches at least one step beyond the slowest 90 % point.
+    const double step = a.maxDays >= 100 ? 50 : 10;
+    a.maxDays = step * std::ceil((a.maxDays + step) / step);
+    a.right = width - 15;
+    a.scaleX = UnitKeta::SafeDivide(width - 20 - 15, a.maxDays);
+    a.scaleY = UnitKeta::SafeDivide(40, a.maxSettle);
+    return a;
+}
+
+// The title, both axes and the settlement axis's numbers.
+void DrawSettlementAxis(DxfDrawing& d, const TimeScale& a, double height)
+{
+    zukei::DrawTextAnchored(d, 5, height - 5, "圧密沈下－時間", 2, 2, 2);
+    d.DrawLine(20, 10, 20, height - 10);
+    d.DrawLine(20, 50, a.right, 50);
+    for (int j = 0; j <= 5; ++j) {
+        const double v = a.maxSettle * 0.2 * j;
+        zukei::DrawTextAnchored(d, 20, a.Y(v), UnitKeta::FormatFixed(v, 1, 0), 2, 0, 1);
+        d.DrawLine(20, a.Y(v), 22, a.Y(v));
+    }
+    zukei::DrawTextAnchored(d, 20, 10, "(mm)", 2, 2, 2);
+}
+
+// The time axis's unit "(日)" right of the axis's end; where a curve ends near the axis, above the
+// axis, clear of it. Returns the bottom of the unit's text.
+double DrawDaysUnit(DxfDrawing& d, const TimeScale& a)
+{
+    const int k = a.k;
+    bool nearAxis = HasTimeSettlement(Out07.totalSteps, k) && a.Y(Out07.totalSteps.settlement[k][10] * 1000) + 0.2 > 46.2;
+    for (int i = 1; i <= a.groups; ++i)
+        nearAxis = nearAxis || (HasTimeSettlement(Out07.groupSteps[i], k) && a.EndY(Out07.groupSteps[i]) > 46.2);
     const double unitBottom = nearAxis ? 50 + 0.6 * kTextHeight + 0.1 * kTextHeight : 50 - 0.1 * kTextHeight - kTextHeight;
     // Above the axis it stands right of the last time number, which DrawTextAnchored centres by a
     // whole height per character.
-    const std::string lastDays = UnitKeta::FormatFixed(maxDays, 1, 0);
+    const std::string lastDays = UnitKeta::FormatFixed(a.maxDays, 1, 0);
     const double afterNumber = -static_cast<double>(UnitKeta::CharCount(lastDays)) * kTextHeight / 2 +
                                DxfTextWidth(lastDays, kTextHeight) + 0.2 * kTextHeight;
-    zukei::DrawTextAnchored(*d, width - 15 + (nearAxis ? std::max(0.0, afterNumber) : 0),
+    zukei::DrawTextAnchored(d, a.right + (nearAxis ? std::max(0.0, afterNumber) : 0),
                             nearAxis ? 50 + 0.6 * kTextHeight : 50, "(日)", 2, 2, nearAxis ? 0 : 2);
-    // The marks of the degree points: those of a curve that settles little reach over the axis,
-    // where the time numbers stand.
+    return unitBottom;
+}
+
+// The time axis's numbers, each raised over the marks of the degree points under it (those of a
+// curve that settles little reach over the axis). Returns the bottom of the last number.
+double DrawDayNumbers(DxfDrawing& d, const TimeScale& a)
+{
+    const int k = a.k;
     std::vector<figure::Box> marks;
-    for (int i = 1; i <= groups; ++i)
+    for (int i = 1; i <= a.groups; ++i)
         for (int u = 1; HasTimeSettlement(Out07.groupSteps[i], k) && u <= 9; ++u) {
-            const double x = X(Out07.groupSteps[i].days[k][u]), y = Y(Out07.groupSteps[i].settlement[k][u] * 1000);
+            const double x = a.X(Out07.groupSteps[i].days[k][u]), y = a.Y(Out07.groupSteps[i].settlement[k][u] * 1000);
             marks.push_back({x - 0.5, y - 1.0 / 3, x + 0.5, y + 2.0 / 3});
         }
     for (int u = 1; HasTimeSettlement(Out07.totalSteps, k) && u <= 9; ++u) {
-        const double x = X(Out07.totalSteps.days[k][u]), y = Y(Out07.totalSteps.settlement[k][u] * 1000);
+        const double x = a.X(Out07.totalSteps.days[k][u]), y = a.Y(Out07.totalSteps.settlement[k][u] * 1000);
         marks.push_back({x - 0.5, y - 0.5, x + 0.5, y + 0.5});
     }
-    // Each time number over the axis, raised over the marks under it.
     double lastNumberBottom = 50 + 0.1 * kTextHeight;
     for (int j = 1; j <= 5; ++j) {
-        const double v = maxDays * 0.2 * j;
+        const double v = a.maxDays * 0.2 * j;
         const std::string number = UnitKeta::FormatFixed(v, 1, 0);
-        const double left = X(v) - static_cast<double>(UnitKeta::CharCount(number)) * kTextHeight / 2,
+        const double left = a.X(v) - static_cast<double>(UnitKeta::CharCount(number)) * kTextHeight / 2,
                      right = left + DxfTextWidth(number, kTextHeight);
         double base = 50;
         for (const figure::Box& m : marks)
             if (m.left < right && m.right > left && m.top > base + 0.1 * kTextHeight)
                 base = m.top;
-        zukei::DrawTextAnchored(*d, X(v), base, number, 2, 1, 0);
-        d->DrawLine(X(v), 50, X(v), 48);
+        zukei::DrawTextAnchored(d, a.X(v), base, number, 2, 1, 0);
+        d.DrawLine(a.X(v), 50, a.X(v), 48);
         lastNumberBottom = base + 0.1 * kTextHeight;
     }
-    const double xr = X(Inp06.loadDays);
-    d->DrawLine(20, 50, xr, 65);
-    zukei::DrawTextAnchored(*d, xr, 65, "盛土", 2, 2, 0);
-    d->DrawLine(xr, 65, width - 15, 65);
+    return lastNumberBottom;
+}
 
-    // Each curve's letter stands right of its end; where letters would meet or reach the axis
-    // label "(日)", they stand in a column beside the ends, in the ends' order, with leaders.
-    std::vector<figure::PointLabel> letters;
-    d->SetLineType(16);
-    for (int i = 1; i <= groups; ++i) {
+// The embankment's height over time: rising over the loading days, then level.
+void DrawEmbankmentLine(DxfDrawing& d, const TimeScale& a)
+{
+    const double xr = a.X(Inp06.loadDays);
+    d.DrawLine(20, 50, xr, 65);
+    zukei::DrawTextAnchored(d, xr, 65, "盛土", 2, 2, 0);
+    d.DrawLine(xr, 65, a.right, 65);
+}
+
+// Each group's curve through its degree points (triangles), dashed, on to the axis's end; its
+// letter to stand at its end.
+void DrawGroupCurves(DxfDrawing& d, const TimeScale& a, std::vector<figure::PointLabel>& letters)
+{
+    const int k = a.k;
+    d.SetLineType(16);
+    for (int i = 1; i <= a.groups; ++i) {
         const ChinkaTimeStepsRecord& s = Out07.groupSteps[i];
         // A layer without settlement has no degree points: its line lies on the time axis.
         const int points = HasTimeSettlement(s, k) ? 9 : 0;
         double px = 20, py = 50;
         for (int u = 1; u <= points; ++u) {
-            const double x = X(s.days[k][u]), y = Y(s.settlement[k][u] * 1000);
-            d->DrawLine(px, py, x, y);
-            DrawTriangleMark(*d, x, y, 1);
+            const double x = a.X(s.days[k][u]), y = a.Y(s.settlement[k][u] * 1000);
+            d.DrawLine(px, py, x, y);
+            DrawTriangleMark(d, x, y, 1);
             px = x;
             py = y;
         }
-        const double xe = X(maxDays), ye = endY(s);
-        d->DrawLine(px, py, xe, ye);
+        const double xe = a.X(a.maxDays), ye = a.EndY(s);
+        d.DrawLine(px, py, xe, ye);
         if (points > 0)
-            letters.push_back({{xe, ye}, GetLayerLetter(i), d->Color()});
+            letters.push_back({{xe, ye}, GetLayerLetter(i), d.Color()});
     }
-    d->SetColor(1);
-    d->SetLineType(0);
+}
+
+// The curve of all groups through its degree points (squares), solid, on to the axis's end at its
+// final settlement, which it returns (mm); its letter "全" to stand at its end.
+double DrawTotalCurve(DxfDrawing& d, const TimeScale& a, std::vector<figure::PointLabel>& letters)
+{
+    const int k = a.k;
+    d.SetColor(1);
+    d.SetLineType(0);
     const ChinkaTimeStepsRecord& t = Out07.totalSteps;
     const int points = HasTimeSettlement(t, k) ? 9 : 0;
     double px = 20, py = 50;
     for (int u = 1; u <= points; ++u) {
-        const double x = X(t.days[k][u]), y = Y(t.settlement[k][u] * 1000);
-        d->DrawLine(px, py, x, y);
-        DrawSquareMark(*d, x, y, 1);
+        const double x = a.X(t.days[k][u]), y = a.Y(t.settlement[k][u] * 1000);
+        d.DrawLine(px, py, x, y);
+        DrawSquareMark(d, x, y, 1);
         px = x;
         py = y;
     }
     const double final = t.settlement[k][10] * 1000;
-    const double ex = X(maxDays), ey = Y(final) + 0.2;
-    d->DrawLine(px, py, ex, ey);
+    const double ex = a.X(a.maxDays), ey = a.Y(final) + 0.2;
+    d.DrawLine(px, py, ex, ey);
     if (points > 0)
         letters.push_back({{ex, ey}, "全"});
-    // Each letter in its curve's colour and line type; the column's order is the ends' order.
-    d->SetLineType(0);
-    // The last time number reaches past the axis's end, over the column's top.
-    figure::DrawPointLabels(*d, letters, kTextHeight, true, 0.2,
-                            std::min(unitBottom - 0.3 * kTextHeight, lastNumberBottom));
-    d->SetColor(7);
-    d->SetLineType(16);
-    d->DrawLine(20, Y(final), width - 15, Y(final));
-    // The final settlement under its line at the axis's end, else above it, else further left,
-    // where no curve runs through it.
+    return final;
+}
+
+// The final settlement's dashed line across, and its value under the line at the axis's end, else
+// above it, else further left, where no curve runs through it.
+void DrawFinalSettlement(DxfDrawing& d, const TimeScale& a, double final)
+{
+    d.SetColor(7);
+    d.SetLineType(16);
+    const double end = a.right;
+    d.DrawLine(20, a.Y(final), end, a.Y(final));
     const std::string finalText = UnitKeta::FormatFixed(final, 1, 1) + "(mm)";
     // DrawTextAnchored sets the text's start a whole height per character left of its end.
     const double w = DxfTextWidth(finalText, kTextHeight),
                  back = static_cast<double>(UnitKeta::CharCount(finalText)) * kTextHeight;
-    double fx = width - 15;
+    double fx = end;
     int fv = 2;
     for (int step = 0; step < 60; ++step) {
-        const double x = width - 15 - step * kTextHeight, left = x - 0.1 * kTextHeight - back;
-        const double under = Y(final) - 1.1 * kTextHeight, over = Y(final) + 0.1 * kTextHeight;
-        if (figure::IsClear(*d, {left, under, left + w, under + kTextHeight})) {
+        const double x = end - step * kTextHeight, left = x - 0.1 * kTextHeight - back;
+        const double under = a.Y(final) - 1.1 * kTextHeight, over = a.Y(final) + 0.1 * kTextHeight;
+        if (figure::IsClear(d, {left, under, left + w, under + kTextHeight})) {
             fx = x;
             break;
         }
-        if (figure::IsClear(*d, {left, over, left + w, over + kTextHeight})) {
+        if (figure::IsClear(d, {left, over, left + w, over + kTextHeight})) {
             fx = x;
             fv = 0;
             break;
         }
     }
-    zukei::DrawTextAnchored(*d, fx, Y(final), finalText, 2, 0, fv);
+    zukei::DrawTextAnchored(d, fx, a.Y(final), finalText, 2, 0, fv);
+    d.SetLineType(0);
+}
+
+} // namespace
+
+std::string DrawChinkaTimeFigure(clsZVOut& report, int pos, double height, double width)
+{
+    (void)report;
+    const TimeScale a = TimeFigureScale(pos, width);
+    const std::unique_ptr<DxfDrawing> d = NewFigure(width, height);
+    DrawSettlementAxis(*d, a, height);
+    const double unitBottom = DrawDaysUnit(*d, a);
+    const double lastNumberBottom = DrawDayNumbers(*d, a);
+    DrawEmbankmentLine(*d, a);
+    // Each curve's letter stands right of its end; where letters would meet or reach the axis
+    // label "(日)", they stand in a column beside the ends, in the ends' order, with leaders.
+    std::vector<figure::PointLabel> letters;
+    DrawGroupCurves(*d, a, letters);
+    const double final = DrawTotalCurve(*d, a, letters);
+    // Each letter in its curve's colour and line type; the column's order is the ends' order. The
+    // last time number reaches past the axis's end, over the column's top.
     d->SetLineType(0);
+    figure::DrawPointLabels(*d, letters, kTextHeight, true, 0.2, std::min(unitBottom - 0.3 * kTextHeight, lastNumberBottom));
+    DrawFinalSettlement(*d, a, final);
     return figure::Save(*d, "atumitu" + std::to_string(pos) + ".dxf");
 }
 

@@ -156,6 +156,9 @@ void WritePointTotals(clsZVOut& report, int kind)
              FF(out1::ToMm(immediate ? Inp03.sokujiChinka[j] : Inp03.sokuhouHeni[j]), 6, 1)},
             ReportArg{C::ALIGN_H_CENTER, C::ALIGN_H_LEFT, C::ALIGN_H_CENTER, C::ALIGN_H_CENTER});
     report.WriteChart({.Leftmargin = 9, .Header = 2, .VSpace = 3, .Section = 1});
+    // Computed totals are the engine's sums of the strip loads' values, each printed rounded once.
+    if (!(immediate ? Inp01.inputSokuji : Inp01.inputSokuhou) && StripLoads(Inp04) >= 2)
+        Line(report, std::string("　　　") + out1::kRoundedCellsNote, 3);
     report.LineSpaces(1);
     const std::string name = Danmenzu::DrawChinkaDiagram(report, kind, 100, 160);
     report.WriteGrap(name, {}, {}, {}, {}, figure::kDiagramFigureWidth);

@@ -142,6 +142,7 @@ void WriteTateLoadSection(clsZVOut& report, const InputBorrowedTables& tables)
     if (normal == 0 && seismic == 0)
         return;
     Title(report, "荷重データ", 3);
+    Line(report, std::string("　") + out1::kAxialLoadSign, 3);
     for (int c = first; c <= rpt::kCases; ++c) {
         if (Out_vertical::CountCaseLoads(c, 1) == 0)
             continue;

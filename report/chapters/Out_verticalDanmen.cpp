@@ -103,15 +103,20 @@ void ElementTable(clsZVOut& zv, const KvDetailRecord& d, int n)
     row(C::BORDER_TYPE_VERT,
         {"", "Ａ@_{i}", "Ｙ@_{i}", "Ａ@_{i}･Ｙ@_{i}", std::string("Ａ@_{i}･") + "Ｙ@_{i}@^{2}", "Ｉ@_{oi}"});
     row(C::BORDER_TYPE_ALL, {"", out1::unitM2, out1::unitM, out1::unitM3, out1::unitM4, out1::unitM4});
+    int elements = 0;
     for (int i = 1; i <= n && i <= rpt::kDetailRows; ++i) {
         if (UnitKeta::IsNearEqual(d.column[kArea][i], 0))
             continue;
+        elements += i < n;
         row(C::BORDER_TYPE_ALL,
             {i == n ? std::string("計") : out1::circledDigits[i], FormatFixed(d.column[kArea][i], 3, 3),
              FormatFixed(d.column[kHeight][i], 3, 3), FormatFixed(d.column[kFirstMoment][i], 3, 3),
              FormatFixed(d.column[kSecondMoment][i], 3, 4), FormatFixed(d.column[kOwnInertia][i], 3, 4)});
     }
     zv.WriteChart({.Leftmargin = 9, .Paging = C::PAGE_ALL, .Header = 2, .VSpace = 3, .Section = 1});
+    // 計 and the products are the engine's, beside cells each rounded once.
+    if (elements >= 2)
+        Line(zv, std::string("　　　") + out1::kRoundedCellsNote, 3);
 }
 
 void NeutralLine(clsZVOut& zv)

@@ -225,7 +225,7 @@ void WriteEomTable(clsZVOut& report)
     for (int s = 1; s <= SpanCount(); ++s) {
         for (int b = 1; b <= BlockCount(s); ++b) {
             const int k = SectionOf(s, b);
-            const int need = layerCount + 10;
+            const int need = layerCount + 11;
             if (remaining - need < 0) {
                 report.NewPage();
                 remaining = clsZVOut::PAGE_LINES - need;
@@ -258,6 +258,9 @@ void WriteEomTable(clsZVOut& report)
                      FormatFixed(Inp02.eTate[r.layer], 6, 2)});
             Row(report, C::BORDER_TYPE_ALL, {"合計", FormatFixed(h, 3, 3), "", ""});
             report.WriteChart({.Leftmargin = 6, .Paging = 1, .Header = 2, .VSpace = 3, .Section = 2});
+            // The depths and 合計 are sums of the thicknesses as the calculation took them.
+            if (rows.size() >= 2)
+                Line(report, std::string("　　") + out1::kRoundedCellsNote, 3);
 
             report.LineSpaces(1);
             Line(report, "　　Ｅ@_{om}　＝" + FormatFixed(Out05.modulusEom[s][b], 1, 3) + out1::unitPressure, 3);

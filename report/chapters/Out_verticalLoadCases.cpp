@@ -208,8 +208,10 @@ void WriteLoadCaseSection(clsZVOut& report)
             if (CountCaseLoads(n, normal ? 1 : 2) <= 0)
                 continue;
             report.NewPage();
-            if (!written)
+            if (!written) {
                 Title(report, "単体荷重ケース", 2);
+                Line(report, std::string("　") + out1::kAxialLoadSign, 3);
+            }
             written = true;
             Title(report, (normal ? "常時－ケース " : "地震時－ケース ") + std::to_string(n), 3);
             WriteCaseLoadTable(report, normal ? Inp08.loadN[n] : Inp08.loadE[n]);

@@ -208,6 +208,7 @@ void WriteJointDispTable(clsZVOut& report, int setIndex)
         const int k = span->pointCount;
         return F(axial ? span->boxAxialDisp[k] : span->boxVertDisp[k], 5, 3);
     };
+    bool differences = false; // an opening or a step printed beside the ends it comes from
     for (int i = 0; i <= n; ++i) {
         if (i == 0 || i == n) {
             const bool start = i == 0;
@@ -221,6 +222,7 @@ void WriteJointDispTable(clsZVOut& report, int setIndex)
             return known ? first(i + 1, axial) + "-(" + last(i, axial) + ")" : std::string(kNoValue);
         };
         const bool joint = HasPoints(right);
+        differences = differences || (known && joint);
         Row(report, {"スパン(" + std::to_string(i + 1) + "-" + std::to_string(i) + ")間", pair(true),
                      joint ? F(right->jointOpening, 3, 3) : kNoValue, pair(false),
                      joint ? F(right->jointStep, 3, 3) : kNoValue, F(Inp11.spring[i][4], 3, 3),
@@ -229,7 +231,8 @@ void WriteJointDispTable(clsZVOut& report, int setIndex)
     }
     report.WriteChart({.Leftmargin = 4, .sScale = 0.9, .Paging = 0, .Header = 2, .VSpace = 3, .Section = 1});
     // The opening and the step are the engine's, beside the printed ends they differ from.
-    tatebasis::Line(report, std::string("　") + out1::kRoundedCellsNote, 3);
+    if (differences)
+        tatebasis::Line(report, std::string("　") + out1::kRoundedCellsNote, 3);
     report.LineSpaces(1);
 }
 

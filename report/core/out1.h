@@ -35,6 +35,10 @@ extern std::string unitM, unitMm, unitPerM, unitPerMEq, unitM2, unitMm2, unitFor
 // for the table.
 inline constexpr const char* kRoundedCellsNote = "※端数処理のため、合計・差が表示値の計算と一致しない場合があります。";
 
+// The sign of the loads' axial force (the direction of the axial displacement), said once in each
+// chapter that prints the load tables.
+inline constexpr const char* kAxialLoadSign = "軸力(＋)：終点方向";
+
 // The chapter entries, in report order (the report program's are out1::ReportChapters of the
 // chapters' folder). An entry left empty writes nothing: tests write some chapters only.
 struct Chapters {

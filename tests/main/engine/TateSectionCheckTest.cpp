@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "main/engine/TateSectionCheck.h"
 #include "tests/main/engine/TateTestSupport.h"
@@ -200,8 +201,9 @@ TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
 
 // A rectangle under an axial tension: the concrete carries none, whatever the eccentricity. Within
 // the bars the section is wholly in tension and the bars alone carry it, by the lever rule between
-// both layers (複鉄筋) or on the tension bars about the other face (単鉄筋); beyond them it cracks
-// with a compression zone. A compression within the core still acts on the full section.
+// both layers (複鉄筋: σs is the larger of the two layers') or on the tension bars about the other
+// face (単鉄筋); beyond them it cracks with a compression zone. A compression within the core
+// still acts on the full section.
 TEST(TateSectionCheck, ATensionIsCarriedByTheBarsWhateverItsEccentricity)
 {
     testsupport::RecordGuard guard;
@@ -213,12 +215,12 @@ TEST(TateSectionCheck, ATensionIsCarriedByTheBarsWhateverItsEccentricity)
         double sigmaS; // N/mm², by hand
     };
     const Case cases[] = {
-        // 200e3·(250 + 50 - 60) / (1432.5·(430 - 60))
-        {"e 50 mm, both layers", 10.0, -200.0, 0, 90.561766},
+        // the top layer's 200e3·(430 - 300) / (633.5·370), above the bottom's 90.56
+        {"e 50 mm, both layers", 10.0, -200.0, 0, 110.923868},
         // 200e3·(250 + 50) / (1432.5·430)
         {"e 50 mm, tension bars", 10.0, -200.0, 1, 97.406551},
-        // 200e3·(250 - 60) / (1432.5·370): the bars' share of a centred tension
-        {"centred", 0.0, -200.0, 0, 71.694731},
+        // a centred tension: the top layer's 200e3·(430 - 250) / (633.5·370), above the bottom's 71.69
+        {"centred", 0.0, -200.0, 0, 153.586894},
         // e 80 mm, just inside H/6 = 83.3 mm: 200e3·(330 - 60) / (1432.5·370)
         {"e 80 mm", 16.0, -200.0, 0, 101.881987},
     };
@@ -260,6 +262,139 @@ TEST(TateSectionCheck, ATensionIsCarriedByTheBarsWhateverItsEccentricity)
     const double I = 1000.0 * (std::pow(y, 3) + std::pow(500.0 - y, 3)) / 3 + 15 * 1432.5 * (430.0 - y) * (430.0 - y);
     EXPECT_EQ(core.neutralAxis[1], 0.0);
     EXPECT_NEAR(core.sigmaC[1], 200e3 / A + 10e6 * y / I, 1e-9);
+}
+
+namespace {
+
+// Force and moment (about the compression face) of a cracked section's stresses: the concrete of
+// width B down to t and bw below, in compression above x, summed in thin strips, and the bars.
+struct Resultant {
+    double force = 0.0, moment = 0.0;
+};
+
+Resultant CrackedResultant(double sigmaC, double x, double B, double t, double bw, double n,
+                           const std::vector<std::pair<double, double>>& bars) // area, depth
+{
+    Resultant r;
+    constexpr int kStrips = 200000;
+    for (int i = 0; i < kStrips; ++i) {
+        const double y = x * (i + 0.5) / kStrips;
+        const double f = sigmaC * (x - y) / x * (y < t ? B : bw) * x / kStrips;
+        r.force += f;
+        r.moment += f * y;
+    }
+    for (const auto& [area, depth] : bars) {
+        const double f = n * sigmaC * (x - depth) / x * area;
+        r.force += f;
+        r.moment += f * depth;
+    }
+    return r;
+}
+
+// A T-shaped span: flange 2 m wide and 150 mm thick over a web of 400 mm, 1 m deep; D25 x 8 at
+// the bottom at 80 mm (d 920 mm), D19 x 4 on top at 60 mm. Its bending estimate of the neutral
+// axis lies below the flange, so the bottom bars' check is a T section's.
+void TeeSpan()
+{
+    KukeiSection& sec = WallSpan(0, 1);
+    sec.memberWidth = 2.0;
+    sec.memberHeight = 1.0;
+    sec.flangeThickness1 = 0.15;
+    sec.webWidth2 = 0.4;
+    sec.barTop1 = {19, 4, 60.0};
+    sec.barBottom1 = {25, 8, 80.0};
+}
+
+} // namespace
+
+// A T section under an axial tension, M = 0 included: the concrete carries none. Within the bars'
+// reach the bars alone carry it, about the transformed section's centroid y_T = 390.893 mm
+// ((400·1000²/2 + 1600·150²/2 + 15·4053.6·920) / (400·1000 + 1600·150 + 15·4053.6)): by the lever
+// rule between both layers, the larger of the two (複鉄筋), or on the bottom bars about the top face
+// (単鉄筋). Beyond them a compression zone forms, inside the member and in equilibrium with N.
+TEST(TateSectionCheck, ATSectionInTensionIsCarriedByItsBarsWhateverItsMoment)
+{
+    testsupport::RecordGuard guard;
+    TeeSpan();
+    struct Case {
+        const char* name;
+        double M, N; // kN·m, kN (compression positive)
+        int tensionMode;
+        double sigmaS; // N/mm², by hand; 0: a compression zone
+    };
+    const Case cases[] = {
+        // 300e3·390.893 / (4053.6·920)
+        {"centred, bottom bars", 0.0, -300.0, 1, 31.444950},
+        // the top layer's 300e3·(920 - 390.893) / (1146·860), above the bottom's 28.48
+        {"centred, both layers", 0.0, -300.0, 0, 161.057643},
+        // e 66.7 mm: 300e3·(920 - 457.560) / (1146·860), above the bottom's 34.21
+        {"e 66.7 mm, both layers", 20.0, -300.0, 0, 140.764612},
+        // e 1,333 mm, beyond the bars
+        {"e 1,333 mm, both layers", 400.0, -300.0, 0, 0.0},
+        {"e 1,333 mm, bottom bars", 400.0, -300.0, 1, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_TateOption.tensionMode = c.tensionMode;
+        TateSpanResult entry{};
+        entry.moment[1] = c.M;
+        entry.axial[1] = c.N;
+        entry.shear[1] = 90.0;
+        CheckTateSection(0, entry, g_TateOption);
+        ASSERT_EQ(entry.checkState[1], 2);
+        if (c.sigmaS > 0.0) {
+            EXPECT_EQ(entry.sigmaC[1], 0.0);
+            EXPECT_EQ(entry.neutralAxis[1], 0.0);
+            EXPECT_NEAR(entry.sigmaS[1], c.sigmaS, 1e-5);
+            continue;
+        }
+        const double x = entry.neutralAxis[1];
+        ASSERT_GT(x, 0.0);
+        ASSERT_LE(x, 1000.0);
+        ASSERT_GT(entry.sigmaC[1], 0.0);
+        std::vector<std::pair<double, double>> bars{{4053.6, 920.0}};
+        if (c.tensionMode == 0)
+            bars.emplace_back(1146.0, 60.0);
+        const Resultant r = CrackedResultant(entry.sigmaC[1], x, 2000.0, 150.0, 400.0, 15.0, bars);
+        EXPECT_NEAR(r.force, c.N * 1e3, 1.0);
+        // about the centroid the stresses give M
+        EXPECT_NEAR(390.893431 * r.force - r.moment, c.M * 1e6, 1e-5 * c.M * 1e6);
+        EXPECT_NEAR(entry.sigmaS[1], 15.0 * entry.sigmaC[1] * (920.0 - x) / x, 1e-9);
+    }
+}
+
+// A tension acting just beyond the bars of a single-reinforced rectangle has a small compression
+// zone: its neutral axis is the root of the cubic inside the member, not one beyond it (H/2 + e is
+// 3,397.9 mm against d 3,395 mm). The bars then carry more than N.
+TEST(TateSectionCheck, ANeutralAxisIsARootInsideItsMember)
+{
+    testsupport::RecordGuard guard;
+    KukeiSection& sec = WallSpan(0, 1);
+    sec.memberWidth = 3.45;
+    sec.memberHeight = 3.475;
+    sec.flangeThickness1 = sec.flangeThickness2 = 3.475;
+    sec.webWidth1 = sec.webWidth2 = 3.45;
+    sec.barBottom1 = {19, 23, 80.0}; // 6,589.5 mm² at d 3,395 mm
+    for (const int tensionMode : {1, 0}) {
+        SCOPED_TRACE(tensionMode);
+        g_TateOption.tensionMode = tensionMode;
+        TateSpanResult entry{};
+        entry.moment[1] = 5079.957;
+        entry.axial[1] = -3059.416;
+        CheckTateSection(0, entry, g_TateOption);
+        ASSERT_EQ(entry.checkState[1], 1);
+        const double x = entry.neutralAxis[1];
+        ASSERT_GT(x, 0.0);
+        ASSERT_LE(x, 3475.0);
+        ASSERT_GT(entry.sigmaC[1], 0.0);
+        std::vector<std::pair<double, double>> bars{{6589.5, 3395.0}};
+        if (tensionMode == 0)
+            bars.emplace_back(633.5, 60.0);
+        const Resultant r = CrackedResultant(entry.sigmaC[1], x, 3450.0, 3475.0, 3450.0, 15.0, bars);
+        EXPECT_NEAR(r.force, -3059.416e3, 1.0);
+        EXPECT_NEAR(3475.0 / 2 * r.force - r.moment, 5079.957e6, 1e-5 * 5079.957e6);
+        EXPECT_GT(entry.sigmaS[1] * 6589.5, 3059.416e3);
+    }
 }
 
 TEST(TateSectionCheck, PolynomialRootsOfACubic)

@@ -305,6 +305,71 @@ struct Arithmetic {
     }
 };
 
+// A section under an axial tension by hand, from its printed values: the concrete carries none.
+// The tension acts at y0 below the compression face (the centroid of a T's transformed section, of a
+// rectangle the middle, plus e); within the bars' reach the bars alone carry it by the lever rule,
+// the larger layer's stress printed; beyond, the neutral axis is where the stresses' moment about
+// y0 vanishes, found by scanning from the compression face and halving.
+struct HandTension {
+    double x = 0.0, sigmaC = 0.0, sigmaS = 0.0;
+};
+
+struct HandSection {
+    double B, H, t, bw, n;
+    bool tee;
+    double As, d, Asc, dc; // Asc 0: the option leaves the other layer out
+};
+
+HandTension TensionByHand(const HandSection& c, double N, double M)
+{
+    HandTension r;
+    const double A = c.bw * c.H + (c.B - c.bw) * c.t + c.n * c.As;
+    const double yT = (c.bw * c.H * c.H / 2 + (c.B - c.bw) * c.t * c.t / 2 + c.n * c.As * c.d) / A;
+    const double y0 = (c.tee ? yT : c.H / 2) + std::fabs(M / N);
+    const double dc = c.Asc > 0 ? c.dc : 0.0;
+    const auto bars = [&] {
+        r.sigmaS = std::fabs(N) * (y0 - dc) / (c.As * (c.d - dc));
+        if (c.Asc > 0)
+            r.sigmaS = std::max(r.sigmaS, std::fabs(N) * (c.d - y0) / (c.Asc * (c.d - dc)));
+        return r;
+    };
+    if (y0 * (c.As * c.d + c.Asc * dc) <= c.As * c.d * c.d + c.Asc * dc * dc)
+        return bars();
+    const double t = c.tee ? c.t : c.H, bw = c.tee ? c.bw : c.B;
+    const auto concrete = [&](double x, double width, double depth) { // ∫(x - y)(y0 - y) over 0..depth
+        return width * (x * y0 * depth - (x + y0) * depth * depth / 2 + depth * depth * depth / 3);
+    };
+    const auto g = [&](double x) {
+        double v = x <= t ? concrete(x, c.B, x) : concrete(x, bw, x) + concrete(x, c.B - bw, t);
+        return v + c.n * c.As * (x - c.d) * (y0 - c.d) + c.n * c.Asc * (x - dc) * (y0 - dc);
+    };
+    const auto first = [&](double x) {
+        const double s = x <= t ? c.B * x * x / 2 : c.B * x * x / 2 - (c.B - bw) * (x - t) * (x - t) / 2;
+        return s + c.n * c.As * (x - c.d) + c.n * c.Asc * (x - dc);
+    };
+    constexpr int kSteps = 20000;
+    for (int i = 1; i <= kSteps; ++i) {
+        double lo = c.H * (i - 1) / kSteps, hi = c.H * i / kSteps;
+        if ((g(lo) < 0) == (g(hi) < 0))
+            continue;
+        for (int k = 0; k < 60; ++k) {
+            const double mid = (lo + hi) / 2;
+            if ((g(mid) < 0) == (g(lo) < 0))
+                lo = mid;
+            else
+                hi = mid;
+        }
+        const double x = (lo + hi) / 2;
+        if (!(first(x) < 0)) // no net tension: no root of this load
+            continue;
+        r.x = x;
+        r.sigmaC = N * x / first(x);
+        r.sigmaS = c.n * r.sigmaC * (c.d - x) / x;
+        return r;
+    }
+    return bars(); // no neutral axis inside the member
+}
+
 } // namespace printedextremes
 
 using PrintedExtremesMatrix = printedextremes::Fixture;
@@ -469,127 +534,165 @@ TEST_F(PrintedExtremesMatrix, EveryEquationLineFollowsFromItsPrintedOperands)
 // project), the summaries say so, and only then.
 TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
 {
+    using printedextremes::HandTension;
     printedextremes::Arithmetic arithmetic;
     arithmetic.units = 1;
-    int springs = 0, notes = 0, tensions = 0, wholeTensions = 0, stressParts = 0;
+    int springs = 0, notes = 0, tensions = 0, wholeTensions = 0, teeTensions = 0, stressParts = 0;
     const std::vector<matrix::Project> projects = matrix::Projects();
     for (std::size_t n = 0; n < projects.size(); ++n) {
-        const matrix::Project& p = projects[n];
-        SCOPED_TRACE(p.name);
-        matrix::Build(p);
-        g_TateOption.maxMinMode = n % 2 == 0 ? 1 : 0;
-        g_TateOption.tensionMode = n % 3 == 1 ? 1 : 0;
-        ASSERT_TRUE(matrix::Calculate());
-        const std::vector<std::string> doc = StressReport(static_cast<int>(n));
-        rec.Clear();
-        const auto trimmed = [](const std::string& cell) {
-            const std::size_t at = cell.find_first_not_of(' ');
-            std::string t = at == std::string::npos ? "" : cell.substr(at);
-            for (const char* head : {"{@BColor=yellow;@Underline=single;", "{@Underline=single;"})
-                if (t.rfind(head, 0) == 0)
-                    t = t.substr(std::string(head).size(), t.size() - std::string(head).size() - 1);
-            return t;
-        };
-        for (int table = 0;; ++table) {
-            const auto rows = Rows(doc, table, true);
-            if (rows.empty())
-                break;
-            if (rows[0].size() == 6 && rows.size() > 1 && rows[1].size() == 6 && rows[1][2] == "Ｋ@_{F}") {
-                for (std::size_t r = 3; r < rows.size(); ++r) {
-                    const int j = std::stoi(rows[r][1]) - 1;
-                    for (int k = 0; k < 3; ++k) {
-                        const double used = g_Tugite.spring[k][j], printed = text::ParseDouble(trimmed(rows[r][2 + k]));
-                        EXPECT_LE(std::fabs(printed - used), 0.005 * std::fabs(used) + 1e-9)
-                            << "joint " << j + 1 << " spring " << k << ": printed " << rows[r][2 + k] << ", used "
-                            << FormatFixed(used, 1, 6);
-                        ++springs;
+        // A box is checked in both unit systems with both settings of the tension option, and in
+        // every other run with slabs thin enough that the sections act as T sections.
+        const bool box = culvert::IsBox(projects[n].culvertType);
+        for (int variant = 0; variant < (box ? 4 : 1); ++variant) {
+            matrix::Project p = projects[n];
+            if (box)
+                p.unitSI = variant < 2;
+            SCOPED_TRACE(p.name + " variant " + std::to_string(variant));
+            matrix::Build(p);
+            g_TateOption.maxMinMode = n % 2 == 0 ? 1 : 0;
+            g_TateOption.tensionMode = box ? variant % 2 : n % 3 == 1 ? 1 : 0;
+            if (box && (n + variant / 2) % 2 == 1)
+                for (int i = 0; i < p.spans; ++i) {
+                    g_Kukei.section[i].flangeThickness1 *= 0.4;
+                    g_Kukei.section[i].flangeThickness2 *= 0.4;
+                }
+            ASSERT_TRUE(matrix::Calculate());
+            const std::vector<std::string> doc = StressReport(static_cast<int>(n));
+            rec.Clear();
+            const auto trimmed = [](const std::string& cell) {
+                const std::size_t at = cell.find_first_not_of(' ');
+                std::string t = at == std::string::npos ? "" : cell.substr(at);
+                for (const char* head : {"{@BColor=yellow;@Underline=single;", "{@Underline=single;"})
+                    if (t.rfind(head, 0) == 0)
+                        t = t.substr(std::string(head).size(), t.size() - std::string(head).size() - 1);
+                return t;
+            };
+            for (int table = 0;; ++table) {
+                const auto rows = Rows(doc, table, true);
+                if (rows.empty())
+                    break;
+                if (rows[0].size() == 6 && rows.size() > 1 && rows[1].size() == 6 && rows[1][2] == "Ｋ@_{F}") {
+                    for (std::size_t r = 3; r < rows.size(); ++r) {
+                        const int j = std::stoi(rows[r][1]) - 1;
+                        for (int k = 0; k < 3; ++k) {
+                            const double used = g_Tugite.spring[k][j], printed = text::ParseDouble(trimmed(rows[r][2 + k]));
+                            EXPECT_LE(std::fabs(printed - used), 0.005 * std::fabs(used) + 1e-9)
+                                << "joint " << j + 1 << " spring " << k << ": printed " << rows[r][2 + k] << ", used "
+                                << FormatFixed(used, 1, 6);
+                            ++springs;
+                        }
+                    }
+                    continue;
+                }
+                if (rows[0].size() != 10)
+                    continue;
+                // the detail table: item, symbol, unit, then six cases
+                std::map<std::string, std::vector<std::string>> byItem;
+                for (const auto& row : rows)
+                    byItem[row[1].substr(0, row[1].rfind("@l"))] = row;
+                const std::pair<const char*, const char*> pairs[] = {
+                    {"コンクリート圧縮応力度", "コンクリート許容圧縮応力度"},
+                    {"鉄筋引張応力度", "鉄筋の許容引張応力度"},
+                    {"平均せん断応力度", "許容平均せん断応力度"}};
+                const char* ratios[] = {" σ@_{c} / σ@_{ca} ＜ 1.00", " σ@_{s} / σ@_{sa} ＜ 1.00", " τ@_{m} / τ@_{ma} ＜ 1.00"};
+                // A tension (N compression positive here): the concrete carries none. Each tension
+                // column, rectangle or T, follows by hand from its printed values; its neutral axis
+                // lies inside the member.
+                if (byItem.count("軸力") && byItem.count("中立軸")) {
+                    // (every span of a generated project has the same section, one layer a side)
+                    const KukeiSection& sec = g_Kukei.section[0];
+                    const double bottomArea = RebarArea(sec.barBottom1.diameter, sec.barBottom1.count);
+                    const bool bottom = std::fabs(text::ParseDouble(trimmed(byItem["鉄筋量"][4])) - bottomArea) < 0.1;
+                    const KukeiBar& other = bottom ? sec.barTop1 : sec.barBottom1;
+                    const double t = (bottom ? sec.flangeThickness1 : sec.flangeThickness2) * 1000;
+                    const double bw = (bottom ? sec.webWidth2 : sec.webWidth1) * 1000;
+                    const double stressUnit = g_Kihon.unitSI ? 1 : 100;
+                    for (int c = 4; c < 10; ++c) {
+                        const std::string nc = trimmed(byItem["軸力"][c]);
+                        if (nc == "----")
+                            continue;
+                        auto number = [&](const char* item) { return text::ParseDouble(trimmed(byItem[item][c])); };
+                        const double sigmaC = number("コンクリート圧縮応力度");
+                        EXPECT_GE(sigmaC, 0.0) << "σc of column " << c - 3;
+                        const double N = text::ParseDouble(nc);
+                        if (N >= 0)
+                            continue;
+                        ++tensions;
+                        const double B = number("部材幅"), H = number("部材高"), d = number("有効高"), As = number("鉄筋量");
+                        const double young = g_Kihon.youngRatio;
+                        const bool tee = (B * t * t / 2 + young * As * d) / (B * t + young * As) > t;
+                        teeTensions += tee;
+                        const double Asc = g_TateOption.tensionMode == 0 ? RebarArea(other.diameter, other.count) : 0.0;
+                        // N and M are printed to 0.001: the hand values of the section span what they may be.
+                    const printedextremes::HandSection section{B, H, t, bw, young, tee, As, d, Asc, other.cover};
+                    const double M = number("モーメント");
+                    const printedextremes::HandTension hand = printedextremes::TensionByHand(section, N * 1000, M * 1e6);
+                    const std::string where = std::string(tee ? "T" : "rectangle") + " column " + std::to_string(c - 3) +
+                                              ", N " + nc + ", M " + trimmed(byItem["モーメント"][c]);
+                    const auto near = [&](const char* what, double printed, double HandTension::*value, double unit) {
+                        double low = hand.*value * unit, high = low;
+                        for (const double dn : {-5e-4, 5e-4})
+                            for (const double dm : {-5e-4, 5e-4}) {
+                                const double v =
+                                    printedextremes::TensionByHand(section, (N + dn) * 1000, std::max(M + dm, 0.0) * 1e6).*value * unit;
+                                low = std::min(low, v);
+                                high = std::max(high, v);
+                            }
+                        const double tolerance = 0.05 + 1e-3 * std::fabs(hand.*value * unit);
+                        EXPECT_TRUE(printed >= low - tolerance && printed <= high + tolerance)
+                            << what << " of the " << where << ": printed " << printed << ", by hand "
+                            << FormatFixed(hand.*value * unit, 1, 3);
+                    };
+                    const double x = number("中立軸");
+                    EXPECT_LE(x, H) << "neutral axis of the " << where;
+                    wholeTensions += hand.x == 0;
+                    near("x", x, &HandTension::x, 1.0);
+                    near("σc", sigmaC, &HandTension::sigmaC, stressUnit);
+                    near("σs", number("鉄筋引張応力度"), &HandTension::sigmaS, stressUnit);
                     }
                 }
-                continue;
-            }
-            if (rows[0].size() != 10)
-                continue;
-            // the detail table: item, symbol, unit, then six cases
-            std::map<std::string, std::vector<std::string>> byItem;
-            for (const auto& row : rows)
-                byItem[row[1].substr(0, row[1].rfind("@l"))] = row;
-            const std::pair<const char*, const char*> pairs[] = {
-                {"コンクリート圧縮応力度", "コンクリート許容圧縮応力度"},
-                {"鉄筋引張応力度", "鉄筋の許容引張応力度"},
-                {"平均せん断応力度", "許容平均せん断応力度"}};
-            const char* ratios[] = {" σ@_{c} / σ@_{ca} ＜ 1.00", " σ@_{s} / σ@_{sa} ＜ 1.00", " τ@_{m} / τ@_{ma} ＜ 1.00"};
-            // A tension (N compression positive here): no concrete stress where no compression zone
-            // is, and the bars' stress by the lever rule about the other layer (or face).
-            if (byItem.count("軸力") && byItem.count("中立軸")) {
-                // (every span of a generated project has the same section, one layer a side)
-                const KukeiSection& sec = g_Kukei.section[0];
-                const double bottomArea = RebarArea(sec.barBottom1.diameter, sec.barBottom1.count);
-                const bool bottom = std::fabs(text::ParseDouble(trimmed(byItem["鉄筋量"][4])) - bottomArea) < 0.1;
-                const double otherCover = (bottom ? sec.barTop1 : sec.barBottom1).cover;
-                for (int c = 4; c < 10; ++c) {
-                    const std::string nc = trimmed(byItem["軸力"][c]);
-                    if (nc == "----")
+                for (int i = 0; i < 3; ++i) {
+                    if (!byItem.count(pairs[i].first) || !byItem.count(ratios[i]))
                         continue;
-                    auto number = [&](const char* item) { return text::ParseDouble(trimmed(byItem[item][c])); };
-                    const double sigmaC = number("コンクリート圧縮応力度");
-                    EXPECT_GE(sigmaC, 0.0) << "σc of column " << c - 3;
-                    const double N = text::ParseDouble(nc);
-                    if (N >= 0)
-                        continue;
-                    ++tensions;
-                    if (number("中立軸") != 0)
-                        continue;
-                    ++wholeTensions;
-                    EXPECT_EQ(sigmaC, 0.0);
-                    const double H = number("部材高"), d = number("有効高"), As = number("鉄筋量");
-                    const double e = std::fabs(number("モーメント") / N) * 1000;
-                    const double dc = g_TateOption.tensionMode == 0 ? otherCover : 0.0;
-                    const double hand =
-                        std::fabs(N) * 1000 * (H / 2 + e - dc) / (As * (d - dc)) * (g_Kihon.unitSI ? 1 : 100);
-                    const double sigmaS = number("鉄筋引張応力度");
-                    EXPECT_NEAR(sigmaS, hand, 0.05 + 1e-3 * hand) << "σs of column " << c - 3 << ", N " << nc;
+                    const auto &stress = byItem[pairs[i].first], &allowable = byItem[pairs[i].second], &ratio = byItem[ratios[i]];
+                    for (int c = 4; c < 10; ++c) {
+                        const std::string sc = trimmed(stress[c]), ac = trimmed(allowable[c]), rc = trimmed(ratio[c]);
+                        if (sc == "----" || rc == "----" || text::ParseDouble(ac) == 0)
+                            continue;
+                        arithmetic.Check(ratios[i], sc + " / " + ac + " → " + rc, text::ParseDouble(sc) / text::ParseDouble(ac), rc);
+                    }
                 }
             }
-            for (int i = 0; i < 3; ++i) {
-                if (!byItem.count(pairs[i].first) || !byItem.count(ratios[i]))
+            int parts = 0, signs = 0;
+            for (std::size_t i = 0; i < doc.size(); ++i) {
+                signs += TextOf(doc[i]) == "　軸力(＋)：圧縮";
+                if (TextOf(doc[i]).rfind("応力度－", 0) != 0)
                     continue;
-                const auto &stress = byItem[pairs[i].first], &allowable = byItem[pairs[i].second], &ratio = byItem[ratios[i]];
-                for (int c = 4; c < 10; ++c) {
-                    const std::string sc = trimmed(stress[c]), ac = trimmed(allowable[c]), rc = trimmed(ratio[c]);
-                    if (sc == "----" || rc == "----" || text::ParseDouble(ac) == 0)
-                        continue;
-                    arithmetic.Check(ratios[i], sc + " / " + ac + " → " + rc, text::ParseDouble(sc) / text::ParseDouble(ac), rc);
-                }
+                ++parts;
+                int notes = 0;
+                for (std::size_t j = i + 1; j < doc.size() && doc[j].rfind("@Chart_Begin;", 0) != 0; ++j)
+                    notes += TextOf(doc[j]).find(out1::kRoundedCellsNote) != std::string::npos;
+                EXPECT_EQ(notes, 1) << TextOf(doc[i]);
             }
+            EXPECT_EQ(signs, parts > 0 ? 1 : 0); // (a pipe has no stress check)
+            stressParts += parts;
+            const bool noted = std::any_of(doc.begin(), doc.end(), [](const std::string& l) {
+                return l.find("分割点の値の最大・最小値です") != std::string::npos;
+            });
+            EXPECT_EQ(noted, g_TateOption.maxMinMode == 0);
+            notes += noted;
         }
-        int parts = 0, signs = 0;
-        for (std::size_t i = 0; i < doc.size(); ++i) {
-            signs += TextOf(doc[i]) == "　軸力(＋)：圧縮";
-            if (TextOf(doc[i]).rfind("応力度－", 0) != 0)
-                continue;
-            ++parts;
-            int notes = 0;
-            for (std::size_t j = i + 1; j < doc.size() && doc[j].rfind("@Chart_Begin;", 0) != 0; ++j)
-                notes += TextOf(doc[j]).find(out1::kRoundedCellsNote) != std::string::npos;
-            EXPECT_EQ(notes, 1) << TextOf(doc[i]);
-        }
-        EXPECT_EQ(signs, parts > 0 ? 1 : 0); // (a pipe has no stress check)
-        stressParts += parts;
-        const bool noted = std::any_of(doc.begin(), doc.end(), [](const std::string& l) {
-            return l.find("分割点の値の最大・最小値です") != std::string::npos;
-        });
-        EXPECT_EQ(noted, g_TateOption.maxMinMode == 0);
-        notes += noted;
     }
     int off = 0;
     for (const auto& [name, counts] : arithmetic.lines) {
         std::printf("%-36s %6d cells, %5d off\n", name.c_str(), counts.first, counts.second);
         off += counts.second;
     }
-    std::printf("tension columns %d, wholly in tension %d\n", tensions, wholeTensions);
+    std::printf("tension columns %d, wholly in tension %d, of T sections %d\n", tensions, wholeTensions, teeTensions);
     EXPECT_EQ(off, 0);
     EXPECT_EQ(arithmetic.lines.size(), 3u);
     EXPECT_GT(wholeTensions, 10);
+    EXPECT_GT(teeTensions, 10);
     EXPECT_GT(stressParts, 10);
     EXPECT_GT(springs, 100);
     EXPECT_GT(notes, 0);

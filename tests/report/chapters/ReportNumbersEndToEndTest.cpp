@@ -14,7 +14,9 @@
 #include "platform/text/NumberFormat.h"
 #include "report/chapters/Out_chinka.h"
 #include "report/chapters/Out_vertical.h"
+#include "report/chapters/Out_input.h"
 #include "report/chapters/Out_verticalResult.h"
+#include "report/chapters/TateBasisSections.h"
 #include "report/core/UnitKeta.h"
 #include "report/core/out1.h"
 #include "tests/main/engine/TateTestSupport.h"
@@ -96,7 +98,7 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
 {
     int groundCells = 0, forceCells = 0, relativeCells = 0, dayCells = 0, firstDays = 0, sharedCells = 0;
     RoundedCells sums, relatives, openings;
-    int summaryNotes = 0, caseNotes = 0, jointNotes = 0;
+    int summaryNotes = 0, caseNotes = 0, jointNotes = 0, jointTablesWithout = 0;
     const std::vector<matrix::Project> projects = matrix::Sample();
     for (std::size_t n = 0; n < projects.size(); ++n) {
         const matrix::Project& p = projects[n];
@@ -180,6 +182,7 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
             if (step != resultwalk::Walk::Step::kTable)
                 continue;
             if (table[0].size() == 9 && table.size() > 2 && table[0][2] == "函軸変位量") { // the joints
+                int pairs = 0;
                 for (std::size_t r = 3; r + 1 < table.size(); ++r) {
                     const std::string& pair = table[r][2];
                     const std::size_t cut = pair.find("-(");
@@ -187,10 +190,14 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
                     const double first = text::ParseDouble(trimmed(pair.substr(0, cut)));
                     const double last = text::ParseDouble(trimmed(pair.substr(cut + 2, pair.size() - cut - 3)));
                     openings.Check(file + " joint " + table[r][1], first - last, trimmed(table[r][3]), 3);
+                    ++pairs;
                 }
+                // The note stands where an opening is printed beside its ends, and only there (a
+                // culvert of one span has no joint).
                 ASSERT_LT(i + 1, doc.size());
-                EXPECT_TRUE(IsRoundingNote(TextOf(doc[i + 1]))) << file << ": the joints' table has no note";
-                ++jointNotes;
+                EXPECT_EQ(IsRoundingNote(TextOf(doc[i + 1])), pairs > 0) << file << ": joints " << pairs;
+                jointNotes += pairs > 0;
+                jointTablesWithout += pairs == 0;
                 continue;
             }
             if (table[0].size() == 13 && walk.span == 1) { // the first point table of a case: the note once before it
@@ -247,6 +254,7 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
     EXPECT_EQ(summaryNotes, static_cast<int>(projects.size()));
     EXPECT_GT(caseNotes, 20);
     EXPECT_GT(jointNotes, 20);
+    EXPECT_GT(jointTablesWithout, 0);
     EXPECT_GT(sums.beyondHalf + relatives.beyondHalf + openings.beyondHalf, 0); // what the notes are for
     EXPECT_GT(groundCells, 2000);
     EXPECT_GT(forceCells, 4000);
@@ -254,4 +262,181 @@ TEST_F(ReportNumbersEndToEnd, EveryPrintedResultIsTheEngineValueRoundedOnce)
     EXPECT_GT(dayCells, 100);
     EXPECT_GT(sharedCells, 50);
     EXPECT_GT(firstDays, 0);
+}
+
+// Every table that prints a sum of printed cells (the consolidation settlement per check position
+// and its time table, the layer tables of E_m and E_om, the section elements' 計, the totals of
+// the strip loads' settlements and displacements) follows them within half a unit per cell and
+// says so once, right under it, where two or more cells are summed; a sum of one cell, which
+// cannot differ, has no note.
+TEST_F(ReportNumbersEndToEnd, EveryTableOfSumsSaysOnceThatItsCellsAreRounded)
+{
+    // A sum of n cells rounded once each lies within n half units of the sum of the engine's values.
+    struct Sums {
+        int rows = 0, beyondHalf = 0;
+        void Check(const std::string& what, double fromCells, const std::string& printed, int decimals, int cells)
+        {
+            ++rows;
+            const double unit = std::pow(10.0, -decimals);
+            const double gap = std::fabs(fromCells - text::ParseDouble(printed));
+            EXPECT_LE(gap, std::max(1.0, cells / 2.0) * unit * (1 + 1e-9)) << what << ": " << printed << " against " << fromCells;
+            beyondHalf += gap > unit / 2 * (1 + 1e-9);
+        }
+    };
+    struct Kind {
+        Sums sums;
+        int noted = 0, plain = 0;
+    };
+    std::map<std::string, Kind> kinds;
+    const std::vector<matrix::Project> projects = matrix::Projects();
+    for (std::size_t n = 0; n < projects.size(); ++n) {
+        const matrix::Project& p = projects[n];
+        SCOPED_TRACE(p.name);
+        matrix::Build(p);
+        ASSERT_TRUE(matrix::Calculate());
+        out1::Chapters chapters = Tate([](Out_vertical::TateSections& s) {
+            s.hakotai = HakotaiS1::WriteSectionProperties;
+            s.kvSection = EnchokuGoutai::WriteKvDerivation;
+        });
+        chapters.chinka = [](clsZVOut& z) { Out_chinka::WriteChinkaChapter(z); };
+        const std::vector<std::string> doc = HandedProjectTest::Report(chapters, "Kd4Tmp" + std::to_string(n) + ".out");
+        rec.Clear();
+        std::vector<std::size_t> ends; // of each table
+        for (std::size_t i = 0; i < doc.size(); ++i)
+            if (doc[i] == "@Chart_End;")
+                ends.push_back(i);
+        const auto number = [](const std::string& cell) {
+            const std::size_t at = cell.find_first_not_of(' ');
+            return at == std::string::npos ? std::string() : cell.substr(at);
+        };
+        const auto decimals = [](const std::string& cell) {
+            const std::size_t dot = cell.find('.');
+            return dot == std::string::npos ? 0 : static_cast<int>(cell.size() - dot - 1);
+        };
+        // The strip loads' values per check position, summed into the totals table after them.
+        std::map<std::string, std::vector<double>> strips;
+        std::map<std::string, int> stripTables;
+        for (std::size_t table = 0; table < ends.size(); ++table) {
+            const auto rows = Rows(doc, static_cast<int>(table));
+            if (rows.size() < 2)
+                continue;
+            std::string kind;
+            int operands = 0;
+            const std::string last = rows[0].back();
+            if ((last == "即時沈下量" || last == "側方変位量") && rows[0].size() > 4 && rows[0][3] == "ｘ") {
+                std::vector<double>& sum = strips[last];
+                sum.resize(rows.size());
+                for (std::size_t r = 2; r < rows.size(); ++r)
+                    sum[r] += text::ParseDouble(number(rows[r].back()));
+                ++stripTables[last];
+                continue;
+            }
+            // A column summed into the last row: the rows from `first`, the cells of `column`.
+            const auto sum = [&](std::size_t first, int column, const std::string& what) {
+                double total = 0.0;
+                for (std::size_t r = first; r + 1 < rows.size(); ++r)
+                    total += text::ParseDouble(number(rows[r][column]));
+                const std::string printed = number(rows.back()[column]);
+                operands = static_cast<int>(rows.size() - 1 - first);
+                kinds[kind].sums.Check(p.name + " " + what, total, printed, decimals(printed), operands);
+            };
+            if (rows[0].size() == 8 && rows[0][1] == "層 No" && rows[0][7] == "沈下量" && rows.back()[1] == "合計") {
+                kind = "consolidation settlement";
+                sum(3, 7, "settlement of table " + std::to_string(table));
+            } else if (rows[0].size() == 5 && rows[0][1] == "層" && rows[0][2] == "層厚" && rows.back()[1] == "合計") {
+                kind = "layer thicknesses";
+                sum(2, 2, "thickness of table " + std::to_string(table));
+                double depth = text::ParseDouble(number(rows[2][3])) - text::ParseDouble(number(rows[2][2]));
+                for (std::size_t r = 2; r + 1 < rows.size(); ++r) {
+                    depth += text::ParseDouble(number(rows[r][2]));
+                    kinds[kind].sums.Check(p.name + " depth", depth, number(rows[r][3]), 3, static_cast<int>(r - 1));
+                }
+            } else if (rows[0].size() == 7 && rows[0][2] == "Ａ@_{i}" && rows.back()[1] == "計") {
+                kind = "section elements";
+                for (const int c : {2, 4, 5, 6})
+                    sum(2, c, "column " + std::to_string(c) + " of table " + std::to_string(table));
+            } else if (rows[0].size() == 5 && rows[0][1] == "着目点" && rows[0][2] == "名称" && strips.count(last)) {
+                kind = "strip load totals";
+                for (std::size_t r = 2; r < rows.size(); ++r)
+                    kinds[kind].sums.Check(p.name + " " + last + " " + rows[r][1], strips[last].at(r),
+                                           number(rows[r][4]), 1, stripTables[last]);
+                operands = stripTables[last];
+                strips.erase(last);
+                stripTables.erase(last);
+            } else if (rows[0].size() == 13 && rows[0][2] == "圧密度(％)") {
+                kind = "consolidation time";
+                // the final settlement of all groups (the last pair of rows) and of each group
+                double groups = 0.0;
+                const int count = static_cast<int>(rows.size() - 1) / 2;
+                for (int g = 0; g + 1 < count; ++g)
+                    groups += text::ParseDouble(number(rows[2 + 2 * g][12]));
+                const std::string all = number(rows.back()[12]);
+                kinds[kind].sums.Check(p.name + " final settlement", groups, all, decimals(all), count - 1);
+                // the converted layers of the table before it
+                const auto layers = Rows(doc, static_cast<int>(table) - 1);
+                operands = static_cast<int>(layers.size()) - 3;
+                for (int g = 0, r = 3; g + 1 < count; ++g) {
+                    double group = 0.0;
+                    int cells = 0;
+                    do {
+                        group += text::ParseDouble(number(layers[static_cast<std::size_t>(r++)][5]));
+                        ++cells;
+                    } while (r < static_cast<int>(layers.size()) && layers[static_cast<std::size_t>(r)][1].empty());
+                    const std::string printed = number(rows[2 + 2 * g][12]);
+                    kinds[kind].sums.Check(p.name + " group " + std::to_string(g + 1), group, printed, decimals(printed),
+                                           cells);
+                }
+            } else {
+                continue;
+            }
+            const std::size_t after = ends[table] + 1;
+            const bool noted = after < doc.size() && IsRoundingNote(TextOf(doc[after]));
+            EXPECT_EQ(noted, operands >= 2) << kind << ", table " << table << " of " << operands << " cells";
+            (noted ? kinds[kind].noted : kinds[kind].plain) += 1;
+        }
+    }
+    for (const auto& [name, k] : kinds)
+        std::printf("%-26s %5d sums (%4d beyond half a unit), %4d tables noted, %3d of one cell\n", name.c_str(),
+                    k.sums.rows, k.sums.beyondHalf, k.noted, k.plain);
+    for (const char* name : {"consolidation settlement", "layer thicknesses", "section elements", "consolidation time",
+                             "strip load totals"})
+        EXPECT_GT(kinds[name].noted, 0) << name;
+}
+
+// The load tables print an axial force column: the input chapter and the longitudinal one each say
+// once which way it acts.
+TEST_F(ReportNumbersEndToEnd, EachChapterOfLoadTablesStatesTheAxialSignOnce)
+{
+    int chapters[2] = {};
+    const std::vector<matrix::Project> projects = matrix::Sample();
+    for (std::size_t n = 0; n < projects.size(); ++n) {
+        const matrix::Project& p = projects[n];
+        SCOPED_TRACE(p.name);
+        matrix::Build(p);
+        ASSERT_TRUE(matrix::Calculate());
+        out1::Chapters report = Tate([](Out_vertical::TateSections& s) { s.loadCases = Out_vertical::WriteLoadCaseSection; });
+        report.input = [](clsZVOut& z) { out1::WriteInputChapter(z); };
+        out1::outInput = 1;
+        const std::vector<std::string> doc = HandedProjectTest::Report(report, "Kd4Tmp" + std::to_string(n) + ".out");
+        out1::outInput = 0;
+        rec.Clear();
+        // Per chapter (the input's, then the longitudinal one): its load tables and sign lines.
+        int chapter = -1, tables[2] = {}, signs[2] = {};
+        for (const std::string& l : doc) {
+            const std::string text = TextOf(l);
+            if (l.rfind("@Title;", 0) == 0 && (text == "入力データ" || text == "本体縦方向の検討"))
+                chapter = text == "入力データ" ? 0 : 1;
+            if (chapter < 0)
+                continue;
+            signs[chapter] += text.find(out1::kAxialLoadSign) != std::string::npos;
+            tables[chapter] += l.find("@c;軸力@c;鉛直力@c;モーメント@c;") != std::string::npos;
+        }
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(signs[c], tables[c] > 0 ? 1 : 0) << (c == 0 ? "input" : "longitudinal") << " chapter, "
+                                                       << tables[c] << " load tables";
+            chapters[c] += tables[c] > 0;
+        }
+    }
+    EXPECT_GT(chapters[0], 2);
+    EXPECT_GT(chapters[1], 2);
 }
