@@ -266,9 +266,13 @@ void CDlg_Tate_LoadSub1::StoreGrid()
         const int r = tateload::kFirstRow + i;
         const int kind = std::max(0, g.GetListIndex(kKindCol, r)) + 1;
         s.loadType[i] = kind;
-        s.loadValue[3][i] = gridcols::ShownNumber(g, kPosCol, r) - off;
+        // A place shown from the span's offset and left as shown stays as stored.
+        const auto place = [&](int col, double& stored) {
+            stored = gridcols::StoredNumber(g, col, r, stored, stored + off, [off](double v) { return v - off; });
+        };
+        place(kPosCol, s.loadValue[3][i]);
         if (kind == tateload::kTrapezoid) {
-            s.loadValue[4][i] = gridcols::ShownNumber(g, kEndCol, r) - off;
+            place(kEndCol, s.loadValue[4][i]);
             s.loadValue[5][i] = gridcols::ShownNumber(g, kQ1Col, r);
             s.loadValue[6][i] = gridcols::ShownNumber(g, kQ2Col, r);
         } else {
