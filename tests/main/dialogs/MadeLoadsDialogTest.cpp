@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "main/dialogs/CDlg_Load.h"
 #include "main/dialogs/CDlg_MoridoSelect.h"
 #include "main/dialogs/CDlg_Tate_Load.h"
 #include "main/dialogs/rules/TateLoadRules.h"
@@ -112,4 +113,30 @@ TEST_F(MadeLoadsDialog, TypedLoadsAreNamedAndKeptWhateverTheirNames)
         EXPECT_EQ(messages.Last().text.find("・1 スパン目 分布荷重「土重」\n・"), std::string::npos) << messages.Last().text;
         EXPECT_EQ(std::memcmp(&once, &l, sizeof l), 0);
     }
+}
+
+// Strips 自動計算 made, one typed over with its layer's name left in 備考: the user's, named before
+// they are made again and kept on No.
+TEST_F(MadeLoadsDialog, StripsTypedOverAreNamedBeforeTheyAreMadeAgain)
+{
+    theApp.m_moridoSet = 1;
+    text::SetText(g_Morido.layer[0].layerName, text::Cp932("築堤"));
+    CDlg_Load dlg;
+    dlg.m_load.widthB = 20.0;
+    dlg.m_load.depthL = dlg.m_load.depth2b = 40.0;
+    dlg.show();
+    dlg.OnAutoLoads();
+    ASSERT_EQ(messages.Count(), 0u);
+    ASSERT_GT(dlg.m_load.loadCount, 0);
+    const QString remark = dlg.Grid()->CellText(4, 2);
+    ASSERT_EQ(remark, "築堤"); // the layer's name
+    dlg.Grid()->SetCellText(3, 2, "60.000");
+    messages.QueueAnswer(msg::Answer::No);
+    dlg.OnAutoLoads();
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Last().text.find("入力された帯状荷重"), std::string::npos) << messages.Last().text;
+    EXPECT_EQ(dlg.Grid()->CellText(3, 2), "60.000");
+    EXPECT_EQ(dlg.Grid()->CellText(4, 2), remark);
+    ASSERT_TRUE(dlg.SaveInput());
+    EXPECT_EQ(dlg.m_load.loadIntensity[0], 60.0);
 }
