@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <filesystem>
@@ -95,9 +96,15 @@ protected:
             if (!c.hasDialog())
                 continue;
             QTimer::singleShot(0, [&refused] {
-                auto* dlg = qobject_cast<CRecordDlg*>(QApplication::activeModalWidget());
-                if (!dlg)
+                QWidget* shown = QApplication::activeModalWidget();
+                auto* dlg = qobject_cast<CRecordDlg*>(shown);
+                if (!dlg) {
+                    if (auto* other = qobject_cast<QDialog*>(shown)) { // no input dialog: closed, named
+                        refused.push_back("(not an input dialog) " + other->windowTitle().toStdString());
+                        other->reject();
+                    }
                     return;
+                }
                 dlg->OnOK();
                 if (dlg->isVisible()) {
                     refused.push_back(dlg->windowTitle().toStdString());
