@@ -16,6 +16,7 @@
 #include "main/engine/CalcTate.h"
 #include "main/engine/TateLoadAuto.h"
 #include "main/model/CKd4App.h"
+#include "main/dialogs/CDlg_Tate_Load.h"
 #include "main/dialogs/CRecordDlg.h"
 #include "main/dialogs/rules/StoredRanges.h"
 #include "main/model/CalcInputChecks.h"
@@ -57,7 +58,12 @@ int MadeInputAnswered(int kind, CommandHost& host)
         return 1;
     switch (msg::Show(StaleInputQuestion(stale), {}, msg::Buttons::YesNoCancel, msg::Icon::Question)) {
     case msg::Answer::No: return 1;
-    case msg::Answer::Yes: host.PostCommand(stale.front().command); return 0;
+    case msg::Answer::Yes:
+        // (the load dialog opens on the tab named)
+        if (stale.front().command == ID_TATE_LOAD && stale.front().tab >= 0)
+            CDlg_Tate_Load::OpenAtTabNextTime(stale.front().tab);
+        host.PostCommand(stale.front().command);
+        return 0;
     default: return 0;
     }
 }

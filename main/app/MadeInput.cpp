@@ -65,33 +65,6 @@ bool EarthLoadsAre(const TateLoadList& list, const embload::Result& made, int sp
     return true;
 }
 
-// The earth loads of two lists, span by span, are the same.
-bool SameEarthLoads(const TateLoadList& a, const TateLoadList& b, int spans)
-{
-    for (int s = 0; s < spans; ++s) {
-        int i = 0, k = 0;
-        const int na = Bounded(a.loadCount[s], kMaxSpanLoads), nb = Bounded(b.loadCount[s], kMaxSpanLoads);
-        for (;;) {
-            while (i < na && !embload::IsEarthLoad(a.span[s], i))
-                ++i;
-            while (k < nb && !embload::IsEarthLoad(b.span[s], k))
-                ++k;
-            if (i == na || k == nb) {
-                if (i != na || k != nb)
-                    return false;
-                break;
-            }
-            if (text::BufferText(a.span[s].loadName[i]) != text::BufferText(b.span[s].loadName[k]))
-                return false;
-            for (int v = 3; v <= 6; ++v)
-                if (!IsEqualTol(a.span[s].loadValue[v][i], b.span[s].loadValue[v][k]))
-                    return false;
-            ++i;
-            ++k;
-        }
-    }
-    return true;
-}
 
 embload::Result MakeWithChoice(unsigned layers, int alphaMode)
 {
@@ -607,17 +580,33 @@ std::optional<EarthLoadChoice> FindEarthLoadChoice(const TateLoadList& list, int
     return std::nullopt;
 }
 
-// Whether the tab's earth loads follow from the current input: made with the choice they were made
-// with (known since 盛土荷重追加 made them, or found again), they are what that choice makes now.
+// Whether the tab's made earth loads follow from the current input. Its loads that are loads
+// 盛土荷重追加 made (known since it made them, or found again as what a choice makes now) were made
+// with that choice: they follow while it makes them now. A load typed over or typed with their
+// names is the user's: it is never called stale. Where no load is known as made, loads that a
+// choice makes as they stand are learned as made by it.
 bool EarthLoadsFollow(int tab, const TateLoadList& list, int spans)
 {
     EarthLoadChoice& known = g_MadeChoice.tab[tab];
-    if (known.known && SameEarthLoads(list, known.loads, spans))
-        return EarthLoadsAre(list, MakeWithChoice(known.layers, known.alphaMode), spans);
-    const std::optional<EarthLoadChoice> found = FindEarthLoadChoice(list, spans);
-    if (!found)
+    const bool madeKnown = known.known && embload::AnyRow(embload::MadeRows(list, known.loads));
+    if (madeKnown && EarthLoadsAre(known.loads, MakeWithChoice(known.layers, known.alphaMode), spans))
+        return true;
+    // Loads that a choice makes now as they stand were made by it, whatever was made before.
+    if (const std::optional<EarthLoadChoice> found = FindEarthLoadChoice(list, spans)) {
+        known = *found;
+        return true;
+    }
+    if (madeKnown)
         return false;
-    known = *found;
+    // Loads some of which were typed over: those the usual choice (every layer) makes now are its.
+    const unsigned every = (1u << Bounded(g_Morido.layerCount, kMaxMoridoLayers)) - 1u;
+    for (const int alpha : {embload::kAlphaFromRatio, embload::kAlphaOne}) {
+        const embload::Result made = MakeWithChoice(every, alpha);
+        if (embload::AnyRow(embload::MadeRows(list, made.list))) {
+            known = {true, every, alpha, made.list};
+            break;
+        }
+    }
     return true;
 }
 
@@ -633,7 +622,7 @@ void StaleEarthLoads(std::vector<StaleInput>& out)
             continue;
         out.push_back({text::FormatC("荷重データの設定［%s ケース %d］の土重・上載荷重（盛土荷重追加で作成）",
                                      tab < kLoadCases ? "常時" : "地震時", tab % kLoadCases + 1),
-                       ID_TATE_LOAD});
+                       ID_TATE_LOAD, tab});
     }
 }
 
@@ -676,20 +665,21 @@ void StaleJointSprings(std::vector<StaleInput>& out)
 }
 
 // The strip loads of the immediate settlement that 自動計算 made from the embankment (the
-// calculation makes them too when there are none).
+// calculation makes them too when there are none). Strips are made when they are the list it last
+// made, or what it makes now (then learned as made); strips the user typed, whatever their
+// remarks, are never stale.
 void StaleStripLoads(std::vector<StaleInput>& out)
 {
-    if (!IsMadeStripList(g_Morido, g_Load))
+    if (g_Load.loadCount <= 0)
         return;
     LoadData made = g_Load;
     MakeSokujiLoad(g_Morido, made, true);
-    bool same = made.loadCount == g_Load.loadCount;
-    for (int i = 0; same && i < Bounded(made.loadCount, kMaxStripLoads); ++i)
-        same = IsEqualTol(made.loadStart[i], g_Load.loadStart[i]) && IsEqualTol(made.loadEnd[i], g_Load.loadEnd[i]) &&
-               IsEqualTol(made.loadIntensity[i], g_Load.loadIntensity[i]) &&
-               text::BufferText(made.loadName[i]) == text::BufferText(g_Load.loadName[i]);
-    if (!same)
-        out.push_back({"即時変位計算用データの帯状荷重（自動計算で作成）", ID_LOAD});
+    if (AreStripsAsLastMade(g_Load)) {
+        if (!SameStrips(made, g_Load))
+            out.push_back({"即時変位計算用データの帯状荷重（自動計算で作成）", ID_LOAD});
+    } else if (SameStrips(made, g_Load)) {
+        RememberMadeStrips(g_Load);
+    }
 }
 
 // The bytes of the records the judgement reads: the same bytes give the same judgement.
@@ -738,6 +728,12 @@ std::vector<StaleInput> FindStaleMadeInput()
     judged = true;
     return stale;
 }
+
+namespace {
+// A project read: what the commands make of it as read is its made input.
+void LearnReadProject() { FindStaleMadeInput(); }
+[[maybe_unused]] const bool g_readerSet = (SetMadeInputReader(&LearnReadProject), true);
+} // namespace
 
 bool IsMadeInputStale(int command)
 {

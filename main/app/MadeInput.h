@@ -13,6 +13,7 @@
 struct StaleInput {
     std::string name; // UTF-8: the input, its place and the helper that made it
     int command = 0;  // the input command where it is made again
+    int tab = -1;     // its tab in that command's dialog (-1: none)
 };
 
 // The made input that no longer follows from the current input, in the order of the commands.

@@ -78,7 +78,7 @@ void CDlg_Connect::ReadControls()
     for (int j = 0; j < m_joints; ++j)
         for (int row = 0; row < kSpringRows; ++row)
             if (Entered(row))
-                m_tugite.spring[row][j] = numfield::Stored(m_grid->CellText(1 + row, kFirstRow + j).toStdString(), 0);
+                m_tugite.spring[row][j] = gridcols::ShownNumber(*m_grid, 1 + row, kFirstRow + j);
 }
 
 CheckResult CDlg_Connect::CheckInput()

@@ -282,14 +282,17 @@ bool CDlg_JibanHeni::OnTimeDetail(int i)
 void CDlg_JibanHeni::ReadControls()
 {
     const int n = Positions();
+    const auto read = [this](int col, int row, double& stored) {
+        stored = gridcols::StoredNumber(*m_grid, col, row, stored, ground::ShownMm(stored), [](double mm) { return mm * 0.001; });
+    };
     for (int i = 0; i < n; ++i) {
         const int r = kDisplacementFirstRow + i;
         if (g_Kihon.inputSokuji == 1)
-            m_kentou.sokujiChinka[i] = gridcols::ShownNumber(*m_grid, 2, r) * 0.001;
+            read(2, r, m_kentou.sokujiChinka[i]);
         if (g_Kihon.inputChinka == 1)
-            m_kentou.chinka[i] = gridcols::ShownNumber(*m_grid, 3, r) * 0.001;
+            read(3, r, m_kentou.chinka[i]);
         if (g_Kihon.inputSokuhou == 1)
-            m_kentou.sokuhouHeni[i] = gridcols::ShownNumber(*m_grid, 5, r) * 0.001;
+            read(5, r, m_kentou.sokuhouHeni[i]);
     }
 }
 

@@ -63,7 +63,7 @@ void CDlg_Keijyo_TateBlock::ReadControls()
     const int blocks = std::clamp(m_blockCount, 0, kMaxBlocks);
     for (int j = 0; j < blocks; ++j) {
         m_sections[j] = m_grid->GetListIndex(1, 2 + j);
-        m_lengths[j] = numfield::Stored(m_grid->CellText(2, 2 + j).toStdString(), 0);
+        m_lengths[j] = gridcols::ShownNumber(*m_grid, 2, 2 + j);
     }
 }
 

@@ -167,7 +167,7 @@ void CDlg_Keijyo_YokoSub::StoreGrid()
     if (!m_grid)
         return;
     const CGridStd& g = *m_grid;
-    const auto number = [&g](int c, int r) { return numfield::Stored(g.CellText(c, r).toStdString(), 0); };
+    const auto number = [&g](int c, int r) { return gridcols::ShownNumber(g, c, r); };
     const int n = std::min({m_count, m_shown, kMaxSections});
     for (int row = 0; row < n; ++row) {
         const int r = kHeaderRows + row;
@@ -202,7 +202,8 @@ void CDlg_Keijyo_YokoSub::StoreGrid()
         }
         for (int c : read)
             p.*section::DimField(c) = number(c, r);
-        if (m_pageKind == 2)
+        // (a section without the choice keeps what it holds)
+        if (m_pageKind == 2 && g.GetCellKind(kHaunchFlagCol, r) == kList)
             p.autoCalc = g.GetListIndex(kHaunchFlagCol, r) == 0 ? 1 : 0;
     }
 }

@@ -204,7 +204,7 @@ bool CDlg_Morido::OnInitDialog()
     };
     c.store = [this](int r, int i) {
         MoridoLayer& l = m_morido.layer[i];
-        l.unitWeight = numfield::Stored(m_grid->CellText(1, r).toStdString(), 0);
+        l.unitWeight = gridcols::ShownNumber(*m_grid, 1, r);
         l.chinkaFlag = m_grid->GetListIndex(2, r) == 0 ? 1 : 0;
         gridcols::CellToBuffer(m_grid->CellText(3, r), l.layerName);
     };

@@ -265,6 +265,8 @@ CDlg_Soil::~CDlg_Soil() = default;
 bool CDlg_Soil::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
+    std::copy(std::begin(m_soil.soilKind), std::end(m_soil.soilKind), m_openedKind);
+    std::copy(std::begin(m_soil.chinkaMethod), std::end(m_soil.chinkaMethod), m_openedMethod);
     m_openedTables = std::make_unique<CurveTables>();
     std::copy(std::begin(g_ElogP), std::end(g_ElogP), m_openedTables->elogp);
     std::copy(std::begin(g_LogMv), std::end(g_LogMv), m_openedTables->logMv);
@@ -331,6 +333,8 @@ bool CDlg_Soil::OnInitDialog()
             break;
         }
     m_foundation->setCurrentIndex(pick);
+    m_foundationShown = pick;
+    m_foundationShownDepth = pick >= 0 ? m_soil.depth[pick] : 0.0;
 
     gridcols::FitSize(*m_grid, kFirstRow + 12);
     // The right-hand columns are reached by scrolling, as the dialog's note says.
@@ -450,10 +454,16 @@ void CDlg_Soil::StoreRow(int r, int i)
 {
     const bool si = UnitSI();
     SoilData& s = m_soil;
-    s.chinkaMethod[i] = 0;
-    s.drainage[i] = 1;
-    s.elogpNo[i] = s.logMvNo[i] = s.logCvNo[i] = 0;
-    s.soilKind[i] = m_grid->GetListIndex(soil::kColKind, r) == 1 ? 2 : 1;
+    // The values a row does not show stay as stored while its layer has the kind and method it had
+    // when the dialog opened; a layer of another kind or method drops those it no longer uses.
+    const int kind = m_grid->GetListIndex(soil::kColKind, r) == 1 ? 2 : 1;
+    const int method = kind == 2 ? std::max(0, m_grid->GetListIndex(soil::kColMethod, r)) : 0;
+    if (kind != m_openedKind[i] || method != (m_openedKind[i] == 2 ? m_openedMethod[i] : 0)) {
+        s.chinkaMethod[i] = 0;
+        s.drainage[i] = 1;
+        s.elogpNo[i] = s.logMvNo[i] = s.logCvNo[i] = 0;
+    }
+    s.soilKind[i] = kind;
     s.depth[i] = gridcols::ShownNumber(*m_grid, soil::kColDepth, r);
     s.unitWeightWet[i] = gridcols::ShownNumber(*m_grid, soil::kColWet, r);
     s.unitWeightSat[i] = gridcols::ShownNumber(*m_grid, soil::kColSat, r);
@@ -476,14 +486,17 @@ void CDlg_Soil::StoreRow(int r, int i)
     s.chinkaMethod[i] = std::max(0, m_grid->GetListIndex(soil::kColMethod, r));
     if (s.chinkaMethod[i] == 0)
         return;
-    s.elogpNo[i] = CurveIdAt(*m_grid, soil::kColElogP, r, g_ElogP, m_curveCounts[curvelib::kElogP]);
-    s.logMvNo[i] = CurveIdAt(*m_grid, soil::kColLogMv, r, g_LogMv, m_curveCounts[curvelib::kLogMv]);
+    if (m_grid->GetCellKind(soil::kColElogP, r) == kList)
+        s.elogpNo[i] = CurveIdAt(*m_grid, soil::kColElogP, r, g_ElogP, m_curveCounts[curvelib::kElogP]);
+    if (m_grid->GetCellKind(soil::kColLogMv, r) == kList)
+        s.logMvNo[i] = CurveIdAt(*m_grid, soil::kColLogMv, r, g_LogMv, m_curveCounts[curvelib::kLogMv]);
     if (s.chinkaMethod[i] == 3)
         s.cc[i] = gridcols::ShownNumber(*m_grid, soil::kColCc, r);
     s.qo[i] = gridcols::ShownNumber(*m_grid, soil::kColQo, r);
     if (m_timeCalc) {
         s.drainage[i] = std::max(0, m_grid->GetListIndex(soil::kColDrainage, r)) + 1;
-        s.logCvNo[i] = CurveIdAt(*m_grid, soil::kColLogCv, r, g_LogCv, m_curveCounts[curvelib::kLogCv]);
+        if (m_grid->GetCellKind(soil::kColLogCv, r) == kList)
+            s.logCvNo[i] = CurveIdAt(*m_grid, soil::kColLogCv, r, g_LogCv, m_curveCounts[curvelib::kLogCv]);
     }
 }
 
@@ -692,7 +705,10 @@ void CDlg_Soil::ReadControls()
     m_soil.layerCount = m_count->text().trimmed().toInt();
     const int rows = std::min({int(m_soil.layerCount), soil::kMaxLayers, ShownRows()});
     m_rows->StoreAll();
-    m_soil.foundationDepth = foundation >= 0 && foundation < rows ? m_soil.depth[foundation] : 0.0;
+    const bool foundationAsShown = foundation == m_foundationShown &&
+                                   (foundation < 0 || (foundation < rows && m_soil.depth[foundation] == m_foundationShownDepth));
+    if (!foundationAsShown)
+        m_soil.foundationDepth = foundation >= 0 && foundation < rows ? m_soil.depth[foundation] : 0.0;
     StoreFields(this, soil::DepthFields(), m_soil, UnitSI());
     m_soil.mvCvPMethod = m_mvcvRoot->isChecked() ? 1 : 2;
 }

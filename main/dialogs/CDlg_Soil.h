@@ -80,6 +80,12 @@ private:
     CEnterSpin* m_count;
     CGridStd* m_grid;
     QComboBox* m_foundation;
+    // The foundation's layer as the dialog opened, with its depth then: while both stay, the
+    // stored foundation depth stays as it is.
+    int m_foundationShown = -1;
+    // The layers' kinds and methods as the dialog opened.
+    std::int32_t m_openedKind[kMaxSoilLayers]{}, m_openedMethod[kMaxSoilLayers]{};
+    double m_foundationShownDepth = 0.0;
     QComboBox* m_epMethod;
     QRadioButton* m_mvcvRoot;
     QRadioButton* m_mvcvHalf;

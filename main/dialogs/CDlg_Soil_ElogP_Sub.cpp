@@ -89,8 +89,8 @@ bool CDlg_Soil_ElogP_Sub::OnInitDialog()
 void CDlg_Soil_ElogP_Sub::ReadControls()
 {
     for (int j = 0; j < kMaxCurvePoints; ++j) {
-        m_p[j] = numfield::Stored(m_grid->CellText(1, kPointFirstRow + j).toStdString(), 0);
-        m_v[j] = numfield::Stored(m_grid->CellText(2, kPointFirstRow + j).toStdString(), 0);
+        m_p[j] = gridcols::ShownNumber(*m_grid, 1, kPointFirstRow + j);
+        m_v[j] = gridcols::ShownNumber(*m_grid, 2, kPointFirstRow + j);
     }
 }
 

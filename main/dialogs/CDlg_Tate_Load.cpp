@@ -72,8 +72,9 @@ rows::RowTable LoadRows(TateLoadSpan& s, int count)
     return t;
 }
 
-// The loads of the list that 盛土荷重追加 does not make, one line each; empty when none.
-std::string UserLoadsText(const TateLoadList& list, int spans)
+// The loads of the list that 盛土荷重追加 did not make (those not in `made`), one line each; empty
+// when none.
+std::string UserLoadsText(const TateLoadList& list, int spans, const embload::RowMask& made)
 {
     static const char* const kinds[] = {"", "軸力", "鉛直力", "モーメント", "分布荷重"};
     // A long list names its first loads and counts the rest, so the question fits the screen.
@@ -83,7 +84,7 @@ std::string UserLoadsText(const TateLoadList& list, int spans)
     for (int s = 0; s < Bounded(spans, kMaxSpans); ++s)
         for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j) {
             const TateLoadSpan& loads = list.span[s];
-            if (embload::IsEarthLoad(loads, j) || ++count > kNamed)
+            if (((made[std::size_t(s)] >> j) & 1u) || ++count > kNamed)
                 continue;
             const std::string name = text::ToUtf8Lossy(text::BufferText(loads.loadName[j]));
             lines += text::FormatC("・%d スパン目 %s", s + 1, kinds[std::clamp<int>(loads.loadType[j], 0, 4)]) +
@@ -266,9 +267,13 @@ void CDlg_Tate_LoadSub1::StoreGrid()
         const int r = tateload::kFirstRow + i;
         const int kind = std::max(0, g.GetListIndex(kKindCol, r)) + 1;
         s.loadType[i] = kind;
-        s.loadValue[3][i] = gridcols::ShownNumber(g, kPosCol, r) - off;
+        // A place shown from the span's offset and left as shown stays as stored.
+        const auto place = [&](int col, double& stored) {
+            stored = gridcols::StoredNumber(g, col, r, stored, stored + off, [off](double v) { return v - off; });
+        };
+        place(kPosCol, s.loadValue[3][i]);
         if (kind == tateload::kTrapezoid) {
-            s.loadValue[4][i] = gridcols::ShownNumber(g, kEndCol, r) - off;
+            place(kEndCol, s.loadValue[4][i]);
             s.loadValue[5][i] = gridcols::ShownNumber(g, kQ1Col, r);
             s.loadValue[6][i] = gridcols::ShownNumber(g, kQ2Col, r);
         } else {
@@ -425,12 +430,16 @@ bool CDlg_Tate_Load::OnInitDialog()
         tateload::ListOfTab(m_tateLoad, from) = list;
         tateload::ListOfTab(m_tateLoad, to) = list;
         m_pages[to]->SetList(list);
+        g_MadeChoice.tab[to] = g_MadeChoice.tab[from]; // made loads copied are made ones there too
     };
     c.showTarget = true;
     c.changed = [this](int tab) { TabChanged(tab); };
     m_states = new TwoStateTabs(c, this);
     SetTabs(m_tabs);
     TabChanged(0);
+    if (s_openAtTab > 0 && s_openAtTab < tateload::kTabCount)
+        m_tabs->setCurrentIndex(s_openAtTab);
+    s_openAtTab = -1;
     FitToContents();
     return true;
 }
@@ -462,9 +471,18 @@ void CDlg_Tate_Load::OnEmbankmentLoads()
     const int tab = m_tabs->currentIndex();
     CDlg_Tate_LoadSub1& page = *m_pages[tab];
     page.StoreGrid();
-    // The loads of the tab it does not make are the user's: named first, kept unless told.
+    const embload::Result made =
+        embload::MakeEmbankmentLoads(select.m_morido, select.m_alphaMode, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+    // Its loads are those it made before, as made, and those it makes now; the others, typed over or
+    // typed with their names, are the user's: named first, kept unless told.
+    embload::RowMask madeRows = embload::MadeRows(page.m_list, made.list);
+    if (const EarthLoadChoice& before = g_MadeChoice.tab[tab]; before.known) {
+        const embload::RowMask earlier = embload::MadeRows(page.m_list, before.loads);
+        for (std::size_t s = 0; s < madeRows.size(); ++s)
+            madeRows[s] |= earlier[s];
+    }
     bool keep = true;
-    if (const std::string typed = UserLoadsText(page.m_list, ModelSpans(g_TateModel)); !typed.empty()) {
+    if (const std::string typed = UserLoadsText(page.m_list, ModelSpans(g_TateModel), madeRows); !typed.empty()) {
         const std::string question =
             std::string(kTabNames[tab]) + " には、盛土荷重追加で作成したもの以外の荷重が入力されています。\n\n" + typed +
             "\nこれらの荷重を残しますか？\n\nはい：残して、土重・上載荷重を作り直します\n"
@@ -474,10 +492,7 @@ void CDlg_Tate_Load::OnEmbankmentLoads()
             return;
         keep = answer == msg::Answer::Yes;
     }
-    const embload::Result r = embload::ReplaceEarthLoads(
-        page.m_list,
-        embload::MakeEmbankmentLoads(select.m_morido, select.m_alphaMode, g_TateModel, g_KeijyoTate, g_KeijyoYoko),
-        keep);
+    const embload::Result r = embload::ReplaceMadeLoads(page.m_list, madeRows, made, keep);
     std::set<int> told;
     for (const embload::Dropped& d : r.dropped)
         if (told.insert(d.span).second)
@@ -488,7 +503,7 @@ void CDlg_Tate_Load::OnEmbankmentLoads()
     for (int i = 0; i < Bounded(select.m_morido.layerCount, kMaxMoridoLayers); ++i)
         if (select.m_morido.layer[i].chinkaFlag)
             chosen |= 1u << i;
-    g_MadeChoice.tab[tab] = {true, chosen, select.m_alphaMode, r.list};
+    g_MadeChoice.tab[tab] = {true, chosen, select.m_alphaMode, made.list};
     if (std::memcmp(&page.m_list, &r.list, sizeof r.list) == 0)
         return;
     tateload::ListOfTab(m_tateLoad, tab) = r.list;

@@ -88,6 +88,8 @@ public:
 
     void OnUpdateFigure();
     void OnEmbankmentLoads();
+    // The next load dialog opens on tab `tab` (the one a question before the calculation named).
+    static void OpenAtTabNextTime(int tab) { s_openAtTab = tab; }
 
     CDlg_Tate_LoadSub1* Page(int tab) const { return m_pages[tab]; }
     CPropertySheetTab* Tabs() const { return m_tabs; }
@@ -108,5 +110,6 @@ private:
     QPushButton* m_copy;
     QPushButton* m_embankment;
     TwoStateTabs* m_states = nullptr;
+    static inline int s_openAtTab = -1;
     bool m_caseOneAutomatic = false;
 };

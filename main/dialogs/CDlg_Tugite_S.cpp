@@ -81,7 +81,7 @@ void CDlg_Tugite_S::ReadControls()
     for (int j = 0; j < m_joints; ++j)
         for (int k = 0; k < int(fields.size()); ++k)
             joints::SetAuxValue(fields[k], m_tugite, j,
-                                numfield::Stored(m_grid->CellText(1 + k, kFirstRow + j).toStdString(), 0));
+                                gridcols::ShownNumber(*m_grid, 1 + k, kFirstRow + j));
 }
 
 CheckResult CDlg_Tugite_S::CheckInput()

@@ -56,11 +56,16 @@ void LoadFields(const QWidget* dlg, std::span<const NumField<Rec>> fields, const
     }
 }
 
-// Controls → record, each text scaled back by its field's power.
+// Controls → record, each text scaled back by its field's power. A field that still shows the
+// record's value as it was given leaves the value as it is (its digits beyond those shown kept).
 template <class Rec>
 void StoreFields(const QWidget* dlg, std::span<const NumField<Rec>> fields, Rec& rec, bool unitSI)
 {
     for (const NumField<Rec>& f : fields)
-        if (CEnterNum* e = binding::NumEdit(dlg, f.id))
+        if (CEnterNum* e = binding::NumEdit(dlg, f.id)) {
+            const std::optional<double> given = e->GivenValue();
+            if (given && *given == f.Get(rec, unitSI))
+                continue;
             f.Set(rec, e->text().toStdString(), unitSI);
+        }
 }

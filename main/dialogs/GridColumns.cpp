@@ -64,6 +64,8 @@ void ReadOnlyNumber(CGridStd& g, int col, int row, const QString& text)
 
 double ShownNumber(const CGridStd& g, int col, int row)
 {
+    if (const std::optional<double> given = g.GivenCellDouble(col, row))
+        return *given;
     return numfield::Stored(g.CellText(col, row).toStdString(), 0);
 }
 

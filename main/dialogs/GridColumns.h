@@ -49,8 +49,17 @@ void BlankRow(CGridStd& g, int row, int firstCol, int colCount);
 void NumberCell(CGridStd& g, int col, int row, int n);
 // A number shown read-only, right-aligned like the editable numbers beside it.
 void ReadOnlyNumber(CGridStd& g, int col, int row, const QString& text);
-// The number a cell shows, read as typed (no power of ten).
+// The number a cell shows, read as typed (no power of ten): the number it was given while it
+// shows the text it was given with.
 double ShownNumber(const CGridStd& g, int col, int row);
+// The value a cell stores where `stored` is shown as `shown`: `stored` itself while the cell
+// still shows that value as it was given, else `back` of the number the cell shows now.
+template <class Back>
+double StoredNumber(const CGridStd& g, int col, int row, double stored, double shown, Back back)
+{
+    const std::optional<double> given = g.GivenCellDouble(col, row);
+    return given && *given == shown ? stored : back(ShownNumber(g, col, row));
+}
 // Row heights of one text line, and the widget sized to show its columns and at most
 // `visibleRows` rows without scrolling sideways.
 void FitSize(CGridStd& g, int visibleRows);
@@ -115,7 +124,13 @@ void StoreRow(const CGridStd& g, std::span<const GridColumn<Rec>> cols, int firs
             c.integer(rec, i) = std::int32_t(numfield::Stored(g.CellText(col, row).toStdString(), 0));
         else if (c.text)
             gridcols::CellToBuffer(g.CellText(col, row), c.text(rec, i));
-        else if (c.real)
-            c.real(rec, i) = numfield::Stored(g.CellText(col, row).toStdString(), c.power.For(unitSI));
+        else if (c.real) {
+            // A cell still showing the value it was given for this row leaves it as it is.
+            const int power = c.power.For(unitSI);
+            const std::optional<double> given = g.GivenCellDouble(col, row);
+            if (given && *given == numfield::Shown(c.real(rec, i), power))
+                continue;
+            c.real(rec, i) = given && power == 0 ? *given : numfield::Stored(g.CellText(col, row).toStdString(), power);
+        }
     }
 }

@@ -358,7 +358,47 @@ bool IsEarthLoad(const TateLoadSpan& loads, int j)
     return loads.loadType[j] == 4 && (name == kSoil || name == kSurcharge);
 }
 
+bool AnyRow(const RowMask& rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [](std::uint32_t m) { return m != 0; });
+}
+
+RowMask MadeRows(const TateLoadList& list, const TateLoadList& made)
+{
+    // As the grid shows and stores a value: to three decimals, a tie away from zero.
+    const auto stored = [](double v) { return std::llround((v < 0 ? v - 1e-10 : v + 1e-10) * 1000.0); };
+    RowMask rows{};
+    for (int s = 0; s < kMaxSpans; ++s) {
+        const TateLoadSpan& have = list.span[s];
+        const TateLoadSpan& want = made.span[s];
+        for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j)
+            for (int k = 0; k < Bounded(made.loadCount[s], kMaxSpanLoads); ++k) {
+                if (!IsEarthLoad(want, k) || have.loadType[j] != want.loadType[k] ||
+                    text::BufferText(have.loadName[j]) != text::BufferText(want.loadName[k]))
+                    continue;
+                bool same = true;
+                for (int v = 3; v <= 6 && same; ++v)
+                    same = stored(have.loadValue[v][j]) == stored(want.loadValue[v][k]);
+                if (same) {
+                    rows[std::size_t(s)] |= std::uint32_t(1) << j;
+                    break;
+                }
+            }
+    }
+    return rows;
+}
+
 Result ReplaceEarthLoads(const TateLoadList& current, const Result& made, bool keepOthers)
+{
+    RowMask named{};
+    for (int s = 0; s < kMaxSpans; ++s)
+        for (int j = 0; j < Bounded(current.loadCount[s], kMaxSpanLoads); ++j)
+            if (IsEarthLoad(current.span[s], j))
+                named[std::size_t(s)] |= std::uint32_t(1) << j;
+    return ReplaceMadeLoads(current, named, made, keepOthers);
+}
+
+Result ReplaceMadeLoads(const TateLoadList& current, const RowMask& madeRows, const Result& made, bool keepOthers)
 {
     Result r{};
     for (int s = 0; s < kMaxSpans; ++s) {
@@ -374,7 +414,7 @@ Result ReplaceEarthLoads(const TateLoadList& current, const Result& made, bool k
         };
         if (keepOthers)
             for (int j = 0; j < Bounded(current.loadCount[s], kMaxSpanLoads); ++j)
-                if (!IsEarthLoad(current.span[s], j))
+                if (!((madeRows[std::size_t(s)] >> j) & 1u))
                     copy(current.span[s], j);
         for (int j = 0; j < Bounded(made.list.loadCount[s], kMaxSpanLoads); ++j) {
             const TateLoadSpan& from = made.list.span[s];

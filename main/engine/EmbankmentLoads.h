@@ -1,6 +1,8 @@
 #pragma once
 // Loads of the embankment on the culvert: the soil above it ("土重", w = h × B × γ × α) and the
 // surcharges on the embankment ("上載荷重"), as trapezoidal loads per span of the longitudinal model.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,19 @@ bool IsEarthLoad(const TateLoadSpan& loads, int j);
 // user's) stay before them when keepOthers, else they go. Loads beyond a span's limit are left out
 // and listed, as MakeEmbankmentLoads lists them.
 Result ReplaceEarthLoads(const TateLoadList& current, const Result& made, bool keepOthers);
+
+// Rows of a list, span by span: bit j of span s for load j.
+using RowMask = std::array<std::uint32_t, kMaxSpans>;
+bool AnyRow(const RowMask& rows);
+
+// The loads of `list` that are earth loads of `made` as the list stores them: of the same kind and
+// name, their places and values equal to the mm and three decimals. A load typed over, or typed
+// with such a name, is none of them.
+RowMask MadeRows(const TateLoadList& list, const TateLoadList& made);
+
+// ReplaceEarthLoads, where the loads that go are those of `madeRows` (the others are the user's,
+// whatever their names).
+Result ReplaceMadeLoads(const TateLoadList& current, const RowMask& madeRows, const Result& made, bool keepOthers);
 
 // The limit message of one span, with the loads that were left out listed below it.
 std::string DroppedMessage(int span, const std::vector<Dropped>& dropped);

@@ -164,16 +164,7 @@ bool IsMadeStripList(const MoridoData& morido, const LoadData& loads)
         return false;
     if (AreStripsAsLastMade(loads))
         return true;
-    LoadData made{};
+    LoadData made = loads;
     MakeSokujiLoad(morido, made, true);
-    const int m = std::clamp(static_cast<int>(made.loadCount), 0, kMaxStripLoads);
-    for (int i = 0; i < n; ++i) {
-        const std::string_view name = text::BufferText(loads.loadName[i]);
-        bool found = false;
-        for (int k = 0; k < m && !found; ++k)
-            found = text::BufferText(made.loadName[k]) == name;
-        if (!found)
-            return false;
-    }
-    return true;
+    return SameStrips(made, loads);
 }

@@ -9,9 +9,8 @@
 // quiet: a full list is not told (a judgement, not the command).
 void MakeSokujiLoad(const MoridoData& morido, LoadData& loads, bool quiet = false);
 
-// Whether the strip list is one MakeSokujiLoad made from some embankment: the list it last made, as
-// it made it, or (in a project read from a file) strips named as it names them from `morido`'s
-// layers, in its order, whatever their values.
+// Whether the strip list is one MakeSokujiLoad made: the list it last made, or the list it makes of
+// `morido` now (as the list stores them). Strips the user typed, whatever their remarks, are not.
 bool IsMadeStripList(const MoridoData& morido, const LoadData& loads);
 
 // Appends the strip of the quadrilateral layer (points 0-3) and of the layer's surcharges; a

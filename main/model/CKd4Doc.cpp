@@ -223,6 +223,7 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
     m_modified = pick == Pick::Backup; // the file itself still holds what the killed save left
     if (version < 24 && g_TateOption.divisionMode == 2 && m_onConvertDivision)
         m_onConvertDivision();
+    LearnMadeInputOfReadProject();
     if (version < 19 && g_TateOption.maxMinMode == 0)
         msg::Show(kDivisionPointExtremes, {}, msg::Buttons::Ok, msg::Icon::Information);
     if (!staged->readNotes.empty())

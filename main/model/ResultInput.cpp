@@ -1,6 +1,7 @@
 #include "main/model/ResultInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -149,14 +150,32 @@ void RememberMadeStrips(const LoadData& loads)
 
 bool AreStripsAsLastMade(const LoadData& loads)
 {
-    const LoadData& made = g_MadeChoice.strips;
-    if (!g_MadeChoice.stripsKnown || loads.loadCount != made.loadCount)
+    return g_MadeChoice.stripsKnown && SameStrips(loads, g_MadeChoice.strips);
+}
+
+bool SameStrips(const LoadData& a, const LoadData& b)
+{
+    if (a.loadCount != b.loadCount)
         return false;
-    const int n = std::clamp(static_cast<int>(loads.loadCount), 0, kMaxStripLoads);
+    // As the list shows and stores a value: to three decimals, a tie away from zero.
+    const auto stored = [](double v) { return std::llround((v < 0 ? v - 1e-10 : v + 1e-10) * 1000.0); };
+    const int n = std::clamp(static_cast<int>(a.loadCount), 0, kMaxStripLoads);
     for (int i = 0; i < n; ++i)
-        if (loads.loadStart[i] != made.loadStart[i] || loads.loadEnd[i] != made.loadEnd[i] ||
-            loads.loadIntensity[i] != made.loadIntensity[i] ||
-            std::memcmp(loads.loadName[i], made.loadName[i], kLoadNameSize) != 0)
+        if (stored(a.loadStart[i]) != stored(b.loadStart[i]) || stored(a.loadEnd[i]) != stored(b.loadEnd[i]) ||
+            stored(a.loadIntensity[i]) != stored(b.loadIntensity[i]) ||
+            std::strncmp(a.loadName[i], b.loadName[i], kLoadNameSize) != 0)
             return false;
     return true;
+}
+
+namespace {
+void (*g_madeInputReader)() = nullptr;
+}
+
+void SetMadeInputReader(void (*learn)()) { g_madeInputReader = learn; }
+
+void LearnMadeInputOfReadProject()
+{
+    if (g_madeInputReader)
+        g_madeInputReader();
 }

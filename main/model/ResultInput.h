@@ -56,7 +56,8 @@ struct EarthLoadChoice {
 struct MadeChoiceRecord {
     EarthLoadChoice tab[6]; // the load tabs: cases 1-3 normal, then earthquake
     // The strip loads last made from the embankment: a list still equal to them was made, whatever
-    // has been renamed since. (A project read from a file knows its made strips by their names.)
+    // has been renamed since. (A project read from a file knows as made the strips that are what
+    // the embankment it was read with makes.)
     bool stripsKnown;
     LoadData strips;
 };
@@ -69,5 +70,15 @@ void ForgetMadeChoices();
 // Keeps `loads` as the strip loads last made from the embankment.
 void RememberMadeStrips(const LoadData& loads);
 
-// Whether `loads` holds the strip loads last made from the embankment, as they were made.
+// Whether `loads` holds the strip loads last made from the embankment, as they were made (at the
+// mm and the three decimals the strip list stores).
 bool AreStripsAsLastMade(const LoadData& loads);
+
+// Whether two strip lists are the same as the strip list stores them: each strip's ends and
+// intensity to their three decimals, and its remark.
+bool SameStrips(const LoadData& a, const LoadData& b);
+
+// The made input of a project just read: what the commands would make of it as read is made.
+// Set by the judgement of the made input; called once a project has been read.
+void SetMadeInputReader(void (*learn)());
+void LearnMadeInputOfReadProject();

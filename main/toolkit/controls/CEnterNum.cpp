@@ -112,6 +112,7 @@ void CEnterNum::SetUpInt(int value, const char* fmt, int min, int max, const QSt
     intMin = min;
     intMax = max;
     FinishSetUp(FormatValue(value));
+    Give(value, valueText);
 }
 
 void CEnterNum::SetUpDouble(double value, const char* fmt, double min, double max,
@@ -122,6 +123,20 @@ void CEnterNum::SetUpDouble(double value, const char* fmt, double min, double ma
     dblMin = min;
     dblMax = max;
     FinishSetUp(FormatValue(value));
+    Give(value, valueText);
+}
+
+void CEnterNum::Give(double value, const QString& shown)
+{
+    given = value;
+    givenText = shown;
+}
+
+std::optional<double> CEnterNum::GivenValue() const
+{
+    if (!given || text() != givenText)
+        return std::nullopt;
+    return given;
 }
 
 void CEnterNum::StoreText(const QString& t, bool show)
@@ -133,9 +148,17 @@ void CEnterNum::StoreText(const QString& t, bool show)
         setText(valueText);
 }
 
-void CEnterNum::SetInt(int value, bool show) { StoreText(FormatValue(value), show); }
+void CEnterNum::SetInt(int value, bool show)
+{
+    StoreText(FormatValue(value), show);
+    Give(value, FormatValue(value));
+}
 
-void CEnterNum::SetDouble(double value, bool show) { StoreText(FormatValue(value), show); }
+void CEnterNum::SetDouble(double value, bool show)
+{
+    StoreText(FormatValue(value), show);
+    Give(value, FormatValue(value));
+}
 
 int CEnterNum::GetInt()
 {

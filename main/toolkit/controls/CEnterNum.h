@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <optional>
+
 class CEnterNum : public QLineEdit, public CStatusHelp {
     Q_OBJECT
 public:
@@ -29,6 +31,10 @@ public:
     // The value of the text on screen (atoi/atof: an empty field reads 0).
     int GetInt();
     double GetDouble();
+    // The value the field was last given (set up or set), while the screen still shows the text it
+    // was given with: a value of more digits than the format shows, not re-rounded by a field the
+    // user left as it was. None once another text stands there.
+    std::optional<double> GivenValue() const;
     double GetMin() const { return dblMin; }
     int IntMin() const { return intMin; }
     int IntMax() const { return intMax; }
@@ -93,6 +99,8 @@ protected:
     QString label;
 
 private:
+    void Give(double value, const QString& shown);
+
     bool BeginSetUp(int newMode, const char* fmt, const QString& label, const QString* caption, bool clears);
     void FinishSetUp(const QString& formatted);
     void StoreText(const QString& t, bool show);
@@ -108,4 +116,7 @@ private:
     bool IsNumberText(const QString& t) const;
     void UpdateColors();
     void PostEnterLeave(QWidget* newFocus);
+
+    std::optional<double> given;
+    QString givenText;
 };

@@ -496,6 +496,7 @@ int CGrid::SetCellDouble(int c, int r, double value)
     QString body = At(c, r).format.isEmpty() ? QStringLiteral("s") : At(c, r).format;
     const QChar type = body.back();
     std::string out;
+    double given = value;
     if (type == u'd' || type == u'f') {
         if (body.startsWith(u'+')) {
             if (!(value >= 0))
@@ -505,13 +506,18 @@ int CGrid::SetCellDouble(int c, int r, double value)
         if (!IsPlainNumberFormat(body))
             body = QString(type);
         const std::string fmt = "%" + Utf8(body);
+        if (type == u'd')
+            given = TruncToInt(value);
         out = type == u'f' ? text::FormatC(fmt.c_str(), BiasForRounding(value))
                            : text::FormatC(fmt.c_str(), TruncToInt(value));
     } else {
         out = text::FormatC("%f", value);
     }
     const auto first = out.find_first_not_of(' ');
-    return SetCellText(c, r, FromStd(first == std::string::npos ? std::string() : out.substr(first)));
+    const QString shown = FromStd(first == std::string::npos ? std::string() : out.substr(first));
+    At(c, r).value = given;
+    At(c, r).valueText = shown;
+    return SetCellText(c, r, shown);
 }
 
 int CGrid::SetCellValueText(int c, int r, const QString& text)
@@ -935,7 +941,16 @@ double CGrid::GetCellDouble(int c, int r) const
 {
     if (!IsValidCell(c, r) || CellValueType(c, r) == kTypeString)
         return 0.0;
+    if (const std::optional<double> given = GivenCellDouble(c, r))
+        return *given;
     return Atof(CellText(c, r));
+}
+
+std::optional<double> CGrid::GivenCellDouble(int c, int r) const
+{
+    if (!IsValidCell(c, r) || !At(c, r).value || CellText(c, r) != At(c, r).valueText)
+        return std::nullopt;
+    return At(c, r).value;
 }
 
 int CGrid::GetCellKind(int c, int r) const

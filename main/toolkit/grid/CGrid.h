@@ -40,6 +40,10 @@ struct GridCell {
     int bottomLine = 1;
     QColor textColor;
     QColor backColor;
+    // The number the cell was given and the text it showed for it: while the text stays, the cell
+    // gives that number back, not the rounded one its text reads.
+    std::optional<double> value;
+    QString valueText;
 };
 
 class CGrid {
@@ -182,7 +186,12 @@ public:
     int SetCellTextAlign(int c, int r, const QString& text, int align);
     void SetListCell(int c, int r, int choice, int list, int kind, int align);
     void SetListSel(int c, int r, int n, bool notify);
+    // The number of a cell: the one it was given while it shows the text it was given with, else
+    // its text read.
     double GetCellDouble(int c, int r) const;
+    // The number the cell was given, while it still shows the text it was given with (none once
+    // the user or the program put another text in it).
+    std::optional<double> GivenCellDouble(int c, int r) const;
     int GetCellKind(int c, int r) const;
     virtual int IsValueInRange(int c, int r, int type) const;
     // True when the cell's text is drawn red: a range family is on, the kind is 0 or 1 and the

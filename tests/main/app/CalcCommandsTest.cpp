@@ -22,6 +22,7 @@
 #include "main/engine/ConvertedModulus.h"
 #include "main/model/CommandIds.h"
 #include "main/model/ProgramFolder.h"
+#include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "platform/files/Folders.h"
 #include "platform/text/Cp932.h"
@@ -513,6 +514,7 @@ void MadeInputProject(int alphaMode = embload::kAlphaFromRatio)
     MoridoData chosen = g_Morido;
     chosen.layer[0].chinkaFlag = 1;
     g_TateLoad.listN[1] = embload::MakeEmbankmentLoads(chosen, alphaMode, g_TateModel, g_KeijyoTate, g_KeijyoYoko).list;
+    g_MadeChoice.tab[1] = {true, 1u, alphaMode, g_TateLoad.listN[1]}; // as 盛土荷重追加 keeps it
     g_TateLoad.includeN[0][1] = 1;
     ASSERT_TRUE(kukei::FillFromSections(g_Kukei, 2, g_KeijyoTate, g_KeijyoYoko, g_Kihon.culvertType).empty());
     for (KukeiSection& c : g_Kukei.section)
@@ -553,8 +555,15 @@ TEST_F(CalcTest, InputMadeFromChangedDataIsNamedBeforeTheCalculation)
          },
          true, false},
         {"loads made with α 1.0", [] { MadeInputProject(embload::kAlphaOne); }, false, false},
-        {"loads made, then edited by hand",
-         [] { g_TateLoad.listN[1].span[0].loadValue[5][0] += 1.0; }, true, false},
+        // (a load typed over is the user's: never called stale)
+        {"loads made, then one edited by hand",
+         [] { g_TateLoad.listN[1].span[0].loadValue[5][0] += 1.0; }, false, false},
+        {"loads made, one edited by hand, the box widened",
+         [] {
+             g_TateLoad.listN[1].span[0].loadValue[5][0] += 1.0;
+             g_KeijyoTate.innerWidth = 2.5;
+         },
+         true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -530,8 +530,9 @@ TEST_F(MadeInputMatrix, EarthLoadsOfUpToTwentyLayersAreJudged)
                 EXPECT_TRUE(IsMadeInputStale(ID_TATE_LOAD));
                 g_KeijyoTate.innerWidth -= 0.5;
                 EXPECT_FALSE(IsMadeInputStale(ID_TATE_LOAD));
-                // Read again: the choice found anew.
+                // Read again: the choice found anew, as the project is read.
                 ForgetMadeChoices();
+                LearnMadeInputOfReadProject();
                 g_KeijyoTate.innerWidth += 0.5;
                 EXPECT_TRUE(IsMadeInputStale(ID_TATE_LOAD));
             }

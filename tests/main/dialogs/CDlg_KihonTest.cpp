@@ -64,15 +64,10 @@ TEST_P(KihonDialog, OkStoresWhatItLoadedExactly)
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(dlg->GetNextCmd(), -1);
     const KihonData& w = dlg->m_kihon;
-    const bool si = GetParam();
-    // Values come back as shown; only the traditional snow weight default (0.343) has more
-    // decimals than its field and comes back as 0.34.
-    for (const auto& f : kihon::Fields()) {
-        EXPECT_EQ(w.*f.field, numfield::Stored(f.ShownText(k, si), f.power.For(si))) << f.id;
-        if (f.id != kihon::IDC_UNIT_WEIGHT_SNOW || si) {
-            EXPECT_EQ(w.*f.field, k.*f.field) << f.id;
-        }
-    }
+    // Values come back exactly as loaded: the traditional snow weight default (0.343), of more
+    // decimals than its field shows, too.
+    for (const auto& f : kihon::Fields())
+        EXPECT_EQ(w.*f.field, k.*f.field) << f.id;
     EXPECT_STREQ(w.title, k.title);
     EXPECT_EQ(w.culvertType, 3);
     EXPECT_EQ(w.jointType, 6);

@@ -396,7 +396,7 @@ TEST_F(ChainDialogs, DisplacementsInMillimetresWithTheVerdict)
     EXPECT_EQ(messages.Last().text, "検討位置 2 の圧密沈下量 の値 10000.0 は範囲外です。\n\n0.0～9999.9 の範囲で設定してください。");
     dlg->Grid()->SetCellText(3, 4, "49.9");
     ASSERT_TRUE(dlg->SaveInput());
-    EXPECT_DOUBLE_EQ(dlg->m_kentou.sokujiChinka[0], 0.0123);
+    EXPECT_EQ(dlg->m_kentou.sokujiChinka[0], 0.012345); // untouched: as stored, not as shown
     EXPECT_DOUBLE_EQ(dlg->m_kentou.chinka[1], 0.0499);
 }
 

@@ -93,6 +93,10 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             "FindStaleMadeInput()::stale",
             // Set when the calculation refused a stored value, taken by the next dialog shown.
             "CRecordDlg::s_rangeFailureAtShow",
+            // Set when the calculation's question named a load tab, taken by the next load dialog.
+            "CDlg_Tate_Load::s_openAtTab",
+            // What a project read learns of its made input: set at start, the same for every test.
+            "g_madeInputReader",
             // The about box's version: set at start, the same for every test.
             "g_major",
             "g_minor",
