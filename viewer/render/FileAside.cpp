@@ -128,6 +128,9 @@ void RemoveDeadAsides(const QString& target)
 void RemoveAsidesOnSignals()
 {
     for (const int s : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction before {};
+        if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue; // the caller's choice (nohup, a shell's background job)
         struct sigaction a {};
         a.sa_handler = RemoveAndEnd;
         sigemptyset(&a.sa_mask);

@@ -62,7 +62,8 @@ private:
 void RemoveDeadAsides(const QString& target);
 
 // Makes SIGTERM, SIGINT and SIGHUP remove every file aside being written before the process ends
-// by them, as a stopped writing does: the earlier files stay as they were.
+// by them, as a stopped writing does: the earlier files stay as they were. A signal ignored when
+// the process started (nohup, a caller that ignores an interrupt) stays ignored.
 void RemoveAsidesOnSignals();
 
 namespace detail {

@@ -39,6 +39,7 @@
 #include <tuple>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1651,6 +1652,67 @@ TEST(ZelvaProgram, PdfModeWritesThePdfAndFailsVisibly)
     EXPECT_EQ(run({}).first, 2);
     EXPECT_EQ(run({doc, "--name"}).first, 2);
     EXPECT_EQ(run({doc, "--colour", "x"}).first, 2);
+}
+
+// A report long enough that its PDF is being written for a while: its file aside is there to see.
+std::filesystem::path WriteLongReport(const testsupport::TempFolder& dir, const std::string& name)
+{
+    std::string report = "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n";
+    for (int i = 0; i < 40000; ++i)
+        report += "@Title;Section=1;Text=見出し " + std::to_string(i) + "\r\n本文\r\n";
+    EXPECT_TRUE(testsupport::WriteFile(dir.File(name), text::Cp932(report)));
+    return dir.File(name);
+}
+
+// Started, and stopped (SIGSTOP) once its file aside is there: false when it ended before.
+bool StopOnceWriting(QProcess& p, const std::filesystem::path& folder)
+{
+    while (FilesAside(folder).isEmpty() && p.state() == QProcess::Running)
+        p.waitForFinished(1);
+    return p.state() == QProcess::Running && ::kill(static_cast<pid_t>(p.processId()), SIGSTOP) == 0;
+}
+
+// A hangup or an interrupt that the caller ignores (nohup, a shell's background job) stays
+// ignored: the PDF is written whole, and a window outlives the terminal it was started from.
+TEST(ZelvaProgram, ASignalIgnoredWhenItStartsStaysIgnored)
+{
+    testsupport::TempFolder dir;
+    const QString doc = QString::fromStdString(WriteLongReport(dir, "r.out").string());
+    const QString pdf = QString::fromStdString(dir.File("r.pdf").string());
+    for (const int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(::strsignal(signal));
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("r.pdf"), "old"));
+        QProcess p;
+        p.setChildProcessModifier([signal] { ::signal(signal, SIG_IGN); });
+        p.start(QStringLiteral(ZELVA_EXE), {"--pdf", pdf, doc});
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(StopOnceWriting(p, dir.Path())) << "still writing";
+        ::kill(static_cast<pid_t>(p.processId()), signal);
+        ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
+        ASSERT_TRUE(p.waitForFinished(testsupport::kWaitForever));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(testsupport::ReadFileText(dir.File("r.pdf")).value_or("").starts_with("%PDF-"));
+        EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
+    }
+
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("w.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    const QString small = QString::fromStdString(dir.File("w.out").string());
+    QProcess window;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    window.setProcessEnvironment(env);
+    window.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+    window.start(QStringLiteral(ZELVA_EXE), {small});
+    ASSERT_TRUE(window.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(zelva::ServerName(small)) || window.state() != QProcess::Running; },
+                                testsupport::kWaitForever));
+    ::kill(static_cast<pid_t>(window.processId()), SIGHUP);
+    // It answers a close after the hangup: it was still there.
+    EXPECT_TRUE(zelva::RequestClose(small, testsupport::kWaitForever));
+    ASSERT_TRUE(window.waitForFinished(testsupport::kWaitForever));
+    EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(window.exitCode(), 0);
 }
 
 } // namespace
