@@ -65,9 +65,14 @@ bool IsHalfWidth(char32_t c)
 
 double EmWidth(const QString& text)
 {
+    // Character by character in place: a copy as UCS-4 is an allocation that Qt does not check,
+    // which ends the process where memory runs out.
     double w = 0;
-    for (const char32_t c : text.toUcs4())
-        w += IsHalfWidth(c) ? 0.5 : 1.0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        w += !pair && IsHalfWidth(text[i].unicode()) ? 0.5 : 1.0;
+        i += pair ? 1 : 0;
+    }
     return w;
 }
 

@@ -1715,4 +1715,126 @@ TEST(ZelvaProgram, ASignalIgnoredWhenItStartsStaysIgnored)
     EXPECT_EQ(window.exitCode(), 0);
 }
 
+// Memory that runs out while a large report is written is said as a failed write (the file and
+// the reason, exit status 1): the earlier PDF stays and nothing is left beside it.
+TEST(ZelvaProgram, MemoryRunningOutIsSaidAsAFailedWrite)
+{
+    if (!testsupport::AddressLimitWorks())
+        GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+    testsupport::TempFolder dir;
+    const QString doc = QString::fromStdString(WriteLongReport(dir, "r.out").string());
+    const QString pdf = QString::fromStdString(dir.File("r.pdf").string());
+    int ranOut = 0;
+    // Enough to start and to read the report, then short at some moment of the layout or the
+    // writing; the last enough for all.
+    for (const rlim_t megabytes : {150, 200, 250, 1024}) {
+        SCOPED_TRACE(testing::Message() << megabytes << " MB");
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("r.pdf"), "old"));
+        QProcess p;
+        p.setChildProcessModifier([megabytes] {
+            const rlimit limit{megabytes << 20, megabytes << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+        p.start(QStringLiteral(ZELVA_EXE), {"--pdf", pdf, doc});
+        ASSERT_TRUE(p.waitForFinished(testsupport::kWaitForever));
+        const QString said = QString::fromUtf8(p.readAllStandardError());
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by a signal: " << said.toStdString();
+        if (p.exitCode() == 0) {
+            EXPECT_TRUE(testsupport::ReadFileText(dir.File("r.pdf")).value_or("").starts_with("%PDF-"));
+        } else {
+            ++ranOut;
+            EXPECT_EQ(p.exitCode(), 1);
+            EXPECT_TRUE(said.contains(QStringLiteral("PDF を書き込めません: ") + pdf)) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("メモリが足りません。"))) << said.toStdString();
+            EXPECT_EQ(testsupport::ReadFileText(dir.File("r.pdf")).value_or(""), "old");
+        }
+        EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
+    }
+    if (ranOut == 0)
+        GTEST_SKIP() << "every limit was enough for the report on this machine";
+}
+
+// A second export to the same PDF from another PID namespace (a container; another machine on a
+// shared folder alike), where the first's process number means nothing, leaves the first's file
+// aside alone: both end whole.
+TEST(ZelvaProgram, AnExportFromAnotherPidNamespaceLeavesALiveExportsFileAside)
+{
+    const QStringList unshare = getuid() == 0 ? QStringList{"--pid", "--fork", "--mount", "--mount-proc"}
+                                              : QStringList{"--user", "--map-root-user", "--pid", "--fork", "--mount", "--mount-proc"};
+    QProcess probe;
+    probe.start("unshare", unshare + QStringList{"true"});
+    if (!probe.waitForFinished(testsupport::kWaitForever) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no PID namespace can be made here (unshare needs root or user namespaces)";
+    testsupport::TempFolder dir;
+    const QString big = QString::fromStdString(WriteLongReport(dir, "a.out").string());
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("b.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    const QString pdf = QString::fromStdString(dir.File("r.pdf").string());
+    QProcess first;
+    first.start(QStringLiteral(ZELVA_EXE), {"--pdf", pdf, big});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(StopOnceWriting(first, dir.Path())) << "still writing";
+    QProcess second;
+    second.start("unshare", unshare + QStringList{QStringLiteral(ZELVA_EXE), "--pdf", pdf,
+                                                  QString::fromStdString(dir.File("b.out").string())});
+    const bool secondEnded = second.waitForFinished(testsupport::kWaitForever);
+    ::kill(static_cast<pid_t>(first.processId()), SIGCONT);
+    ASSERT_TRUE(secondEnded);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(first.waitForFinished(testsupport::kWaitForever));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    // The first ended last: the PDF is its report's.
+    EXPECT_GT(std::filesystem::file_size(dir.File("r.pdf")), 100000u);
+    EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
+}
+
+// `zelva --pdf` writes into what it is told, standard output too, and refuses with the true reason
+// a folder and an empty name (no window opens).
+TEST(ZelvaProgram, PdfModeWritesWhereItIsToldOrSaysTheTrueReason)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("r.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    const QString doc = QString::fromStdString(dir.File("r.out").string());
+    std::filesystem::create_directories(dir.File("folder"));
+    const struct {
+        const char* name;
+        QString pdf;
+        int code;
+        const char* said; // what stderr holds; for a PDF written, what stdout begins with
+    } cases[] = {
+        {"standard output", "/dev/stdout", 0, "%PDF-"},
+        {"a folder", QString::fromStdString(dir.File("folder").string()) + "/", 1, "同じ名前のフォルダがあります。"},
+        {"an empty name", "", 2, "PDF の出力先のファイル名が空です。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZELVA_EXE), {"--pdf", c.pdf, doc});
+        ASSERT_TRUE(p.waitForStarted());
+        // Ended, or a window opened on the report (it is closed then).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(zelva::ServerName(doc)) || p.state() != QProcess::Running; },
+                                    testsupport::kWaitForever));
+        if (p.state() == QProcess::Running) {
+            ADD_FAILURE() << "a window opened";
+            zelva::RequestClose(doc, testsupport::kWaitForever);
+        }
+        ASSERT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(testsupport::kWaitForever));
+        const QByteArray out = p.readAllStandardOutput();
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.code) << err.toStdString();
+        if (c.code == 0) {
+            EXPECT_TRUE(out.startsWith(c.said)) << out.left(40).toStdString();
+            EXPECT_TRUE(out.trimmed().endsWith("%%EOF"));
+        } else {
+            EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
+    EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
+}
+
 } // namespace
