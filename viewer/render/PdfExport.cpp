@@ -62,13 +62,17 @@ PdfFile::~PdfFile()
     // Memory ran out: ending the painting would write the file's tail, which Qt's PDF engine does
     // not survive without memory (an allocation it does not check). The painting is left as it
     // is, its memory lost, and the file aside goes.
-    if (m->aside.ErrorNumber() == ENOMEM) {
-        m->aside.Discard();
-        (void)m.release();
-        return;
+    try {
+        if (m->aside.ErrorNumber() != ENOMEM) {
+            if (m->painter.isActive())
+                m->painter.end();
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        // Ran out in the tail itself (a writing its caller did not end).
     }
-    if (m->painter.isActive())
-        m->painter.end();
+    m->aside.Discard();
+    (void)m.release();
 }
 
 QPainter* PdfFile::NewPage(const QPageLayout& paper)
