@@ -3,6 +3,8 @@
 #include "viewer/render/FileAside.h"
 #include "viewer/render/PageLayout.h"
 
+#include "platform/files/ReadFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -17,6 +19,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include <unistd.h>
@@ -79,11 +82,17 @@ QPainter* PdfFile::NewPage(const QPageLayout& paper)
 {
     if (!m->aside.isOpen() || m->aside.ErrorNumber() != 0)
         return nullptr;
-    m->writer.setPageLayout(paper);
-    if (!m->painter.isActive()) {
-        if (m->pages > 0 || !m->painter.begin(&m->writer))
+    // A new page writes the last one out: where memory runs out, that is a failed write.
+    try {
+        m->writer.setPageLayout(paper);
+        if (!m->painter.isActive()) {
+            if (m->pages > 0 || !m->painter.begin(&m->writer))
+                return nullptr;
+        } else if (!m->writer.newPage()) {
             return nullptr;
-    } else if (!m->writer.newPage()) {
+        }
+    } catch (const std::bad_alloc&) {
+        m->aside.Failed(ENOMEM);
         return nullptr;
     }
     ++m->pages;
@@ -111,7 +120,12 @@ bool PdfFile::Add(const Page& page, const std::atomic<bool>* stop)
 
 bool PdfFile::End()
 {
-    const bool painted = m->painter.isActive() && m->painter.end();
+    bool painted = false;
+    try {
+        painted = m->painter.isActive() && m->painter.end();
+    } catch (const std::bad_alloc&) {
+        m->aside.Failed(ENOMEM);
+    }
     return m->aside.Finish() && painted && (m->aside.Direct() || QFileInfo(m->aside.Aside()).size() > 0);
 }
 
@@ -222,7 +236,7 @@ bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* 
     std::optional<ReportLayout> finished;
     bool failed = false, noMemory = false, givenUp = false;
     auto job = std::make_unique<LayoutJob>(std::move(doc));
-    std::thread layout([&] {
+    auto work = [&] {
         try {
             bool done = false;
             while (!done) {
@@ -246,7 +260,17 @@ bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* 
             failed = true;
             changed.notify_one();
         }
-    });
+    };
+    std::thread layout;
+    try {
+        layout = std::thread(work);
+    } catch (const std::system_error&) {
+        // No memory left for the thread's stack.
+        if (error)
+            *error = QStringLiteral("PDF を書き込めません: ") + file + QLatin1Char('\n') +
+                     QString::fromStdString(files::WriteErrorText(ENOMEM));
+        return false;
+    }
     PdfFile out(file, title);
     // Memory running out on this side stops the layout too, and is said as a failed write.
     auto outOfMemory = [&](PdfFile& written) {

@@ -85,8 +85,9 @@ TEST(FileAside, WritesThroughEveryLinkIntoTheFileTheChainEndsAt)
             const std::string target = to.starts_with("@") ? dir.Path().string() + to.substr(1) : to;
             fs::create_symlink(target, dir.File(link));
         }
-        if (c.there)
+        if (c.there) {
             ASSERT_TRUE(testsupport::WriteFile(dir.File(c.last), "old"));
+        }
         ASSERT_EQ(WriteAside(dir.File("out.pdf"), "new"), 0);
         EXPECT_EQ(testsupport::ReadFileText(dir.File(c.last)).value_or(""), "new");
         for (const auto& [link, to] : c.links)
