@@ -1715,6 +1715,25 @@ TEST(ZelvaProgram, ASignalIgnoredWhenItStartsStaysIgnored)
     EXPECT_EQ(window.exitCode(), 0);
 }
 
+// `zelva --pdf` in an address space of `megabytes`: how it ended and what it said.
+struct LimitedRun {
+    bool exited = false;
+    int code = -1;
+    QString said;
+};
+LimitedRun RunInAddressSpace(const QStringList& args, rlim_t megabytes)
+{
+    QProcess p;
+    p.setChildProcessModifier([megabytes] {
+        const rlimit limit{megabytes << 20, megabytes << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    p.start(QStringLiteral(ZELVA_EXE), args);
+    if (!p.waitForFinished(testsupport::kWaitForever))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit, p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
 // Memory that runs out while a large report is written is said as a failed write (the file and
 // the reason, exit status 1): the earlier PDF stays and nothing is left beside it.
 TEST(ZelvaProgram, MemoryRunningOutIsSaidAsAFailedWrite)
@@ -1724,34 +1743,41 @@ TEST(ZelvaProgram, MemoryRunningOutIsSaidAsAFailedWrite)
     testsupport::TempFolder dir;
     const QString doc = QString::fromStdString(WriteLongReport(dir, "r.out").string());
     const QString pdf = QString::fromStdString(dir.File("r.pdf").string());
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("one.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    const QStringList one{"--pdf", QString::fromStdString(dir.File("one.pdf").string()),
+                          QString::fromStdString(dir.File("one.out").string())};
+    // The least address space, to 8 MB, that the program takes to export a page: what it needs to
+    // start on this machine. A little more is short for the large report at some moment of its
+    // reading, layout or writing.
+    rlim_t low = 16, high = 2048;
+    auto enough = [&](rlim_t megabytes) {
+        const LimitedRun run = RunInAddressSpace(one, megabytes);
+        return run.exited && run.code == 0;
+    };
+    ASSERT_TRUE(enough(high));
+    while (high - low > 8) {
+        const rlim_t middle = (low + high) / 2;
+        (enough(middle) ? high : low) = middle;
+    }
     int ranOut = 0;
-    // Enough to start and to read the report, then short at some moment of the layout or the
-    // writing; the last enough for all.
-    for (const rlim_t megabytes : {150, 200, 250, 1024}) {
+    for (const rlim_t megabytes : {high + 16, high + 48, high + 96, rlim_t{2048}}) {
         SCOPED_TRACE(testing::Message() << megabytes << " MB");
         ASSERT_TRUE(testsupport::WriteFile(dir.File("r.pdf"), "old"));
-        QProcess p;
-        p.setChildProcessModifier([megabytes] {
-            const rlimit limit{megabytes << 20, megabytes << 20};
-            ::setrlimit(RLIMIT_AS, &limit);
-        });
-        p.start(QStringLiteral(ZELVA_EXE), {"--pdf", pdf, doc});
-        ASSERT_TRUE(p.waitForFinished(testsupport::kWaitForever));
-        const QString said = QString::fromUtf8(p.readAllStandardError());
-        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by a signal: " << said.toStdString();
-        if (p.exitCode() == 0) {
+        const LimitedRun run = RunInAddressSpace({"--pdf", pdf, doc}, megabytes);
+        ASSERT_TRUE(run.exited) << "ended by a signal: " << run.said.toStdString();
+        if (run.code == 0) {
             EXPECT_TRUE(testsupport::ReadFileText(dir.File("r.pdf")).value_or("").starts_with("%PDF-"));
         } else {
             ++ranOut;
-            EXPECT_EQ(p.exitCode(), 1);
-            EXPECT_TRUE(said.contains(QStringLiteral("PDF を書き込めません: ") + pdf)) << said.toStdString();
-            EXPECT_TRUE(said.contains(QStringLiteral("メモリが足りません。"))) << said.toStdString();
+            EXPECT_EQ(run.code, 1);
+            EXPECT_TRUE(run.said.contains(QStringLiteral("PDF を書き込めません: ") + pdf)) << run.said.toStdString();
+            EXPECT_TRUE(run.said.contains(QStringLiteral("メモリが足りません。"))) << run.said.toStdString();
             EXPECT_EQ(testsupport::ReadFileText(dir.File("r.pdf")).value_or(""), "old");
         }
         EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
     }
     if (ranOut == 0)
-        GTEST_SKIP() << "every limit was enough for the report on this machine";
+        GTEST_SKIP() << "the report fits in " << high + 16 << " MB on this machine";
 }
 
 // A second export to the same PDF from another PID namespace (a container; another machine on a
