@@ -3,6 +3,7 @@
 // main program without one, the documents folder); "zelva --pdf <out.pdf>
 // [--name <name>] <document>" writes it as PDF and exits without a window (exit status 1 when it
 // cannot).
+#include "platform/files/ReadFile.h"
 #include "platform/files/ReportFolders.h"
 #include "platform/ui/DocumentsFolder.h"
 #include "platform/ui/QtTranslations.h"
@@ -17,12 +18,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <clocale>
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <memory>
+#include <new>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -39,6 +42,7 @@ int Usage()
 
 struct Arguments {
     QString pdf, document;
+    bool toPdf = false;
     zelva::ViewerOptions options;
 };
 
@@ -56,6 +60,7 @@ bool Parse(int argc, char** argv, Arguments& a)
         if (arg == "--pdf") {
             if (!value(a.pdf))
                 return false;
+            a.toPdf = true;
         } else if (arg == "--name") {
             if (!value(a.options.name))
                 return false;
@@ -74,10 +79,19 @@ bool Parse(int argc, char** argv, Arguments& a)
 int WritePdf(const Arguments& a)
 {
     std::string why;
-    auto doc = markup::Load(a.document.toLocal8Bit().toStdString(), &why);
-    QString error = QString::fromStdString(why);
-    const QString title = a.options.name.isEmpty() ? QFileInfo(a.document).completeBaseName() : a.options.name;
-    if (!doc || !render::WritePdfWhileLayingOut(std::move(*doc), a.pdf, &error, title)) {
+    QString error;
+    bool written = false;
+    try {
+        auto doc = markup::Load(a.document.toLocal8Bit().toStdString(), &why);
+        error = QString::fromStdString(why);
+        const QString title = a.options.name.isEmpty() ? QFileInfo(a.document).completeBaseName() : a.options.name;
+        written = doc && render::WritePdfWhileLayingOut(std::move(*doc), a.pdf, &error, title);
+    } catch (const std::bad_alloc&) {
+        // The report itself did not fit in memory: said as the writer says it.
+        error = QStringLiteral("PDF を書き込めません: ") + a.pdf + QLatin1Char('\n') +
+                QString::fromStdString(files::WriteErrorText(ENOMEM));
+    }
+    if (!written) {
         std::fprintf(stderr, "zelva: %s\n", error.toUtf8().constData());
         return 1;
     }
@@ -96,9 +110,13 @@ int main(int argc, char** argv)
     Arguments args;
     if (!Parse(argc, argv, args))
         return Usage();
+    if (args.toPdf && args.pdf.isEmpty()) {
+        std::fputs("zelva: PDF の出力先のファイル名が空です。\n", stderr);
+        return Usage();
+    }
     // Ended by a signal while writing a PDF: the file aside goes, the earlier one stays.
     render::RemoveAsidesOnSignals();
-    if (!args.pdf.isEmpty()) {
+    if (args.toPdf) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen"); // no display needed
         QGuiApplication app(argc, argv);

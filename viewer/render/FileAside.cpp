@@ -3,18 +3,24 @@
 #include "platform/files/Folders.h"
 #include "platform/files/ReadFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,46 +73,162 @@ void RemoveAndEnd(int signal)
     std::raise(signal);
 }
 
-// The process number in the name of a file aside of `name` (".<name>.<pid>.<n>.part"), 0 for
-// any other name.
-long AsidePid(const QString& file, const QString& name)
+// The first 150 bytes of a file's name, cut where a character begins: a file aside's name stays
+// within the file system's limit however long the name it stands beside.
+std::string ShortName(const std::string& name)
 {
-    const QString head = QLatin1Char('.') + name + QLatin1Char('.');
-    if (!file.startsWith(head) || !file.endsWith(QStringLiteral(".part")))
-        return 0;
-    const QStringList parts = file.mid(head.size(), file.size() - head.size() - 5).split(QLatin1Char('.'));
-    bool pidOk = false, countOk = false;
-    if (parts.size() != 2)
-        return 0;
-    const long pid = parts[0].toLong(&pidOk);
-    parts[1].toLong(&countOk);
-    return pidOk && countOk && pid > 0 ? pid : 0;
+    std::size_t n = std::min<std::size_t>(name.size(), 150);
+    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+        --n;
+    return name.substr(0, n);
 }
 
-QString Followed(const QString& target)
+// ".<short name>.": how the files aside of a file begin.
+std::string AsidePrefix(const std::filesystem::path& target)
 {
-    const QFileInfo asked(target);
-    return asked.isSymLink() ? asked.symLinkTarget() : asked.absoluteFilePath();
+    return "." + ShortName(target.filename().string()) + ".";
+}
+
+bool AllOf(std::string_view text, std::string_view chars)
+{
+    return !text.empty() && text.find_first_not_of(chars) == std::string_view::npos;
+}
+
+// The file a writing to `asked` writes, or why none can be written.
+struct WriteTarget {
+    std::filesystem::path path; // the last target of its symbolic links
+    bool direct = false;        // no regular file: written into as it is, under the name asked
+    bool exists = false;
+    struct stat st {};
+    int error = 0;
+};
+
+WriteTarget Resolve(const QString& asked)
+{
+    WriteTarget t;
+    const QByteArray bytes = QFile::encodeName(asked);
+    if (bytes.isEmpty()) {
+        t.error = ENOENT;
+        return t;
+    }
+    t.path = std::filesystem::path(bytes.toStdString());
+    const bool there = ::stat(bytes.constData(), &t.st) == 0;
+    if (!there && errno != ENOENT) {
+        t.error = errno;
+        return t;
+    }
+    if (there && S_ISDIR(t.st.st_mode)) {
+        t.error = EISDIR;
+        return t;
+    }
+    if (there && !S_ISREG(t.st.st_mode)) {
+        t.direct = true;
+        return t;
+    }
+    // Each link in turn, as the system resolves them.
+    int hops = 0;
+    for (struct stat l {}; ::lstat(t.path.c_str(), &l) == 0 && S_ISLNK(l.st_mode); ++hops) {
+        std::error_code ec;
+        const std::filesystem::path link = std::filesystem::read_symlink(t.path, ec);
+        if (hops == 40 || ec) {
+            t.error = hops == 40 ? ELOOP : ec.value();
+            return t;
+        }
+        t.path = link.is_absolute() ? link : t.path.parent_path() / link;
+    }
+    if (!t.path.has_filename()) { // "folder/" that is not there
+        t.error = ENOENT;
+        return t;
+    }
+    if (there) {
+        struct stat end {};
+        // A link the system resolves to no name (an open file of /proc): written into as it is.
+        if (::stat(t.path.c_str(), &end) != 0 || end.st_dev != t.st.st_dev || end.st_ino != t.st.st_ino) {
+            t.path = std::filesystem::path(bytes.toStdString());
+            t.direct = true;
+            return t;
+        }
+        t.exists = true;
+        // A file the user may not write is not replaced behind its back.
+        if (::access(t.path.c_str(), W_OK) != 0)
+            t.error = errno;
+    }
+    return t;
+}
+
+// Removes the file aside `path` when nobody holds its lock; a file aside just made that is
+// removed so is made again by its writer, which finds it gone once it holds the lock.
+void RemoveUnlocked(const std::filesystem::path& path)
+{
+    // Open for writing where it may be: a network file system takes an exclusive lock only so.
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held {}, named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
+// 64 random bits as 16 hexadecimal digits: no two writers, on any machine, name a file aside alike.
+std::string RandomTag()
+{
+    static std::mutex lock;
+    static std::random_device device;
+    std::uint64_t bits = 0;
+    {
+        std::lock_guard g(lock);
+        bits = (std::uint64_t{device()} << 32) ^ device();
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
 }
 
 } // namespace
 
 void RemoveDeadAsides(const QString& target)
 {
-    const QFileInfo info(Followed(target));
-    const QDir folder = info.absoluteDir();
-    const QStringList hidden = folder.entryList({QLatin1Char('.') + info.fileName() + QStringLiteral(".*.part")},
-                                                QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString& name : hidden) {
-        const long pid = AsidePid(name, info.fileName());
-        if (pid > 0 && pid != ::getpid() && !files::ProcessRuns(pid))
-            ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+    const WriteTarget t = Resolve(target);
+    if (t.direct || t.path.empty() || !t.path.has_filename())
+        return;
+    const std::filesystem::path folder = t.path.has_parent_path() ? t.path.parent_path() : std::filesystem::path(".");
+    const std::string prefix = AsidePrefix(t.path), old = "." + t.path.filename().string() + ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.ends_with(".part"))
+            continue;
+        if (name.size() == prefix.size() + 16 + 5 && name.starts_with(prefix) &&
+            AllOf(std::string_view(name).substr(prefix.size(), 16), "0123456789abcdef")) {
+            RemoveUnlocked(it->path());
+            continue;
+        }
+        // ".<name>.<pid>.<n>.part", as earlier versions named them, unlocked: its process tells.
+        if (name.size() <= old.size() + 5 || !name.starts_with(old))
+            continue;
+        const std::string rest = name.substr(old.size(), name.size() - old.size() - 5);
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string::npos || dot > 9 || !AllOf(std::string_view(rest).substr(0, dot), "0123456789") ||
+            !AllOf(std::string_view(rest).substr(dot + 1), "0123456789"))
+            continue;
+        const long pid = std::stol(rest.substr(0, dot));
+        struct stat st {};
+        if (pid > 0 && pid != ::getpid() && !files::ProcessRuns(pid) && ::lstat(it->path().c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            ::unlink(it->path().c_str());
     }
 }
 
 void RemoveAsidesOnSignals()
 {
     for (const int s : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction before {};
+        if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue; // the caller's choice (nohup, a shell's background job)
         struct sigaction a {};
         a.sa_handler = RemoveAndEnd;
         sigemptyset(&a.sa_mask);
@@ -116,35 +238,54 @@ void RemoveAsidesOnSignals()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-FileAside::FileAside(const QString& target) : m_target(Followed(target))
+FileAside::FileAside(const QString& target)
 {
-    RemoveDeadAsides(m_target);
-    const QFileInfo info(m_target);
-    struct stat old {};
-    const bool replaces = ::stat(QFile::encodeName(m_target).constData(), &old) == 0;
-    static std::atomic<int> count{0};
-    for (int tries = 0; tries < 100 && m_fd < 0; ++tries) {
-        const QString aside = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-                              QString::number(::getpid()) + QLatin1Char('.') + QString::number(count++) +
-                              QStringLiteral(".part");
+    const WriteTarget t = Resolve(target);
+    m_target = t.direct || t.path.empty() ? target : QFileInfo(QFile::decodeName(t.path.c_str())).absoluteFilePath();
+    if (t.error != 0) {
+        m_errno = t.error;
+        return;
+    }
+    if (t.direct) {
+        // A device, a pipe or standard output takes the bytes as they come.
+        m_fd = ::open(t.path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        if (m_fd < 0)
+            m_errno = errno;
+        m_direct = m_fd >= 0;
+    } else {
+        RemoveDeadAsides(m_target);
+    }
+    const std::filesystem::path folder = t.path.has_parent_path() ? t.path.parent_path() : std::filesystem::path(".");
+    for (int tries = 0; tries < 100 && m_fd < 0 && m_errno == 0; ++tries) {
+        const std::filesystem::path path = folder / (AsidePrefix(t.path) + RandomTag() + ".part");
+        const QString aside = QFile::decodeName(path.c_str());
         // Named for a signal to remove before it is made: a signal right after would leave it.
         const int slot = Hold(aside);
-        const int fd = ::open(QFile::encodeName(aside).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         const int error = errno;
-        if (fd < 0)
+        struct stat made {}, named {};
+        // Locked before anything is written; one that another writer's clean-up took first goes
+        // with it, and another name is tried.
+        const bool held = fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP) &&
+                          ::fstat(fd, &made) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                          made.st_dev == named.st_dev && made.st_ino == named.st_ino;
+        if (!held) {
+            if (fd >= 0)
+                ::close(fd);
             Release(slot);
-        if (fd < 0 && error != EEXIST) {
-            m_errno = error;
-            break;
-        }
-        if (fd < 0)
+            if (fd < 0 && error != EEXIST)
+                m_errno = error;
             continue;
-        if (replaces)
-            (void)::fchmod(fd, old.st_mode & 07777);
+        }
+        if (t.exists)
+            (void)::fchmod(fd, t.st.st_mode & 07777);
         m_fd = fd;
+        m_lock = ::dup(fd);
         m_aside = aside;
         m_slot = slot;
     }
+    if (m_fd < 0 && m_errno == 0)
+        m_errno = EEXIST;
     if (m_fd >= 0) {
         m_buffer.reserve(kBufferBytes);
         QIODevice::open(QIODevice::WriteOnly);
@@ -209,6 +350,8 @@ bool FileAside::Commit()
 {
     if (m_fd >= 0)
         Finish();
+    if (m_direct)
+        return m_errno == 0;
     if (m_aside.isEmpty() || m_errno != 0) {
         Discard();
         return false;
@@ -221,6 +364,7 @@ bool FileAside::Commit()
     Release(m_slot);
     m_slot = -1;
     m_aside.clear();
+    Unlock();
     return true;
 }
 
@@ -236,6 +380,14 @@ void FileAside::Discard()
     Release(m_slot);
     m_slot = -1;
     m_aside.clear();
+    Unlock();
+}
+
+void FileAside::Unlock()
+{
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
 }
 
 QString FileAside::Failure(const QString& what) const

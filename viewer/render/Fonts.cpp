@@ -63,11 +63,30 @@ bool IsHalfWidth(char32_t c)
     return (c >= 0x20 && c < 0x7F) || (c >= 0xFF61 && c <= 0xFF9F) || c == 0xA5 || c == 0x203E;
 }
 
+std::u32string Ucs4(const QString& text)
+{
+    std::u32string chars;
+    chars.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            chars.push_back(QChar::surrogateToUcs4(c, text[++i]));
+        else
+            chars.push_back(c.isSurrogate() ? char32_t{0xFFFD} : char32_t{c.unicode()});
+    }
+    return chars;
+}
+
 double EmWidth(const QString& text)
 {
+    // Character by character in place: a copy as UCS-4 is an allocation that Qt does not check,
+    // which ends the process where memory runs out.
     double w = 0;
-    for (const char32_t c : text.toUcs4())
-        w += IsHalfWidth(c) ? 0.5 : 1.0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        w += !pair && IsHalfWidth(text[i].unicode()) ? 0.5 : 1.0;
+        i += pair ? 1 : 0;
+    }
     return w;
 }
 
@@ -122,8 +141,8 @@ bool TextPen::AddGlyphs(QPointF at, const QString& text, const QString& family, 
     int count = static_cast<int>(m_chars.size());
     if (!raw.glyphIndexesForChars(text.constData(), static_cast<int>(text.size()), m_chars.data(), &count))
         return false;
-    const QList<uint> codes = text.toUcs4();
-    if (count != codes.size())
+    const std::u32string codes = Ucs4(text);
+    if (count != static_cast<qsizetype>(codes.size()))
         return false;
     for (int i = 0; i < count; ++i)
         if (m_chars[i] == 0 && codes[i] > 0x20)

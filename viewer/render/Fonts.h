@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,9 @@ constexpr double kMmPerPoint = 25.4 / 72.0;
 QString FamilyFor(std::string_view reportFontName);
 
 bool IsHalfWidth(char32_t c);
+// The text's characters (an unpaired surrogate as U+FFFD). Unlike QString::toUcs4, memory that
+// runs out throws std::bad_alloc instead of ending the process.
+std::u32string Ucs4(const QString& text);
 // Width in ems of a text at one em.
 double EmWidth(const QString& text);
 

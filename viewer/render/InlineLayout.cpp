@@ -90,11 +90,12 @@ std::vector<Box> InlineLayout::Lines(const markup::InlineList& list, const TextS
         // Text wraps between any two characters (the report's texts are Japanese).
         const TextStyle s = n.kind == Kind::Bad ? TextStyle{style.family, style.em, style.hScale, true, QColor(200, 0, 0)} : style;
         // A line's run is taken whole once it ends, not a character at a time.
-        const QList<uint> chars = Q(n.text).toUcs4();
-        const auto* all = reinterpret_cast<const char32_t*>(chars.constData());
+        const std::u32string chars = Ucs4(Q(n.text));
+        const char32_t* all = chars.data();
+        const auto size = static_cast<qsizetype>(chars.size());
         qsizetype run = 0;
         double runWidth = 0;
-        for (qsizetype k = 0; k < chars.size(); ++k) {
+        for (qsizetype k = 0; k < size; ++k) {
             const double w = (IsHalfWidth(all[k]) ? 0.5 : 1.0) * s.em * s.hScale;
             if (!fits(runWidth + w, lines.back().width == 0 && k == run)) {
                 if (k > run)
@@ -105,7 +106,7 @@ std::vector<Box> InlineLayout::Lines(const markup::InlineList& list, const TextS
             }
             runWidth += w;
         }
-        Put(lines.back(), Text(QString::fromUcs4(all + run, chars.size() - run), s));
+        Put(lines.back(), Text(QString::fromUcs4(all + run, size - run), s));
     }
     return lines;
 }

@@ -946,7 +946,7 @@ bool Flow::TableCells(TableRun& run)
             const auto list = markup::ParseInline(cell.text);
             if (cell.hAlign == 'e' && list.size() == 1 && list[0].kind == markup::Inline::Kind::Text) {
                 // Spread the characters over the cell.
-                const QList<uint> chars = QString::fromStdString(list[0].text).toUcs4();
+                const std::u32string chars = Ucs4(QString::fromStdString(list[0].text));
                 Box line = m_inline.Layout({}, style);
                 double used = 0;
                 for (uint ch : chars)

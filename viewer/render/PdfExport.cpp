@@ -5,6 +5,8 @@
 #include "viewer/render/GreyPainting.h"
 #include "viewer/render/PageLayout.h"
 
+#include "platform/files/ReadFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -12,10 +14,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cerrno>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include <unistd.h>
@@ -63,23 +69,41 @@ PdfFile::PdfFile(const QString& file, const QString& title, int resolution, bool
 
 PdfFile::~PdfFile()
 {
-    if (m->greyPainter.isActive())
-        m->greyPainter.end();
-    if (m->painter.isActive())
-        m->painter.end();
+    // Memory ran out: ending the painting would write the file's tail, which Qt's PDF engine does
+    // not survive without memory (an allocation it does not check). The painting is left as it
+    // is, its memory lost, and the file aside goes.
+    try {
+        if (m->aside.ErrorNumber() != ENOMEM) {
+            if (m->greyPainter.isActive())
+                m->greyPainter.end();
+            if (m->painter.isActive())
+                m->painter.end();
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        // Ran out in the tail itself (a writing its caller did not end).
+    }
+    m->aside.Discard();
+    (void)m.release();
 }
 
 QPainter* PdfFile::NewPage(const QPageLayout& paper)
 {
     if (!m->aside.isOpen() || m->aside.ErrorNumber() != 0)
         return nullptr;
-    if (m->greyPainter.isActive())
-        m->greyPainter.end(); // each page from the painter's first state, as on the writer's own
-    m->writer.setPageLayout(paper);
-    if (!m->painter.isActive()) {
-        if (m->pages > 0 || !m->painter.begin(&m->writer))
+    // A new page writes the last one out: where memory runs out, that is a failed write.
+    try {
+        if (m->greyPainter.isActive())
+            m->greyPainter.end(); // each page from the painter's first state, as on the writer's own
+        m->writer.setPageLayout(paper);
+        if (!m->painter.isActive()) {
+            if (m->pages > 0 || !m->painter.begin(&m->writer))
+                return nullptr;
+        } else if (!m->writer.newPage()) {
             return nullptr;
-    } else if (!m->writer.newPage()) {
+        }
+    } catch (const std::bad_alloc&) {
+        m->aside.Failed(ENOMEM);
         return nullptr;
     }
     ++m->pages;
@@ -109,10 +133,15 @@ bool PdfFile::Add(const Page& page, const std::atomic<bool>* stop)
 
 bool PdfFile::End()
 {
-    if (m->greyPainter.isActive())
-        m->greyPainter.end();
-    const bool painted = m->painter.isActive() && m->painter.end();
-    return m->aside.Finish() && painted && QFileInfo(m->aside.Aside()).size() > 0;
+    bool painted = false;
+    try {
+        if (m->greyPainter.isActive())
+            m->greyPainter.end();
+        painted = m->painter.isActive() && m->painter.end();
+    } catch (const std::bad_alloc&) {
+        m->aside.Failed(ENOMEM);
+    }
+    return m->aside.Finish() && painted && (m->aside.Direct() || QFileInfo(m->aside.Aside()).size() > 0);
 }
 
 bool PdfFile::Commit()
@@ -123,6 +152,16 @@ bool PdfFile::Commit()
 const QString& PdfFile::Aside() const
 {
     return m->aside.Aside();
+}
+
+bool PdfFile::Direct() const
+{
+    return m->aside.Direct();
+}
+
+void PdfFile::Failed(int error)
+{
+    m->aside.Failed(error);
 }
 
 QString PdfFile::Failure() const
@@ -178,19 +217,25 @@ bool WritePdf(const ReportLayout& layout, const QString& file, QString* error, c
 {
     PdfFile out(file, title);
     auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
-    for (int i = 0; i < layout.PageCount(); ++i) {
-        if (waypoints::BeforeTaskPage)
-            waypoints::BeforeTaskPage(i, stop);
-        if (stopped())
-            return false;
-        if (!out.Add(layout.PageAt(i), stop))
-            return Fail(error, out);
-        if (stopped())
-            return false;
-        if (pages)
-            ++*pages;
+    try {
+        for (int i = 0; i < layout.PageCount(); ++i) {
+            if (waypoints::BeforeTaskPage)
+                waypoints::BeforeTaskPage(i, stop);
+            if (stopped())
+                return false;
+            if (!out.Add(layout.PageAt(i), stop))
+                return Fail(error, out);
+            if (stopped())
+                return false;
+            if (pages)
+                ++*pages;
+        }
+        return (out.End() && out.Commit()) || Fail(error, out);
+    } catch (const std::bad_alloc&) {
+        // Said as any failed write; the file aside goes with `out`.
+        out.Failed(ENOMEM);
+        return Fail(error, out);
     }
-    return (out.End() && out.Commit()) || Fail(error, out);
 }
 
 namespace detail {
@@ -204,70 +249,112 @@ bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* 
     std::condition_variable changed;
     std::deque<Page> ready;
     std::optional<ReportLayout> finished;
-    bool failed = false;
+    bool failed = false, noMemory = false, givenUp = false;
     auto job = std::make_unique<LayoutJob>(std::move(doc));
-    std::thread layout([&] {
+    auto work = [&] {
         try {
             bool done = false;
             while (!done) {
                 done = job->Step(std::chrono::milliseconds(2));
                 std::vector<Page> pages = job->TakeReadyPages();
                 std::lock_guard g(lock);
+                if (givenUp)
+                    return;
                 for (Page& p : pages)
                     ready.push_back(std::move(p));
                 if (done)
                     finished = job->Finish();
                 changed.notify_one();
             }
+        } catch (const std::bad_alloc&) {
+            std::lock_guard g(lock);
+            failed = noMemory = true;
+            changed.notify_one();
         } catch (...) {
             std::lock_guard g(lock);
             failed = true;
             changed.notify_one();
         }
-    });
+    };
+    std::thread layout;
+    try {
+        layout = std::thread(work);
+    } catch (const std::system_error&) {
+        // No memory left for the thread's stack.
+        if (error)
+            *error = QStringLiteral("PDF を書き込めません: ") + file + QLatin1Char('\n') +
+                     QString::fromStdString(files::WriteErrorText(ENOMEM));
+        return false;
+    }
     PdfFile out(file, title);
+    // Memory running out on this side stops the layout too, and is said as a failed write.
+    auto outOfMemory = [&](PdfFile& written) {
+        {
+            std::lock_guard g(lock);
+            givenUp = true;
+        }
+        if (layout.joinable())
+            layout.join();
+        written.Failed(ENOMEM);
+        return Fail(error, written);
+    };
     bool ok = true;
     // Pages are taken over in batches and freed together at the end, not one by one into the
     // other thread's heap.
     std::vector<std::deque<Page>> painted;
-    for (;;) {
-        std::unique_lock g(lock);
-        changed.wait(g, [&] { return !ready.empty() || finished || failed; });
-        if (ready.empty())
-            break;
-        std::deque<Page> batch;
-        batch.swap(ready);
-        g.unlock();
-        for (const Page& page : batch)
-            ok = ok && out.Add(page);
-        painted.push_back(std::move(batch));
-    }
-    layout.join();
-    if (failed || !finished)
-        return Fail(error, file);
     int contents = 0;
-    for (; contents < finished->PageCount() && finished->PageAt(contents).number == 0; ++contents)
-        ok = ok && out.Add(finished->PageAt(contents));
-    // The contents are moved to the front in the file aside, before it takes the file's place.
-    if (!(out.End() && ok))
-        return Fail(error, out);
-    if (out.Pages() == contents || moveToFront(out.Aside(), contents))
-        return out.Commit() || Fail(error, out);
-    // The page list is not in the form the move knows (a Qt that writes it differently): the file
-    // is written again in order, the contents from the finished layout and then the body pages
-    // painted above, which the layout handed over and holds only empty.
-    PdfFile again(file, title);
-    int next = 0;
-    for (; next < contents; ++next)
-        ok = ok && again.Add(finished->PageAt(next));
-    for (const std::deque<Page>& batch : painted)
-        for (const Page& page : batch) {
-            ok = ok && again.Add(page);
-            ++next;
+    try {
+        for (;;) {
+            std::unique_lock g(lock);
+            changed.wait(g, [&] { return !ready.empty() || finished || failed; });
+            if (ready.empty())
+                break;
+            std::deque<Page> batch;
+            batch.swap(ready);
+            g.unlock();
+            // A device or a pipe takes the pages in their order only: they go once all are laid out.
+            for (const Page& page : batch)
+                ok = ok && (out.Direct() || out.Add(page));
+            painted.push_back(std::move(batch));
         }
-    for (; next < finished->PageCount(); ++next)
-        ok = ok && again.Add(finished->PageAt(next));
-    return (again.End() && ok && again.Commit()) || Fail(error, again);
+        layout.join();
+        if (noMemory) {
+            out.Failed(ENOMEM);
+            return Fail(error, out);
+        }
+        if (failed || !finished)
+            return Fail(error, file);
+        for (; contents < finished->PageCount() && finished->PageAt(contents).number == 0; ++contents)
+            ok = ok && (out.Direct() || out.Add(finished->PageAt(contents)));
+        // The contents are moved to the front in the file aside, before it takes the file's place.
+        if (!out.Direct() && !(out.End() && ok))
+            return Fail(error, out);
+        if (!out.Direct() && (out.Pages() == contents || moveToFront(out.Aside(), contents)))
+            return out.Commit() || Fail(error, out);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(out);
+    }
+    // The page list is not in the form the move knows (a Qt that writes it differently), or the
+    // target takes the pages only in order: the file is written in order, the contents from the
+    // finished layout and then the body pages painted above, which the layout handed over and
+    // holds only empty.
+    std::optional<PdfFile> other;
+    PdfFile& again = out.Direct() ? out : other.emplace(file, title);
+    try {
+        int next = 0;
+        for (; next < contents; ++next)
+            ok = ok && again.Add(finished->PageAt(next));
+        for (const std::deque<Page>& batch : painted)
+            for (const Page& page : batch) {
+                ok = ok && again.Add(page);
+                ++next;
+            }
+        for (; next < finished->PageCount(); ++next)
+            ok = ok && again.Add(finished->PageAt(next));
+        return (again.End() && ok && again.Commit()) || Fail(error, again);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(again);
+    }
 }
 
 } // namespace detail

@@ -39,6 +39,10 @@ public:
     bool Commit();
     // The file aside while it is there.
     const QString& Aside() const;
+    // The target is no regular file and takes the pages as they are added, in their order.
+    bool Direct() const;
+    // Marks the writing failed for a reason found outside it (memory running out).
+    void Failed(int error);
     // What failed: the file and, when a write failed, the reason.
     QString Failure() const;
     int Pages() const;

@@ -40,6 +40,7 @@
 #include <tuple>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1712,6 +1713,215 @@ TEST(ZelvaProgram, PdfModeWritesThePdfAndFailsVisibly)
     EXPECT_EQ(run({}).first, 2);
     EXPECT_EQ(run({doc, "--name"}).first, 2);
     EXPECT_EQ(run({doc, "--colour", "x"}).first, 2);
+}
+
+// A report long enough that its PDF is being written for a while: its file aside is there to see.
+std::filesystem::path WriteLongReport(const testsupport::TempFolder& dir, const std::string& name)
+{
+    std::string report = "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n";
+    for (int i = 0; i < 40000; ++i)
+        report += "@Title;Section=1;Text=見出し " + std::to_string(i) + "\r\n本文\r\n";
+    EXPECT_TRUE(testsupport::WriteFile(dir.File(name), text::Cp932(report)));
+    return dir.File(name);
+}
+
+// Started, and stopped (SIGSTOP) once its file aside is there: false when it ended before.
+bool StopOnceWriting(QProcess& p, const std::filesystem::path& folder)
+{
+    while (FilesAside(folder).isEmpty() && p.state() == QProcess::Running)
+        p.waitForFinished(1);
+    return p.state() == QProcess::Running && ::kill(static_cast<pid_t>(p.processId()), SIGSTOP) == 0;
+}
+
+// A hangup or an interrupt that the caller ignores (nohup, a shell's background job) stays
+// ignored: the PDF is written whole, and a window outlives the terminal it was started from.
+TEST(ZelvaProgram, ASignalIgnoredWhenItStartsStaysIgnored)
+{
+    testsupport::TempFolder dir;
+    const QString doc = QString::fromStdString(WriteLongReport(dir, "r.out").string());
+    const QString pdf = QString::fromStdString(dir.File("r.pdf").string());
+    for (const int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(::strsignal(signal));
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("r.pdf"), "old"));
+        QProcess p;
+        p.setChildProcessModifier([signal] { ::signal(signal, SIG_IGN); });
+        p.start(QStringLiteral(ZELVA_EXE), {"--pdf", pdf, doc});
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(StopOnceWriting(p, dir.Path())) << "still writing";
+        ::kill(static_cast<pid_t>(p.processId()), signal);
+        ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
+        ASSERT_TRUE(p.waitForFinished(testsupport::kWaitForever));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(testsupport::ReadFileText(dir.File("r.pdf")).value_or("").starts_with("%PDF-"));
+        EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
+    }
+
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("w.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    const QString small = QString::fromStdString(dir.File("w.out").string());
+    QProcess window;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    window.setProcessEnvironment(env);
+    window.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+    window.start(QStringLiteral(ZELVA_EXE), {small});
+    ASSERT_TRUE(window.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(zelva::ServerName(small)) || window.state() != QProcess::Running; },
+                                testsupport::kWaitForever));
+    ::kill(static_cast<pid_t>(window.processId()), SIGHUP);
+    // It answers a close after the hangup: it was still there.
+    EXPECT_TRUE(zelva::RequestClose(small, testsupport::kWaitForever));
+    ASSERT_TRUE(window.waitForFinished(testsupport::kWaitForever));
+    EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(window.exitCode(), 0);
+}
+
+// `zelva --pdf` in an address space of `megabytes`: how it ended and what it said.
+struct LimitedRun {
+    bool exited = false;
+    int code = -1;
+    QString said;
+};
+LimitedRun RunInAddressSpace(const QStringList& args, rlim_t megabytes)
+{
+    QProcess p;
+    p.setChildProcessModifier([megabytes] {
+        const rlimit limit{megabytes << 20, megabytes << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    p.start(QStringLiteral(ZELVA_EXE), args);
+    if (!p.waitForFinished(testsupport::kWaitForever))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit, p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Memory that runs out while a large report is written is said as a failed write (the file and
+// the reason, exit status 1): the earlier PDF stays and nothing is left beside it.
+TEST(ZelvaProgram, MemoryRunningOutIsSaidAsAFailedWrite)
+{
+    if (!testsupport::AddressLimitWorks())
+        GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+    testsupport::TempFolder dir;
+    const QString doc = QString::fromStdString(WriteLongReport(dir, "r.out").string());
+    const QString pdf = QString::fromStdString(dir.File("r.pdf").string());
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("one.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    const QStringList one{"--pdf", QString::fromStdString(dir.File("one.pdf").string()),
+                          QString::fromStdString(dir.File("one.out").string())};
+    // The least address space, to 8 MB, that the program takes to export a page: what it needs to
+    // start on this machine. A little more is short for the large report at some moment of its
+    // reading, layout or writing.
+    rlim_t low = 16, high = 2048;
+    auto enough = [&](rlim_t megabytes) {
+        const LimitedRun run = RunInAddressSpace(one, megabytes);
+        return run.exited && run.code == 0;
+    };
+    ASSERT_TRUE(enough(high));
+    while (high - low > 8) {
+        const rlim_t middle = (low + high) / 2;
+        (enough(middle) ? high : low) = middle;
+    }
+    int ranOut = 0;
+    for (const rlim_t megabytes : {high + 16, high + 48, high + 96, rlim_t{2048}}) {
+        SCOPED_TRACE(testing::Message() << megabytes << " MB");
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("r.pdf"), "old"));
+        const LimitedRun run = RunInAddressSpace({"--pdf", pdf, doc}, megabytes);
+        ASSERT_TRUE(run.exited) << "ended by a signal: " << run.said.toStdString();
+        if (run.code == 0) {
+            EXPECT_TRUE(testsupport::ReadFileText(dir.File("r.pdf")).value_or("").starts_with("%PDF-"));
+        } else {
+            ++ranOut;
+            EXPECT_EQ(run.code, 1);
+            EXPECT_TRUE(run.said.contains(QStringLiteral("PDF を書き込めません: ") + pdf)) << run.said.toStdString();
+            EXPECT_TRUE(run.said.contains(QStringLiteral("メモリが足りません。"))) << run.said.toStdString();
+            EXPECT_EQ(testsupport::ReadFileText(dir.File("r.pdf")).value_or(""), "old");
+        }
+        EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
+    }
+    if (ranOut == 0)
+        GTEST_SKIP() << "the report fits in " << high + 16 << " MB on this machine";
+}
+
+// A second export to the same PDF from another PID namespace (a container; another machine on a
+// shared folder alike), where the first's process number means nothing, leaves the first's file
+// aside alone: both end whole.
+TEST(ZelvaProgram, AnExportFromAnotherPidNamespaceLeavesALiveExportsFileAside)
+{
+    const QStringList unshare = getuid() == 0 ? QStringList{"--pid", "--fork", "--mount", "--mount-proc"}
+                                              : QStringList{"--user", "--map-root-user", "--pid", "--fork", "--mount", "--mount-proc"};
+    QProcess probe;
+    probe.start("unshare", unshare + QStringList{"true"});
+    if (!probe.waitForFinished(testsupport::kWaitForever) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no PID namespace can be made here (unshare needs root or user namespaces)";
+    testsupport::TempFolder dir;
+    const QString big = QString::fromStdString(WriteLongReport(dir, "a.out").string());
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("b.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    const QString pdf = QString::fromStdString(dir.File("r.pdf").string());
+    QProcess first;
+    first.start(QStringLiteral(ZELVA_EXE), {"--pdf", pdf, big});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(StopOnceWriting(first, dir.Path())) << "still writing";
+    QProcess second;
+    second.start("unshare", unshare + QStringList{QStringLiteral(ZELVA_EXE), "--pdf", pdf,
+                                                  QString::fromStdString(dir.File("b.out").string())});
+    const bool secondEnded = second.waitForFinished(testsupport::kWaitForever);
+    ::kill(static_cast<pid_t>(first.processId()), SIGCONT);
+    ASSERT_TRUE(secondEnded);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(first.waitForFinished(testsupport::kWaitForever));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    // The first ended last: the PDF is its report's.
+    EXPECT_GT(std::filesystem::file_size(dir.File("r.pdf")), 100000u);
+    EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
+}
+
+// `zelva --pdf` writes into what it is told, standard output too, and refuses with the true reason
+// a folder and an empty name (no window opens).
+TEST(ZelvaProgram, PdfModeWritesWhereItIsToldOrSaysTheTrueReason)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("r.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    const QString doc = QString::fromStdString(dir.File("r.out").string());
+    std::filesystem::create_directories(dir.File("folder"));
+    const struct {
+        const char* name;
+        QString pdf;
+        int code;
+        const char* said; // what stderr holds; for a PDF written, what stdout begins with
+    } cases[] = {
+        {"standard output", "/dev/stdout", 0, "%PDF-"},
+        {"a folder", QString::fromStdString(dir.File("folder").string()) + "/", 1, "同じ名前のフォルダがあります。"},
+        {"an empty name", "", 2, "PDF の出力先のファイル名が空です。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZELVA_EXE), {"--pdf", c.pdf, doc});
+        ASSERT_TRUE(p.waitForStarted());
+        // Ended, or a window opened on the report (it is closed then).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(zelva::ServerName(doc)) || p.state() != QProcess::Running; },
+                                    testsupport::kWaitForever));
+        if (p.state() == QProcess::Running) {
+            ADD_FAILURE() << "a window opened";
+            zelva::RequestClose(doc, testsupport::kWaitForever);
+        }
+        ASSERT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(testsupport::kWaitForever));
+        const QByteArray out = p.readAllStandardOutput();
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.code) << err.toStdString();
+        if (c.code == 0) {
+            EXPECT_TRUE(out.startsWith(c.said)) << out.left(40).toStdString();
+            EXPECT_TRUE(out.trimmed().endsWith("%%EOF"));
+        } else {
+            EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
+    EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
 }
 
 } // namespace
