@@ -264,8 +264,14 @@ struct SideView {
 void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool first, bool last)
 {
     std::vector<double> positions;
-    for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p)
-        positions.push_back(GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p]);
+    for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p) {
+        double pos = GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p];
+        // a pile at a span's end, entered in either span, stands on the part's end there
+        for (const double end : {s.start, s.start + s.total})
+            if (std::fabs(pos - end) < 1e-6)
+                pos = end;
+        positions.push_back(pos);
+    }
     std::stable_sort(positions.begin(), positions.end(), [](double a, double b) {
         return a < b || (!std::isnan(a) && std::isnan(b)); // a damaged position last
     });
@@ -276,8 +282,12 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
         if (s.whole || (pos >= lo && pos <= hi))
             s.piles.push_back(xOf(pos));
     // A spacing across an end of the part is cut there: the part dimensions the length it shows,
-    // to its end, marked as going on beyond it ("～"); one across the whole part, all of it.
+    // to its end, marked as going on beyond it ("～"); one across the whole part, all of it. The
+    // part where a cut spacing starts gives its whole length too, so that no spacing is printed
+    // in pieces only; a piece of nothing (a pile on the part's end) is no piece.
     const double partEnd = s.start + s.total;
+    auto mm = [](double to, double from) { return dispDanmen::FormatMm(text::Difference(to, from), 0); };
+    auto piece = [&](double to, double from) { return mm(to, from) != mm(0, 0); };
     auto spacingsOf = [&](bool runs) {
         DimRow out;
         double fromPos = 0;
@@ -290,12 +300,12 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
                 continue;
             const double x = xOf(pos);
             if (!(pos > lo && pos <= hi)) {
-                if (inPart && pos > hi)
-                    out.Add(xOf(fromPos), xOf(partEnd),
-                            dispDanmen::FormatMm(text::Difference(partEnd, fromPos), 0) + "～");
+                const std::string whole = "(" + mm(pos, fromPos) + ")";
+                if (inPart && pos > hi && piece(partEnd, fromPos))
+                    out.Add(xOf(fromPos), xOf(partEnd), mm(partEnd, fromPos) + "～" + whole);
                 else if (pos > hi && fromPos <= s.start)
-                    out.Add(20, xOf(partEnd), std::string(fromPos < s.start ? "～" : "") +
-                                                  dispDanmen::FormatMm(text::Difference(partEnd, s.start), 0) + "～");
+                    out.Add(20, xOf(partEnd), fromPos < s.start ? "～" + mm(partEnd, s.start) + "～"
+                                                                : mm(partEnd, s.start) + "～" + whole);
                 inPart = false;
                 fromPos = pos;
                 count = 0;
@@ -303,7 +313,8 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
             }
             inPart = true;
             if (!first && fromPos < s.start) {
-                out.Add(20, x, "～" + dispDanmen::FormatMm(text::Difference(pos, s.start), 0));
+                if (piece(pos, s.start))
+                    out.Add(20, x, "～" + mm(pos, s.start));
                 fromPos = pos;
                 count = 0;
                 continue;
@@ -871,8 +882,12 @@ std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, dou
     std::vector<figure::Extension> extensions;
     DrawLengthRows(d, s, crowded, extensions);
     DrawThicknesses(d, s);
-    // The part's length: the whole culvert's where the part is all of it.
-    Jijyu::DrawDimension(d, s.X(1), height - 10, s.X(n + 1), height - 10, 5, dispDanmen::FormatMm(s.total, 0), 1);
+    // The part's length: the whole culvert's where the part is all of it; of a part, the piece
+    // it shows, open at its cuts, with the culvert's whole length in the first part.
+    const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
+    const bool openLeft = firstSpan > 1, openRight = lastSpan < spans;
+    DrawCutDimension(d, s.X(1), s.X(n + 1), height - 10, height - 5,
+                     CutLengthText(s.total, GetSpanStart(spans + 1), openLeft, openRight), openLeft, openRight);
     Jijyu::DrawDimension(d, s.X(n + 1), s.yCeil, s.X(n + 1), s.yFloor, 15, dispDanmen::FormatMm(s.h, 0), 3);
     // Of the extension lines at one place the longest.
     std::sort(extensions.begin(), extensions.end(), [](const figure::Extension& a, const figure::Extension& b) {

@@ -241,10 +241,10 @@ inline std::vector<Project> CrowdedFigures()
 }
 
 // Figures split along the culvert into parts: a widening whose old levee is 0.4, 0.8, 1.1 and 2 m
-// high over 188 m of 20 spans, 20 spans of 10 m and 3 of 60 m; 2 spans of 90 m and a short span
-// of 1.31 m among longer ones, in traditional units with long names, and with two piles 19 mm
-// apart; spans of 0.5 and 30 m
-// alternating; 20 soil layers of 0.1 m under the widening; a levee of free shape 240 m long under
+// high over 188 m of 20 spans, 20 spans of 10 m (also with fifty piles 1.07 m apart; with piles
+// under every joint, without the widening) and 3 of 60 m (also over twenty soil layers); 2 spans
+// of 90 m and a short span of 1.31 m among longer ones, in traditional units with long names, and
+// with two piles 19 mm apart; spans of 0.5 and 30 m alternating; 20 soil layers of 0.1 m under the widening; a levee of free shape 240 m long under
 // a cover layer of 0.5 m, with short and with long names.
 inline std::vector<Project> SplitFigures()
 {
@@ -272,6 +272,26 @@ inline std::vector<Project> SplitFigures()
         w.axis.assign(3, std::vector<double>(5, 12.0));
         w.name = "split_widening_s3x60_old8";
         split.push_back(w);
+        // the old levee a fifth of the levee's height, under twenty soil layers
+        w.soilLayers = 20;
+        w.name = "split_widening_s3x60_old8_layers20";
+        split.push_back(w);
+        w.soilLayers = 0;
+        // piles under every joint of 20 spans of 10 m; fifty piles 1.07 m apart there
+        Project joints = w;
+        joints.spans = 20;
+        joints.oldLeveeM = 0.4;
+        joints.axis.assign(20, {5.0, 5.0});
+        for (int j = 1; j < 20; ++j)
+            joints.pilesAtM.push_back(10.0 * j);
+        joints.widening = false;
+        joints.name = "split_s20x10_piles_at_joints";
+        split.push_back(joints);
+        joints.widening = true;
+        joints.pilesAtM.clear();
+        joints.piles = 50;
+        joints.name = "split_widening_s20x10_piles50";
+        split.push_back(joints);
         w.spans = 20;
         w.axis.clear();
         w.blockM = 4.7;

@@ -299,8 +299,10 @@ TEST_F(ViewTest, SplitViewPartsStateTheScalesTheyAreDrawnAt)
                 for (const DxfEntity& e : log.entities) {
                     if (e.kind != DxfEntity::Kind::Text || !e.tied || e.text.find('@') != std::string::npos)
                         continue;
-                    std::string digits;
-                    for (const char ch : e.text)
+                    std::string digits, piece = e.text; // a piece's, not the whole beside it
+                    if (const std::size_t whole = piece.find("～("); whole != std::string::npos)
+                        piece.resize(whole);
+                    for (const char ch : piece)
                         if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.')
                             digits += ch;
                     if (digits.empty())
@@ -357,7 +359,8 @@ TEST_F(ViewTest, SplitViewDrawsAShortSpanShorterThanALongOne)
 // A side view split into parts, a pile spacing across their end: each part dimensions only the
 // length it shows, to its end, marked as going on ("～"), never the whole spacing over a shorter
 // line; a part the spacing runs across, with no pile of its own, dimensions all of its length,
-// going on at both ends. On two sheets: one of two parts, a narrower one of more.
+// going on at both ends. The part where it starts gives the whole spacing beside its piece. On two
+// sheets: one of two parts, a narrower one of more.
 TEST_F(ViewTest, SideViewPartsDimensionAPileSpacingCutAtTheirEndAsTheyShowIt)
 {
     TwentyNamedSpans();
@@ -379,7 +382,8 @@ TEST_F(ViewTest, SideViewPartsDimensionAPileSpacingCutAtTheirEndAsTheyShowIt)
         auto mm = [](double m) { return std::to_string(static_cast<int>(std::lround(m * 1000))); };
         // From the first pile to the end of its part, each part between whole, from the start of the
         // last pile's part to it.
-        std::vector<std::string> expected{mm(Danmenzu::GetSpanStart(inParts.front().second + 1) - 1.0) + "～"};
+        std::vector<std::string> expected{mm(Danmenzu::GetSpanStart(inParts.front().second + 1) - 1.0) + "～(" +
+                                          mm(Danmenzu::GetSpanStart(20)) + ")"};
         for (std::size_t p = 1; p + 1 < inParts.size(); ++p)
             expected.push_back("～" +
                                mm(Danmenzu::GetSpanStart(inParts[p].second + 1) - Danmenzu::GetSpanStart(inParts[p].first)) +

@@ -41,6 +41,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 
@@ -223,6 +224,9 @@ static LaidOut LayOut(const fs::path& file)
 
 static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset = 0.1);
 static std::vector<std::string> SideViewValuesMissing(const Figures& figures, const char* name);
+static std::vector<std::string> ValuesOnlyInPieces(const Figures& figures, const char* name);
+static std::vector<std::string> LengthPiecesAsWhole(const DxfRecording& recording, const char* name);
+static QString PieceOf(QString text);
 static std::vector<std::string> StrataFaults(const DxfRecording& recording, const char* name);
 
 // Where a figure placed on a page has its drawing (lines and texts): page millimetres.
@@ -1148,7 +1152,9 @@ static std::vector<std::string> StrataScalesDiffer(const DxfRecording& recording
         double longest = 0;
         for (const DxfEntity& e : log->entities) {
             bool number = false;
-            const double value = QString::fromStdString(e.text).trimmed().toDouble(&number);
+            QString t = PieceOf(QString::fromStdString(e.text).trimmed());
+            t.remove(QStringLiteral("～"));
+            const double value = t.toDouble(&number);
             const double length = std::fabs(e.anchorEnd.x - e.anchor.x);
             if (e.kind == DxfEntity::Kind::Text && e.tied && number && e.anchor.y == e.anchorEnd.y && length > longest) {
                 longest = length;
@@ -1229,7 +1235,7 @@ static std::vector<std::string> DimensionsNotAsDrawn(const DxfRecording& recordi
         for (const DxfEntity& e : log->entities) {
             if (e.kind != DxfEntity::Kind::Text || !e.tied || e.rotation != 0 || e.anchor.y != e.anchorEnd.y)
                 continue;
-            QString t = QString::fromStdString(e.text).trimmed();
+            QString t = PieceOf(QString::fromStdString(e.text).trimmed());
             t.remove(QStringLiteral("～"));
             if (const qsizetype eq = t.indexOf('='); eq >= 0 && t.contains('@'))
                 t = t.mid(eq + 1);
@@ -1323,7 +1329,7 @@ static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording,
                 continue;
             }
             auto valueOf = [](const DxfEntity& e, bool* number) {
-                QString t = QString::fromStdString(e.text).trimmed();
+                QString t = PieceOf(QString::fromStdString(e.text).trimmed());
                 t.remove(QStringLiteral("～"));
                 t.remove('(');
                 t.remove(')');
@@ -1541,6 +1547,147 @@ static std::vector<std::string> SideViewValuesMissing(const Figures& figures, co
     return faults;
 }
 
+// The number a dimension's text stands for on its line: a piece marked as going on ("～") with the
+// whole it is a piece of beside it ("89040～(132365)") stands for the piece.
+static QString PieceOf(QString text)
+{
+    if (const qsizetype at = text.indexOf(QStringLiteral("～(")); at >= 0)
+        text.truncate(at + 1);
+    return text;
+}
+
+// Values of the side view and the strata figure that are printed only in pieces: every pile
+// spacing (from the culvert's left end or the pile before) and the culvert's length printed whole
+// somewhere in the figure's parts (on its own, in a run "n@s=L" as s, or as the whole "(L)" beside
+// a piece), and no piece of nothing ("0～", "～0").
+static std::vector<std::string> ValuesOnlyInPieces(const Figures& figures, const char* name)
+{
+    struct Printed {
+        std::set<std::string> whole;
+        bool any = false;
+    };
+    std::map<std::string, Printed> byFigure; // "Sokumenzu", "Teitai"
+    std::vector<std::string> faults;
+    static const QRegularExpression run(QStringLiteral("^\\d+@(\\d+)=(\\d+)$"));
+    static const QRegularExpression whole(QStringLiteral("\\((\\d+)\\)$"));
+    for (const auto& [file, figure] : figures) {
+        for (const char* stem : {"Sokumenzu", "Teitai"}) {
+            if (file.rfind(stem, 0) != 0 || !figure || !figure->IsValid())
+                continue;
+            Printed& printed = byFigure[stem];
+            printed.any = true;
+            for (const auto& shape : figure->Shapes()) {
+                if (shape.kind != render::DxfFigure::Shape::Kind::Text)
+                    continue;
+                const QString t = shape.text.trimmed();
+                if (const auto m = run.match(t); m.hasMatch()) {
+                    printed.whole.insert(m.captured(1).toStdString());
+                    printed.whole.insert(m.captured(2).toStdString());
+                } else if (!t.contains(QStringLiteral("～"))) {
+                    printed.whole.insert(t.toStdString());
+                } else {
+                    if (const auto w = whole.match(t); w.hasMatch())
+                        printed.whole.insert(w.captured(1).toStdString());
+                    QString piece = PieceOf(t);
+                    piece.remove(QStringLiteral("～"));
+                    if (piece == QStringLiteral("0"))
+                        faults.push_back(std::string(name) + " " + file + ": a piece of nothing \"" + t.toStdString() + "\"");
+                }
+            }
+        }
+    }
+    const KeijyoTateData& a = g_KeijyoTate;
+    std::vector<double> spanStart{0};
+    for (int i = 0; i < a.spanCount; ++i) {
+        double span = 0;
+        for (int j = 0; j < a.blockCount[i]; ++j)
+            span += a.blockLength[i][j];
+        spanStart.push_back(spanStart.back() + span);
+    }
+    std::vector<std::pair<std::string, std::string>> wanted; // figure, value
+    for (const char* stem : {"Sokumenzu", "Teitai"})
+        wanted.push_back({stem, dispDanmen::FormatMm(spanStart.back(), 0)});
+    std::vector<double> piles;
+    for (int p = 0; p < g_Yaita.pileCount; ++p) {
+        const int span = std::clamp(g_Yaita.normal.pileSpan[p], 1, std::max(a.spanCount, 1));
+        piles.push_back(spanStart[static_cast<std::size_t>(span - 1)] + g_Yaita.normal.pilePos[p]);
+    }
+    std::sort(piles.begin(), piles.end());
+    double from = 0;
+    for (const double pile : piles) {
+        if (const std::string t = dispDanmen::FormatMm(pile - from, 0); t != "0")
+            wanted.push_back({"Sokumenzu", t});
+        from = pile;
+    }
+    for (const auto& [stem, value] : wanted)
+        if (const auto f = byFigure.find(stem); f != byFigure.end() && f->second.any && !f->second.whole.contains(value))
+            faults.push_back(std::string(name) + " " + stem + ": " + value + " printed whole nowhere");
+    std::sort(faults.begin(), faults.end());
+    faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
+    return faults;
+}
+
+// The culvert's length in the parts of a split side view or strata figure: the length dimension
+// of each part (the side view's topmost, the strata figure's longest level one) gives the piece of
+// the culvert the part shows, marked as going on ("～") at each end where the culvert goes on,
+// or the whole culvert; a piece has no arrowhead at an end where it goes on (it would read as an
+// end of the culvert there).
+static std::vector<std::string> LengthPiecesAsWhole(const DxfRecording& recording, const char* name)
+{
+    const std::map<std::string, const DxfLog*> saved = SavedDrawings(recording);
+    std::vector<std::string> faults;
+    for (const char* stem : {"Sokumenzu", "Teitai"}) {
+        if (!saved.contains(std::string(stem) + "2.dxf"))
+            continue;
+        for (const auto& [file, log] : saved) {
+            if (file.rfind(stem, 0) != 0)
+                continue;
+            const bool side = file.rfind("Sokumenzu", 0) == 0;
+            const DxfEntity* length = nullptr;
+            for (const DxfEntity& e : log->entities) {
+                if (e.kind != DxfEntity::Kind::Text || !e.tied || e.rotation != 0 || e.anchor.y != e.anchorEnd.y)
+                    continue;
+                QString t = PieceOf(QString::fromStdString(e.text).trimmed());
+                t.remove(QStringLiteral("～"));
+                bool number = false;
+                t.toDouble(&number);
+                if (number && (!length || (side ? e.anchor.y > length->anchor.y
+                                                : std::fabs(e.anchorEnd.x - e.anchor.x) >
+                                                      std::fabs(length->anchorEnd.x - length->anchor.x))))
+                    length = &e;
+            }
+            if (!length)
+                continue;
+            const std::string t = length->text;
+            const bool piece = t.find("～") != std::string::npos;
+            const std::string at = std::string(name) + " " + file + ": the length \"" + t + "\"";
+            if (!piece) {
+                faults.push_back(at + " printed as a whole culvert's");
+                continue;
+            }
+            const QString q = PieceOf(QString::fromStdString(t));
+            std::vector<DxfPoint> open;
+            if (q.startsWith(QStringLiteral("～")))
+                open.push_back(length->anchor.x < length->anchorEnd.x ? length->anchor : length->anchorEnd);
+            if (q.endsWith(QStringLiteral("～")))
+                open.push_back(length->anchor.x < length->anchorEnd.x ? length->anchorEnd : length->anchor);
+            for (const DxfPoint& end : open)
+                for (const DxfEntity& e : log->entities) {
+                    if (e.kind != DxfEntity::Kind::Line || e.points.size() < 2)
+                        continue;
+                    const DxfPoint a = e.points[0], b = e.points[1];
+                    const bool slanting = std::fabs(a.x - b.x) > 1e-9 && std::fabs(a.y - b.y) > 1e-9;
+                    auto at_ = [&](DxfPoint p) { return std::hypot(p.x - end.x, p.y - end.y) < 1e-6; };
+                    if (slanting && (at_(a) || at_(b))) {
+                        faults.push_back(at + " has an arrowhead where the culvert goes on");
+                        break;
+                    }
+                }
+        }
+    }
+    return faults;
+}
+
 namespace {
 
 class GeneratedReport : public ReportWriter, public ::testing::WithParamInterface<matrix::Project> {};
@@ -1684,6 +1831,10 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : FramesTogether(laid, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : DimensionTextsAcrossTheirEnds(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : ValuesOnlyInPieces(figures, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : LengthPiecesAsWhole(recording, p.name.c_str()))
         ADD_FAILURE() << f;
 }
 
