@@ -761,8 +761,15 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
         const double beyond = outward ? above + th / 4 + length / 2 : below - th / 4 - length / 2;
         const double inside = outward ? below - th / 4 - length / 2 : above + th / 4 + length / 2; // in the bore
         const double m = th / 8;
+        // The piles are drawn last, broken around the texts they meet: a text where one runs
+        // would hide it and stand in the pile row as if it were a spacing.
+        auto onPile = [&](const figure::Box& b) {
+            return b.bottom < s.yFloor && b.top > 20 &&
+                   std::any_of(s.piles.begin(), s.piles.end(), [&](double p) { return p > b.left && p < b.right; });
+        };
         auto clear = [&](double y) {
-            return figure::IsClear(d, {x - th - m, y - length / 2 - m, x + m, y + length / 2 + m});
+            const figure::Box b{x - th - m, y - length / 2 - m, x + m, y + length / 2 + m};
+            return figure::IsClear(d, b) && !onPile(b);
         };
         d.DrawUprightText(x, clear(beyond) || !clear(inside) ? beyond : inside, t, th);
         d.AnchorLastText({mid + 1, from}, {mid + 1, to});

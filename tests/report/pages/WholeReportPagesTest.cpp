@@ -227,6 +227,7 @@ static std::vector<std::string> SideViewValuesMissing(const Figures& figures, co
 static std::vector<std::string> ValuesOnlyInPieces(const Figures& figures, const char* name);
 static std::vector<std::string> LengthPiecesAsWhole(const DxfRecording& recording, const char* name);
 static QString PieceOf(QString text);
+static std::vector<std::string> TextsOnPiles(const DxfRecording& recording, const char* name);
 static std::vector<std::string> StrataFaults(const DxfRecording& recording, const char* name);
 
 // Where a figure placed on a page has its drawing (lines and texts): page millimetres.
@@ -1688,6 +1689,43 @@ static std::vector<std::string> LengthPiecesAsWhole(const DxfRecording& recordin
     return faults;
 }
 
+// The side view's piles (its broken lines reaching down to the pile row) against the slab
+// thicknesses' upright texts: a pile broken around one (the text standing where it runs, in the
+// pile row under the culvert) is hidden there, and the text reads as one of the row's spacings.
+static std::vector<std::string> TextsOnPiles(const DxfRecording& recording, const char* name)
+{
+    std::vector<std::string> faults;
+    for (const auto& [file, log] : SavedDrawings(recording)) {
+        if (file.rfind("Sokumenzu", 0) != 0)
+            continue;
+        std::map<long, std::vector<std::pair<double, double>>> piles; // by x (1e-6): pieces low to high
+        for (const DxfEntity& e : log->entities)
+            if (e.kind == DxfEntity::Kind::Line && e.lineType == 16 && e.color == 3 && e.points.size() == 2 &&
+                std::fabs(e.points[0].x - e.points[1].x) < 1e-9)
+                piles[std::lround(e.points[0].x * 1e6)].push_back(
+                    std::minmax(e.points[0].y, e.points[1].y));
+        for (auto& [key, pieces] : piles) {
+            std::sort(pieces.begin(), pieces.end());
+            const double x = static_cast<double>(key) / 1e6;
+            for (std::size_t i = 1; i < pieces.size(); ++i) {
+                const double gapLow = pieces[i - 1].second, gapHigh = pieces[i].first;
+                if (!(gapHigh - gapLow > 1e-6))
+                    continue;
+                for (const DxfEntity& t : log->entities) {
+                    if (t.kind != DxfEntity::Kind::Text || std::fabs(t.rotation - 90) > 1e-9)
+                        continue;
+                    const double w = DxfTextWidth(t.text, t.height);
+                    const DxfPoint at = t.points[0];
+                    if (x > at.x - t.height && x < at.x && at.y < gapHigh && at.y + w > gapLow)
+                        faults.push_back(std::string(name) + " " + file + ": \"" + t.text + "\" stands on the pile at " +
+                                         std::to_string(x));
+                }
+            }
+        }
+    }
+    return faults;
+}
+
 namespace {
 
 class GeneratedReport : public ReportWriter, public ::testing::WithParamInterface<matrix::Project> {};
@@ -1835,6 +1873,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : ValuesOnlyInPieces(figures, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : LengthPiecesAsWhole(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : TextsOnPiles(recording, p.name.c_str()))
         ADD_FAILURE() << f;
 }
 
