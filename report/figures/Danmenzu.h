@@ -105,8 +105,11 @@ std::string DrawHeimenzuPart(clsZVOut& report, int part, double height, double w
 std::string DrawTeitai(clsZVOut& report, double height, double width);
 // The number of parts of the strata figure (1 where every name has its place in the whole).
 int TeitaiParts(double height, double width);
-// Part `part` (1 to TeitaiParts): "Teitai.dxf", then "Teitai2.dxf" ….
-std::string DrawTeitaiPart(clsZVOut& report, int part, double height, double width);
+// Part `part` (1 to TeitaiParts): "Teitai.dxf", then "Teitai2.dxf" …. A part of a split figure,
+// and the figure where `sheetHeight` asks for it, takes only the height it draws at its scale:
+// `sheetHeight`, the height of its sheet.
+std::string DrawTeitaiPart(clsZVOut& report, int part, double height, double width,
+                           double* sheetHeight = nullptr);
 
 // The spans of each of `count` parts of the culvert, cut between spans where its length is shared
 // out most evenly.

@@ -417,11 +417,54 @@ std::string DrawTeitai(clsZVOut& report, double height, double width)
 
 int TeitaiParts(double height, double width) { return static_cast<int>(Parts(height, width).size()); }
 
-std::string DrawTeitaiPart(clsZVOut& /*report*/, int part, double height, double width)
+namespace {
+
+// The lowest point of anything drawn.
+double LowestDrawn(const DxfDrawing& d, double from)
+{
+    double lowest = from;
+    for (const DxfEntity& e : d.Entities()) {
+        const bool round = e.kind == DxfEntity::Kind::Arc || e.kind == DxfEntity::Kind::Circle;
+        for (const DxfPoint& p : e.points)
+            lowest = std::min(lowest, p.y - (round ? e.radius : 0));
+    }
+    return lowest;
+}
+
+// The height a part of a split figure (or a figure in the text's flow) takes on its sheet: what it
+// draws at its scale, a little room under it, so that parts share a page; the whole sheet where a
+// lower one would change it.
+// The part then keeps the scale it is drawn at on the whole sheet.
+double PartSheetHeight(double height, double width, double captionHeight, Stretch& part)
+{
+    DxfDrawing trial; // measures only: never saved
+    double s = 0;
+    DrawTeitaiAt(trial, height, width, captionHeight, part, &s);
+    double fitted = std::min(height, height - LowestDrawn(trial, height) + 2);
+    Stretch same = part;
+    same.scaleAtMost = s;
+    // The figure's height at its scale holds its whole grid, which may reach below what it draws.
+    for (int pass = 0;; ++pass) {
+        DxfDrawing check; // measures only: never saved
+        double at = 0;
+        DrawTeitaiAt(check, fitted, width, captionHeight, same, &at);
+        if (std::fabs(at - s) <= 1e-9 * s && LowestDrawn(check, fitted) >= 0)
+            break;
+        if (pass > 0 || !(at > 0) || !(at < s))
+            return height;
+        fitted = std::min(height, 15 + (fitted - 15) * s / at + 1e-6);
+    }
+    part.scaleAtMost = s;
+    return fitted;
+}
+
+} // namespace
+
+std::string DrawTeitaiPart(clsZVOut& /*report*/, int part, double height, double width, double* sheetHeight)
 {
     const std::vector<Stretch> parts = Parts(height, width);
     part = std::clamp(part, 1, static_cast<int>(parts.size()));
-    const Stretch& stretch = parts[static_cast<std::size_t>(part - 1)];
+    Stretch stretch = parts[static_cast<std::size_t>(part - 1)];
     // The captions at the least height the finished figure prints legibly: a figure whose drawing
     // reaches beyond its box prints smaller, so a trial drawing measures it first.
     double captionHeight = 1.5;
@@ -433,8 +476,13 @@ std::string DrawTeitaiPart(clsZVOut& /*report*/, int part, double height, double
             break;
         captionHeight = least;
     }
+    double sheet = height;
+    if (parts.size() > 1 || sheetHeight)
+        sheet = PartSheetHeight(height, width, captionHeight, stretch);
+    if (sheetHeight)
+        *sheetHeight = sheet;
     const std::unique_ptr<DxfDrawing> drawing = dxf::NewDrawing();
-    DrawTeitaiAt(*drawing, height, width, captionHeight, stretch);
+    DrawTeitaiAt(*drawing, sheet, width, captionHeight, stretch);
     return figure::Save(*drawing, part == 1 ? "Teitai.dxf" : "Teitai" + std::to_string(part) + ".dxf");
 }
 

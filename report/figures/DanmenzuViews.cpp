@@ -612,6 +612,40 @@ std::vector<double> SharedScales(const std::vector<std::pair<int, int>>& parts, 
     return along;
 }
 
+// A split view's parts and their scales along the culvert: neighbours at one scale whose lengths
+// together take no more of the sheet than its widest part takes are one part where it stays
+// legible (a view split evenly into parts of one scale leaves room beside its shorter ones); two
+// parts at least.
+struct SplitView {
+    std::vector<std::pair<int, int>> parts;
+    std::vector<double> scales;
+};
+
+SplitView ViewLayout(double height, double width)
+{
+    SplitView v{ViewParts(height, width), {}};
+    v.scales = SharedScales(v.parts, height, width);
+    DxfDrawing probe; // measures only: never saved
+    SetUpView(probe, height, width);
+    auto drawn = [&](int first, int last, double sx) { return (GetSpanStart(last + 1) - GetSpanStart(first)) * sx; };
+    double widest = 0;
+    for (std::size_t i = 0; i < v.parts.size(); ++i)
+        widest = std::max(widest, drawn(v.parts[i].first, v.parts[i].second, v.scales[i]));
+    for (std::size_t i = 0; i + 1 < v.parts.size() && v.parts.size() > 2;) {
+        const double sx = v.scales[i];
+        const int a = v.parts[i].first, b = v.parts[i + 1].second;
+        if (sx > 0 && IsNearEqual(sx, v.scales[i + 1]) && drawn(a, b, sx) <= widest * (1 + 1e-9) &&
+            LayOutSideView(probe, a, b, height, width, sx).Legible() && PlanLegible(a, b, height, width, sx)) {
+            v.parts[i].second = b;
+            v.parts.erase(v.parts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            v.scales.erase(v.scales.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        } else {
+            ++i;
+        }
+    }
+    return v;
+}
+
 // Where the texts of the pile spacings stand along a single pile row at height th (their middles):
 // each text clear of every line that runs down through the row (the piles, its own included, and
 // the block ends' extension lines); the middle of its dimension, or moved along it to where no
@@ -829,8 +863,9 @@ struct ViewPart {
 
 ViewPart PartOf(const std::string& stem, int part, double height, double width)
 {
-    std::vector<std::pair<int, int>> parts = ViewParts(height, width);
-    std::vector<double> scales = SharedScales(parts, height, width);
+    SplitView split = ViewLayout(height, width);
+    std::vector<std::pair<int, int>>& parts = split.parts;
+    std::vector<double>& scales = split.scales;
     part = std::clamp(part, 1, std::max<int>(1, static_cast<int>(parts.size())));
     const auto [first, last] = parts.empty() ? std::pair{1, 0} : parts[static_cast<std::size_t>(part - 1)];
     const double sx = scales.empty() ? 0 : scales[static_cast<std::size_t>(part - 1)];
@@ -854,7 +889,7 @@ double SharedAcross(const ViewPart& view, const std::function<double(int, int, d
 
 } // namespace
 
-int SokumenzuParts(double height, double width) { return static_cast<int>(ViewParts(height, width).size()); }
+int SokumenzuParts(double height, double width) { return static_cast<int>(ViewLayout(height, width).parts.size()); }
 
 std::string DrawSokumenzu(clsZVOut& report, double height, double width)
 {
@@ -895,6 +930,20 @@ std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, dou
     const bool openLeft = firstSpan > 1, openRight = lastSpan < spans;
     DrawCutDimension(d, s.X(1), s.X(n + 1), height - 10, height - 5,
                      CutLengthText(s.total, GetSpanStart(spans + 1), openLeft, openRight), openLeft, openRight);
+    // A part at another scale along than a part beside it says so beside its length, where the
+    // reader looks first, not only in its corner.
+    const std::size_t at = static_cast<std::size_t>(std::clamp(part, 1, std::max<int>(1, static_cast<int>(scales.size())))) - 1;
+    bool otherScale = false;
+    for (const std::size_t beside : {at - 1, at + 1})
+        otherScale = otherScale || (beside < scales.size() && !IsNearEqual(scales[beside], sx));
+    if (sx > 0 && otherScale && !d.Entities().empty() && d.Entities().back().kind == DxfEntity::Kind::Text) {
+        const DxfEntity length = d.Entities().back();
+        const double th = length.height, w = DxfTextWidth(figure::ScaleTexts(s.sx, s.sy).front(), th);
+        const double right = std::max(length.points[0].x + DxfTextWidth(length.text, th), s.X(n + 1));
+        const double x = right + th + w <= width - th / 2 ? right + th : length.points[0].x - th - w;
+        if (x >= th / 2)
+            d.DrawText(x, length.points[0].y, figure::ScaleTexts(s.sx, s.sy).front(), th);
+    }
     Jijyu::DrawDimension(d, s.X(n + 1), s.yCeil, s.X(n + 1), s.yFloor, 15, dispDanmen::FormatMm(s.h, 0), 3);
     // Of the extension lines at one place the longest.
     std::sort(extensions.begin(), extensions.end(), [](const figure::Extension& a, const figure::Extension& b) {

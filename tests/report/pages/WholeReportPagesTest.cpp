@@ -228,6 +228,7 @@ static std::vector<std::string> ValuesOnlyInPieces(const Figures& figures, const
 static std::vector<std::string> LengthPiecesAsWhole(const DxfRecording& recording, const char* name);
 static QString PieceOf(QString text);
 static std::vector<std::string> TextsOnPiles(const DxfRecording& recording, const char* name);
+static std::vector<std::string> PartsApartNeedlessly(const DxfRecording& recording, const LaidOut& laid, const char* name);
 static std::vector<std::string> StrataFaults(const DxfRecording& recording, const char* name);
 
 // Where a figure placed on a page has its drawing (lines and texts): page millimetres.
@@ -1726,6 +1727,98 @@ static std::vector<std::string> TextsOnPiles(const DxfRecording& recording, cons
     return faults;
 }
 
+// Parts of split figures set apart where they need not be: two neighbouring parts of the side view
+// at one scale whose lengths together take no more of the sheet than its widest part takes (one
+// part would hold them); a part at another scale along than a part beside it that does not say so
+// beside its length (the row of its topmost dimension), only in its corner; a part of the strata
+// figure on a page of its own where the page before, holding the part before it, had its room (its
+// box and the gap between parts, with a millimetre to spare).
+static std::vector<std::string> PartsApartNeedlessly(const DxfRecording& recording, const LaidOut& laid, const char* name)
+{
+    std::vector<std::string> faults;
+    const std::map<std::string, const DxfLog*> saved = SavedDrawings(recording);
+    struct Part {
+        std::string file;
+        double denominator = 0, metres = 0;
+        bool saysBeside = false;
+    };
+    std::vector<Part> parts;
+    for (int i = 1; saved.contains(i == 1 ? "Sokumenzu.dxf" : "Sokumenzu" + std::to_string(i) + ".dxf"); ++i) {
+        Part p;
+        p.file = i == 1 ? "Sokumenzu.dxf" : "Sokumenzu" + std::to_string(i) + ".dxf";
+        const DxfLog& log = *saved.at(p.file);
+        const DxfEntity* length = nullptr;
+        for (const DxfEntity& e : log.entities) {
+            if (e.kind != DxfEntity::Kind::Text)
+                continue;
+            const QString t = QString::fromStdString(e.text);
+            if (const qsizetype at = t.indexOf(QStringLiteral("S=1:")); at >= 0 && !t.startsWith(QStringLiteral("縦")))
+                p.denominator = t.mid(at + 4).toDouble();
+            QString piece = PieceOf(t.trimmed());
+            piece.remove(QStringLiteral("～"));
+            bool number = false;
+            piece.toDouble(&number);
+            if (number && e.tied && e.rotation == 0 && e.anchor.y == e.anchorEnd.y &&
+                (!length || e.anchor.y > length->anchor.y))
+                length = &e;
+        }
+        if (!length || !(p.denominator > 0))
+            return faults; // not split
+        QString piece = PieceOf(QString::fromStdString(length->text).trimmed());
+        piece.remove(QStringLiteral("～"));
+        p.metres = piece.toDouble() / 1000;
+        for (const DxfEntity& e : log.entities)
+            if (e.kind == DxfEntity::Kind::Text && &e != length && e.text.find("S=1:") != std::string::npos &&
+                std::fabs(e.points[0].y - length->points[0].y) < length->height / 2)
+                p.saysBeside = true;
+        parts.push_back(p);
+    }
+    double widest = 0;
+    for (const Part& p : parts)
+        widest = std::max(widest, p.metres / p.denominator);
+    for (std::size_t i = 0; i + 1 < parts.size() && parts.size() > 2; ++i)
+        if (parts[i].denominator == parts[i + 1].denominator &&
+            (parts[i].metres + parts[i + 1].metres) / parts[i].denominator <= widest * (1 + 1e-9))
+            faults.push_back(std::string(name) + " " + parts[i].file + " and " + parts[i + 1].file +
+                             ": one scale, room for both in one part");
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        bool other = false;
+        for (const std::size_t j : {i - 1, i + 1})
+            other = other || (j < parts.size() && parts[j].denominator != parts[i].denominator);
+        if (other && !parts[i].saysBeside)
+            faults.push_back(std::string(name) + " " + parts[i].file + ": at 1:" +
+                             std::to_string(static_cast<long>(parts[i].denominator)) +
+                             " beside parts at another scale, stated in its corner only");
+    }
+    if (!laid.layout || !saved.contains("Teitai2.dxf"))
+        return faults;
+    struct Where {
+        int page;
+        QRectF box;
+    };
+    std::map<int, Where> strata; // by part
+    std::map<int, double> pageBottom; // the lowest thing placed on each page
+    for (int i = 0; i < laid.layout->PageCount(); ++i) {
+        const render::Page& page = laid.layout->PageAt(i);
+        for (const auto& placed : page.placed)
+            if (placed.kind != render::Placed::Kind::Blank)
+                pageBottom[i] = std::max(pageBottom[i], placed.box.bottom());
+        for (const render::FigurePlace& f : page.items.figures) {
+            const std::string file = fs::path(f.name.toStdString()).filename().string();
+            if (file.rfind("Teitai", 0) == 0)
+                strata[file == "Teitai.dxf" ? 1 : std::stoi(file.substr(6))] = {i, f.box};
+        }
+    }
+    for (const auto& [part, at] : strata)
+        if (const auto before = strata.find(part - 1); before != strata.end() && before->second.page != at.page) {
+            const render::PageGeometry& g = laid.layout->PageAt(before->second.page).geometry;
+            if (pageBottom[before->second.page] + 3 + at.box.height() <= g.BodyBottom() - 1)
+                faults.push_back(std::string(name) + " strata part " + std::to_string(part) +
+                                 " on a page of its own with room for it on the page before");
+        }
+    return faults;
+}
+
 namespace {
 
 class GeneratedReport : public ReportWriter, public ::testing::WithParamInterface<matrix::Project> {};
@@ -1875,6 +1968,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : LengthPiecesAsWhole(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : TextsOnPiles(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : PartsApartNeedlessly(recording, laid, p.name.c_str()))
         ADD_FAILURE() << f;
 }
 
