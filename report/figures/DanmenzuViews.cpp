@@ -261,7 +261,9 @@ struct SideView {
 // first pile to its last; where they still thin out (short ones that all differ), they stand on
 // rows of dimensions stacked under the culvert, each text over its own dimension line, as few rows
 // as keep the texts of a row apart at a legible height: the culvert gives up the height they take.
-void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool first, bool last)
+// cuts: the metres from the culvert's left end where the view is cut into its parts.
+void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool first, bool last,
+                        const std::vector<double>& cuts)
 {
     std::vector<double> positions;
     for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p) {
@@ -282,12 +284,27 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
         if (s.whole || (pos >= lo && pos <= hi))
             s.piles.push_back(xOf(pos));
     // A spacing across an end of the part is cut there: the part dimensions the length it shows,
-    // to its end, marked as going on beyond it ("～"); one across the whole part, all of it. The
-    // part where a cut spacing starts gives its whole length too, so that no spacing is printed
-    // in pieces only; a piece of nothing (a pile on the part's end) is no piece.
+    // to its end, marked as going on beyond it ("～"); one across the whole part, all of it. Its
+    // longest piece (the first of equal ones) gives the whole length beside it too, where it has
+    // the most room, so that no spacing is printed in pieces only; a piece of nothing (a pile on
+    // the part's end) is no piece.
     const double partEnd = s.start + s.total;
     auto mm = [](double to, double from) { return dispDanmen::FormatMm(text::Difference(to, from), 0); };
     auto piece = [&](double to, double from) { return mm(to, from) != mm(0, 0); };
+    auto whole = [&](double from, double to) { // beside the part's piece of the spacing, or nothing
+        std::vector<double> ends{from};
+        for (const double c : cuts)
+            if (c > from + 1e-6 && c < to - 1e-6) // as the piles on the part's ends are taken
+                ends.push_back(c);
+        ends.push_back(to);
+        std::size_t longest = 0, here = 0;
+        for (std::size_t j = 1; j + 1 < ends.size(); ++j)
+            if (ends[j + 1] - ends[j] > ends[longest + 1] - ends[longest] + 1e-9)
+                longest = j;
+        while (here + 2 < ends.size() && ends[here + 1] <= std::max(from, s.start) + 1e-6)
+            ++here;
+        return here == longest ? "(" + mm(to, from) + ")" : std::string();
+    };
     auto spacingsOf = [&](bool runs) {
         DimRow out;
         double fromPos = 0;
@@ -300,12 +317,11 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
                 continue;
             const double x = xOf(pos);
             if (!(pos > lo && pos <= hi)) {
-                const std::string whole = "(" + mm(pos, fromPos) + ")";
                 if (inPart && pos > hi && piece(partEnd, fromPos))
-                    out.Add(xOf(fromPos), xOf(partEnd), mm(partEnd, fromPos) + "～" + whole);
+                    out.Add(xOf(fromPos), xOf(partEnd), mm(partEnd, fromPos) + "～" + whole(fromPos, pos));
                 else if (pos > hi && fromPos <= s.start)
-                    out.Add(20, xOf(partEnd), fromPos < s.start ? "～" + mm(partEnd, s.start) + "～"
-                                                                : mm(partEnd, s.start) + "～" + whole);
+                    out.Add(20, xOf(partEnd), std::string(fromPos < s.start ? "～" : "") + mm(partEnd, s.start) + "～" +
+                                                  whole(fromPos, pos));
                 inPart = false;
                 fromPos = pos;
                 count = 0;
@@ -314,7 +330,7 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
             inPart = true;
             if (!first && fromPos < s.start) {
                 if (piece(pos, s.start))
-                    out.Add(20, x, "～" + mm(pos, s.start));
+                    out.Add(20, x, "～" + mm(pos, s.start) + whole(fromPos, pos));
                 fromPos = pos;
                 count = 0;
                 continue;
@@ -447,11 +463,22 @@ double ThicknessHeight(const SideView& s, const DxfDrawing& d)
 
 void PlaceSpacingTexts(SideView& s, double th);
 
+// Where a view split into parts of spans is cut: the metres from the culvert's left end to the
+// start of each part after the first.
+std::vector<double> CutsOf(const std::vector<std::pair<int, int>>& parts)
+{
+    std::vector<double> cuts;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        cuts.push_back(GetSpanStart(parts[i].first));
+    return cuts;
+}
+
 // Part of the side view from span firstSpan to lastSpan on a sheet of height x width.
 // sx, sy: drawing units a metre along the culvert and across it (0: the part's length, its
 // height fitted to the sheet).
+// cuts: where the view is cut into its parts (metres from the culvert's left end), as CutsOf gives.
 SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double height, double width, double sx = 0,
-                        double sy = 0)
+                        double sy = 0, const std::vector<double>& cuts = {})
 {
     SideView s;
     const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
@@ -493,7 +520,7 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
     }
     s.start = GetSpanStart(firstSpan);
     s.sx = sx > 0 ? sx : UnitKeta::SafeDivide(width - 20 - 20, s.total);
-    LayOutPileSpacings(s, d, height, firstSpan <= 1, lastSpan >= spans);
+    LayOutPileSpacings(s, d, height, firstSpan <= 1, lastSpan >= spans, cuts);
     // The bottom of the culvert's band: the pile rows under it, then the block and span rows.
     s.base = 25 + (s.pileRows - 1) * s.pileRowPitch;
     s.sy = sy > 0 ? sy : UnitKeta::SafeDivide(height - 10 - s.base, maxTop + s.h + maxBottom);
@@ -548,7 +575,7 @@ std::vector<std::pair<int, int>> ViewParts(double height, double width)
         bool legible = true;
         for (const auto& [a, b] : parts) {
             const double sx = count > 1 ? figure::UsualScale(FitAlong(a, b, width)) : 0;
-            legible = legible && LayOutSideView(probe, a, b, height, width, sx).Legible() &&
+            legible = legible && LayOutSideView(probe, a, b, height, width, sx, 0, CutsOf(parts)).Legible() &&
                       PlanLegible(a, b, height, width, sx);
         }
         if (legible)
@@ -572,7 +599,7 @@ std::vector<double> SharedScales(const std::vector<std::pair<int, int>>& parts, 
     auto fit = [&](std::size_t i) { return figure::UsualScale(FitAlong(parts[i].first, parts[i].second, width)); };
     auto legible = [&](std::size_t i, double sx) {
         const auto [a, b] = parts[i];
-        return sx <= fit(i) * (1 + 1e-9) && LayOutSideView(probe, a, b, height, width, sx).Legible() &&
+        return sx <= fit(i) * (1 + 1e-9) && LayOutSideView(probe, a, b, height, width, sx, 0, CutsOf(parts)).Legible() &&
                PlanLegible(a, b, height, width, sx);
     };
     double shared = std::numeric_limits<double>::infinity(), largest = 0;
@@ -634,8 +661,12 @@ SplitView ViewLayout(double height, double width)
     for (std::size_t i = 0; i + 1 < v.parts.size() && v.parts.size() > 2;) {
         const double sx = v.scales[i];
         const int a = v.parts[i].first, b = v.parts[i + 1].second;
+        std::vector<std::pair<int, int>> merged = v.parts;
+        merged[i].second = b;
+        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         if (sx > 0 && IsNearEqual(sx, v.scales[i + 1]) && drawn(a, b, sx) <= widest * (1 + 1e-9) &&
-            LayOutSideView(probe, a, b, height, width, sx).Legible() && PlanLegible(a, b, height, width, sx)) {
+            LayOutSideView(probe, a, b, height, width, sx, 0, CutsOf(merged)).Legible() &&
+            PlanLegible(a, b, height, width, sx)) {
             v.parts[i].second = b;
             v.parts.erase(v.parts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             v.scales.erase(v.scales.begin() + static_cast<std::ptrdiff_t>(i) + 1);
@@ -903,9 +934,9 @@ std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, dou
     auto drawing = NewViewDrawing(height, width);
     DxfDrawing& d = *drawing;
     const double sy = SharedAcross(view, [&](int a, int b, double along) {
-        return LayOutSideView(d, a, b, height, width, along).sy;
+        return LayOutSideView(d, a, b, height, width, along, 0, CutsOf(parts)).sy;
     });
-    const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width, sx, sy);
+    const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width, sx, sy, CutsOf(parts));
     const std::size_t n = s.n();
     DrawPartFrame(d, firstSpan, lastSpan, height, width);
 

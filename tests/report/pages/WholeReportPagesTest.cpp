@@ -1550,11 +1550,12 @@ static std::vector<std::string> SideViewValuesMissing(const Figures& figures, co
 }
 
 // The number a dimension's text stands for on its line: a piece marked as going on ("～") with the
-// whole it is a piece of beside it ("89040～(132365)") stands for the piece.
+// whole it is a piece of beside it ("89040～(132365)", "～43325(132365)") stands for the piece.
 static QString PieceOf(QString text)
 {
-    if (const qsizetype at = text.indexOf(QStringLiteral("～(")); at >= 0)
-        text.truncate(at + 1);
+    if (text.contains(QStringLiteral("～")) && text.endsWith(')'))
+        if (const qsizetype at = text.lastIndexOf('('); at > 0)
+            text.truncate(at);
     return text;
 }
 
