@@ -7,6 +7,10 @@
 #include "report/core/out1.h"
 #include "report/figures/Danmenzu.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace inputtext;
 using C = clsConstZVOut;
 using UnitKeta::FormatFixed;
@@ -167,19 +171,54 @@ void WriteDrawings(clsZVOut& zv)
         }
     }
     if (Inp02.layerCount > 0 && Inp06.layerCount > 0) {
-        // A strata figure split along the culvert: each part from a page of its own, under the
-        // units of its captions.
         const int strata = Danmenzu::TeitaiParts(110, 170);
-        for (int part = 1; part <= strata; ++part) {
-            const bool ownPage = part > 1 || !outline || parts > 1 || strata > 1;
-            if (ownPage)
+        if (strata > 1 || (outline && parts > 1)) {
+            // A strata figure split along the culvert, or after split views: under the units of
+            // its captions in the text's flow, its parts each as high as it draws, each after the
+            // first a little under the one before, as many a page as hold them (the page's body
+            // is 262 mm high as the viewer lays out A4); after the views' last parts where the
+            // first part finds room there, else from a page of its own.
+            // mm: the body, the lines above the figure after the views (a line, a blank one, the
+            // heading and the units) or atop a page (the heading and the units), between parts
+            constexpr double kBody = 262, kAfterViews = 16.5, kAtTop = 12.5, kGap = 3;
+            std::vector<std::pair<std::string, double>> drawn;
+            for (int part = 1; part <= strata; ++part) {
+                double height = 110;
+                const std::string file = Danmenzu::DrawTeitaiPart(zv, part, 110, 170, &height);
+                drawn.push_back({file, height});
+            }
+            const int onLast = outline && parts > 1 ? (parts - 1) % 3 + 1 : 3;
+            double room = kBody - 8 - onLast * 65 - (onLast - 1) * kGap - kAfterViews;
+            if (outline && parts > 1 && drawn.front().second <= room) {
+                Line(zv, "　", 3); // the flow under the views' last frame: a line apart from it
+            } else {
                 zv.NewPage();
+                room = kBody - kAtTop;
+            }
             zv.LineSpaces(1);
-            if (part == 1)
-                Title(zv, "堤体形状", 2);
+            Title(zv, "堤体形状", 2);
             Line(zv, "Ｌ：(m)　γ：" + out1::unitWeight + " Ｅ：" + out1::unitPressure, 3);
-            zv.WriteGrap(Danmenzu::DrawTeitaiPart(zv, part, 110, 170), ownPage ? 20 : 150, 0, {}, 110, 170);
+            bool firstOnPage = true;
+            for (const auto& [file, height] : drawn) {
+                if (!firstOnPage && height + kGap > room) {
+                    zv.NewPage();
+                    room = kBody;
+                    firstOnPage = true;
+                }
+                zv.WriteGrap(file, firstOnPage ? ReportArg() : ReportArg("+3"), {}, 0, height, 170);
+                room -= height + (firstOnPage ? 0 : kGap);
+                firstOnPage = false;
+            }
+            return;
         }
+        // The whole figure under the views on their page, or from a page of its own.
+        const bool ownPage = !outline;
+        if (ownPage)
+            zv.NewPage();
+        zv.LineSpaces(1);
+        Title(zv, "堤体形状", 2);
+        Line(zv, "Ｌ：(m)　γ：" + out1::unitWeight + " Ｅ：" + out1::unitPressure, 3);
+        zv.WriteGrap(Danmenzu::DrawTeitaiPart(zv, 1, 110, 170), ownPage ? 20 : 150, 0, {}, 110, 170);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace Danmenzu {
@@ -536,6 +537,56 @@ void DrawArrowH(DxfDrawing& drawing, double y, double x1, double x2)
     drawing.DrawLine(x1, y, x1 + 1.5 * d, y + 0.5);
 }
 
+void DrawCutDimension(DxfDrawing& drawing, double x1, double x2, double y, double yd, const std::string& text,
+                      bool openLeft, bool openRight)
+{
+    if (!openLeft && !openRight) {
+        Jijyu::DrawDimension(drawing, x1, y, x2, y, std::fabs(yd - y), text, yd >= y ? 1 : 2);
+        return;
+    }
+    const double dir = yd >= y ? 1 : -1, head = std::fabs(drawing.DimSizeA());
+    drawing.DimOffsetA(dir * std::fabs(drawing.DimOffsetA())); // the sides the offsets keep, as a dimension's
+    drawing.DimOffsetB(dir * std::fabs(drawing.DimOffsetB()));
+    const double lo = std::min(x1, x2), hi = std::max(x1, x2);
+    const int savedType = drawing.LineType();
+    drawing.SetLineType(0);
+    for (const auto& [x, open, inward] : {std::tuple{lo, openLeft, 1.0}, std::tuple{hi, openRight, -1.0}}) {
+        if (open)
+            continue;
+        drawing.DrawLine(x, y + dir * std::min(std::fabs(drawing.DimOffsetA()), std::fabs(yd - y)), x,
+                         yd + dir * std::fabs(drawing.DimOffsetB()));
+        if (hi > lo) {
+            drawing.DrawLine(x, yd, x + inward * head, yd - head / 3);
+            drawing.DrawLine(x, yd, x + inward * head, yd + head / 3);
+        }
+    }
+    // A text longer than its line stands beside its closed end, over the line drawn on under it,
+    // clear of the extension line there.
+    const double h = drawing.TextHeight(), w = DxfTextWidth(text, h);
+    double at = (lo + hi) / 2 - w / 2, from = lo, to = hi;
+    if (w + h / 2 > hi - lo && openLeft != openRight) {
+        at = openRight ? lo + h / 4 : hi - h / 4 - w;
+        from = std::min(lo, at - h / 4);
+        to = std::max(hi, at + w + h / 4);
+    }
+    drawing.DrawLine(from, yd, to, yd);
+    drawing.SetLineType(static_cast<std::uint8_t>(savedType));
+    drawing.DrawText(at, yd + std::fabs(drawing.DimSizeB()), text, h);
+    drawing.AnchorLastText({lo, yd}, {hi, yd});
+}
+
+std::string CutLengthText(double piece, double whole, bool openLeft, bool openRight)
+{
+    std::string t = dispDanmen::FormatMm(piece, 0);
+    if (openLeft)
+        t = "～" + t;
+    if (openRight)
+        t += "～";
+    if (openRight && !openLeft)
+        t += "(" + dispDanmen::FormatMm(whole, 0) + ")";
+    return t;
+}
+
 void DrawLoadArrows(DxfDrawing& drawing, double bx1, double by1, double lx1, double ly1, double bx2, double by2,
                     double lx2, double ly2)
 {
@@ -735,8 +786,9 @@ struct BodyBox {
     double length; // m
 };
 
-// floor: the level of the body's floor (of the thinnest bottom slab), y0 without blocks.
-std::vector<BodyBox> HakotaiBoxes(double x0, double y0, double sx, double sy, double& floor)
+// floor: the level of the body's floor (of the thinnest bottom slab), y0 without blocks. Of a
+// figure split along the culvert, the blocks of the part (`cut`) or of the whole culvert.
+std::vector<BodyBox> HakotaiBoxes(double x0, double y0, double sx, double sy, double& floor, bool cut = true)
 {
     floor = y0;
     std::vector<BodyBox> boxes;
@@ -813,7 +865,8 @@ std::vector<BodyBox> HakotaiBoxes(double x0, double y0, double sx, double sy, do
     }
     // A part of a figure split along the culvert: the blocks between its cuts (at block ends).
     const double slack = 1e-6 * std::max(1.0, std::fabs(sx));
-    boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
+    if (cut)
+        boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
                                [&](const BodyBox& b) { return b.x1 < g_cutLeft - slack || b.x2 > g_cutRight + slack; }),
                 boxes.end());
     return boxes;
@@ -849,6 +902,14 @@ void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy
     const std::vector<BodyBox> boxes = HakotaiBoxes(x0, y0, sx, sy, floor);
     for (const BodyBox& b : boxes)
         total = total + b.length;
+    // A part's piece of the culvert is open where it is cut; the whole length stands in the first.
+    double whole = 0, unused = 0;
+    const std::vector<BodyBox> all = HakotaiBoxes(x0, y0, sx, sy, unused, false);
+    for (const BodyBox& b : all)
+        whole += b.length;
+    const double slack = 1e-6 * std::max(1.0, std::fabs(sx));
+    const bool openLeft = !boxes.empty() && boxes.front().x1 > all.front().x1 + slack;
+    const bool openRight = !boxes.empty() && boxes.back().x2 < all.back().x2 - slack;
     if (Inp05.spanCount > 0)
         yBot = floor;
     for (const BodyBox& b : boxes) {
@@ -876,7 +937,8 @@ void DrawHakotai(DxfDrawing& drawing, double x0, double y0, double sx, double sy
         for (const double x : {x1, x2})
             if (textsDownTo < yBot && !figure::IsClear(drawing, {x, line, x, yBot}, false))
                 from = textsDownTo - 0.25;
-        Jijyu::DrawDimension(drawing, x1, from, x2, from, from - line, dispDanmen::FormatMm(total, 0), 2);
+        DrawCutDimension(drawing, x1, x2, from, line, CutLengthText(total, whole, openLeft, openRight), openLeft,
+                         openRight);
     }
 }
 

@@ -29,6 +29,16 @@ void DrawArrowV(DxfDrawing& drawing, double x, double y1, double y2);
 // A horizontal arrow with its tip at (x1, y), always with a head.
 void DrawArrowH(DxfDrawing& drawing, double y, double x1, double x2);
 
+// A level dimension from x1 to x2, measured at y, its line at yd and its text over the line as a
+// dimension sets it. An open end is a cut of a part of a figure split along the culvert: it has no
+// extension line and no arrowhead, the line runs on to it.
+void DrawCutDimension(DxfDrawing& drawing, double x1, double x2, double y, double yd, const std::string& text,
+                      bool openLeft, bool openRight);
+
+// The text of a length (m) cut at a part's ends: its piece, marked "～" where it goes on beyond
+// the part, and the whole (m) once, beside the piece where it starts: "89040～(132365)".
+std::string CutLengthText(double piece, double whole, bool openLeft, bool openRight);
+
 // True when embankment layer i (0 to 20) has a point 1 or 2 away from (0, 0).
 bool IsMoridoLayerSet(int i);
 
@@ -95,8 +105,11 @@ std::string DrawHeimenzuPart(clsZVOut& report, int part, double height, double w
 std::string DrawTeitai(clsZVOut& report, double height, double width);
 // The number of parts of the strata figure (1 where every name has its place in the whole).
 int TeitaiParts(double height, double width);
-// Part `part` (1 to TeitaiParts): "Teitai.dxf", then "Teitai2.dxf" ….
-std::string DrawTeitaiPart(clsZVOut& report, int part, double height, double width);
+// Part `part` (1 to TeitaiParts): "Teitai.dxf", then "Teitai2.dxf" …. A part of a split figure,
+// and the figure where `sheetHeight` asks for it, takes only the height it draws at its scale:
+// `sheetHeight`, the height of its sheet.
+std::string DrawTeitaiPart(clsZVOut& report, int part, double height, double width,
+                           double* sheetHeight = nullptr);
 
 // The spans of each of `count` parts of the culvert, cut between spans where its length is shared
 // out most evenly.

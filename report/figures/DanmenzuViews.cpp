@@ -261,11 +261,19 @@ struct SideView {
 // first pile to its last; where they still thin out (short ones that all differ), they stand on
 // rows of dimensions stacked under the culvert, each text over its own dimension line, as few rows
 // as keep the texts of a row apart at a legible height: the culvert gives up the height they take.
-void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool first, bool last)
+// cuts: the metres from the culvert's left end where the view is cut into its parts.
+void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool first, bool last,
+                        const std::vector<double>& cuts)
 {
     std::vector<double> positions;
-    for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p)
-        positions.push_back(GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p]);
+    for (int p = 1; p <= std::clamp(Inp10.pileCount, 0, rpt::kPiles); ++p) {
+        double pos = GetSpanStart(Inp10.normal.span[p]) + Inp10.normal.pos[p];
+        // a pile at a span's end, entered in either span, stands on the part's end there
+        for (const double end : {s.start, s.start + s.total})
+            if (std::fabs(pos - end) < 1e-6)
+                pos = end;
+        positions.push_back(pos);
+    }
     std::stable_sort(positions.begin(), positions.end(), [](double a, double b) {
         return a < b || (!std::isnan(a) && std::isnan(b)); // a damaged position last
     });
@@ -276,8 +284,27 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
         if (s.whole || (pos >= lo && pos <= hi))
             s.piles.push_back(xOf(pos));
     // A spacing across an end of the part is cut there: the part dimensions the length it shows,
-    // to its end, marked as going on beyond it ("～"); one across the whole part, all of it.
+    // to its end, marked as going on beyond it ("～"); one across the whole part, all of it. Its
+    // longest piece (the first of equal ones) gives the whole length beside it too, where it has
+    // the most room, so that no spacing is printed in pieces only; a piece of nothing (a pile on
+    // the part's end) is no piece.
     const double partEnd = s.start + s.total;
+    auto mm = [](double to, double from) { return dispDanmen::FormatMm(text::Difference(to, from), 0); };
+    auto piece = [&](double to, double from) { return mm(to, from) != mm(0, 0); };
+    auto whole = [&](double from, double to) { // beside the part's piece of the spacing, or nothing
+        std::vector<double> ends{from};
+        for (const double c : cuts)
+            if (c > from + 1e-6 && c < to - 1e-6) // as the piles on the part's ends are taken
+                ends.push_back(c);
+        ends.push_back(to);
+        std::size_t longest = 0, here = 0;
+        for (std::size_t j = 1; j + 1 < ends.size(); ++j)
+            if (ends[j + 1] - ends[j] > ends[longest + 1] - ends[longest] + 1e-9)
+                longest = j;
+        while (here + 2 < ends.size() && ends[here + 1] <= std::max(from, s.start) + 1e-6)
+            ++here;
+        return here == longest ? "(" + mm(to, from) + ")" : std::string();
+    };
     auto spacingsOf = [&](bool runs) {
         DimRow out;
         double fromPos = 0;
@@ -290,12 +317,11 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
                 continue;
             const double x = xOf(pos);
             if (!(pos > lo && pos <= hi)) {
-                if (inPart && pos > hi)
-                    out.Add(xOf(fromPos), xOf(partEnd),
-                            dispDanmen::FormatMm(text::Difference(partEnd, fromPos), 0) + "～");
+                if (inPart && pos > hi && piece(partEnd, fromPos))
+                    out.Add(xOf(fromPos), xOf(partEnd), mm(partEnd, fromPos) + "～" + whole(fromPos, pos));
                 else if (pos > hi && fromPos <= s.start)
-                    out.Add(20, xOf(partEnd), std::string(fromPos < s.start ? "～" : "") +
-                                                  dispDanmen::FormatMm(text::Difference(partEnd, s.start), 0) + "～");
+                    out.Add(20, xOf(partEnd), std::string(fromPos < s.start ? "～" : "") + mm(partEnd, s.start) + "～" +
+                                                  whole(fromPos, pos));
                 inPart = false;
                 fromPos = pos;
                 count = 0;
@@ -303,7 +329,8 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
             }
             inPart = true;
             if (!first && fromPos < s.start) {
-                out.Add(20, x, "～" + dispDanmen::FormatMm(text::Difference(pos, s.start), 0));
+                if (piece(pos, s.start))
+                    out.Add(20, x, "～" + mm(pos, s.start) + whole(fromPos, pos));
                 fromPos = pos;
                 count = 0;
                 continue;
@@ -436,11 +463,22 @@ double ThicknessHeight(const SideView& s, const DxfDrawing& d)
 
 void PlaceSpacingTexts(SideView& s, double th);
 
+// Where a view split into parts of spans is cut: the metres from the culvert's left end to the
+// start of each part after the first.
+std::vector<double> CutsOf(const std::vector<std::pair<int, int>>& parts)
+{
+    std::vector<double> cuts;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        cuts.push_back(GetSpanStart(parts[i].first));
+    return cuts;
+}
+
 // Part of the side view from span firstSpan to lastSpan on a sheet of height x width.
 // sx, sy: drawing units a metre along the culvert and across it (0: the part's length, its
 // height fitted to the sheet).
+// cuts: where the view is cut into its parts (metres from the culvert's left end), as CutsOf gives.
 SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double height, double width, double sx = 0,
-                        double sy = 0)
+                        double sy = 0, const std::vector<double>& cuts = {})
 {
     SideView s;
     const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
@@ -482,7 +520,7 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
     }
     s.start = GetSpanStart(firstSpan);
     s.sx = sx > 0 ? sx : UnitKeta::SafeDivide(width - 20 - 20, s.total);
-    LayOutPileSpacings(s, d, height, firstSpan <= 1, lastSpan >= spans);
+    LayOutPileSpacings(s, d, height, firstSpan <= 1, lastSpan >= spans, cuts);
     // The bottom of the culvert's band: the pile rows under it, then the block and span rows.
     s.base = 25 + (s.pileRows - 1) * s.pileRowPitch;
     s.sy = sy > 0 ? sy : UnitKeta::SafeDivide(height - 10 - s.base, maxTop + s.h + maxBottom);
@@ -537,7 +575,7 @@ std::vector<std::pair<int, int>> ViewParts(double height, double width)
         bool legible = true;
         for (const auto& [a, b] : parts) {
             const double sx = count > 1 ? figure::UsualScale(FitAlong(a, b, width)) : 0;
-            legible = legible && LayOutSideView(probe, a, b, height, width, sx).Legible() &&
+            legible = legible && LayOutSideView(probe, a, b, height, width, sx, 0, CutsOf(parts)).Legible() &&
                       PlanLegible(a, b, height, width, sx);
         }
         if (legible)
@@ -561,7 +599,7 @@ std::vector<double> SharedScales(const std::vector<std::pair<int, int>>& parts, 
     auto fit = [&](std::size_t i) { return figure::UsualScale(FitAlong(parts[i].first, parts[i].second, width)); };
     auto legible = [&](std::size_t i, double sx) {
         const auto [a, b] = parts[i];
-        return sx <= fit(i) * (1 + 1e-9) && LayOutSideView(probe, a, b, height, width, sx).Legible() &&
+        return sx <= fit(i) * (1 + 1e-9) && LayOutSideView(probe, a, b, height, width, sx, 0, CutsOf(parts)).Legible() &&
                PlanLegible(a, b, height, width, sx);
     };
     double shared = std::numeric_limits<double>::infinity(), largest = 0;
@@ -599,6 +637,44 @@ std::vector<double> SharedScales(const std::vector<std::pair<int, int>>& parts, 
             }
     }
     return along;
+}
+
+// A split view's parts and their scales along the culvert: neighbours at one scale whose lengths
+// together take no more of the sheet than its widest part takes are one part where it stays
+// legible (a view split evenly into parts of one scale leaves room beside its shorter ones); two
+// parts at least.
+struct SplitView {
+    std::vector<std::pair<int, int>> parts;
+    std::vector<double> scales;
+};
+
+SplitView ViewLayout(double height, double width)
+{
+    SplitView v{ViewParts(height, width), {}};
+    v.scales = SharedScales(v.parts, height, width);
+    DxfDrawing probe; // measures only: never saved
+    SetUpView(probe, height, width);
+    auto drawn = [&](int first, int last, double sx) { return (GetSpanStart(last + 1) - GetSpanStart(first)) * sx; };
+    double widest = 0;
+    for (std::size_t i = 0; i < v.parts.size(); ++i)
+        widest = std::max(widest, drawn(v.parts[i].first, v.parts[i].second, v.scales[i]));
+    for (std::size_t i = 0; i + 1 < v.parts.size() && v.parts.size() > 2;) {
+        const double sx = v.scales[i];
+        const int a = v.parts[i].first, b = v.parts[i + 1].second;
+        std::vector<std::pair<int, int>> merged = v.parts;
+        merged[i].second = b;
+        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        if (sx > 0 && IsNearEqual(sx, v.scales[i + 1]) && drawn(a, b, sx) <= widest * (1 + 1e-9) &&
+            LayOutSideView(probe, a, b, height, width, sx, 0, CutsOf(merged)).Legible() &&
+            PlanLegible(a, b, height, width, sx)) {
+            v.parts[i].second = b;
+            v.parts.erase(v.parts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            v.scales.erase(v.scales.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        } else {
+            ++i;
+        }
+    }
+    return v;
 }
 
 // Where the texts of the pile spacings stand along a single pile row at height th (their middles):
@@ -750,8 +826,15 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
         const double beyond = outward ? above + th / 4 + length / 2 : below - th / 4 - length / 2;
         const double inside = outward ? below - th / 4 - length / 2 : above + th / 4 + length / 2; // in the bore
         const double m = th / 8;
+        // The piles are drawn last, broken around the texts they meet: a text where one runs
+        // would hide it and stand in the pile row as if it were a spacing.
+        auto onPile = [&](const figure::Box& b) {
+            return b.bottom < s.yFloor && b.top > 20 &&
+                   std::any_of(s.piles.begin(), s.piles.end(), [&](double p) { return p > b.left && p < b.right; });
+        };
         auto clear = [&](double y) {
-            return figure::IsClear(d, {x - th - m, y - length / 2 - m, x + m, y + length / 2 + m});
+            const figure::Box b{x - th - m, y - length / 2 - m, x + m, y + length / 2 + m};
+            return figure::IsClear(d, b) && !onPile(b);
         };
         d.DrawUprightText(x, clear(beyond) || !clear(inside) ? beyond : inside, t, th);
         d.AnchorLastText({mid + 1, from}, {mid + 1, to});
@@ -811,8 +894,9 @@ struct ViewPart {
 
 ViewPart PartOf(const std::string& stem, int part, double height, double width)
 {
-    std::vector<std::pair<int, int>> parts = ViewParts(height, width);
-    std::vector<double> scales = SharedScales(parts, height, width);
+    SplitView split = ViewLayout(height, width);
+    std::vector<std::pair<int, int>>& parts = split.parts;
+    std::vector<double>& scales = split.scales;
     part = std::clamp(part, 1, std::max<int>(1, static_cast<int>(parts.size())));
     const auto [first, last] = parts.empty() ? std::pair{1, 0} : parts[static_cast<std::size_t>(part - 1)];
     const double sx = scales.empty() ? 0 : scales[static_cast<std::size_t>(part - 1)];
@@ -836,7 +920,7 @@ double SharedAcross(const ViewPart& view, const std::function<double(int, int, d
 
 } // namespace
 
-int SokumenzuParts(double height, double width) { return static_cast<int>(ViewParts(height, width).size()); }
+int SokumenzuParts(double height, double width) { return static_cast<int>(ViewLayout(height, width).parts.size()); }
 
 std::string DrawSokumenzu(clsZVOut& report, double height, double width)
 {
@@ -850,9 +934,9 @@ std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, dou
     auto drawing = NewViewDrawing(height, width);
     DxfDrawing& d = *drawing;
     const double sy = SharedAcross(view, [&](int a, int b, double along) {
-        return LayOutSideView(d, a, b, height, width, along).sy;
+        return LayOutSideView(d, a, b, height, width, along, 0, CutsOf(parts)).sy;
     });
-    const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width, sx, sy);
+    const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width, sx, sy, CutsOf(parts));
     const std::size_t n = s.n();
     DrawPartFrame(d, firstSpan, lastSpan, height, width);
 
@@ -871,8 +955,26 @@ std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, dou
     std::vector<figure::Extension> extensions;
     DrawLengthRows(d, s, crowded, extensions);
     DrawThicknesses(d, s);
-    // The part's length: the whole culvert's where the part is all of it.
-    Jijyu::DrawDimension(d, s.X(1), height - 10, s.X(n + 1), height - 10, 5, dispDanmen::FormatMm(s.total, 0), 1);
+    // The part's length: the whole culvert's where the part is all of it; of a part, the piece
+    // it shows, open at its cuts, with the culvert's whole length in the first part.
+    const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
+    const bool openLeft = firstSpan > 1, openRight = lastSpan < spans;
+    DrawCutDimension(d, s.X(1), s.X(n + 1), height - 10, height - 5,
+                     CutLengthText(s.total, GetSpanStart(spans + 1), openLeft, openRight), openLeft, openRight);
+    // A part at another scale along than a part beside it says so beside its length, where the
+    // reader looks first, not only in its corner.
+    const std::size_t at = static_cast<std::size_t>(std::clamp(part, 1, std::max<int>(1, static_cast<int>(scales.size())))) - 1;
+    bool otherScale = false;
+    for (const std::size_t beside : {at - 1, at + 1})
+        otherScale = otherScale || (beside < scales.size() && !IsNearEqual(scales[beside], sx));
+    if (sx > 0 && otherScale && !d.Entities().empty() && d.Entities().back().kind == DxfEntity::Kind::Text) {
+        const DxfEntity length = d.Entities().back();
+        const double th = length.height, w = DxfTextWidth(figure::ScaleTexts(s.sx, s.sy).front(), th);
+        const double right = std::max(length.points[0].x + DxfTextWidth(length.text, th), s.X(n + 1));
+        const double x = right + th + w <= width - th / 2 ? right + th : length.points[0].x - th - w;
+        if (x >= th / 2)
+            d.DrawText(x, length.points[0].y, figure::ScaleTexts(s.sx, s.sy).front(), th);
+    }
     Jijyu::DrawDimension(d, s.X(n + 1), s.yCeil, s.X(n + 1), s.yFloor, 15, dispDanmen::FormatMm(s.h, 0), 3);
     // Of the extension lines at one place the longest.
     std::sort(extensions.begin(), extensions.end(), [](const figure::Extension& a, const figure::Extension& b) {

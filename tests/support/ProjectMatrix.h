@@ -82,6 +82,7 @@ struct Project {
     // base 17 times as wide; a levee of free shape under a cover layer this thick (m).
     double oldLeveeM = 0;
     double coverM = 0;
+    bool longLayerNames = false; // the widening's layers named as long as their record holds
 };
 
 // gtest prints a project by its name.
@@ -241,9 +242,10 @@ inline std::vector<Project> CrowdedFigures()
 }
 
 // Figures split along the culvert into parts: a widening whose old levee is 0.4, 0.8, 1.1 and 2 m
-// high over 188 m of 20 spans, 20 spans of 10 m and 3 of 60 m; 2 spans of 90 m and a short span
-// of 1.31 m among longer ones, in traditional units with long names, and with two piles 19 mm
-// apart; spans of 0.5 and 30 m
+// high over 188 m of 20 spans, 20 spans of 10 m (also with piles under every joint, without the
+// widening) and 3 of 60 m (also over twenty soil layers, its layers' names as long as they hold);
+// 2 spans of 90 m and a short span of 1.31 m among longer ones, in traditional units with long
+// names, with two piles 19 mm apart and with fifty 1.07 m apart; spans of 0.5 and 30 m
 // alternating; 20 soil layers of 0.1 m under the widening; a levee of free shape 240 m long under
 // a cover layer of 0.5 m, with short and with long names.
 inline std::vector<Project> SplitFigures()
@@ -272,6 +274,25 @@ inline std::vector<Project> SplitFigures()
         w.axis.assign(3, std::vector<double>(5, 12.0));
         w.name = "split_widening_s3x60_old8";
         split.push_back(w);
+        // the old levee a fifth of the levee's height, under twenty soil layers
+        w.soilLayers = 20;
+        w.name = "split_widening_s3x60_old8_layers20";
+        split.push_back(w);
+        w.longLayerNames = true;
+        w.name += "_long";
+        split.push_back(w);
+        w.longLayerNames = false;
+        w.soilLayers = 0;
+        // piles under every joint of 20 spans of 10 m; fifty piles 1.07 m apart there
+        Project joints = w;
+        joints.spans = 20;
+        joints.oldLeveeM = 0.4;
+        joints.axis.assign(20, {5.0, 5.0});
+        for (int j = 1; j < 20; ++j)
+            joints.pilesAtM.push_back(10.0 * j);
+        joints.widening = false;
+        joints.name = "split_s20x10_piles_at_joints";
+        split.push_back(joints);
         w.spans = 20;
         w.axis.clear();
         w.blockM = 4.7;
@@ -300,6 +321,11 @@ inline std::vector<Project> SplitFigures()
         td.name = "split_short_span_piles19mm_td";
         split.push_back(td);
         td.pilesAtM.clear();
+        // fifty piles 1.07 m apart, their row cut at the parts' ends
+        td.piles = 50;
+        td.name = "split_short_span_piles50_td";
+        split.push_back(td);
+        td.piles = 3;
         td.spans = 6;
         td.axis.assign(6, {13.0, 13.0, 13.0});
         td.longNames = false;
@@ -616,8 +642,8 @@ inline void Levee(const Project& p, double f, double start, double base)
         std::copy_n(xs0, 5, m.layer[1].x);
         std::copy_n(ys0, 5, m.layer[1].y);
         std::fill(std::begin(m.layer[1].surcharge), std::end(m.layer[1].surcharge), 0.0);
-        Name(m.layer[0].layerName, "旧堤");
-        Name(m.layer[1].layerName, "拡幅盛土");
+        Name(m.layer[0].layerName, p.longLayerNames ? "築堤盛土第１層（砂質" : "旧堤");
+        Name(m.layer[1].layerName, p.longLayerNames ? "築堤盛土第２層（砂質" : "拡幅盛土");
     }
     if (p.coverM > 0) {
         // A free shape: the levee's body, and a cover layer over its crest.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <limits>
@@ -124,7 +125,23 @@ TEST(EmbankmentNamesEndToEnd, AFigureTooSmallForANameIsSplitAlongTheCulvert)
             EXPECT_EQ(Danmenzu::DrawTeitaiPart(report, part, 110, 170),
                       part == 1 ? "Teitai.dxf" : "Teitai" + std::to_string(part) + ".dxf");
             const DxfLog& log = recording.Last();
-            length += std::stod(log.Calls("DrawDimension").back().text);
+            // The part's piece of the culvert: its longest level dimension, marked as going on
+            // where the culvert goes on beyond the part ("～"), the whole length once beside the
+            // first piece ("～(188000)").
+            const DxfEntity* piece = nullptr;
+            for (const DxfEntity& e : log.entities)
+                if (e.kind == DxfEntity::Kind::Text && e.tied && e.rotation == 0 && e.anchor.y == e.anchorEnd.y &&
+                    e.text.find("～") != std::string::npos &&
+                    (!piece || std::fabs(e.anchorEnd.x - e.anchor.x) > std::fabs(piece->anchorEnd.x - piece->anchor.x)))
+                    piece = &e;
+            ASSERT_NE(piece, nullptr) << "part " << part;
+            std::string digits = piece->text.substr(0, piece->text.find("～("));
+            digits.erase(std::remove_if(digits.begin(), digits.end(), [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); }),
+                         digits.end());
+            length += std::stod(digits);
+            if (part == 1) {
+                EXPECT_NE(piece->text.find("～(188000)"), std::string::npos) << piece->text;
+            }
             double ground = std::numeric_limits<double>::quiet_NaN(), crest = -1e9;
             for (const DxfEntity& e : log.entities)
                 if (e.kind == DxfEntity::Kind::Line && e.color == 3)

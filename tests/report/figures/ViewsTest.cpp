@@ -299,8 +299,11 @@ TEST_F(ViewTest, SplitViewPartsStateTheScalesTheyAreDrawnAt)
                 for (const DxfEntity& e : log.entities) {
                     if (e.kind != DxfEntity::Kind::Text || !e.tied || e.text.find('@') != std::string::npos)
                         continue;
-                    std::string digits;
-                    for (const char ch : e.text)
+                    std::string digits, piece = e.text; // a piece's, not the whole beside it
+                    if (const std::size_t whole = piece.rfind('(');
+                        whole != std::string::npos && piece.find("～") != std::string::npos)
+                        piece.resize(whole);
+                    for (const char ch : piece)
                         if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.')
                             digits += ch;
                     if (digits.empty())
@@ -357,7 +360,8 @@ TEST_F(ViewTest, SplitViewDrawsAShortSpanShorterThanALongOne)
 // A side view split into parts, a pile spacing across their end: each part dimensions only the
 // length it shows, to its end, marked as going on ("～"), never the whole spacing over a shorter
 // line; a part the spacing runs across, with no pile of its own, dimensions all of its length,
-// going on at both ends. On two sheets: one of two parts, a narrower one of more.
+// going on at both ends. Its longest piece gives the whole spacing beside it. On two sheets: one of
+// two parts, a narrower one of more.
 TEST_F(ViewTest, SideViewPartsDimensionAPileSpacingCutAtTheirEndAsTheyShowIt)
 {
     TwentyNamedSpans();
@@ -379,12 +383,17 @@ TEST_F(ViewTest, SideViewPartsDimensionAPileSpacingCutAtTheirEndAsTheyShowIt)
         auto mm = [](double m) { return std::to_string(static_cast<int>(std::lround(m * 1000))); };
         // From the first pile to the end of its part, each part between whole, from the start of the
         // last pile's part to it.
-        std::vector<std::string> expected{mm(Danmenzu::GetSpanStart(inParts.front().second + 1) - 1.0) + "～"};
+        std::vector<double> pieces{Danmenzu::GetSpanStart(inParts.front().second + 1) - 1.0};
         for (std::size_t p = 1; p + 1 < inParts.size(); ++p)
-            expected.push_back("～" +
-                               mm(Danmenzu::GetSpanStart(inParts[p].second + 1) - Danmenzu::GetSpanStart(inParts[p].first)) +
-                               "～");
-        expected.push_back("～" + mm(Danmenzu::GetSpanStart(20) + 1.0 - Danmenzu::GetSpanStart(inParts.back().first)));
+            pieces.push_back(Danmenzu::GetSpanStart(inParts[p].second + 1) - Danmenzu::GetSpanStart(inParts[p].first));
+        pieces.push_back(Danmenzu::GetSpanStart(20) + 1.0 - Danmenzu::GetSpanStart(inParts.back().first));
+        // The whole beside the longest piece, the first of equal ones.
+        const std::size_t longest = static_cast<std::size_t>(
+            std::max_element(pieces.begin(), pieces.end(), [](double a, double b) { return a < b - 1e-9; }) - pieces.begin());
+        std::vector<std::string> expected;
+        for (std::size_t p = 0; p < pieces.size(); ++p)
+            expected.push_back((p > 0 ? "～" : "") + mm(pieces[p]) + (p + 1 < pieces.size() ? "～" : "") +
+                               (p == longest ? "(" + mm(Danmenzu::GetSpanStart(20)) + ")" : ""));
         EXPECT_EQ(pileTexts, expected) << width << " wide, " << parts << " parts";
     }
 }

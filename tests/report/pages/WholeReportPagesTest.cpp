@@ -41,6 +41,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 
@@ -223,6 +224,11 @@ static LaidOut LayOut(const fs::path& file)
 
 static QPolygonF TextBox(const render::DxfFigure::Shape& s, double inset = 0.1);
 static std::vector<std::string> SideViewValuesMissing(const Figures& figures, const char* name);
+static std::vector<std::string> ValuesOnlyInPieces(const Figures& figures, const char* name);
+static std::vector<std::string> LengthPiecesAsWhole(const DxfRecording& recording, const char* name);
+static QString PieceOf(QString text);
+static std::vector<std::string> TextsOnPiles(const DxfRecording& recording, const char* name);
+static std::vector<std::string> PartsApartNeedlessly(const DxfRecording& recording, const LaidOut& laid, const char* name);
 static std::vector<std::string> StrataFaults(const DxfRecording& recording, const char* name);
 
 // Where a figure placed on a page has its drawing (lines and texts): page millimetres.
@@ -1148,7 +1154,9 @@ static std::vector<std::string> StrataScalesDiffer(const DxfRecording& recording
         double longest = 0;
         for (const DxfEntity& e : log->entities) {
             bool number = false;
-            const double value = QString::fromStdString(e.text).trimmed().toDouble(&number);
+            QString t = PieceOf(QString::fromStdString(e.text).trimmed());
+            t.remove(QStringLiteral("～"));
+            const double value = t.toDouble(&number);
             const double length = std::fabs(e.anchorEnd.x - e.anchor.x);
             if (e.kind == DxfEntity::Kind::Text && e.tied && number && e.anchor.y == e.anchorEnd.y && length > longest) {
                 longest = length;
@@ -1229,7 +1237,7 @@ static std::vector<std::string> DimensionsNotAsDrawn(const DxfRecording& recordi
         for (const DxfEntity& e : log->entities) {
             if (e.kind != DxfEntity::Kind::Text || !e.tied || e.rotation != 0 || e.anchor.y != e.anchorEnd.y)
                 continue;
-            QString t = QString::fromStdString(e.text).trimmed();
+            QString t = PieceOf(QString::fromStdString(e.text).trimmed());
             t.remove(QStringLiteral("～"));
             if (const qsizetype eq = t.indexOf('='); eq >= 0 && t.contains('@'))
                 t = t.mid(eq + 1);
@@ -1323,7 +1331,7 @@ static std::vector<std::string> ScalesNotAsStated(const DxfRecording& recording,
                 continue;
             }
             auto valueOf = [](const DxfEntity& e, bool* number) {
-                QString t = QString::fromStdString(e.text).trimmed();
+                QString t = PieceOf(QString::fromStdString(e.text).trimmed());
                 t.remove(QStringLiteral("～"));
                 t.remove('(');
                 t.remove(')');
@@ -1541,6 +1549,277 @@ static std::vector<std::string> SideViewValuesMissing(const Figures& figures, co
     return faults;
 }
 
+// The number a dimension's text stands for on its line: a piece marked as going on ("～") with the
+// whole it is a piece of beside it ("89040～(132365)", "～43325(132365)") stands for the piece.
+static QString PieceOf(QString text)
+{
+    if (text.contains(QStringLiteral("～")) && text.endsWith(')'))
+        if (const qsizetype at = text.lastIndexOf('('); at > 0)
+            text.truncate(at);
+    return text;
+}
+
+// Values of the side view and the strata figure that are printed only in pieces: every pile
+// spacing (from the culvert's left end or the pile before) and the culvert's length printed whole
+// somewhere in the figure's parts (on its own, in a run "n@s=L" as s, or as the whole "(L)" beside
+// a piece), and no piece of nothing ("0～", "～0").
+static std::vector<std::string> ValuesOnlyInPieces(const Figures& figures, const char* name)
+{
+    struct Printed {
+        std::set<std::string> whole;
+        bool any = false;
+    };
+    std::map<std::string, Printed> byFigure; // "Sokumenzu", "Teitai"
+    std::vector<std::string> faults;
+    static const QRegularExpression run(QStringLiteral("^\\d+@(\\d+)=(\\d+)$"));
+    static const QRegularExpression whole(QStringLiteral("\\((\\d+)\\)$"));
+    for (const auto& [file, figure] : figures) {
+        for (const char* stem : {"Sokumenzu", "Teitai"}) {
+            if (file.rfind(stem, 0) != 0 || !figure || !figure->IsValid())
+                continue;
+            Printed& printed = byFigure[stem];
+            printed.any = true;
+            for (const auto& shape : figure->Shapes()) {
+                if (shape.kind != render::DxfFigure::Shape::Kind::Text)
+                    continue;
+                const QString t = shape.text.trimmed();
+                if (const auto m = run.match(t); m.hasMatch()) {
+                    printed.whole.insert(m.captured(1).toStdString());
+                    printed.whole.insert(m.captured(2).toStdString());
+                } else if (!t.contains(QStringLiteral("～"))) {
+                    printed.whole.insert(t.toStdString());
+                } else {
+                    if (const auto w = whole.match(t); w.hasMatch())
+                        printed.whole.insert(w.captured(1).toStdString());
+                    QString piece = PieceOf(t);
+                    piece.remove(QStringLiteral("～"));
+                    if (piece == QStringLiteral("0"))
+                        faults.push_back(std::string(name) + " " + file + ": a piece of nothing \"" + t.toStdString() + "\"");
+                }
+            }
+        }
+    }
+    const KeijyoTateData& a = g_KeijyoTate;
+    std::vector<double> spanStart{0};
+    for (int i = 0; i < a.spanCount; ++i) {
+        double span = 0;
+        for (int j = 0; j < a.blockCount[i]; ++j)
+            span += a.blockLength[i][j];
+        spanStart.push_back(spanStart.back() + span);
+    }
+    std::vector<std::pair<std::string, std::string>> wanted; // figure, value
+    for (const char* stem : {"Sokumenzu", "Teitai"})
+        wanted.push_back({stem, dispDanmen::FormatMm(spanStart.back(), 0)});
+    std::vector<double> piles;
+    for (int p = 0; p < g_Yaita.pileCount; ++p) {
+        const int span = std::clamp(g_Yaita.normal.pileSpan[p], 1, std::max(a.spanCount, 1));
+        piles.push_back(spanStart[static_cast<std::size_t>(span - 1)] + g_Yaita.normal.pilePos[p]);
+    }
+    std::sort(piles.begin(), piles.end());
+    double from = 0;
+    for (const double pile : piles) {
+        if (const std::string t = dispDanmen::FormatMm(pile - from, 0); t != "0")
+            wanted.push_back({"Sokumenzu", t});
+        from = pile;
+    }
+    for (const auto& [stem, value] : wanted)
+        if (const auto f = byFigure.find(stem); f != byFigure.end() && f->second.any && !f->second.whole.contains(value))
+            faults.push_back(std::string(name) + " " + stem + ": " + value + " printed whole nowhere");
+    std::sort(faults.begin(), faults.end());
+    faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
+    return faults;
+}
+
+// The culvert's length in the parts of a split side view or strata figure: the length dimension
+// of each part (the side view's topmost, the strata figure's longest level one) gives the piece of
+// the culvert the part shows, marked as going on ("～") at each end where the culvert goes on,
+// or the whole culvert; a piece has no arrowhead at an end where it goes on (it would read as an
+// end of the culvert there).
+static std::vector<std::string> LengthPiecesAsWhole(const DxfRecording& recording, const char* name)
+{
+    const std::map<std::string, const DxfLog*> saved = SavedDrawings(recording);
+    std::vector<std::string> faults;
+    for (const char* stem : {"Sokumenzu", "Teitai"}) {
+        if (!saved.contains(std::string(stem) + "2.dxf"))
+            continue;
+        for (const auto& [file, log] : saved) {
+            if (file.rfind(stem, 0) != 0)
+                continue;
+            const bool side = file.rfind("Sokumenzu", 0) == 0;
+            const DxfEntity* length = nullptr;
+            for (const DxfEntity& e : log->entities) {
+                if (e.kind != DxfEntity::Kind::Text || !e.tied || e.rotation != 0 || e.anchor.y != e.anchorEnd.y)
+                    continue;
+                QString t = PieceOf(QString::fromStdString(e.text).trimmed());
+                t.remove(QStringLiteral("～"));
+                bool number = false;
+                t.toDouble(&number);
+                if (number && (!length || (side ? e.anchor.y > length->anchor.y
+                                                : std::fabs(e.anchorEnd.x - e.anchor.x) >
+                                                      std::fabs(length->anchorEnd.x - length->anchor.x))))
+                    length = &e;
+            }
+            if (!length)
+                continue;
+            const std::string t = length->text;
+            const bool piece = t.find("～") != std::string::npos;
+            const std::string at = std::string(name) + " " + file + ": the length \"" + t + "\"";
+            if (!piece) {
+                faults.push_back(at + " printed as a whole culvert's");
+                continue;
+            }
+            const QString q = PieceOf(QString::fromStdString(t));
+            std::vector<DxfPoint> open;
+            if (q.startsWith(QStringLiteral("～")))
+                open.push_back(length->anchor.x < length->anchorEnd.x ? length->anchor : length->anchorEnd);
+            if (q.endsWith(QStringLiteral("～")))
+                open.push_back(length->anchor.x < length->anchorEnd.x ? length->anchorEnd : length->anchor);
+            for (const DxfPoint& end : open)
+                for (const DxfEntity& e : log->entities) {
+                    if (e.kind != DxfEntity::Kind::Line || e.points.size() < 2)
+                        continue;
+                    const DxfPoint a = e.points[0], b = e.points[1];
+                    const bool slanting = std::fabs(a.x - b.x) > 1e-9 && std::fabs(a.y - b.y) > 1e-9;
+                    auto at_ = [&](DxfPoint p) { return std::hypot(p.x - end.x, p.y - end.y) < 1e-6; };
+                    if (slanting && (at_(a) || at_(b))) {
+                        faults.push_back(at + " has an arrowhead where the culvert goes on");
+                        break;
+                    }
+                }
+        }
+    }
+    return faults;
+}
+
+// The side view's piles (its broken lines reaching down to the pile row) against the slab
+// thicknesses' upright texts: a pile broken around one (the text standing where it runs, in the
+// pile row under the culvert) is hidden there, and the text reads as one of the row's spacings.
+static std::vector<std::string> TextsOnPiles(const DxfRecording& recording, const char* name)
+{
+    std::vector<std::string> faults;
+    for (const auto& [file, log] : SavedDrawings(recording)) {
+        if (file.rfind("Sokumenzu", 0) != 0)
+            continue;
+        std::map<long, std::vector<std::pair<double, double>>> piles; // by x (1e-6): pieces low to high
+        for (const DxfEntity& e : log->entities)
+            if (e.kind == DxfEntity::Kind::Line && e.lineType == 16 && e.color == 3 && e.points.size() == 2 &&
+                std::fabs(e.points[0].x - e.points[1].x) < 1e-9)
+                piles[std::lround(e.points[0].x * 1e6)].push_back(
+                    std::minmax(e.points[0].y, e.points[1].y));
+        for (auto& [key, pieces] : piles) {
+            std::sort(pieces.begin(), pieces.end());
+            const double x = static_cast<double>(key) / 1e6;
+            for (std::size_t i = 1; i < pieces.size(); ++i) {
+                const double gapLow = pieces[i - 1].second, gapHigh = pieces[i].first;
+                if (!(gapHigh - gapLow > 1e-6))
+                    continue;
+                for (const DxfEntity& t : log->entities) {
+                    if (t.kind != DxfEntity::Kind::Text || std::fabs(t.rotation - 90) > 1e-9)
+                        continue;
+                    const double w = DxfTextWidth(t.text, t.height);
+                    const DxfPoint at = t.points[0];
+                    if (x > at.x - t.height && x < at.x && at.y < gapHigh && at.y + w > gapLow)
+                        faults.push_back(std::string(name) + " " + file + ": \"" + t.text + "\" stands on the pile at " +
+                                         std::to_string(x));
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+// Parts of split figures set apart where they need not be: two neighbouring parts of the side view
+// at one scale whose lengths together take no more of the sheet than its widest part takes (one
+// part would hold them); a part at another scale along than a part beside it that does not say so
+// beside its length (the row of its topmost dimension), only in its corner; a part of the strata
+// figure on a page of its own where the page before, holding the part before it, had its room (its
+// box and the gap between parts, with a millimetre to spare).
+static std::vector<std::string> PartsApartNeedlessly(const DxfRecording& recording, const LaidOut& laid, const char* name)
+{
+    std::vector<std::string> faults;
+    const std::map<std::string, const DxfLog*> saved = SavedDrawings(recording);
+    struct Part {
+        std::string file;
+        double denominator = 0, metres = 0;
+        bool saysBeside = false;
+    };
+    std::vector<Part> parts;
+    for (int i = 1; saved.contains(i == 1 ? "Sokumenzu.dxf" : "Sokumenzu" + std::to_string(i) + ".dxf"); ++i) {
+        Part p;
+        p.file = i == 1 ? "Sokumenzu.dxf" : "Sokumenzu" + std::to_string(i) + ".dxf";
+        const DxfLog& log = *saved.at(p.file);
+        const DxfEntity* length = nullptr;
+        for (const DxfEntity& e : log.entities) {
+            if (e.kind != DxfEntity::Kind::Text)
+                continue;
+            const QString t = QString::fromStdString(e.text);
+            if (const qsizetype at = t.indexOf(QStringLiteral("S=1:")); at >= 0 && !t.startsWith(QStringLiteral("縦")))
+                p.denominator = t.mid(at + 4).toDouble();
+            QString piece = PieceOf(t.trimmed());
+            piece.remove(QStringLiteral("～"));
+            bool number = false;
+            piece.toDouble(&number);
+            if (number && e.tied && e.rotation == 0 && e.anchor.y == e.anchorEnd.y &&
+                (!length || e.anchor.y > length->anchor.y))
+                length = &e;
+        }
+        if (!length || !(p.denominator > 0))
+            return faults; // not split
+        QString piece = PieceOf(QString::fromStdString(length->text).trimmed());
+        piece.remove(QStringLiteral("～"));
+        p.metres = piece.toDouble() / 1000;
+        for (const DxfEntity& e : log.entities)
+            if (e.kind == DxfEntity::Kind::Text && &e != length && e.text.find("S=1:") != std::string::npos &&
+                std::fabs(e.points[0].y - length->points[0].y) < length->height / 2)
+                p.saysBeside = true;
+        parts.push_back(p);
+    }
+    double widest = 0;
+    for (const Part& p : parts)
+        widest = std::max(widest, p.metres / p.denominator);
+    for (std::size_t i = 0; i + 1 < parts.size() && parts.size() > 2; ++i)
+        if (parts[i].denominator == parts[i + 1].denominator &&
+            (parts[i].metres + parts[i + 1].metres) / parts[i].denominator <= widest * (1 + 1e-9))
+            faults.push_back(std::string(name) + " " + parts[i].file + " and " + parts[i + 1].file +
+                             ": one scale, room for both in one part");
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        bool other = false;
+        for (const std::size_t j : {i - 1, i + 1})
+            other = other || (j < parts.size() && parts[j].denominator != parts[i].denominator);
+        if (other && !parts[i].saysBeside)
+            faults.push_back(std::string(name) + " " + parts[i].file + ": at 1:" +
+                             std::to_string(static_cast<long>(parts[i].denominator)) +
+                             " beside parts at another scale, stated in its corner only");
+    }
+    if (!laid.layout || !saved.contains("Teitai2.dxf"))
+        return faults;
+    struct Where {
+        int page;
+        QRectF box;
+    };
+    std::map<int, Where> strata; // by part
+    std::map<int, double> pageBottom; // the lowest thing placed on each page
+    for (int i = 0; i < laid.layout->PageCount(); ++i) {
+        const render::Page& page = laid.layout->PageAt(i);
+        for (const auto& placed : page.placed)
+            if (placed.kind != render::Placed::Kind::Blank)
+                pageBottom[i] = std::max(pageBottom[i], placed.box.bottom());
+        for (const render::FigurePlace& f : page.items.figures) {
+            const std::string file = fs::path(f.name.toStdString()).filename().string();
+            if (file.rfind("Teitai", 0) == 0)
+                strata[file == "Teitai.dxf" ? 1 : std::stoi(file.substr(6))] = {i, f.box};
+        }
+    }
+    for (const auto& [part, at] : strata)
+        if (const auto before = strata.find(part - 1); before != strata.end() && before->second.page != at.page) {
+            const render::PageGeometry& g = laid.layout->PageAt(before->second.page).geometry;
+            if (pageBottom[before->second.page] + 3 + at.box.height() <= g.BodyBottom() - 1)
+                faults.push_back(std::string(name) + " strata part " + std::to_string(part) +
+                                 " on a page of its own with room for it on the page before");
+        }
+    return faults;
+}
+
 namespace {
 
 class GeneratedReport : public ReportWriter, public ::testing::WithParamInterface<matrix::Project> {};
@@ -1684,6 +1963,14 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : FramesTogether(laid, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : DimensionTextsAcrossTheirEnds(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : ValuesOnlyInPieces(figures, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : LengthPiecesAsWhole(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : TextsOnPiles(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : PartsApartNeedlessly(recording, laid, p.name.c_str()))
         ADD_FAILURE() << f;
 }
 
