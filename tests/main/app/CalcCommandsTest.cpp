@@ -385,12 +385,15 @@ TEST_F(CalcTest, ACutSharedCurveLibraryRefusesTheCalculation)
 
 TEST_F(CalcTest, StatesFollowTheKindOfTheLastCalculation)
 {
+    // The longitudinal analysis alone reads the ground displacement as it is: the ground's state,
+    // calculated or not, stays.
     struct Row {
         int kind;
+        int before;
         int kihon, jiban, tate;
     };
-    for (const Row& r : {Row{1, 1, 1, 1}, Row{2, 1, 1, 0}, Row{3, 1, 0, 1}}) {
-        SetStates(2);
+    for (const Row& r : {Row{1, 2, 1, 1, 1}, Row{2, 2, 1, 1, 0}, Row{3, 2, 1, 2, 1}, Row{3, 0, 1, 0, 1}}) {
+        SetStates(r.before);
         SetCalcStates(r.kind);
         EXPECT_EQ(theApp.m_kihonState, r.kihon) << r.kind;
         EXPECT_EQ(theApp.m_jibanState, r.jiban) << r.kind;
