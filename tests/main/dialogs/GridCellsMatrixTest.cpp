@@ -57,6 +57,7 @@
 #include "main/dialogs/CDlg_Tate_Val.h"
 #include "main/dialogs/CDlg_Tugite_S.h"
 #include "main/dialogs/CDlg_Yaita.h"
+#include "main/dialogs/rules/AxisRules.h"
 #include "main/dialogs/rules/MoridoRules.h"
 #include "main/dialogs/rules/SoilRules.h"
 #include "main/dialogs/rules/StoredRanges.h"
@@ -1556,7 +1557,10 @@ TEST(GridCellsMatrix, AStoredZeroIsRefusedOrNotCalculated)
                 if (const auto fault = FindStoredRangeFault(1)) {
                     ++refused;
                     const std::string& m = fault->message;
-                    EXPECT_EQ(fault->command, CommandOf(d.name)) << what << ": " << m;
+                    // Spans that follow the axis are set in the axis definition: the span setting is
+                    // not offered then.
+                    const bool axisSpans = d.name == "断面の位置" && axis::SpansFollowAxis(g_Kihon, g_KeijyoTate);
+                    EXPECT_EQ(fault->command, axisSpans ? ID_KEIJYO_TATE : CommandOf(d.name)) << what << ": " << m;
                     const std::string zero = " の値 " + text::FormatFixed(0.0, e.decimals) + " は範囲外です。";
                     const std::string range = text::FormatFixed(e.min, e.decimals) + "～" + text::FormatFixed(e.max, e.decimals);
                     const std::size_t value = m.find(zero);
