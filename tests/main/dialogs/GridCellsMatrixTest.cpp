@@ -524,6 +524,47 @@ TEST(GridCellsMatrix, ARefusedOkBringsItsCellForward)
     EXPECT_GT(refused, 20);
 }
 
+// A number cell emptied, whose range holds no 0, is refused at OK as blank: never as a 0 the user
+// did not type.
+TEST(GridCellsMatrix, AnEmptiedCellIsRefusedAsBlank)
+{
+    static const std::regex zero(R"( の値 -?0(\.0+)? は範囲外です。)");
+    int refused = 0;
+    for (const DialogCase& d : Dialogs()) {
+        std::vector<NumberCell> cells;
+        std::string before;
+        {
+            testsupport::RecordGuard records;
+            Project();
+            msg::Recorder messages;
+            auto dlg = Open(d);
+            cells = NumberCells(*dlg);
+            if (!dlg->SaveInput() && messages.Count())
+                before = messages.Last().text;
+        }
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (!cells[i].hasRange || (cells[i].min <= 0.0 && 0.0 <= cells[i].max))
+                continue;
+            testsupport::RecordGuard records;
+            Project();
+            msg::Recorder messages;
+            auto dlg = Open(d);
+            const NumberCell n = NumberCells(*dlg)[i];
+            n.grid->SetCellText(n.col, n.row, QString());
+            n.grid->SetCurCell(n.col == n.grid->GetFixedCols() ? n.col + 1 : n.grid->GetFixedCols(), n.row);
+            if (dlg->SaveInput())
+                continue;
+            const std::string message = messages.Count() ? messages.Last().text : std::string("no message");
+            if (message == before)
+                continue;
+            ++refused;
+            EXPECT_FALSE(std::regex_search(message, zero)) << Name(d.name, n) << " emptied: " << message;
+            EXPECT_NE(message.find(" が未入力です。\n\n"), std::string::npos) << Name(d.name, n) << " emptied: " << message;
+        }
+    }
+    EXPECT_GT(refused, 10);
+}
+
 namespace {
 
 // The controls into the working copy, as OK does before its checks.
