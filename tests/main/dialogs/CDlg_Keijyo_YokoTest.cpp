@@ -213,10 +213,10 @@ TEST(SectionDialogScreens, TheGridsTakeTheRoomOfTheScreenUnderTheParent)
         d.m_data = g_KeijyoYoko;
         d.m_count = 1;
         d.show();
-        for (int tab = 0; tab < 4; ++tab)
-            if (d.Page(tab))
-                EXPECT_LE(d.Page(tab)->Grid()->minimumWidth(), ui::WindowRoom(small).width())
-                    << "culvert " << culvert << " tab " << tab;
+        for (int tab = 0; tab < 3; ++tab) {
+            EXPECT_LE(d.Page(tab)->Grid()->minimumWidth(), ui::WindowRoom(small).width())
+                << "culvert " << culvert << " tab " << tab;
+        }
     }
     g_Kihon = kihon;
 }

@@ -1600,7 +1600,7 @@ TEST(GridCellsMatrix, AStoredZeroIsRefusedOrNotCalculated)
                     const std::string& m = fault->message;
                     // Spans that follow the axis are set in the axis definition: the span setting is
                     // not offered then.
-                    const bool axisSpans = d.name == "断面の位置" && axis::SpansFollowAxis(g_Kihon, g_KeijyoTate);
+                    const bool axisSpans = std::string(d.name) == "断面の位置" && axis::SpansFollowAxis(g_Kihon, g_KeijyoTate);
                     EXPECT_EQ(fault->command, axisSpans ? ID_KEIJYO_TATE : CommandOf(d.name)) << what << ": " << m;
                     const std::string zero = " の値 " + text::FormatFixed(0.0, e.decimals) + " は範囲外です。";
                     const std::string range = text::FormatFixed(e.min, e.decimals) + "～" + text::FormatFixed(e.max, e.decimals);
