@@ -231,20 +231,16 @@ void CMainFrame::UpdatePanes()
 
 void CMainFrame::RestoreFrameSize()
 {
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                         : QRect(0, 0, 1024, 768);
-    const QSize size0 = QSize(kDefaultWidth, kDefaultHeight).boundedTo(screen.marginsRemoved(ui::kFrameRoom).size());
-    const int x0 = screen.x() + (screen.width() - size0.width()) / 2;
-    const int y0 = screen.y() + (screen.height() - size0.height()) / 2;
+    const QRect first = ui::CentredInRoom(QSize(kDefaultWidth, kDefaultHeight), ui::ScreenFor(this));
     QSettings s = AppSettings();
-    QRect r(s.value(QStringLiteral("FrameSize/Left"), x0).toInt(), s.value(QStringLiteral("FrameSize/Top"), y0).toInt(),
-            s.value(QStringLiteral("FrameSize/Width"), size0.width()).toInt(),
-            s.value(QStringLiteral("FrameSize/Height"), size0.height()).toInt());
+    QRect r(s.value(QStringLiteral("FrameSize/Left"), first.x()).toInt(), s.value(QStringLiteral("FrameSize/Top"), first.y()).toInt(),
+            s.value(QStringLiteral("FrameSize/Width"), first.width()).toInt(),
+            s.value(QStringLiteral("FrameSize/Height"), first.height()).toInt());
     if (r.width() < 100 || r.height() < 100)
-        r.setSize(size0);
+        r.setSize(first.size());
     // A window stored on a screen that is gone comes back centred on the current one.
-    if (!screen.intersects(r))
-        r.moveTopLeft(QPoint(screen.x() + (screen.width() - r.width()) / 2, screen.y() + (screen.height() - r.height()) / 2));
+    if (!ui::OnSomeScreen(r))
+        r = ui::CentredInRoom(r.size(), ui::ScreenFor(this));
     // One kept from a larger screen is made to fit this one.
     setGeometry(ui::FitToScreen(r, ui::ScreenOf(r)));
 }

@@ -141,7 +141,12 @@ int PrepareCalc(int kind, CommandHost& host)
     // Old results go only once a new calculation is sure to run.
     DeleteCalcWorkFiles();
     // Results of an earlier run, longitudinal ones included, must not stand in for a case that fails now.
-    theApp.ClearResults();
+    // The longitudinal analysis alone reads the ground displacement as it is: a calculated ground
+    // it runs on stays calculated.
+    if (kind == 3 && theApp.m_jibanState != 0)
+        theApp.ClearLongitudinalResults();
+    else
+        theApp.ClearResults();
     theApp.ClearCommandFlags();
     RecalcSectionWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko);
     return 1;
@@ -150,7 +155,8 @@ int PrepareCalc(int kind, CommandHost& host)
 int SetCalcStates(int kind)
 {
     theApp.m_kihonState = g_Kihon.culvertType > 0 ? 1 : 0;
-    theApp.m_jibanState = (kind != 3 && CanCalcJiban()) ? 1 : 0;
+    if (kind != 3)
+        theApp.m_jibanState = CanCalcJiban() ? 1 : 0;
     theApp.m_tateState = (kind != 2 && CanCalcTate()) ? 1 : 0;
     RecordResultInput(kind);
     return 1;

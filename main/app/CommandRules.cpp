@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "main/dialogs/rules/AxisRules.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
@@ -39,7 +40,7 @@ int CommandFlagIndex(int id)
     return -1;
 }
 
-int IsKeijyoPointEnabled() { return (g_Kihon.inputTateVal == 1 || g_KeijyoTate.spanCount == 0) ? 1 : 0; }
+int IsKeijyoPointEnabled() { return axis::SpansFollowAxis(g_Kihon, g_KeijyoTate) ? 0 : 1; }
 
 int CanCalcJiban()
 {

@@ -6,6 +6,7 @@
 
 #include "main/app/CommandHost.h"
 #include "main/app/CommandRules.h"
+#include "main/dialogs/rules/AxisRules.h"
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
@@ -198,13 +199,22 @@ void OnKeijyoYoko(CommandHost& host)
 
 void OnKeijyoTate(CommandHost& host)
 {
-    PostNext(host, CommitRecord(host, Dialogs().keijyoTate, g_KeijyoTate, &CKd4App::IsKeijyoTateChanged,
-                                {ID_KEIJYO_TATE}, [](const KeijyoTateData& before) {
-                                    theApp.m_kihonState = 0;
-                                    RaiseFlags(ResetComputedTateVal(true));
-                                    if (TheSpanFollowUps().afterAxis)
-                                        TheSpanFollowUps().afterAxis(before);
-                                }));
+    const DialogOutcome outcome = CommitRecord(host, Dialogs().keijyoTate, g_KeijyoTate, &CKd4App::IsKeijyoTateChanged,
+                                               {ID_KEIJYO_TATE}, [](const KeijyoTateData& before) {
+                                                   theApp.m_kihonState = 0;
+                                                   RaiseFlags(ResetComputedTateVal(true));
+                                                   if (TheSpanFollowUps().afterAxis)
+                                                       TheSpanFollowUps().afterAxis(before);
+                                               });
+    // Spans that follow the axis but were stored otherwise (an older or edited file) are taken
+    // from the axis again: this is the window a refusal of them sends the user to.
+    if (outcome.accepted && axis::SpansFollowAxis(g_Kihon, g_KeijyoTate) &&
+        !axis::ModelHoldsAxisSpans(g_TateModel, g_KeijyoTate) && TheSpanFollowUps().afterAxis) {
+        theApp.m_tateState = 0;
+        TheSpanFollowUps().afterAxis(g_KeijyoTate);
+        host.SetModified();
+    }
+    PostNext(host, outcome);
 }
 
 bool UsesDuctileTable() { return joint::TakesDuctileTable(g_Kihon.jointType, g_Kihon.dakuInputMode); }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "main/app/Kd4Startup.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/archive/Archive.h"
 
 namespace {
@@ -59,9 +60,9 @@ bool Waiting(const std::filesystem::path& file)
         w.dialog->setLabel(label);
         w.dialog->setCancelButtonText(QStringLiteral("キャンセル"));
         w.dialog->setRange(0, 0);
-        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-            label->setMaximumWidth(screen->availableGeometry().width() * 2 / 3);
-            w.dialog->setMaximumWidth(screen->availableGeometry().width());
+        if (const QScreen* screen = ui::ScreenFor(w.dialog.get())) {
+            label->setMaximumWidth(ui::MessageTextRoom(screen).width());
+            w.dialog->setMaximumWidth(ui::WindowRoom(screen).width());
         }
         w.dialog->setWindowTitle(QString::fromLatin1(kApplicationTitle));
         w.dialog->setWindowModality(Qt::ApplicationModal);

@@ -7,6 +7,7 @@
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/ResultInput.h"
 #include "main/model/Tolerance.h"
 
 namespace {
@@ -14,7 +15,8 @@ namespace {
 const char* KisoText()
 {
     // Nothing to judge before the settlements are known.
-    if (!ground::ResidualKnown(g_Kihon, theApp.m_jibanState != 0 || ground::AnyComputedValue(g_Kentou, g_Kihon)))
+    if (!ground::ResidualKnown(g_Kihon, ground::DisplacementsComputed(g_Kentou, g_Kihon, theApp.m_jibanState != 0,
+                                                                      DisplacementInputStands())))
         return "";
     return IsRigidSupport() ? "剛支持基礎" : "柔支持基礎";
 }

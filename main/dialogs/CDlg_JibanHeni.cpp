@@ -11,6 +11,7 @@
 #include "main/model/CKd4App.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
+#include "main/model/ResultInput.h"
 #include "main/model/Tolerance.h"
 #include "main/toolkit/controls/CEnterButton.h"
 #include "main/toolkit/figures/KentouDisp.h"
@@ -119,7 +120,8 @@ bool CDlg_JibanHeni::OnInitDialog()
     for (int c : {2, 3, 4})
         m_grid->SetColRange(c, 0, 9999.9);
     m_grid->SetColRange(5, -9999.9, 9999.9);
-    m_computed = theApp.m_jibanState != 0 || ground::AnyComputedValue(m_kentou, g_Kihon);
+    // Values kept from a computation on input changed since are no result: they show as 未計算.
+    m_computed = ground::DisplacementsComputed(m_kentou, g_Kihon, theApp.m_jibanState != 0, DisplacementInputStands());
     FillValues();
     UpdateVerdict();
     gridcols::FitColumns(*m_grid);
@@ -163,7 +165,8 @@ void CDlg_JibanHeni::FillValues()
         }
         ShowResidual(i);
         m_grid->SetCellReadOnly(6, r, &empty);
-        if (TimeDetailShown()) {
+        // The time table is a result of the computed settlement: none while that shows 未計算.
+        if (TimeDetailShown() && m_computed) {
             m_grid->SetCellType(7, r, kClick, 0);
             m_grid->SetCellTextAlign(7, r, QStringLiteral("詳細"), 1);
         } else {
@@ -256,7 +259,7 @@ bool CDlg_JibanHeni::OnAutoCalc()
 
 bool CDlg_JibanHeni::OnTimeDetail(int i)
 {
-    if (i < 0 || i >= Positions() || !TimeDetailShown())
+    if (i < 0 || i >= Positions() || !TimeDetailShown() || !m_computed)
         return false;
     if (g_Soil.layerCount == 0) {
         msg::Show(kNoSoil);
@@ -294,6 +297,13 @@ void CDlg_JibanHeni::ReadControls()
         if (g_Kihon.inputSokuhou == 1)
             read(5, r, m_kentou.sokuhouHeni[i]);
     }
+}
+
+void CDlg_JibanHeni::accept()
+{
+    if (m_computed)
+        RecordDisplacementInput(m_kentou);
+    CRecordDlg::accept();
 }
 
 CheckResult CDlg_JibanHeni::CheckInput()

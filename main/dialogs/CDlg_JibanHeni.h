@@ -33,6 +33,8 @@ public:
 protected:
     bool OnInitDialog() override;
     void ReadControls() override;
+    // OK keeps computed values with the input they were computed from.
+    void accept() override;
     CheckResult CheckInput() override;
 
 private:

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "main/dialogs/GridColumns.h"
 #include "main/dialogs/rules/NumField.h"
 #include "main/dialogs/rules/SectionRules.h"
 #include "main/toolkit/grid/CGridStd.h"
+#include "platform/ui/ScreenFit.h"
 
 namespace {
 
@@ -93,9 +93,10 @@ void CDlg_Keijyo_YokoSub::Create(int culvertType, bool unitSI)
         gridcols::BlankRow(g, kHeaderRows + r, 0, dataCols + 1);
     // Every column in view (the self-weight page's haunch columns too), as far as the screen allows.
     const QSize fit = g.GetFitSize(10000, 10000);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() - 40 : fit.width();
-    g.setMinimumSize(std::min(fit.width(), std::max(room, 640)), fit.height());
+    // The room a window has on the screen, less the dialog's own margins.
+    const QRect room = ui::WindowRoom(ui::ScreenFor(this));
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    g.setMinimumSize(room.isEmpty() ? fit.width() : std::min(fit.width(), room.width() - margins), fit.height());
     connect(m_grid, &CGridStd::listSel, this, &CDlg_Keijyo_YokoSub::OnListChoice);
     connect(m_grid, &CGridStd::enterCell, this, &CDlg_Keijyo_YokoSub::OnEnterCell);
     m_shown = 0;

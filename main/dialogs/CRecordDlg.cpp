@@ -284,6 +284,8 @@ bool CRecordDlg::UnitSI() { return g_Kihon.unitSI == 1; }
 bool CRecordDlg::SaveInput(int cmd)
 {
     if (!readOnly) {
+        if (ShowBlankFailure())
+            return false;
         ReadControls();
         if (const CheckResult failure = CheckInput()) {
             ShowFailure(*failure);
@@ -360,6 +362,41 @@ bool CRecordDlg::ShowRangeFailure(bool tell)
                     if (const auto o = OutsideOf(g, c, r))
                         msg::Show(OutOfRangeMessage(CellName(*g, c, r), o->value, o->min, o->max, o->decimals));
                 }
+                FocusControl(g, c, r);
+                return true;
+            }
+    }
+    return false;
+}
+
+bool CRecordDlg::ShowBlankFailure()
+{
+    for (CEnterNum* e : findChildren<CEnterNum*>()) {
+        const QString help = e->GetHelpText().value_or(QString()).trimmed();
+        if (help.isEmpty() || !TakesInput(e, this) || !e->text().trimmed().isEmpty() || !e->IsTextOutOfRange())
+            continue;
+        BringPagesForward(e, this);
+        const ShownOutside o = *OutsideOf(e, -1, -1);
+        msg::Show(BlankMessage(FieldName(*this, e), o.min, o.max, o.decimals));
+        FocusControl(e, -1, -1);
+        return true;
+    }
+    for (CGridStd* g : findChildren<CGridStd*>()) {
+        if (!g->HasCells() || !TakesInput(g, this))
+            continue;
+        for (int r = g->GetFixedRows(); r < g->GetRowCount(); ++r)
+            for (int c = g->GetFixedCols(); c < g->GetColCount(); ++c) {
+                int oc = c, orow = r;
+                g->OwnerOf(oc, orow);
+                const int type = g->CellValueType(c, r);
+                if (oc != c || orow != r || (type != kTypeInt && type != kTypeReal) || !g->CellText(c, r).trimmed().isEmpty()
+                    || !g->IsOutOfRange(c, r) || !RangeCounts(*g, c, r))
+                    continue;
+                const auto o = OutsideOf(g, c, r);
+                if (!o)
+                    continue;
+                BringPagesForward(g, this);
+                msg::Show(BlankMessage(CellName(*g, c, r), o->min, o->max, o->decimals));
                 FocusControl(g, c, r);
                 return true;
             }

@@ -27,6 +27,9 @@ public:
     // (on any tab page): its range is shown, its page and the cell brought forward; false when
     // there is none.
     bool ShowRangeFailure(bool tell = true);
+    // The first such field or cell left blank, named as blank and brought forward; false when
+    // there is none. (Read, a blank would be a 0 the user never typed.)
+    bool ShowBlankFailure();
     // The next record dialog shown brings its first value outside its range forward, without a
     // message: the calculation that refused a stored value has named it.
     static void BringRangeFailureForwardAtNextShow() { s_rangeFailureAtShow = true; }

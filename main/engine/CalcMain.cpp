@@ -37,18 +37,21 @@ void CalcJiban()
 
 } // namespace
 
-void ClearCalcResults()
+void ClearCalcResults(bool ground)
 {
-    ZeroRecord(g_SokujiChinkaResult);
-    ZeroRecord(g_SokuhouHeniResult);
-    ZeroRecord(g_ChinkaResult);
+    if (ground) {
+        ZeroRecord(g_SokujiChinkaResult);
+        ZeroRecord(g_SokuhouHeniResult);
+        ZeroRecord(g_ChinkaResult);
+    }
     ZeroRecord(g_TotalChinka);
     ZeroRecord(g_TateValResult);
 }
 
 int CalcMain(int kind)
 {
-    ClearCalcResults();
+    // The longitudinal analysis alone leaves the ground's results as they are.
+    ClearCalcResults(kind != 3);
     if (kind == 1 || kind == 2)
         CalcJiban();
     if (kind == 2)

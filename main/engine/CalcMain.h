@@ -7,5 +7,6 @@
 int CalcMain(int kind);
 
 // Clears the immediate, lateral and consolidation results, the totals and the subgrade-reaction
-// result (not the longitudinal nor the consolidation-time results).
-void ClearCalcResults();
+// result (not the longitudinal nor the consolidation-time results); without `ground`, the totals
+// and the subgrade-reaction result only.
+void ClearCalcResults(bool ground = true);

@@ -70,6 +70,11 @@ void CKd4App::ClearResults()
     ZeroRecord(g_SokujiChinkaResult);
     ZeroRecord(g_SokuhouHeniResult);
     ZeroRecord(g_ChinkaResult);
+    ClearLongitudinalResults();
+}
+
+void CKd4App::ClearLongitudinalResults()
+{
     ZeroRecord(g_TotalChinka);
     ZeroRecord(g_TateValResult);
     ZeroRecord(g_TateResultNC);

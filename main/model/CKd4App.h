@@ -53,6 +53,8 @@ public:
     // the inner water of the automatic loads (the loads' own record, stored with the project; only
     // the automatic loads write it, so no calculation gives it back).
     void ClearResults();
+    // The longitudinal analysis' results only: the ground's stay.
+    void ClearLongitudinalResults();
     void ClearCommandFlags();
 
     // ---- Comparisons: 1 when the records differ in a compared field, else 0 ----

@@ -217,6 +217,8 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
         auto scratch = std::make_unique<TateLoadData>(DefaultTateLoad());
         m_innerWater(g_Kihon, g_KeijyoTate, g_KeijyoYoko, *scratch);
     }
+    // The displacements read were computed from the input read with them.
+    RecordDisplacementInput(g_Kentou);
     m_pathName = path;
     m_onDisk = StateOf(path, &file.data);
     m_offeredBackup = backup ? backup->path : std::filesystem::path();

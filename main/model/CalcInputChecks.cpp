@@ -269,6 +269,8 @@ InputVerdict CheckCalcInput(int kind, CalcQuestion answeredYes)
 bool IsInputIncomplete(int command)
 {
     switch (command) {
+    // The culvert and the joint types, which its dialog asks to choose.
+    case ID_KIHON: return g_Kihon.culvertType == 0 || g_Kihon.jointType == 0;
     case ID_MORIDO: return IsGap(MoridoGap());
     case ID_SOIL: return IsGap(SoilGap());
     case ID_KENTOU: return IsGap(KentouGap());

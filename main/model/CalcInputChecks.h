@@ -31,8 +31,8 @@ struct InputVerdict {
 InputVerdict CheckCalcInput(int kind, CalcQuestion answeredYes = CalcQuestion::kNone);
 
 // Whether the input of `command` lacks what the ground calculation refuses to go without (the
-// embankment, the soil layers and their curves, the check positions): its tree mark is no
-// finished input.
+// embankment, the soil layers and their curves, the check positions) or a choice its dialog asks
+// for (the culvert and joint types of the basic conditions): its tree mark is no finished input.
 bool IsInputIncomplete(int command);
 
 // The first block of `axis` whose section is not usable on any page of the sections, as the

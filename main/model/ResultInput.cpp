@@ -75,6 +75,17 @@ void RecordGround()
     r.recorded[i] = true;
 }
 
+bool GroundInputStands(const KihonData& kihon, const MoridoData& morido, const SoilData& soil,
+                       const CurveData (&elogp)[kMaxCurves], const CurveData (&logMv)[kMaxCurves],
+                       const CurveData (&logCv)[kMaxCurves], const KentouData& kentou, const LoadData& load)
+{
+    const CKd4App& a = theApp;
+    return !a.IsKihonChanged(KihonAsReadForGround(kihon, g_Kihon), g_Kihon) && !a.IsMoridoChanged(morido, g_Morido) &&
+           !a.IsSoilChanged(soil, g_Soil) && !a.IsKentouChanged(kentou, g_Kentou) &&
+           !a.IsCurveTableChanged(elogp, g_ElogP) && !a.IsLogCurveTableChanged(logMv, g_LogMv) &&
+           !a.IsLogCurveTableChanged(logCv, g_LogCv) && !a.IsLoadChanged(load, g_Load);
+}
+
 void RecordLongitudinal()
 {
     ResultInputRecord& r = g_ResultInput;
@@ -101,13 +112,41 @@ void RecordLongitudinal()
 
 void RecordResultInput(int kind)
 {
-    if (kind != 3)
+    if (kind != 3) {
         RecordGround();
+        RecordDisplacementInput(g_Kentou);
+    }
     if (kind != 2)
         RecordLongitudinal();
 }
 
-void ForgetResultInput() { g_ResultInput.recorded[0] = g_ResultInput.recorded[1] = false; }
+void ForgetResultInput()
+{
+    g_ResultInput.recorded[0] = g_ResultInput.recorded[1] = false;
+    g_ResultInput.displacementRecorded = false;
+}
+
+void RecordDisplacementInput(const KentouData& kentou)
+{
+    ResultInputRecord& r = g_ResultInput;
+    r.displacementKihon = g_Kihon;
+    r.displacementMorido = g_Morido;
+    r.displacementSoil = g_Soil;
+    std::copy(std::begin(g_ElogP), std::end(g_ElogP), r.displacementElogp);
+    std::copy(std::begin(g_LogMv), std::end(g_LogMv), r.displacementLogMv);
+    std::copy(std::begin(g_LogCv), std::end(g_LogCv), r.displacementLogCv);
+    r.displacementKentou = kentou;
+    r.displacementLoad = g_Load;
+    r.displacementRecorded = true;
+}
+
+bool DisplacementInputStands()
+{
+    const ResultInputRecord& r = g_ResultInput;
+    return !r.displacementRecorded ||
+           GroundInputStands(r.displacementKihon, r.displacementMorido, r.displacementSoil, r.displacementElogp,
+                             r.displacementLogMv, r.displacementLogCv, r.displacementKentou, r.displacementLoad);
+}
 
 bool ResultInputStands(CalcResult result)
 {

@@ -30,6 +30,15 @@ struct ResultInputRecord {
     TateLoadData tateLoad;
     KukeiData kukei;
     TateOptionData option;
+    // The ground input the displacements of g_Kentou were computed from: by the last calculation
+    // of the ground, or by 自動計算 of 地盤変位量 kept with OK, or as a project was read.
+    bool displacementRecorded;
+    KihonData displacementKihon;
+    MoridoData displacementMorido;
+    SoilData displacementSoil;
+    CurveData displacementElogp[kMaxCurves], displacementLogMv[kMaxCurves], displacementLogCv[kMaxCurves];
+    KentouData displacementKentou;
+    LoadData displacementLoad;
 };
 
 extern ResultInputRecord g_ResultInput;
@@ -37,6 +46,14 @@ extern ResultInputRecord g_ResultInput;
 // Keeps the input of the results a calculation of `kind` made (1 all, 2 ground displacement, 3
 // longitudinal analysis), read after it ended.
 void RecordResultInput(int kind);
+
+// Keeps the ground input now as the one the displacements of `kentou` (g_Kentou as it will be
+// stored) were computed from.
+void RecordDisplacementInput(const KentouData& kentou);
+
+// Whether the displacements g_Kentou holds were computed from the input that stands now. True when
+// nothing is recorded.
+bool DisplacementInputStands();
 
 // Forgets every result's input (a new or opened project has no results).
 void ForgetResultInput();

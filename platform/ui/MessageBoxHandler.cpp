@@ -1,4 +1,5 @@
 #include "platform/ui/MessageBoxHandler.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -31,20 +32,20 @@ void scrollLongText(QMessageBox& box)
 {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenFor(&box);
     if (!label || !grid || !screen)
         return;
     box.ensurePolished();
-    const QRect available = screen->availableGeometry();
-    const int maxHeight = available.height() / 2;
+    const QSize room = MessageTextRoom(screen);
+    const int maxHeight = room.height();
     const int index = grid->indexOf(label);
     if (index < 0)
         return;
-    const int width = std::min(label->sizeHint().width(), available.width() / 2);
+    const int width = std::min(label->sizeHint().width(), room.width());
     const bool wrapped = label->wordWrap();
     label->setWordWrap(true);
     grid->activate();
-    const int narrowest = std::min(available.width() / 2, 500);
+    const int narrowest = std::min(room.width(), 500);
     const int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(narrowest) : grid->totalMinimumSize().height();
     if (height <= maxHeight) {
         label->setWordWrap(wrapped);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 
@@ -38,6 +39,35 @@ bool IsButtonRow(QLayoutItem* item)
         button = true;
     }
     return button;
+}
+
+// Moves the view along one direction just enough to show [lo, hi] of the contents: not at all when
+// it shows already, nor for a stretch larger than the view that shows in part.
+void ScrollAlong(QScrollBar* bar, int lo, int hi, int viewLo, int viewHi)
+{
+    if (lo >= viewLo && hi <= viewHi)
+        return;
+    const bool larger = hi - lo > viewHi - viewLo;
+    if (larger && hi >= viewLo && lo <= viewHi)
+        return;
+    bar->setValue(bar->value() + (lo < viewLo || larger ? lo - viewLo : hi - viewHi));
+}
+
+// Brings the field that has the keyboard into view, moving what shows no more than that takes. Of a
+// field larger than the view (a grid), the place that takes the keys (its current cell, as it tells
+// an input method) is what must show.
+void ShowFocus(QScrollArea& scroll, QWidget& inner, QWidget& field)
+{
+    QRect area(field.mapTo(&inner, QPoint()), field.size());
+    const QSize view = scroll.viewport()->size();
+    if (area.width() > view.width() || area.height() > view.height()) {
+        const QRect place = field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        if (place.isValid() && place != field.QWidget::inputMethodQuery(Qt::ImCursorRectangle).toRect())
+            area = QRect(field.mapTo(&inner, place.topLeft()), place.size()) & area;
+    }
+    const QRect shown(-inner.pos(), view);
+    ScrollAlong(scroll.horizontalScrollBar(), area.left(), area.right(), shown.left(), shown.right());
+    ScrollAlong(scroll.verticalScrollBar(), area.top(), area.bottom(), shown.top(), shown.bottom());
 }
 
 // The dialog's layout moves into a scroll area, which takes its place; a trailing row of buttons
@@ -85,7 +115,7 @@ bool ScrollContents(QWidget* window)
     // A field given the keyboard (by Tab, or a refusal bringing it forward) scrolls into view.
     QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, inner](QWidget*, QWidget* now) {
         if (now && inner->isAncestorOf(now))
-            scroll->ensureWidgetVisible(now);
+            ShowFocus(*scroll, *inner, *now);
     });
     // Moved widgets come back as they were; new ones show with a window that shows already.
     inner->show();
@@ -132,11 +162,55 @@ QScreen* ScreenOf(const QRect& r)
     return QGuiApplication::primaryScreen();
 }
 
+bool OnSomeScreen(const QRect& r)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&r](const QScreen* s) { return s->availableGeometry().intersects(r); });
+}
+
+QScreen* ScreenFor(const QWidget* w)
+{
+    if (w) {
+        const QWidget* window = w->window();
+        if (const QWidget* parent = window->parentWidget())
+            if (QScreen* s = parent->window()->screen())
+                return s;
+        if (window->isVisible())
+            if (QScreen* s = ScreenOf(window->geometry()))
+                return s;
+        if (QScreen* s = window->screen())
+            return s;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+QRect WindowRoom(const QScreen* screen)
+{
+    return screen ? screen->availableGeometry().marginsRemoved(kFrameRoom) : QRect();
+}
+
+QRect CentredInRoom(const QSize& size, const QScreen* screen)
+{
+    if (!screen)
+        return QRect(QPoint(), size);
+    const QRect available = screen->availableGeometry();
+    const QSize fit = size.boundedTo(WindowRoom(screen).size());
+    return FitToScreen(QRect(available.topLeft() + QPoint((available.width() - fit.width()) / 2,
+                                                           (available.height() - fit.height()) / 2), fit),
+                       screen);
+}
+
+QSize MessageTextRoom(const QScreen* screen)
+{
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    return available / 2;
+}
+
 QRect FitToScreen(const QRect& r, const QScreen* screen)
 {
     if (!screen)
         return r;
-    const QRect room = screen->availableGeometry().marginsRemoved(kFrameRoom);
+    const QRect room = WindowRoom(screen);
     if (room.contains(r))
         return r;
     const QSize size = r.size().boundedTo(room.size());
@@ -146,14 +220,32 @@ QRect FitToScreen(const QRect& r, const QScreen* screen)
     return fit;
 }
 
+QRect PlacePopup(const QRect& anchor, const QSize& size, const QScreen* screen)
+{
+    if (!screen)
+        return QRect(anchor.bottomLeft() + QPoint(0, 1), size);
+    const QRect room = screen->availableGeometry();
+    const int below = room.bottom() - anchor.bottom(), above = anchor.top() - room.top();
+    QRect r(QPoint(anchor.left(), anchor.bottom() + 1), size.boundedTo(room.size()));
+    if (r.height() > below && above > below) {
+        r.setHeight(std::min(r.height(), above));
+        r.moveBottom(anchor.top() - 1);
+    } else {
+        r.setHeight(std::min(r.height(), std::max(below, 1)));
+    }
+    r.moveLeft(std::clamp(r.left(), room.left(), room.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), room.top(), room.bottom() + 1 - r.height()));
+    return r;
+}
+
 void FitWindowToScreen(QWidget* window)
 {
     if (!window || !window->isWindow() || window->isMaximized() || window->isFullScreen() || window->isMinimized())
         return;
-    const QScreen* screen = ScreenOf(window->geometry());
+    const QScreen* screen = ScreenFor(window);
     if (!screen)
         return;
-    const QSize room = screen->availableGeometry().marginsRemoved(kFrameRoom).size();
+    const QSize room = WindowRoom(screen).size();
     QSize needed = window->size().expandedTo(window->minimumSize());
     if (const QLayout* l = window->layout())
         needed = needed.expandedTo(l->totalMinimumSize());

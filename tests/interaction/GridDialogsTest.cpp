@@ -406,6 +406,30 @@ TEST_F(SoilGrid, FailedCheckBringsTheCellForward)
     }
 }
 
+// A unit weight emptied by the user (its 0 no value the cell takes) stays blank and OK names it as
+// blank, not as a 0 never typed; what is typed next goes into it.
+TEST_F(SoilGrid, AnEmptiedCellIsRefusedAsBlank)
+{
+    Run([](User& u, CDlg_Soil& dlg, CGridStd* g) {
+        u.Click(u.CellCentre(g, soil::kColWet, R0 + 1));
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColWet, R0 + 1); })) << Where(u, g);
+        u.ControlKey("a");
+        u.Key("Delete");
+        u.Click(u.CellCentre(g, soil::kColDepth, R0)); // leave it elsewhere
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColDepth, R0); })) << Where(u, g);
+        EXPECT_EQ(u.Gui([&] { return g->CellText(soil::kColWet, R0 + 1).trimmed(); }), QString());
+        QString message;
+        ASSERT_NO_FATAL_FAILURE(RefusedOk(u, dlg, true, &message));
+        EXPECT_TRUE(message.contains(QStringLiteral(" が未入力です。\n\n0.01～99.99 の範囲で設定してください。")))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("の値 0.00"))) << message.toStdString();
+        ASSERT_TRUE(u.WaitFor([&] { return Editing(g, soil::kColWet, R0 + 1); })) << Where(u, g);
+        u.Type("17");
+        u.Key("Tab");
+        EXPECT_TRUE(u.WaitFor([&] { return g->CellText(soil::kColWet, R0 + 1).trimmed() == "17.00"; })) << Where(u, g);
+    });
+}
+
 // The depth of layer 1 with a digit in every place its cell takes.
 TEST_F(SoilGrid, AWideValueShowsWholeOrCut)
 {

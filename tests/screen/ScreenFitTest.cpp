@@ -29,9 +29,15 @@
 #include <vector>
 
 #include "main/app/CMainFrame.h"
+#include "main/app/StatusPanes.h"
 #include "main/app/CommandCatalog.h"
 #include "main/app/Kd4Startup.h"
+#include "main/dialogs/CDlg_JibanHeni.h"
 #include "main/dialogs/CDlg_Kihon.h"
+#include "main/dialogs/CDlg_Soil.h"
+#include "main/dialogs/rules/GroundRules.h"
+#include "main/model/CKd4App.h"
+#include "main/toolkit/grid/CGridList.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "main/model/CommandIds.h"
 #include "platform/messages/MessageService.h"
@@ -40,6 +46,7 @@
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/StringTable.h"
 #include "tests/interaction/User.h"
+#include "tests/support/GridProbe.h"
 #include "tests/support/ProjectMatrix.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -112,8 +119,84 @@ std::vector<std::string> Misfits(QWidget* window)
 // The windows seen and what did not fit.
 struct Crawl {
     std::set<std::string> seen;
+    std::set<std::string> listsSeen; // the windows whose drop-down lists were opened
     std::vector<std::string> faults;
 };
+
+// Opens the drop-down list of each list column of the window's grids, in the first and the last row
+// shown, from the keyboard (Alt+Down) as a user does, and says where one does not lie wholly on the
+// screen: with the window where it opened, and moved into the screen's lower right corner.
+std::vector<std::string> ListMisfitsHere(User& u, QWidget* window, const std::string& where);
+
+std::vector<std::string> ListMisfits(User& u, QWidget* window)
+{
+    std::vector<std::string> faults = ListMisfitsHere(u, window, "");
+    const QRect target = u.Gui([&] {
+        const QRect available = window->screen()->availableGeometry();
+        const QRect frame = window->geometry().marginsAdded(window->windowHandle()->frameMargins());
+        if (frame.width() >= available.width() - 8 || frame.height() >= available.height() - 8)
+            return QRect();
+        return QRect(available.bottomRight() - QPoint(frame.width() - 1, frame.height() - 1), frame.size());
+    });
+    if (target.isNull())
+        return faults;
+    u.Gui([&] { window->move(target.topLeft()); });
+    u.WaitFor([&] { return window->geometry().marginsAdded(window->windowHandle()->frameMargins()).bottom() == target.bottom(); }, 3000);
+    u.Gui([] {});
+    for (const std::string& f : ListMisfitsHere(u, window, " (the window in the lower right corner)"))
+        faults.push_back(f);
+    return faults;
+}
+
+std::vector<std::string> ListMisfitsHere(User& u, QWidget* window, const std::string& where)
+{
+    struct Place {
+        QPointer<CGridStd> grid;
+        int col, row;
+    };
+    const std::vector<Place> places = u.Gui([&] {
+        std::vector<Place> list;
+        for (CGridStd* g : window->findChildren<CGridStd*>()) {
+            if (g->window() != window || !g->isVisible() || !g->isEnabled())
+                continue;
+            for (int c = 0; c < g->GetColCount(); ++c) {
+                std::vector<int> rows;
+                for (int r = g->GetFixedRows(); r < g->GetRowCount(); ++r)
+                    if (const GridCell* cell = g->Cell(c, r); cell && IsListKind(cell->kind) && cell->width > 0 &&
+                                                              !g->CellRect(c, r).isEmpty() && g->viewport()->rect().contains(g->CellRect(c, r)))
+                        rows.push_back(r);
+                if (!rows.empty())
+                    list.push_back({g, c, rows.front()});
+                if (rows.size() > 1)
+                    list.push_back({g, c, rows.back()});
+            }
+        }
+        return list;
+    });
+    std::vector<std::string> faults;
+    for (const Place& p : places) {
+        if (!u.Gui([&] {
+                if (!p.grid || !p.grid->isVisible() || QApplication::activeModalWidget() != window)
+                    return false;
+                p.grid->SetFocusCell(p.col, p.row);
+                return true;
+            }))
+            continue;
+        u.Key("Down", false, true);
+        if (!u.WaitFor([&] { return p.grid && testsupport::OpenGridList(p.grid) && testsupport::OpenGridList(p.grid)->isVisible(); }, 3000))
+            continue;
+        const auto [list, screen] = u.Gui([&] {
+            const CGridList* l = testsupport::OpenGridList(p.grid);
+            return std::pair{l->geometry(), l->screen()->geometry()};
+        });
+        if (!screen.contains(list))
+            faults.push_back(Name(window) + ": the list of cell " + std::to_string(p.col) + "," + std::to_string(p.row) +
+                             " at " + RectText(list) + " beyond the screen " + RectText(screen) + where);
+        u.Key("Escape");
+        u.WaitFor([&] { return !p.grid || !testsupport::OpenGridList(p.grid); }, 3000);
+    }
+    return faults;
+}
 
 QWidget* TopModal() { return QApplication::activeModalWidget(); }
 
@@ -198,6 +281,9 @@ void Visit(User& u, QWidget* window, Crawl& crawl, int depth)
     for (const std::string& f : u.Gui([&] { return Misfits(window); }))
         crawl.faults.push_back(f);
     const bool own = u.Gui([&] { return window->inherits("CDlgSts"); });
+    if (own && crawl.listsSeen.insert(name).second)
+        for (const std::string& f : ListMisfits(u, window))
+            crawl.faults.push_back(f);
     if (own && depth < 3) {
         PressAll(u, window, crawl, depth);
         for (const QPointer<QTabBar>& bar : u.Gui([&] { return TabBars(window); })) {
@@ -352,6 +438,233 @@ TEST_F(ScreenFit, AFieldGivenTheKeyboardScrollsIntoView)
     EXPECT_GE(tested, 1) << "no field out of view at either end";
     for (const std::string& h : hidden)
         ADD_FAILURE() << h << " given the keyboard stays out of view";
+}
+
+// In the soil layers' grid, wider than this screen, Return moves on without moving what is in
+// view: a click after it lands in the cell that was under the mouse. Each of the layers' depths
+// typed in turn, as a user enters a project, the next cell clicked where it showed before.
+TEST_F(ScreenFit, AClickAfterReturnInTheSoilGridLandsInTheCellUnderTheMouse)
+{
+    theApp.ResetSoil();
+    CDlg_Soil dlg;
+    dlg.m_soil = g_Soil;
+    dlg.m_soil.layerCount = 3;
+    CGridStd* g = dlg.Grid();
+    const int r0 = CDlg_Soil::kFirstRow;
+    interaction::RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        ASSERT_NE(u.Gui([&] { return dlg.findChild<QScrollArea*>(QStringLiteral("fittedScroll")); }), nullptr)
+            << "the dialog fits a 1024 x 768 screen unscrolled: this test no longer tests";
+        const std::pair<int, int> targets[] = {{soil::kColDepth, r0}, {soil::kColSat, r0}, {soil::kColDepth, r0 + 1},
+                                               {soil::kColWet, r0 + 2}, {soil::kColDepth, r0 + 2}};
+        const auto current = [&] {
+            return u.Gui([&] {
+                int c = -1, r = -1;
+                g->GetCurCell(&c, &r);
+                return std::pair{c, r};
+            });
+        };
+        // Where each cell shows as the dialog opens: where the user clicks it.
+        std::vector<QPoint> at;
+        for (const auto& [col, row] : targets)
+            at.push_back(u.CellCentre(g, col, row));
+        const QPoint opened = u.Gui([&] { return g->mapToGlobal(QPoint()); });
+        for (std::size_t i = 0; i < std::size(targets); ++i) {
+            const auto [col, row] = targets[i];
+            u.Click(at[i]);
+            EXPECT_EQ(current(), std::pair(col, row)) << "clicked at " << at[i].x() << "," << at[i].y();
+            u.Type("3");
+            u.Key("Return");
+            u.Gui([] {});
+            const QPoint now = u.Gui([&] { return g->mapToGlobal(QPoint()); });
+            EXPECT_EQ(now, opened) << "the grid moved by " << now.x() - opened.x() << "," << now.y() - opened.y()
+                                   << " after a click and Return in " << col << "," << row;
+        }
+    });
+}
+
+// The soil layers' kind chosen from the keyboard after the dialog was scrolled sideways, its cell out
+// of view to the left: the list opens on the screen all the same, wholly.
+TEST_F(ScreenFit, AListOfACellScrolledOutOfViewOpensOnTheScreen)
+{
+    theApp.ResetSoil();
+    CDlg_Soil dlg;
+    dlg.m_soil = g_Soil;
+    dlg.m_soil.layerCount = 3;
+    CGridStd* g = dlg.Grid();
+    const int r0 = CDlg_Soil::kFirstRow;
+    interaction::RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        auto* scroll = u.Gui([&] { return dlg.findChild<QScrollArea*>(QStringLiteral("fittedScroll")); });
+        ASSERT_NE(scroll, nullptr) << "the dialog fits a 1024 x 768 screen unscrolled: this test no longer tests";
+        for (const int row : {r0, r0 + 2}) {
+            u.Gui([&] { scroll->horizontalScrollBar()->setValue(0); });
+            u.Click(u.CellCentre(g, soil::kColDepth, row));
+            u.Key("Tab", true);
+            ASSERT_TRUE(u.WaitFor([&] { return g->CurCol() == soil::kColKind && g->CurRow() == row; }, 3000));
+            const bool hidden = u.Gui([&] {
+                QScrollBar* bar = scroll->horizontalScrollBar();
+                bar->setValue(bar->maximum());
+                const QRect cell(g->viewport()->mapToGlobal(g->CellRect(soil::kColKind, row).topLeft()),
+                                 g->CellRect(soil::kColKind, row).size());
+                return cell.left() < dlg.screen()->geometry().left() + 8;
+            });
+            ASSERT_TRUE(hidden) << "the kind's cell stays in view: this test no longer tests";
+            u.Key("Down", false, true);
+            ASSERT_TRUE(u.WaitFor([&] { return testsupport::OpenGridList(g) && testsupport::OpenGridList(g)->isVisible(); }, 5000));
+            const auto [list, screen] = u.Gui([&] {
+                const CGridList* l = testsupport::OpenGridList(g);
+                return std::pair{l->geometry(), l->screen()->geometry()};
+            });
+            EXPECT_TRUE(screen.contains(list)) << "row " << row << ": the list at " << RectText(list) << " beyond the screen "
+                                               << RectText(screen);
+            u.Key("Down", false, true);
+            u.WaitFor([&] { return !testsupport::OpenGridList(g); }, 3000);
+        }
+    });
+}
+
+// Runs a command of the main window, as its menu does, answering what it asks (このまま, OK) until
+// it ends.
+void RunCommand(CMainFrame& frame, int id)
+{
+    bool ended = false;
+    interaction::RunWhile(
+        [&] {
+            frame.RefreshUi();
+            frame.Commands().Dispatch(id);
+            ended = true;
+        },
+        [&](User& u) {
+            while (u.WaitFor([&] { return ended || TopModal() != nullptr; }, 120000) && !ended)
+                u.Gui([&] {
+                    if (auto* box = qobject_cast<QMessageBox*>(TopModal())) {
+                        QAbstractButton* answer = box->button(QMessageBox::No);
+                        (answer ? answer : box->button(QMessageBox::Ok))->click();
+                    } else if (auto* d = qobject_cast<QDialog*>(TopModal())) {
+                        d->reject();
+                    }
+                });
+        });
+    frame.RefreshUi();
+}
+
+// What 地盤変位量 shows, opened by its command: the support sentence, the residual settlement of the
+// first position and its consolidation time cell. `script` may work in it before it closes.
+struct DisplacementShown {
+    std::string verdict, residual, time;
+};
+DisplacementShown OpenDisplacement(CMainFrame& frame, const std::function<void(User&, CDlg_JibanHeni&)>& script = {})
+{
+    DisplacementShown shown;
+    bool ended = false;
+    interaction::RunWhile(
+        [&] {
+            frame.RefreshUi();
+            frame.Commands().Dispatch(ID_JIBAN_HENI);
+            ended = true;
+        },
+        [&](User& u) {
+            CDlg_JibanHeni* dlg = nullptr;
+            ASSERT_TRUE(u.WaitFor([&] { return (dlg = qobject_cast<CDlg_JibanHeni*>(TopModal())) != nullptr; }, 30000));
+            ASSERT_TRUE(u.WaitActive(dlg));
+            shown = u.Gui([&] {
+                return DisplacementShown{dlg->Verdict().toStdString(), dlg->Grid()->CellText(4, 3).toStdString(),
+                                         dlg->Grid()->CellText(7, 3).toStdString()};
+            });
+            const QPointer<CDlg_JibanHeni> alive(dlg);
+            if (script)
+                script(u, *dlg);
+            u.Gui([&] {
+                if (alive && alive->isVisible())
+                    alive->reject();
+            });
+            u.WaitFor([&] { return ended; }, 30000);
+        });
+    frame.RefreshUi();
+    return shown;
+}
+
+// After 全計算, each change of the input the ground displacement reads leaves no result that shows
+// as current: the status says 未計算, the main window judges no support, and 地盤変位量 shows 未計算
+// and no verdict, nor a consolidation time table of the old settlement. 自動計算 there, kept with
+// OK, is current again until the next change. 縦方向の計算 alone keeps the ground calculated.
+TEST_F(ScreenFit, TheGroundDisplacementShowsNoResultOfAnInputChangedSince)
+{
+    std::unique_ptr<CMainFrame> frame = InitInstance({QStringLiteral("Kd4")});
+    ASSERT_TRUE(frame);
+    // A project of the matrix, its settlement in time (the generator's consolidation coefficients
+    // brought into their dialog's range).
+    const std::vector<matrix::Project> projects = matrix::Projects();
+    const auto project = std::find_if(projects.begin(), projects.end(), [](const matrix::Project& p) {
+        return p.timeCalc && p.spans > 1 && !p.longNames;
+    });
+    ASSERT_NE(project, projects.end());
+    const auto build = [&] {
+        matrix::Build(*project);
+        for (CurveData& curve : g_LogCv)
+            for (double& v : curve.curveValue)
+                v /= 100.0;
+        frame->Document().SetModifiedFlag(false);
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"the water's unit weight 9.80 -> 20.00 (and on)", [] { g_Kihon.unitWeightWater += 10.2; }},
+        {"the rigid support's residual 50 -> 600 (and on)", [] { g_Kihon.rigidResidual += 550.0; }},
+        {"the Poisson ratio of the soil", [] { g_Kihon.poissonSoil += 0.05; }},
+        {"the first layer's saturated weight", [] { g_Soil.unitWeightSat[0] += 1.0; }},
+        {"the embankment's loading days", [] { g_Morido.loadDays += 30.0; }},
+    };
+    const auto stale = [&](const std::string& when) {
+        frame->RefreshUi();
+        EXPECT_EQ(PaneText(ID_INDICATOR_JIBAN, false), "地盤変位 未計算") << when;
+        EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), "") << when;
+        const DisplacementShown shown = OpenDisplacement(*frame);
+        EXPECT_NE(shown.verdict.find("未計算"), std::string::npos) << when << ": " << shown.verdict;
+        EXPECT_EQ(shown.verdict.find("支持基礎とする"), std::string::npos) << when << ": " << shown.verdict;
+        EXPECT_EQ(shown.residual, "未計算") << when;
+        EXPECT_NE(shown.time, "詳細") << when;
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        build();
+        RunCommand(*frame, ID_CALC_ALL);
+        ASSERT_NE(theApp.m_jibanState, 0);
+        ASSERT_NE(PaneText(ID_INDICATOR_KISO, false), "");
+        ASSERT_NE(OpenDisplacement(*frame).verdict.find("支持基礎とする"), std::string::npos);
+        c.apply();
+        stale("after the change");
+        // 自動計算 kept with OK: current again, until the input changes once more.
+        OpenDisplacement(*frame, [](User& u, CDlg_JibanHeni& dlg) {
+            QWidget* calc = u.Gui([&] {
+                QWidget* found = nullptr;
+                for (QPushButton* b : dlg.findChildren<QPushButton*>())
+                    if (ui::ctrlIdOf(b) == ground::IDC_HENI_AUTO)
+                        found = b;
+                return found;
+            });
+            ASSERT_NE(calc, nullptr);
+            u.Gui([&] { static_cast<QPushButton*>(calc)->click(); });
+            u.Gui([&] { dlg.Button(ui::IDOK)->click(); });
+        });
+        EXPECT_NE(OpenDisplacement(*frame).verdict.find("支持基礎とする"), std::string::npos) << "after 自動計算";
+        EXPECT_NE(PaneText(ID_INDICATOR_KISO, false), "") << "after 自動計算";
+        c.apply();
+        stale("after 自動計算 and the change once more");
+    }
+    // The longitudinal analysis on the ground just calculated keeps it calculated.
+    build();
+    RunCommand(*frame, ID_CALC_ALL);
+    RunCommand(*frame, ID_CALC_TATE);
+    EXPECT_EQ(PaneText(ID_INDICATOR_JIBAN, false), "地盤変位 済");
+    EXPECT_NE(PaneText(ID_INDICATOR_KISO, false), "");
+    const DisplacementShown shown = OpenDisplacement(*frame);
+    EXPECT_NE(shown.verdict.find("支持基礎とする"), std::string::npos) << shown.verdict;
+    frame->Document().SetModifiedFlag(false);
+    frame->close();
 }
 
 // Every window of every command, on the sample of the project matrix (each culvert type, both unit

@@ -9,7 +9,9 @@
 int main(int argc, char** argv)
 {
     testsupport::IsolateUserFolders();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // (The offscreen platform with its options, as a test asks for two screens, stays.)
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen:"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);

@@ -501,10 +501,9 @@ void ViewerWindow::RestoreWindow()
         setGeometry(kept);
     if (!restored && !kept.isValid()) {
         // The first time: as tall as the screen allows, a page and the outline wide.
-        const QRect screen = (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                               : QRect(0, 0, 1000, 1000));
-        const int h = screen.height() * 9 / 10, w = std::min(screen.width() * 9 / 10, h * 5 / 4);
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(w, h), screen));
+        const QScreen* screen = ui::ScreenFor(this);
+        const int h = ui::WindowRoom(screen).height();
+        setGeometry(ui::CentredInRoom(QSize(h * 5 / 4, h), screen));
     } else {
         // Saved on a larger screen: made to fit the one it opens on.
         setGeometry(ui::FitToScreen(geometry(), ui::ScreenOf(geometry())));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "main/dialogs/rules/TextRules.h"
+#include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
@@ -127,6 +128,21 @@ CheckResult CheckPipe(const KeijyoTateData& a, int type)
 std::string BlockCountRange()
 {
     return text::FormatC("ブロック数を %d～%d の範囲で設定してください。", kMinBlocks, kMaxBlocks);
+}
+
+bool SpansFollowAxis(const KihonData& kihon, const KeijyoTateData& a)
+{
+    return kihon.inputTateVal != 1 && a.spanCount != 0;
+}
+
+bool ModelHoldsAxisSpans(const TateModelData& model, const KeijyoTateData& a)
+{
+    if (model.spanCount != a.spanCount)
+        return false;
+    for (int s = 0; s < AxisSpans(a); ++s)
+        if (!IsEqualTol(model.spanLength[s], SpanLength(a, s)))
+            return false;
+    return true;
 }
 
 double SpanLength(const KeijyoTateData& a, int span)

@@ -6,6 +6,7 @@
 
 #include "main/dialogs/rules/CheckFailure.h"
 #include "main/dialogs/rules/NumField.h"
+#include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
 
 namespace axis {
@@ -27,6 +28,12 @@ std::string BlockCountRange();
 
 // Sum of the first blockCount block lengths of a span.
 double SpanLength(const KeijyoTateData& a, int span);
+
+// Whether the spans of the longitudinal analysis are the axis definition's (スパン設定 is not
+// offered then): the subgrade reaction computed, on an axis with spans.
+bool SpansFollowAxis(const KihonData& kihon, const KeijyoTateData& a);
+// Whether the span setting holds the spans of the axis definition as they stand.
+bool ModelHoldsAxisSpans(const TateModelData& model, const KeijyoTateData& a);
 
 // Span count, block counts, names, block lengths, then the inner dimensions of the culvert type.
 CheckResult CheckAxis(const KeijyoTateData& a, int culvertType);

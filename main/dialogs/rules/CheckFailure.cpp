@@ -10,6 +10,12 @@ std::string OutOfRangeMessage(const std::string& what, double value, double min,
         + "～" + text::FormatFixed(max, decimals) + " の範囲で設定してください。";
 }
 
+std::string BlankMessage(const std::string& what, double min, double max, int decimals)
+{
+    return what + " が未入力です。\n\n" + text::FormatFixed(min, decimals) + "～" + text::FormatFixed(max, decimals)
+        + " の範囲で設定してください。";
+}
+
 namespace {
 
 const std::string kStop = "。";

@@ -37,6 +37,9 @@ inline CheckFailure FailAtCell(int gridId, int col, int row, std::string message
 // The words of a refusal of a value outside its range: the value and the range it takes, at the
 // decimals the field shows ("部材高 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で…").
 std::string OutOfRangeMessage(const std::string& what, double value, double min, double max, int decimals);
+// The words of a refusal of a field left blank whose range holds no 0: the blank named as blank
+// ("部材高 が未入力です。\n\n0.001～99.999 の範囲で…").
+std::string BlankMessage(const std::string& what, double min, double max, int decimals);
 
 // The refusal of a value outside its range by a check whose own sentence names the value's place
 // and asks for a value within range without saying which ("1 番目の 盛土の単位体積重量を範囲内で

@@ -140,6 +140,11 @@ bool AnyComputedValue(const KentouData& k, const KihonData& kihon)
     return false;
 }
 
+bool DisplacementsComputed(const KentouData& k, const KihonData& kihon, bool groundCalculated, bool inputStands)
+{
+    return groundCalculated || (inputStands && AnyComputedValue(k, kihon));
+}
+
 bool ResidualKnown(const KihonData& kihon, bool computed)
 {
     return computed || (kihon.inputSokuji == 1 && kihon.inputChinka == 1);

@@ -78,5 +78,9 @@ bool AnyComputedValue(const KentouData& k, const KihonData& kihon);
 // Whether the residual settlements are known, so that the support can be judged: each of its two
 // parts entered directly or computed (`computed`: the ground displacement was calculated).
 bool ResidualKnown(const KihonData& kihon, bool computed);
+// Whether the computed displacements `k` holds are results of the input as it stands: the ground
+// was calculated (`groundCalculated`, which the first change of its input ends), or values are
+// kept from a computation whose input stands (`inputStands`).
+bool DisplacementsComputed(const KentouData& k, const KihonData& kihon, bool groundCalculated, bool inputStands);
 
 } // namespace ground

@@ -443,13 +443,24 @@ const char* LimitCaption(int code)
     return "< 入力制限 > \n\nＸn ≦ Ｘn+1 \nＹ1 ＜ Ｙ2\nＹ3 ＞ Ｙ4";
 }
 
+namespace {
+
+// An order two coordinates must keep, with the values they hold ("X2≦X3 …\n\nX2 の値 5.000、X3 の値 4.000").
+std::string OrderMessage(char axis, int a, const char* sign, int b, double va, double vb)
+{
+    return text::FormatC("%c%d%s%c%d の関係を満たすように入力してください。\n\n%c%d の値 %.3lf、%c%d の値 %.3lf", axis, a, sign,
+                         axis, b, axis, a, va, axis, b, vb);
+}
+
+} // namespace
+
 CheckResult CheckFixedShape(int code, const MoridoLayer& l, const Levee& r)
 {
     const int n = PointCount(code);
     for (int p = 1; p < n; ++p)
         if (!(l.x[p - 1] <= l.x[p]))
             return FailAtCell(IDC_POINT_GRID, p + 1, 1,
-                              text::FormatC("X%d≦X%d の関係を満たすように入力してください。", p, p + 1));
+                              OrderMessage('X', p, "≦", p + 1, l.x[p - 1], l.x[p]));
     bool allEqual = true;
     for (int p = 1; p < n; ++p)
         allEqual = allEqual && IsEqualTol(l.x[p], l.x[0]);
@@ -523,9 +534,9 @@ CheckResult CheckFixedShape(int code, const MoridoLayer& l, const Levee& r)
     if (code == 3) {
         w = l.x[1] - l.x[0];
         if (!(l.y[1] > l.y[2]))
-            return FailAtCell(IDC_POINT_GRID, 2, 2, text::FormatC("Y%d＞Y%d の関係を満たすように入力してください。", 2, 3));
+            return FailAtCell(IDC_POINT_GRID, 2, 2, OrderMessage('Y', 2, "＞", 3, l.y[1], l.y[2]));
     } else if (!(l.y[0] < l.y[1])) {
-        return FailAtCell(IDC_POINT_GRID, 2, 2, text::FormatC("Y%d＜Y%d の関係を満たすように入力してください。", 1, 2));
+        return FailAtCell(IDC_POINT_GRID, 2, 2, OrderMessage('Y', 1, "＜", 2, l.y[0], l.y[1]));
     }
 
     for (int k = 0; k < 5; ++k) {

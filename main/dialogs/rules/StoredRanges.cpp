@@ -307,7 +307,12 @@ void TugiteRanges(RangeWalk& r)
 
 void KeijyoPointRanges(RangeWalk& r)
 {
-    r.Dialog("断面の位置", ID_KEIJYO_POINT);
+    // Spans that follow the axis are the axis definition's (スパン設定 is not offered then): its OK
+    // takes them again.
+    if (axis::SpansFollowAxis(g_Kihon, g_KeijyoTate))
+        r.Dialog("函軸方向定義", ID_KEIJYO_TATE);
+    else
+        r.Dialog("縦方向スパン設定", ID_KEIJYO_POINT);
     r.Value("スパン数", g_TateModel.spanCount, 1, kMaxSpans, 0);
     for (int s = 0; s < ModelSpans(g_TateModel); ++s)
         r.Value(RowName("スパン長", s + 1), g_TateModel.spanLength[s], axis::kMinSpanLength, axis::kMaxSpanLength, 3);

@@ -525,8 +525,16 @@ int CGrid::SetCellValueText(int c, int r, const QString& text)
     if (!IsValidCell(c, r))
         return 0;
     const int type = ValueTypeOf(At(c, r).format);
-    if (type == kTypeInt || type == kTypeReal)
+    if (type == kTypeInt || type == kTypeReal) {
+        // A number emptied where 0 is no value the cell takes stays blank: OK names it as blank,
+        // not as a 0 never typed.
+        if (text.trimmed().isEmpty()) {
+            SetCellText(c, r, QString());
+            if (IsOutOfRange(c, r))
+                return 1;
+        }
         return SetCellDouble(c, r, Atof(text));
+    }
     return SetCellText(c, r, text);
 }
 

@@ -335,7 +335,7 @@ void CGridEditor::OpenList(int c, int r)
     list = new CGridList(grid.window(), grid.font(), grid.ListChoices(cell->list).join(u'\n'), cell->align,
                          cell->kind);
     connect(list, &CGridList::released, this, &CGridEditor::listReleased);
-    list->Open(grid.viewport()->mapToGlobal(QPoint(rect.left(), rect.bottom() + 1 + 3)), rect.width(),
+    list->Open(QRect(grid.viewport()->mapToGlobal(rect.topLeft()), rect.size()),
                grid.ListDropHeight(cell->list), grid.barExtent);
     outside->Watch(true);
     QString text = cell->kind == kEditList ? edit->text() : grid.CellText(c, r);

@@ -1,6 +1,7 @@
 #include "main/toolkit/grid/CGridList.h"
 
 #include "main/toolkit/grid/CGrid.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,11 +28,19 @@ CGridList::CGridList(QWidget* owner, const QFont& f, const QString& list, int al
     lineHeight = std::max(1, fontMetrics().height());
 }
 
-void CGridList::Open(const QPoint& globalTopLeft, int width, int dropHeight, int bw)
+void CGridList::Open(const QRect& cell, int dropHeight, int bw)
 {
     barWidth = bw;
-    visible = std::max(1, (dropHeight - 2) / lineHeight);   // whole lines inside the border
-    setGeometry(QRect(globalTopLeft, QSize(width, lineHeight * visible + 2)));
+    const QRect anchor = cell.adjusted(0, -3, 0, 3);
+    QRect place = ui::PlacePopup(anchor, QSize(cell.width(), dropHeight), ui::ScreenOf(cell));
+    visible = std::max(1, (place.height() - 2) / lineHeight);   // whole lines inside the border
+    const bool above = place.bottom() < anchor.top();
+    const int bottom = place.bottom();
+    place.setHeight(lineHeight * visible + 2);
+    if (above)
+        place.moveBottom(bottom);
+    const int width = place.width();
+    setGeometry(place);
     if (Count() > visible) {
         bar = new CGridScrollBar(this);
         bar->setGeometry(width - 1 - barWidth, 1, barWidth, lineHeight * visible);

@@ -20,9 +20,10 @@ public:
     // owner: the window the list belongs to.
     CGridList(QWidget* owner, const QFont& font, const QString& choices, int align, int kind);
 
-    // Shows the list at a global position (the cell's left edge, 3 px below it), as wide as the
-    // cell; the height is the drop height cut to whole lines plus the border.
-    void Open(const QPoint& globalTopLeft, int width, int dropHeight, int barWidth);
+    // Shows the list for the cell at `cell` (global): 3 px below it (above it when the screen has
+    // more room there), as wide as the cell, wholly on the screen; the height is the drop height,
+    // as far as the screen has room, cut to whole lines plus the border.
+    void Open(const QRect& cell, int dropHeight, int barWidth);
 
     int SetCurSel(int line);
     int GetCurSel() const { return chosen; }

@@ -232,6 +232,16 @@ QRect CGridStd::CellRect(int c, int r) const
     return CellRectAnywhere(c, r, false);
 }
 
+QVariant CGridStd::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle) {
+        const QRect cell = CellRect(curCol, curRow) & viewport()->rect();
+        if (!cell.isEmpty())
+            return QRect(viewport()->mapTo(this, cell.topLeft()), cell.size());
+    }
+    return QAbstractScrollArea::inputMethodQuery(query);
+}
+
 QRect CGridStd::ButtonRect(int c, int r) const
 {
     const QRect cell = CellRect(c, r);

@@ -65,6 +65,8 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    // Where the grid takes keys: its current cell (what a scroll area around it keeps in view).
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -17,6 +17,7 @@
 #include "main/app/CKd4View.h"
 #include "main/app/CommandCatalog.h"
 #include "main/app/CommandRules.h"
+#include "main/model/CalcInputChecks.h"
 #include "main/model/ProjectFile.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Cp932.h"
@@ -175,9 +176,9 @@ TEST_F(MainFrameTest, EnableStatesOfANewAndOfALoadedProject)
     // The span setting is open while the axis has no spans.
     EXPECT_EQ(EnabledCommands(*frame),
               Ids({ID_KIHON, ID_MORIDO, ID_SOIL, ID_KENTOU, ID_KEIJYO_POINT, ID_UNIT, ID_OPTION_INPUT}));
-    EXPECT_EQ(IconOf(*frame, ID_KIHON), kIconInput);
-    // What the calculation still lacks is marked for input, not as done.
-    for (int id : {ID_MORIDO, ID_SOIL, ID_KENTOU})
+    // What the calculation still lacks is marked for input, not as done: the basic conditions
+    // too, while their culvert and joint types ask to be chosen.
+    for (int id : {ID_KIHON, ID_MORIDO, ID_SOIL, ID_KENTOU})
         EXPECT_EQ(IconOf(*frame, id), kIconInputReview) << id;
     for (int id : {ID_KEIJYO_YOKO, ID_TUGITE, ID_KEIJYO_POINT, ID_TATE_OPTION})
         EXPECT_EQ(IconOf(*frame, id), id == ID_KEIJYO_POINT ? kIconInput : kIconInputOff) << id;
@@ -264,7 +265,9 @@ TEST_F(MainFrameTest, ReviewFlagsRaiseOnlyOnEnabledCommandsAndClearWithANewProje
     frame->Commands().Dispatch(ID_FILE_NEW);
     for (int i = 0; i < CKd4App::kCommandFlagCount; ++i)
         EXPECT_EQ(theApp.m_cmdFlags[i], 0) << i;
-    EXPECT_EQ(IconOf(*frame, ID_KIHON), kIconInput);
+    // (Marked still: a new project's culvert and joint types are not chosen.)
+    EXPECT_EQ(IconOf(*frame, ID_KIHON), kIconInputReview);
+    EXPECT_TRUE(IsInputIncomplete(ID_KIHON));
 }
 
 // A mark is green only while its input holds what the calculation needs of it: the check
@@ -275,12 +278,14 @@ TEST_F(MainFrameTest, AGroundInputIsMarkedDoneOnlyWhenTheCalculationHasWhatItNee
     auto frame = Start();
     FillSample();
     frame->RefreshUi();
-    for (int id : {ID_MORIDO, ID_SOIL, ID_KENTOU})
+    for (int id : {ID_KIHON, ID_MORIDO, ID_SOIL, ID_KENTOU})
         EXPECT_EQ(IconOf(*frame, id), kIconInput) << id;
     const struct {
         int id;
         void (*lack)();
     } cases[] = {
+        {ID_KIHON, [] { g_Kihon.culvertType = 0; }},
+        {ID_KIHON, [] { g_Kihon.jointType = 0; }},
         {ID_KENTOU, [] { g_Kentou.posCount = 0; }},
         {ID_SOIL, [] { g_Soil.layerCount = 1; }},
         {ID_SOIL,

@@ -18,6 +18,8 @@
 #include "main/dialogs/rules/KukeiRules.h"
 #include "main/engine/EmbankmentLoads.h"
 #include "main/dialogs/rules/SectionRules.h"
+#include "main/dialogs/rules/StoredRanges.h"
+#include "main/engine/SpanChange.h"
 #include "main/engine/CalcTate.h"
 #include "main/engine/ConvertedModulus.h"
 #include "main/model/CommandIds.h"
@@ -28,6 +30,7 @@
 #include "platform/text/Cp932.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/main/engine/SampleSections.h"
+#include "tests/support/ProjectMatrix.h"
 #include "tests/support/SampleProjects.h"
 
 using namespace cmdtest;
@@ -282,9 +285,9 @@ TEST_F(CalcTest, AStoredValueOutOfRangeIsNamedBeforeTheChecksItUpsets)
     // Without it: a load beyond its span, a culvert end that is no check position, an unusable
     // section or one narrower than its top slab.
     const Case cases[] = {
-        {"first span of length 0", 1, [] { g_TateModel.spanLength[0] = 0; }, zero("断面の位置：スパン長［1］"),
+        {"first span of length 0", 1, [] { g_TateModel.spanLength[0] = 0; }, zero("縦方向スパン設定：スパン長［1］"),
          ID_KEIJYO_POINT},
-        {"second span of length 0", 3, [] { g_TateModel.spanLength[1] = 0; }, zero("断面の位置：スパン長［2］"),
+        {"second span of length 0", 3, [] { g_TateModel.spanLength[1] = 0; }, zero("縦方向スパン設定：スパン長［2］"),
          ID_KEIJYO_POINT},
         {"second span of length 0, the old end a check position", 3,
          [] {
@@ -292,7 +295,7 @@ TEST_F(CalcTest, AStoredValueOutOfRangeIsNamedBeforeTheChecksItUpsets)
              g_Kentou.posCount = 2;
              g_Kentou.position[1] = 16;
          },
-         zero("断面の位置：スパン長［2］"), ID_KEIJYO_POINT},
+         zero("縦方向スパン設定：スパン長［2］"), ID_KEIJYO_POINT},
         {"footing width 0 on the stiffness page", 3, footingless(0), zero("函体断面定義：基礎幅［剛性評価 断面 1］"),
          ID_KEIJYO_YOKO},
         {"footing width 0 on the self-weight page", 3, footingless(3), zero("函体断面定義：基礎幅［自重算出 断面 1］"),
@@ -386,12 +389,15 @@ TEST_F(CalcTest, ACutSharedCurveLibraryRefusesTheCalculation)
 
 TEST_F(CalcTest, StatesFollowTheKindOfTheLastCalculation)
 {
+    // The longitudinal analysis alone reads the ground displacement as it is: the ground's state,
+    // calculated or not, stays.
     struct Row {
         int kind;
+        int before;
         int kihon, jiban, tate;
     };
-    for (const Row& r : {Row{1, 1, 1, 1}, Row{2, 1, 1, 0}, Row{3, 1, 0, 1}}) {
-        SetStates(2);
+    for (const Row& r : {Row{1, 2, 1, 1, 1}, Row{2, 2, 1, 1, 0}, Row{3, 2, 1, 2, 1}, Row{3, 0, 1, 0, 1}}) {
+        SetStates(r.before);
         SetCalcStates(r.kind);
         EXPECT_EQ(theApp.m_kihonState, r.kihon) << r.kind;
         EXPECT_EQ(theApp.m_jibanState, r.jiban) << r.kind;
@@ -597,5 +603,44 @@ TEST_F(CalcTest, InputMadeFromChangedDataIsNamedBeforeTheCalculation)
             EXPECT_EQ(std::memcmp(&loads, &g_TateLoad, sizeof loads), 0) << "the loads as the user left them";
             EXPECT_EQ(std::memcmp(&sections, &g_Kukei, sizeof sections), 0);
         }
+    }
+}
+
+// A span stored without length is refused naming the window where spans are set, one the user can
+// open, and OK there takes the correction: 函軸方向定義 where the spans follow the axis (it takes
+// them from the axis again, unchanged), 縦方向スパン設定 where they are set by hand.
+TEST_F(CalcTest, AStoredSpanWithoutLengthLeadsToTheWindowThatMendsIt)
+{
+    struct Case {
+        bool followAxis;
+        const char* window;
+        int command;
+    };
+    for (const Case& c : {Case{true, "函軸方向定義", ID_KEIJYO_TATE}, Case{false, "縦方向スパン設定", ID_KEIJYO_POINT}}) {
+        SCOPED_TRACE(c.window);
+        const std::vector<matrix::Project> projects = matrix::Projects();
+        const auto p = std::find_if(projects.begin(), projects.end(), [](const matrix::Project& q) { return q.spans >= 3 && q.spans <= 5; });
+        ASSERT_NE(p, projects.end());
+        matrix::Build(*p);
+        for (CurveData& curve : g_LogCv) // (the generator's lie outside their dialog's range)
+            curve = CurveData{};
+        g_Kihon.inputTateVal = c.followAxis ? 0 : 1;
+        ASSERT_FALSE(FindStoredRangeFault(1)) << FindStoredRangeFault(1)->message;
+        const double length = g_TateModel.spanLength[1];
+        g_TateModel.spanLength[1] = 0.0;
+        const auto fault = FindStoredRangeFault(1);
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->message.rfind(std::string(c.window) + "：スパン長", 0), 0u) << fault->message;
+        EXPECT_EQ(fault->command, c.command);
+        EXPECT_TRUE(IsCommandEnabled(c.command));
+        TheSpanFollowUps().afterAxis = AfterAxisChange;
+        TheSpanFollowUps().afterSpanSetting = AfterSpanSettingChange;
+        TheInputDialogs().keijyoTate = OkDialog<KeijyoTateData>([](KeijyoTateData&) {});
+        TheInputDialogs().keijyoPoint = OkDialog<TateModelData>([length](TateModelData& m) { m.spanLength[1] = length; });
+        FakeHost host;
+        RunInputCommand(c.command, host);
+        const auto after = FindStoredRangeFault(1);
+        EXPECT_FALSE(after && after->message.find("スパン長") != std::string::npos) << after->message;
+        EXPECT_DOUBLE_EQ(g_TateModel.spanLength[1], length);
     }
 }

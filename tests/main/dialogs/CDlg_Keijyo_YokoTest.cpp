@@ -2,9 +2,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabWidget>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "main/dialogs/CDlg_Keijyo_Yoko.h"
 #include "main/dialogs/CDlg_Keijyo_YokoSub.h"
@@ -12,6 +16,9 @@
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
+#include "platform/ui/ScreenFit.h"
+#include "tests/support/FileHelpers.h"
+#include "tests/support/ProgramOutput.h"
 
 namespace {
 
@@ -167,6 +174,51 @@ TEST_F(SectionDialog, DirectInputGreysTheDimensionsAndOpensTheValue)
     emit g.listSel(0, 2, R);
     EXPECT_EQ(g.GetCellKind(4, R), kReadOnly);
     EXPECT_EQ(g.CellText(6, R), "0.000");
+}
+
+// On a small screen beside a wide primary one, the section grids of a dialog opened over a window
+// on the small screen take that screen's room, not the primary's: no wider than the small screen.
+// (Run again in a process of its own, on two offscreen screens.)
+TEST(SectionDialogScreens, TheGridsTakeTheRoomOfTheScreenUnderTheParent)
+{
+    if (!qEnvironmentVariableIsSet("KD4_TWO_SCREENS")) {
+        testsupport::TempFolder dir;
+        const std::filesystem::path screens = dir.File("screens.json");
+        // The wide one, at the origin, is the primary screen.
+        std::ofstream(screens) << R"({"screens": [
+            {"name": "b-small", "x": 1920, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "a-wide", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const auto out = testsupport::ProgramOutput(
+            "sh", {"-c", "env QT_QPA_PLATFORM=offscreen:configfile=" + screens.string() + " KD4_TWO_SCREENS=1 '" + self +
+                             "' --gtest_filter=SectionDialogScreens.* 2>&1; true"});
+        ASSERT_TRUE(out);
+        EXPECT_NE(out->find("[  PASSED  ] 1 test"), std::string::npos) << *out;
+        return;
+    }
+    QScreen* small = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == "b-small")
+            small = s;
+    ASSERT_TRUE(small && QGuiApplication::primaryScreen() != small) << "two screens, the wide one primary";
+    QWidget parent;
+    parent.setGeometry(small->geometry().x() + 100, 100, 600, 400);
+    parent.show();
+    ASSERT_EQ(parent.screen(), small);
+    const KihonData kihon = g_Kihon;
+    theApp.ResetKeijyoYoko();
+    for (const int culvert : {1, 2, 3}) {
+        g_Kihon.culvertType = culvert;
+        CDlg_Keijyo_Yoko d(&parent);
+        d.m_data = g_KeijyoYoko;
+        d.m_count = 1;
+        d.show();
+        for (int tab = 0; tab < 3; ++tab) {
+            EXPECT_LE(d.Page(tab)->Grid()->minimumWidth(), ui::WindowRoom(small).width())
+                << "culvert " << culvert << " tab " << tab;
+        }
+    }
+    g_Kihon = kihon;
 }
 
 } // namespace

@@ -57,6 +57,7 @@
 #include "main/dialogs/CDlg_Tate_Val.h"
 #include "main/dialogs/CDlg_Tugite_S.h"
 #include "main/dialogs/CDlg_Yaita.h"
+#include "main/dialogs/rules/AxisRules.h"
 #include "main/dialogs/rules/MoridoRules.h"
 #include "main/dialogs/rules/SoilRules.h"
 #include "main/dialogs/rules/StoredRanges.h"
@@ -521,6 +522,47 @@ TEST(GridCellsMatrix, ARefusedOkBringsItsCellForward)
         }
     }
     EXPECT_GT(refused, 20);
+}
+
+// A number cell emptied, whose range holds no 0, is refused at OK as blank: never as a 0 the user
+// did not type.
+TEST(GridCellsMatrix, AnEmptiedCellIsRefusedAsBlank)
+{
+    static const std::regex zero(R"( の値 -?0(\.0+)? は範囲外です。)");
+    int refused = 0;
+    for (const DialogCase& d : Dialogs()) {
+        std::vector<NumberCell> cells;
+        std::string before;
+        {
+            testsupport::RecordGuard records;
+            Project();
+            msg::Recorder messages;
+            auto dlg = Open(d);
+            cells = NumberCells(*dlg);
+            if (!dlg->SaveInput() && messages.Count())
+                before = messages.Last().text;
+        }
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (!cells[i].hasRange || (cells[i].min <= 0.0 && 0.0 <= cells[i].max))
+                continue;
+            testsupport::RecordGuard records;
+            Project();
+            msg::Recorder messages;
+            auto dlg = Open(d);
+            const NumberCell n = NumberCells(*dlg)[i];
+            n.grid->SetCellText(n.col, n.row, QString());
+            n.grid->SetCurCell(n.col == n.grid->GetFixedCols() ? n.col + 1 : n.grid->GetFixedCols(), n.row);
+            if (dlg->SaveInput())
+                continue;
+            const std::string message = messages.Count() ? messages.Last().text : std::string("no message");
+            if (message == before)
+                continue;
+            ++refused;
+            EXPECT_FALSE(std::regex_search(message, zero)) << Name(d.name, n) << " emptied: " << message;
+            EXPECT_NE(message.find(" が未入力です。\n\n"), std::string::npos) << Name(d.name, n) << " emptied: " << message;
+        }
+    }
+    EXPECT_GT(refused, 10);
 }
 
 namespace {
@@ -1556,7 +1598,10 @@ TEST(GridCellsMatrix, AStoredZeroIsRefusedOrNotCalculated)
                 if (const auto fault = FindStoredRangeFault(1)) {
                     ++refused;
                     const std::string& m = fault->message;
-                    EXPECT_EQ(fault->command, CommandOf(d.name)) << what << ": " << m;
+                    // Spans that follow the axis are set in the axis definition: the span setting is
+                    // not offered then.
+                    const bool axisSpans = std::string(d.name) == "断面の位置" && axis::SpansFollowAxis(g_Kihon, g_KeijyoTate);
+                    EXPECT_EQ(fault->command, axisSpans ? ID_KEIJYO_TATE : CommandOf(d.name)) << what << ": " << m;
                     const std::string zero = " の値 " + text::FormatFixed(0.0, e.decimals) + " は範囲外です。";
                     const std::string range = text::FormatFixed(e.min, e.decimals) + "～" + text::FormatFixed(e.max, e.decimals);
                     const std::size_t value = m.find(zero);

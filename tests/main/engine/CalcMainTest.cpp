@@ -87,7 +87,7 @@ TEST_F(CalcMainTest, LongitudinalKindTotalsTheDisplacementsHeld)
     EXPECT_EQ(CalcMain(3), 0);
     EXPECT_EQ(g_Kentou.chinka[0], 0.2);
     EXPECT_DOUBLE_EQ(g_TotalChinka.total[0], 0.3);
-    EXPECT_EQ(g_ChinkaResult.count, 0);         // cleared with the calculation results
+    EXPECT_EQ(g_ChinkaResult.count, 5);         // the ground's results stay: it was not calculated again
     EXPECT_EQ(g_ChinkaTimeResult.groupCount, 3); // the time result is not
     g_ChinkaTimeResult.groupCount = 0;
 }

@@ -1,6 +1,7 @@
 // The viewer program: its window, the close handshake and the PDF mode without a display.
 #include "fuzz/HostileInputs.h"
 #include "platform/text/Cp932.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/ScreenFit.h"
 #include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
@@ -17,7 +18,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -444,6 +448,34 @@ TEST(ViewerWindow, ThePrintRangeIsInPrintedPageNumbers)
     EXPECT_EQ(offered, "/home/u/projects/樋門 A 計算書.pdf");
     EXPECT_FALSE(listOfPages);
     EXPECT_TRUE(rangeNote.contains(QStringLiteral("目次のページは含みません"))) << "the dialog says which pages a range counts";
+}
+
+// The print dialog speaks Japanese throughout, its double-sided choices too (which Qt's own
+// catalogue knows only by their former names).
+TEST(ViewerWindow, ThePrintDialogSpeaksJapanese)
+{
+    QTranslator* translator = ui::installJapaneseQtTranslations();
+    ASSERT_NE(translator, nullptr) << "Qt's Japanese translations are not installed";
+    zelva::ViewerWindow w(ChapterLayout(), "/tmp/QVX-1/Kd4Tmp.out");
+    QStringList texts;
+    QTimer::singleShot(300, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            for (const QGroupBox* g : dialog->findChildren<QGroupBox*>())
+                texts << g->title();
+            for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                texts << b->text();
+            for (const QLabel* l : dialog->findChildren<QLabel*>())
+                texts << l->text();
+            dialog->close();
+        }
+    });
+    w.Print();
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    for (const char* english : {"Double Sided Printing", "Off", "Long side binding", "Short side binding"})
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(english))) << english << " in " << texts.join(" | ").toStdString();
+    for (const char* japanese : {"両面印刷", "長辺綴じ", "短辺綴じ"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(japanese))) << japanese << " not in " << texts.join(" | ").toStdString();
 }
 
 // What the print dialog sets is what comes out, in a file as on a printer: the copies, collated
