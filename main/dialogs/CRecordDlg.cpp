@@ -331,16 +331,28 @@ void CRecordDlg::BringFailureForward()
 
 bool CRecordDlg::ShowRangeFailure(bool tell)
 {
+    return ShowFirstOutside(false, tell);
+}
+
+bool CRecordDlg::ShowBlankFailure()
+{
+    return ShowFirstOutside(true, true);
+}
+
+bool CRecordDlg::ShowFirstOutside(bool blankOnly, bool tell)
+{
     // Fields first, in the order they were made, then the cells of each grid row by row.
     for (CEnterNum* e : findChildren<CEnterNum*>()) {
         // A field without a help sentence shows no range.
         const QString help = e->GetHelpText().value_or(QString()).trimmed();
-        if (help.isEmpty() || !TakesInput(e, this) || !e->IsTextOutOfRange())
+        if (help.isEmpty() || !TakesInput(e, this) || (blankOnly && !e->text().trimmed().isEmpty())
+            || !e->IsTextOutOfRange())
             continue;
         BringPagesForward(e, this);
         if (tell) {
             const ShownOutside o = *OutsideOf(e, -1, -1);
-            msg::Show(OutOfRangeMessage(FieldName(*this, e), o.value, o.min, o.max, o.decimals));
+            msg::Show(blankOnly ? BlankMessage(FieldName(*this, e), o.min, o.max, o.decimals)
+                                : OutOfRangeMessage(FieldName(*this, e), o.value, o.min, o.max, o.decimals));
         }
         FocusControl(e, -1, -1);
         return true;
@@ -354,49 +366,17 @@ bool CRecordDlg::ShowRangeFailure(bool tell)
                 int oc = c, orow = r;
                 g->OwnerOf(oc, orow);
                 const int type = g->CellValueType(c, r);
-                if (oc != c || orow != r || (type != kTypeInt && type != kTypeReal) || !g->IsOutOfRange(c, r)
+                if (oc != c || orow != r || (type != kTypeInt && type != kTypeReal)
+                    || (blankOnly && !g->CellText(c, r).trimmed().isEmpty()) || !g->IsOutOfRange(c, r)
                     || !RangeCounts(*g, c, r))
                     continue;
-                BringPagesForward(g, this);
-                if (tell) {
-                    if (const auto o = OutsideOf(g, c, r))
-                        msg::Show(OutOfRangeMessage(CellName(*g, c, r), o->value, o->min, o->max, o->decimals));
-                }
-                FocusControl(g, c, r);
-                return true;
-            }
-    }
-    return false;
-}
-
-bool CRecordDlg::ShowBlankFailure()
-{
-    for (CEnterNum* e : findChildren<CEnterNum*>()) {
-        const QString help = e->GetHelpText().value_or(QString()).trimmed();
-        if (help.isEmpty() || !TakesInput(e, this) || !e->text().trimmed().isEmpty() || !e->IsTextOutOfRange())
-            continue;
-        BringPagesForward(e, this);
-        const ShownOutside o = *OutsideOf(e, -1, -1);
-        msg::Show(BlankMessage(FieldName(*this, e), o.min, o.max, o.decimals));
-        FocusControl(e, -1, -1);
-        return true;
-    }
-    for (CGridStd* g : findChildren<CGridStd*>()) {
-        if (!g->HasCells() || !TakesInput(g, this))
-            continue;
-        for (int r = g->GetFixedRows(); r < g->GetRowCount(); ++r)
-            for (int c = g->GetFixedCols(); c < g->GetColCount(); ++c) {
-                int oc = c, orow = r;
-                g->OwnerOf(oc, orow);
-                const int type = g->CellValueType(c, r);
-                if (oc != c || orow != r || (type != kTypeInt && type != kTypeReal) || !g->CellText(c, r).trimmed().isEmpty()
-                    || !g->IsOutOfRange(c, r) || !RangeCounts(*g, c, r))
-                    continue;
                 const auto o = OutsideOf(g, c, r);
-                if (!o)
+                if (blankOnly && !o)
                     continue;
                 BringPagesForward(g, this);
-                msg::Show(BlankMessage(CellName(*g, c, r), o->min, o->max, o->decimals));
+                if (tell && o)
+                    msg::Show(blankOnly ? BlankMessage(CellName(*g, c, r), o->min, o->max, o->decimals)
+                                        : OutOfRangeMessage(CellName(*g, c, r), o->value, o->min, o->max, o->decimals));
                 FocusControl(g, c, r);
                 return true;
             }

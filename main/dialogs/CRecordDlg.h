@@ -79,6 +79,10 @@ protected:
     QVBoxLayout* Body() const { return body; }
 
 private:
+    // The first field or number cell outside its range (blankOnly: left blank), brought forward
+    // and, with tell, named.
+    bool ShowFirstOutside(bool blankOnly, bool tell);
+
     QVBoxLayout* body;
     QHBoxLayout* buttons;
     QTabWidget* failureTabs = nullptr;
