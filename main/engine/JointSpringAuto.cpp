@@ -6,6 +6,7 @@
 #include "main/engine/SpringConstants.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/ProgramFolder.h"
+#include "main/model/ResultInput.h"
 #include "main/model/Tolerance.h"
 #include "platform/text/NumberFormat.h"
 
@@ -159,7 +160,11 @@ JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData&
     for (int row = 0; row < joint::kBendAngle; ++row)
         std::copy_n(tugite.spring[row], kMaxJoints, before[row]);
     const int joints = std::max(modelSpans - 1, 0);
-    CalcTugiteSpring(tugite, joints, kihon.unitSI);
+    // The formulas take the joint input as the calculation's check reads it.
+    TugiteData read = TugiteAsRead(kihon, tugite, modelSpans);
+    CalcTugiteSpring(read, joints, kihon.unitSI);
+    for (int row = 0; row < joint::kBendAngle; ++row)
+        std::copy_n(read.spring[row], kMaxJoints, tugite.spring[row]);
     JointSpringResult result;
     for (int j = 0; j < kMaxJoints; ++j) {
         bool kept = false;

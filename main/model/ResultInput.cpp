@@ -6,6 +6,7 @@
 
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/Tolerance.h"
 
 ResultInputRecord g_ResultInput;
 MadeChoiceRecord g_MadeChoice;
@@ -22,25 +23,6 @@ KihonData KihonAsRead(const KihonData& kihon, const KihonData& now)
         k.dakuInputMode = now.dakuInputMode;
     if (!joint::TakesDuctileTable(k.jointType, k.dakuInputMode) || k.inputTugite != 0)
         k.dakuDiameter = now.dakuDiameter;
-    return k;
-}
-
-// The ground displacement reads of the basic conditions only the soil's Poisson ratio, the water's
-// unit weight (the soil's buoyancy), the allowances it is judged by and which displacements are
-// entered rather than computed.
-KihonData KihonAsReadForGround(const KihonData& kihon, const KihonData& now)
-{
-    KihonData k = now;
-    k.poissonSoil = kihon.poissonSoil;
-    k.unitWeightWater = kihon.unitWeightWater;
-    k.residualAllow = kihon.residualAllow;
-    k.relativeAllowPct = kihon.relativeAllowPct;
-    k.relativeAllowMm = kihon.relativeAllowMm;
-    k.rigidResidual = kihon.rigidResidual;
-    k.inputSokuji = kihon.inputSokuji;
-    k.inputSokuhou = kihon.inputSokuhou;
-    k.inputChinka = kihon.inputChinka;
-    k.unitSI = kihon.unitSI;
     return k;
 }
 
@@ -98,6 +80,56 @@ void RecordLongitudinal()
 
 } // namespace
 
+KihonData GroundKihon(const KihonData& kihon)
+{
+    KihonData k{};
+    k.poissonSoil = kihon.poissonSoil;
+    k.unitWeightWater = kihon.unitWeightWater;
+    k.residualAllow = kihon.residualAllow;
+    k.relativeAllowPct = kihon.relativeAllowPct;
+    k.relativeAllowMm = kihon.relativeAllowMm;
+    k.rigidResidual = kihon.rigidResidual;
+    k.inputSokuji = kihon.inputSokuji;
+    k.inputSokuhou = kihon.inputSokuhou;
+    k.inputChinka = kihon.inputChinka;
+    k.unitSI = kihon.unitSI;
+    return k;
+}
+
+TugiteData TugiteAsRead(const KihonData& kihon, const TugiteData& tugite, int spans)
+{
+    TugiteData t{};
+    t.jointType = tugite.jointType;
+    const bool aux = joint::AuxInputUsed(tugite.jointType, kihon.inputTugite != 0, kihon.dakuInputMode);
+    for (int j = 0; j < Bounded(spans - 1, kMaxJoints); ++j) {
+        for (int row = 0; row < kSpringRows; ++row)
+            t.spring[row][j] = tugite.spring[row][j];
+        if (!aux)
+            continue;
+        switch (tugite.jointType) {
+        case joint::kSteelBellows: t.bellows[j] = tugite.bellows[j]; break;
+        case joint::kRubberBellows: t.rubber[j] = tugite.rubber[j]; break;
+        case joint::kPrestrainedRubber: t.prestrained[j] = tugite.prestrained[j]; break;
+        case joint::kDuctile: t.ductile[j] = tugite.ductile[j]; break;
+        default: break;
+        }
+    }
+    return t;
+}
+
+bool IsTugiteAsReadChanged(const KihonData& kihon, const TugiteData& a, const TugiteData& b, int spans)
+{
+    const TugiteData ra = TugiteAsRead(kihon, a, spans), rb = TugiteAsRead(kihon, b, spans);
+    if (theApp.IsTugiteChanged(ra, rb))
+        return true;
+    // (the record comparison leaves the steel bellows' modulus to the basic conditions; the
+    // formula reads it from here)
+    for (int j = 0; j < kMaxJoints; ++j)
+        if (!IsEqualTol(ra.bellows[j].modulus, rb.bellows[j].modulus))
+            return true;
+    return false;
+}
+
 void RecordResultInput(int kind)
 {
     if (kind != 3)
@@ -115,9 +147,13 @@ bool ResultInputStands(CalcResult result)
     if (!r.recorded[i])
         return true;
     const CKd4App& a = theApp;
-    const KihonData kihon = result == CalcResult::kGround ? KihonAsReadForGround(r.kihon[i], g_Kihon)
-                                                          : KihonAsRead(r.kihon[i], g_Kihon);
-    if (a.IsKihonChanged(kihon, g_Kihon) || a.IsMoridoChanged(r.morido[i], g_Morido) ||
+    const bool kihonChanged = result == CalcResult::kGround
+                                  ? a.IsKihonChanged(GroundKihon(r.kihon[i]), GroundKihon(g_Kihon))
+                                  : a.IsKihonChanged(KihonAsRead(r.kihon[i], g_Kihon), g_Kihon) ||
+                                        // (no dialog edits it, so the record comparison leaves it out;
+                                        // the report takes it with the results)
+                                        !IsEqualTol(r.kihon[i].youngSteelPipe, g_Kihon.youngSteelPipe);
+    if (kihonChanged || a.IsMoridoChanged(r.morido[i], g_Morido) ||
         a.IsSoilChanged(r.soil[i], g_Soil) || a.IsKentouChanged(r.kentou[i], g_Kentou))
         return false;
     // The longitudinal analysis reads the ground displacement: it stands only on a ground that does.
@@ -128,7 +164,7 @@ bool ResultInputStands(CalcResult result)
                !a.IsLogCurveTableChanged(r.logCv, g_LogCv) && !a.IsLoadChanged(r.load, g_Load);
     return r.sections == a.m_danmenCount && !a.IsKeijyoTateChanged(r.keijyoTate, g_KeijyoTate) &&
            !a.IsKeijyoYokoChanged(r.keijyoYoko, g_KeijyoYoko) && !a.IsTateModelChanged(r.model, g_TateModel) &&
-           !a.IsTateValChanged(r.tateVal, g_TateVal) && !a.IsTugiteChanged(r.tugite, g_Tugite) &&
+           !a.IsTateValChanged(r.tateVal, g_TateVal) && !IsTugiteAsReadChanged(g_Kihon, r.tugite, g_Tugite, ModelSpans(g_TateModel)) &&
            !a.IsTateHeniChanged(r.tateHeni, g_TateHeni) && !a.IsYaitaChanged(r.yaita, g_Yaita) &&
            !a.IsTateLoadChanged(r.tateLoad, g_TateLoad) && !a.IsKukeiChanged(r.kukei, g_Kukei) &&
            !a.IsTateOptionChanged(OptionAsRead(r.option, g_TateOption), g_TateOption);

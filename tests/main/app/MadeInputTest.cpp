@@ -26,6 +26,7 @@
 #include "main/model/CommandIds.h"
 #include "main/model/InputChangeRules.h"
 #include "main/model/ResultInput.h"
+#include "main/model/Tolerance.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/support/FileHelpers.h"
@@ -201,6 +202,7 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
         const char* name;
         void (*change)();
         bool ground, longitudinal; // the result that goes
+        bool entered = false;      // the springs entered directly
     } cases[] = {
         {"nothing", [] {}, false, false},
         {"the title", [] { text::SetText(g_Kihon.title, text::Cp932("別の樋門")); }, false, false},
@@ -220,12 +222,27 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
         {"a curve", [] { g_ElogP[0].curveValue[2] += 0.01; }, true, true},
         {"the water's unit weight", [] { g_Kihon.unitWeightWater += 0.1; }, true, true},
         {"a concrete allowance", [] { g_Kihon.allowConcComp += 1.0; }, false, true},
+        // (rubber bellows read no other joint type's dimensions, nor any beyond the last joint)
+        {"steel bellows' dimensions", [] { g_Tugite.bellows[0].pitch += 0.01, g_Tugite.bellows[1].height += 0.01; },
+         false, false},
+        {"the ductile dimensions of either method",
+         [] { g_Tugite.ductile[0].nominalDiameter += 0.1, g_Tugite.ductile[0].xDimension += 0.01; }, false, false},
+        {"a rubber bellows' diameter past the last joint", [] { g_Tugite.rubber[kMaxJoints - 1].nominalDiameter += 0.1; },
+         false, false},
+        {"a rubber bellows' diameter", [] { g_Tugite.rubber[0].nominalDiameter += 0.1; }, false, true},
+        {"a steel bellows' modulus, which the rubber does not read", [] { g_Tugite.bellows[0].modulus += 1000.0; }, false,
+         false},
+        {"the steel pipe's modulus the report takes", [] { g_Kihon.youngSteelPipe += 1000.0; }, false, true},
+        {"a rubber bellows' diameter under springs entered", [] { g_Tugite.rubber[0].nominalDiameter += 0.1; }, false,
+         false, true},
+        {"a spring entered", [] { g_Tugite.spring[joint::kAxial][0] += 1.0; }, false, true, true},
     };
     for (const bool unitSI : {true, false})
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << (unitSI ? " SI" : " TD"));
             testsupport::RecordGuard guard;
             BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, unitSI));
+            g_Kihon.inputTugite = c.entered;
             messages.Clear();
             RunCalcCommand(1, host);
             ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
@@ -236,6 +253,21 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
             EXPECT_EQ(theApp.m_tateState, c.longitudinal ? 0 : 1);
             EXPECT_EQ(CommandFlag(ID_CALC_ALL), c.ground || c.longitudinal ? 1 : 0);
         }
+}
+
+// The judgement kept between two looks is the judgement of the same input under the same
+// tolerance: a check that widens the tolerance for a while gets that tolerance's answer.
+TEST_F(MadeInputTest, AJudgementKeptIsOneOfTheSameTolerance)
+{
+    testsupport::RecordGuard guard;
+    BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, true));
+    g_Tugite.spring[joint::kShear][0] += 1e-6;
+    EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
+    SetTolerance(1e-3);
+    const bool wide = IsMadeInputStale(ID_TATE_AUTO);
+    SetTolerance(kDefaultTolerance);
+    EXPECT_FALSE(wide);
+    EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
 }
 
 // A joint type changed after the springs were made leaves them 0; the calculation would take that
