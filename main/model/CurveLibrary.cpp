@@ -1,6 +1,8 @@
 #include "main/model/CurveLibrary.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <map>
 #include <system_error>
@@ -51,6 +53,32 @@ std::map<std::string, std::vector<CurveData>>& Seen()
 {
     static std::map<std::string, std::vector<CurveData>> seen;
     return seen;
+}
+
+// The file as this program last read or wrote it: its time and size (none: missing).
+struct Stamp {
+    bool exists = false;
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp StampOf(const std::string& path)
+{
+    std::error_code ec, ec2;
+    Stamp s;
+    s.time = std::filesystem::last_write_time(path, ec);
+    s.size = std::filesystem::file_size(path, ec2);
+    s.exists = !ec && !ec2;
+    if (!s.exists)
+        s = Stamp{};
+    return s;
+}
+
+std::map<std::string, Stamp>& Stamps()
+{
+    static std::map<std::string, Stamp> stamps;
+    return stamps;
 }
 
 std::vector<CurveData> Leading(const CurveData (&table)[kMaxCurves], int count)
@@ -256,6 +284,7 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
     if (w.SaveAtomically(path, &err, &place)) {
         ForgetOfferedBackups(path);
         Seen()[path] = curves;
+        Stamps()[path] = StampOf(path);
         std::copy(written->table, written->table + kMaxCurves, table);
         return true;
     }
@@ -264,8 +293,16 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
     return false;
 }
 
+bool ChangedSinceSeen(const std::string& path)
+{
+    const auto stamp = Stamps().find(path);
+    return stamp != Stamps().end() && !(stamp->second == StampOf(path));
+}
+
 bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
 {
+    // (taken before the read: a write after it shows as a change, never the other way round)
+    const Stamp stamp = StampOf(path);
     files::FileContents current = archive::ReadSavedFile(path); // after a save under way
     if (current.error == files::ReadError::Canceled)
         return false; // the user gave up waiting: the table stays as it was
@@ -325,6 +362,7 @@ bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
         if (const auto seen = Seen().find(path); seen != Seen().end() && !SameCurves(seen->second, curves))
             TellChanges(table, path, seen->second, curves);
         Seen()[path] = std::move(curves);
+        Stamps()[path] = stamp;
         std::copy(staged->table, staged->table + kMaxCurves, table);
         return true;
     }

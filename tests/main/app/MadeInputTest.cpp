@@ -11,6 +11,7 @@
 #include "main/app/CalcCommands.h"
 #include "main/app/CommandRules.h"
 #include "main/app/MadeInput.h"
+#include "main/app/ReportCommand.h"
 #include "main/app/TateAutoCommand.h"
 #include "main/dialogs/rules/GroundRules.h"
 #include "main/dialogs/rules/JointRules.h"
@@ -24,6 +25,7 @@
 #include "main/engine/SokujiLoad.h"
 #include "main/model/CKd4Doc.h"
 #include "main/model/CommandIds.h"
+#include "main/model/CurveLibrary.h"
 #include "main/model/InputChangeRules.h"
 #include "main/model/ResultInput.h"
 #include "main/model/Tolerance.h"
@@ -268,6 +270,50 @@ TEST_F(MadeInputTest, AJudgementKeptIsOneOfTheSameTolerance)
     SetTolerance(kDefaultTolerance);
     EXPECT_FALSE(wide);
     EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
+}
+
+// Shared curves another program changed after the calculation: the report command reads the
+// library as the calculation would and names the curve; the ground displacement made from the old
+// one is no result beside it. Marks follow once the library changed.
+TEST_F(MadeInputTest, AResultOfASharedCurveChangedSinceIsNamedBeforeTheReport)
+{
+    testsupport::RecordGuard guard;
+    BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, true));
+    struct Mode {
+        int was = theApp.m_curveMode;
+        ~Mode() { theApp.m_curveMode = was; }
+    } mode;
+    theApp.m_curveMode = 1;
+    const int count = curvelib::CurveCount(g_ElogP);
+    ASSERT_GT(count, 0);
+    ASSERT_TRUE(WriteElogPFile(count));
+    ASSERT_TRUE(WriteLogMvFile(curvelib::CurveCount(g_LogMv)));
+    ASSERT_TRUE(WriteLogCvFile(curvelib::CurveCount(g_LogCv)));
+    messages.Clear();
+    RunCalcCommand(1, host);
+    ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
+    EXPECT_FALSE(theApp.IsCurveLibraryChanged());
+
+    // Another program moves the first point of every curve.
+    CurveData theirs[kMaxCurves];
+    std::copy(std::begin(g_ElogP), std::end(g_ElogP), theirs);
+    for (int i = 0; i < count; ++i)
+        theirs[i].curveValue[0] += 0.5;
+    const std::string path = programFolder.File("elogp_In_SI.dat").string();
+    ASSERT_TRUE(testsupport::WriteFile(path, curvelib::Format(theirs, count)));
+    EXPECT_TRUE(theApp.IsCurveLibraryChanged());
+
+    messages.Clear();
+    ReportSetup setup;
+    setup.options = [](TateOptionData&, QWidget*) { return false; }; // (the report itself is not needed)
+    OnReport(host, {}, setup);
+    ASSERT_GE(messages.Count(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("ほかのプログラムで変更されています"), std::string::npos)
+        << messages.Messages()[0].text;
+    EXPECT_EQ(g_ElogP[0].curveValue[0], theirs[0].curveValue[0]); // the report prints the library's curve
+    EXPECT_EQ(theApp.m_jibanState, 0);                            // and no result made from the old one
+    EXPECT_EQ(CommandFlag(ID_CALC_JIBAN), 1);
+    EXPECT_FALSE(theApp.IsCurveLibraryChanged());
 }
 
 // A joint type changed after the springs were made leaves them 0; the calculation would take that
