@@ -26,10 +26,16 @@ KihonData KihonAsRead(const KihonData& kihon, const KihonData& now)
     return k;
 }
 
-// The report's choices of what to print are no input of the calculation.
-TateOptionData OptionAsRead(const TateOptionData& option, const TateOptionData& now)
+// The report's choices of what to print are no input of the calculation, nor the divisions and
+// section-force positions of spans beyond the span setting's.
+TateOptionData OptionAsRead(const TateOptionData& option, const TateOptionData& now, int spans)
 {
     TateOptionData o = option;
+    for (int s = Bounded(spans, kMaxSpans); s < kMaxSpans; ++s) {
+        o.divisionInterval[s] = now.divisionInterval[s];
+        o.divisionCount[s] = now.divisionCount[s];
+        std::copy(std::begin(now.forcePoint[s]), std::end(now.forcePoint[s]), o.forcePoint[s]);
+    }
     o.listOut = now.listOut;
     o.maxMinValues = now.maxMinValues;
     o.spanMaxDisp = now.spanMaxDisp;
@@ -39,6 +45,44 @@ TateOptionData OptionAsRead(const TateOptionData& option, const TateOptionData& 
     o.spanMaxReaction = now.spanMaxReaction;
     o.camberOutMode = now.camberOutMode;
     return o;
+}
+
+// The stress-check sections of the spans the span setting has.
+KukeiData KukeiAsRead(const KukeiData& kukei, const KukeiData& now, int spans)
+{
+    KukeiData k = kukei;
+    for (int s = Bounded(spans, kMaxSpans); s < kMaxSpans; ++s)
+        k.section[s] = now.section[s];
+    return k;
+}
+
+// The span lengths of the span setting's spans.
+TateModelData ModelAsRead(const TateModelData& model, const TateModelData& now)
+{
+    TateModelData m = model;
+    for (int s = ModelSpans(m); s < kMaxSpans && m.spanCount > 0; ++s)
+        m.spanLength[s] = now.spanLength[s];
+    return m;
+}
+
+// The pile helper's rows of the piles there are: the report prints them beside the piles' springs.
+YaitaInpData YaitaInpAsRead(const YaitaInpData& inp, const YaitaInpData& now, int piles)
+{
+    YaitaInpData y = inp;
+    for (int i = Bounded(piles, kMaxPiles); i < kMaxPiles; ++i)
+        y.row[i] = now.row[i];
+    return y;
+}
+
+// The camber points in use.
+TateHeniData TateHeniAsRead(const TateHeniData& heni, const TateHeniData& now)
+{
+    TateHeniData h = heni;
+    for (int i = Bounded(h.camberCount, kMaxCamberPoints); i < kMaxCamberPoints; ++i) {
+        h.camberPos[i] = now.camberPos[i];
+        h.camberValue[i] = now.camberValue[i];
+    }
+    return h;
 }
 
 void RecordGround()
@@ -72,6 +116,7 @@ void RecordLongitudinal()
     r.tugite = g_Tugite;
     r.tateHeni = g_TateHeni;
     r.yaita = g_Yaita;
+    r.yaitaInp = g_YaitaInp;
     r.tateLoad = g_TateLoad;
     r.kukei = g_Kukei;
     r.option = g_TateOption;
@@ -162,12 +207,17 @@ bool ResultInputStands(CalcResult result)
     if (result == CalcResult::kGround)
         return !a.IsCurveTableChanged(r.elogp, g_ElogP) && !a.IsLogCurveTableChanged(r.logMv, g_LogMv) &&
                !a.IsLogCurveTableChanged(r.logCv, g_LogCv) && !a.IsLoadChanged(r.load, g_Load);
+    const int spans = ModelSpans(g_TateModel);
     return r.sections == a.m_danmenCount && !a.IsKeijyoTateChanged(r.keijyoTate, g_KeijyoTate) &&
-           !a.IsKeijyoYokoChanged(r.keijyoYoko, g_KeijyoYoko) && !a.IsTateModelChanged(r.model, g_TateModel) &&
-           !a.IsTateValChanged(r.tateVal, g_TateVal) && !IsTugiteAsReadChanged(g_Kihon, r.tugite, g_Tugite, ModelSpans(g_TateModel)) &&
-           !a.IsTateHeniChanged(r.tateHeni, g_TateHeni) && !a.IsYaitaChanged(r.yaita, g_Yaita) &&
-           !a.IsTateLoadChanged(r.tateLoad, g_TateLoad) && !a.IsKukeiChanged(r.kukei, g_Kukei) &&
-           !a.IsTateOptionChanged(OptionAsRead(r.option, g_TateOption), g_TateOption);
+           !a.IsKeijyoYokoChanged(r.keijyoYoko, g_KeijyoYoko) &&
+           !a.IsTateModelChanged(ModelAsRead(r.model, g_TateModel), g_TateModel) &&
+           !a.IsTateValChanged(r.tateVal, g_TateVal) && !IsTugiteAsReadChanged(g_Kihon, r.tugite, g_Tugite, spans) &&
+           !a.IsTateHeniChanged(TateHeniAsRead(r.tateHeni, g_TateHeni), g_TateHeni) &&
+           !a.IsYaitaChanged(r.yaita, g_Yaita) &&
+           !a.IsYaitaInpChanged(YaitaInpAsRead(r.yaitaInp, g_YaitaInp, g_Yaita.pileCount), g_YaitaInp) &&
+           !a.IsTateLoadChanged(r.tateLoad, g_TateLoad) &&
+           !a.IsKukeiChanged(KukeiAsRead(r.kukei, g_Kukei, spans), g_Kukei) &&
+           !a.IsTateOptionChanged(OptionAsRead(r.option, g_TateOption, spans), g_TateOption);
 }
 
 void ForgetMadeChoices()

@@ -27,6 +27,7 @@ struct ResultInputRecord {
     TugiteData tugite;
     TateHeniData tateHeni;
     YaitaData yaita;
+    YaitaInpData yaitaInp; // the pile helper's input: the report derives its terms from it again
     TateLoadData tateLoad;
     KukeiData kukei;
     TateOptionData option;
