@@ -1,8 +1,6 @@
 #include "main/model/CurveLibrary.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <map>
 #include <system_error>
@@ -55,24 +53,18 @@ std::map<std::string, std::vector<CurveData>>& Seen()
     return seen;
 }
 
-// The file as this program last read or wrote it: its time and size (none: missing).
+// The bytes of each library file as this program last read or wrote them (none: missing), so a
+// change by another program shows however quickly it follows.
 struct Stamp {
     bool exists = false;
-    std::filesystem::file_time_type time{};
-    std::uintmax_t size = 0;
+    std::string bytes;
     bool operator==(const Stamp&) const = default;
 };
 
 Stamp StampOf(const std::string& path)
 {
-    std::error_code ec, ec2;
-    Stamp s;
-    s.time = std::filesystem::last_write_time(path, ec);
-    s.size = std::filesystem::file_size(path, ec2);
-    s.exists = !ec && !ec2;
-    if (!s.exists)
-        s = Stamp{};
-    return s;
+    files::FileContents now = files::ReadRegularFile(path);
+    return now ? Stamp{true, std::move(now.data)} : Stamp{};
 }
 
 std::map<std::string, Stamp>& Stamps()
@@ -284,7 +276,7 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
     if (w.SaveAtomically(path, &err, &place)) {
         ForgetOfferedBackups(path);
         Seen()[path] = curves;
-        Stamps()[path] = StampOf(path);
+        Stamps()[path] = Stamp{true, bytes};
         std::copy(written->table, written->table + kMaxCurves, table);
         return true;
     }
@@ -301,8 +293,6 @@ bool ChangedSinceSeen(const std::string& path)
 
 bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
 {
-    // (taken before the read: a write after it shows as a change, never the other way round)
-    const Stamp stamp = StampOf(path);
     files::FileContents current = archive::ReadSavedFile(path); // after a save under way
     if (current.error == files::ReadError::Canceled)
         return false; // the user gave up waiting: the table stays as it was
@@ -362,7 +352,7 @@ bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
         if (const auto seen = Seen().find(path); seen != Seen().end() && !SameCurves(seen->second, curves))
             TellChanges(table, path, seen->second, curves);
         Seen()[path] = std::move(curves);
-        Stamps()[path] = stamp;
+        Stamps()[path] = current ? Stamp{true, current.data} : Stamp{};
         std::copy(staged->table, staged->table + kMaxCurves, table);
         return true;
     }
