@@ -21,6 +21,7 @@
 #include "main/app/MadeInput.h"
 #include "main/app/StatusPanes.h"
 #include "main/engine/TateLoadAuto.h"
+#include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
 #include "main/res/AppResources.h"
 #include "platform/files/Folders.h"
@@ -180,6 +181,9 @@ QString CMainFrame::DocumentName() const
 
 void CMainFrame::RefreshUi()
 {
+    // The marks follow the shared curves as the calculation would take them.
+    if (theApp.IsCurveLibraryChanged())
+        theApp.LoadCurveLibrary();
     ExpireChangedResults();
     UpdateTitle();
     UpdateActions();

@@ -1,5 +1,6 @@
 #include "main/app/ExchangeFiles.h"
 
+#include "main/engine/JointSpringAuto.h"
 #include "main/engine/SpringConstants.h"
 #include "main/engine/TateModel.h"
 #include "main/model/ConditionRecords.h"
@@ -373,6 +374,16 @@ void WriteInp11(ExchangeWriter& w)
     for (int i = 0; i + 1 < SpanCount(); ++i) {
         WriteJointInput(w, t, i);
         w.Line(t.spring[0][i], t.spring[1][i], t.spring[2][i], t.spring[3][i]);
+    }
+    // The report states for each joint why its springs are what they are, as the check before the
+    // calculation judged it.
+    const std::vector<JointSpringSource> sources =
+        DuctileTableSources(g_Kihon, g_KeijyoTate, g_KeijyoYoko, SpanCount(), t);
+    if (!sources.empty()) {
+        w.Add(exchange::kSpringSources);
+        for (const JointSpringSource s : sources)
+            w.Add(static_cast<std::int32_t>(s));
+        w.End();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/InputChangeRules.h"
+#include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
 #include "platform/messages/MessageService.h"
@@ -241,7 +242,11 @@ void OnTugite(CommandHost& host)
         return;
     }
     PostNext(host, CommitRecord(host, Dialogs().tugite, g_Tugite, &CKd4App::IsTugiteChanged, {ID_TUGITE},
-                                [](const TugiteData&) {
+                                [](const TugiteData& old) {
+                                    // Input of another joint type or method, or of joints whose
+                                    // springs are entered, is read by nothing.
+                                    if (!IsTugiteAsReadChanged(g_Kihon, old, g_Tugite, ModelSpans(g_TateModel)))
+                                        return;
                                     theApp.m_tateState = 0;
                                     ClearJointSprings();
                                     RaiseFlags({ID_TATE_AUTO});

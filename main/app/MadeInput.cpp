@@ -702,6 +702,7 @@ std::size_t InputKey()
     add(g_Tugite);
     add(g_Load);
     add(g_MadeChoice);
+    add(g_Tolerance); // the comparisons' tolerance
     return key;
 }
 

@@ -280,7 +280,9 @@ std::string ReportName(const std::string& reportPath, const std::string& project
 fs::path OnReport(CommandHost& host, const std::string& projectPath, const ReportSetup& setup)
 {
     CKd4App& app = theApp;
-    // A result prints only beside the input it was computed from.
+    // A result prints only beside the input it was computed from: the shared curves as they are
+    // now (a curve another program changed is named), as a calculation would take them.
+    app.LoadCurveLibrary();
     ExpireChangedResults();
     TateOptionData work = g_TateOption;
     // 入力データ and the longitudinal options are project data: a change made here is one to save.

@@ -32,7 +32,7 @@ constexpr const char* kJointsZeroLine = "\n[継手部バネ定数]の入力値 0
 constexpr const char* kJointsReplacedLine = "\n[継手部バネ定数]の入力値 0 を未入力とみなし、計算値に置き換えました：";
 constexpr const char* kJointsNotPipeLine =
     "\n[継手部バネ定数]を呼び径の表から作成できない継手があります（両側が管の断面でない継手には表のバネ定数を"
-    "用いません。その継手のバネ定数はそのままです）：";
+    "用いません。その継手のバネ定数は 0（自由）としました）：";
 constexpr const char* kJointsMissing = "函体継手部のバネ定数を設定してください。\n\n"
                                        "メニュー[条件]-[継手部補助入力]ウィンドウから各データを設定してください。\n\n"
                                        "バネ定数に関しては自動計算されます。";

@@ -8,6 +8,7 @@
 #include "main/engine/SokujiLoad.h"
 #include "main/engine/TateVal.h"
 #include "main/model/ConditionRecords.h"
+#include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 
 namespace {
@@ -24,14 +25,17 @@ void MakeTotalChinka()
 
 void CalcJiban()
 {
+    // The basic conditions as the ground displacement reads them: the same the check of its result
+    // compares.
+    const KihonData kihon = GroundKihon(g_Kihon);
     // Without a loading width the immediate and lateral displacements keep their values.
     if (g_Load.widthB > 0.0) {
         if (g_Load.loadCount == 0)
             MakeSokujiLoad(g_Morido, g_Load);
-        CalcSokujiChinka(g_Kihon, g_Soil, g_Kentou, g_Load, g_SokujiChinkaResult);
-        CalcSokuhouHeni(g_Kihon, g_Soil, g_Kentou, g_Load, g_SokuhouHeniResult);
+        CalcSokujiChinka(kihon, g_Soil, g_Kentou, g_Load, g_SokujiChinkaResult);
+        CalcSokuhouHeni(kihon, g_Soil, g_Kentou, g_Load, g_SokuhouHeniResult);
     }
-    CalcChinka(g_Kihon, g_Soil, {g_Morido, g_ElogP, g_LogMv, g_LogCv}, g_Kentou, g_ChinkaResult, g_ChinkaTimeResult);
+    CalcChinka(kihon, g_Soil, {g_Morido, g_ElogP, g_LogMv, g_LogCv}, g_Kentou, g_ChinkaResult, g_ChinkaTimeResult);
     MakeTotalChinka();
 }
 

@@ -6,6 +6,7 @@
 #include "main/engine/SpringConstants.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/ProgramFolder.h"
+#include "main/model/ResultInput.h"
 #include "main/model/Tolerance.h"
 #include "platform/text/NumberFormat.h"
 
@@ -14,7 +15,7 @@ namespace {
 // Type code of the stiffness page of a block's section, 0 when the block does not exist.
 int BlockTypeCode(const KeijyoTateData& axis, const KeijyoYokoData& sections, int span, int block)
 {
-    if (block < 0 || block >= std::min<int>(axis.blockCount[span], kMaxBlocks))
+    if (span < 0 || span >= AxisSpans(axis) || block < 0 || block >= std::min<int>(axis.blockCount[span], kMaxBlocks))
         return 0;
     const int section = axis.blockSection[span][block];
     if (section < 0 || section >= kMaxSections)
@@ -22,50 +23,100 @@ int BlockTypeCode(const KeijyoTateData& axis, const KeijyoYokoData& sections, in
     return sections.page[section][sectionpage::kStiffness].typeCode;
 }
 
+// A pipe, bare or in its concrete encasement: its joints are the pipe's.
 bool IsPipeSection(int code)
 {
-    return code == sectionpage::weight::kPipe || code == sectionpage::weight::kEncasedWithPipe;
+    return code == sectionpage::stiffness::kPipe || code == sectionpage::stiffness::kEncasedPipe;
 }
 
-// Joints of the span setting whose both sides are pipe sections in the axis definition take the
-// table's springs of the chosen diameter; the others keep theirs.
+bool IsPipeJoint(const KeijyoTateData& axis, const KeijyoYokoData& sections, int j)
+{
+    const int last = std::min<int>(j >= 0 && j < kMaxSpans ? axis.blockCount[j] : 0, kMaxBlocks) - 1;
+    return IsPipeSection(BlockTypeCode(axis, sections, j, last)) &&
+           IsPipeSection(BlockTypeCode(axis, sections, j + 1, 0));
+}
+
+struct TableSprings {
+    bool loaded = false, listed = false;
+    double kf = 0.0, ks = 0.0, km = 0.0;
+};
+
+TableSprings LookUpTable(const KihonData& kihon, bool quiet)
+{
+    CData_Daku table;
+    TableSprings t;
+    t.loaded = quiet ? table.LoadFile(MakeProgramFilePath(DakuTableFileName(kihon.unitSI != 0))) : table.Load();
+    if (t.loaded)
+        t.listed = table.Lookup(kihon.dakuDiameter, &t.kf, &t.ks, &t.km);
+    if (!t.listed)
+        t.kf = t.ks = t.km = 0.0;
+    return t;
+}
+
+// Each joint of the span setting takes the table's springs of the chosen diameter when both its
+// sides are pipe sections; the others, and all when the table does not give the diameter, are
+// free: the table method has no other springs of its own, and springs kept from another joint
+// type or method would be calculated under this diameter's name.
 JointSpringResult TakeDuctileTableSprings(const KihonData& kihon, const KeijyoTateData& axis,
                                           const KeijyoYokoData& sections, int modelSpans, TugiteData& tugite, bool quiet)
 {
-    CData_Daku table;
-    if (quiet ? !table.LoadFile(MakeProgramFilePath(DakuTableFileName(kihon.unitSI != 0))) : !table.Load())
-        return {false, {}, {}, {}, {}, {}};
-    double kf = 0.0, ks = 0.0, km = 0.0;
-    // A diameter the table does not give leaves its joints free: springs kept from another joint
-    // type or method would be calculated under this diameter's name.
-    const bool listed = table.Lookup(kihon.dakuDiameter, &kf, &ks, &km);
-    if (!listed)
-        kf = ks = km = 0.0;
+    const TableSprings t = LookUpTable(kihon, quiet);
+    if (!t.loaded)
+        return {false, {}, {}, {}, {}, {}, {}};
     JointSpringResult result;
     result.made = false;
-    const int joints = std::min(modelSpans, AxisSpans(axis)) - 1;
+    const int joints = std::clamp(modelSpans - 1, 0, kMaxJoints);
     for (int j = 0; j < joints; ++j) {
-        const int last = std::min<int>(axis.blockCount[j], kMaxBlocks) - 1;
-        if (!IsPipeSection(BlockTypeCode(axis, sections, j, last)) ||
-            !IsPipeSection(BlockTypeCode(axis, sections, j + 1, 0))) {
+        const JointSpringSource source = DuctileTableSource(axis, sections, j, t.listed);
+        const bool table = source == JointSpringSource::kTable;
+        if (source == JointSpringSource::kNotPipe)
             result.notPipeJoints.push_back(j);
-            continue;
-        }
-        tugite.spring[0][j] = kf;
-        tugite.spring[1][j] = ks;
-        tugite.spring[2][j] = km;
-        result.made = listed;
+        else if (!table)
+            result.notInTableJoints.push_back(j);
+        result.made = result.made || table;
+        tugite.spring[0][j] = table ? t.kf : 0.0;
+        tugite.spring[1][j] = table ? t.ks : 0.0;
+        tugite.spring[2][j] = table ? t.km : 0.0;
     }
-    if (!listed) {
-        result.notPipeJoints.clear();
-        result.message = text::FormatC("ダクタイル鋳鉄管継手の表に呼び径 %d がありません。\n"
-                                       "両側が管の断面の継手は、バネ定数を 0（自由）としました。",
-                                       static_cast<int>(kihon.dakuDiameter));
+    if (!t.listed) {
+        result.message = text::FormatC("ダクタイル鋳鉄管継手の表に呼び径 %d がありません。", static_cast<int>(kihon.dakuDiameter));
+        if (!result.notInTableJoints.empty())
+            result.message += "\n両側が管の断面の継手は、バネ定数を 0（自由）としました。";
     }
     return result;
 }
 
 } // namespace
+
+JointSpringSource DuctileTableSource(const KeijyoTateData& axis, const KeijyoYokoData& sections, int j, bool listed)
+{
+    if (!IsPipeJoint(axis, sections, j))
+        return JointSpringSource::kNotPipe;
+    return listed ? JointSpringSource::kTable : JointSpringSource::kNotInTable;
+}
+
+std::vector<JointSpringSource> DuctileTableSources(const KihonData& kihon, const KeijyoTateData& axis,
+                                                   const KeijyoYokoData& sections, int modelSpans,
+                                                   const TugiteData& tugite)
+{
+    std::vector<JointSpringSource> sources;
+    if (!joint::TakesDuctileTable(kihon.jointType, kihon.dakuInputMode) || kihon.inputTugite != 0)
+        return sources;
+    const TableSprings t = LookUpTable(kihon, true);
+    if (!t.loaded)
+        return sources;
+    const int joints = std::clamp(modelSpans - 1, 0, kMaxJoints);
+    for (int j = 0; j < joints; ++j) {
+        JointSpringSource source = DuctileTableSource(axis, sections, j, t.listed);
+        const bool table = source == JointSpringSource::kTable;
+        const double made[] = {table ? t.kf : 0.0, table ? t.ks : 0.0, table ? t.km : 0.0};
+        for (int row = 0; row < joint::kBendAngle; ++row)
+            if (!IsEqualTol(made[row], tugite.spring[row][j]))
+                source = JointSpringSource::kNotAsMade;
+        sources.push_back(source);
+    }
+    return sources;
+}
 
 double JointInputValue(const KihonData& kihon, const TugiteData& tugite, int j)
 {
@@ -109,7 +160,11 @@ JointSpringResult MakeJointSprings(const KihonData& kihon, const KeijyoTateData&
     for (int row = 0; row < joint::kBendAngle; ++row)
         std::copy_n(tugite.spring[row], kMaxJoints, before[row]);
     const int joints = std::max(modelSpans - 1, 0);
-    CalcTugiteSpring(tugite, joints, kihon.unitSI);
+    // The formulas take the joint input as the calculation's check reads it.
+    TugiteData read = TugiteAsRead(kihon, tugite, modelSpans);
+    CalcTugiteSpring(read, joints, kihon.unitSI);
+    for (int row = 0; row < joint::kBendAngle; ++row)
+        std::copy_n(read.spring[row], kMaxJoints, tugite.spring[row]);
     JointSpringResult result;
     for (int j = 0; j < kMaxJoints; ++j) {
         bool kept = false;

@@ -32,10 +32,31 @@ struct JointSpringResult {
     std::vector<int> keptJoints; // joints (from 0) that kept springs the engineer entered
     std::vector<ReplacedSpring> replaced;
     std::vector<ReplacedSpring> keptZero; // entered springs left at 0 (that direction free), value 0
-    // joints (from 0) the ductile-iron table gives no springs: a side of them is no pipe section;
-    // their springs stay as they were
+    // joints (from 0) the ductile-iron table gives no springs, left free: a side of them is no
+    // pipe section, or the table lacks the diameter
     std::vector<int> notPipeJoints;
+    std::vector<int> notInTableJoints;
 };
+
+// Where a joint's springs come from when the ductile-iron table gives them by diameter. The
+// calculation takes them, the joint springs' check before it and the report's words on them read
+// this one answer.
+enum class JointSpringSource : int {
+    kTable = 0,      // the table's springs of the diameter
+    kNotInTable = 1, // free: the table does not give the diameter
+    kNotPipe = 2,    // free: a side of the joint is no pipe section
+    kNotAsMade = 3,  // springs the table method did not make (another joint type's or method's)
+};
+
+// The source of joint j's springs (from 0) by the sections on its sides; listed: the table gives
+// the diameter.
+JointSpringSource DuctileTableSource(const KeijyoTateData& axis, const KeijyoYokoData& sections, int j, bool listed);
+
+// The source of the springs `tugite` holds for each joint between modelSpans spans, where the
+// springs come from the ductile-iron table; empty where they do not (or the table cannot be read).
+std::vector<JointSpringSource> DuctileTableSources(const KihonData& kihon, const KeijyoTateData& axis,
+                                                   const KeijyoYokoData& sections, int modelSpans,
+                                                   const TugiteData& tugite);
 
 // Fills the computed springs of the joints between modelSpans spans into tugite.spring. A spring
 // the engineer enters (joint::SpringEntered) keeps its value; only one left at 0, as nothing

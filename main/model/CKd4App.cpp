@@ -205,6 +205,17 @@ bool CKd4App::LoadCurveLibrary()
     return whole;
 }
 
+bool CKd4App::IsCurveLibraryChanged() const
+{
+    if (m_curveMode == 2)
+        return false;
+    const bool si = g_Kihon.unitSI == 1;
+    for (int kind : {curvelib::kElogP, curvelib::kLogMv, curvelib::kLogCv})
+        if (curvelib::ChangedSinceSeen(MakeProgramFilePath(curvelib::FileName(kind, si))))
+            return true;
+    return false;
+}
+
 int CKd4App::GetLayerThicknesses(double* out, const SoilData& soil, double depthLimit, int* next,
                                  double firstOffset) const
 {

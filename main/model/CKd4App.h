@@ -95,6 +95,8 @@ public:
     // false when one is refused (cut short, damaged): it is named to the user, its table keeps
     // what it held, and no calculation may use it.
     bool LoadCurveLibrary();
+    // Whether another program wrote the shared library since it was loaded (never in project mode).
+    bool IsCurveLibraryChanged() const;
     // Thicknesses of the layers from the foundation level down to depthLimit into out; returns the
     // index of the first layer used, next receives one past the last.
     int GetLayerThicknesses(double* out, const SoilData& soil, double depthLimit, int* next,

@@ -53,6 +53,26 @@ std::map<std::string, std::vector<CurveData>>& Seen()
     return seen;
 }
 
+// The bytes of each library file as this program last read or wrote them (none: missing), so a
+// change by another program shows however quickly it follows.
+struct Stamp {
+    bool exists = false;
+    std::string bytes;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp StampOf(const std::string& path)
+{
+    files::FileContents now = files::ReadRegularFile(path);
+    return now ? Stamp{true, std::move(now.data)} : Stamp{};
+}
+
+std::map<std::string, Stamp>& Stamps()
+{
+    static std::map<std::string, Stamp> stamps;
+    return stamps;
+}
+
 std::vector<CurveData> Leading(const CurveData (&table)[kMaxCurves], int count)
 {
     return std::vector<CurveData>(table, table + std::clamp(count, 0, kMaxCurves));
@@ -263,12 +283,19 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
     if (w.SaveAtomically(path, &err, &place)) {
         ForgetOfferedBackups(path);
         Seen()[path] = curves;
+        Stamps()[path] = Stamp{true, bytes};
         std::copy(written->table, written->table + kMaxCurves, table);
         return true;
     }
     if (error)
         *error = archive::SaveFailureText(path, err, place);
     return false;
+}
+
+bool ChangedSinceSeen(const std::string& path)
+{
+    const auto stamp = Stamps().find(path);
+    return stamp != Stamps().end() && !(stamp->second == StampOf(path));
 }
 
 bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
@@ -332,6 +359,7 @@ bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
         if (const auto seen = Seen().find(path); seen != Seen().end() && !SameCurves(seen->second, curves))
             TellChanges(table, path, seen->second, curves);
         Seen()[path] = std::move(curves);
+        Stamps()[path] = current ? Stamp{true, current.data} : Stamp{};
         std::copy(staged->table, staged->table + kMaxCurves, table);
         return true;
     }

@@ -50,6 +50,10 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
 // wait for another program's save that the user gives up leaves the table as it was: false.
 bool Load(CurveData (&table)[kMaxCurves], const std::string& path);
 
+// Whether the library file at path was written (or removed) since this program last read or wrote
+// it; false for a file it never read.
+bool ChangedSinceSeen(const std::string& path);
+
 } // namespace curvelib
 
 // The library file of the kind's project table with `count` curves, in the program folder, for

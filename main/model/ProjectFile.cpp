@@ -70,6 +70,20 @@ struct LoadArchive {
     void String(std::string& s) { r.String(s); }
 };
 
+// Reaching every stored number of the records (texts aside).
+struct VisitArchive {
+    static constexpr bool kLoading = false;
+    const std::function<void(const StoredField&)>& visit;
+    void Int(std::int32_t& v) { visit({StoredField::kInt, &v}); }
+    void Double(double& v) { visit({StoredField::kDouble, &v}); }
+    void Flag(unsigned char& b) { visit({StoredField::kFlag, &b}); }
+    template <std::size_t N>
+    void Text(char (&)[N], std::size_t)
+    {
+    }
+    void String(std::string&) {}
+};
+
 // The file items after the format version, in file order, for format v.
 template <typename Ar>
 class Layout {
@@ -729,6 +743,12 @@ void WriteProjectFile(archive::Writer& w, const ProjectRecords& r, int version)
     ProjectRecords& records = const_cast<ProjectRecords&>(r);
     SaveArchive ar{w};
     Layout<SaveArchive>(ar, records, version).Run();
+}
+
+void ForEachStoredField(ProjectRecords& r, const std::function<void(const StoredField&)>& visit)
+{
+    VisitArchive ar{visit};
+    Layout<VisitArchive>(ar, r, kProjectFormat).Run();
 }
 
 ProjectReadStatus ReadProjectFile(std::vector<std::uint8_t> bytes, ProjectRecords& r, int& version)

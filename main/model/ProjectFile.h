@@ -4,6 +4,7 @@
 // so the version gates of the two directions cannot drift apart. The program writes format 30
 // only; older formats are written only by tests, to build fixtures for the reader.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,16 @@ std::unique_ptr<ProjectRecords> NewProjectRecords();
 // the file holds; the caller handles states, flags and results.
 std::unique_ptr<ProjectRecords> CaptureProject();
 void ApplyProject(const ProjectRecords& r);
+
+// One number the project file stores, as the file's layout reaches it.
+struct StoredField {
+    enum Kind { kInt, kDouble, kFlag } kind;
+    void* at; // in the records the layout runs over
+};
+
+// Every number the current format stores of r, in file order (a check that goes over every field);
+// texts are left out. A value the layout derives while writing (a count) is reached in a copy.
+void ForEachStoredField(ProjectRecords& r, const std::function<void(const StoredField&)>& visit);
 
 namespace archive { class Writer; }
 

@@ -7,6 +7,7 @@
 
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/Tolerance.h"
 
 ResultInputRecord g_ResultInput;
 MadeChoiceRecord g_MadeChoice;
@@ -26,29 +27,16 @@ KihonData KihonAsRead(const KihonData& kihon, const KihonData& now)
     return k;
 }
 
-// The ground displacement reads of the basic conditions only the soil's Poisson ratio, the water's
-// unit weight (the soil's buoyancy), the allowances it is judged by and which displacements are
-// entered rather than computed.
-KihonData KihonAsReadForGround(const KihonData& kihon, const KihonData& now)
-{
-    KihonData k = now;
-    k.poissonSoil = kihon.poissonSoil;
-    k.unitWeightWater = kihon.unitWeightWater;
-    k.residualAllow = kihon.residualAllow;
-    k.relativeAllowPct = kihon.relativeAllowPct;
-    k.relativeAllowMm = kihon.relativeAllowMm;
-    k.rigidResidual = kihon.rigidResidual;
-    k.inputSokuji = kihon.inputSokuji;
-    k.inputSokuhou = kihon.inputSokuhou;
-    k.inputChinka = kihon.inputChinka;
-    k.unitSI = kihon.unitSI;
-    return k;
-}
-
-// The report's choices of what to print are no input of the calculation.
-TateOptionData OptionAsRead(const TateOptionData& option, const TateOptionData& now)
+// The report's choices of what to print are no input of the calculation, nor the divisions and
+// section-force positions of spans beyond the span setting's.
+TateOptionData OptionAsRead(const TateOptionData& option, const TateOptionData& now, int spans)
 {
     TateOptionData o = option;
+    for (int s = Bounded(spans, kMaxSpans); s < kMaxSpans; ++s) {
+        o.divisionInterval[s] = now.divisionInterval[s];
+        o.divisionCount[s] = now.divisionCount[s];
+        std::copy(std::begin(now.forcePoint[s]), std::end(now.forcePoint[s]), o.forcePoint[s]);
+    }
     o.listOut = now.listOut;
     o.maxMinValues = now.maxMinValues;
     o.spanMaxDisp = now.spanMaxDisp;
@@ -58,6 +46,44 @@ TateOptionData OptionAsRead(const TateOptionData& option, const TateOptionData& 
     o.spanMaxReaction = now.spanMaxReaction;
     o.camberOutMode = now.camberOutMode;
     return o;
+}
+
+// The stress-check sections of the spans the span setting has.
+KukeiData KukeiAsRead(const KukeiData& kukei, const KukeiData& now, int spans)
+{
+    KukeiData k = kukei;
+    for (int s = Bounded(spans, kMaxSpans); s < kMaxSpans; ++s)
+        k.section[s] = now.section[s];
+    return k;
+}
+
+// The span lengths of the span setting's spans.
+TateModelData ModelAsRead(const TateModelData& model, const TateModelData& now)
+{
+    TateModelData m = model;
+    for (int s = ModelSpans(m); s < kMaxSpans && m.spanCount > 0; ++s)
+        m.spanLength[s] = now.spanLength[s];
+    return m;
+}
+
+// The pile helper's rows of the piles there are: the report prints them beside the piles' springs.
+YaitaInpData YaitaInpAsRead(const YaitaInpData& inp, const YaitaInpData& now, int piles)
+{
+    YaitaInpData y = inp;
+    for (int i = Bounded(piles, kMaxPiles); i < kMaxPiles; ++i)
+        y.row[i] = now.row[i];
+    return y;
+}
+
+// The camber points in use.
+TateHeniData TateHeniAsRead(const TateHeniData& heni, const TateHeniData& now)
+{
+    TateHeniData h = heni;
+    for (int i = Bounded(h.camberCount, kMaxCamberPoints); i < kMaxCamberPoints; ++i) {
+        h.camberPos[i] = now.camberPos[i];
+        h.camberValue[i] = now.camberValue[i];
+    }
+    return h;
 }
 
 void RecordGround()
@@ -102,6 +128,7 @@ void RecordLongitudinal()
     r.tugite = g_Tugite;
     r.tateHeni = g_TateHeni;
     r.yaita = g_Yaita;
+    r.yaitaInp = g_YaitaInp;
     r.tateLoad = g_TateLoad;
     r.kukei = g_Kukei;
     r.option = g_TateOption;
@@ -109,6 +136,56 @@ void RecordLongitudinal()
 }
 
 } // namespace
+
+KihonData GroundKihon(const KihonData& kihon)
+{
+    KihonData k{};
+    k.poissonSoil = kihon.poissonSoil;
+    k.unitWeightWater = kihon.unitWeightWater;
+    k.residualAllow = kihon.residualAllow;
+    k.relativeAllowPct = kihon.relativeAllowPct;
+    k.relativeAllowMm = kihon.relativeAllowMm;
+    k.rigidResidual = kihon.rigidResidual;
+    k.inputSokuji = kihon.inputSokuji;
+    k.inputSokuhou = kihon.inputSokuhou;
+    k.inputChinka = kihon.inputChinka;
+    k.unitSI = kihon.unitSI;
+    return k;
+}
+
+TugiteData TugiteAsRead(const KihonData& kihon, const TugiteData& tugite, int spans)
+{
+    TugiteData t{};
+    t.jointType = tugite.jointType;
+    const bool aux = joint::AuxInputUsed(tugite.jointType, kihon.inputTugite != 0, kihon.dakuInputMode);
+    for (int j = 0; j < Bounded(spans - 1, kMaxJoints); ++j) {
+        for (int row = 0; row < kSpringRows; ++row)
+            t.spring[row][j] = tugite.spring[row][j];
+        if (!aux)
+            continue;
+        switch (tugite.jointType) {
+        case joint::kSteelBellows: t.bellows[j] = tugite.bellows[j]; break;
+        case joint::kRubberBellows: t.rubber[j] = tugite.rubber[j]; break;
+        case joint::kPrestrainedRubber: t.prestrained[j] = tugite.prestrained[j]; break;
+        case joint::kDuctile: t.ductile[j] = tugite.ductile[j]; break;
+        default: break;
+        }
+    }
+    return t;
+}
+
+bool IsTugiteAsReadChanged(const KihonData& kihon, const TugiteData& a, const TugiteData& b, int spans)
+{
+    const TugiteData ra = TugiteAsRead(kihon, a, spans), rb = TugiteAsRead(kihon, b, spans);
+    if (theApp.IsTugiteChanged(ra, rb))
+        return true;
+    // (the record comparison leaves the steel bellows' modulus to the basic conditions; the
+    // formula reads it from here)
+    for (int j = 0; j < kMaxJoints; ++j)
+        if (!IsEqualTol(ra.bellows[j].modulus, rb.bellows[j].modulus))
+            return true;
+    return false;
+}
 
 void RecordResultInput(int kind)
 {
@@ -155,9 +232,13 @@ bool ResultInputStands(CalcResult result)
     if (!r.recorded[i])
         return true;
     const CKd4App& a = theApp;
-    const KihonData kihon = result == CalcResult::kGround ? KihonAsReadForGround(r.kihon[i], g_Kihon)
-                                                          : KihonAsRead(r.kihon[i], g_Kihon);
-    if (a.IsKihonChanged(kihon, g_Kihon) || a.IsMoridoChanged(r.morido[i], g_Morido) ||
+    const bool kihonChanged = result == CalcResult::kGround
+                                  ? a.IsKihonChanged(GroundKihon(r.kihon[i]), GroundKihon(g_Kihon))
+                                  : a.IsKihonChanged(KihonAsRead(r.kihon[i], g_Kihon), g_Kihon) ||
+                                        // (no dialog edits it, so the record comparison leaves it out;
+                                        // the report takes it with the results)
+                                        !IsEqualTol(r.kihon[i].youngSteelPipe, g_Kihon.youngSteelPipe);
+    if (kihonChanged || a.IsMoridoChanged(r.morido[i], g_Morido) ||
         a.IsSoilChanged(r.soil[i], g_Soil) || a.IsKentouChanged(r.kentou[i], g_Kentou))
         return false;
     // The longitudinal analysis reads the ground displacement: it stands only on a ground that does.
@@ -166,12 +247,17 @@ bool ResultInputStands(CalcResult result)
     if (result == CalcResult::kGround)
         return !a.IsCurveTableChanged(r.elogp, g_ElogP) && !a.IsLogCurveTableChanged(r.logMv, g_LogMv) &&
                !a.IsLogCurveTableChanged(r.logCv, g_LogCv) && !a.IsLoadChanged(r.load, g_Load);
+    const int spans = ModelSpans(g_TateModel);
     return r.sections == a.m_danmenCount && !a.IsKeijyoTateChanged(r.keijyoTate, g_KeijyoTate) &&
-           !a.IsKeijyoYokoChanged(r.keijyoYoko, g_KeijyoYoko) && !a.IsTateModelChanged(r.model, g_TateModel) &&
-           !a.IsTateValChanged(r.tateVal, g_TateVal) && !a.IsTugiteChanged(r.tugite, g_Tugite) &&
-           !a.IsTateHeniChanged(r.tateHeni, g_TateHeni) && !a.IsYaitaChanged(r.yaita, g_Yaita) &&
-           !a.IsTateLoadChanged(r.tateLoad, g_TateLoad) && !a.IsKukeiChanged(r.kukei, g_Kukei) &&
-           !a.IsTateOptionChanged(OptionAsRead(r.option, g_TateOption), g_TateOption);
+           !a.IsKeijyoYokoChanged(r.keijyoYoko, g_KeijyoYoko) &&
+           !a.IsTateModelChanged(ModelAsRead(r.model, g_TateModel), g_TateModel) &&
+           !a.IsTateValChanged(r.tateVal, g_TateVal) && !IsTugiteAsReadChanged(g_Kihon, r.tugite, g_Tugite, spans) &&
+           !a.IsTateHeniChanged(TateHeniAsRead(r.tateHeni, g_TateHeni), g_TateHeni) &&
+           !a.IsYaitaChanged(r.yaita, g_Yaita) &&
+           !a.IsYaitaInpChanged(YaitaInpAsRead(r.yaitaInp, g_YaitaInp, g_Yaita.pileCount), g_YaitaInp) &&
+           !a.IsTateLoadChanged(r.tateLoad, g_TateLoad) &&
+           !a.IsKukeiChanged(KukeiAsRead(r.kukei, g_Kukei, spans), g_Kukei) &&
+           !a.IsTateOptionChanged(OptionAsRead(r.option, g_TateOption, spans), g_TateOption);
 }
 
 void ForgetMadeChoices()

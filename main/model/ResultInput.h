@@ -27,6 +27,7 @@ struct ResultInputRecord {
     TugiteData tugite;
     TateHeniData tateHeni;
     YaitaData yaita;
+    YaitaInpData yaitaInp; // the pile helper's input: the report derives its terms from it again
     TateLoadData tateLoad;
     KukeiData kukei;
     TateOptionData option;
@@ -57,6 +58,20 @@ bool DisplacementInputStands();
 
 // Forgets every result's input (a new or opened project has no results).
 void ForgetResultInput();
+
+// The basic conditions the ground displacement reads: the soil's Poisson ratio, the water's unit
+// weight, which displacements are entered rather than computed, the units, and the allowances its
+// results are judged by; every other field 0. The calculation reads them through this.
+KihonData GroundKihon(const KihonData& kihon);
+
+// The joint input the calculations read and the report prints beside their results: the joint
+// type, the springs of the joints between `spans` spans and, where the springs are computed from
+// it, those joints' own input of their type; every other field 0. The spring formulas read the
+// input through this.
+TugiteData TugiteAsRead(const KihonData& kihon, const TugiteData& tugite, int spans);
+
+// Whether two joint records differ in what the calculations read of them (TugiteAsRead).
+bool IsTugiteAsReadChanged(const KihonData& kihon, const TugiteData& a, const TugiteData& b, int spans);
 
 // Whether the input `result` was computed from still stands: every value the calculation reads is
 // as it was (names and the report's own choices aside). True for a result not recorded here.

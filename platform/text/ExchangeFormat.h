@@ -44,6 +44,9 @@ constexpr std::string_view kInp08 = "/Inp08";
 constexpr std::string_view kInp09 = "/Inp09";
 constexpr std::string_view kInp10 = "/Inp10";
 constexpr std::string_view kInp11 = "/Inp11";
+// A line that may end the joint section: where each joint's springs came from, where the
+// ductile-iron table gives them (the lead, then one code per joint).
+constexpr std::string_view kSpringSources = "SpringSources";
 constexpr std::string_view kMInp12 = "/mInp12";
 constexpr std::string_view kMInp13 = "/mInp13";
 constexpr std::string_view kYaitaInp = "/YAITAINP";

@@ -117,24 +117,58 @@ std::string Count(int n)
     return FormatFixed(n, 3, 0);
 }
 
-// The joints (by their numbers in the spring table) without any spring, as "1～3、5"; empty when none.
-std::string FreeJoints()
+// The joints (by their numbers in the spring table) that `of` holds, as "1～3、5"; empty when none.
+std::string JointList(const std::function<bool(int)>& of)
 {
     std::string list;
     for (int i = 1; i <= JointCount(); ++i) {
-        const auto free = [](int j) {
-            const double(&k)[5] = Inp11.spring[j];
-            return k[1] == 0.0 && k[2] == 0.0 && k[3] == 0.0;
-        };
-        if (!free(i))
+        if (!of(i))
             continue;
         int last = i;
-        while (last + 1 <= JointCount() && free(last + 1))
+        while (last + 1 <= JointCount() && of(last + 1))
             ++last;
         list += (list.empty() ? "" : "、") + std::to_string(i) + (last > i ? "～" + std::to_string(last) : "");
         i = last;
     }
     return list;
+}
+
+// The joints without any spring.
+std::string FreeJoints()
+{
+    return JointList([](int j) {
+        const double(&k)[5] = Inp11.spring[j];
+        return k[1] == 0.0 && k[2] == 0.0 && k[3] == 0.0;
+    });
+}
+
+constexpr const char* kFreeLine = "Ｋ@_{F}＝Ｋ@_{S}＝Ｋ@_{M}＝0（自由）として計算しています。";
+
+// Why the joints whose springs are not the table's have the springs they have, each reason once.
+void WriteTableSpringReasons(clsZVOut& report)
+{
+    const std::string diameter = "呼び径 φ" + std::to_string(Inp01.dakuDiameter);
+    const auto with = [](int source) { return [source](int j) { return Inp11.springSource[j] == source; }; };
+    if (!Inp11.hasSpringSources) {
+        // (a file without the sources: the joints left free are named as the table's gaps)
+        if (const std::string free = FreeJoints(); !free.empty()) {
+            Line(report, "継手 " + free + " は、" + diameter + " のバネ定数を継手の表から得られないため、", 3);
+            Line(report, kFreeLine, 3);
+        }
+        return;
+    }
+    if (const std::string joints = JointList(with(1)); !joints.empty()) {
+        Line(report, "継手 " + joints + " は、" + diameter + " のバネ定数を継手の表から得られないため、", 3);
+        Line(report, kFreeLine, 3);
+    }
+    if (const std::string joints = JointList(with(2)); !joints.empty()) {
+        Line(report, "継手 " + joints + " は、両側が管の断面でないため継手の表のバネ定数を用いず、", 3);
+        Line(report, kFreeLine, 3);
+    }
+    if (const std::string joints = JointList(with(3)); !joints.empty()) {
+        Line(report, "継手 " + joints + " は、継手の表から作成したバネ定数ではない下表の値で", 3);
+        Line(report, "計算しています。", 3);
+    }
 }
 
 } // namespace
@@ -149,13 +183,9 @@ void WriteTugiteSection(clsZVOut& report)
     // Springs entered directly were not taken from the table: no diameter stands above them.
     if (byDiameter && !Inp01.inputTugite) {
         Line(report, "呼び径 φ" + std::to_string(Inp01.dakuDiameter), 3);
-        // The joints the table gave no springs (the diameter not in it, or not a pipe on both
-        // sides) are free: said here, not left to a table of zeros.
-        if (const std::string free = FreeJoints(); !free.empty()) {
-            Line(report, "継手 " + free + " は、呼び径 φ" + std::to_string(Inp01.dakuDiameter) +
-                             " のバネ定数を継手の表から得られないため、", 3);
-            Line(report, "Ｋ@_{F}＝Ｋ@_{S}＝Ｋ@_{M}＝0（自由）として計算しています。", 3);
-        }
+        // The joints whose springs are not the table's are named with the reason: said here, not
+        // left to a table of zeros or of other springs.
+        WriteTableSpringReasons(report);
         report.LineSpaces(1);
     } else {
         int lines = 1;

@@ -206,6 +206,11 @@ struct Inp11Record {
     PrestrainedRecord prestrained[rpt::kJoints + 1];
     DuctileRecord ductile[rpt::kJoints + 1];
     double spring[rpt::kJoints + 1][4 + 1]; // (joint, 1 K_F, 2 K_S, 3 K_M, 4 initial bend angle)
+    // Where the ductile-iron table gives the springs: why each joint's are what they are (0 the
+    // table's, 1 free as the table lacks the diameter, 2 free as a side is no pipe section, 3 not
+    // made by the table method); absent from an older file.
+    bool hasSpringSources;
+    int springSource[rpt::kJoints + 1];
 };
 
 struct MInp12Record {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,36 @@ public:
             f.value = v;
         }
         return f;
+    }
+
+    // The integers of the next line when it starts with `lead` and holds `count` of them after it;
+    // read only when it does.
+    std::optional<std::vector<int>> OptionalIntLine(std::string_view lead, int count)
+    {
+        const std::size_t pos = m_pos;
+        std::string_view line;
+        if (!NextLine(line) || line.substr(0, line.find(',')) != lead) {
+            m_pos = pos;
+            return std::nullopt;
+        }
+        std::vector<int> values;
+        for (std::size_t at = lead.size(); at < line.size();) {
+            const std::size_t end = std::min(line.find(',', at + 1), line.size());
+            const std::string_view f = line.substr(at + 1, end - at - 1);
+            std::size_t used = 0;
+            const int v = text::ParseInt(f, &used);
+            if (f.empty() || used != f.size()) {
+                m_pos = pos;
+                return std::nullopt;
+            }
+            values.push_back(v);
+            at = end;
+        }
+        if (static_cast<int>(values.size()) != count) {
+            m_pos = pos;
+            return std::nullopt;
+        }
+        return values;
     }
 
     std::string_view Field()
@@ -391,6 +422,12 @@ void ReadInp11(Reader& r)
         ReadJointInput(r, t, i);
         for (int k = 1; k <= 4; ++k)
             r >> t.spring[i][k];
+    }
+    t.hasSpringSources = false;
+    if (const auto sources = r.OptionalIntLine(exchange::kSpringSources, Joints())) {
+        t.hasSpringSources = true;
+        for (int i = 1; i <= Joints(); ++i)
+            t.springSource[i] = (*sources)[static_cast<std::size_t>(i - 1)];
     }
 }
 

@@ -18,6 +18,7 @@
 #include "main/app/CommandCatalog.h"
 #include "main/app/CommandRules.h"
 #include "main/model/CalcInputChecks.h"
+#include "main/model/CurveLibrary.h"
 #include "main/model/ProjectFile.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Cp932.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/ScreenFit.h"
 #include "tests/main/app/MainFrameFixture.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/ProjectMatrix.h"
 
 namespace apptest {
 namespace {
@@ -305,6 +307,47 @@ TEST_F(MainFrameTest, AGroundInputIsMarkedDoneOnlyWhenTheCalculationHasWhatItNee
         EXPECT_EQ(IconOf(*frame, c.id), kIconInputReview);
         EXPECT_EQ(CommandFlag(c.id), 0); // no flag of its own: the mark follows the input
     }
+}
+
+// The marks read the shared curves as the calculation would: once another program has changed a
+// curve the ground displacement was made from, the next refresh names it and marks the ground
+// displacement (and all that reads it) for review.
+TEST_F(MainFrameTest, AResultOfASharedCurveChangedSinceIsMarkedForReview)
+{
+    auto frame = Start();
+    matrix::Project p;
+    p.name = "shared";
+    p.spans = 5;
+    p.timeCalc = false;
+    matrix::Build(p);
+    for (CurveData& c : g_LogCv) // (the generator's lie outside their dialog's range)
+        c = CurveData{};
+    theApp.m_curveMode = 1;
+    const int count = curvelib::CurveCount(g_ElogP);
+    ASSERT_TRUE(WriteElogPFile(count) && WriteLogMvFile(curvelib::CurveCount(g_LogMv)) && WriteLogCvFile(0));
+    messages.SetFallback(msg::Answer::No);
+    frame->Commands().Dispatch(ID_CALC_ALL);
+    ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
+    frame->RefreshUi();
+    EXPECT_EQ(IconOf(*frame, ID_CALC_JIBAN), kIconCalc);
+
+    CurveData theirs[kMaxCurves];
+    std::copy(std::begin(g_ElogP), std::end(g_ElogP), theirs);
+    for (int i = 0; i < count; ++i)
+        theirs[i].curveValue[0] += 0.5;
+    ASSERT_TRUE(testsupport::WriteFile(programFolder.File(curvelib::FileName(curvelib::kElogP, true)),
+                                       curvelib::Format(theirs, count)));
+    messages.Clear();
+    ASSERT_TRUE(theApp.IsCurveLibraryChanged());
+    frame->RefreshUi();
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Last().text.find("ほかのプログラムで変更されています"), std::string::npos);
+    EXPECT_EQ(theApp.m_jibanState, 0);
+    EXPECT_EQ(IconOf(*frame, ID_CALC_JIBAN), kIconCalcReview);
+    messages.Clear();
+    frame->RefreshUi(); // told once
+    EXPECT_EQ(messages.Count(), 0u);
+    theApp.m_curveMode = 2;
 }
 
 TEST_F(MainFrameTest, TreeAndMenuRunCommandsThroughTheDispatcher)

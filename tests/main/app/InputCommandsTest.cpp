@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "main/app/CommandRules.h"
 #include "main/app/InputCommands.h"
 #include "main/model/CommandIds.h"
+#include "main/model/DomainCodes.h"
 #include "main/toolkit/controls/CDlgSts.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/app/CommandTestSupport.h"
@@ -494,17 +496,48 @@ TEST_F(CommandTest, DuctileTableJointKeepsItsFlagWhenTheDiameterStays)
     ExpectRaised({ID_TATE_AUTO});
 }
 
+// A joint's input the spring formulas read clears the springs it makes stale and the result; input
+// nothing reads (another joint type's or ductile method's, or any where the springs are entered)
+// is stored and changes nothing else.
 TEST_F(CommandTest, JointInputClearsTheSpringsItsChangeMakesStale)
 {
-    MakeEnabledProject();
-    SetStates(1);
-    SetFlag(ID_TUGITE, 1);
-    TheInputDialogs().tugite = OkDialog<TugiteData>([](TugiteData& t) { t.bellows[0].pitch = 0.05; });
-    RunInputCommand(ID_TUGITE, host);
-    EXPECT_EQ(g_Tugite.bellows[0].pitch, 0.05);
-    EXPECT_TRUE(SpringsCleared());
-    EXPECT_EQ(theApp.m_tateState, 0);
-    ExpectRaised({ID_TATE_AUTO});
+    const struct {
+        const char* name;
+        int type, dakuMode;
+        bool entered;
+        void (*change)(TugiteData&);
+        bool read;
+    } cases[] = {
+        {"steel bellows' pitch", joint::kSteelBellows, 0, false, [](TugiteData& t) { t.bellows[0].pitch = 0.05; }, true},
+        {"rubber bellows in a steel bellows project", joint::kSteelBellows, 0, false,
+         [](TugiteData& t) { t.rubber[0].nominalDiameter = 1.5; }, false},
+        {"steel bellows' pitch, springs entered", joint::kSteelBellows, 0, true,
+         [](TugiteData& t) { t.bellows[0].pitch = 0.05; }, false},
+        {"ductile X by the formula", joint::kDuctile, 1, false, [](TugiteData& t) { t.ductile[0].xDimension = 0.2; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        MakeEnabledProject();
+        g_Kihon.jointType = g_Tugite.jointType = c.type;
+        g_Kihon.dakuInputMode = c.dakuMode;
+        g_Kihon.inputTugite = c.entered;
+        SetStates(1);
+        SetFlag(ID_TUGITE, 1);
+        TheInputDialogs().tugite = OkDialog<TugiteData>([&c](TugiteData& t) { c.change(t); });
+        TugiteData want = g_Tugite;
+        c.change(want);
+        RunInputCommand(ID_TUGITE, host);
+        EXPECT_EQ(std::memcmp(&g_Tugite.bellows, &want.bellows, sizeof want.bellows), 0);
+        EXPECT_EQ(std::memcmp(&g_Tugite.rubber, &want.rubber, sizeof want.rubber), 0);
+        EXPECT_EQ(std::memcmp(&g_Tugite.ductile, &want.ductile, sizeof want.ductile), 0);
+        EXPECT_EQ(SpringsCleared(), c.read);
+        EXPECT_EQ(theApp.m_tateState, c.read ? 0 : 1);
+        if (c.read)
+            ExpectRaised({ID_TATE_AUTO});
+        else
+            ExpectRaised({});
+    }
 }
 
 TEST_F(CommandTest, CheckPositionsKeepEnteredValuesOnlyWherePositionsStay)

@@ -4,13 +4,17 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 
 #include "main/app/CDlgInputMethod.h"
 #include "main/app/CalcCommands.h"
+#include "main/app/ExchangeFiles.h"
 #include "main/app/CommandRules.h"
 #include "main/app/MadeInput.h"
+#include "main/app/ReportCommand.h"
 #include "main/app/TateAutoCommand.h"
 #include "main/dialogs/rules/GroundRules.h"
 #include "main/dialogs/rules/JointRules.h"
@@ -24,8 +28,13 @@
 #include "main/engine/SokujiLoad.h"
 #include "main/model/CKd4Doc.h"
 #include "main/model/CommandIds.h"
+#include "main/model/CurveLibrary.h"
+#include "main/model/GlobalRecords.h"
 #include "main/model/InputChangeRules.h"
+#include "main/model/ProgramFolder.h"
+#include "main/model/ProjectFile.h"
 #include "main/model/ResultInput.h"
+#include "main/model/Tolerance.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/support/FileHelpers.h"
@@ -202,6 +211,7 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
         const char* name;
         void (*change)();
         bool ground, longitudinal; // the result that goes
+        bool entered = false;      // the springs entered directly
     } cases[] = {
         {"nothing", [] {}, false, false},
         {"the title", [] { text::SetText(g_Kihon.title, text::Cp932("別の樋門")); }, false, false},
@@ -221,12 +231,27 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
         {"a curve", [] { g_ElogP[0].curveValue[2] += 0.01; }, true, true},
         {"the water's unit weight", [] { g_Kihon.unitWeightWater += 0.1; }, true, true},
         {"a concrete allowance", [] { g_Kihon.allowConcComp += 1.0; }, false, true},
+        // (rubber bellows read no other joint type's dimensions, nor any beyond the last joint)
+        {"steel bellows' dimensions", [] { g_Tugite.bellows[0].pitch += 0.01, g_Tugite.bellows[1].height += 0.01; },
+         false, false},
+        {"the ductile dimensions of either method",
+         [] { g_Tugite.ductile[0].nominalDiameter += 0.1, g_Tugite.ductile[0].xDimension += 0.01; }, false, false},
+        {"a rubber bellows' diameter past the last joint", [] { g_Tugite.rubber[kMaxJoints - 1].nominalDiameter += 0.1; },
+         false, false},
+        {"a rubber bellows' diameter", [] { g_Tugite.rubber[0].nominalDiameter += 0.1; }, false, true},
+        {"a steel bellows' modulus, which the rubber does not read", [] { g_Tugite.bellows[0].modulus += 1000.0; }, false,
+         false},
+        {"the steel pipe's modulus the report takes", [] { g_Kihon.youngSteelPipe += 1000.0; }, false, true},
+        {"a rubber bellows' diameter under springs entered", [] { g_Tugite.rubber[0].nominalDiameter += 0.1; }, false,
+         false, true},
+        {"a spring entered", [] { g_Tugite.spring[joint::kAxial][0] += 1.0; }, false, true, true},
     };
     for (const bool unitSI : {true, false})
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << (unitSI ? " SI" : " TD"));
             testsupport::RecordGuard guard;
             BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, unitSI));
+            g_Kihon.inputTugite = c.entered;
             messages.Clear();
             RunCalcCommand(1, host);
             ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
@@ -237,6 +262,65 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
             EXPECT_EQ(theApp.m_tateState, c.longitudinal ? 0 : 1);
             EXPECT_EQ(CommandFlag(ID_CALC_ALL), c.ground || c.longitudinal ? 1 : 0);
         }
+}
+
+// The judgement kept between two looks is the judgement of the same input under the same
+// tolerance: a check that widens the tolerance for a while gets that tolerance's answer.
+TEST_F(MadeInputTest, AJudgementKeptIsOneOfTheSameTolerance)
+{
+    testsupport::RecordGuard guard;
+    BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, true));
+    g_Tugite.spring[joint::kShear][0] += 1e-6;
+    EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
+    SetTolerance(1e-3);
+    const bool wide = IsMadeInputStale(ID_TATE_AUTO);
+    SetTolerance(kDefaultTolerance);
+    EXPECT_FALSE(wide);
+    EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
+}
+
+// Shared curves another program changed after the calculation: the report command reads the
+// library as the calculation would and names the curve; the ground displacement made from the old
+// one is no result beside it. Marks follow once the library changed.
+TEST_F(MadeInputTest, AResultOfASharedCurveChangedSinceIsNamedBeforeTheReport)
+{
+    testsupport::RecordGuard guard;
+    BuildRecipe(Recipe(culvert::kBox1, joint::kRubberBellows, 5, true));
+    struct Mode {
+        int was = theApp.m_curveMode;
+        ~Mode() { theApp.m_curveMode = was; }
+    } mode;
+    theApp.m_curveMode = 1;
+    const int count = curvelib::CurveCount(g_ElogP);
+    ASSERT_GT(count, 0);
+    ASSERT_TRUE(WriteElogPFile(count));
+    ASSERT_TRUE(WriteLogMvFile(curvelib::CurveCount(g_LogMv)));
+    ASSERT_TRUE(WriteLogCvFile(curvelib::CurveCount(g_LogCv)));
+    messages.Clear();
+    RunCalcCommand(1, host);
+    ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
+    EXPECT_FALSE(theApp.IsCurveLibraryChanged());
+
+    // Another program moves the first point of every curve.
+    CurveData theirs[kMaxCurves];
+    std::copy(std::begin(g_ElogP), std::end(g_ElogP), theirs);
+    for (int i = 0; i < count; ++i)
+        theirs[i].curveValue[0] += 0.5;
+    const std::string path = programFolder.File("elogp_In_SI.dat").string();
+    ASSERT_TRUE(testsupport::WriteFile(path, curvelib::Format(theirs, count)));
+    EXPECT_TRUE(theApp.IsCurveLibraryChanged());
+
+    messages.Clear();
+    ReportSetup setup;
+    setup.options = [](TateOptionData&, QWidget*) { return false; }; // (the report itself is not needed)
+    OnReport(host, {}, setup);
+    ASSERT_GE(messages.Count(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("ほかのプログラムで変更されています"), std::string::npos)
+        << messages.Messages()[0].text;
+    EXPECT_EQ(g_ElogP[0].curveValue[0], theirs[0].curveValue[0]); // the report prints the library's curve
+    EXPECT_EQ(theApp.m_jibanState, 0);                            // and no result made from the old one
+    EXPECT_EQ(CommandFlag(ID_CALC_JIBAN), 1);
+    EXPECT_FALSE(theApp.IsCurveLibraryChanged());
 }
 
 // A joint type changed after the springs were made leaves them 0; the calculation would take that
@@ -711,4 +795,264 @@ TEST_F(MadeInputMatrix, EveryFieldChangedLeavesNothingStaleUsedUnnamed)
             }
         }
     EXPECT_GT(changed, 60);
+}
+
+namespace {
+
+// The main program's records as they stand, to come back to.
+class Snapshot {
+public:
+    Snapshot()
+    {
+#define KD4_TEST_KEEP(name) Keep(::name);
+        KD4_GLOBAL_RECORDS(KD4_TEST_KEEP)
+#undef KD4_TEST_KEEP
+    }
+    void Restore() const
+    {
+        for (const auto& restore : m_restore)
+            restore();
+    }
+
+private:
+    template <class T>
+    static void Assign(T& to, const T& from)
+    {
+        if constexpr (std::is_array_v<T>) {
+            for (std::size_t i = 0; i < std::extent_v<T>; ++i)
+                Assign(to[i], from[i]);
+        } else {
+            to = from;
+        }
+    }
+    template <class T>
+    void Keep(T& live)
+    {
+        struct Holder {
+            T value{};
+        };
+        auto saved = std::make_shared<Holder>(); // (some records are megabytes)
+        Assign(saved->value, live);
+        m_restore.push_back([&live, saved] { Assign(live, saved->value); });
+    }
+    std::vector<std::function<void()>> m_restore;
+};
+
+// What a calculation gives and the report takes beside it: the results, and the input written for
+// the report (its title and print choices aside, which are no input of the calculation).
+struct Output {
+    std::string ground, longitudinal, input;
+
+    static Output Now(const std::filesystem::path& file)
+    {
+        const KihonData kihon = g_Kihon;
+        const TateOptionData option = g_TateOption;
+        const TugiteData tugite = g_Tugite;
+        text::SetText(g_Kihon.title, "");
+        // (the input chapter echoes joint input the calculation does not read: where the springs
+        // are entered or taken from the table; their change is no output of the calculation)
+        g_Tugite = TugiteAsRead(g_Kihon, g_Tugite, ModelSpans(g_TateModel));
+        // (nor do the ductile-iron method and diameter print beside other joints)
+        if (g_Kihon.jointType != joint::kDuctile)
+            g_Kihon.dakuInputMode = 0;
+        if (!joint::TakesDuctileTable(g_Kihon.jointType, g_Kihon.dakuInputMode) || g_Kihon.inputTugite)
+            g_Kihon.dakuDiameter = 0;
+        TateOptionData& o = g_TateOption;
+        o.listOut = o.maxMinValues = o.spanMaxDisp = o.spanMaxMoment = o.spanMaxAxial = o.spanMaxShear =
+            o.spanMaxReaction = o.camberOutMode = 0;
+        // (the displacements of the positions in use)
+        KentouData used = g_Kentou;
+        for (int i = Bounded(used.posCount, kMaxKentouPositions); i < kMaxKentouPositions; ++i)
+            used.sokujiChinka[i] = used.chinka[i] = used.sokuhouHeni[i] = 0.0;
+        Output out{Bytes(g_TotalChinka, used.sokujiChinka, used.chinka, used.sokuhouHeni), LongitudinalBytes(), {}};
+        // (and the calculation's work files the report reads, the forces at every position)
+        for (const char* name : CalcWorkFileNames())
+            out.longitudinal += testsupport::ReadFileText(MakeWorkFilePath(name)).value_or("");
+        if (WriteInputExchange(file))
+            out.input = testsupport::ReadFileText(file).value_or("");
+        g_Kihon = kihon;
+        g_TateOption = option;
+        g_Tugite = tugite;
+        return out;
+    }
+};
+
+// A stored number changed: an int or flag by one step, a double by a tenth (at least 0.05).
+bool Change(const StoredField& f)
+{
+    switch (f.kind) {
+    case StoredField::kInt: ++*static_cast<std::int32_t*>(f.at); return true;
+    case StoredField::kFlag: {
+        unsigned char& b = *static_cast<unsigned char*>(f.at);
+        b = b == 1 ? 0 : 1;
+        return true;
+    }
+    case StoredField::kDouble: {
+        double& v = *static_cast<double*>(f.at);
+        v += std::max(std::fabs(v) * 0.1, 0.05);
+        return true;
+    }
+    }
+    return false;
+}
+
+// The record of the project a changed number lies in, and its place there: "kihon+24".
+std::string FieldPlace(const ProjectRecords& r, const void* at)
+{
+    const char* p = static_cast<const char*>(at);
+    std::string place;
+    const auto in = [&](const char* name, const auto& record) {
+        const char* begin = reinterpret_cast<const char*>(&record);
+        if (place.empty() && p >= begin && p < begin + sizeof record)
+            place = std::string(name) + "+" + std::to_string(p - begin);
+    };
+    in("kihon", r.kihon), in("soil", r.soil), in("kentou", r.kentou), in("load", r.load);
+    in("keijyoTate", r.keijyoTate), in("morido", r.morido), in("keijyoYoko", r.keijyoYoko);
+    in("tateLoad", r.tateLoad), in("tateVal", r.tateVal), in("yaita", r.yaita), in("tugite", r.tugite);
+    in("tateHeni", r.tateHeni), in("kukei", r.kukei), in("yaitaInp", r.yaitaInp), in("elogP", r.elogP);
+    in("logMv", r.logMv), in("logCv", r.logCv), in("tateOption", r.tateOption), in("tateModel", r.tateModel);
+    in("waterN", r.waterN), in("waterE", r.waterE);
+    return place.empty() ? "header" : place;
+}
+
+template <class R>
+bool Inside(const void* at, const R& record)
+{
+    const char* p = static_cast<const char*>(at);
+    const char* begin = reinterpret_cast<const char*>(&record);
+    return p >= begin && p < begin + sizeof record;
+}
+
+} // namespace
+
+// Every number a project stores (the joints of every type and their springs, the moduli, the
+// options, the positions, the curves, every record the file holds), changed after every made input
+// was made and the project calculated, over every culvert and joint type, both unit systems and
+// both input methods: a result stays in effect exactly when a calculation now gives its output (the
+// results and the input the report prints beside them), and a made input whose own record is not the
+// one changed is named exactly when its command would now make it otherwise. The fields are shared
+// out among the projects, each project taking every n-th.
+TEST_F(MadeInputMatrix, EveryStoredFieldLeavesAResultExactlyWhereItsOutputStands)
+{
+    struct Shape {
+        int culvert;
+        bool encased;
+    };
+    const Shape shapes[] = {{culvert::kBox1, false},      {culvert::kBox2, false},      {culvert::kConcretePipe, true},
+                            {culvert::kSteelPipe, false}, {culvert::kSteelPipe, true},  {culvert::kDuctilePipe, false},
+                            {culvert::kDuctilePipe, true}};
+    // Each project takes every 280th field from its own start; a run of more rounds
+    // (KD4_MATRIX_ROUNDS) takes further starts, 20 rounds every field.
+    constexpr int kStride = 280;
+    const int rounds = matrix::Rounds();
+    const std::filesystem::path file = programFolder.File("output.dat");
+    int fields = 0, checked = 0, expired = 0, stood = 0;
+    for (int k = 0; k < 14; ++k) {
+        const Shape& shape = shapes[k % 7];
+        matrix::Project p = Recipe(shape.culvert, 1 + k % 6, 5, k % 2 == 0);
+        p.encased = shape.encased;
+        const int dakuMode = (k / 2) % 2, loadPosMode = (k / 7) % 2;
+        SCOPED_TRACE(testing::Message() << "culvert " << p.culvertType << (p.encased ? " encased" : "") << " joint "
+                                        << p.jointType << (p.unitSI ? " SI" : " TD") << " ductile method " << dakuMode
+                                        << " positions " << loadPosMode);
+        testsupport::RecordGuard guard;
+        ASSERT_TRUE(testsupport::WriteFile(programFolder.File(p.unitSI ? "DAKU_SI.DAT" : "DAKU_MK.DAT"),
+                                           "呼び径 K_F K_S K_M\n800 111000 222000000 33300\n"));
+        BuildRecipe(p);
+        g_Kihon.dakuInputMode = dakuMode;
+        g_Kihon.dakuDiameter = 800;
+        g_Kihon.loadPosMode = loadPosMode;
+        if (JointsComputed(g_Kihon, p.spans))
+            MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite, true);
+        MakeSokujiLoad(g_Morido, g_Load);
+        const embload::Result made =
+            embload::MakeEmbankmentLoads(g_Morido, embload::kAlphaFromRatio, g_TateModel, g_KeijyoTate, g_KeijyoYoko);
+        g_TateLoad.listN[1] = embload::ReplaceEarthLoads(g_TateLoad.listN[1], made, true).list;
+        g_MadeChoice.tab[1] = {true, (1u << g_Morido.layerCount) - 1u, embload::kAlphaFromRatio, g_TateLoad.listN[1]};
+        messages.Clear();
+        RunCalcCommand(1, host);
+        ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
+        ASSERT_EQ(theApp.m_tateState, 1) << (messages.Count() ? messages.Last().text : "");
+        ASSERT_TRUE(FindStaleMadeInput().empty()) << FindStaleMadeInput().front().name;
+        const Output before = Output::Now(file);
+        const Snapshot calculated;
+        const std::unique_ptr<ProjectRecords> base = CaptureProject();
+        int count = 0;
+        ForEachStoredField(*base, [&count](const StoredField&) { ++count; });
+        fields = std::max(fields, count);
+        std::vector<int> taken;
+        for (int round = 0; round < std::min(rounds, kStride / 14); ++round)
+            for (int i = k + 14 * round; i < count; i += kStride)
+                taken.push_back(i);
+        for (const int i : taken) {
+            calculated.Restore();
+            std::unique_ptr<ProjectRecords> changed = std::make_unique<ProjectRecords>(*base);
+            const void* where = nullptr;
+            int n = 0;
+            ForEachStoredField(*changed, [&](const StoredField& f) {
+                if (n++ == i && Change(f))
+                    where = f.at;
+            });
+            if (!where || where < static_cast<const void*>(changed.get()) ||
+                where >= static_cast<const void*>(changed.get() + 1))
+                continue; // a count the layout derives
+            // (the curves' mode goes with loading the curves, in the soil dialog; 入力データ is the
+            // report's choice)
+            if (where == &changed->curveMode || where == &changed->outInput)
+                continue;
+            ApplyProject(*changed);
+            SCOPED_TRACE(testing::Message() << "field " << i << " " << FieldPlace(*changed, where));
+            // What the report would print beside the results now.
+            const std::string printed = Output::Now(file).input;
+            ++checked;
+            // What each command would make now, where its own made record is not the one changed.
+            const ProjectRecords& c = *changed;
+            const bool inMade = Inside(where, c.load) || Inside(where, c.tateLoad) || Inside(where, c.tugite.spring) ||
+                                Inside(where, c.kukei);
+            if (!inMade) {
+                LoadData strips = g_Load;
+                MakeSokujiLoad(g_Morido, strips, true);
+                const bool stripsDiffer =
+                    IsMadeStripList(g_Morido, g_Load) &&
+                    (std::memcmp(strips.loadIntensity, g_Load.loadIntensity, sizeof strips.loadIntensity) ||
+                     std::memcmp(strips.loadStart, g_Load.loadStart, sizeof strips.loadStart) ||
+                     std::memcmp(strips.loadEnd, g_Load.loadEnd, sizeof strips.loadEnd));
+                const TateLoadList earth = embload::ReplaceEarthLoads(
+                    g_TateLoad.listN[1], MakeWithChoiceForTest(g_MadeChoice.tab[1].layers), true).list;
+                const bool earthDiffers = std::memcmp(&earth, &g_TateLoad.listN[1], sizeof earth) != 0;
+                const bool springsDiffer =
+                    !JointsNotAsMade(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), g_Tugite).empty();
+                EXPECT_EQ(IsMadeInputStale(ID_LOAD), stripsDiffer);
+                EXPECT_EQ(IsMadeInputStale(ID_TATE_LOAD), earthDiffers);
+                EXPECT_EQ(IsMadeInputStale(ID_TATE_AUTO), springsDiffer);
+            }
+            ExpireChangedResults();
+            const bool ground = theApp.m_jibanState == 1, longitudinal = theApp.m_tateState == 1;
+            messages.Clear();
+            messages.SetFallback(msg::Answer::No); // made input as it stands
+            RunCalcCommand(1, host);
+            if (theApp.m_jibanState != 1 || theApp.m_tateState != 1) {
+                // Refused, or it could not run: a result still in effect would be one no calculation gives.
+                EXPECT_FALSE(longitudinal) << (messages.Count() ? messages.Last().text : "");
+                continue;
+            }
+            const Output after = Output::Now(file);
+            const bool inputSame = printed == before.input && after.input == before.input;
+            if (ground)
+                EXPECT_TRUE(after.ground == before.ground)
+                    << "a ground displacement in effect that a calculation changes";
+            else
+                EXPECT_TRUE(after.ground != before.ground || !inputSame) << "a ground displacement expired for nothing";
+            EXPECT_EQ(longitudinal,
+                      after.longitudinal == before.longitudinal && after.ground == before.ground && inputSame)
+                << "longitudinal result " << (longitudinal ? "in effect" : "expired") << "; input "
+                << (inputSame ? "same" : "changed");
+            expired += !longitudinal;
+            stood += longitudinal;
+        }
+    }
+    EXPECT_GT(fields, 1000);
+    EXPECT_GT(expired, 100);
+    EXPECT_GT(stood, 100);
+    RecordProperty("checked", checked);
 }

@@ -637,14 +637,36 @@ TEST_F(CommandTest, TwoRunningProgramsReportTheirOwnResults)
 // printed decimals, under the heading of where they came from: a ductile pipe's springs from the
 // table by its diameter, one whose diameter the table does not give (its joints free, and the page
 // says which and why), springs entered directly, and rubber bellows computed from their input.
+// Springs the table method did not make (those of the other ductile method, of rubber bellows on a
+// box) are named before the calculation and, calculated as they stand, named on the page, never
+// printed unsaid under the diameter; each joint the table gives nothing is named with its reason.
 TEST_F(ReportRun, ThePdfPrintsTheJointSpringsOfTheAnalysis)
 {
+    enum Made { kNow, kByTheFormula, kAsRubberBellows };
     const struct {
         const char* name;
         int type, diameter;
         bool entered;
         std::vector<std::string> said, unsaid; // lines of the page
+        int culvert = culvert::kDuctilePipe;
+        bool encased = false;
+        Made made = kNow; // the springs: made now, or made before the joint type or method changed
     } cases[] = {
+        {"encased ductile by the table", joint::kDuctile, 600, false, {"呼び径 φ600"}, {"（自由）"},
+         culvert::kDuctilePipe, true},
+        {"encased ductile, a diameter the table does not give, the formula's springs kept", joint::kDuctile, 800,
+         false, {"呼び径 φ800", "継手 1～4 は、継手の表から作成したバネ定数ではない下表の値で"}, {"（自由）"},
+         culvert::kDuctilePipe, true, kByTheFormula},
+        {"encased ductile by the table, the formula's springs kept", joint::kDuctile, 600, false,
+         {"呼び径 φ600", "継手 1～4 は、継手の表から作成したバネ定数ではない下表の値で"}, {"（自由）"},
+         culvert::kDuctilePipe, true, kByTheFormula},
+        {"two-cell box on ductile joints", joint::kDuctile, 600, false,
+         {"呼び径 φ600", "継手 1～4 は、両側が管の断面でないため継手の表のバネ定数を用いず、",
+          "ＫF＝ＫS＝ＫM＝0（自由）として計算しています。"},
+         {"得られないため"}, culvert::kBox2},
+        {"two-cell box, rubber bellows' springs kept", joint::kDuctile, 600, false,
+         {"呼び径 φ600", "継手 1～4 は、継手の表から作成したバネ定数ではない下表の値で"}, {"（自由）"},
+         culvert::kBox2, false, kAsRubberBellows},
         {"ductile by the table", joint::kDuctile, 600, false, {"呼び径 φ600"}, {"（自由）"}},
         {"ductile, a diameter the table does not give", joint::kDuctile, 800, false,
          {"呼び径 φ800", "継手 1～4 は、呼び径 φ800 のバネ定数を継手の表から得られないため、",
@@ -660,7 +682,8 @@ TEST_F(ReportRun, ThePdfPrintsTheJointSpringsOfTheAnalysis)
             ASSERT_TRUE(testsupport::WriteFile(programFolder.File(unitSI ? "DAKU_SI.DAT" : "DAKU_MK.DAT"),
                                                "呼び径 K_F K_S K_M\n600 111000 222000000 33300\n"));
             matrix::Project p;
-            p.culvertType = culvert::kDuctilePipe;
+            p.culvertType = c.culvert;
+            p.encased = c.encased;
             p.jointType = c.type;
             p.spans = 5;
             p.unitSI = unitSI;
@@ -676,12 +699,28 @@ TEST_F(ReportRun, ThePdfPrintsTheJointSpringsOfTheAnalysis)
             for (int j = 0; j < 4; ++j)
                 if (c.entered)
                     g_Tugite.spring[0][j] = 1234.5 + j, g_Tugite.spring[1][j] = 67890.1, g_Tugite.spring[2][j] = 0.0123;
-            if (!c.entered)
+            if (c.made != kNow) {
+                KihonData before = g_Kihon;
+                before.dakuInputMode = 1;
+                if (c.made == kAsRubberBellows)
+                    before.jointType = g_Tugite.jointType = joint::kRubberBellows;
+                for (int j = 0; j < 4; ++j) // (entered with the formula's method)
+                    g_Tugite.spring[0][j] = 30000.0, g_Tugite.spring[2][j] = 8000.0;
+                MakeJointSprings(before, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite, true);
+                g_Tugite.jointType = g_Kihon.jointType;
+            } else if (!c.entered) {
                 MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite, true);
+            }
             messages.Clear();
+            messages.SetFallback(msg::Answer::No); // calculated as they stand
             RunCalcCommand(1, host);
             ASSERT_EQ(theApp.m_tateState, 1) << (messages.Count() ? messages.Last().text : "");
+            const bool named = messages.Count() > 0 &&
+                               messages.Messages()[0].text.find("継手部のバネ定数") != std::string::npos;
+            EXPECT_EQ(named, c.made != kNow);
             const TugiteData used = g_Tugite;
+            if (c.made != kNow)
+                EXPECT_NE(used.spring[1][0], 0.0);
 
             const fs::path folder = Run({Ok, QStringLiteral(KD4_REPORT_PROGRAM), Viewer()});
             const fs::path pdf = tools.File("report.pdf");

@@ -176,8 +176,9 @@ TEST_F(TateAutoCommandTest, MissingInputOpensItsCommand)
 }
 
 // Ductile-iron joints by nominal diameter: the table's springs go to the joints between pipe
-// sections; with an empty table or an unknown diameter those joints are free (springs of an earlier
-// joint type or method are not kept under the diameter's name), and the message says so.
+// sections, bare or encased; with an empty table or an unknown diameter those joints are free, and
+// so is a joint with a side that is no pipe (springs of an earlier joint type or method are never
+// kept under the diameter's name). Each message gives the true reason for each joint.
 TEST_F(TateAutoCommandTest, DuctileJointsTakeTheTableSprings)
 {
     MakeSampleProject(3);
@@ -189,45 +190,71 @@ TEST_F(TateAutoCommandTest, DuctileJointsTakeTheTableSprings)
     g_KeijyoYoko.page[1][0] = g_KeijyoYoko.page[0][0];
     g_KeijyoYoko.page[1][0].typeCode = 1;
     g_KeijyoTate.blockSection[1][1] = 1; // joint 2 has a box on its left
-    for (int j = 0; j < 3; ++j)
-        g_Tugite.spring[1][j] = 7.0;
+    const auto kept = [] {
+        for (int j = 0; j < 3; ++j)
+            g_Tugite.spring[1][j] = 7.0;
+    };
+    const std::string notPipe = "\n[継手部バネ定数]を呼び径の表から作成できない継手があります（両側が管の断面でない"
+                                "継手には表のバネ定数を用いません。その継手のバネ定数は 0（自由）としました）：";
 
     const std::string heading = "呼び径 K_F K_S K_M\n";
     for (const std::string& table : {heading, heading + "400 1 2 3\n"}) {
         messages.Clear();
+        kept();
         ASSERT_TRUE(testsupport::WriteFile(programFolder.File("DAKU_SI.DAT"), table));
         OnTateAuto(host);
         ASSERT_EQ(messages.Count(), 2u);
         EXPECT_EQ(messages.Messages()[0].text, "ダクタイル鋳鉄管継手の表に呼び径 500 がありません。\n"
                                                "両側が管の断面の継手は、バネ定数を 0（自由）としました。");
-        EXPECT_EQ(messages.Last().text, std::string(kSummary) + kLoadsLine);
+        EXPECT_EQ(messages.Last().text, std::string(kSummary) + kLoadsLine + notPipe + "2\u2060～\u20603");
         EXPECT_EQ(g_Tugite.spring[1][0], 0.0);
-        EXPECT_EQ(g_Tugite.spring[1][1], 7.0); // a box on its left: no table joint
+        EXPECT_EQ(g_Tugite.spring[1][1], 0.0); // a box on its left: no table joint, free
     }
 
     messages.Clear();
+    kept();
     ASSERT_TRUE(testsupport::WriteFile(programFolder.File("DAKU_SI.DAT"), heading + "400 1 2 3\n500 10 20 30\n"));
     OnTateAuto(host);
     // Joint 2～3 has a box on its left: the table gives it nothing, and the summary says so.
-    const std::string notPipe = "\n[継手部バネ定数]を呼び径の表から作成できない継手があります（両側が管の断面でない"
-                                "継手には表のバネ定数を用いません。その継手のバネ定数はそのままです）：";
     EXPECT_EQ(messages.Last().text,
               std::string(kSummary) + kLoadsLine + "\n[継手部バネ定数]を自動作成しました。" + notPipe + "2\u2060～\u20603");
     EXPECT_EQ(g_Tugite.spring[0][0], 10.0);
     EXPECT_EQ(g_Tugite.spring[1][0], 20.0);
     EXPECT_EQ(g_Tugite.spring[2][0], 30.0);
-    EXPECT_EQ(g_Tugite.spring[1][1], 7.0);
+    EXPECT_EQ(g_Tugite.spring[1][1], 0.0);
     EXPECT_TRUE(host.modified);
 
-    // A box culvert: no joint has pipes on both sides, so no spring is said made; each is named.
+    // An encased pipe is a pipe: its joints take the table's springs.
     messages.Clear();
+    kept();
+    g_KeijyoYoko.page[1][0].typeCode = sectionpage::stiffness::kEncasedPipe;
+    OnTateAuto(host);
+    EXPECT_EQ(messages.Last().text, std::string(kSummary) + kLoadsLine + "\n[継手部バネ定数]を自動作成しました。");
+    EXPECT_EQ(g_Tugite.spring[1][1], 20.0);
+
+    // A box culvert: no joint has pipes on both sides, so no spring is said made; each is named,
+    // and none keeps the springs it had.
+    messages.Clear();
+    kept();
     g_KeijyoYoko.page[0][0].typeCode = 1;
-    for (int row = 0; row < 3; ++row)
-        std::fill_n(g_Tugite.spring[row], kMaxJoints, 0.0);
+    g_KeijyoYoko.page[1][0].typeCode = 1;
     OnTateAuto(host);
     EXPECT_EQ(messages.Last().text,
               std::string(kSummary) + kLoadsLine + notPipe + "1\u2060～\u20602、2\u2060～\u20603");
-    EXPECT_EQ(g_Tugite.spring[0][0], 0.0);
+    EXPECT_EQ(g_Tugite.spring[1][0], 0.0);
+    EXPECT_EQ(g_Tugite.spring[1][1], 0.0);
+
+    // The same with a diameter the table lacks: the first message names the diameter only, as no
+    // joint lies between pipe sections.
+    messages.Clear();
+    kept();
+    g_Kihon.dakuDiameter = 900;
+    OnTateAuto(host);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text, "ダクタイル鋳鉄管継手の表に呼び径 900 がありません。");
+    EXPECT_EQ(messages.Last().text,
+              std::string(kSummary) + kLoadsLine + notPipe + "1\u2060～\u20602、2\u2060～\u20603");
+    EXPECT_EQ(g_Tugite.spring[1][0], 0.0);
 }
 
 // Springs the joint-spring dialog lets the engineer enter survive the automatic creation, which

@@ -116,6 +116,7 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             // The library files' curves as this process last read or wrote them, by path: each test
             // has folders of its own.
             "curvelib::Seen()::seen",
+            "curvelib::Stamps()::stamps",
             // The watcher of waits for other programs' saves, and the wait it shows: set at start,
             // the wait only while one lasts.
             "archive::Watcher()::watcher",

@@ -137,6 +137,54 @@ TEST_F(Tugite, DuctileJointsWithoutTheTablesSpringsAreNamedFree)
     }
 }
 
+// Where the main program says why each joint's springs are what they are, the page gives that
+// reason and no other: a joint between sections that are not both pipes is not said to lack the
+// diameter in the table, and springs the table did not give are not printed unsaid under it.
+TEST_F(Tugite, DuctileTableJointsAreNamedWithTheTrueReason)
+{
+    const std::string free = "Ｋ@_{F}＝Ｋ@_{S}＝Ｋ@_{M}＝0（自由）として計算しています。";
+    const std::string notInTable = "呼び径 φ800 のバネ定数を継手の表から得られないため、";
+    const std::string notPipe = "両側が管の断面でないため継手の表のバネ定数を用いず、";
+    const std::string notMade = "継手の表から作成したバネ定数ではない下表の値で";
+    const struct {
+        const char* name;
+        std::vector<int> sources; // of joints 1 to 4
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"all from the table", {0, 0, 0, 0}, {}},
+        {"no pipe joint", {2, 2, 2, 2}, {"継手 1～4 は、" + notPipe, free}},
+        {"kept springs of another type", {3, 3, 3, 3}, {"継手 1～4 は、" + notMade, "計算しています。"}},
+        {"every reason",
+         {1, 2, 3, 1},
+         {"継手 1、4 は、" + notInTable, free, "継手 2 は、" + notPipe, free, "継手 3 は、" + notMade,
+          "計算しています。"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Joints(6, 5);
+        Inp01.dakuInputMode = 0;
+        Inp01.dakuDiameter = 800;
+        Inp11.hasSpringSources = true;
+        for (int j = 1; j <= 4; ++j) {
+            Inp11.springSource[j] = c.sources[static_cast<std::size_t>(j - 1)];
+            // kept springs stand where the table gave none: the sources, not zeros, decide
+            Inp11.spring[j][1] = c.sources[static_cast<std::size_t>(j - 1)] == 1 ? 0.0 : 21.5;
+        }
+        Out_vertical::WriteTugiteSection(*zv);
+        const std::vector<std::string> doc = Document();
+        const auto table =
+            std::find_if(doc.begin(), doc.end(), [](const std::string& l) { return l.rfind("@Chart_Begin", 0) == 0; });
+        std::vector<std::string> before;
+        for (auto it = doc.begin(); it != table; ++it)
+            before.push_back(TextOf(*it));
+        std::vector<std::string> want{"　　継手の形式：ダクタイル鋳鉄管", "呼び径 φ800"};
+        want.insert(want.end(), c.lines.begin(), c.lines.end());
+        want.push_back("");
+        EXPECT_EQ(before, want);
+    }
+}
+
 TEST_F(Tugite, TablesFormatTheRecordValues)
 {
     Units(false);
