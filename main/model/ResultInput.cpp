@@ -106,7 +106,7 @@ bool GroundInputStands(const KihonData& kihon, const MoridoData& morido, const S
                        const CurveData (&logCv)[kMaxCurves], const KentouData& kentou, const LoadData& load)
 {
     const CKd4App& a = theApp;
-    return !a.IsKihonChanged(KihonAsReadForGround(kihon, g_Kihon), g_Kihon) && !a.IsMoridoChanged(morido, g_Morido) &&
+    return !a.IsKihonChanged(GroundKihon(kihon), GroundKihon(g_Kihon)) && !a.IsMoridoChanged(morido, g_Morido) &&
            !a.IsSoilChanged(soil, g_Soil) && !a.IsKentouChanged(kentou, g_Kentou) &&
            !a.IsCurveTableChanged(elogp, g_ElogP) && !a.IsLogCurveTableChanged(logMv, g_LogMv) &&
            !a.IsLogCurveTableChanged(logCv, g_LogCv) && !a.IsLoadChanged(load, g_Load);
@@ -231,22 +231,19 @@ bool ResultInputStands(CalcResult result)
     const int i = int(result);
     if (!r.recorded[i])
         return true;
+    if (result == CalcResult::kGround)
+        return GroundInputStands(r.kihon[i], r.morido[i], r.soil[i], r.elogp, r.logMv, r.logCv, r.kentou[i], r.load);
     const CKd4App& a = theApp;
-    const bool kihonChanged = result == CalcResult::kGround
-                                  ? a.IsKihonChanged(GroundKihon(r.kihon[i]), GroundKihon(g_Kihon))
-                                  : a.IsKihonChanged(KihonAsRead(r.kihon[i], g_Kihon), g_Kihon) ||
-                                        // (no dialog edits it, so the record comparison leaves it out;
-                                        // the report takes it with the results)
-                                        !IsEqualTol(r.kihon[i].youngSteelPipe, g_Kihon.youngSteelPipe);
+    const bool kihonChanged = a.IsKihonChanged(KihonAsRead(r.kihon[i], g_Kihon), g_Kihon) ||
+                              // (no dialog edits it, so the record comparison leaves it out; the
+                              // report takes it with the results)
+                              !IsEqualTol(r.kihon[i].youngSteelPipe, g_Kihon.youngSteelPipe);
     if (kihonChanged || a.IsMoridoChanged(r.morido[i], g_Morido) ||
         a.IsSoilChanged(r.soil[i], g_Soil) || a.IsKentouChanged(r.kentou[i], g_Kentou))
         return false;
     // The longitudinal analysis reads the ground displacement: it stands only on a ground that does.
-    if (result == CalcResult::kLongitudinal && !ResultInputStands(CalcResult::kGround))
+    if (!ResultInputStands(CalcResult::kGround))
         return false;
-    if (result == CalcResult::kGround)
-        return !a.IsCurveTableChanged(r.elogp, g_ElogP) && !a.IsLogCurveTableChanged(r.logMv, g_LogMv) &&
-               !a.IsLogCurveTableChanged(r.logCv, g_LogCv) && !a.IsLoadChanged(r.load, g_Load);
     const int spans = ModelSpans(g_TateModel);
     return r.sections == a.m_danmenCount && !a.IsKeijyoTateChanged(r.keijyoTate, g_KeijyoTate) &&
            !a.IsKeijyoYokoChanged(r.keijyoYoko, g_KeijyoYoko) &&
