@@ -521,10 +521,11 @@ bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, 
 }
 
 // Writes data into a target that is no regular file (a device, a pipe), which stays what it is:
-// nothing beside it, nothing to keep.
+// nothing beside it, nothing to keep. A save waits for no pipe's reader to come: the program
+// that saves would stand still meanwhile.
 bool SaveInto(const std::vector<std::uint8_t>& data, const fs::path& target, Failure& f)
 {
-    const int fd = files::OpenToWriteInto(target);
+    const int fd = files::OpenToWriteInto(target, false);
     if (fd < 0)
         return f.At(target, errno);
     int err = 0;

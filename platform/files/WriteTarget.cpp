@@ -62,9 +62,26 @@ WriteTarget ResolveWriteTarget(const std::filesystem::path& asked)
     return t;
 }
 
-int OpenToWriteInto(const std::filesystem::path& path)
+int OpenToWriteInto(const std::filesystem::path& path, bool waitForReader)
 {
-    return ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (waitForReader)
+        return ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        struct stat st {};
+        if (errno == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+            errno = EPIPE; // a pipe nobody reads
+        return -1;
+    }
+    // Opened: the writes wait for the reader as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 PipeSignalHeld::PipeSignalHeld()

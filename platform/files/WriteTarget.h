@@ -21,9 +21,10 @@ struct WriteTarget {
 // file the user may not write, and a name that ends in '/' without a folder there (ENOENT).
 WriteTarget ResolveWriteTarget(const std::filesystem::path& asked);
 
-// Opens a target that is no regular file to write into it (a pipe waits for its reader):
-// -1 with errno set when it cannot.
-int OpenToWriteInto(const std::filesystem::path& path);
+// Opens a target that is no regular file to write into it: -1 with errno set when it cannot. A
+// pipe with no reader yet is waited for, as the file tools wait, or with `waitForReader` false
+// refused at once (EPIPE), for a writer that nothing may hold up.
+int OpenToWriteInto(const std::filesystem::path& path, bool waitForReader = true);
 
 // While it lives, a write on this thread into a pipe whose reader has gone fails with EPIPE
 // instead of ending the program.

@@ -281,7 +281,8 @@ bool PipeSignalPending()
 }
 
 // A pipe given as the file is written into, by its name or through a link, and stays a pipe with
-// nothing beside it; a reader that leaves before the end is a reason, said, and ends nothing.
+// nothing beside it; no reader, or one that leaves before the end, is a reason, said at once, and
+// ends nothing.
 TEST(Archive, SaveWritesIntoAPipeAsItIs)
 {
     TempFolder tmp;
@@ -300,6 +301,14 @@ TEST(Archive, SaveWritesIntoAPipeAsItIs)
         EXPECT_EQ(reader.Take(), bytes);
     }
 
+    {
+        int error = 0;
+        fs::path place;
+        EXPECT_FALSE(w.SaveAtomically(fifo, &error, &place)) << "no reader";
+        EXPECT_EQ(error, EPIPE);
+        EXPECT_EQ(archive::SaveFailureText(fifo, error, place), "書き込み先を読むプログラムがありません。");
+    }
+
     archive::Writer big;
     big.Bytes(std::string(4 << 20, 'x').data(), 4 << 20); // more than a pipe holds
     {
@@ -309,7 +318,7 @@ TEST(Archive, SaveWritesIntoAPipeAsItIs)
         EXPECT_FALSE(big.SaveAtomically(fifo, &error, &place));
         EXPECT_EQ(reader.Take(), "x");
         EXPECT_EQ(error, EPIPE);
-        EXPECT_EQ(archive::SaveFailureText(fifo, error, place), "書き込み先を読むプログラムが終了しています。");
+        EXPECT_EQ(archive::SaveFailureText(fifo, error, place), "書き込み先を読むプログラムがありません。");
         EXPECT_FALSE(PipeSignalPending()) << "the signal of the write is left for the program";
     }
 

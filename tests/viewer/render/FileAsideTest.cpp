@@ -225,7 +225,7 @@ TEST(FileAside, APipeWhoseReaderLeavesIsSaidAndEndsNothing)
     EXPECT_FALSE(out.Commit());
     EXPECT_EQ(reader.Take(), "x");
     EXPECT_EQ(out.ErrorNumber(), EPIPE);
-    EXPECT_TRUE(out.Failure().endsWith(QStringLiteral("\n書き込み先を読むプログラムが終了しています。"))) << out.Failure().toStdString();
+    EXPECT_TRUE(out.Failure().endsWith(QStringLiteral("\n書き込み先を読むプログラムがありません。"))) << out.Failure().toStdString();
     sigset_t pending;
     ASSERT_EQ(::sigpending(&pending), 0);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "the signal of the write is left for the program";
