@@ -2,6 +2,7 @@
 
 #include "platform/files/Folders.h"
 #include "platform/files/ReadFile.h"
+#include "platform/files/WriteTarget.h"
 
 #include <algorithm>
 #include <atomic>
@@ -519,24 +520,44 @@ bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, 
     return ok;
 }
 
+// Writes data into a target that is no regular file (a device, a pipe), which stays what it is:
+// nothing beside it, nothing to keep. A save waits for no pipe's reader to come: the program
+// that saves would stand still meanwhile.
+bool SaveInto(const std::vector<std::uint8_t>& data, const fs::path& target, Failure& f)
+{
+    const int fd = files::OpenToWriteInto(target, false);
+    if (fd < 0)
+        return f.At(target, errno);
+    int err = 0;
+    bool ok = false;
+    {
+        const files::PipeSignalHeld held;
+        ok = WriteAll(fd, data.data(), data.size(), err);
+    }
+    // A pipe or a character device has nothing to sync.
+    if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        ok = false, err = errno;
+    if (::close(fd) != 0 && ok && errno != EINTR)
+        ok = false, err = errno;
+    return ok || f.At(target, err);
+}
+
 bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, Failure& f)
 {
-    if (path.empty() || !path.has_filename())
+    if (path.empty())
         return f.At(path, EINVAL);
-    fs::path target = path;
-    int err = 0;
-    if (!FollowLinks(target, err))
-        return f.At(target, err);
+    // A folder, a link loop or a file the user made read-only is refused: renaming would replace
+    // what writing in place would not.
+    const files::WriteTarget t = files::ResolveWriteTarget(path);
+    const fs::path target = t.path.empty() ? path : t.path;
     const fs::path folder = FolderOf(target);
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        return f.At(errno == EACCES ? folder : target, errno);
-    if (exists && !S_ISREG(old.st_mode))
-        return f.At(target, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
-    // Renaming would replace a file the user made read-only; refuse as writing in place would.
-    if (exists && ::access(target.c_str(), W_OK) != 0)
-        return f.At(target, errno);
+    if (t.error != 0)
+        return f.At(t.error == EACCES && !t.exists ? folder : target, t.error);
+    if (t.direct)
+        return SaveInto(data, target, f);
+    const bool exists = t.exists;
+    const struct stat old = t.st;
+    int err = 0;
     RemoveSideFiles(LeftSideFiles(target, ".tmp"));
     if (exists)
         NotedBackups(target, old); // removes what saves killed under the file's other names left unfinished

@@ -32,6 +32,8 @@ public:
     // save leaves the previous file as it was. false on any failure (nothing left behind), with
     // the errno of the failure in *error.
     // - A symbolic link is followed: its target is replaced, the link stays.
+    // - A target that is no regular file (a device, a pipe) is written into as it is and stays
+    //   what it is; a pipe that nobody reads fails with EPIPE. A folder is refused (EISDIR).
     // - A replaced file keeps its mode, owner and group. When the owner or group cannot be kept,
     //   or the file has other hard links, it is written in place after a backup copy beside it,
     //   which is removed once the new content is on disk.

@@ -138,6 +138,7 @@ std::string WriteErrorText(int error)
     case ENODEV: return "装置がありません。";
     case EOPNOTSUPP: return "このファイルシステムではできない操作です。";
     case ENOLCK: return "ファイルをロックできません。";
+    case EPIPE: return "書き込み先を読むプログラムがありません。";
     case ECANCELED: return "ほかのプログラムの保存を待たずに取り消しました。";
     default: return "システムエラー " + std::to_string(error) + " (" + std::strerror(error) + ")";
     }

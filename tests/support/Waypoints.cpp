@@ -6,12 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace {
 
 std::atomic<bool> g_readingHeld{false}, g_figuresHeld{false};
-std::atomic<int> g_tasksHeldAt{-1};
+std::atomic<int> g_tasksHeldAt{-1}, g_tasksThrowAt{-1};
+std::function<void()> g_taskThrow; // set before a task starts, read on its thread
 std::atomic<std::size_t> g_stepParts{0};
 std::atomic<long> g_earthLoadsMade{0};
 
@@ -33,6 +35,8 @@ void BeforeFigure(const std::atomic<bool>& stop) { WaitWhile(g_figuresHeld, &sto
 
 void BeforeTaskPage(int page, const std::atomic<bool>* stop)
 {
+    if (g_tasksThrowAt.load() == page)
+        g_taskThrow();
     while (g_tasksHeldAt.load() == page && !Stopped(stop))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -64,6 +68,17 @@ void HeldFigures::LetGo() { g_figuresHeld = false; }
 HeldTasks::HeldTasks(int page) { At(page); }
 HeldTasks::~HeldTasks() { At(-1); }
 void HeldTasks::At(int page) { g_tasksHeldAt = page; }
+
+ThrowingTasks::ThrowingTasks(int page, std::function<void()> raise)
+{
+    g_taskThrow = std::move(raise);
+    g_tasksThrowAt = page;
+}
+ThrowingTasks::~ThrowingTasks()
+{
+    g_tasksThrowAt = -1;
+    g_taskThrow = nullptr;
+}
 
 LimitedSteps::LimitedSteps(std::size_t parts) { g_stepParts = parts; }
 LimitedSteps::~LimitedSteps() { g_stepParts = 0; }

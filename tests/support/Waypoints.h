@@ -5,6 +5,7 @@
 // made. Only the programs that link test_waypoints have them; in the others the waypoints are
 // null and nothing waits.
 #include <cstddef>
+#include <functional>
 
 namespace testsupport {
 
@@ -39,6 +40,17 @@ public:
     HeldTasks(const HeldTasks&) = delete;
     HeldTasks& operator=(const HeldTasks&) = delete;
     void At(int page);
+};
+
+// While one lives, every task aside calls `raise` before its page `page` (from 0), which throws
+// what the work would (memory running out where a page is painted). Made and ended while no
+// task runs.
+class ThrowingTasks {
+public:
+    ThrowingTasks(int page, std::function<void()> raise);
+    ~ThrowingTasks();
+    ThrowingTasks(const ThrowingTasks&) = delete;
+    ThrowingTasks& operator=(const ThrowingTasks&) = delete;
 };
 
 // While one lives, every layout step lays out no more than `parts` blocks or parts of a long one

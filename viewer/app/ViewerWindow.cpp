@@ -3,6 +3,7 @@
 #include "viewer/markup/Waypoints.h"
 #include "viewer/render/Fonts.h"
 #include "viewer/render/PdfExport.h"
+#include "platform/files/ReadFile.h"
 #include "platform/ui/ScreenFit.h"
 
 #include <QAction>
@@ -38,7 +39,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
+#include <new>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include <cerrno>
@@ -49,6 +53,25 @@
 namespace zelva {
 
 namespace {
+
+// Why a task ended by an exception, for the user: memory running out as any failed write says it,
+// a system call's failure by its reason, anything else as the program's own error.
+QString ExceptionReason(const std::exception_ptr& e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::bad_alloc&) {
+        return QString::fromStdString(files::WriteErrorText(ENOMEM));
+    } catch (const std::system_error& x) {
+        if (x.code().category() == std::generic_category() || x.code().category() == std::system_category())
+            return QString::fromStdString(files::WriteErrorText(x.code().value()));
+        return QStringLiteral("プログラムの内部エラーです（%1）。").arg(QString::fromLocal8Bit(x.what()));
+    } catch (const std::exception& x) {
+        return QStringLiteral("プログラムの内部エラーです（%1）。").arg(QString::fromLocal8Bit(x.what()));
+    } catch (...) {
+        return QStringLiteral("プログラムの内部エラーです。");
+    }
+}
 
 constexpr double kPixelsPerMm = 96 / 25.4;
 constexpr double kMinZoom = 0.25, kMaxZoom = 6.0;
@@ -280,6 +303,8 @@ struct ViewerWindow::Task {
     std::atomic<bool> ended{false};
     std::atomic<int> pages{0};
     bool whole = false; // set on its thread before `ended`
+    QString failure;    // why an exception ended it, set likewise
+    QString name;
     std::function<void(bool)> then;
     std::thread thread;
     // Before a page: false once told to stop.
@@ -1167,29 +1192,47 @@ void ViewerWindow::Print(std::shared_ptr<QPrinter> printer)
             QStringLiteral("印刷"), QStringLiteral("印刷しています"), static_cast<int>(sheets.size()),
             [layout, shared = printer, sheets, error](Task& t) {
                 const QPrinter& printer = *shared;
-                render::PdfFile out(printer.outputFileName(), printer.docName(), printer.resolution(),
-                                    printer.colorMode() == QPrinter::GrayScale);
-                for (std::size_t k = 0; k < sheets.size() && t.Go(); ++k) {
-                    // Each page in its own orientation on the paper.
-                    const QSizeF size = layout->PageAt(sheets[k]).geometry.size;
-                    QPainter* p = out.NewPage(QPageLayout(printer.pageLayout().pageSize(),
-                                                          size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                                          QMarginsF()));
-                    if (!p) {
-                        *error = out.Failure();
+                std::optional<render::PdfFile> out;
+                try {
+                    out.emplace(printer.outputFileName(), printer.docName(), printer.resolution(),
+                                printer.colorMode() == QPrinter::GrayScale);
+                    for (std::size_t k = 0; k < sheets.size() && t.Go(); ++k) {
+                        // Each page in its own orientation on the paper.
+                        const QSizeF size = layout->PageAt(sheets[k]).geometry.size;
+                        QPainter* p = out->NewPage(QPageLayout(printer.pageLayout().pageSize(),
+                                                               size.width() > size.height() ? QPageLayout::Landscape
+                                                                                            : QPageLayout::Portrait,
+                                                               QMarginsF()));
+                        if (!p) {
+                            *error = out->Failure();
+                            return false;
+                        }
+                        layout->PaintPage(*p, sheets[k], QRectF(0, 0, out->Width(), out->Height()), &t.stop);
+                        if (!t.stop.load())
+                            ++t.pages;
+                    }
+                    // Stopped: the file printed in part goes with the task.
+                    if (t.stop.load())
+                        return false;
+                    if (out->End() && out->Commit())
+                        return true;
+                    *error = out->Failure();
+                    return false;
+                } catch (const std::bad_alloc&) {
+                    // Said as any failed write; the file aside goes with `out`.
+                    if (out) {
+                        out->Failed(ENOMEM);
+                        *error = out->Failure();
                         return false;
                     }
-                    layout->PaintPage(*p, sheets[k], QRectF(0, 0, out.Width(), out.Height()), &t.stop);
-                    if (!t.stop.load())
-                        ++t.pages;
-                }
-                // Stopped: the file printed in part goes with the task.
-                if (t.stop.load())
+                    *error = QStringLiteral("PDF を書き込めません: ") + printer.outputFileName() + QLatin1Char('\n') +
+                             ExceptionReason(std::current_exception());
                     return false;
-                if (out.End() && out.Commit())
-                    return true;
-                *error = out.Failure();
-                return false;
+                } catch (...) {
+                    *error = QStringLiteral("PDF を書き込めません: ") + printer.outputFileName() + QLatin1Char('\n') +
+                             ExceptionReason(std::current_exception());
+                    return false;
+                }
             },
             [this, error](bool whole) {
                 if (!whole)
@@ -1269,6 +1312,7 @@ void ViewerWindow::RunAside(const QString& name, const QString& what, int total,
 {
     auto task = std::make_unique<Task>();
     task->then = std::move(then);
+    task->name = name;
     Task* t = task.get();
     // The layout's pages are read on both threads and changed on neither: the layout is done.
     task->thread = std::thread([t, work = std::move(work)] {
@@ -1276,6 +1320,12 @@ void ViewerWindow::RunAside(const QString& name, const QString& what, int total,
         try {
             whole = work(*t);
         } catch (...) {
+            // Told when the task ends, in place of what it would have said.
+            try {
+                t->failure = ExceptionReason(std::current_exception());
+            } catch (...) {
+                t->failure = QStringLiteral("メモリが足りません。");
+            }
         }
         t->whole = whole;
         t->ended.store(true);
@@ -1339,7 +1389,10 @@ void ViewerWindow::EndTask()
         ShowWaiting();
         return;
     }
-    t->then(t->whole);
+    if (!t->failure.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("zelva"), t->name + QStringLiteral("を中止しました。\n") + t->failure);
+    else
+        t->then(t->whole);
     ShowWaiting();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/files/Folders.h"
 #include "platform/files/ReadFile.h"
+#include "platform/files/WriteTarget.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -94,66 +96,9 @@ bool AllOf(std::string_view text, std::string_view chars)
     return !text.empty() && text.find_first_not_of(chars) == std::string_view::npos;
 }
 
-// The file a writing to `asked` writes, or why none can be written.
-struct WriteTarget {
-    std::filesystem::path path; // the last target of its symbolic links
-    bool direct = false;        // no regular file: written into as it is, under the name asked
-    bool exists = false;
-    struct stat st {};
-    int error = 0;
-};
-
-WriteTarget Resolve(const QString& asked)
+files::WriteTarget Resolve(const QString& asked)
 {
-    WriteTarget t;
-    const QByteArray bytes = QFile::encodeName(asked);
-    if (bytes.isEmpty()) {
-        t.error = ENOENT;
-        return t;
-    }
-    t.path = std::filesystem::path(bytes.toStdString());
-    const bool there = ::stat(bytes.constData(), &t.st) == 0;
-    if (!there && errno != ENOENT) {
-        t.error = errno;
-        return t;
-    }
-    if (there && S_ISDIR(t.st.st_mode)) {
-        t.error = EISDIR;
-        return t;
-    }
-    if (there && !S_ISREG(t.st.st_mode)) {
-        t.direct = true;
-        return t;
-    }
-    // Each link in turn, as the system resolves them.
-    int hops = 0;
-    for (struct stat l {}; ::lstat(t.path.c_str(), &l) == 0 && S_ISLNK(l.st_mode); ++hops) {
-        std::error_code ec;
-        const std::filesystem::path link = std::filesystem::read_symlink(t.path, ec);
-        if (hops == 40 || ec) {
-            t.error = hops == 40 ? ELOOP : ec.value();
-            return t;
-        }
-        t.path = link.is_absolute() ? link : t.path.parent_path() / link;
-    }
-    if (!t.path.has_filename()) { // "folder/" that is not there
-        t.error = ENOENT;
-        return t;
-    }
-    if (there) {
-        struct stat end {};
-        // A link the system resolves to no name (an open file of /proc): written into as it is.
-        if (::stat(t.path.c_str(), &end) != 0 || end.st_dev != t.st.st_dev || end.st_ino != t.st.st_ino) {
-            t.path = std::filesystem::path(bytes.toStdString());
-            t.direct = true;
-            return t;
-        }
-        t.exists = true;
-        // A file the user may not write is not replaced behind its back.
-        if (::access(t.path.c_str(), W_OK) != 0)
-            t.error = errno;
-    }
-    return t;
+    return files::ResolveWriteTarget(std::filesystem::path(QFile::encodeName(asked).toStdString()));
 }
 
 // Removes the file aside `path` when nobody holds its lock; a file aside just made that is
@@ -192,7 +137,7 @@ std::string RandomTag()
 
 void RemoveDeadAsides(const QString& target)
 {
-    const WriteTarget t = Resolve(target);
+    const files::WriteTarget t = Resolve(target);
     if (t.direct || t.path.empty() || !t.path.has_filename())
         return;
     const std::filesystem::path folder = t.path.has_parent_path() ? t.path.parent_path() : std::filesystem::path(".");
@@ -240,7 +185,7 @@ void RemoveAsidesOnSignals()
 
 FileAside::FileAside(const QString& target)
 {
-    const WriteTarget t = Resolve(target);
+    const files::WriteTarget t = Resolve(target);
     m_target = t.direct || t.path.empty() ? target : QFileInfo(QFile::decodeName(t.path.c_str())).absoluteFilePath();
     if (t.error != 0) {
         m_errno = t.error;
@@ -248,7 +193,7 @@ FileAside::FileAside(const QString& target)
     }
     if (t.direct) {
         // A device, a pipe or standard output takes the bytes as they come.
-        m_fd = ::open(t.path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        m_fd = files::OpenToWriteInto(t.path);
         if (m_fd < 0)
             m_errno = errno;
         m_direct = m_fd >= 0;
@@ -305,6 +250,9 @@ void FileAside::Failed(int error)
 
 bool FileAside::Flush()
 {
+    std::optional<files::PipeSignalHeld> held;
+    if (m_direct)
+        held.emplace();
     std::size_t done = 0;
     while (m_errno == 0 && done < m_buffer.size()) {
         const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);

@@ -15,14 +15,17 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -236,6 +239,165 @@ TEST(Archive, SaveErrorsAreNamedForTheUser)
     for (const auto& c : cases)
         EXPECT_EQ(archive::SaveErrorText(c.error), c.text) << c.error;
     EXPECT_EQ(archive::SaveErrorText(EBADF).rfind("システムエラー 9 (", 0), 0u);
+}
+
+// The reading end of a FIFO, on a thread of its own, which reads `limit` bytes at most (all that
+// comes until every writer has gone) before it closes.
+class FifoReader {
+public:
+    explicit FifoReader(const fs::path& fifo, std::size_t limit = std::string::npos)
+    {
+        m_fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        // A writer of its own keeps the reads waiting until Take, whether the writing came or not.
+        m_keep = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ::fcntl(m_fd, F_SETFL, 0);
+        m_thread = std::thread([this, limit] {
+            char buf[65536];
+            for (ssize_t n; m_got.size() < limit && (n = ::read(m_fd, buf, std::min(sizeof buf, limit - m_got.size()))) != 0;)
+                if (n > 0)
+                    m_got.append(buf, static_cast<std::size_t>(n));
+                else if (errno != EINTR)
+                    break;
+            ::close(m_fd);
+        });
+    }
+    std::string Take()
+    {
+        ::close(m_keep);
+        m_thread.join();
+        return m_got;
+    }
+
+private:
+    int m_fd = -1, m_keep = -1;
+    std::thread m_thread;
+    std::string m_got;
+};
+
+bool PipeSignalPending()
+{
+    sigset_t pending;
+    return ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+}
+
+// A pipe given as the file is written into, by its name or through a link, and stays a pipe with
+// nothing beside it; no reader, or one that leaves before the end, is a reason, said at once, and
+// ends nothing.
+TEST(Archive, SaveWritesIntoAPipeAsItIs)
+{
+    TempFolder tmp;
+    const fs::path fifo = tmp.File("pipe.kd4");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("pipe.kd4", tmp.File("ln.kd4"));
+    archive::Writer w;
+    w.String("new");
+    const std::string bytes(w.Data().begin(), w.Data().end());
+    for (const char* name : {"pipe.kd4", "ln.kd4"}) {
+        SCOPED_TRACE(name);
+        FifoReader reader(fifo);
+        int error = -1;
+        EXPECT_TRUE(w.SaveAtomically(tmp.File(name), &error));
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(reader.Take(), bytes);
+    }
+
+    {
+        int error = 0;
+        fs::path place;
+        EXPECT_FALSE(w.SaveAtomically(fifo, &error, &place)) << "no reader";
+        EXPECT_EQ(error, EPIPE);
+        EXPECT_EQ(archive::SaveFailureText(fifo, error, place), "書き込み先を読むプログラムがありません。");
+    }
+
+    archive::Writer big;
+    big.Bytes(std::string(4 << 20, 'x').data(), 4 << 20); // more than a pipe holds
+    {
+        FifoReader reader(fifo, 1);
+        int error = 0;
+        fs::path place;
+        EXPECT_FALSE(big.SaveAtomically(fifo, &error, &place));
+        EXPECT_EQ(reader.Take(), "x");
+        EXPECT_EQ(error, EPIPE);
+        EXPECT_EQ(archive::SaveFailureText(fifo, error, place), "書き込み先を読むプログラムがありません。");
+        EXPECT_FALSE(PipeSignalPending()) << "the signal of the write is left for the program";
+    }
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "still the pipe";
+    EXPECT_TRUE(fs::is_symlink(tmp.File("ln.kd4")));
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{}) << "no regular file made or left";
+}
+
+// A device given as the file is written into and stays the device; one that takes no more bytes
+// says so. Devices of the test's own, where one can be made: the machine's are not the test's to risk.
+TEST(Archive, SaveWritesIntoADeviceAsItIs)
+{
+    TempFolder tmp;
+    const struct Case {
+        const char* name;
+        unsigned minor; // of the memory devices: 3 takes everything, 7 is always full
+        int error;
+    } cases[] = {{"null.kd4", 3, 0}, {"full.kd4", 7, ENOSPC}};
+    archive::Writer w;
+    w.String("new");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path device = tmp.File(c.name);
+        if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, c.minor)) != 0)
+            GTEST_SKIP() << "no device can be made here (" << std::strerror(errno) << ")";
+        const int probe = ::open(device.c_str(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0)
+            GTEST_SKIP() << "a device made here cannot be opened (" << std::strerror(errno) << ")";
+        ::close(probe);
+        int error = -1;
+        fs::path place;
+        EXPECT_EQ(w.SaveAtomically(device, &error, &place), c.error == 0);
+        EXPECT_EQ(error, c.error);
+        if (c.error == ENOSPC) {
+            EXPECT_EQ(archive::SaveFailureText(device, error, place).rfind("ディスクの空き容量が足りません。", 0), 0u);
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << "still the device";
+        EXPECT_EQ(st.st_rdev, makedev(1, c.minor));
+    }
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{}) << "no regular file made or left";
+}
+
+// A folder given as the file, however it is named, is refused as a folder; a name that ends in
+// '/' without a folder there, as a folder that is missing.
+TEST(Archive, SaveToAFolderGivesTheTrueReason)
+{
+    TempFolder tmp;
+    fs::create_directories(tmp.File("dir.kd4/inner"));
+    fs::create_symlink("dir.kd4", tmp.File("ln.kd4"));
+    ASSERT_TRUE(testsupport::WriteFile(tmp.File("file.kd4"), "old"));
+    const struct Case {
+        const char* name;
+        int error;
+        const char* text;
+    } cases[] = {
+        {"dir.kd4", EISDIR, "同じ名前のフォルダがあります。"},
+        {"dir.kd4/", EISDIR, "同じ名前のフォルダがあります。"},
+        {"ln.kd4", EISDIR, "同じ名前のフォルダがあります。"},
+        {"missing/", ENOENT, "保存先のフォルダがありません。"},
+        {"file.kd4/", ENOTDIR, "保存先のフォルダがありません。"},
+    };
+    archive::Writer w;
+    w.String("new");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = tmp.Path() / c.name;
+        int error = 0;
+        fs::path place;
+        EXPECT_FALSE(w.SaveAtomically(path, &error, &place));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(archive::SaveFailureText(path, error, place), c.text);
+    }
+    EXPECT_TRUE(fs::is_directory(tmp.File("dir.kd4/inner")));
+    EXPECT_EQ(testsupport::ReadFileText(tmp.File("file.kd4")), "old");
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{"file.kd4"});
 }
 
 TEST(Archive, SaveThroughSymbolicLinksReplacesTheirTarget)

@@ -40,7 +40,9 @@
 
 #include <filesystem>
 #include <future>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <tuple>
 
 #include <csignal>
@@ -1110,6 +1112,51 @@ TEST(ViewerWindow, AWriteThatFailsKeepsTheEarlierPdfAndSaysWhy)
         }
     }
     std::signal(SIGXFSZ, oldSignal);
+}
+
+// A print into a file or a PDF export that fails by an exception where a page is painted (memory
+// running out, or an error of another kind) keeps the earlier file, leaves nothing beside it, and
+// says why.
+TEST(ViewerWindow, AFailureWhereAPageIsPaintedKeepsTheEarlierPdfAndSaysWhy)
+{
+    testsupport::TempFolder dir;
+    const QString pdf = QString::fromStdString(dir.File("out.pdf").string());
+    zelva::ViewerWindow w(ChapterLayout(), "r.out");
+    w.resize(700, 500);
+    w.show();
+    const std::function<void()> noMemory = [] { throw std::bad_alloc(); };
+    const std::function<void()> other = [] { throw std::runtime_error("broken page"); };
+    const struct Case {
+        const char* name;
+        bool print;
+        const std::function<void()>& raise;
+        QStringList says;
+    } cases[] = {
+        {"print, memory", true, noMemory, {QStringLiteral("PDF を書き込めません: ") + pdf, QStringLiteral("\nメモリが足りません。")}},
+        {"print, other", true, other, {QStringLiteral("PDF を書き込めません: ") + pdf, QStringLiteral("\nプログラムの内部エラーです（broken page）。")}},
+        {"export, memory", false, noMemory, {QStringLiteral("PDF を書き込めません: ") + pdf, QStringLiteral("\nメモリが足りません。")}},
+        {"export, other", false, other, {QStringLiteral("PDF 出力を中止しました。\nプログラムの内部エラーです（broken page）。")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("out.pdf"), "old"));
+        DialogCloser closer;
+        {
+            const testsupport::ThrowingTasks throwing(1, c.raise);
+            if (c.print)
+                PrintToFile(w, pdf);
+            else
+                w.ExportPdfTo(pdf);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Busy(); }, testsupport::kWaitForever));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.messages.isEmpty(); }, 5000));
+        EXPECT_FALSE(w.TaskWhole());
+        EXPECT_EQ(testsupport::ReadFileText(dir.File("out.pdf")).value_or(""), "old");
+        EXPECT_EQ(testsupport::ListFiles(dir.Path()), std::vector<std::string>{"out.pdf"});
+        const QString told = closer.messages.join('\n');
+        for (const QString& part : c.says)
+            EXPECT_TRUE(told.contains(part)) << told.toStdString();
+    }
 }
 
 // A find, a print or a PDF export asked for while another of them runs aside waits for it, said

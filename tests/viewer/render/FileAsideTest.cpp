@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -130,29 +132,35 @@ TEST(FileAside, TakesEveryNameTheFileSystemTakes)
     }
 }
 
-// The reading end of a FIFO, which gathers what comes until every writer has gone.
+// The reading end of a FIFO, which gathers what comes until every writer has gone, or until it
+// has `limit` bytes: then it closes.
 class FifoReader {
 public:
-    explicit FifoReader(const fs::path& fifo)
+    explicit FifoReader(const fs::path& fifo, std::size_t limit = std::string::npos)
     {
         m_fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         // A writer of its own keeps the reads waiting until Take, whether the writing came or not.
         m_keep = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         ::fcntl(m_fd, F_SETFL, 0);
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, limit] {
             char buf[65536];
-            for (ssize_t n; (n = ::read(m_fd, buf, sizeof buf)) != 0;)
+            for (ssize_t n; m_got.size() < limit && (n = ::read(m_fd, buf, std::min(sizeof buf, limit - m_got.size()))) != 0;)
                 if (n > 0)
                     m_got.append(buf, static_cast<std::size_t>(n));
                 else if (errno != EINTR)
                     break;
+            if (m_got.size() >= limit) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
         });
     }
     std::string Take()
     {
         ::close(m_keep);
         m_thread.join();
-        ::close(m_fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
         return m_got;
     }
 
@@ -200,6 +208,27 @@ TEST(FileAside, WritesIntoWhatIsNoRegularFileAndRefusesAFolder)
         EXPECT_TRUE(out.Failure().contains(QStringLiteral("同じ名前のフォルダがあります"))) << out.Failure().toStdString();
     }
     EXPECT_EQ(Parts(dir.Path()), std::vector<std::string>{});
+}
+
+// A pipe whose reader leaves before the end fails the writing with the reason, and the program
+// goes on.
+TEST(FileAside, APipeWhoseReaderLeavesIsSaidAndEndsNothing)
+{
+    testsupport::TempFolder dir;
+    const fs::path fifo = dir.File("pipe.pdf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    FifoReader reader(fifo, 1);
+    render::FileAside out(Name(fifo));
+    ASSERT_TRUE(out.isOpen());
+    const std::string text(4 << 20, 'x'); // more than a pipe holds
+    out.write(text.data(), static_cast<qint64>(text.size()));
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(reader.Take(), "x");
+    EXPECT_EQ(out.ErrorNumber(), EPIPE);
+    EXPECT_TRUE(out.Failure().endsWith(QStringLiteral("\n書き込み先を読むプログラムがありません。"))) << out.Failure().toStdString();
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "the signal of the write is left for the program";
 }
 
 // A report written while it is laid out into a pipe comes whole, its contents first, as it comes
