@@ -523,6 +523,146 @@ TEST_F(PrintedExtremesMatrix, EveryEquationLineFollowsFromItsPrintedOperands)
     EXPECT_EQ(off, 0);
 }
 
+namespace printedextremes {
+
+using Table = std::vector<std::vector<std::string>>;
+using ByItem = std::map<std::string, std::vector<std::string>>;
+
+// A cell without its leading blanks and its marking (a yellow or underlined value).
+std::string Trimmed(const std::string& cell)
+{
+    const std::size_t at = cell.find_first_not_of(' ');
+    std::string t = at == std::string::npos ? "" : cell.substr(at);
+    for (const char* head : {"{@BColor=yellow;@Underline=single;", "{@Underline=single;"})
+        if (t.rfind(head, 0) == 0)
+            t = t.substr(std::string(head).size(), t.size() - std::string(head).size() - 1);
+    return t;
+}
+
+bool IsSpringTable(const Table& rows)
+{
+    return rows[0].size() == 6 && rows.size() > 1 && rows[1].size() == 6 && rows[1][2] == "Ｋ@_{F}";
+}
+
+// Each printed spring is the one the calculation took; returns how many were compared.
+int CheckSprings(const Table& rows)
+{
+    int springs = 0;
+    for (std::size_t r = 3; r < rows.size(); ++r) {
+        const int j = std::stoi(rows[r][1]) - 1;
+        for (int k = 0; k < 3; ++k) {
+            const double used = g_Tugite.spring[k][j], printed = text::ParseDouble(Trimmed(rows[r][2 + k]));
+            EXPECT_LE(std::fabs(printed - used), 0.005 * std::fabs(used) + 1e-9)
+                << "joint " << j + 1 << " spring " << k << ": printed " << rows[r][2 + k] << ", used "
+                << FormatFixed(used, 1, 6);
+            ++springs;
+        }
+    }
+    return springs;
+}
+
+struct TensionCounts {
+    int tensions = 0, whole = 0, tee = 0;
+};
+
+// A tension (N compression positive here): the concrete carries none. Each tension column,
+// rectangle or T, follows by hand from its printed values; its neutral axis lies inside the member.
+void CheckTensionColumns(ByItem& byItem, TensionCounts& counts)
+{
+    // (every span of a generated project has the same section, one layer a side)
+    const KukeiSection& sec = g_Kukei.section[0];
+    const double bottomArea = RebarArea(sec.barBottom1.diameter, sec.barBottom1.count);
+    const bool bottom = std::fabs(text::ParseDouble(Trimmed(byItem["鉄筋量"][4])) - bottomArea) < 0.1;
+    const KukeiBar& other = bottom ? sec.barTop1 : sec.barBottom1;
+    const double t = (bottom ? sec.flangeThickness1 : sec.flangeThickness2) * 1000;
+    const double bw = (bottom ? sec.webWidth2 : sec.webWidth1) * 1000;
+    const double stressUnit = g_Kihon.unitSI ? 1 : 100;
+    for (int c = 4; c < 10; ++c) {
+        const std::string nc = Trimmed(byItem["軸力"][c]);
+        if (nc == "----")
+            continue;
+        auto number = [&](const char* item) { return text::ParseDouble(Trimmed(byItem[item][c])); };
+        const double sigmaC = number("コンクリート圧縮応力度");
+        EXPECT_GE(sigmaC, 0.0) << "σc of column " << c - 3;
+        const double N = text::ParseDouble(nc);
+        if (N >= 0)
+            continue;
+        ++counts.tensions;
+        const double B = number("部材幅"), H = number("部材高"), d = number("有効高"), As = number("鉄筋量");
+        const double young = g_Kihon.youngRatio;
+        const bool tee = (B * t * t / 2 + young * As * d) / (B * t + young * As) > t;
+        counts.tee += tee;
+        const double Asc = g_TateOption.tensionMode == 0 ? RebarArea(other.diameter, other.count) : 0.0;
+        // N and M are printed to 0.001: the hand values of the section span what they may be.
+        const HandSection section{B, H, t, bw, young, tee, As, d, Asc, other.cover};
+        const double M = number("モーメント");
+        const HandTension hand = TensionByHand(section, N * 1000, M * 1e6);
+        const std::string where = std::string(tee ? "T" : "rectangle") + " column " + std::to_string(c - 3) +
+                                  ", N " + nc + ", M " + Trimmed(byItem["モーメント"][c]);
+        const auto near = [&](const char* what, double printed, double HandTension::*value, double unit) {
+            double low = hand.*value * unit, high = low;
+            for (const double dn : {-5e-4, 5e-4})
+                for (const double dm : {-5e-4, 5e-4}) {
+                    const double v = TensionByHand(section, (N + dn) * 1000, std::max(M + dm, 0.0) * 1e6).*value * unit;
+                    low = std::min(low, v);
+                    high = std::max(high, v);
+                }
+            const double tolerance = 0.05 + 1e-3 * std::fabs(hand.*value * unit);
+            EXPECT_TRUE(printed >= low - tolerance && printed <= high + tolerance)
+                << what << " of the " << where << ": printed " << printed << ", by hand "
+                << FormatFixed(hand.*value * unit, 1, 3);
+        };
+        const double x = number("中立軸");
+        EXPECT_LE(x, H) << "neutral axis of the " << where;
+        counts.whole += hand.x == 0;
+        near("x", x, &HandTension::x, 1.0);
+        near("σc", sigmaC, &HandTension::sigmaC, stressUnit);
+        near("σs", number("鉄筋引張応力度"), &HandTension::sigmaS, stressUnit);
+    }
+}
+
+// Each ratio row follows from the stress and the allowable printed above it.
+void CheckRatioRows(ByItem& byItem, Arithmetic& arithmetic)
+{
+    const std::pair<const char*, const char*> pairs[] = {{"コンクリート圧縮応力度", "コンクリート許容圧縮応力度"},
+                                                         {"鉄筋引張応力度", "鉄筋の許容引張応力度"},
+                                                         {"平均せん断応力度", "許容平均せん断応力度"}};
+    const char* ratios[] = {" σ@_{c} / σ@_{ca} ＜ 1.00", " σ@_{s} / σ@_{sa} ＜ 1.00", " τ@_{m} / τ@_{ma} ＜ 1.00"};
+    for (int i = 0; i < 3; ++i) {
+        if (!byItem.count(pairs[i].first) || !byItem.count(ratios[i]))
+            continue;
+        const auto &stress = byItem[pairs[i].first], &allowable = byItem[pairs[i].second], &ratio = byItem[ratios[i]];
+        for (int c = 4; c < 10; ++c) {
+            const std::string sc = Trimmed(stress[c]), ac = Trimmed(allowable[c]), rc = Trimmed(ratio[c]);
+            if (sc == "----" || rc == "----" || text::ParseDouble(ac) == 0)
+                continue;
+            arithmetic.Check(ratios[i], sc + " / " + ac + " → " + rc, text::ParseDouble(sc) / text::ParseDouble(ac), rc);
+        }
+    }
+}
+
+// Each part of the stress tables says once that its ratios are of rounded cells, and the sign of N
+// is said once; returns the parts.
+int CheckStressNotes(const std::vector<std::string>& doc)
+{
+    const auto textOf = [](const std::string& l) { return ChapterTest::TextOf(l); };
+    int parts = 0, signs = 0;
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        signs += textOf(doc[i]) == "　軸力(＋)：圧縮";
+        if (textOf(doc[i]).rfind("応力度－", 0) != 0)
+            continue;
+        ++parts;
+        int notes = 0;
+        for (std::size_t j = i + 1; j < doc.size() && doc[j].rfind("@Chart_Begin;", 0) != 0; ++j)
+            notes += textOf(doc[j]).find(out1::kRoundedCellsNote) != std::string::npos;
+        EXPECT_EQ(notes, 1) << textOf(doc[i]);
+    }
+    EXPECT_EQ(signs, parts > 0 ? 1 : 0); // (a pipe has no stress check)
+    return parts;
+}
+
+} // namespace printedextremes
+
 // The stress check's detail tables: each ratio row follows from the stress and the allowable printed
 // above it (τm 0.035 printed 0.04 against 0.39 read 0.10 beside the printed 0.09), and each part of
 // these tables says once that its ratios are of rounded cells; the check's sign of N (compression
@@ -534,10 +674,11 @@ TEST_F(PrintedExtremesMatrix, EveryEquationLineFollowsFromItsPrintedOperands)
 // project), the summaries say so, and only then.
 TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
 {
-    using printedextremes::HandTension;
-    printedextremes::Arithmetic arithmetic;
+    using namespace printedextremes;
+    Arithmetic arithmetic;
     arithmetic.units = 1;
-    int springs = 0, notes = 0, tensions = 0, wholeTensions = 0, teeTensions = 0, stressParts = 0;
+    TensionCounts tension;
+    int springs = 0, notes = 0, stressParts = 0;
     const std::vector<matrix::Project> projects = matrix::Projects();
     for (std::size_t n = 0; n < projects.size(); ++n) {
         // A box is checked in both unit systems with both settings of the tension option, and in
@@ -559,123 +700,25 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
             ASSERT_TRUE(matrix::Calculate());
             const std::vector<std::string> doc = StressReport(static_cast<int>(n));
             rec.Clear();
-            const auto trimmed = [](const std::string& cell) {
-                const std::size_t at = cell.find_first_not_of(' ');
-                std::string t = at == std::string::npos ? "" : cell.substr(at);
-                for (const char* head : {"{@BColor=yellow;@Underline=single;", "{@Underline=single;"})
-                    if (t.rfind(head, 0) == 0)
-                        t = t.substr(std::string(head).size(), t.size() - std::string(head).size() - 1);
-                return t;
-            };
             for (int table = 0;; ++table) {
-                const auto rows = Rows(doc, table, true);
+                const Table rows = Rows(doc, table, true);
                 if (rows.empty())
                     break;
-                if (rows[0].size() == 6 && rows.size() > 1 && rows[1].size() == 6 && rows[1][2] == "Ｋ@_{F}") {
-                    for (std::size_t r = 3; r < rows.size(); ++r) {
-                        const int j = std::stoi(rows[r][1]) - 1;
-                        for (int k = 0; k < 3; ++k) {
-                            const double used = g_Tugite.spring[k][j], printed = text::ParseDouble(trimmed(rows[r][2 + k]));
-                            EXPECT_LE(std::fabs(printed - used), 0.005 * std::fabs(used) + 1e-9)
-                                << "joint " << j + 1 << " spring " << k << ": printed " << rows[r][2 + k] << ", used "
-                                << FormatFixed(used, 1, 6);
-                            ++springs;
-                        }
-                    }
+                if (IsSpringTable(rows)) {
+                    springs += CheckSprings(rows);
                     continue;
                 }
                 if (rows[0].size() != 10)
                     continue;
                 // the detail table: item, symbol, unit, then six cases
-                std::map<std::string, std::vector<std::string>> byItem;
+                ByItem byItem;
                 for (const auto& row : rows)
                     byItem[row[1].substr(0, row[1].rfind("@l"))] = row;
-                const std::pair<const char*, const char*> pairs[] = {
-                    {"コンクリート圧縮応力度", "コンクリート許容圧縮応力度"},
-                    {"鉄筋引張応力度", "鉄筋の許容引張応力度"},
-                    {"平均せん断応力度", "許容平均せん断応力度"}};
-                const char* ratios[] = {" σ@_{c} / σ@_{ca} ＜ 1.00", " σ@_{s} / σ@_{sa} ＜ 1.00", " τ@_{m} / τ@_{ma} ＜ 1.00"};
-                // A tension (N compression positive here): the concrete carries none. Each tension
-                // column, rectangle or T, follows by hand from its printed values; its neutral axis
-                // lies inside the member.
-                if (byItem.count("軸力") && byItem.count("中立軸")) {
-                    // (every span of a generated project has the same section, one layer a side)
-                    const KukeiSection& sec = g_Kukei.section[0];
-                    const double bottomArea = RebarArea(sec.barBottom1.diameter, sec.barBottom1.count);
-                    const bool bottom = std::fabs(text::ParseDouble(trimmed(byItem["鉄筋量"][4])) - bottomArea) < 0.1;
-                    const KukeiBar& other = bottom ? sec.barTop1 : sec.barBottom1;
-                    const double t = (bottom ? sec.flangeThickness1 : sec.flangeThickness2) * 1000;
-                    const double bw = (bottom ? sec.webWidth2 : sec.webWidth1) * 1000;
-                    const double stressUnit = g_Kihon.unitSI ? 1 : 100;
-                    for (int c = 4; c < 10; ++c) {
-                        const std::string nc = trimmed(byItem["軸力"][c]);
-                        if (nc == "----")
-                            continue;
-                        auto number = [&](const char* item) { return text::ParseDouble(trimmed(byItem[item][c])); };
-                        const double sigmaC = number("コンクリート圧縮応力度");
-                        EXPECT_GE(sigmaC, 0.0) << "σc of column " << c - 3;
-                        const double N = text::ParseDouble(nc);
-                        if (N >= 0)
-                            continue;
-                        ++tensions;
-                        const double B = number("部材幅"), H = number("部材高"), d = number("有効高"), As = number("鉄筋量");
-                        const double young = g_Kihon.youngRatio;
-                        const bool tee = (B * t * t / 2 + young * As * d) / (B * t + young * As) > t;
-                        teeTensions += tee;
-                        const double Asc = g_TateOption.tensionMode == 0 ? RebarArea(other.diameter, other.count) : 0.0;
-                        // N and M are printed to 0.001: the hand values of the section span what they may be.
-                    const printedextremes::HandSection section{B, H, t, bw, young, tee, As, d, Asc, other.cover};
-                    const double M = number("モーメント");
-                    const printedextremes::HandTension hand = printedextremes::TensionByHand(section, N * 1000, M * 1e6);
-                    const std::string where = std::string(tee ? "T" : "rectangle") + " column " + std::to_string(c - 3) +
-                                              ", N " + nc + ", M " + trimmed(byItem["モーメント"][c]);
-                    const auto near = [&](const char* what, double printed, double HandTension::*value, double unit) {
-                        double low = hand.*value * unit, high = low;
-                        for (const double dn : {-5e-4, 5e-4})
-                            for (const double dm : {-5e-4, 5e-4}) {
-                                const double v =
-                                    printedextremes::TensionByHand(section, (N + dn) * 1000, std::max(M + dm, 0.0) * 1e6).*value * unit;
-                                low = std::min(low, v);
-                                high = std::max(high, v);
-                            }
-                        const double tolerance = 0.05 + 1e-3 * std::fabs(hand.*value * unit);
-                        EXPECT_TRUE(printed >= low - tolerance && printed <= high + tolerance)
-                            << what << " of the " << where << ": printed " << printed << ", by hand "
-                            << FormatFixed(hand.*value * unit, 1, 3);
-                    };
-                    const double x = number("中立軸");
-                    EXPECT_LE(x, H) << "neutral axis of the " << where;
-                    wholeTensions += hand.x == 0;
-                    near("x", x, &HandTension::x, 1.0);
-                    near("σc", sigmaC, &HandTension::sigmaC, stressUnit);
-                    near("σs", number("鉄筋引張応力度"), &HandTension::sigmaS, stressUnit);
-                    }
-                }
-                for (int i = 0; i < 3; ++i) {
-                    if (!byItem.count(pairs[i].first) || !byItem.count(ratios[i]))
-                        continue;
-                    const auto &stress = byItem[pairs[i].first], &allowable = byItem[pairs[i].second], &ratio = byItem[ratios[i]];
-                    for (int c = 4; c < 10; ++c) {
-                        const std::string sc = trimmed(stress[c]), ac = trimmed(allowable[c]), rc = trimmed(ratio[c]);
-                        if (sc == "----" || rc == "----" || text::ParseDouble(ac) == 0)
-                            continue;
-                        arithmetic.Check(ratios[i], sc + " / " + ac + " → " + rc, text::ParseDouble(sc) / text::ParseDouble(ac), rc);
-                    }
-                }
+                if (byItem.count("軸力") && byItem.count("中立軸"))
+                    CheckTensionColumns(byItem, tension);
+                CheckRatioRows(byItem, arithmetic);
             }
-            int parts = 0, signs = 0;
-            for (std::size_t i = 0; i < doc.size(); ++i) {
-                signs += TextOf(doc[i]) == "　軸力(＋)：圧縮";
-                if (TextOf(doc[i]).rfind("応力度－", 0) != 0)
-                    continue;
-                ++parts;
-                int notes = 0;
-                for (std::size_t j = i + 1; j < doc.size() && doc[j].rfind("@Chart_Begin;", 0) != 0; ++j)
-                    notes += TextOf(doc[j]).find(out1::kRoundedCellsNote) != std::string::npos;
-                EXPECT_EQ(notes, 1) << TextOf(doc[i]);
-            }
-            EXPECT_EQ(signs, parts > 0 ? 1 : 0); // (a pipe has no stress check)
-            stressParts += parts;
+            stressParts += CheckStressNotes(doc);
             const bool noted = std::any_of(doc.begin(), doc.end(), [](const std::string& l) {
                 return l.find("分割点の値の最大・最小値です") != std::string::npos;
             });
@@ -688,11 +731,12 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
         std::printf("%-36s %6d cells, %5d off\n", name.c_str(), counts.first, counts.second);
         off += counts.second;
     }
-    std::printf("tension columns %d, wholly in tension %d, of T sections %d\n", tensions, wholeTensions, teeTensions);
+    std::printf("tension columns %d, wholly in tension %d, of T sections %d\n", tension.tensions, tension.whole,
+                tension.tee);
     EXPECT_EQ(off, 0);
     EXPECT_EQ(arithmetic.lines.size(), 3u);
-    EXPECT_GT(wholeTensions, 10);
-    EXPECT_GT(teeTensions, 10);
+    EXPECT_GT(tension.whole, 10);
+    EXPECT_GT(tension.tee, 10);
     EXPECT_GT(stressParts, 10);
     EXPECT_GT(springs, 100);
     EXPECT_GT(notes, 0);
