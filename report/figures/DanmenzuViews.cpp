@@ -934,7 +934,7 @@ std::string DrawSokumenzuPart(clsZVOut& /*report*/, int part, double height, dou
     auto drawing = NewViewDrawing(height, width);
     DxfDrawing& d = *drawing;
     const double sy = SharedAcross(view, [&](int a, int b, double along) {
-        return LayOutSideView(d, a, b, height, width, along, 0, CutsOf(parts)).sy;
+        return LayOutSideView(d, a, b, height, width, along, 0, CutsOf(view.parts)).sy;
     });
     const SideView s = LayOutSideView(d, firstSpan, lastSpan, height, width, sx, sy, CutsOf(parts));
     const std::size_t n = s.n();
