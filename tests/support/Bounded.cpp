@@ -1,6 +1,7 @@
 #include "tests/support/Bounded.h"
 
 #include "tests/support/FileHelpers.h"
+#include "tests/support/ProgramOutput.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -201,13 +202,15 @@ ChildEnd RunProgramLimited(const std::vector<std::string>& argv, std::size_t add
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<std::string> env = ChildEnvironment();
+    const std::vector<char*> envp = ExecEnvironment(env);
     const pid_t child = ::fork();
     if (child == 0) {
         Limit(addressBytes, cpuSeconds);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        ::execv(args[0], args.data());
+        ::execve(args[0], args.data(), envp.data());
         ::_exit(127);
     }
     return Wait(child);

@@ -1,12 +1,34 @@
 #include "tests/support/ProgramOutput.h"
 
 #include <cerrno>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
+
+std::vector<std::string> ChildEnvironment()
+{
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view v(*e);
+        if (!v.starts_with("GTEST_TOTAL_SHARDS=") && !v.starts_with("GTEST_SHARD_INDEX=") &&
+            !v.starts_with("GTEST_SHARD_STATUS_FILE="))
+            env.emplace_back(v);
+    }
+    return env;
+}
+
+std::vector<char*> ExecEnvironment(std::vector<std::string>& env)
+{
+    std::vector<char*> pointers;
+    for (std::string& e : env)
+        pointers.push_back(e.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
 
 std::optional<std::string> ProgramOutput(const std::string& program, const std::vector<std::string>& args)
 {
@@ -17,10 +39,12 @@ std::optional<std::string> ProgramOutput(const std::string& program, const std::
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> env = ChildEnvironment();
+    const std::vector<char*> envp = ExecEnvironment(env);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(out[1], STDOUT_FILENO); // the duplicate is not closed on exec
-        ::execvp(argv[0], argv.data());
+        ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     const int spawned = pid > 0 ? 0 : -1;

@@ -8,6 +8,13 @@
 
 namespace testsupport {
 
+// The environment a test gives a program it starts: its own, less GoogleTest's shard of a whole
+// run, so that a test program started again (with a filter of its own) runs what it is told to
+// whichever shard started it.
+std::vector<std::string> ChildEnvironment();
+// As pointers for exec, ended by a null; valid while `env` lives.
+std::vector<char*> ExecEnvironment(std::vector<std::string>& env);
+
 // The program's standard output when it ran and ended with status 0, else nullopt. `program` is
 // looked up in PATH.
 std::optional<std::string> ProgramOutput(const std::string& program, const std::vector<std::string>& args);
