@@ -55,6 +55,7 @@ struct PdfFile::Impl {
     // In grey: a page is painted on the grey device, which paints on `painter`.
     std::optional<GreyDevice> grey;
     QPainter greyPainter;
+    Impl* nextLost = nullptr;
 };
 
 PdfFile::PdfFile(const QString& file, const QString& title, int resolution, bool grey) : m(std::make_unique<Impl>(file))
@@ -84,7 +85,12 @@ PdfFile::~PdfFile()
         // Ran out in the tail itself (a writing its caller did not end).
     }
     m->aside.Discard();
-    (void)m.release();
+    // The writings given up so, kept reachable: lost on purpose, not leaked.
+    static std::atomic<Impl*> lostWritings{nullptr};
+    Impl* lost = m.release();
+    lost->nextLost = lostWritings.load();
+    while (!lostWritings.compare_exchange_weak(lost->nextLost, lost)) {
+    }
 }
 
 QPainter* PdfFile::NewPage(const QPageLayout& paper)
