@@ -563,25 +563,48 @@ double FitAlong(int first, int last, double width)
 }
 
 // The spans of each part of the side and plan views: as few parts as hold every value and name of
-// both views legibly, a split view's parts each at the usual scale that fits it to its sheet.
+// both views legibly, a split view's parts each at the usual scale that fits it to its sheet. The
+// parts of about equal length (their scales alike) where no more of them are needed than when
+// each part, one after the other, holds as many spans as stay legible in it (spans of unequal
+// lengths, which equal shares cut where a short one is crowded), else those.
 std::vector<std::pair<int, int>> ViewParts(double height, double width)
 {
     const int spans = std::clamp(Inp05.spanCount, 0, rpt::kSpans);
     DxfDrawing probe; // measures only: never saved
     SetUpView(probe, height, width);
-    std::vector<std::pair<int, int>> parts{{1, spans}};
-    for (int count = 1; count <= spans; ++count) {
-        parts = SpansInParts(count);
-        bool legible = true;
-        for (const auto& [a, b] : parts) {
-            const double sx = count > 1 ? figure::UsualScale(FitAlong(a, b, width)) : 0;
-            legible = legible && LayOutSideView(probe, a, b, height, width, sx, 0, CutsOf(parts)).Legible() &&
-                      PlanLegible(a, b, height, width, sx);
+    auto legible = [&](const std::vector<std::pair<int, int>>& parts, std::size_t i) {
+        const auto [a, b] = parts[i];
+        const double sx = parts.size() > 1 ? figure::UsualScale(FitAlong(a, b, width)) : 0;
+        return LayOutSideView(probe, a, b, height, width, sx, 0, CutsOf(parts)).Legible() &&
+               PlanLegible(a, b, height, width, sx);
+    };
+    const std::vector<std::pair<int, int>> whole{{1, spans}};
+    if (spans < 2 || legible(whole, 0))
+        return whole;
+    std::vector<std::pair<int, int>> packed;
+    for (int first = 1; first <= spans;) {
+        int last = first;
+        for (int next = first + 1; next <= spans; ++next) {
+            std::vector<std::pair<int, int>> tried = packed;
+            tried.push_back({first, next});
+            if (next < spans)
+                tried.push_back({next + 1, spans});
+            if (!legible(tried, packed.size()))
+                break;
+            last = next;
         }
-        if (legible)
-            break;
+        packed.push_back({first, last});
+        first = last + 1;
     }
-    return parts;
+    for (int count = 2; count <= static_cast<int>(packed.size()); ++count) {
+        const std::vector<std::pair<int, int>> even = SpansInParts(count);
+        bool all = true;
+        for (std::size_t i = 0; all && i < even.size(); ++i)
+            all = legible(even, i);
+        if (all)
+            return even;
+    }
+    return packed;
 }
 
 // The scales of the parts of a split view along the culvert, one for the parts where they all stay

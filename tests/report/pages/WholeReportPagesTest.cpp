@@ -1985,3 +1985,35 @@ INSTANTIATE_TEST_SUITE_P(SplitFigures, GeneratedReport, ::testing::ValuesIn(matr
                          [](const auto& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(CrowdedFigures, GeneratedReport, ::testing::ValuesIn(matrix::CrowdedFigures()),
                          [](const auto& info) { return info.param.name; });
+
+// A side view split along the culvert takes as few parts as keep every value legible: each part
+// holds as many spans as stay legible in it, not one equal share of the length after another until
+// each share is (spans of unequal lengths and crowded pile rows, where an equal share's end beside
+// a short span crowds it, took twice as many parts as they need).
+TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
+{
+    struct Case {
+        std::string project;
+        std::vector<matrix::Project> (*set)();
+        int mostParts;
+    };
+    const Case cases[] = {
+        {"sideview_unequal_s20_200m", SideViewProjects, 8},
+        {"box2_h150_s20_j5_si_piles20_differ", RestOfMatrix, 4},
+        {"split_short_span_td", [] { return matrix::SplitFigures(); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project);
+        const std::vector<matrix::Project> set = c.set();
+        const auto p = std::find_if(set.begin(), set.end(), [&](const matrix::Project& q) { return q.name == c.project; });
+        ASSERT_NE(p, set.end());
+        DxfRecording recording(true);
+        Write({p->name.c_str(), [&p] { matrix::Build(*p); }, 1, 1});
+        const std::map<std::string, const DxfLog*> saved = SavedDrawings(recording);
+        int parts = 0;
+        while (saved.contains(parts == 0 ? "Sokumenzu.dxf" : "Sokumenzu" + std::to_string(parts + 1) + ".dxf"))
+            ++parts;
+        EXPECT_GT(parts, 1);
+        EXPECT_LE(parts, c.mostParts);
+    }
+}
