@@ -2,6 +2,7 @@
 
 #include "platform/files/Folders.h"
 #include "tests/support/FailingCall.h"
+#include "tests/support/FifoReader.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NoLocks.h"
 #include "tests/support/OtherSaver.h"
@@ -241,39 +242,6 @@ TEST(Archive, SaveErrorsAreNamedForTheUser)
     EXPECT_EQ(archive::SaveErrorText(EBADF).rfind("システムエラー 9 (", 0), 0u);
 }
 
-// The reading end of a FIFO, on a thread of its own, which reads `limit` bytes at most (all that
-// comes until every writer has gone) before it closes.
-class FifoReader {
-public:
-    explicit FifoReader(const fs::path& fifo, std::size_t limit = std::string::npos)
-    {
-        m_fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        // A writer of its own keeps the reads waiting until Take, whether the writing came or not.
-        m_keep = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        ::fcntl(m_fd, F_SETFL, 0);
-        m_thread = std::thread([this, limit] {
-            char buf[65536];
-            for (ssize_t n; m_got.size() < limit && (n = ::read(m_fd, buf, std::min(sizeof buf, limit - m_got.size()))) != 0;)
-                if (n > 0)
-                    m_got.append(buf, static_cast<std::size_t>(n));
-                else if (errno != EINTR)
-                    break;
-            ::close(m_fd);
-        });
-    }
-    std::string Take()
-    {
-        ::close(m_keep);
-        m_thread.join();
-        return m_got;
-    }
-
-private:
-    int m_fd = -1, m_keep = -1;
-    std::thread m_thread;
-    std::string m_got;
-};
-
 bool PipeSignalPending()
 {
     sigset_t pending;
@@ -294,7 +262,7 @@ TEST(Archive, SaveWritesIntoAPipeAsItIs)
     const std::string bytes(w.Data().begin(), w.Data().end());
     for (const char* name : {"pipe.kd4", "ln.kd4"}) {
         SCOPED_TRACE(name);
-        FifoReader reader(fifo);
+        testsupport::FifoReader reader(fifo);
         int error = -1;
         EXPECT_TRUE(w.SaveAtomically(tmp.File(name), &error));
         EXPECT_EQ(error, 0);
@@ -312,7 +280,7 @@ TEST(Archive, SaveWritesIntoAPipeAsItIs)
     archive::Writer big;
     big.Bytes(std::string(4 << 20, 'x').data(), 4 << 20); // more than a pipe holds
     {
-        FifoReader reader(fifo, 1);
+        testsupport::FifoReader reader(fifo, 1);
         int error = 0;
         fs::path place;
         EXPECT_FALSE(big.SaveAtomically(fifo, &error, &place));

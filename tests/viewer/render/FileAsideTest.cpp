@@ -3,6 +3,7 @@
 // write, and never taking a live writer's file aside for a dead one's.
 #include "SampleReport.h"
 
+#include "tests/support/FifoReader.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NeededTool.h"
 #include "tests/support/ProgramOutput.h"
@@ -132,44 +133,6 @@ TEST(FileAside, TakesEveryNameTheFileSystemTakes)
     }
 }
 
-// The reading end of a FIFO, which gathers what comes until every writer has gone, or until it
-// has `limit` bytes: then it closes.
-class FifoReader {
-public:
-    explicit FifoReader(const fs::path& fifo, std::size_t limit = std::string::npos)
-    {
-        m_fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        // A writer of its own keeps the reads waiting until Take, whether the writing came or not.
-        m_keep = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        ::fcntl(m_fd, F_SETFL, 0);
-        m_thread = std::thread([this, limit] {
-            char buf[65536];
-            for (ssize_t n; m_got.size() < limit && (n = ::read(m_fd, buf, std::min(sizeof buf, limit - m_got.size()))) != 0;)
-                if (n > 0)
-                    m_got.append(buf, static_cast<std::size_t>(n));
-                else if (errno != EINTR)
-                    break;
-            if (m_got.size() >= limit) {
-                ::close(m_fd);
-                m_fd = -1;
-            }
-        });
-    }
-    std::string Take()
-    {
-        ::close(m_keep);
-        m_thread.join();
-        if (m_fd >= 0)
-            ::close(m_fd);
-        return m_got;
-    }
-
-private:
-    int m_fd = -1, m_keep = -1;
-    std::thread m_thread;
-    std::string m_got;
-};
-
 // A target that is no regular file (a pipe, a device) is written into and stays what it is; a
 // folder is refused as one.
 TEST(FileAside, WritesIntoWhatIsNoRegularFileAndRefusesAFolder)
@@ -178,7 +141,7 @@ TEST(FileAside, WritesIntoWhatIsNoRegularFileAndRefusesAFolder)
     const fs::path fifo = dir.File("pipe.pdf");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     {
-        FifoReader reader(fifo);
+        testsupport::FifoReader reader(fifo);
         const int error = WriteAside(fifo, "new");
         EXPECT_EQ(reader.Take(), "new");
         EXPECT_EQ(error, 0);
@@ -217,7 +180,7 @@ TEST(FileAside, APipeWhoseReaderLeavesIsSaidAndEndsNothing)
     testsupport::TempFolder dir;
     const fs::path fifo = dir.File("pipe.pdf");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    FifoReader reader(fifo, 1);
+    testsupport::FifoReader reader(fifo, 1);
     render::FileAside out(Name(fifo));
     ASSERT_TRUE(out.isOpen());
     const std::string text(4 << 20, 'x'); // more than a pipe holds
@@ -243,7 +206,7 @@ TEST(FileAside, AReportWrittenIntoAPipeComesWholeInItsOrder)
     const std::string file = testsupport::ReadFileText(dir.File("file.pdf")).value_or("");
     const fs::path fifo = dir.File("pipe.pdf");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    FifoReader reader(fifo);
+    testsupport::FifoReader reader(fifo);
     const bool written = render::WritePdfWhileLayingOut(*doc, Name(fifo), &error);
     const std::string piped = reader.Take();
     ASSERT_TRUE(written) << error.toStdString();
