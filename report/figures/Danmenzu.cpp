@@ -298,9 +298,9 @@ bool SegmentsMeetPastStart(DxfPoint a, DxfPoint b, DxfPoint c, DxfPoint e)
 // of its heights (one more than its own leading blank), so that it reads alone: of those places
 // the nearest its band. Set apart from it, a leader joins it to the band that runs into no text
 // and no row of texts, and crosses no line but the embankment's outlines (those drawn before
-// `namesFrom`) and, from a band under the culvert, the culvert's own. False where no such place
+// `namesFrom`) and, from a band under the culvert, the culvert's own. None where no such place
 // lies within a few heights.
-bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, const std::vector<Band>& bands, int own,
+NamePlace PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, const std::vector<Band>& bands, int own,
                      const std::function<bool(const figure::Box&)>& offCulvert, const std::optional<figure::Box>& culvert,
                      std::size_t namesFrom)
 {
@@ -315,7 +315,7 @@ bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, cons
         }
     }
     if (!mine || mine->outline.size() < 3 || !(height > 0))
-        return false;
+        return NamePlace::none;
     double left = mine->outline[0].x, right = left, bottom = mine->outline[0].y, top = bottom;
     for (const DxfPoint& p : mine->outline) {
         left = std::min(left, p.x);
@@ -368,46 +368,59 @@ bool PlaceBesideBand(DxfDrawing& d, const std::string& name, double height, cons
     };
     bool found = false;
     Place best{};
-    int tries = 20 * kMaxSteps; // a crowded figure gives up rather than stall
-    for (double bx = std::max(west, left - reach - w); bx <= std::min(east - w, right + reach) && tries > 0; bx += step, --tries)
-        for (double by = bottom - reach; by <= top + reach && --tries > 0; by += step) {
-            const figure::Box b{bx, by, bx + w, by + (probe.top - probe.bottom)};
-            const DxfPoint middle{(b.left + b.right) / 2, (b.bottom + b.top) / 2};
-            const double mineDistance = ToBand(mine->outline, middle);
-            const DxfPoint at = NearestOfBand(mine->outline, middle);
-            bool tied = true;
-            auto nearerThan = [&](const std::vector<DxfPoint>& outline) {
-                if (ToBand(outline, middle) < mineDistance - 0.01 * height) {
-                    const DxfPoint theirs = NearestOfBand(outline, middle), back = NearestOfBand(mine->outline, theirs);
-                    tied = tied && std::hypot(theirs.x - back.x, theirs.y - back.y) <= 0.25 * height;
+    // `led`: a band lying wholly in another one's area (an old levee inside the widening drawn
+    // around it) leaves no place nearer it than that area; there the name stands off it with a
+    // leader always drawn, and it names what the leader's end on its band lies nearest.
+    const auto search = [&](bool led) {
+        int tries = 20 * kMaxSteps; // a crowded figure gives up rather than stall
+        for (double bx = std::max(west, left - reach - w); bx <= std::min(east - w, right + reach) && tries > 0;
+             bx += step, --tries)
+            for (double by = bottom - reach; by <= top + reach && --tries > 0; by += step) {
+                const figure::Box b{bx, by, bx + w, by + (probe.top - probe.bottom)};
+                const DxfPoint middle{(b.left + b.right) / 2, (b.bottom + b.top) / 2};
+                const double mineDistance = ToBand(mine->outline, middle);
+                const DxfPoint at = NearestOfBand(mine->outline, middle);
+                bool tied = true;
+                auto nearerThan = [&](const std::vector<DxfPoint>& outline) {
+                    if (ToBand(outline, middle) < mineDistance - 0.01 * height) {
+                        const DxfPoint theirs = NearestOfBand(outline, middle),
+                                       back = NearestOfBand(mine->outline, theirs);
+                        tied = tied && std::hypot(theirs.x - back.x, theirs.y - back.y) <= 0.25 * height;
+                    }
+                };
+                if (!led) {
+                    for (const Band& o : bands)
+                        if (o.layer != own)
+                            nearerThan(o.outline);
+                    for (const std::vector<DxfPoint>* area : named)
+                        nearerThan(*area);
                 }
-            };
-            for (const Band& o : bands)
-                if (o.layer != own)
-                    nearerThan(o.outline);
-            for (const std::vector<DxfPoint>* area : named)
-                nearerThan(*area);
-            const double distance = BoxDistance(b, at);
-            if (!tied || (found && distance >= best.distance))
-                continue;
-            const double gap = height / 10; // no line touching it either
-            if (!offCulvert(b) || !figure::IsClear(d, {b.left - gap, b.bottom - gap, b.right + gap, b.top + gap}) ||
-                !figure::IsClear(d, {b.left - height, b.bottom, b.right + 2 * height, b.top}, false) ||
-                std::any_of(rows.begin(), rows.end(), [&](const figure::Box& r) { return meets(r, b); }))
-                continue;
-            DxfPoint from = at, to{std::clamp(at.x, b.left, b.right), std::clamp(at.y, b.bottom, b.top)};
-            if (distance > height && !leaderClear(from, to) &&
-                !ShortestClearLeader(mine->outline, b, leaderClear, from, to))
-                continue;
-            best = {bx - probe.left, by - probe.bottom, distance, from, to};
-            found = true;
-        }
+                const double distance = BoxDistance(b, at);
+                if (!tied || (found && distance >= best.distance) || (led && distance < height / 2))
+                    continue;
+                const double gap = height / 10; // no line touching it either
+                if (!offCulvert(b) || !figure::IsClear(d, {b.left - gap, b.bottom - gap, b.right + gap, b.top + gap}) ||
+                    !figure::IsClear(d, {b.left - height, b.bottom, b.right + 2 * height, b.top}, false) ||
+                    std::any_of(rows.begin(), rows.end(), [&](const figure::Box& r) { return meets(r, b); }))
+                    continue;
+                DxfPoint from = at, to{std::clamp(at.x, b.left, b.right), std::clamp(at.y, b.bottom, b.top)};
+                if ((led || distance > height) && !leaderClear(from, to) &&
+                    !ShortestClearLeader(mine->outline, b, leaderClear, from, to))
+                    continue;
+                best = {bx - probe.left, by - probe.bottom, distance, from, to};
+                found = true;
+            }
+    };
+    search(false);
+    const bool led = !found;
+    if (led)
+        search(true);
     if (!found)
-        return false;
-    if (best.distance > height)
+        return NamePlace::none;
+    if (led || best.distance > height)
         d.DrawLine(best.from.x, best.from.y, best.to.x, best.to.y);
     Jijyu::DrawTextAligned(d, best.x, best.y, name, height, 1, 4);
-    return true;
+    return led ? NamePlace::led : NamePlace::beside;
 }
 
 // The name on the layer's first point; where an outline drawn already or the culvert (drawn
@@ -477,8 +490,9 @@ NamePlace PlaceLayerName(DxfDrawing& d, const Frame& f, const MoridoLayerRecord&
     };
     const std::optional<figure::Box> body =
         culvert ? std::optional<figure::Box>(figure::Box{cx1, lowest, cx2, highest}) : std::nullopt;
-    if (PlaceBesideBand(d, name, height, bands, own, offCulvert, body, namesFrom))
-        return NamePlace::beside;
+    if (const NamePlace beside = PlaceBesideBand(d, name, height, bands, own, offCulvert, body, namesFrom);
+        beside != NamePlace::none)
+        return beside;
     Jijyu::DrawTextAligned(d, x, y, name, height, 1, 4);
     return NamePlace::none;
 }

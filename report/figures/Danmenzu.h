@@ -45,9 +45,10 @@ bool IsMoridoLayerSet(int i);
 // Outlines of the embankment layers, then their surcharges (then their names when withNames).
 void DrawMorido(DxfDrawing& drawing, double x0, double y0, double sx, double sy, bool withNames);
 
-// Where a layer's name stands: in its band (or on the topmost one), beside it, or where it found
-// no place clear of everything.
-enum class NamePlace { inside, beside, none };
+// Where a layer's name stands: in its band (or on the topmost one), beside it, off it with a leader
+// where every place beside it lies nearer another band (a band inside another one's area), or
+// where it found no place clear of everything.
+enum class NamePlace { inside, beside, led, none };
 
 // The embankment layers' names alone, each in or beside its own band clear of everything drawn so
 // far: a figure draws them once the rest of it is drawn. Gives the worst place a name took.

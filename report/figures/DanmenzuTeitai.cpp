@@ -359,15 +359,17 @@ NamePlace DrawTeitaiAt(DxfDrawing& d, double height, double width, double captio
 // The parts of the figure: the whole where every layer's name has its place in or beside its band,
 // else as few parts of whole spans as hold each name inside its own band, down to a span a part;
 // else as few as give each name a place beside its band, of whole spans, then cut at block ends,
-// down to a block a part: no name is left where it has none. The parts share one scale (of
-// the part that takes the least), and hold their names at it.
+// down to a block a part: no name is left where it has none; else the whole, where a name off its
+// band with a leader is the best any part gives. The parts share one scale (of the part that takes
+// the least), and hold their names at it.
 std::vector<Stretch> Parts(double height, double width)
 {
     auto names = [&](const Stretch& part) {
         DxfDrawing trial; // measures only: never saved
         return DrawTeitaiAt(trial, height, width, 1.5, part);
     };
-    if (names({}) != NamePlace::none)
+    const NamePlace whole = names({});
+    if (whole == NamePlace::inside || whole == NamePlace::beside)
         return {{}};
     // Metres from the culvert's left end to the end of each span, then of each block.
     std::vector<double> spanEnds, blockEnds;
@@ -378,7 +380,10 @@ std::vector<Stretch> Parts(double height, double width)
         spanEnds.push_back(at);
     }
     const auto inside = [&](const Stretch& part) { return names(part) == NamePlace::inside; };
-    const auto placed = [&](const Stretch& part) { return names(part) != NamePlace::none; };
+    const auto placed = [&](const Stretch& part) {
+        const NamePlace place = names(part);
+        return place == NamePlace::inside || place == NamePlace::beside;
+    };
     const struct {
         const std::vector<double>* ends;
         std::function<bool(const Stretch&)> holds;

@@ -83,6 +83,7 @@ struct Project {
     double oldLeveeM = 0;
     double coverM = 0;
     bool longLayerNames = false; // the widening's layers named as long as their record holds
+    int wideningLayers = 0;      // the widening around the old levee in this many layers (0: one)
 };
 
 // gtest prints a project by its name.
@@ -281,6 +282,11 @@ inline std::vector<Project> SplitFigures()
         w.longLayerNames = true;
         w.name += "_long";
         split.push_back(w);
+        // the widening in two layers around the small old levee
+        w.wideningLayers = 2;
+        w.name = "split_widening_s3x60_old8_layers20_wide2";
+        split.push_back(w);
+        w.wideningLayers = 0;
         w.longLayerNames = false;
         w.soilLayers = 0;
         // piles under every joint of 20 spans of 10 m; fifty piles 1.07 m apart there
@@ -644,6 +650,23 @@ inline void Levee(const Project& p, double f, double start, double base)
         std::fill(std::begin(m.layer[1].surcharge), std::end(m.layer[1].surcharge), 0.0);
         Name(m.layer[0].layerName, p.longLayerNames ? "築堤盛土第１層（砂質" : "旧堤");
         Name(m.layer[1].layerName, p.longLayerNames ? "築堤盛土第２層（砂質" : "拡幅盛土");
+        // the widening in thin level layers, one over the other, each named as long as it holds
+        const int n = std::clamp(p.wideningLayers, 0, kMaxMoridoLayers - 1);
+        for (int k = 0; k < n; ++k) {
+            MoridoLayer& layer = m.layer[1 + k];
+            const double y0 = 4.0 * k / n, y1 = 4.0 * (k + 1) / n;
+            const double xs[] = {2 * y0, 2 * y1, base - 2 * y1, base - 2 * y0, 2 * y0}, ys[] = {y0, y1, y1, y0, y0};
+            std::fill(std::begin(layer.x), std::end(layer.x), 0.0);
+            std::fill(std::begin(layer.y), std::end(layer.y), 0.0);
+            std::copy_n(xs, 5, layer.x);
+            std::copy_n(ys, 5, layer.y);
+            std::fill(std::begin(layer.surcharge), std::end(layer.surcharge), 0.0);
+            layer.unitWeight = 19.0 * f;
+            layer.chinkaFlag = 1;
+            Name(layer.layerName, "築堤盛土第" + Wide(k + 2) + "層（砂質土）");
+        }
+        if (n > 0)
+            m.layerCount = 1 + n;
     }
     if (p.coverM > 0) {
         // A free shape: the levee's body, and a cover layer over its crest.

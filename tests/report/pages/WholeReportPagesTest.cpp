@@ -699,26 +699,38 @@ static std::vector<std::string> LabelsOffTheirObjects(const DxfRecording& record
         }
         for (const DxfEntity* t : texts) {
             const Frame f = frameOf(*t);
-            const P c = f.Middle(), own = nearestOf(*t, c);
-            const double tie = dist(c, own);
+            const P c = f.Middle();
             const std::string where = std::string(name) + " " + file + ": \"" + t->text + "\"";
-            for (const DxfEntity* o : texts)
-                if (o != t && sameKind(*o, *t) && dist(c, nearestOf(*o, c)) < tie - 0.01 * t->height &&
-                    dist(nearestOf(*t, nearestOf(*o, c)), nearestOf(*o, c)) > 0.25 * t->height) { // one place
-                    faults.push_back(where + " nearer what \"" + o->text + "\" labels than its own");
-                    break;
-                }
-            if (f.DistanceTo(nearestOf(*t, c)) <= 1.05 * t->height)
-                continue;
-            const bool joined = std::any_of(lines.begin(), lines.end(), [&](const DxfEntity* l) {
-                for (int k = 0; k < 2; ++k) {
-                    const P a{l->points[k].x, l->points[k].y}, b{l->points[1 - k].x, l->points[1 - k].y};
-                    if (dist(a, nearestOf(*t, a)) <= 0.3 * t->height && f.DistanceTo(b) <= 0.5 * t->height)
-                        return true;
-                }
+            // A leader from what it labels to the text: its end there, if any (`apart`: an end
+            // off the text, not a line passing by it).
+            auto leaderEnd = [&](P& end, bool apart) {
+                for (const DxfEntity* l : lines)
+                    for (int k = 0; k < 2; ++k) {
+                        const P a{l->points[k].x, l->points[k].y}, e{l->points[1 - k].x, l->points[1 - k].y};
+                        if (dist(a, nearestOf(*t, a)) <= 0.3 * t->height && f.DistanceTo(e) <= 0.5 * t->height &&
+                            (!apart || f.DistanceTo(a) > 0.5 * t->height)) {
+                            end = a;
+                            return true;
+                        }
+                    }
                 return false;
-            });
-            if (!joined)
+            };
+            // Nearer what another text labels than its own, judged from p: none but where both
+            // meet (one place).
+            auto strayFrom = [&](P p) -> const DxfEntity* {
+                const double tie = dist(p, nearestOf(*t, p));
+                for (const DxfEntity* o : texts)
+                    if (o != t && sameKind(*o, *t) && dist(p, nearestOf(*o, p)) < tie - 0.01 * t->height &&
+                        dist(nearestOf(*t, nearestOf(*o, p)), nearestOf(*o, p)) > 0.25 * t->height)
+                        return o;
+                return nullptr;
+            };
+            // A text joined by a leader names what the leader's end lies on; one standing free,
+            // what lies nearest its middle.
+            P end{};
+            if (const DxfEntity* o = strayFrom(c); o && !(leaderEnd(end, true) && !strayFrom(end)))
+                faults.push_back(where + " nearer what \"" + o->text + "\" labels than its own");
+            if (f.DistanceTo(nearestOf(*t, c)) > 1.05 * t->height && !leaderEnd(end, false))
                 faults.push_back(where + " set apart from what it labels without a leader");
         }
     }
