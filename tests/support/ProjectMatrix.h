@@ -922,6 +922,18 @@ inline void Build(const Project& p)
     LoadCases(p, layout, f);
 }
 
+// Project `p` as its dialogs take it: its rubber bellows' diameters in metres, the joint springs
+// the automatic longitudinal data make.
+inline void BuildAsDialogsTake(const Project& p)
+{
+    Build(p);
+    for (RubberBellowsInput& r : g_Tugite.rubber)
+        if (r.nominalDiameter > 10.0)
+            r.nominalDiameter /= 1000.0;
+    if (JointsComputed(g_Kihon, p.spans))
+        MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite);
+}
+
 // Calculates the project built, as the calculation command of everything does: the input checks
 // pass without a question, the sections' weights are taken again, the engine runs. False when a
 // check stops it or a combination fails.

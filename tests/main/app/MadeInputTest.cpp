@@ -68,13 +68,7 @@ matrix::Project Recipe(int culvertType, int jointType, int spans, bool unitSI)
 // outside the range their dialog shows).
 void BuildRecipe(const matrix::Project& p)
 {
-    matrix::Build(p);
-    // (and its rubber bellows' diameters in metres, as their dialog takes them)
-    for (RubberBellowsInput& r : g_Tugite.rubber)
-        if (r.nominalDiameter > 10.0)
-            r.nominalDiameter /= 1000.0;
-    if (JointsComputed(g_Kihon, p.spans))
-        MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite);
+    matrix::BuildAsDialogsTake(p);
     if (!p.timeCalc)
         for (CurveData& c : g_LogCv)
             c = CurveData{};

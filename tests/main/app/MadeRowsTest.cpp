@@ -41,14 +41,9 @@ void MadeProject(int tab = 1)
     p.spans = 5;
     p.timeCalc = false;
     p.name = "made";
-    matrix::Build(p);
+    matrix::BuildAsDialogsTake(p);
     for (CurveData& c : g_LogCv)
         c = CurveData{};
-    // (the rubber bellows' diameters in metres, as their dialog takes them)
-    for (RubberBellowsInput& r : g_Tugite.rubber)
-        if (r.nominalDiameter > 10.0)
-            r.nominalDiameter /= 1000.0;
-    MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite);
     MakeSokujiLoad(g_Morido, g_Load);
     g_TateLoad.listN[1] = TateLoadList{};
     const embload::Result made =

@@ -43,12 +43,7 @@ std::vector<matrix::Project> Generated()
 // 2's earth loads of a known choice, the joint springs.
 void MadeProject(const matrix::Project& p)
 {
-    matrix::Build(p);
-    for (RubberBellowsInput& r : g_Tugite.rubber)
-        if (r.nominalDiameter > 10.0)
-            r.nominalDiameter /= 1000.0;
-    if (JointsComputed(g_Kihon, p.spans))
-        MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite);
+    matrix::BuildAsDialogsTake(p);
     // (its logCv curves in m²/d as their dialog takes them, the embankment confirmed as its OK
     // confirms it)
     for (CurveData& c : g_LogCv)
