@@ -286,6 +286,36 @@ inline std::vector<Project> SplitFigures()
         w.wideningLayers = 2;
         w.name = "split_widening_s3x60_old8_layers20_wide2";
         split.push_back(w);
+        // the same around 2 spans of 90 m, 4 of 45 m and 6 of 30 m, with short layer names, and in
+        // traditional units with every name long over 2 spans of 80, 90 and 100 m and 3 of 60 m
+        {
+            struct Neighbour {
+                const char* name;
+                int spans;
+                std::vector<double> blocks;
+                bool si, longNames;
+            };
+            const Neighbour neighbours[] = {
+                {"split_widening_s2x90_old8_layers20_wide2", 2, std::vector<double>(5, 18.0), true, true},
+                {"split_widening_s2x80_old8_layers20_wide2_td", 2, std::vector<double>(5, 16.0), false, true},
+                {"split_widening_s4x45_old8_layers20_wide2", 4, std::vector<double>(5, 9.0), true, true},
+                {"split_widening_s6x30_old8_layers20_wide2", 6, std::vector<double>(3, 10.0), true, true},
+                {"split_widening_s3x60_old8_layers20_wide2_short", 3, std::vector<double>(5, 12.0), true, false},
+                {"split_widening_s2x90_old8_layers20_wide2_td", 2, std::vector<double>(5, 18.0), false, true},
+                {"split_widening_s2x100_old8_layers20_wide2_td", 2, std::vector<double>(5, 20.0), false, true},
+                {"split_widening_s3x60_old8_layers20_wide2_td", 3, std::vector<double>(5, 12.0), false, true},
+            };
+            for (const Neighbour& n : neighbours) {
+                Project v = w;
+                v.spans = n.spans;
+                v.axis.assign(n.spans, n.blocks);
+                v.unitSI = n.si;
+                v.longLayerNames = n.longNames;
+                v.longNames = !n.si;
+                v.name = n.name;
+                split.push_back(v);
+            }
+        }
         w.wideningLayers = 0;
         w.longLayerNames = false;
         w.soilLayers = 0;

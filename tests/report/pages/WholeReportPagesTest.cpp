@@ -1154,6 +1154,56 @@ static std::vector<std::string> NamesReadTogether(const DxfRecording& recording,
     return faults;
 }
 
+// Band names of the strata figures that stand nearer a dimension's text or line than a dimension's
+// text keeps to its neighbours (a quarter of the height): a name so close reads as one with the value.
+static std::vector<std::string> NamesOnDimensions(const DxfRecording& recording, const char* name)
+{
+    std::vector<std::string> faults;
+    const std::string blank = "　";
+    auto boxOf = [&](const DxfEntity& e) {
+        const double w = DxfTextWidth(e.text, e.height), x = e.points[0].x, y = e.points[0].y;
+        if (std::abs(e.rotation - 90) < 1)
+            return figure::Box{x - e.height, y, x, y + w};
+        double left = x;
+        for (std::size_t at = 0; e.text.compare(at, blank.size(), blank) == 0; at += blank.size())
+            left += e.height;
+        return figure::Box{left, y, x + w, y + e.height};
+    };
+    auto apart = [](const figure::Box& a, const figure::Box& b) {
+        return std::hypot(std::max({a.left - b.right, b.left - a.right, 0.0}), std::max({a.bottom - b.top, b.bottom - a.top, 0.0}));
+    };
+    // The nearest a segment comes to a box, sampled finely enough for a clearance of a tenth of a text.
+    auto segmentApart = [&](DxfPoint p, DxfPoint q, const figure::Box& b) {
+        double least = std::numeric_limits<double>::max();
+        for (int k = 0; k <= 400; ++k) {
+            const double t = k / 400.0;
+            const figure::Box at{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+            least = std::min(least, apart(at, b));
+        }
+        return least;
+    };
+    for (const auto& log : recording.Drawings()) {
+        const std::string file = log->savedAs.filename().string();
+        if (!log->saved || file.rfind("Teitai", 0) != 0)
+            continue;
+        for (const DxfEntity& n : log->entities) {
+            if (n.kind != DxfEntity::Kind::Text || n.rotation != 0 || n.area.size() < 3)
+                continue;
+            const figure::Box a = boxOf(n);
+            const double least = 0.25 * n.height;
+            for (const DxfEntity& o : log->entities) {
+                const bool dimension = o.kind == DxfEntity::Kind::Text && o.tied &&
+                                       (o.anchor.x != o.anchorEnd.x || o.anchor.y != o.anchorEnd.y);
+                if (&o == &n || !dimension)
+                    continue;
+                if (apart(a, boxOf(o)) < least || segmentApart(o.anchor, o.anchorEnd, a) < least)
+                    faults.push_back(std::string(name) + " " + file + ": \"" + n.text + "\" on the dimension \"" + o.text + "\"");
+            }
+        }
+    }
+    return faults;
+}
+
 // The parts of a split strata figure drawn at one scale: each part's length dimension (its longest
 // level one) gives the millimetres a drawing unit stands for, the same in every part.
 static std::vector<std::string> StrataScalesDiffer(const DxfRecording& recording, const char* name)
@@ -1963,6 +2013,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : LeaderFaults(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : NamesReadTogether(recording, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : NamesOnDimensions(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : StrataScalesDiffer(recording, p.name.c_str()))
         ADD_FAILURE() << f;
