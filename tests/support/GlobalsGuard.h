@@ -11,6 +11,18 @@
 
 namespace testsupport {
 
+// Copies plain records and (nested) arrays of them alike.
+template <class T>
+void AssignRecord(T& to, const T& from)
+{
+    if constexpr (std::is_array_v<T>) {
+        for (std::size_t i = 0; i < std::extent_v<T>; ++i)
+            AssignRecord(to[i], from[i]);
+    } else {
+        to = from;
+    }
+}
+
 class GlobalsGuard {
 public:
     GlobalsGuard() = default;
@@ -27,9 +39,9 @@ public:
     void Take(T& live)
     {
         std::shared_ptr<Holder<T>> saved = Spare<T>();
-        Assign(saved->value, live);
-        m_restore.push_back([&live, saved] { Assign(live, saved->value); });
-        m_clear.push_back([&live] { Assign(live, Cleared<T>().value); });
+        AssignRecord(saved->value, live);
+        m_restore.push_back([&live, saved] { AssignRecord(live, saved->value); });
+        m_clear.push_back([&live] { AssignRecord(live, Cleared<T>().value); });
         m_clear.back()();
     }
 
@@ -76,18 +88,6 @@ private:
             const std::lock_guard<std::mutex> hold(lock);
             spare.emplace_back(h);
         });
-    }
-
-    // Copies plain records and (nested) arrays of them alike.
-    template <class T>
-    static void Assign(T& to, const T& from)
-    {
-        if constexpr (std::is_array_v<T>) {
-            for (std::size_t i = 0; i < std::extent_v<T>; ++i)
-                Assign(to[i], from[i]);
-        } else {
-            to = from;
-        }
     }
 
     std::vector<std::function<void()>> m_restore;

@@ -38,6 +38,7 @@
 #include "platform/text/NumberFormat.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/GlobalsGuard.h"
 #include "tests/support/ProjectMatrix.h"
 #include "tests/support/RandomEmbankment.h"
 #include "tests/support/Waypoints.h"
@@ -810,24 +811,14 @@ public:
 
 private:
     template <class T>
-    static void Assign(T& to, const T& from)
-    {
-        if constexpr (std::is_array_v<T>) {
-            for (std::size_t i = 0; i < std::extent_v<T>; ++i)
-                Assign(to[i], from[i]);
-        } else {
-            to = from;
-        }
-    }
-    template <class T>
     void Keep(T& live)
     {
         struct Holder {
             T value{};
         };
         auto saved = std::make_shared<Holder>(); // (some records are megabytes)
-        Assign(saved->value, live);
-        m_restore.push_back([&live, saved] { Assign(live, saved->value); });
+        testsupport::AssignRecord(saved->value, live);
+        m_restore.push_back([&live, saved] { testsupport::AssignRecord(live, saved->value); });
     }
     std::vector<std::function<void()>> m_restore;
 };
