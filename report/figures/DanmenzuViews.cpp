@@ -11,9 +11,11 @@
 #include "report/figures/dispDanmen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace Danmenzu {
@@ -224,7 +226,10 @@ struct SideView {
     figure::LabelFit blockFit{0}, spanFit{0}, nameFit{0};
     double thickness = 0;      // height of the slab thickness texts; 0 where they do not fit
     bool extensionsLast = false; // a text reaches across an extension line of the rows
-    bool lengthsWithinEnds = true; // every block and span text between the ends of its dimension
+    bool lengthsWithinEnds = true; // every block and span text between the ends of its dimension, or beside them
+    // Where a block's or span's text too wide for its dimension starts, set beside it over a leader;
+    // NaN (or none): between its ends.
+    std::vector<double> blockBeside, spanBeside;
     std::vector<double> spacingAt; // the middle of each spacing's text on a single pile row; NaN: no place
     std::vector<bool> spacingUnder; // that text under its dimension line, clear of the piles above it
 
@@ -440,7 +445,99 @@ void LayOutLengthRows(SideView& s, const DxfDrawing& d, int firstSpan, int lastS
         }
         return false;
     };
-    s.lengthsWithinEnds = withinEnds(s.blocks, s.blockFit) && withinEnds(s.spans, s.spanFit);
+    const bool blocksWithin = withinEnds(s.blocks, s.blockFit);
+    const bool spansWithin = withinEnds(s.spans, s.spanFit);
+    s.lengthsWithinEnds = blocksWithin && spansWithin;
+}
+
+// The bottom of a text set beside its dimension over a leader, and the level of the leader's bend
+// under it: above the row's line by half the text's height, where the line itself cannot be taken
+// for the leader.
+double BesideShelf(double line, double th) { return line + th / 2; }
+double BesideBottom(double line, double th) { return BesideShelf(line, th) + th / 4; }
+
+// Where each text of a row too wide for its dimension at height th stands beside it (its left end),
+// as drawings set the value of a narrow dimension: past an end of the dimension, on the side with
+// room, clear of the row's other texts (`taken`: what else stands in the row's band) and of the
+// lines running down through the row. False where one has no place.
+bool SetBeside(const DimRow& r, double th, const std::vector<double>& lines,
+               std::vector<std::pair<double, double>> taken, double lo, double hi, std::vector<double>& beside)
+{
+    beside.assign(r.texts.size(), std::numeric_limits<double>::quiet_NaN());
+    const double gap = figure::kDimensionTextGap * th;
+    auto free = [&](double from, double to) {
+        if (from < lo || to > hi)
+            return false;
+        for (const double x : lines)
+            if (x > from - th / 4 && x < to + th / 4)
+                return false;
+        return std::none_of(taken.begin(), taken.end(),
+                            [&](const auto& t) { return t.first < to + gap && t.second > from - gap; });
+    };
+    std::vector<std::size_t> outside;
+    for (std::size_t i = 0; i < r.texts.size(); ++i) {
+        const double w = DxfTextWidth(r.texts[i], th), middle = (r.x1[i] + r.x2[i]) / 2;
+        if (WithinEnds(r, i, th))
+            taken.push_back({middle - w / 2, middle + w / 2});
+        else
+            outside.push_back(i);
+    }
+    for (const std::size_t i : outside) {
+        const double w = DxfTextWidth(r.texts[i], th);
+        // the side of the longer neighbour first: the text keeps off the shorter one's
+        const bool rightFirst = i + 1 >= r.texts.size() ||
+                                (i > 0 && r.x2[i + 1] - r.x1[i + 1] >= r.x2[i - 1] - r.x1[i - 1]);
+        const double right = r.x2[i] + th / 2, left = r.x1[i] - th / 2 - w;
+        for (const double at : rightFirst ? std::array{right, left} : std::array{left, right})
+            if (free(at, at + w)) {
+                beside[i] = at;
+                break;
+            }
+        if (std::isnan(beside[i]))
+            return false;
+        taken.push_back({beside[i], beside[i] + w});
+    }
+    return true;
+}
+
+// A block or span too short for its length's text at every legible height has the text beside it
+// over a leader; the rows take the largest height at which every text stands between its ends or
+// so beside them. The block row's band holds the pile texts set under their line too.
+void SetLengthsBeside(SideView& s, const DxfDrawing& d)
+{
+    std::vector<double> blockEnds, spanEnds;
+    for (std::size_t k = 1; k <= s.n() + 1; ++k)
+        blockEnds.push_back(s.X(k));
+    for (std::size_t i = 0; i < s.spans.texts.size(); ++i)
+        spanEnds.insert(spanEnds.end(), {s.spans.x1[i], s.spans.x2[i]});
+    spanEnds.insert(spanEnds.end(), s.emptySpans.begin(), s.emptySpans.end());
+    std::vector<double> throughBlocks = blockEnds;
+    throughBlocks.insert(throughBlocks.end(), spanEnds.begin(), spanEnds.end());
+    std::vector<std::pair<double, double>> pileTexts;
+    for (std::size_t i = 0; i < s.spacingUnder.size() && i < s.spacingAt.size(); ++i)
+        if (s.spacingUnder[i] && !std::isnan(s.spacingAt[i])) {
+            const double half = DxfTextWidth(s.spacings.texts[i], s.spacingFit.height) / 2;
+            pileTexts.push_back({s.spacingAt[i] - half, s.spacingAt[i] + half});
+        }
+    const double lo = 2, hi = s.xEnd + 18;
+    auto place = [&](const DimRow& r, const std::vector<double>& lines, const std::vector<std::pair<double, double>>& taken,
+                     figure::LabelFit& fit, std::vector<double>& beside) {
+        bool within = fit.every == 1;
+        for (std::size_t i = 0; i < r.texts.size() && within; ++i)
+            within = WithinEnds(r, i, fit.height);
+        if (within)
+            return true;
+        for (const double th : figure::HeightsDownToFloor(d, d.TextHeight()))
+            if (SetBeside(r, th, lines, taken, lo, hi, beside)) {
+                fit = {th};
+                return true;
+            }
+        beside.clear();
+        return false;
+    };
+    const bool blocks = place(s.blocks, throughBlocks, pileTexts, s.blockFit, s.blockBeside);
+    const bool spans = place(s.spans, spanEnds, {}, s.spanFit, s.spanBeside);
+    s.lengthsWithinEnds = blocks && spans;
 }
 
 // A thickness text stands left of its dimension line (1 right of the block's middle), inside its
@@ -449,12 +546,56 @@ double ThicknessRoomNeeded(double th) { return std::max({th * 1.25 - 0.7, 0.7 + 
 
 // The height of the thickness texts: the largest legible one at which every dimensioned block
 // holds its texts between its ends; 0 where none does.
+// The slab thickness dimensions of block k: from, to (drawing units across the culvert), the text,
+// and whether the slab lies outward of the culvert's inside (up) from `from`.
+struct ThicknessDim {
+    double from, to;
+    std::string text;
+    bool outward;
+};
+
+std::vector<ThicknessDim> ThicknessDims(const SideView& s, std::size_t k)
+{
+    const ViewBlock& b = s.v[k];
+    std::vector<ThicknessDim> dims;
+    if (b.a > 0 && IsClosedBlock(b.span, b.block))
+        dims.push_back({s.yCeil, b.yTop, dispDanmen::FormatMm(b.a, 0), true});
+    else
+        dims.push_back({s.yFloor, b.yTop, dispDanmen::FormatMm(s.h + b.a, 0), true});
+    if (b.b > 0)
+        dims.push_back({s.yFloor, b.yBot, dispDanmen::FormatMm(b.b, 0), false});
+    return dims;
+}
+
+// The part's first block too short for its thickness texts has them left of the culvert, in the
+// sheet's margin: each text beside its slab, or where the slab is drawn thinner than its text, beside
+// the culvert's inside next to it (nothing else stands there).
+bool ThicknessLeftOfCulvert(const SideView& s, double th)
+{
+    if (s.n() < 1 || (s.X(2) - s.X(1)) / 2 >= ThicknessRoomNeeded(th))
+        return false;
+    double inside = th / 2;
+    for (const ThicknessDim& t : ThicknessDims(s, 1))
+        inside += DxfTextWidth(t.text, th) + th / 2;
+    return inside <= s.yCeil - s.yFloor;
+}
+
+// The middle of a thickness text left of the culvert: its slab's, or beside the inside next to it.
+double ThicknessLeftMiddle(const ThicknessDim& t, double th)
+{
+    const double length = DxfTextWidth(t.text, th);
+    if (length + th / 2 <= std::fabs(t.to - t.from))
+        return (t.from + t.to) / 2;
+    return t.outward ? t.from - th / 4 - length / 2 : t.from + th / 4 + length / 2;
+}
+
 double ThicknessHeight(const SideView& s, const DxfDrawing& d)
 {
     for (const double th : figure::HeightsDownToFloor(d, d.TextHeight())) {
         bool fits = true;
         for (std::size_t k = 1; k <= s.n() && fits; ++k)
-            fits = !s.v[k].marked || (s.X(k + 1) - s.X(k)) / 2 >= ThicknessRoomNeeded(th);
+            fits = !s.v[k].marked || (s.X(k + 1) - s.X(k)) / 2 >= ThicknessRoomNeeded(th) ||
+                   (k == 1 && ThicknessLeftOfCulvert(s, th));
         if (fits)
             return th;
     }
@@ -534,9 +675,21 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
         s.v[k].yBot = s.yFloor - s.v[k].b * s.sy;
         before += s.v[k].length;
     }
-    MarkFirstOfEach(s.v, [](const ViewBlock& a, const ViewBlock& b) {
-        return IsNearEqual(a.a, b.a) && IsNearEqual(a.b, b.b);
-    });
+    auto sameSlabs = [](const ViewBlock& a, const ViewBlock& b) { return IsNearEqual(a.a, b.a) && IsNearEqual(a.b, b.b); };
+    MarkFirstOfEach(s.v, sameSlabs);
+    // A first block too short for its thickness texts at every legible height leaves them to the
+    // first of its kind that holds them.
+    const double room = ThicknessRoomNeeded(figure::HeightsDownToFloor(d, d.TextHeight()).back());
+    for (std::size_t k = 1; k <= s.n(); ++k) {
+        if (!s.v[k].marked || (s.X(k + 1) - s.X(k)) / 2 >= room)
+            continue;
+        for (std::size_t m = k + 1; m <= s.n(); ++m)
+            if (sameSlabs(s.v[k], s.v[m]) && (s.X(m + 1) - s.X(m)) / 2 >= room) {
+                s.v[k].marked = false;
+                s.v[m].marked = true;
+                break;
+            }
+    }
     LayOutLengthRows(s, d, firstSpan, std::min(lastSpan, spans));
     s.thickness = ThicknessHeight(s, d);
     // A span name of the first row wider than its span reaches across the span row's extension
@@ -551,6 +704,8 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
     PlaceSpacingTexts(s, s.spacingFit.height);
     if (std::any_of(s.spacingAt.begin(), s.spacingAt.end(), [](double at) { return std::isnan(at); }))
         s.extensionsLast = true;
+    if (!s.lengthsWithinEnds)
+        SetLengthsBeside(s, d);
     return s;
 }
 
@@ -863,17 +1018,22 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
         d.AnchorLastText({mid + 1, from}, {mid + 1, to});
     };
     for (std::size_t k = 1; k <= s.n(); ++k) {
-        const ViewBlock& b = s.v[k];
-        if (!b.marked)
+        if (!s.v[k].marked)
             continue;
+        if (k == 1 && ThicknessLeftOfCulvert(s, th)) {
+            d.DimOffsetB(extension);
+            const double line = s.X(1) - 2;
+            for (const ThicknessDim& t : ThicknessDims(s, k)) {
+                Jijyu::DrawDimension(d, s.X(1), t.from, s.X(1), t.to, 2, "", 4);
+                d.DrawUprightText(line - std::fabs(d.DimSizeB()), ThicknessLeftMiddle(t, th), t.text, th);
+                d.AnchorLastText({line, t.from}, {line, t.to});
+            }
+            continue;
+        }
         const double mid = (s.X(k) + s.X(k + 1)) * 0.5;
         d.DimOffsetB(std::clamp((s.X(k + 1) - s.X(k)) / 2 - 1.3, 0.2, extension));
-        if (b.a > 0 && IsClosedBlock(b.span, b.block))
-            dimension(mid, s.yCeil, b.yTop, dispDanmen::FormatMm(b.a, 0), true);
-        else
-            dimension(mid, s.yFloor, b.yTop, dispDanmen::FormatMm(s.h + b.a, 0), true);
-        if (b.b > 0)
-            dimension(mid, s.yFloor, b.yBot, dispDanmen::FormatMm(b.b, 0), false);
+        for (const ThicknessDim& t : ThicknessDims(s, k))
+            dimension(mid, t.from, t.to, t.text, t.outward);
     }
     d.DimOffsetB(extension);
     d.TextHeight(height);
@@ -887,18 +1047,26 @@ void DrawLengthRows(DxfDrawing& d, const SideView& s, bool crowded, std::vector<
         for (const double x : {x1, x2})
             extensions.push_back(figure::DimensionExtension(d, x, s.base, offset));
     };
-    for (std::size_t k = 1; k <= s.n(); ++k) {
-        figure::DrawFittedDimension(d, s.blockFit, k - 1, s.X(k), s.X(k + 1), s.base, s.base - 15,
-                                    s.blocks.texts[k - 1], !crowded);
-        if (crowded)
-            extend(s.X(k), s.X(k + 1), s.base - 15);
-    }
-    for (std::size_t i = 0; i < s.spans.texts.size(); ++i) {
-        figure::DrawFittedDimension(d, s.spanFit, i, s.spans.x1[i], s.spans.x2[i], s.base, s.base - 10,
-                                    s.spans.texts[i], !crowded);
-        if (crowded)
-            extend(s.spans.x1[i], s.spans.x2[i], s.base - 10);
-    }
+    // A text beside its dimension: a leader from the dimension line's middle, bent level under it.
+    auto row = [&](const DimRow& r, const figure::LabelFit& fit, const std::vector<double>& beside, double line) {
+        for (std::size_t i = 0; i < r.texts.size(); ++i) {
+            const bool set = i < beside.size() && !std::isnan(beside[i]);
+            figure::DrawFittedDimension(d, fit, i, r.x1[i], r.x2[i], s.base, s.base - line, set ? "" : r.texts[i],
+                                        !crowded);
+            if (crowded)
+                extend(r.x1[i], r.x2[i], s.base - line);
+            if (!set)
+                continue;
+            const double th = fit.height, at = beside[i], w = DxfTextWidth(r.texts[i], th);
+            const double middle = (r.x1[i] + r.x2[i]) / 2, shelf = BesideShelf(line, th);
+            d.DrawLine(middle, line, at > middle ? at : at + w, shelf);
+            d.DrawLine(at, shelf, at + w, shelf);
+            d.DrawText(at, BesideBottom(line, th), r.texts[i], th);
+            d.AnchorLastText({r.x1[i], line}, {r.x2[i], line});
+        }
+    };
+    row(s.blocks, s.blockFit, s.blockBeside, 15);
+    row(s.spans, s.spanFit, s.spanBeside, 10);
     for (const double x : s.emptySpans) // a span without blocks: a dimension of nothing
         Jijyu::DrawDimension(d, x, s.base, x, s.base, s.base - 10, dispDanmen::FormatMm(0, 0), 2);
     // The span names under the span row: smaller, then every other one a line lower.

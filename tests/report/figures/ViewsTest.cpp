@@ -319,41 +319,56 @@ TEST_F(ViewTest, SplitViewPartsStateTheScalesTheyAreDrawnAt)
     }
 }
 
-// Spans of 0.5 and 30 m in turn: no one scale shows both legibly. The parts of the long spans share
-// the scale that fits them to their sheets, those of the short spans the least one that shows them
-// legibly: a short span is drawn shorter than a long one, and the parts take two scales.
-TEST_F(ViewTest, SplitViewDrawsAShortSpanShorterThanALongOne)
+// Spans of 0.5 and 30 m in turn: the short spans' lengths and thicknesses do not fit between their
+// ends at a scale that fits the long spans to the sheet, so they stand beside them, the lengths over
+// a leader from their dimension line's middle, as drawings set a narrow dimension's value. The short
+// spans then share the long spans' parts and scale (each took a part of its own at a larger scale,
+// 20 parts of two scales).
+TEST_F(ViewTest, SplitViewSetsAShortSpansValuesBesideItAmongLongSpans)
 {
     AlternatingSpans();
     const int parts = Danmenzu::SokumenzuParts(65, 160);
     ASSERT_GT(parts, 1);
+    EXPECT_LE(parts, 5);
     for (const bool side : {true, false}) {
-        std::vector<DrawnPart> drawn;
         std::vector<double> scales;
+        int beside = 0;
         for (int part = 1; part <= parts; ++part) {
             if (side)
                 Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
             else
                 Danmenzu::DrawHeimenzuPart(report, part, 65, 160);
-            drawn.push_back(Drawn(recording.Last(), part, parts));
+            const DxfLog& log = recording.Last();
+            const DrawnPart drawn = Drawn(log, part, parts);
             if (std::none_of(scales.begin(), scales.end(),
-                             [&](double u) { return std::fabs(u - drawn.back().unitsPerMetre) < 1e-9 * u; }))
-                scales.push_back(drawn.back().unitsPerMetre);
-        }
-        // The longest drawing of a shorter part against the shortest of a longer one.
-        std::sort(drawn.begin(), drawn.end(), [](const DrawnPart& a, const DrawnPart& b) { return a.metres < b.metres; });
-        for (std::size_t a = 0, b = 0; a < drawn.size(); a = b) {
-            double longest = 0;
-            for (b = a; b < drawn.size() && drawn[b].metres == drawn[a].metres; ++b)
-                longest = std::max(longest, drawn[b].metres * drawn[b].unitsPerMetre);
-            for (std::size_t c = b; c < drawn.size(); ++c) {
-                EXPECT_LT(longest, drawn[c].metres * drawn[c].unitsPerMetre)
-                    << (side ? "side view: " : "plan view: ") << drawn[a].metres << " m against " << drawn[c].metres << " m";
-                if (!(longest < drawn[c].metres * drawn[c].unitsPerMetre))
-                    break;
+                             [&](double u) { return std::fabs(u - drawn.unitsPerMetre) < 1e-9 * u; }))
+                scales.push_back(drawn.unitsPerMetre);
+            for (const DxfEntity& t : log.entities) {
+                if (t.kind != DxfEntity::Kind::Text || !t.tied || t.rotation != 0 || t.anchor.y != t.anchorEnd.y ||
+                    DxfTextWidth(t.text, t.height) <= std::fabs(t.anchorEnd.x - t.anchor.x))
+                    continue;
+                ++beside;
+                const double middle = (t.anchor.x + t.anchorEnd.x) / 2, left = t.points[0].x,
+                             right = left + DxfTextWidth(t.text, t.height);
+                // apart from its dimension, with a leader from the dimension line's middle to its text
+                EXPECT_TRUE(middle < left || middle > right) << "\"" << t.text << "\" over its dimension";
+                const bool led = std::any_of(log.entities.begin(), log.entities.end(), [&](const DxfEntity& l) {
+                    if (l.kind != DxfEntity::Kind::Line)
+                        return false;
+                    for (int k = 0; k < 2; ++k) {
+                        const DxfPoint a = l.points[k], e = l.points[1 - k];
+                        if (std::hypot(a.x - middle, a.y - t.anchor.y) < 1e-6 && e.x >= left - 1e-6 &&
+                            e.x <= right + 1e-6 && e.y < t.points[0].y && e.y > t.anchor.y)
+                            return true;
+                    }
+                    return false;
+                });
+                EXPECT_TRUE(led) << "\"" << t.text << "\" beside its dimension without a leader";
             }
         }
-        EXPECT_EQ(scales.size(), 2u) << (side ? "side view" : "plan view");
+        EXPECT_EQ(scales.size(), 1u) << (side ? "side view" : "plan view");
+        if (side)
+            EXPECT_GE(beside, 20); // each short span's block and span length
     }
 }
 

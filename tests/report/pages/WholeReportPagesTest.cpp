@@ -2053,7 +2053,8 @@ INSTANTIATE_TEST_SUITE_P(CrowdedFigures, GeneratedReport, ::testing::ValuesIn(ma
 // A side view split along the culvert takes as few parts as keep every value legible: each part
 // holds as many spans as stay legible in it, not one equal share of the length after another until
 // each share is (spans of unequal lengths and crowded pile rows, where an equal share's end beside
-// a short span crowds it, took twice as many parts as they need).
+// a short span crowds it, took twice as many parts as they need); a short span among long ones has
+// its values beside it rather than a part of its own (0.5 m spans between 30 m ones took 20 parts).
 TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 {
     struct Case {
@@ -2065,6 +2066,7 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
         {"sideview_unequal_s20_200m", SideViewProjects, 8},
         {"box2_h150_s20_j5_si_piles20_differ", RestOfMatrix, 4},
         {"split_short_span_td", [] { return matrix::SplitFigures(); }, 2},
+        {"split_alternating_0p5_30", [] { return matrix::SplitFigures(); }, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.project);
