@@ -231,21 +231,38 @@ static std::vector<std::string> TextsOnPiles(const DxfRecording& recording, cons
 static std::vector<std::string> PartsApartNeedlessly(const DxfRecording& recording, const LaidOut& laid, const char* name);
 static std::vector<std::string> StrataFaults(const DxfRecording& recording, const char* name);
 
-// Where a figure placed on a page has its drawing (lines and texts): page millimetres.
-static QRectF InkOnPage(const render::FigurePlace& place)
+// Where a figure placed on a page has its drawing (lines and texts): page millimetres. Of a split
+// part (`inFrame`), what it shows: neither its frame on the sheet's edges nor the statement of its scale.
+static QRectF InkOnPage(const render::FigurePlace& place, bool inFrame = false)
 {
     const auto& f = *place.figure;
+    const QRectF sheet = f.Extents();
+    const double slack = 1e-6 * (sheet.width() + sheet.height());
+    auto onEdge = [&](QPointF a, QPointF b) {
+        auto along = [&](double u, double v, double edge) {
+            return std::fabs(u - edge) < slack && std::fabs(v - edge) < slack;
+        };
+        return along(a.x(), b.x(), sheet.left()) || along(a.x(), b.x(), sheet.right()) ||
+               along(a.y(), b.y(), sheet.top()) || along(a.y(), b.y(), sheet.bottom());
+    };
     QRectF ink;
     for (const auto& s : f.Shapes()) {
-        if (s.kind == render::DxfFigure::Shape::Kind::Path)
+        if (s.kind == render::DxfFigure::Shape::Kind::Path && !inFrame) {
             ink |= s.path.boundingRect();
-        else if (s.kind == render::DxfFigure::Shape::Kind::Text && !s.text.trimmed().isEmpty())
+        } else if (s.kind == render::DxfFigure::Shape::Kind::Path) {
+            for (int i = 1; i < s.path.elementCount(); ++i)
+                if (!s.path.elementAt(i).isMoveTo() && !onEdge(s.path.elementAt(i - 1), s.path.elementAt(i)))
+                    ink |= QRectF(QPointF(s.path.elementAt(i - 1)), QPointF(s.path.elementAt(i))).normalized();
+        } else if (s.kind == render::DxfFigure::Shape::Kind::Text && !s.text.trimmed().isEmpty() &&
+                   !(inFrame && s.text.contains(QStringLiteral("S=1:")))) {
             ink |= TextBox(s, 0).boundingRect();
+        }
     }
-    const QRectF ext = f.Extents(), used = f.FitInto(place.box, place.hAlign, place.vAlign);
-    const double k = ext.width() > 0 ? used.width() / ext.width() : 0;
-    return QRectF(QPointF(used.left() + (ink.left() - ext.left()) * k, used.top() + (ext.bottom() - ink.bottom()) * k),
-                  QSizeF(ink.width() * k, ink.height() * k));
+    const QRectF used = f.FitInto(place.box, place.hAlign, place.vAlign);
+    const double k = sheet.width() > 0 ? used.width() / sheet.width() : 0;
+    return QRectF(
+        QPointF(used.left() + (ink.left() - sheet.left()) * k, used.top() + (sheet.bottom() - ink.bottom()) * k),
+        QSizeF(ink.width() * k, ink.height() * k));
 }
 
 // Texts of a page that run into or touch the drawing of a figure placed beside them (at a fixed
@@ -1882,6 +1899,32 @@ static std::vector<std::string> PartsApartNeedlessly(const DxfRecording& recordi
     return faults;
 }
 
+// Parts of a view split along the culvert (the side view, the plan, the strata) that take less than
+// a quarter of their frame's width: a view takes as few parts as stay legible, not a frame a strip.
+static std::vector<std::string> PartsMostlyEmpty(const LaidOut& laid, const char* name)
+{
+    if (!laid.layout)
+        return {std::string(name) + ": document not read"};
+    static const QRegularExpression partName(QStringLiteral("^(Sokumenzu|Heimenzu|Teitai)\\d*\\.dxf$"));
+    std::map<QString, std::vector<std::pair<std::string, double>>> views; // each part's file and share
+    for (int i = 0; i < laid.layout->PageCount(); ++i)
+        for (const render::FigurePlace& f : laid.layout->PageAt(i).items.figures) {
+            const QString file = QString::fromStdString(fs::path(f.name.toStdString()).filename().string());
+            const auto m = partName.match(file);
+            if (!m.hasMatch() || !f.figure || !f.figure->IsValid() || f.figure->Extents().isEmpty())
+                continue;
+            // along the culvert: across it a part is its view's height however split (an area finds long plans empty)
+            views[m.captured(1)].push_back({file.toStdString(), InkOnPage(f, true).width() / f.box.width()});
+        }
+    std::vector<std::string> faults;
+    for (const auto& [view, parts] : views)
+        for (const auto& [file, share] : parts)
+            if (parts.size() > 1 && share < 0.25)
+                faults.push_back(std::string(name) + " " + file + ": uses " + std::to_string(std::lround(share * 100)) +
+                                 " % of its frame's width");
+    return faults;
+}
+
 namespace {
 
 class GeneratedReport : public ReportWriter, public ::testing::WithParamInterface<matrix::Project> {};
@@ -2035,6 +2078,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : TextsOnPiles(recording, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : PartsApartNeedlessly(recording, laid, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : PartsMostlyEmpty(laid, p.name.c_str()))
         ADD_FAILURE() << f;
 }
 
