@@ -1,6 +1,7 @@
 #include "tests/support/EzdxfCheck.h"
 
 #include "tests/support/FileHelpers.h"
+#include "tests/support/ProgramOutput.h"
 
 #include <charconv>
 #include <cstdio>
@@ -55,18 +56,6 @@ for index, name in enumerate(sys.argv[1:]):
         print("layer", layer.dxf.name, layer.dxf.linetype)
 )PY";
 
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
-
 struct PythonRun {
     bool started = false;
     bool ran = false; // exited with 0
@@ -79,9 +68,9 @@ PythonRun RunPython(const std::string& script, const std::vector<std::filesystem
     TempFolder folder("kd4ezdxf-");
     const auto file = folder.File("script.py");
     WriteFile(file, script);
-    std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 " + Quote(file.string());
+    std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 " + ShellQuoted(file.string());
     for (const auto& a : args)
-        command += " " + Quote(a.string());
+        command += " " + ShellQuoted(a.string());
     command += " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

@@ -1,5 +1,7 @@
 #include "tests/support/ProgramGlobals.h"
 
+#include "tests/support/ProgramOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
@@ -99,7 +101,7 @@ std::vector<Object> WritableObjects(const std::string& objdump, bool common)
 std::set<unsigned long long> CopiedObjects(const std::filesystem::path& program)
 {
     std::set<unsigned long long> at;
-    if (const auto output = Output("objdump -R '" + program.string() + "'")) {
+    if (const auto output = Output("objdump -R " + ShellQuoted(program.string()))) {
         std::istringstream lines(*output);
         for (std::string line; std::getline(lines, line);) {
             // "00000000000042a0 R_X86_64_COPY     stderr@GLIBC_2.2.5"
@@ -120,7 +122,7 @@ std::map<std::string, int> SanitizerRuntimeObjects()
 #ifdef KD4_SANITIZER_RUNTIME
     std::istringstream archives(KD4_SANITIZER_RUNTIME);
     for (std::string archive; std::getline(archives, archive, ':');)
-        if (const auto output = Output("objdump -t '" + archive + "'"))
+        if (const auto output = Output("objdump -t " + ShellQuoted(archive)))
             for (const Object& object : WritableObjects(*output, true))
                 ++count[object.symbol];
 #endif
@@ -202,7 +204,7 @@ std::string SourceName(std::string name)
 
 std::set<std::string> WritableGlobals(const std::filesystem::path& program)
 {
-    const auto output = Output("objdump -t '" + program.string() + "'");
+    const auto output = Output("objdump -t " + ShellQuoted(program.string()));
     if (!output)
         return {};
     const std::set<unsigned long long> copied = CopiedObjects(program);

@@ -21,6 +21,14 @@ std::vector<std::string> ChildEnvironment()
     return env;
 }
 
+std::string ShellQuoted(const std::string& s)
+{
+    std::string q = "'";
+    for (const char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 std::vector<char*> ExecEnvironment(std::vector<std::string>& env)
 {
     std::vector<char*> pointers;

@@ -15,6 +15,9 @@ std::vector<std::string> ChildEnvironment();
 // As pointers for exec, ended by a null; valid while `env` lives.
 std::vector<char*> ExecEnvironment(std::vector<std::string>& env);
 
+// `s` as one word of a shell's command line, whatever it holds (blanks, quotes, "$").
+std::string ShellQuoted(const std::string& s);
+
 // The program's standard output when it ran and ended with status 0, else nullopt. `program` is
 // looked up in PATH.
 std::optional<std::string> ProgramOutput(const std::string& program, const std::vector<std::string>& args);

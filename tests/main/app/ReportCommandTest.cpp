@@ -168,7 +168,10 @@ protected:
         body += "echo 'broken figure' >&2\nexit " + std::to_string(code);
         return Script("report", body);
     }
-    QString Viewer() { return Script("viewer", "printf '%s\\n' \"$@\" > '" + tools.File("viewer-args").string() + "'"); }
+    QString Viewer()
+    {
+        return Script("viewer", "printf '%s\\n' \"$@\" > " + testsupport::ShellQuoted(tools.File("viewer-args").string()));
+    }
 
     // The arguments the stand-in viewer was started with, a line each ("" when it was not
     // started); waits for a viewer that is expected as long as the test's time-out allows: a
@@ -249,7 +252,7 @@ TEST_F(ReportRun, WritesTheWorkFolderRunsTheReportProgramAndStartsTheViewer)
 TEST_F(ReportRun, AReportFolderGoesOnlyOnceItsViewerHasEnded)
 {
     const fs::path pidFile = tools.File("viewer-pid");
-    const QString staying = Script("staying-viewer", "echo $$ > '" + pidFile.string() + "'\nexec sleep 600");
+    const QString staying = Script("staying-viewer", "echo $$ > " + testsupport::ShellQuoted(pidFile.string()) + "\nexec sleep 600");
     const fs::path shown = Run({Ok, Report(true, 0), staying});
     for (int i = 0; i < 60000 && testsupport::ReadFileText(pidFile).value_or("").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -190,8 +190,9 @@ TEST(SectionDialogScreens, TheGridsTakeTheRoomOfTheScreenUnderTheParent)
             {"name": "a-wide", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
         const auto out = testsupport::ProgramOutput(
-            "sh", {"-c", "env QT_QPA_PLATFORM=offscreen:configfile=" + screens.string() + " KD4_TWO_SCREENS=1 '" + self +
-                             "' --gtest_filter=SectionDialogScreens.* 2>&1; true"});
+            "sh", {"-c", "env " + testsupport::ShellQuoted("QT_QPA_PLATFORM=offscreen:configfile=" + screens.string()) +
+                             " KD4_TWO_SCREENS=1 " + testsupport::ShellQuoted(self) +
+                             " --gtest_filter=SectionDialogScreens.* 2>&1; true"});
         ASSERT_TRUE(out);
         EXPECT_NE(out->find("[  PASSED  ] 1 test"), std::string::npos) << *out;
         return;

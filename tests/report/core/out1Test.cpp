@@ -8,6 +8,7 @@
 #include "report/core/clsZVOut.h"
 #include "tests/report/core/WriterFixture.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/ProgramOutput.h"
 #include "tests/support/ReportRecordGuard.h"
 
 #include <gtest/gtest.h>
@@ -161,9 +162,9 @@ TEST_F(WorkFolder, ProgramExitStatus)
     if (!fs::exists(program))
         GTEST_SKIP() << "Kd4out not built";
     auto run = [&](const std::string& args) {
-        return std::system(("'" + program.string() + "' " + args + " 2>/dev/null").c_str());
+        return std::system((testsupport::ShellQuoted(program.string()) + " " + args + " 2>/dev/null").c_str());
     };
-    EXPECT_EQ(run("'" + dir.File("Kd4Tmp.tmp").string() + "'"), 0);
+    EXPECT_EQ(run(testsupport::ShellQuoted(dir.File("Kd4Tmp.tmp").string())), 0);
     // The contents block, then the input-data chapter that the list switches on.
     const std::vector<std::string> doc = Document();
     ASSERT_GT(doc.size(), kContentsBlock.size());
@@ -174,12 +175,12 @@ TEST_F(WorkFolder, ProgramExitStatus)
     fs::create_directory(dir.File("folder"));
     for (const fs::path& p : {dir.File("missing.tmp"), dir.File("folder"), fs::path("/dev/null"),
                               fs::path("/proc/self/mem")}) {
-        const int status = run("'" + p.string() + "'");
+        const int status = run(testsupport::ShellQuoted(p.string()));
         ASSERT_TRUE(WIFEXITED(status)) << p;
         EXPECT_EQ(WEXITSTATUS(status), 1) << p;
     }
     WriteList({0, 1, 0, 0, 1, 0}, "folder");
-    const int status = run("'" + dir.File("Kd4Tmp.tmp").string() + "'");
+    const int status = run(testsupport::ShellQuoted(dir.File("Kd4Tmp.tmp").string()));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }

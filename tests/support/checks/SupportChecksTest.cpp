@@ -5,6 +5,7 @@
 #include "tests/support/Bounded.h"
 #include "tests/support/FailingCall.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/ProgramOutput.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -224,6 +225,18 @@ Output RunCommand(const std::string& command)
     return out;
 }
 
+// A word quoted for the shell reaches the program as it was, whatever it holds: the tests build
+// command lines from temporary paths, and a TMPDIR may hold a blank or a quote.
+TEST(ShellQuoted, AWordReachesTheProgramAsItWas)
+{
+    for (const std::string word : {"", "plain", "a blank", "it's", "'", "''", "$HOME", "`id`", "a\\b", "*", "x\ny", "\"q\"",
+                                   "ü 日本"}) {
+        const Output out = RunCommand("printf %s " + testsupport::ShellQuoted(word));
+        EXPECT_EQ(out.status, 0) << word;
+        EXPECT_EQ(out.text, word);
+    }
+}
+
 // A whole run that ends in a test (a signal, a sanitizer's report, an exit, a hang) runs the tests
 // it did not reach in further runs and names where each run ended; the tests of the other shards
 // stay theirs, and a disabled test is neither named nor counted in the shards' split unless the
@@ -255,9 +268,10 @@ TEST(RunWhole, TheTestsAfterACrashOrAHangRunAndWhereTheRunsEndedIsNamed)
                 mine.push_back(all[i]);
         // (The temporary folders of the runs that crash stay behind: in this test's own.)
         const Output out = RunCommand(
-            "TMPDIR=" + dir.Path().string() + " KD4_RUN_WHOLE_PLANTS=1 KD4_HANG_SECONDS=2 GTEST_TOTAL_SHARDS=" +
-            std::to_string(run.shards) + " GTEST_SHARD_INDEX=0 bash " + runner + " " + dir.File("log").string() + " " +
-            self + " --gtest_shuffle --gtest_random_seed=" + std::to_string(run.seed) +
+            "TMPDIR=" + testsupport::ShellQuoted(dir.Path().string()) +
+            " KD4_RUN_WHOLE_PLANTS=1 KD4_HANG_SECONDS=2 GTEST_TOTAL_SHARDS=" + std::to_string(run.shards) +
+            " GTEST_SHARD_INDEX=0 bash " + testsupport::ShellQuoted(runner) + " " +
+            testsupport::ShellQuoted(dir.File("log").string()) + " " + testsupport::ShellQuoted(self) + " --gtest_shuffle --gtest_random_seed=" + std::to_string(run.seed) +
             (run.alsoDisabled ? " --gtest_also_run_disabled_tests" : "") + " --gtest_filter='RunWholePlant.*'");
         EXPECT_EQ(out.status, 1) << out.text;
         if (!run.alsoDisabled) {
