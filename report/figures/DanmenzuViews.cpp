@@ -445,9 +445,7 @@ void LayOutLengthRows(SideView& s, const DxfDrawing& d, int firstSpan, int lastS
         }
         return false;
     };
-    const bool blocksWithin = withinEnds(s.blocks, s.blockFit);
-    const bool spansWithin = withinEnds(s.spans, s.spanFit);
-    s.lengthsWithinEnds = blocksWithin && spansWithin;
+    s.lengthsWithinEnds = withinEnds(s.blocks, s.blockFit) && withinEnds(s.spans, s.spanFit);
 }
 
 // The bottom of a text set beside its dimension over a leader, and the level of the leader's bend
@@ -544,8 +542,6 @@ void SetLengthsBeside(SideView& s, const DxfDrawing& d)
 // block; the extension lines stop short of the block's end.
 double ThicknessRoomNeeded(double th) { return std::max({th * 1.25 - 0.7, 0.7 + th / 4, 1.5}); }
 
-// The height of the thickness texts: the largest legible one at which every dimensioned block
-// holds its texts between its ends; 0 where none does.
 // The slab thickness dimensions of block k: from, to (drawing units across the culvert), the text,
 // and whether the slab lies outward of the culvert's inside (up) from `from`.
 struct ThicknessDim {
@@ -589,6 +585,8 @@ double ThicknessLeftMiddle(const ThicknessDim& t, double th)
     return t.outward ? t.from - th / 4 - length / 2 : t.from + th / 4 + length / 2;
 }
 
+// The height of the thickness texts: the largest legible one at which every dimensioned block
+// holds its texts between its ends (the part's first one, or left of the culvert); 0 where none does.
 double ThicknessHeight(const SideView& s, const DxfDrawing& d)
 {
     for (const double th : figure::HeightsDownToFloor(d, d.TextHeight())) {
