@@ -586,11 +586,7 @@ constexpr int RL = 3; // grid row of the first load
 struct LongitudinalGrid : ::testing::Test {
     void SetUp() override
     {
-        g_Kihon = DefaultKihon(true);
-        g_TateLoad = DefaultTateLoad();
-        g_TateModel.spanCount = 2;
-        g_TateModel.spanLength[0] = 10.0;
-        g_TateModel.spanLength[1] = 12.0;
+        samples::TwoModelSpans();
     }
     testsupport::RecordGuard records;
 };

@@ -175,6 +175,16 @@ inline void ComputedTateProject(int spans)
         g_Tugite.bellows[j] = {200000, 0.8 + 0.1 * j, 0.006, 4, 0.05, 0.04, 0.3};
 }
 
+// Two model spans of 10 m and 12 m under the default longitudinal loads, SI units.
+inline void TwoModelSpans()
+{
+    g_Kihon = DefaultKihon(true);
+    g_TateLoad = DefaultTateLoad();
+    g_TateModel.spanCount = 2;
+    g_TateModel.spanLength[0] = 10.0;
+    g_TateModel.spanLength[1] = 12.0;
+}
+
 // One embankment layer of 3 m (γ 18) with 5 m slopes, from -15 to 45 m, set by its points.
 inline void ThreeMetreEmbankment()
 {

@@ -705,6 +705,27 @@ void MadeAndCalculated(const matrix::Project& p, FakeHost& host)
     RunCalcCommand(1, host);
 }
 
+// Each made input is named as stale exactly where its command would now make it otherwise: the
+// surcharge strips, the earth loads and the joints' springs (the strips only while the list is one
+// the command made, where `stripsWhileMade`).
+void ExpectMadeInputNamedAsItsCommandsWouldMakeIt(bool stripsWhileMade)
+{
+    LoadData strips = g_Load;
+    MakeSokujiLoad(g_Morido, strips, true);
+    const bool stripsDiffer = (!stripsWhileMade || IsMadeStripList(g_Morido, g_Load)) &&
+                              (std::memcmp(strips.loadIntensity, g_Load.loadIntensity, sizeof strips.loadIntensity) ||
+                               std::memcmp(strips.loadStart, g_Load.loadStart, sizeof strips.loadStart) ||
+                               std::memcmp(strips.loadEnd, g_Load.loadEnd, sizeof strips.loadEnd));
+    const TateLoadList earth =
+        embload::ReplaceEarthLoads(g_TateLoad.listN[1], MakeWithChoiceForTest(g_MadeChoice.tab[1].layers), true).list;
+    const bool earthDiffers = std::memcmp(&earth, &g_TateLoad.listN[1], sizeof earth) != 0;
+    const bool springsDiffer =
+        !JointsNotAsMade(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), g_Tugite).empty();
+    EXPECT_EQ(IsMadeInputStale(ID_LOAD), stripsDiffer);
+    EXPECT_EQ(IsMadeInputStale(ID_TATE_LOAD), earthDiffers);
+    EXPECT_EQ(IsMadeInputStale(ID_TATE_AUTO), springsDiffer);
+}
+
 // A field changed within its range: a tenth more, or less at the top of the range.
 template <class Rec>
 bool ChangeField(const NumField<Rec>& f, Rec& r, bool unitSI)
@@ -757,20 +778,7 @@ TEST_F(MadeInputMatrix, EveryFieldChangedLeavesNothingStaleUsedUnnamed)
             if (!field.change(p.unitSI))
                 continue;
             ++changed;
-            // What each command would make now.
-            LoadData strips = g_Load;
-            MakeSokujiLoad(g_Morido, strips, true);
-            const bool stripsDiffer = std::memcmp(strips.loadIntensity, g_Load.loadIntensity, sizeof strips.loadIntensity) ||
-                                      std::memcmp(strips.loadStart, g_Load.loadStart, sizeof strips.loadStart) ||
-                                      std::memcmp(strips.loadEnd, g_Load.loadEnd, sizeof strips.loadEnd);
-            const TateLoadList earth = embload::ReplaceEarthLoads(
-                g_TateLoad.listN[1], MakeWithChoiceForTest(g_MadeChoice.tab[1].layers), true).list;
-            const bool earthDiffers = std::memcmp(&earth, &g_TateLoad.listN[1], sizeof earth) != 0;
-            const bool springsDiffer =
-                !JointsNotAsMade(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), g_Tugite).empty();
-            EXPECT_EQ(IsMadeInputStale(ID_LOAD), stripsDiffer);
-            EXPECT_EQ(IsMadeInputStale(ID_TATE_LOAD), earthDiffers);
-            EXPECT_EQ(IsMadeInputStale(ID_TATE_AUTO), springsDiffer);
+            ExpectMadeInputNamedAsItsCommandsWouldMakeIt(false);
             // A result left in effect is the one the calculation gives now.
             ExpireChangedResults();
             const int ground = theApp.m_jibanState, longitudinal = theApp.m_tateState;
@@ -994,23 +1002,8 @@ TEST_F(MadeInputMatrix, EveryStoredFieldLeavesAResultExactlyWhereItsOutputStands
             const ProjectRecords& c = *changed;
             const bool inMade = Inside(where, c.load) || Inside(where, c.tateLoad) || Inside(where, c.tugite.spring) ||
                                 Inside(where, c.kukei);
-            if (!inMade) {
-                LoadData strips = g_Load;
-                MakeSokujiLoad(g_Morido, strips, true);
-                const bool stripsDiffer =
-                    IsMadeStripList(g_Morido, g_Load) &&
-                    (std::memcmp(strips.loadIntensity, g_Load.loadIntensity, sizeof strips.loadIntensity) ||
-                     std::memcmp(strips.loadStart, g_Load.loadStart, sizeof strips.loadStart) ||
-                     std::memcmp(strips.loadEnd, g_Load.loadEnd, sizeof strips.loadEnd));
-                const TateLoadList earth = embload::ReplaceEarthLoads(
-                    g_TateLoad.listN[1], MakeWithChoiceForTest(g_MadeChoice.tab[1].layers), true).list;
-                const bool earthDiffers = std::memcmp(&earth, &g_TateLoad.listN[1], sizeof earth) != 0;
-                const bool springsDiffer =
-                    !JointsNotAsMade(g_Kihon, g_KeijyoTate, g_KeijyoYoko, ModelSpans(g_TateModel), g_Tugite).empty();
-                EXPECT_EQ(IsMadeInputStale(ID_LOAD), stripsDiffer);
-                EXPECT_EQ(IsMadeInputStale(ID_TATE_LOAD), earthDiffers);
-                EXPECT_EQ(IsMadeInputStale(ID_TATE_AUTO), springsDiffer);
-            }
+            if (!inMade)
+                ExpectMadeInputNamedAsItsCommandsWouldMakeIt(true);
             ExpireChangedResults();
             const bool ground = theApp.m_jibanState == 1, longitudinal = theApp.m_tateState == 1;
             messages.Clear();

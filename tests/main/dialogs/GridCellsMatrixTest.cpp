@@ -368,6 +368,18 @@ std::unique_ptr<CRecordDlg> Open(const DialogCase& d)
     return dlg;
 }
 
+// What the dialog's OK says of the project as it is (empty: nothing), `look` shown the dialog first.
+template <class Look>
+std::string OkAsItIs(const DialogCase& d, Look look)
+{
+    testsupport::RecordGuard records;
+    Project();
+    msg::Recorder messages;
+    auto dlg = Open(d);
+    look(*dlg);
+    return !dlg->SaveInput() && messages.Count() ? messages.Last().text : std::string();
+}
+
 } // namespace
 
 // Each number cell has its range: the status line shows it as soon as the cell is current.
@@ -486,16 +498,7 @@ TEST(GridCellsMatrix, ARefusedOkBringsItsCellForward)
     int refused = 0;
     for (const DialogCase& d : Dialogs()) {
         std::vector<NumberCell> cells;
-        std::string before;   // what OK says of the project as it is
-        {
-            testsupport::RecordGuard records;
-            Project();
-            msg::Recorder messages;
-            auto dlg = Open(d);
-            cells = NumberCells(*dlg);
-            if (!dlg->SaveInput() && messages.Count())
-                before = messages.Last().text;
-        }
+        const std::string before = OkAsItIs(d, [&](CRecordDlg& dlg) { cells = NumberCells(dlg); });
         for (std::size_t i = 0; i < cells.size(); ++i) {
             testsupport::RecordGuard records;
             Project();
@@ -532,16 +535,7 @@ TEST(GridCellsMatrix, AnEmptiedCellIsRefusedAsBlank)
     int refused = 0;
     for (const DialogCase& d : Dialogs()) {
         std::vector<NumberCell> cells;
-        std::string before;
-        {
-            testsupport::RecordGuard records;
-            Project();
-            msg::Recorder messages;
-            auto dlg = Open(d);
-            cells = NumberCells(*dlg);
-            if (!dlg->SaveInput() && messages.Count())
-                before = messages.Last().text;
-        }
+        const std::string before = OkAsItIs(d, [&](CRecordDlg& dlg) { cells = NumberCells(dlg); });
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (!cells[i].hasRange || (cells[i].min <= 0.0 && 0.0 <= cells[i].max))
                 continue;
@@ -1035,16 +1029,7 @@ TEST(GridCellsMatrix, OkAndTheCalculationKeepEveryShownRange)
     }
     for (const DialogCase& d : EveryDialog()) {
         std::size_t count = 0;
-        std::string before;   // what OK says of the project as it is
-        {
-            testsupport::RecordGuard records;
-            Project();
-            msg::Recorder messages;
-            auto dlg = Open(d);
-            count = Entries(*dlg).size();
-            if (!dlg->SaveInput() && messages.Count())
-                before = messages.Last().text;
-        }
+        const std::string before = OkAsItIs(d, [&](CRecordDlg& dlg) { count = Entries(dlg).size(); });
         for (std::size_t i = 0; i < count; ++i)
             for (const bool low : {true, false})
                 for (const bool pasted : {false, true}) {

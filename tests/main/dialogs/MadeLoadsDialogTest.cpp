@@ -29,12 +29,8 @@ class MadeLoadsDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_TateLoad = DefaultTateLoad();
+        samples::TwoModelSpans();
         g_Morido = DefaultMorido();
-        g_Kihon = DefaultKihon(true);
-        g_TateModel.spanCount = 2;
-        g_TateModel.spanLength[0] = 10.0;
-        g_TateModel.spanLength[1] = 12.0;
         samples::ThreeMetreEmbankment();
         g_KeijyoTate.spanCount = 2;
         g_KeijyoTate.innerWidth = 2.0;

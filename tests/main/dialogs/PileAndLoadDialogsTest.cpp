@@ -30,12 +30,8 @@ class PileAndLoadDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_TateLoad = DefaultTateLoad();
+        samples::TwoModelSpans();
         g_Morido = DefaultMorido();
-        g_Kihon = DefaultKihon(true);
-        g_TateModel.spanCount = 2;
-        g_TateModel.spanLength[0] = 10.0;
-        g_TateModel.spanLength[1] = 12.0;
     }
 
     testsupport::RecordGuard records;

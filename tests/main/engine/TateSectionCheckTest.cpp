@@ -48,6 +48,19 @@ void ExpectRelative(double actual, double expected, double rel)
     EXPECT_NEAR(actual, expected, rel * std::max(1.0, std::fabs(expected)));
 }
 
+// Span 0's section at node 1 checked under M (kN·m) and N (kN, compression positive), a shear of
+// 90 kN, with the tension setting given.
+TateSpanResult CheckedAt(double M, double N, int tensionMode)
+{
+    g_TateOption.tensionMode = tensionMode;
+    TateSpanResult entry{};
+    entry.moment[1] = M;
+    entry.axial[1] = N;
+    entry.shear[1] = 90.0;
+    CheckTateSection(0, entry, g_TateOption);
+    return entry;
+}
+
 } // namespace
 
 TEST(TateSectionCheck, RebarAreasFromTheTable)
@@ -226,12 +239,7 @@ TEST(TateSectionCheck, ATensionIsCarriedByTheBarsWhateverItsEccentricity)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_TateOption.tensionMode = c.tensionMode;
-        TateSpanResult entry{};
-        entry.moment[1] = c.M;
-        entry.axial[1] = c.N;
-        entry.shear[1] = 90.0;
-        CheckTateSection(0, entry, g_TateOption);
+        const TateSpanResult entry = CheckedAt(c.M, c.N, c.tensionMode);
         ASSERT_EQ(entry.checkState[1], 1);
         EXPECT_EQ(entry.sigmaC[1], 0.0);
         EXPECT_EQ(entry.neutralAxis[1], 0.0);
@@ -335,12 +343,7 @@ TEST(TateSectionCheck, ATSectionInTensionIsCarriedByItsBarsWhateverItsMoment)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_TateOption.tensionMode = c.tensionMode;
-        TateSpanResult entry{};
-        entry.moment[1] = c.M;
-        entry.axial[1] = c.N;
-        entry.shear[1] = 90.0;
-        CheckTateSection(0, entry, g_TateOption);
+        const TateSpanResult entry = CheckedAt(c.M, c.N, c.tensionMode);
         ASSERT_EQ(entry.checkState[1], 2);
         if (c.sigmaS > 0.0) {
             EXPECT_EQ(entry.sigmaC[1], 0.0);
