@@ -42,17 +42,29 @@ Centroids CompressionCentroid(const BarLayers& bars)
     return c;
 }
 
-// The first root with a positive real part and a negligible imaginary part, else 0.
-double FirstPositiveRoot(const double (&coef)[4])
+// The first root with a positive real part and a negligible imaginary part, else 0. Where that
+// root lies beyond the member's depth H, another real root inside (0, H] is taken if there is one;
+// a root beyond H that remains means no neutral axis lies inside: the section is wholly in
+// compression.
+double FirstPositiveRoot(const double (&coef)[4], double H)
 {
     std::complex<double> roots[3];
     if (PolynomialRoots(coef, 3, roots) < 0)
         return 0.0;
+    double first = 0.0;
     for (const auto& z : roots) {
-        if (z.real() > 0.0 && std::fabs(z.imag()) < 1e-6)
+        if (z.real() > 0.0 && std::fabs(z.imag()) < 1e-6) {
+            first = z.real();
+            break;
+        }
+    }
+    if (!(first > H))
+        return first;
+    for (const auto& z : roots) {
+        if (z.real() > 0.0 && z.real() <= H && std::fabs(z.imag()) < 1e-6)
             return z.real();
     }
-    return 0.0;
+    return first;
 }
 
 // A section's concrete compression zone, a flange of width B and thickness t over a web of width bw
@@ -111,11 +123,11 @@ double TensionNeutralAxis(const CrackedSection& c, double y0)
 // Where y0 lies within the bars' reach (up to the resultant of the bars' stresses when the neutral
 // axis is at the compression face) the whole section is in tension and the bars alone carry N, by
 // the lever rule between the tension bars and the other layer (or the compression face where none
-// is counted); the larger of the two layers' stresses is the section's. Beyond, a compression zone
-// forms, its neutral axis inside the member. sigmaS is the tension bars' stress at their centroid;
-// otherSigmaS the other layer's.
+// is counted). Beyond, a compression zone forms, its neutral axis inside the member. sigmaS is the
+// tension bars' stress at their centroid; otherSigmaS the other layer's.
 struct TensionResult {
     double x = 0.0, sigmaC = 0.0, sigmaS = 0.0, otherSigmaS = 0.0;
+    bool whole = false; // no compression zone: the bars alone carry N
 };
 
 TensionResult SectionInTension(const CrackedSection& c, double N, double y0)
@@ -129,6 +141,7 @@ TensionResult SectionInTension(const CrackedSection& c, double N, double y0)
     // Where no neutral axis lies inside the member, the whole section is in tension.
     const double x = y0 <= DivideSafe(d * d + ratio * dc * dc, d + ratio * dc) ? 0.0 : TensionNeutralAxis(c, y0);
     if (x <= 1e-10) {
+        r.whole = true;
         r.sigmaS = std::fabs(N) * (y0 - dc) / (As * (d - dc));
         if (Asc > 0.0)
             r.otherSigmaS = std::fabs(N) * (d - y0) / (Asc * (d - dc));
@@ -138,6 +151,25 @@ TensionResult SectionInTension(const CrackedSection& c, double N, double y0)
     r.sigmaC = DivideSafe(N * x, CrackedFirstMoment(c, x));
     r.sigmaS = c.n * r.sigmaC * (d - x) / x;
     return r;
+}
+
+// The stress of the most stressed bar of a section wholly in tension. The bars' strains are plane, so
+// their stresses are linear in depth through the lever rule's stresses at the two centroids: the
+// tension bars' and the other layer's, or the compression face's, which carries none of the bars',
+// where the other layer is not counted. Each bar's stress is taken at its own depth.
+double MostStressedBar(const CrackedSection& c, const TensionResult& t, const BarLayers& tension,
+                       const BarLayers& other)
+{
+    const bool withOther = c.area[1] > 0.0;
+    const double d = c.depth[0], dc = withOther ? c.depth[1] : 0.0;
+    const double otherSigma = withOther ? t.otherSigmaS : 0.0;
+    const auto at = [&](double y) { return otherSigma + (t.sigmaS - otherSigma) * (y - dc) / (d - dc); };
+    double most = -HUGE_VAL;
+    for (int k = 0; k < tension.count; ++k)
+        most = std::max(most, at(c.H - tension.cover[k]));
+    for (int k = 0; withOther && k < other.count; ++k)
+        most = std::max(most, at(other.cover[k]));
+    return most;
 }
 
 // Stresses of a cracked section from the neutral axis x and the first moment S0 of the transformed
@@ -151,9 +183,26 @@ void CrackedStresses(SectionStress& r, double N, double n, double x, double s0, 
     r.sigmaS = n * r.sigmaC * (d - x) / x;
 }
 
-void RectangleCracked(SectionStress& r, double M, double N, double B, double H, double n, const Centroids& comp,
-                      const Centroids& tens)
+// Rectangle of width B and depth H on its full section, the bars' stress at their centroid.
+void RectangleFullSection(SectionStress& r, double M, double N, double B, double H, double n, const Centroids& comp,
+                          const Centroids& tens)
 {
+    const double As = tens.area, d = tens.depth, Asc = comp.area, dc = comp.depth;
+    const double A = B * H + n * (Asc + As);
+    const double y = DivideSafe(B * H * H / 2.0 + n * (Asc * dc + As * d), A);
+    const double I = B * (std::pow(y, 3) + std::pow(H - y, 3)) / 3.0 + n * Asc * (y - dc) * (y - dc) +
+                     n * As * (d - y) * (d - y);
+    r.x = 0.0;
+    r.sigmaC = DivideSafe(N, A) + DivideSafe(M * y, I);
+    const double sigmaB = DivideSafe(N, A) - DivideSafe(M * (H - y), I);
+    r.sigmaS = As > 0.0 ? n * (DivideSafe(d * (r.sigmaC - sigmaB), H) - r.sigmaC) : 0.0;
+}
+
+void RectangleCracked(SectionStress& r, double M, double N, double B, double H, double n,
+                      const BarLayers& compression, const BarLayers& tension)
+{
+    const Centroids tens = TensionCentroid(tension, H);
+    const Centroids comp = CompressionCentroid(compression);
     const double As = tens.area;
     const double d = tens.depth;
     const double Asc = comp.area;
@@ -166,7 +215,7 @@ void RectangleCracked(SectionStress& r, double M, double N, double B, double H, 
         const TensionResult t = SectionInTension(c, N, H / 2.0 + e);
         r.x = t.x;
         r.sigmaC = t.sigmaC;
-        r.sigmaS = std::max(t.sigmaS, t.otherSigmaS);
+        r.sigmaS = t.whole ? MostStressedBar(c, t, tension, compression) : t.sigmaS;
         if (!std::isfinite(r.sigmaS))
             r.sigmaS = 0.0;
         return;
@@ -175,7 +224,11 @@ void RectangleCracked(SectionStress& r, double M, double N, double B, double H, 
     const double k = 6.0 * n / B;
     const double coef[4] = {1.0, 3.0 * ep, k * (Asc * (dc + ep) + As * (d + ep)),
                             -k * (As * d * (d + ep) + Asc * dc * (dc + ep))};
-    const double x = FirstPositiveRoot(coef);
+    const double x = FirstPositiveRoot(coef, H);
+    if (x > H) { // no compression zone ends inside the member
+        RectangleFullSection(r, M, N, B, H, n, comp, tens);
+        return;
+    }
     const double s0 = B * x * x / 2.0 + n * Asc * (x - dc) - n * As * (d - x);
     CrackedStresses(r, N, n, x, s0, d);
 }
@@ -296,18 +349,10 @@ SectionStress RectangleStress(double M, double N, double S, double B, double H, 
         const double e = std::fabs(M / N);
         // The full section serves a compression only: the concrete carries no tension, so a
         // tension of any eccentricity is the cracked case's.
-        if (N > 0.0 && e <= H / 6.0) {
-            const double A = B * H + n * (Asc + As);
-            const double y = DivideSafe(B * H * H / 2.0 + n * (Asc * dc + As * d), A);
-            const double I = B * (std::pow(y, 3) + std::pow(H - y, 3)) / 3.0 + n * Asc * (y - dc) * (y - dc) +
-                             n * As * (d - y) * (d - y);
-            r.sigmaC = DivideSafe(N, A) + DivideSafe(M * y, I);
-            const double sigmaB = DivideSafe(N, A) - DivideSafe(M * (H - y), I);
-            if (As > 0.0)
-                r.sigmaS = n * (DivideSafe(d * (r.sigmaC - sigmaB), H) - r.sigmaC);
-        } else {
-            RectangleCracked(r, M, N, B, H, n, comp, tens);
-        }
+        if (N > 0.0 && e <= H / 6.0)
+            RectangleFullSection(r, M, N, B, H, n, comp, tens);
+        else
+            RectangleCracked(r, M, N, B, H, n, compression, tension);
     } else if (M > 1e-10) {
         const double p = DivideSafe(n * (Asc + As), B);
         r.x = std::sqrt(p * p + DivideSafe(2.0 * n * (Asc * dc + As * d), B)) - p;
@@ -334,7 +379,18 @@ SectionStress TSectionStress(double M, double N, double S, double B, double t, d
     const double yT = DivideSafe(bw * H * H / 2.0 + (B - bw) * t * t / 2.0 + n * As * d, AT);
     const double IT = B * std::pow(yT, 3) / 3.0 - (B - bw) * std::pow(yT - t, 3) / 3.0 +
                       bw * std::pow(H - yT, 3) / 3.0 + n * As * (d - yT) * (d - yT);
-    double other = 0.0; // the other side's bars in tension
+    // σs is the outermost tension layer's, at depth d1: converted from the centroid's through the
+    // neutral axis of a cracked section, taken at d1 itself where the section has none.
+    const double d1 = H - tension.cover[0];
+    bool atOwnDepth = false;
+    // The full section: stresses linear from σc at the top to σb at the bottom.
+    const auto fullSection = [&] {
+        r.x = 0.0;
+        r.sigmaC = DivideSafe(N, AT) + DivideSafe(M * yT, IT);
+        const double sigmaB = DivideSafe(N, AT) - DivideSafe(M * (H - yT), IT);
+        r.sigmaS = As > 0.0 ? n * (DivideSafe(d1 * (r.sigmaC - sigmaB), H) - r.sigmaC) : 0.0;
+        atOwnDepth = true;
+    };
 
     if (std::fabs(N) >= 1e-10) {
         const double e = std::fabs(M / N);
@@ -345,15 +401,15 @@ SectionStress TSectionStress(double M, double N, double S, double B, double t, d
                     const double coef[4] = {bw, 3.0 * ep * bw,
                                             3.0 * (t * (B - bw) * (t + 2.0 * ep) + 2.0 * n * As * (d + ep)),
                                             -t * t * (B - bw) * (3.0 * ep + 2.0 * t) - 6.0 * n * As * d * (d + ep)};
-                    const double x = FirstPositiveRoot(coef);
+                    const double x = FirstPositiveRoot(coef, H);
                     const double s0 = B * x * x / 2.0 - (B - bw) * (x - t) * (x - t) / 2.0 - n * As * (d - x);
-                    CrackedStresses(r, N, n, x, s0, d);
+                    if (x > H) // no compression zone ends inside the member
+                        fullSection();
+                    else
+                        CrackedStresses(r, N, n, x, s0, d);
                 }
             } else {
-                r.sigmaC = DivideSafe(N, AT) + DivideSafe(M * yT, IT);
-                const double sigmaB = DivideSafe(N, AT) - DivideSafe(M * (H - yT), IT);
-                if (As > 0.0)
-                    r.sigmaS = n * (DivideSafe(d * (r.sigmaC - sigmaB), H) - r.sigmaC);
+                fullSection();
             }
         } else if (N < 0.0) {
             // The concrete carries no tension: the bars carry it, with a compression zone where the
@@ -363,8 +419,8 @@ SectionStress TSectionStress(double M, double N, double S, double B, double t, d
                 const TensionResult tr = SectionInTension(c, N, yT + e);
                 r.x = tr.x;
                 r.sigmaC = tr.sigmaC;
-                r.sigmaS = tr.sigmaS;
-                other = tr.otherSigmaS;
+                r.sigmaS = tr.whole ? MostStressedBar(c, tr, tension, compression) : tr.sigmaS;
+                atOwnDepth = tr.whole;
             }
         } else {
             TSectionTension(r, M, N, B, t, bw, H, n, As, d, yT);
@@ -377,11 +433,8 @@ SectionStress TSectionStress(double M, double N, double S, double B, double t, d
         r.sigmaC = DivideSafe(M * x, I);
         r.sigmaS = DivideSafe(n * M * (d - x), I);
     }
-    // Stress of the outermost tension layer; where both sides' bars are in tension, the larger.
-    const double d1 = H - tension.cover[0];
-    r.sigmaS = r.sigmaS * DivideSafe(d1 - r.x, d - r.x);
-    if (other > 0.0 && other > r.sigmaS)
-        r.sigmaS = other;
+    if (!atOwnDepth)
+        r.sigmaS = r.sigmaS * DivideSafe(d1 - r.x, d - r.x);
     r.tau = DivideSafe(S, d * bw);
     return r;
 }

@@ -32,15 +32,16 @@ int PolynomialRoots(const double* coef, int degree, std::complex<double>* roots)
 
 // Rectangle of width B and depth H under |M| and N (compression positive) with shear S. A
 // compression within the core (|M/N| <= H/6) acts on the full section; any other axial force, a
-// tension whatever its eccentricity, on the cracked one. A tension's neutral axis lies within the
-// member; where none does, the bars alone carry it and the larger of their two layers' stresses
-// is σs.
+// tension whatever its eccentricity, on the cracked one. A neutral axis lies within the member;
+// where none does under a tension, the bars alone carry it and σs is the most stressed bar's, at its
+// own depth; under a compression the full section acts.
 SectionStress RectangleStress(double M, double N, double S, double B, double H, double n,
                               const BarLayers& compression, const BarLayers& tension);
 
 // T-section (flange width B, flange thickness t, web width bw, depth H) without compression bars;
 // under a tension (N negative), whatever M, the concrete carries none and the bars of compression
-// (the other side's, where they count) take their part as in a cracked rectangle.
+// (the other side's, where they count) take their part as in a cracked rectangle. σs is the
+// outermost tension layer's, or where the bars alone carry a tension the most stressed bar's.
 SectionStress TSectionStress(double M, double N, double S, double B, double t, double bw, double H, double n,
                              const BarLayers& tension, const BarLayers& compression = {});
 

@@ -305,35 +305,84 @@ struct Arithmetic {
     }
 };
 
-// A section under an axial tension by hand, from its printed values: the concrete carries none.
-// The tension acts at y0 below the compression face (the centroid of a T's transformed section, of a
-// rectangle the middle, plus e); within the bars' reach the bars alone carry it by the lever rule,
-// the larger layer's stress printed; beyond, the neutral axis is where the stresses' moment about
-// y0 vanishes, found by scanning from the compression face and halving.
-struct HandTension {
+// A section's stresses by hand, from its printed values (N compression positive, M ≥ 0, N and mm).
+// A compression within the core acts on the full section (a rectangle's without the other side's
+// bars); beyond it, and under any tension, the concrete carries no tension and the neutral axis is
+// where the stresses' moment about the load's point y0 vanishes, found by scanning from the
+// compression face and halving. The load acts at y0 below the compression face: the centroid of a
+// T's transformed section, of a rectangle the middle, plus e for a tension, less e for a compression.
+// A tension within the bars' reach has no compression zone: the bars alone carry it with stresses
+// linear in depth through the lever rule's stresses at the centroids of the tension bars and of the
+// other side's (or zero at the compression face where the option leaves them out), and the most
+// stressed bar is printed. A compression with no neutral axis inside the member acts on the full
+// section too. Elsewhere a rectangle prints the tension bars' centroid stress, a T its first layer's.
+struct HandStress {
     double x = 0.0, sigmaC = 0.0, sigmaS = 0.0;
+};
+
+struct HandLayer {
+    double area, depth; // mm², mm from the compression face
 };
 
 struct HandSection {
     double B, H, t, bw, n;
     bool tee;
-    double As, d, Asc, dc; // Asc 0: the option leaves the other layer out
+    std::vector<HandLayer> tension, other; // other empty: the option leaves the other side out
 };
 
-HandTension TensionByHand(const HandSection& c, double N, double M)
+// Total area and centroid depth of layers.
+std::pair<double, double> Centroid(const std::vector<HandLayer>& layers)
 {
-    HandTension r;
-    const double A = c.bw * c.H + (c.B - c.bw) * c.t + c.n * c.As;
-    const double yT = (c.bw * c.H * c.H / 2 + (c.B - c.bw) * c.t * c.t / 2 + c.n * c.As * c.d) / A;
-    const double y0 = (c.tee ? yT : c.H / 2) + std::fabs(M / N);
-    const double dc = c.Asc > 0 ? c.dc : 0.0;
-    const auto bars = [&] {
-        r.sigmaS = std::fabs(N) * (y0 - dc) / (c.As * (c.d - dc));
-        if (c.Asc > 0)
-            r.sigmaS = std::max(r.sigmaS, std::fabs(N) * (c.d - y0) / (c.Asc * (c.d - dc)));
+    double area = 0.0, moment = 0.0;
+    for (const HandLayer& l : layers) {
+        area += l.area;
+        moment += l.area * l.depth;
+    }
+    return {area, area > 0 ? moment / area : 0.0};
+}
+
+HandStress StressByHand(const HandSection& c, double N, double M)
+{
+    HandStress r;
+    const auto [As, d] = Centroid(c.tension);
+    const auto [Asc, dc] = Centroid(c.other);
+    const double d1 = c.tension[0].depth;
+    const double A = c.bw * c.H + (c.B - c.bw) * c.t + c.n * As;
+    const double yT = (c.bw * c.H * c.H / 2 + (c.B - c.bw) * c.t * c.t / 2 + c.n * As * d) / A;
+    const double e = std::fabs(M / N);
+    // the full section of a T (its bars' stress at the first layer) or of a rectangle (at their
+    // centroid)
+    const double IT = c.B * std::pow(yT, 3) / 3 - (c.B - c.bw) * std::pow(yT - c.t, 3) / 3 +
+                      c.bw * std::pow(c.H - yT, 3) / 3 + c.n * As * (d - yT) * (d - yT);
+    const auto full = [&] {
+        double area = A, y = yT, I = IT;
+        if (!c.tee) {
+            area = c.B * c.H + c.n * (As + Asc);
+            y = (c.B * c.H * c.H / 2 + c.n * (As * d + Asc * dc)) / area;
+            I = c.B * (std::pow(y, 3) + std::pow(c.H - y, 3)) / 3 + c.n * As * (d - y) * (d - y) +
+                c.n * Asc * (y - dc) * (y - dc);
+        }
+        r.sigmaC = N / area + M * y / I;
+        const double bottom = N / area - M * (c.H - y) / I;
+        r.sigmaS = c.n * ((r.sigmaC - bottom) * (c.tee ? d1 : d) / c.H - r.sigmaC);
         return r;
     };
-    if (y0 * (c.As * c.d + c.Asc * dc) <= c.As * c.d * c.d + c.Asc * dc * dc)
+    if (N > 0 && e <= (c.tee ? IT / ((c.H - yT) * A) : c.H / 6))
+        return full();
+    const double y0 = (c.tee ? yT : c.H / 2) + (N < 0 ? e : -e);
+    const auto bars = [&] {
+        // the lever rule's stresses at the two centroids, the other one the compression face where
+        // the other side is left out
+        const double other = Asc > 0 ? dc : 0.0;
+        const double atD = std::fabs(N) * (y0 - other) / (As * (d - other));
+        const double atOther = Asc > 0 ? std::fabs(N) * (d - y0) / (Asc * (d - dc)) : 0.0;
+        r.sigmaS = -HUGE_VAL;
+        for (const auto* side : {&c.tension, &c.other})
+            for (const HandLayer& l : *side)
+                r.sigmaS = std::max(r.sigmaS, atOther + (atD - atOther) * (l.depth - other) / (d - other));
+        return r;
+    };
+    if (N < 0 && y0 * (As * d + Asc * dc) <= As * d * d + Asc * dc * dc)
         return bars();
     const double t = c.tee ? c.t : c.H, bw = c.tee ? c.bw : c.B;
     const auto concrete = [&](double x, double width, double depth) { // ∫(x - y)(y0 - y) over 0..depth
@@ -341,11 +390,11 @@ HandTension TensionByHand(const HandSection& c, double N, double M)
     };
     const auto g = [&](double x) {
         double v = x <= t ? concrete(x, c.B, x) : concrete(x, bw, x) + concrete(x, c.B - bw, t);
-        return v + c.n * c.As * (x - c.d) * (y0 - c.d) + c.n * c.Asc * (x - dc) * (y0 - dc);
+        return v + c.n * As * (x - d) * (y0 - d) + c.n * Asc * (x - dc) * (y0 - dc);
     };
     const auto first = [&](double x) {
         const double s = x <= t ? c.B * x * x / 2 : c.B * x * x / 2 - (c.B - bw) * (x - t) * (x - t) / 2;
-        return s + c.n * c.As * (x - c.d) + c.n * c.Asc * (x - dc);
+        return s + c.n * As * (x - d) + c.n * Asc * (x - dc);
     };
     constexpr int kSteps = 20000;
     for (int i = 1; i <= kSteps; ++i) {
@@ -360,14 +409,14 @@ HandTension TensionByHand(const HandSection& c, double N, double M)
                 hi = mid;
         }
         const double x = (lo + hi) / 2;
-        if (!(first(x) < 0)) // no net tension: no root of this load
+        if (!(N * first(x) > 0)) // the concrete in compression: N and the section's force alike
             continue;
         r.x = x;
         r.sigmaC = N * x / first(x);
-        r.sigmaS = c.n * r.sigmaC * (c.d - x) / x;
+        r.sigmaS = c.n * r.sigmaC * ((c.tee ? d1 : d) - x) / x;
         return r;
     }
-    return bars(); // no neutral axis inside the member
+    return N < 0 ? bars() : full(); // no neutral axis inside the member
 }
 
 } // namespace printedextremes
@@ -561,21 +610,45 @@ int CheckSprings(const Table& rows)
     return springs;
 }
 
-struct TensionCounts {
-    int tensions = 0, whole = 0, tee = 0;
+struct ColumnCounts {
+    int tensions = 0, whole = 0, tee = 0, compressions = 0, fullSection = 0, twoLayers = 0;
 };
 
-// A tension (N compression positive here): the concrete carries none. Each tension column,
-// rectangle or T, follows by hand from its printed values; its neutral axis lies inside the member.
-void CheckTensionColumns(ByItem& byItem, TensionCounts& counts)
+// The bars of a side as the table prints them ("D19×20本" and the cover of each layer in use), from
+// a column that takes part.
+std::vector<std::pair<int, int>> PrintedBars(const Table& rows, int column, std::vector<double>& covers)
 {
-    // (every span of a generated project has the same section, one layer a side)
+    std::vector<std::pair<int, int>> bars;
+    for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+        const std::string text = Trimmed(rows[r][column]);
+        if (rows[r][1].rfind("使用鉄筋", 0) != 0 || text == "----")
+            continue;
+        const std::size_t times = text.find("×");
+        bars.emplace_back(std::stoi(text.substr(1)), std::stoi(text.substr(times + std::string("×").size())));
+        covers.push_back(text::ParseDouble(Trimmed(rows[r + 1][column])));
+    }
+    return bars;
+}
+
+// Each column, rectangle or T, tension or compression (N compression positive here), follows by
+// hand from its printed values: N, M, B, H, the printed bars of the tension side and their covers
+// (of which the printed d and As follow) and the other side's bars of the section. No concrete
+// stress is negative and a neutral axis lies inside its member.
+void CheckStressColumns(const Table& rows, ByItem& byItem, ColumnCounts& counts)
+{
+    int live = 4;
+    while (live < 9 && Trimmed(byItem["軸力"][live]) == "----")
+        ++live;
+    std::vector<double> covers;
+    const std::vector<std::pair<int, int>> printed = PrintedBars(rows, live, covers);
+    ASSERT_FALSE(printed.empty());
+    // (every span of a generated project has the same section)
     const KukeiSection& sec = g_Kukei.section[0];
-    const double bottomArea = RebarArea(sec.barBottom1.diameter, sec.barBottom1.count);
-    const bool bottom = std::fabs(text::ParseDouble(Trimmed(byItem["鉄筋量"][4])) - bottomArea) < 0.1;
-    const KukeiBar& other = bottom ? sec.barTop1 : sec.barBottom1;
+    const bool bottom = printed[0] == std::pair(sec.barBottom1.diameter, sec.barBottom1.count);
+    ASSERT_NE(bottom, printed[0] == std::pair(sec.barTop1.diameter, sec.barTop1.count));
     const double t = (bottom ? sec.flangeThickness1 : sec.flangeThickness2) * 1000;
     const double bw = (bottom ? sec.webWidth2 : sec.webWidth1) * 1000;
+    const double n = g_Kihon.youngRatio;
     const double stressUnit = g_Kihon.unitSI ? 1 : 100;
     for (int c = 4; c < 10; ++c) {
         const std::string nc = Trimmed(byItem["軸力"][c]);
@@ -584,40 +657,58 @@ void CheckTensionColumns(ByItem& byItem, TensionCounts& counts)
         auto number = [&](const char* item) { return text::ParseDouble(Trimmed(byItem[item][c])); };
         const double sigmaC = number("コンクリート圧縮応力度");
         EXPECT_GE(sigmaC, 0.0) << "σc of column " << c - 3;
-        const double N = text::ParseDouble(nc);
-        if (N >= 0)
+        const double N = text::ParseDouble(nc), M = number("モーメント");
+        if (N == 0) // a pure bending, or an axial force below the printed digits
             continue;
-        ++counts.tensions;
-        const double B = number("部材幅"), H = number("部材高"), d = number("有効高"), As = number("鉄筋量");
-        const double young = g_Kihon.youngRatio;
-        const bool tee = (B * t * t / 2 + young * As * d) / (B * t + young * As) > t;
-        counts.tee += tee;
-        const double Asc = g_TateOption.tensionMode == 0 ? RebarArea(other.diameter, other.count) : 0.0;
-        // N and M are printed to 0.001: the hand values of the section span what they may be.
-        const HandSection section{B, H, t, bw, young, tee, As, d, Asc, other.cover};
-        const double M = number("モーメント");
-        const HandTension hand = TensionByHand(section, N * 1000, M * 1e6);
-        const std::string where = std::string(tee ? "T" : "rectangle") + " column " + std::to_string(c - 3) +
-                                  ", N " + nc + ", M " + Trimmed(byItem["モーメント"][c]);
-        const auto near = [&](const char* what, double printed, double HandTension::*value, double unit) {
+        const double B = number("部材幅"), H = number("部材高");
+        HandSection base{B, H, t, bw, n, false, {}, {}};
+        for (std::size_t k = 0; k < printed.size(); ++k)
+            base.tension.push_back({RebarArea(printed[k].first, printed[k].second), H - covers[k]});
+        const auto [As, d] = Centroid(base.tension);
+        EXPECT_EQ(Trimmed(byItem["有効高"][c]), Trimmed(FormatFixed(d, 5, 0)));
+        EXPECT_EQ(Trimmed(byItem["鉄筋量"][c]), Trimmed(FormatFixed(As, 5, 1)));
+        base.tee = (B * t * t / 2 + n * As * d) / (B * t + n * As) > t;
+        // The section's stresses for N (kN) and M (kN·m): the other side's bars count under a
+        // tension and in a rectangle's cracked compression, unless the option leaves them out.
+        const auto byHand = [&](double N, double M) {
+            HandSection section = base;
+            if (g_TateOption.tensionMode == 0 && (N < 0 || (!section.tee && std::fabs(M / N) * 1e3 > H / 6)))
+                for (const KukeiBar* b : bottom ? std::array{&sec.barTop1, &sec.barTop2}
+                                                : std::array{&sec.barBottom1, &sec.barBottom2})
+                    if (b->count > 0)
+                        section.other.push_back({RebarArea(b->diameter, b->count), b->cover});
+            return StressByHand(section, N * 1000, std::max(M, 0.0) * 1e6);
+        };
+        const HandStress hand = byHand(N, M);
+        (N < 0 ? counts.tensions : counts.compressions) += 1;
+        counts.tee += base.tee;
+        counts.twoLayers += printed.size() == 2;
+        counts.whole += N < 0 && hand.x == 0;
+        counts.fullSection += N > 0 && hand.x == 0;
+        const std::string where = std::string(base.tee ? "T" : "rectangle") + " column " + std::to_string(c - 3) +
+                                  ", N " + nc + ", M " + Trimmed(byItem["モーメント"][c]) + ", " +
+                                  std::to_string(printed.size()) + " layer(s)";
+        // N and M are printed to 0.001: the hand values of the section span what they may be; the
+        // printed value lies within half a unit of that span.
+        const auto near = [&](const char* what, double printed, double HandStress::*value, double unit) {
             double low = hand.*value * unit, high = low;
             for (const double dn : {-5e-4, 5e-4})
                 for (const double dm : {-5e-4, 5e-4}) {
-                    const double v = TensionByHand(section, (N + dn) * 1000, std::max(M + dm, 0.0) * 1e6).*value * unit;
+                    const double v = byHand(N + dn, M + dm).*value * unit;
                     low = std::min(low, v);
                     high = std::max(high, v);
                 }
-            const double tolerance = 0.05 + 1e-3 * std::fabs(hand.*value * unit);
-            EXPECT_TRUE(printed >= low - tolerance && printed <= high + tolerance)
+            const double half = 0.05 + 1e-9;
+            EXPECT_TRUE(printed >= low - half && printed <= high + half)
                 << what << " of the " << where << ": printed " << printed << ", by hand "
-                << FormatFixed(hand.*value * unit, 1, 3);
+                << FormatFixed(hand.*value * unit, 1, 3) << " (" << FormatFixed(low, 1, 3) << " to "
+                << FormatFixed(high, 1, 3) << ")";
         };
         const double x = number("中立軸");
         EXPECT_LE(x, H) << "neutral axis of the " << where;
-        counts.whole += hand.x == 0;
-        near("x", x, &HandTension::x, 1.0);
-        near("σc", sigmaC, &HandTension::sigmaC, stressUnit);
-        near("σs", number("鉄筋引張応力度"), &HandTension::sigmaS, stressUnit);
+        near("x", x, &HandStress::x, 1.0);
+        near("σc", sigmaC, &HandStress::sigmaC, stressUnit);
+        near("σs", number("鉄筋引張応力度"), &HandStress::sigmaS, stressUnit);
     }
 }
 
@@ -666,9 +757,8 @@ int CheckStressNotes(const std::vector<std::string>& doc)
 // The stress check's detail tables: each ratio row follows from the stress and the allowable printed
 // above it (τm 0.035 printed 0.04 against 0.39 read 0.10 beside the printed 0.09), and each part of
 // these tables says once that its ratios are of rounded cells; the check's sign of N (compression
-// positive, the section forces' tension) is said once. No concrete
-// stress is negative; a rectangle under a tension with no compression zone prints the bars' stress
-// from N, M and the bars alone (both layers or, by the option, the tension bars). The joint springs'
+// positive, the section forces' tension) is said once. Every stress column, with one layer of bars
+// a side or two, follows by hand from what the table prints. The joint springs'
 // table prints each spring as the calculation takes it, to three significant digits at least (a
 // bending spring of 0.0885 is no 0.1). With the extremes taken at the division points (every other
 // project), the summaries say so, and only then.
@@ -677,12 +767,13 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
     using namespace printedextremes;
     Arithmetic arithmetic;
     arithmetic.units = 1;
-    TensionCounts tension;
+    ColumnCounts columns;
     int springs = 0, notes = 0, stressParts = 0;
     const std::vector<matrix::Project> projects = matrix::Projects();
     for (std::size_t n = 0; n < projects.size(); ++n) {
-        // A box is checked in both unit systems with both settings of the tension option, and in
-        // every other run with slabs thin enough that the sections act as T sections.
+        // A box is checked in both unit systems with both settings of the tension option, in every
+        // other run with slabs thin enough that the sections act as T sections, and in every other
+        // run with a second layer of bars on each side.
         const bool box = culvert::IsBox(projects[n].culvertType);
         for (int variant = 0; variant < (box ? 4 : 1); ++variant) {
             matrix::Project p = projects[n];
@@ -696,6 +787,11 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
                 for (int i = 0; i < p.spans; ++i) {
                     g_Kukei.section[i].flangeThickness1 *= 0.4;
                     g_Kukei.section[i].flangeThickness2 *= 0.4;
+                }
+            if (box && (n + variant) % 2 == 0)
+                for (int i = 0; i < p.spans; ++i) {
+                    g_Kukei.section[i].barTop2 = {16, 10, 150.0};
+                    g_Kukei.section[i].barBottom2 = {19, 10, 160.0};
                 }
             ASSERT_TRUE(matrix::Calculate());
             const std::vector<std::string> doc = StressReport(static_cast<int>(n));
@@ -715,7 +811,7 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
                 for (const auto& row : rows)
                     byItem[row[1].substr(0, row[1].rfind("@l"))] = row;
                 if (byItem.count("軸力") && byItem.count("中立軸"))
-                    CheckTensionColumns(byItem, tension);
+                    CheckStressColumns(rows, byItem, columns);
                 CheckRatioRows(byItem, arithmetic);
             }
             stressParts += CheckStressNotes(doc);
@@ -731,12 +827,16 @@ TEST_F(PrintedExtremesMatrix, EveryRatioRowAndSpringFollowsFromWhatIsPrinted)
         std::printf("%-36s %6d cells, %5d off\n", name.c_str(), counts.first, counts.second);
         off += counts.second;
     }
-    std::printf("tension columns %d, wholly in tension %d, of T sections %d\n", tension.tensions, tension.whole,
-                tension.tee);
+    std::printf("columns: %d tensions (%d wholly), %d compressions (%d on the full section), %d of T sections, "
+                "%d with two layers\n",
+                columns.tensions, columns.whole, columns.compressions, columns.fullSection, columns.tee,
+                columns.twoLayers);
     EXPECT_EQ(off, 0);
     EXPECT_EQ(arithmetic.lines.size(), 3u);
-    EXPECT_GT(tension.whole, 10);
-    EXPECT_GT(tension.tee, 10);
+    EXPECT_GT(columns.whole, 10);
+    EXPECT_GT(columns.fullSection, 10);
+    EXPECT_GT(columns.tee, 10);
+    EXPECT_GT(columns.twoLayers, 10);
     EXPECT_GT(stressParts, 10);
     EXPECT_GT(springs, 100);
     EXPECT_GT(notes, 0);
