@@ -121,16 +121,52 @@ double TensionNeutralAxis(const CrackedSection& c, double y0)
 
 // A section under a tension N (negative) acting at depth y0, the concrete carrying no tension.
 // Where y0 lies within the bars' reach (up to the resultant of the bars' stresses when the neutral
-// axis is at the compression face) the whole section is in tension and the bars alone carry N, by
-// the lever rule between the tension bars and the other layer (or the compression face where none
-// is counted). Beyond, a compression zone forms, its neutral axis inside the member. sigmaS is the
-// tension bars' stress at their centroid; otherSigmaS the other layer's.
+// axis is at the compression face) the whole section is in tension and the bars alone carry N;
+// beyond, a compression zone forms, its neutral axis inside the member. sigmaS is then the tension
+// bars' stress at their centroid.
 struct TensionResult {
-    double x = 0.0, sigmaC = 0.0, sigmaS = 0.0, otherSigmaS = 0.0;
-    bool whole = false; // no compression zone: the bars alone carry N
+    double x = 0.0, sigmaC = 0.0, sigmaS = 0.0;
+    bool whole = false; // no compression zone: sigmaS is the most stressed bar's
 };
 
-TensionResult SectionInTension(const CrackedSection& c, double N, double y0)
+// The stress of the most stressed bar of a section wholly in tension, each bar's at its own depth.
+// The bars' strains are plane, so their stresses are linear in depth, with N their resultant at y0:
+// over the bars of both sides, or, where the other side is not counted, over the tension bars with
+// no strain at the compression face, which takes the rest of N (the lever rule about that face).
+double MostStressedBar(const CrackedSection& c, double N, double y0, const BarLayers& tension,
+                       const BarLayers& other)
+{
+    struct Bar {
+        double area, depth;
+    };
+    Bar bars[4];
+    int count = 0;
+    for (int k = 0; k < tension.count && k < 2; ++k)
+        bars[count++] = {tension.area[k], c.H - tension.cover[k]};
+    const bool withOther = c.area[1] > 0.0;
+    for (int k = 0; withOther && k < other.count && k < 2; ++k)
+        bars[count++] = {other.area[k], other.cover[k]};
+    double area = 0.0, first = 0.0, second = 0.0;
+    for (int k = 0; k < count; ++k) {
+        area += bars[k].area;
+        first += bars[k].area * bars[k].depth;
+        second += bars[k].area * bars[k].depth * bars[k].depth;
+    }
+    const double T = std::fabs(N);
+    const double centroid = DivideSafe(first, area);
+    const double inertia = second - area * centroid * centroid; // about the bars' centroid
+    double most = -HUGE_VAL;
+    for (int k = 0; k < count; ++k) {
+        const double y = bars[k].depth;
+        const double stress = withOther ? DivideSafe(T, area) + DivideSafe(T * (y0 - centroid) * (y - centroid), inertia)
+                                        : DivideSafe(T * y0 * y, second);
+        most = std::max(most, stress);
+    }
+    return most;
+}
+
+TensionResult SectionInTension(const CrackedSection& c, double N, double y0, const BarLayers& tension,
+                               const BarLayers& other)
 {
     TensionResult r;
     const double As = c.area[0], d = c.depth[0], Asc = c.area[1], dc = c.area[1] > 0.0 ? c.depth[1] : 0.0;
@@ -142,34 +178,13 @@ TensionResult SectionInTension(const CrackedSection& c, double N, double y0)
     const double x = y0 <= DivideSafe(d * d + ratio * dc * dc, d + ratio * dc) ? 0.0 : TensionNeutralAxis(c, y0);
     if (x <= 1e-10) {
         r.whole = true;
-        r.sigmaS = std::fabs(N) * (y0 - dc) / (As * (d - dc));
-        if (Asc > 0.0)
-            r.otherSigmaS = std::fabs(N) * (d - y0) / (Asc * (d - dc));
+        r.sigmaS = MostStressedBar(c, N, y0, tension, other);
         return r;
     }
     r.x = x;
     r.sigmaC = DivideSafe(N * x, CrackedFirstMoment(c, x));
     r.sigmaS = c.n * r.sigmaC * (d - x) / x;
     return r;
-}
-
-// The stress of the most stressed bar of a section wholly in tension. The bars' strains are plane, so
-// their stresses are linear in depth through the lever rule's stresses at the two centroids: the
-// tension bars' and the other layer's, or the compression face's, which carries none of the bars',
-// where the other layer is not counted. Each bar's stress is taken at its own depth.
-double MostStressedBar(const CrackedSection& c, const TensionResult& t, const BarLayers& tension,
-                       const BarLayers& other)
-{
-    const bool withOther = c.area[1] > 0.0;
-    const double d = c.depth[0], dc = withOther ? c.depth[1] : 0.0;
-    const double otherSigma = withOther ? t.otherSigmaS : 0.0;
-    const auto at = [&](double y) { return otherSigma + (t.sigmaS - otherSigma) * (y - dc) / (d - dc); };
-    double most = -HUGE_VAL;
-    for (int k = 0; k < tension.count; ++k)
-        most = std::max(most, at(c.H - tension.cover[k]));
-    for (int k = 0; withOther && k < other.count; ++k)
-        most = std::max(most, at(other.cover[k]));
-    return most;
 }
 
 // Stresses of a cracked section from the neutral axis x and the first moment S0 of the transformed
@@ -212,10 +227,10 @@ void RectangleCracked(SectionStress& r, double M, double N, double B, double H, 
     const double e = std::fabs(DivideSafe(M, N));
     if (N < 0.0) {
         const CrackedSection c{B, H, B, H, n, {As, Asc}, {d, dc}};
-        const TensionResult t = SectionInTension(c, N, H / 2.0 + e);
+        const TensionResult t = SectionInTension(c, N, H / 2.0 + e, tension, compression);
         r.x = t.x;
         r.sigmaC = t.sigmaC;
-        r.sigmaS = t.whole ? MostStressedBar(c, t, tension, compression) : t.sigmaS;
+        r.sigmaS = t.sigmaS;
         if (!std::isfinite(r.sigmaS))
             r.sigmaS = 0.0;
         return;
@@ -416,10 +431,10 @@ SectionStress TSectionStress(double M, double N, double S, double B, double t, d
             // tension acts beyond their reach.
             if (As >= 1e-10) {
                 const CrackedSection c{B, t, bw, H, n, {As, comp.area}, {d, comp.depth}};
-                const TensionResult tr = SectionInTension(c, N, yT + e);
+                const TensionResult tr = SectionInTension(c, N, yT + e, tension, compression);
                 r.x = tr.x;
                 r.sigmaC = tr.sigmaC;
-                r.sigmaS = tr.whole ? MostStressedBar(c, tr, tension, compression) : tr.sigmaS;
+                r.sigmaS = tr.sigmaS;
                 atOwnDepth = tr.whole;
             }
         } else {

@@ -413,3 +413,96 @@ TEST(TateSectionCheck, PolynomialRootsOfACubic)
     const double flat[4] = {0.0, 1.0, 2.0, 3.0};
     EXPECT_EQ(PolynomialRoots(flat, 3, roots), -1);
 }
+
+// A section wholly in tension with two layers of bars a side: the bars alone carry N, their strains
+// plane, so each bar's stress is linear in its depth; σs is the most stressed bar's, at its own depth
+// (by hand: σ(y) = |N|/ΣA + |N|(y0 - ȳ)(y - ȳ)/ΣA(y - ȳ)² over the bars of both sides, ȳ their
+// centroid; where the option leaves the other side out, |N|·y0·y/ΣA·y² over the tension bars, no
+// strain at the compression face). The rectangle is the
+// wall with D16 x 5 at 120 mm below its D19 x 5 and D13 x 5 at 110 mm below its D13 x 5 (d 409.53
+// mm); the T span has D22 x 4 at 150 mm and D16 x 4 at 130 mm besides (d 900.652 mm, y_T 405.621
+// mm).
+TEST(TateSectionCheck, ASectionWhollyInTensionPrintsItsMostStressedBarAtItsOwnDepth)
+{
+    testsupport::RecordGuard guard;
+    struct Case {
+        const char* name;
+        bool tee;
+        double M, N; // kN·m, kN (compression positive)
+        int tensionMode;
+        double sigmaS; // N/mm², by hand
+    };
+    const Case cases[] = {
+        // the bottom layer at 430 mm, above the top layers' 53.20 and 53.40 (the centroid's 54.63)
+        {"rectangle, e 50 mm, both sides", false, 10.0, -200.0, 0, 54.699093},
+        // the top layer at 60 mm (the top centroid's 77.60)
+        {"rectangle, centred, both sides", false, 0.0, -200.0, 0, 79.686810},
+        // the bottom layer at 430 mm, above 55.85 at 380 mm
+        {"rectangle, e 50 mm, tension bars", false, 10.0, -200.0, 1, 63.195263},
+        // the top layer at 60 mm, above the bottom's 19.32 and 25.60
+        {"T, centred, both sides", true, 0.0, -300.0, 0, 96.380956},
+        // e 400 mm: the bottom layer at 920 mm, above 45.42, 17.25 and 19.74 (d1/d from the
+        // compression face would give 48.30)
+        {"T, e 400 mm, both sides", true, 120.0, -300.0, 0, 47.913700},
+        // the bottom layer at 920 mm, above 45.15 at 850 mm
+        {"T, e 400 mm, tension bars", true, 120.0, -300.0, 1, 48.871812},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tee) {
+            TeeSpan();
+            g_Kukei.section[0].barBottom2 = {22, 4, 150.0};
+            g_Kukei.section[0].barTop2 = {16, 4, 130.0};
+        } else {
+            KukeiSection& sec = WallSpan(0, 1);
+            sec.barBottom2 = {16, 5, 120.0};
+            sec.barTop2 = {13, 5, 110.0};
+        }
+        const TateSpanResult entry = CheckedAt(c.M, c.N, c.tensionMode);
+        ASSERT_EQ(entry.checkState[1], c.tee ? 2 : 1);
+        EXPECT_EQ(entry.neutralAxis[1], 0.0);
+        EXPECT_EQ(entry.sigmaC[1], 0.0);
+        EXPECT_NEAR(entry.sigmaS[1], c.sigmaS, 1e-5);
+    }
+}
+
+// A T section on its full section (a compression within its core) with two layers of tension bars
+// prints its first layer's own stress, of the stresses linear from the top to the bottom face: by
+// hand σ(y) = N/A_T + M(y_T - y)/I_T, σs = -n·σ(920) (the centroid's stress scaled by d1/d gives
+// -54.48 and -63.49).
+TEST(TateSectionCheck, ATSectionOnItsFullSectionPrintsItsFirstLayersOwnStress)
+{
+    testsupport::RecordGuard guard;
+    TeeSpan();
+    g_Kukei.section[0].barBottom2 = {22, 4, 150.0};
+    struct Case {
+        double M, N, sigmaC, sigmaS;
+    } const cases[] = {{100.0, 3000.0, 4.625366, -52.985635}, {0.0, 3000.0, 4.143475, -62.152121}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.M);
+        const TateSpanResult entry = CheckedAt(c.M, c.N, 0);
+        ASSERT_EQ(entry.checkState[1], 2);
+        EXPECT_EQ(entry.neutralAxis[1], 0.0);
+        EXPECT_NEAR(entry.sigmaC[1], c.sigmaC, 1e-5);
+        EXPECT_NEAR(entry.sigmaS[1], c.sigmaS, 1e-5);
+    }
+}
+
+// A compression just beyond H/6 on a rectangle whose compression side carries far more bars (D25 x
+// 10 at 60 and at 110 mm over D13 x 5 at the bottom): the cracked section's only positive root lies
+// at 593 mm, below the member, so no neutral axis lies inside it and the full section acts, with
+// both sides' bars.
+TEST(TateSectionCheck, ACompressionWithNoNeutralAxisInsideItsMemberActsOnTheFullSection)
+{
+    testsupport::RecordGuard guard;
+    KukeiSection& sec = WallSpan(0, 1);
+    sec.barTop1 = {25, 10, 60.0};
+    sec.barTop2 = {25, 10, 110.0};
+    sec.barBottom1 = {13, 5, 70.0};
+    const TateSpanResult entry = CheckedAt(85.0, 1000.0, 0); // e 85 mm against H/6 = 83.3 mm
+    ASSERT_EQ(entry.checkState[1], 1);
+    EXPECT_EQ(entry.neutralAxis[1], 0.0);
+    // A = B·H + n(As + As'), y its centroid 214.670 mm, I about it; σs at the centroid d 430 mm
+    EXPECT_NEAR(entry.sigmaC[1], 2.811576, 1e-5);
+    EXPECT_NEAR(entry.sigmaS[1], -3.117035, 1e-5);
+}

@@ -311,10 +311,9 @@ struct Arithmetic {
 // where the stresses' moment about the load's point y0 vanishes, found by scanning from the
 // compression face and halving. The load acts at y0 below the compression face: the centroid of a
 // T's transformed section, of a rectangle the middle, plus e for a tension, less e for a compression.
-// A tension within the bars' reach has no compression zone: the bars alone carry it with stresses
-// linear in depth through the lever rule's stresses at the centroids of the tension bars and of the
-// other side's (or zero at the compression face where the option leaves them out), and the most
-// stressed bar is printed. A compression with no neutral axis inside the member acts on the full
+// A tension within the bars' reach has no compression zone: the bars alone carry it with plane
+// strains, over the bars of both sides (or with none at the compression face where the option
+// leaves the other side out), and the most stressed bar is printed. A compression with no neutral axis inside the member acts on the full
 // section too. Elsewhere a rectangle prints the tension bars' centroid stress, a T its first layer's.
 struct HandStress {
     double x = 0.0, sigmaC = 0.0, sigmaS = 0.0;
@@ -371,15 +370,20 @@ HandStress StressByHand(const HandSection& c, double N, double M)
         return full();
     const double y0 = (c.tee ? yT : c.H / 2) + (N < 0 ? e : -e);
     const auto bars = [&] {
-        // the lever rule's stresses at the two centroids, the other one the compression face where
-        // the other side is left out
-        const double other = Asc > 0 ? dc : 0.0;
-        const double atD = std::fabs(N) * (y0 - other) / (As * (d - other));
-        const double atOther = Asc > 0 ? std::fabs(N) * (d - y0) / (Asc * (d - dc)) : 0.0;
+        // plane strains: stresses linear in depth with |N| their resultant at y0, over the bars of
+        // both sides, or over the tension bars with none at the compression face
+        std::vector<HandLayer> all = c.tension;
+        all.insert(all.end(), c.other.begin(), c.other.end());
+        const auto [area, centroid] = Centroid(all);
+        double about = 0.0, aboutFace = 0.0;
+        for (const HandLayer& l : all) {
+            about += l.area * (l.depth - centroid) * (l.depth - centroid);
+            aboutFace += l.area * l.depth * l.depth;
+        }
         r.sigmaS = -HUGE_VAL;
-        for (const auto* side : {&c.tension, &c.other})
-            for (const HandLayer& l : *side)
-                r.sigmaS = std::max(r.sigmaS, atOther + (atD - atOther) * (l.depth - other) / (d - other));
+        for (const HandLayer& l : all)
+            r.sigmaS = std::max(r.sigmaS, Asc > 0 ? std::fabs(N) / area + std::fabs(N) * (y0 - centroid) * (l.depth - centroid) / about
+                                                  : std::fabs(N) * y0 * l.depth / aboutFace);
         return r;
     };
     if (N < 0 && y0 * (As * d + Asc * dc) <= As * d * d + Asc * dc * dc)
