@@ -88,8 +88,9 @@ double CrackedFirstMoment(const CrackedSection& c, double x)
 // The neutral axis of a cracked section under a tension acting at depth y0: the stresses about x
 // have their resultant at y0, so the first moment about y0 of the stresses vanishes. Below the
 // flange and within it that moment is a cubic in x; its root is taken inside the member
-// (0 < x <= H) where the concrete is in compression (net tension on the section), the smallest
-// such, else 0.
+// (0 < x <= H) where the concrete is in compression (net tension on the section), else 0. There is
+// at most one: the moment is the first moment about x times (y0 - x) plus the second moment about
+// x, so such a root lies above y0, where the moment is convex in x and negative at x = 0.
 double TensionNeutralAxis(const CrackedSection& c, double y0)
 {
     double best = 0.0;

@@ -166,6 +166,33 @@ TEST_F(Danmen, ElementTableAndEquationsOfAOneCellBox)
     EXPECT_TRUE(fs::exists(dir.File("danmenSeinou11.dxf")));
 }
 
+// The element table says that its figures are rounded where its 計 sums two cells or more: a section
+// of two elements has the note, one of a single element (whose 計 is its one cell) has none.
+TEST_F(Danmen, TheElementTableNotesRoundingWhereTwoOrMoreElementsAreSummed)
+{
+    Section(1, 1);
+    Axis({{1}});
+    const double element[5] = {1.12, 2.7, 3.024, 8.1648, 0.0149};
+    for (int elements = 1; elements <= 3; ++elements) {
+        SCOPED_TRACE(elements);
+        KvDetailRecord& d = Out05.detail[1][1];
+        d = {};
+        for (int c = 0; c < 5; ++c) {
+            for (int r = 1; r <= elements; ++r)
+                d.column[c + 1][r] = element[c];
+            d.column[c + 1][5] = element[c] * elements; // 計
+        }
+        d.centroid = 2.7;
+        d.inertia = 1.0;
+        HakotaiS1::WriteSectionProperties(*zv);
+        const std::vector<std::string> doc = Document();
+        const auto notes = std::count_if(doc.begin(), doc.end(), [](const std::string& l) {
+            return TextOf(l).find(out1::kRoundedCellsNote) != std::string::npos;
+        });
+        EXPECT_EQ(notes, elements >= 2 ? 1 : 0);
+    }
+}
+
 TEST_F(Danmen, PipesEnteredInertiaAndBlocksWithoutDataPrintTheirOwnLines)
 {
     struct Case {
