@@ -475,8 +475,8 @@ TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
     }
     // Besides what the kills left: one more of a dead save, one of a killed save whose process
     // number runs again (another process now), and two that must stay (a save under way, which
-    // holds its file's lock, and a save on another machine). An empty file of a process that
-    // runs may be one just made, not yet locked.
+    // holds its file's lock, and a save on another machine). An empty file that nobody holds goes
+    // too, whatever its process number: its maker, had it just made it, makes another.
     const std::string prefix = ".p.kdd." + HostName() + ".";
     ASSERT_TRUE(testsupport::WriteFile(tmp.File(prefix + std::to_string(dead) + ".7.tmp"), "x"));
     ASSERT_TRUE(testsupport::WriteFile(tmp.File(prefix + std::to_string(::getppid()) + ".2.tmp"), "x"));
@@ -492,7 +492,7 @@ TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
     ASSERT_TRUE(next.SaveAtomically(file));
     ::close(held);
     EXPECT_EQ(testsupport::ReadFileBytes(file), next.Data());
-    std::vector<std::string> expected{otherHost, running, justMade, "p.kdd"};
+    std::vector<std::string> expected{otherHost, running, "p.kdd"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), expected);
 }

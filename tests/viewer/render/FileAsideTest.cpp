@@ -50,12 +50,12 @@ int WriteAside(const fs::path& target, const std::string& text)
     return out.Commit() ? 0 : out.ErrorNumber();
 }
 
-// Every name under `folder` that ends in ".part", its subfolders included.
+// Every file aside under `folder` (".tmp", and ".part" of earlier versions), its subfolders included.
 std::vector<std::string> Parts(const fs::path& folder)
 {
     std::vector<std::string> parts;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.path().filename().string().ends_with(".part"))
+        if (e.path().filename().string().ends_with(".tmp") || e.path().filename().string().ends_with(".part"))
             parts.push_back(e.path().string());
     return parts;
 }
@@ -251,12 +251,15 @@ TEST(FileAside, AFileAsideIsLeftWhileItsWriterHoldsIt)
     render::FileAside live(Name(target));
     ASSERT_TRUE(live.isOpen());
     // What a writer killed outright left: a file aside like the live one's, unlocked.
-    std::string dead = fs::path(live.Aside().toStdString()).filename().string();
-    dead.replace(dead.size() - 21, 16, "0123456789abcdef");
+    const std::string name = fs::path(live.Aside().toStdString()).filename().string();
+    const std::string prefix = name.substr(0, name.rfind('.', name.size() - 5) + 1); // up to the number
+    const std::string dead = prefix + "900.tmp";
     ASSERT_TRUE(testsupport::WriteFile(dir.File(dead), "part"));
+    // An earlier version's, as it named them.
+    const std::string earlier = ".r.pdf.0123456789abcdef.part";
+    ASSERT_TRUE(testsupport::WriteFile(dir.File(earlier), "part"));
     // Held by a writer this process cannot see (another machine, a container).
-    std::string held = dead;
-    held.replace(held.size() - 21, 16, "fedcba9876543210");
+    const std::string held = prefix + "901.tmp";
     ASSERT_TRUE(testsupport::WriteFile(dir.File(held), "part"));
     const int lock = ::open(dir.File(held).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(lock, 0);
@@ -267,6 +270,7 @@ TEST(FileAside, AFileAsideIsLeftWhileItsWriterHoldsIt)
     EXPECT_TRUE(fs::exists(live.Aside().toStdString())) << "the live writer's";
     EXPECT_TRUE(fs::exists(dir.File(held))) << "a writer's elsewhere";
     EXPECT_FALSE(fs::exists(dir.File(dead))) << "a dead writer's";
+    EXPECT_FALSE(fs::exists(dir.File(earlier))) << "an earlier version's";
     live.write("live", 4);
     EXPECT_TRUE(live.Commit()) << live.Failure().toStdString();
     EXPECT_EQ(testsupport::ReadFileText(target).value_or(""), "live");
