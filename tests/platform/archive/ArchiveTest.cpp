@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -444,6 +445,57 @@ std::string HostName()
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     return host;
+}
+
+// A program in another PID namespace (a container), where a save's process number means nothing,
+// reads the file just as the save has made its file aside and not yet locked it, and takes it for
+// one a killed save left: the save makes another and ends whole, with nothing false said.
+TEST(Archive, ASaveOutlivesAReaderInAnotherPidNamespaceThatTakesItsFileAside)
+{
+    using testsupport::FailingCall;
+    TempFolder tmp;
+    const fs::path file = tmp.File("lib.dat");
+    archive::Writer old, next;
+    old.String("old");
+    next.String("next");
+    ASSERT_TRUE(old.SaveAtomically(file));
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        // Stopped as it locks its file aside, once.
+        const FailingCall stall(FailingCall::Call::Lock, tmp.File(".lib.dat.").string(), ".tmp", FailingCall::kStall, 1);
+        int error = 0;
+        const bool saved = next.SaveAtomically(file, &error);
+        ::_exit(saved ? 0 : error == ENOENT ? 2 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, WUNTRACED), saver);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "stopped as it locks its file aside";
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()).size(), 2u) << "the file and its file aside";
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(77);
+        const pid_t inner = ::fork(); // the first process of the new namespace
+        if (inner == 0)
+            ::_exit(archive::ReadSavedFile(file) ? 0 : 1);
+        int innerStatus = 0;
+        ::waitpid(inner, &innerStatus, 0);
+        ::_exit(WIFEXITED(innerStatus) ? WEXITSTATUS(innerStatus) : 3);
+    }
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    const bool namespaced = !(WIFEXITED(status) && WEXITSTATUS(status) == 77);
+    ::kill(saver, SIGCONT);
+    int saved = 0;
+    ASSERT_EQ(::waitpid(saver, &saved, 0), saver);
+    if (!namespaced)
+        GTEST_SKIP() << "no PID namespace can be made here (it needs root)";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader read the file";
+    ASSERT_TRUE(WIFEXITED(saved));
+    EXPECT_EQ(WEXITSTATUS(saved), 0) << (WEXITSTATUS(saved) == 2 ? "said its folder is not there" : "failed");
+    EXPECT_EQ(testsupport::ReadFileBytes(file), next.Data());
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{"lib.dat"});
 }
 
 TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
