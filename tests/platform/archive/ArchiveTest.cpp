@@ -498,6 +498,33 @@ TEST(Archive, ASaveOutlivesAReaderInAnotherPidNamespaceThatTakesItsFileAside)
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{"lib.dat"});
 }
 
+// Where no file may be made beside the file (a folder the user may not write), the file itself is
+// written as cp writes it, and a save that fails there says that the file is incomplete.
+TEST(Archive, WhereNothingMayBeMadeBesideTheFileItselfIsWrittenAndAFailureSaysItIsIncomplete)
+{
+    using testsupport::FailingCall;
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kdd");
+    ASSERT_TRUE(testsupport::WriteFile(file, "old"));
+    const FailingCall noneBeside(FailingCall::Call::Open, tmp.File(".p.kdd.").string(), ".tmp", EACCES);
+    archive::Writer w;
+    w.String(std::string(1000, 'n'));
+    bool incomplete = true;
+    ASSERT_TRUE(w.SaveAtomically(file, nullptr, nullptr, &incomplete));
+    EXPECT_FALSE(incomplete);
+    EXPECT_EQ(testsupport::ReadFileBytes(file), w.Data());
+    const FailingCall full(FailingCall::Call::Write, file.string(), "", ENOSPC);
+    int error = 0;
+    fs::path place;
+    EXPECT_FALSE(w.SaveAtomically(file, &error, &place, &incomplete));
+    EXPECT_TRUE(incomplete);
+    EXPECT_EQ(error, ENOSPC);
+    const std::string text = archive::SaveFailureText(file, error, place, incomplete);
+    EXPECT_NE(text.find("ディスクの空き容量が足りません。"), std::string::npos) << text;
+    EXPECT_NE(text.find("このファイルは不完全です。"), std::string::npos) << text;
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{"p.kdd"});
+}
+
 TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
 {
     TempFolder tmp;

@@ -3,6 +3,7 @@
 // write, and never taking a live writer's file aside for a dead one's.
 #include "SampleReport.h"
 
+#include "tests/support/FailingCall.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NeededTool.h"
@@ -240,6 +241,32 @@ TEST(FileAside, AWriteProtectedFileIsRefusedAndKept)
         EXPECT_EQ(testsupport::ReadFileText(dir.File("r.pdf")).value_or(""), "old");
         EXPECT_EQ(Parts(dir.Path()), std::vector<std::string>{});
     }
+}
+
+// Where no file may be made beside the target (a folder the user may not write), the target itself
+// is written as cp writes it, and a write that fails there says that the file is incomplete.
+TEST(FileAside, WhereNothingMayBeMadeBesideTheFileItselfIsWrittenAndAFailureSaysItIsIncomplete)
+{
+    using testsupport::FailingCall;
+    testsupport::TempFolder dir;
+    const fs::path target = dir.File("r.pdf");
+    ASSERT_TRUE(testsupport::WriteFile(target, "old"));
+    const FailingCall noneBeside(FailingCall::Call::Open, dir.File(".r.pdf.").string(), ".tmp", EACCES);
+    {
+        render::FileAside out(Name(target));
+        ASSERT_TRUE(out.isOpen()) << out.Failure().toStdString();
+        EXPECT_TRUE(out.Direct()) << "written as it comes";
+        out.write("new", 3);
+        EXPECT_TRUE(out.Commit()) << out.Failure().toStdString();
+    }
+    EXPECT_EQ(testsupport::ReadFileText(target).value_or(""), "new");
+    const FailingCall full(FailingCall::Call::Write, target.string(), "", ENOSPC);
+    render::FileAside out(Name(target));
+    out.write(std::string(200000, 'n').data(), 200000);
+    EXPECT_FALSE(out.Commit());
+    EXPECT_TRUE(out.Failure().contains(QStringLiteral("ディスクの空き容量が足りません"))) << out.Failure().toStdString();
+    EXPECT_TRUE(out.Failure().contains(QStringLiteral("このファイルは不完全です"))) << out.Failure().toStdString();
+    EXPECT_EQ(Parts(dir.Path()), std::vector<std::string>{});
 }
 
 // A file aside is left to its writer for as long as the writer holds it, whatever process number
