@@ -553,10 +553,10 @@ bool SaveInPlace(const std::function<bool(int fd, int& err)>& writeNew, off_t si
 
 // Writes data as FileWriter writes it. A save waits for no pipe's reader to come: the program
 // that saves would stand still meanwhile.
-bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, Failure& f, bool& incomplete)
+bool SaveData(const void* data, std::size_t size, const fs::path& path, Failure& f, bool& incomplete)
 {
     FileWriter w(path, false, true);
-    if (w.Write(data.data(), data.size()) && w.Commit())
+    if (w.Write(data, size) && w.Commit())
         return true;
     incomplete = w.InPlace();
     return f.At(w.Place(), w.Error());
@@ -641,9 +641,16 @@ void Writer::String(std::string_view s)
 bool Writer::SaveAtomically(const std::filesystem::path& path, int* error, std::filesystem::path* place,
                             bool* incomplete) const
 {
+    return SaveBytes(std::string_view(reinterpret_cast<const char*>(m_data.data()), m_data.size()), path, error, place,
+                     incomplete);
+}
+
+bool SaveBytes(std::string_view bytes, const std::filesystem::path& path, int* error, std::filesystem::path* place,
+               bool* incomplete)
+{
     Failure f;
     bool cut = false;
-    const bool ok = SaveData(m_data, path, f, cut);
+    const bool ok = SaveData(bytes.data(), bytes.size(), path, f, cut);
     if (error) *error = ok ? 0 : f.error;
     if (place) *place = ok ? fs::path() : f.place;
     if (incomplete) *incomplete = cut;

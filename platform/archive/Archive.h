@@ -51,6 +51,11 @@ private:
     std::vector<std::uint8_t> m_data;
 };
 
+// Writes `bytes` as Writer::SaveAtomically writes its data: the work files and the files handed to
+// the report program.
+bool SaveBytes(std::string_view bytes, const std::filesystem::path& path, int* error = nullptr,
+               std::filesystem::path* place = nullptr, bool* incomplete = nullptr);
+
 // One writing of a file, as the system's own file tools write it: every file the programs write
 // (projects, libraries, report figures, PDFs) is written so. The name is taken as the bytes given.
 // - Symbolic links are followed as the kernel follows them ("..": from the link's target's folder)

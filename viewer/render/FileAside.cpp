@@ -120,9 +120,10 @@ void RemoveEarlierAsides(const QString& target)
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!name.ends_with(".part") || name.size() <= 21 || name[name.size() - 22] != '.')
+        if (!name.ends_with(".part"))
             continue;
-        if (AllOf(std::string_view(name).substr(name.size() - 21, 16), "0123456789abcdef")) {
+        if (name.size() > 22 && name[name.size() - 22] == '.' &&
+            AllOf(std::string_view(name).substr(name.size() - 21, 16), "0123456789abcdef")) {
             RemoveUnlocked(it->path());
             continue;
         }
