@@ -84,25 +84,29 @@ bool clsZVOut::ZVOut_Open(const std::filesystem::path& FileName, bool IsContents
 
 bool clsZVOut::SOpen()
 {
-    // Written as the system writes every file: a failure part-way keeps the previous report.
-    m_writer = std::make_unique<archive::FileWriter>(m_fileName);
-    if (m_writer->Ok()) {
-        static const cookie_io_functions_t io{
-            nullptr,
-            [](void* writer, const char* data, std::size_t size) -> ssize_t {
-                auto* w = static_cast<archive::FileWriter*>(writer);
-                if (w->Write(data, size))
-                    return static_cast<ssize_t>(size);
-                errno = w->Error();
-                return -1;
-            },
-            nullptr, nullptr};
-        m_file = ::fopencookie(m_writer.get(), "w", io);
+    // A plain file (or none yet) is replaced only once the new document is complete, so a failure
+    // part-way keeps the previous report. Anything else (a device, a link) is written as it is.
+    struct stat old {};
+    const bool exists = ::lstat(m_fileName.c_str(), &old) == 0;
+    if (!exists || S_ISREG(old.st_mode)) {
+        const std::filesystem::path folder = m_fileName.has_parent_path() ? m_fileName.parent_path() : ".";
+        m_tempName = folder / ("." + m_fileName.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+        const int fd = ::open(m_tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 && exists)
+            ::fchmod(fd, old.st_mode & 07777);
+        m_file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (!m_file && fd >= 0)
+            ::close(fd);
+        if (!m_file) {
+            ::unlink(m_tempName.c_str());
+            m_tempName.clear();
+        }
+    } else {
+        m_file = std::fopen(m_fileName.c_str(), "wb");
     }
     if (m_file)
         return true;
-    const int err = m_writer->Ok() ? errno : m_writer->Error();
-    m_writer.reset();
+    const int err = errno;
     Fail("報告書ファイルを作成できません: " + m_fileName.string() + "\n" + files::WriteErrorTextAt(err, m_fileName));
     return false;
 }
@@ -113,18 +117,24 @@ void clsZVOut::SClose()
         FlushRows();
         if (m_file) {
             int err = 0;
-            if (std::fclose(m_file) != 0)
+            if (!m_tempName.empty() && ::fsync(::fileno(m_file)) != 0)
+                err = errno;
+            if (std::fclose(m_file) != 0 && err == 0)
                 err = errno;
             m_file = nullptr;
-            if (err == 0 && !m_writer->Commit())
-                err = m_writer->Error();
+            if (err == 0 && !m_tempName.empty() && ::rename(m_tempName.c_str(), m_fileName.c_str()) != 0)
+                err = errno;
+            if (err == 0)
+                m_tempName.clear();
             if (err != 0 && !m_writeFailed) {
                 m_writeFailed = true;
                 Fail(WriteError(m_fileName, err));
             }
         }
     }
-    m_writer.reset(); // a failed document: the previous one stays
+    if (!m_tempName.empty()) // a failed document: the previous one stays
+        ::unlink(m_tempName.c_str());
+    m_tempName.clear();
     m_fileName.clear();
     m_holdsName = false;
 }

@@ -1,9 +1,6 @@
 #pragma once
 // The report writer: turns the chapters' calls into the lines of the report document (CP932, CR LF)
 // and writes them in batches. Its settings objects supply every value a call leaves absent.
-#include "platform/archive/Archive.h"
-
-#include <memory>
 #include "report/core/ReportArg.h"
 #include "report/core/clsConstZVOut.h"
 #include "report/core/clsZVOutChart.h"
@@ -152,8 +149,9 @@ private:
     bool m_holdsName = false;
     std::filesystem::path m_outPath;
     std::FILE* m_file = nullptr;
-    // The writing of the document (m_file writes into it): put in the old one's place once complete.
-    std::unique_ptr<archive::FileWriter> m_writer;
+    // The new document is written here and renamed over the old one once it is complete; empty
+    // when the document is written in place (a device, a link).
+    std::filesystem::path m_tempName;
     bool m_writeFailed = false;
     std::vector<std::string> m_buffer;
     std::size_t m_rowBuff = DEFAULT_ROW_BUFF;
