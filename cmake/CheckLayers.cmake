@@ -20,7 +20,7 @@ set(_rules
     "platform/files||no"
     "platform/messages||no"
     "platform/archive|platform/files|no"
-    "platform/dxf|platform/text|no"
+    "platform/dxf|platform/text platform/archive platform/files|no"
     "platform/ui|platform/messages platform/text|yes"
     "main/model|${_platform}|no"
     "main/engine|main/model ${_platform}|no"
@@ -34,7 +34,7 @@ set(_rules
     "report/chapters|report/figures report/core ${_platform}|no"
     "viewer/close||yes"
     "viewer/markup|platform/text|no"
-    "viewer/render|viewer/markup platform/text platform/files|yes"
+    "viewer/render|viewer/markup platform/text platform/files platform/archive platform/ui|yes"
     "viewer/app|viewer/render viewer/markup platform/text platform/files platform/ui|yes"
 )
 

@@ -7,6 +7,7 @@
 #include "main/app/OtherSaveWait.h"
 #include "main/res/StringTable.h"
 #include "platform/messages/MessageService.h"
+#include "platform/ui/FileNames.h"
 #include "platform/ui/MessageBoxHandler.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/ScreenFit.h"
@@ -32,7 +33,12 @@ int main(int argc, char** argv)
         msg::Show(warning, kApplicationTitle, msg::Buttons::Ok, msg::Icon::Warning);
 
     int status = 1;
-    if (const auto frame = InitInstance(QCoreApplication::arguments()))
+    // The arguments as the bytes given (a file name that is no UTF-8 keeps its name), Qt's own
+    // options taken out by QApplication.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << ui::FileNameFromBytes(argv[i]);
+    if (const auto frame = InitInstance(arguments))
         status = app.exec();
     EndProcess();
     return status;

@@ -6,6 +6,7 @@
 #include "platform/files/ReadFile.h"
 #include "platform/files/ReportFolders.h"
 #include "platform/ui/DocumentsFolder.h"
+#include "platform/ui/FileNames.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/ScreenFit.h"
 #include "viewer/close/CloseHandshake.h"
@@ -54,7 +55,7 @@ bool Parse(int argc, char** argv, Arguments& a)
         auto value = [&](QString& to) {
             if (i + 1 >= argc)
                 return false;
-            to = QString::fromLocal8Bit(argv[++i]);
+            to = ui::FileNameFromBytes(argv[++i]);
             return true;
         };
         if (arg == "--pdf") {
@@ -68,7 +69,7 @@ bool Parse(int argc, char** argv, Arguments& a)
             if (!value(a.options.folder))
                 return false;
         } else if (!arg.empty() && arg[0] != '-' && a.document.isEmpty()) {
-            a.document = QString::fromLocal8Bit(argv[i]);
+            a.document = ui::FileNameFromBytes(argv[i]);
         } else {
             return false;
         }
@@ -82,7 +83,7 @@ int WritePdf(const Arguments& a)
     QString error;
     bool written = false;
     try {
-        auto doc = markup::Load(a.document.toLocal8Bit().toStdString(), &why);
+        auto doc = markup::Load(ui::FileNameBytes(a.document).toStdString(), &why);
         error = QString::fromStdString(why);
         const QString title = a.options.name.isEmpty() ? QFileInfo(a.document).completeBaseName() : a.options.name;
         written = doc && render::WritePdfWhileLayingOut(std::move(*doc), a.pdf, &error, title);
@@ -131,13 +132,13 @@ int main(int argc, char** argv)
     // A report folder of the main program: this viewer is one of its users while it runs, and
     // removes the folder on leaving when the main program has ended before it. A PDF saved into
     // it would go with it: one is suggested in the user's documents folder instead.
-    const std::filesystem::path folder = std::filesystem::absolute(args.document.toLocal8Bit().toStdString()).parent_path();
+    const std::filesystem::path folder = std::filesystem::absolute(ui::FileNameBytes(args.document).toStdString()).parent_path();
     const bool user = files::JoinReportFolder(folder, ::getpid(), false);
     if (user && args.options.folder.isEmpty())
         args.options.folder = ui::DocumentsFolder();
     // The window shows at once; the document is read aside, and a document that cannot be read
     // is told there.
-    zelva::ViewerWindow window(std::make_unique<render::LayoutJob>(std::filesystem::path(args.document.toLocal8Bit().toStdString())),
+    zelva::ViewerWindow window(std::make_unique<render::LayoutJob>(std::filesystem::path(ui::FileNameBytes(args.document).toStdString())),
                                args.document, args.options);
     auto server = std::make_unique<zelva::CloseServer>(args.document);
     QObject::connect(server.get(), &zelva::CloseServer::closeRequested, &window, &QWidget::close);

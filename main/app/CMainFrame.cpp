@@ -26,6 +26,7 @@
 #include "main/res/AppResources.h"
 #include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
+#include "platform/ui/FileNames.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/WindowMessages.h"
 
@@ -314,7 +315,7 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
 {
     if (!SaveModified())
         return false;
-    const bool opened = m_doc.OnOpenDocument(path.toStdString());
+    const bool opened = m_doc.OnOpenDocument(ui::FileNameBytes(path).toStdString());
     if (opened)
         RememberFile(path);
     RefreshUi();
@@ -339,7 +340,7 @@ bool CMainFrame::OnFileSave()
 {
     if (m_doc.GetPathName().empty())
         return OnFileSaveAs();
-    return SaveTo(QString::fromStdString(m_doc.GetPathName().string()));
+    return SaveTo(ui::FileNameFromBytes(QByteArray::fromStdString(m_doc.GetPathName().string())));
 }
 
 bool CMainFrame::OnFileSaveAs()
@@ -368,7 +369,7 @@ QString CMainFrame::DialogFolder() const
 
 bool CMainFrame::SaveTo(const QString& path)
 {
-    const bool saved = m_doc.OnSaveDocument(path.toStdString());
+    const bool saved = m_doc.OnSaveDocument(ui::FileNameBytes(path).toStdString());
     if (saved)
         RememberFile(path);
     RefreshUi();

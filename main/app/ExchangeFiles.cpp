@@ -1,4 +1,5 @@
 #include "main/app/ExchangeFiles.h"
+#include "platform/archive/Archive.h"
 
 #include "main/engine/JointSpringAuto.h"
 #include "main/engine/SpringConstants.h"
@@ -112,12 +113,7 @@ public:
     {
         if (m_outOfRange)
             return false;
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-        if (!f)
-            return false;
-        const std::string text = m_out + std::string(exchange::kEnd) + "\r\n";
-        const bool written = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
-        return std::fclose(f.release()) == 0 && written;
+        return archive::SaveBytes(m_out + std::string(exchange::kEnd) + "\r\n", path);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <filesystem>
 
 #include "main/app/FrameCommands.h"
 #include "main/app/ReportCommand.h"
@@ -14,6 +15,7 @@
 #include "main/res/AppResources.h"
 #include "platform/files/Folders.h"
 #include "platform/files/ReportFolders.h"
+#include "platform/ui/FileNames.h"
 #include "platform/messages/MessageService.h"
 
 const char* const kNoWorkFolderAdvice =
@@ -78,7 +80,11 @@ std::unique_ptr<CMainFrame> InitInstance(const QStringList& arguments, FrameServ
     // given its message, and the program goes on with a new project. The path is made absolute
     // before the current folder changes below, so a later Save writes where the file came from.
     // The window is up first: opening may wait for another program's save, which it shows.
-    const QString named = arguments.size() > 1 ? QFileInfo(arguments.at(1)).absoluteFilePath() : QString();
+    const QString named =
+        arguments.size() > 1
+            ? ui::FileNameFromBytes(QByteArray::fromStdString(
+                  std::filesystem::absolute(ui::FileNameBytes(arguments.at(1)).toStdString()).string()))
+            : QString();
     if (!named.isEmpty())
         frame->Commands().Dispatch(ID_FILE_NEW); // what the window shows until the project is open
     frame->show();

@@ -1,4 +1,5 @@
 #include "main/app/ReportCommand.h"
+#include "platform/archive/Archive.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -61,15 +62,12 @@ std::string Details(QProcess& p)
 bool WriteListFile(const fs::path& folder)
 {
     const CKd4App& app = theApp;
-    std::ofstream out(folder / kReportListName, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
+    std::string list;
     for (const char* name : {kReportDocumentName, kInputExchangeName, kResultExchangeName})
-        out << (folder / name).string() << "\r\n";
+        list += (folder / name).string() + "\r\n";
     for (int v : {app.m_danmenCount, app.m_outInput, app.m_kihonState, app.m_jibanState, app.m_jibanDetail, app.m_tateState})
-        out << v << "\r\n";
-    out.close();
-    return static_cast<bool>(out);
+        list += std::to_string(v) + "\r\n";
+    return archive::SaveBytes(list, folder / kReportListName);
 }
 
 enum class RunEnd { NotStarted, Ended, Stopped };

@@ -1,4 +1,5 @@
 #include "main/engine/WorkFileText.h"
+#include "platform/archive/Archive.h"
 
 #include <cerrno>
 #include <cmath>
@@ -21,23 +22,7 @@ std::optional<std::string> ReadText(const std::string& path)
 
 bool WriteText(const std::string& path, std::string_view text, int* error)
 {
-    bool ok = false;
-    errno = 0;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-    }
-    if (!ok) {
-        if (error)
-            *error = errno != 0 ? errno : EIO;
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-    return ok;
+    return archive::SaveBytes(text, path, error);
 }
 
 std::string_view NumberReader::NextToken()

@@ -249,7 +249,7 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
         msg::Message question;
         question.text = "このファイルは、開いた後（または前回の保存の後）に、ほかのウィンドウまたはプログラムで変更されています。\n" +
                         target.string() + "\n（" + files::WrittenAtText(target) + " 更新）\n" +
-                        (target != path.lexically_normal() ? "（" + path.string() + " はこのファイルへのシンボリックリンクです。上書き保存すると、このファイルに書き込みます。）\n"
+                        (std::filesystem::is_symlink(path) ? "（" + path.string() + " はこのファイルへのシンボリックリンクです。上書き保存すると、このファイルに書き込みます。）\n"
                                         : std::string()) +
                         "\n上書き保存しますか？ 上書きすると、ほかで保存された内容は失われます。";
         question.buttons = msg::Buttons::YesNo;
@@ -261,10 +261,11 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
     }
     int error = 0;
     std::filesystem::path place;
-    if (!w.SaveAtomically(path, &error, &place)) {
+    bool incomplete = false;
+    if (!w.SaveAtomically(path, &error, &place, &incomplete)) {
         if (error == ECANCELED)
             return false; // the user gave up waiting for another program's save
-        Warn("ファイルを保存できません。\n" + path.string() + "\n" + archive::SaveFailureText(path, error, place));
+        Warn("ファイルを保存できません。\n" + path.string() + "\n" + archive::SaveFailureText(path, error, place, incomplete));
         return false;
     }
     const std::string written(w.Data().begin(), w.Data().end());

@@ -280,7 +280,8 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
     w.Bytes(bytes.data(), bytes.size());
     int err = 0;
     std::filesystem::path place;
-    if (w.SaveAtomically(path, &err, &place)) {
+    bool incomplete = false;
+    if (w.SaveAtomically(path, &err, &place, &incomplete)) {
         ForgetOfferedBackups(path);
         Seen()[path] = curves;
         Stamps()[path] = Stamp{true, bytes};
@@ -288,7 +289,7 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
         return true;
     }
     if (error)
-        *error = archive::SaveFailureText(path, err, place);
+        *error = archive::SaveFailureText(path, err, place, incomplete);
     return false;
 }
 

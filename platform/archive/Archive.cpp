@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -77,6 +78,20 @@ bool ReadAll(int fd, std::vector<std::uint8_t>& out, int& err)
     }
 }
 
+// Writes the whole of the file `from`, from its start, to fd where it stands.
+bool CopyAll(int from, int fd, int& err)
+{
+    std::vector<std::uint8_t> buf(1 << 16);
+    for (off_t copied = 0;;) {
+        const ssize_t r = ::pread(from, buf.data(), buf.size(), copied);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return err = errno, false;
+        if (r == 0) return true;
+        if (!WriteAll(fd, buf.data(), static_cast<std::size_t>(r), err)) return false;
+        copied += r;
+    }
+}
+
 fs::path FolderOf(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
 
 void SyncFolder(const fs::path& folder)
@@ -129,8 +144,18 @@ std::vector<std::string> SideFilePrefixes(const fs::path& target)
     return prefixes;
 }
 
+// Whether fd is still the file named p: one that another's clean-up took away is not.
+bool Named(int fd, const fs::path& p)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(p.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
 // Creates a new file beside target, "<prefix><pid>.<n><suffix>", and locks it for as long as it is
-// open: the lock, not the process number in the name, tells that its save still runs. -1 on failure.
+// open: the lock, not the process number in the name, tells that its save still runs. A file that
+// another program took for a left one and removed before it was locked is made again under another
+// name. -1 on failure.
 int CreateBeside(const fs::path& target, const char* suffix, mode_t mode, fs::path& made, int& err)
 {
     static std::atomic<unsigned> counter{0};
@@ -140,8 +165,11 @@ int CreateBeside(const fs::path& target, const char* suffix, mode_t mode, fs::pa
         made = folder / (prefix + std::to_string(::getpid()) + "." + std::to_string(counter++) + suffix);
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
-            files::TakeLock(fd, LOCK_EX, made); // a new file nobody else has open: does not wait
-            return fd;
+            // Waits only for one that is about to remove it.
+            if (files::TakeLock(fd, LOCK_EX, made) && Named(fd, made))
+                return fd;
+            ::close(fd);
+            continue;
         }
         if (errno != EEXIST) {
             err = errno;
@@ -169,9 +197,8 @@ pid_t SideFileProcess(const std::string& prefix, const std::string& name, std::s
     return static_cast<pid_t>(std::stol(rest.substr(0, dot)));
 }
 
-// Side files of target that saves on this machine left: those whose lock nobody holds. A file is
-// locked before its first byte is written, so an empty one may be one just made: it counts as left
-// only once its process has ended. Plain files only.
+// Side files of target that saves on this machine left: those whose lock nobody holds. Plain files
+// only. One just made and not yet locked is among them: its maker finds it gone and makes another.
 std::vector<fs::path> LeftSideFiles(const fs::path& target, std::string_view suffix)
 {
     const std::vector<std::string> prefixes = SideFilePrefixes(target);
@@ -185,7 +212,7 @@ std::vector<fs::path> LeftSideFiles(const fs::path& target, std::string_view suf
         struct stat st {};
         if (pid <= 0 || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (files::LockHeld(it->path(), pid) || (st.st_size == 0 && pid != ::getpid() && files::ProcessRuns(pid)))
+        if (files::LockHeld(it->path(), pid))
             continue;
         left.push_back(it->path());
     }
@@ -412,28 +439,30 @@ bool SameState(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// Removes side files that saves left, each while this holds its lock: one that its save took
+// meanwhile is its save's. Where the file system takes no locks, LeftSideFiles has judged.
 void RemoveSideFiles(const std::vector<fs::path>& files)
 {
-    for (const fs::path& f : files)
-        ::unlink(f.c_str());
+    for (const fs::path& f : files) {
+        const int fd = ::open(f.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        bool noLocks = false;
+        if (files::TakeLock(fd, LOCK_EX | LOCK_NB, f, &noLocks) && Named(fd, f))
+            ::unlink(f.c_str());
+        ::close(fd);
+    }
 }
 
-// The file a save to path writes: path itself, or the last target of its symbolic links.
-bool FollowLinks(fs::path& target, int& err)
+// The file a write to path writes (files::ResolveWriteTarget); false where it names none (a
+// loop, a folder, no regular file, a folder that is not there).
+bool ResolvedTarget(const fs::path& path, fs::path& target)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-        std::error_code ec;
-        const fs::path link = fs::read_symlink(target, ec);
-        if (ec) {
-            err = ec.value();
-            return false;
-        }
-        target = link.is_absolute() ? link : FolderOf(target) / link;
-    }
-    err = ELOOP;
-    return false;
+    const files::WriteTarget t = files::ResolveWriteTarget(path);
+    if (t.direct || t.path.empty() || (t.error != 0 && !t.exists))
+        return false;
+    target = t.path;
+    return true;
 }
 
 // Why a save failed: the errno, and the file or folder that could not be written or read.
@@ -455,7 +484,8 @@ struct Failure {
 // content is back. The backup is written under a temporary name and renamed once whole, and stays
 // locked while the save runs: a save killed on the way leaves a backup that nobody holds. Without
 // the note, opening the file by another name would not find the backup: then nothing is written.
-bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, Failure& f)
+// `writeNew` writes the new content, `size` bytes, where the file stands.
+bool SaveInPlace(const std::function<bool(int fd, int& err)>& writeNew, off_t size, const fs::path& target, Failure& f)
 {
     const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
@@ -498,16 +528,17 @@ bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, 
         ::close(fd);
         return false;
     }
-    const auto writeFromStart = [fd](const std::vector<std::uint8_t>& bytes, int& e) {
+    const auto writeFromStart = [fd](const std::function<bool(int&)>& write, off_t size, int& e) {
         if (::lseek(fd, 0, SEEK_SET) != 0) return e = errno, false;
-        if (!WriteAll(fd, bytes.data(), bytes.size(), e)) return false;
-        if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return e = errno, false;
+        if (!write(e)) return false;
+        if (::ftruncate(fd, size) != 0) return e = errno, false;
         if (::fsync(fd) != 0) return e = errno, false;
         return true;
     };
-    ok = writeFromStart(data, err);
+    ok = writeFromStart([&](int& e) { return writeNew(fd, e); }, size, err);
     int ignored = 0;
-    const bool keepBackup = !ok && !writeFromStart(old, ignored);
+    const bool keepBackup =
+        !ok && !writeFromStart([&](int& e) { return WriteAll(fd, old.data(), old.size(), e); }, static_cast<off_t>(old.size()), ignored);
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (!ok)
         f.At(target, err);
@@ -520,82 +551,15 @@ bool SaveInPlace(const std::vector<std::uint8_t>& data, const fs::path& target, 
     return ok;
 }
 
-// Writes data into a target that is no regular file (a device, a pipe), which stays what it is:
-// nothing beside it, nothing to keep. A save waits for no pipe's reader to come: the program
+// Writes data as FileWriter writes it. A save waits for no pipe's reader to come: the program
 // that saves would stand still meanwhile.
-bool SaveInto(const std::vector<std::uint8_t>& data, const fs::path& target, Failure& f)
+bool SaveData(const void* data, std::size_t size, const fs::path& path, Failure& f, bool& incomplete)
 {
-    const int fd = files::OpenToWriteInto(target, false);
-    if (fd < 0)
-        return f.At(target, errno);
-    int err = 0;
-    bool ok = false;
-    {
-        const files::PipeSignalHeld held;
-        ok = WriteAll(fd, data.data(), data.size(), err);
-    }
-    // A pipe or a character device has nothing to sync.
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        ok = false, err = errno;
-    if (::close(fd) != 0 && ok && errno != EINTR)
-        ok = false, err = errno;
-    return ok || f.At(target, err);
-}
-
-bool SaveData(const std::vector<std::uint8_t>& data, const fs::path& path, Failure& f)
-{
-    if (path.empty())
-        return f.At(path, EINVAL);
-    // A folder, a link loop or a file the user made read-only is refused: renaming would replace
-    // what writing in place would not.
-    const files::WriteTarget t = files::ResolveWriteTarget(path);
-    const fs::path target = t.path.empty() ? path : t.path;
-    const fs::path folder = FolderOf(target);
-    if (t.error != 0)
-        return f.At(t.error == EACCES && !t.exists ? folder : target, t.error);
-    if (t.direct)
-        return SaveInto(data, target, f);
-    const bool exists = t.exists;
-    const struct stat old = t.st;
-    int err = 0;
-    RemoveSideFiles(LeftSideFiles(target, ".tmp"));
-    if (exists)
-        NotedBackups(target, old); // removes what saves killed under the file's other names left unfinished
-    // Another hard link would keep the old content after a rename.
-    if (exists && old.st_nlink > 1) return SaveInPlace(data, target, f);
-
-    fs::path temp;
-    const int fd = CreateBeside(target, ".tmp", 0666, temp, err);
-    if (fd < 0)
-        return f.At(folder, err);
-    if (exists) {
-        struct stat made {};
-        const bool sameOwner = ::fstat(fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
-        if (!sameOwner && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // The new file would change hands: write the file itself instead.
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return SaveInPlace(data, target, f);
-        }
-    }
-    // The new content is the file's: a failure to write it is the file's (its disk full, its size
-    // limit); only the rename is the folder's.
-    bool ok = WriteAll(fd, data.data(), data.size(), err);
-    // A replaced file keeps its permissions (after fchown, which clears set-id bits); a new one
-    // gets the usual 0666 less the umask.
-    if (ok && exists && ::fchmod(fd, old.st_mode & 07777) != 0) ok = false, err = errno;
-    if (ok && ::fsync(fd) != 0) ok = false, err = errno;
-    if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (!ok)
-        f.At(target, err);
-    else if (::rename(temp.c_str(), target.c_str()) != 0)
-        ok = f.At(folder, errno);
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    SyncFolder(folder);
-    return true;
+    FileWriter w(path, false, true);
+    if (w.Write(data, size) && w.Commit())
+        return true;
+    incomplete = w.InPlace();
+    return f.At(w.Place(), w.Error());
 }
 
 // The lock file of updates of target (UpdateLock).
@@ -674,13 +638,198 @@ void Writer::String(std::string_view s)
     Bytes(s.data(), n);
 }
 
-bool Writer::SaveAtomically(const std::filesystem::path& path, int* error, std::filesystem::path* place) const
+bool Writer::SaveAtomically(const std::filesystem::path& path, int* error, std::filesystem::path* place,
+                            bool* incomplete) const
+{
+    return SaveBytes(std::string_view(reinterpret_cast<const char*>(m_data.data()), m_data.size()), path, error, place,
+                     incomplete);
+}
+
+bool SaveBytes(std::string_view bytes, const std::filesystem::path& path, int* error, std::filesystem::path* place,
+               bool* incomplete)
 {
     Failure f;
-    const bool ok = SaveData(m_data, path, f);
+    bool cut = false;
+    const bool ok = SaveData(bytes.data(), bytes.size(), path, f, cut);
     if (error) *error = ok ? 0 : f.error;
     if (place) *place = ok ? fs::path() : f.place;
+    if (incomplete) *incomplete = cut;
     return ok;
+}
+
+FileWriter::FileWriter(const std::filesystem::path& path, bool waitForReader, bool inMemory)
+{
+    if (path.empty()) {
+        Fail(EINVAL, path);
+        return;
+    }
+    // A folder, a link loop or a file the user made read-only is refused: renaming would replace
+    // what writing in place would not.
+    const files::WriteTarget t = files::ResolveWriteTarget(path);
+    m_target = t.path.empty() ? path : t.path;
+    const fs::path folder = FolderOf(m_target);
+    if (t.error != 0) {
+        Fail(t.error, t.error == EACCES && !t.exists ? folder : m_target);
+        return;
+    }
+    if (t.direct) {
+        // A device, a pipe or standard output takes the bytes as they come and stays what it is.
+        m_direct = true;
+        m_fd = files::OpenToWriteInto(m_target, waitForReader);
+        if (m_fd < 0)
+            Fail(errno, m_target);
+        return;
+    }
+    m_exists = t.exists;
+    m_old = t.st;
+    RemoveSideFiles(LeftSideFiles(m_target, ".tmp"));
+    if (m_exists)
+        NotedBackups(m_target, m_old); // removes what saves killed under the file's other names left unfinished
+    if (inMemory && m_exists && m_old.st_nlink > 1) {
+        // Nothing aside that only this name's next writing would find.
+        m_memory = m_overFile = true;
+        return;
+    }
+    int err = 0;
+    m_fd = CreateBeside(m_target, ".tmp", 0666, m_aside, err);
+    if (m_fd >= 0) {
+        m_lock = ::dup(m_fd); // held until the file aside is in place or gone
+        return;
+    }
+    m_aside.clear();
+    if (m_exists && (err == EACCES || err == EPERM)) {
+        // Nothing may be made beside the file (a folder the user may not write): the file itself
+        // is written, as cp writes it.
+        m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        if (m_fd < 0)
+            Fail(errno, m_target);
+        else
+            m_inPlace = true;
+        return;
+    }
+    Fail(err, folder);
+}
+
+FileWriter::~FileWriter()
+{
+    Discard();
+}
+
+void FileWriter::Fail(int error, const std::filesystem::path& place)
+{
+    if (m_error != 0)
+        return;
+    m_error = error != 0 ? error : EIO;
+    m_place = place.empty() ? m_target : place;
+}
+
+bool FileWriter::Write(const void* data, std::size_t n)
+{
+    if (m_memory && m_error == 0) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        m_data.insert(m_data.end(), bytes, bytes + n);
+        return true;
+    }
+    if (m_fd < 0 || m_error != 0)
+        return false;
+    int err = 0;
+    bool ok = false;
+    if (m_direct) {
+        const files::PipeSignalHeld held;
+        ok = WriteAll(m_fd, static_cast<const std::uint8_t*>(data), n, err);
+    } else {
+        ok = WriteAll(m_fd, static_cast<const std::uint8_t*>(data), n, err);
+    }
+    // The new content is the file's: a failure to write it is the file's (its disk full, its size
+    // limit); only the rename is the folder's.
+    if (!ok)
+        Fail(err, m_target);
+    return ok;
+}
+
+bool FileWriter::Finish()
+{
+    if (m_fd < 0)
+        return m_error == 0 && (m_direct || m_inPlace || m_memory || !m_aside.empty());
+    int err = 0;
+    bool ok = m_error == 0;
+    if (ok && !m_aside.empty() && m_exists) {
+        // The new file takes the old one's owner and group (which clears set-id bits), then its
+        // permissions. Where it cannot, or the file has other names that a rename would leave with
+        // the old content, the file itself is written over at Commit.
+        struct stat made {};
+        const bool sameOwner = ::fstat(m_fd, &made) == 0 && made.st_uid == m_old.st_uid && made.st_gid == m_old.st_gid;
+        m_overFile = m_old.st_nlink > 1 || (!sameOwner && ::fchown(m_fd, m_old.st_uid, m_old.st_gid) != 0);
+        if (!m_overFile && ::fchmod(m_fd, m_old.st_mode & 07777) != 0)
+            ok = false, err = errno;
+    }
+    // A pipe or a character device has nothing to sync.
+    if (ok && ::fsync(m_fd) != 0 && !(m_direct && (errno == EINVAL || errno == EROFS)))
+        ok = false, err = errno;
+    // A file system may tell a failed write only at the close (a network share, a quota).
+    if (::close(m_fd) != 0 && ok && errno != EINTR)
+        ok = false, err = errno;
+    m_fd = -1;
+    if (!ok)
+        Fail(err, m_target);
+    return m_error == 0;
+}
+
+bool FileWriter::Commit()
+{
+    Finish();
+    if (m_direct || m_inPlace)
+        return m_error == 0;
+    const fs::path folder = FolderOf(m_target);
+    if (m_memory && m_error == 0) {
+        Failure f;
+        const auto write = [this](int fd, int& e) { return WriteAll(fd, m_data.data(), m_data.size(), e); };
+        if (!SaveInPlace(write, static_cast<off_t>(m_data.size()), m_target, f))
+            Fail(f.error, f.place);
+        return m_error == 0;
+    }
+    if (m_aside.empty() || m_error != 0) {
+        Discard();
+        return false;
+    }
+    bool over = m_overFile;
+    if (!over && ::rename(m_aside.c_str(), m_target.c_str()) != 0) {
+        // A file its folder does not let go (a bind mount, another's file in a sticky folder) is
+        // written over in place.
+        const int error = errno;
+        over = m_exists && (error == EBUSY || error == EPERM || error == EACCES || error == EXDEV);
+        if (!over)
+            Fail(error, folder);
+    } else if (!over) {
+        m_aside.clear();
+    }
+    if (over) {
+        Failure f;
+        const int from = ::open(m_aside.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat made {};
+        const auto write = [from](int fd, int& e) { return CopyAll(from, fd, e); };
+        if (from < 0 || ::fstat(from, &made) != 0 ? !f.At(folder, errno) : !SaveInPlace(write, made.st_size, m_target, f))
+            Fail(f.error, f.place);
+        if (from >= 0)
+            ::close(from);
+    }
+    Discard();
+    if (m_error == 0)
+        SyncFolder(folder);
+    return m_error == 0;
+}
+
+void FileWriter::Discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_aside.empty())
+        ::unlink(m_aside.c_str());
+    m_aside.clear();
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
 }
 
 bool Reader::Take(void* p, std::size_t n)
@@ -752,8 +901,7 @@ bool Reader::String(std::string& s)
 UpdateLock::UpdateLock(const std::filesystem::path& path)
 {
     fs::path target = path;
-    int ignored = 0;
-    FollowLinks(target, ignored);
+    ResolvedTarget(path, target);
     m_lock = UpdateLockOf(target);
     std::optional<ToldWait> wait;
     if (Watcher().waiting)
@@ -796,9 +944,8 @@ UpdateLock::~UpdateLock()
 
 std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path)
 {
-    fs::path target = path;
-    int ignored = 0;
-    if (!FollowLinks(target, ignored))
+    fs::path target;
+    if (!ResolvedTarget(path, target))
         return {};
     std::vector<fs::path> backups = LeftSideFiles(target, ".bak");
     // Saves killed on another machine sharing the folder left theirs under their host's name.
@@ -842,12 +989,17 @@ std::vector<std::filesystem::path> SaveBackups(const std::filesystem::path& path
     return backups;
 }
 
+void RemoveLeftSideFiles(const std::filesystem::path& path)
+{
+    if (fs::path target; ResolvedTarget(path, target))
+        RemoveSideFiles(LeftSideFiles(target, ".tmp"));
+}
+
 files::FileContents ReadSavedFile(const std::filesystem::path& path)
 {
     // What saves killed on the way left goes when the file is next opened, not only when it is
     // next saved under the same name; a save under way holds its own.
-    fs::path target = path;
-    if (int ignored = 0; FollowLinks(target, ignored)) {
+    if (fs::path target; ResolvedTarget(path, target)) {
         RemoveSideFiles(LeftSideFiles(target, ".tmp"));
         RemoveLeftUpdateLock(target);
     }
@@ -880,13 +1032,21 @@ std::string SaveErrorText(int error)
 
 std::filesystem::path SaveTarget(const std::filesystem::path& path)
 {
-    fs::path target = path;
-    int ignored = 0;
-    return FollowLinks(target, ignored) ? target.lexically_normal() : path;
+    fs::path target;
+    return ResolvedTarget(path, target) ? target : path;
 }
 
-std::string SaveFailureText(const std::filesystem::path& path, int error, const std::filesystem::path& place)
+const char* IncompleteFileText()
 {
+    return "ファイルのあるフォルダには書き込めないため、ファイルそのものに書き込みました。"
+           "書き込みが途中で失敗したため、このファイルは不完全です。";
+}
+
+std::string SaveFailureText(const std::filesystem::path& path, int error, const std::filesystem::path& place,
+                            bool incomplete)
+{
+    if (incomplete)
+        return SaveFailureText(path, error, place) + "\n" + IncompleteFileText();
     const fs::path target = SaveTarget(path);
     const fs::path notes = BackupNotes();
     std::string where;

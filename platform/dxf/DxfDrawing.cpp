@@ -1,5 +1,6 @@
 #include "platform/dxf/DxfDrawing.h"
 
+#include "platform/archive/Archive.h"
 #include "platform/text/Cp932.h"
 
 #include <dxflib/dl_dxf.h>
@@ -654,33 +655,7 @@ std::string DxfDrawing::DxfText()
 bool DxfDrawing::SaveDxf(const std::filesystem::path& path)
 {
     m_lastError = 0;
-    const std::string bytes = DxfText();
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            m_lastError = errno ? errno : EIO;
-            return false;
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            m_lastError = errno ? errno : EIO;
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        m_lastError = ec.value();
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return false;
-    }
-    return true;
+    return archive::SaveBytes(DxfText(), path, &m_lastError);
 }
 
 // ---- factory ----

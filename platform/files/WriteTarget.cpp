@@ -1,6 +1,7 @@
 #include "platform/files/WriteTarget.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <system_error>
 
@@ -9,6 +10,25 @@
 #include <unistd.h>
 
 namespace files {
+
+namespace {
+
+// The folder that p's name leads to, every link in it resolved; empty, with error set, when
+// there is none (ENOENT) or it cannot be searched.
+std::filesystem::path RealFolder(const std::filesystem::path& p, int& error)
+{
+    const std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (!real) {
+        error = errno;
+        return {};
+    }
+    std::filesystem::path resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+} // namespace
 
 WriteTarget ResolveWriteTarget(const std::filesystem::path& asked)
 {
@@ -31,21 +51,36 @@ WriteTarget ResolveWriteTarget(const std::filesystem::path& asked)
         t.direct = true;
         return t;
     }
-    // Each link in turn, as the system resolves them.
-    int hops = 0;
-    for (struct stat l {}; ::lstat(t.path.c_str(), &l) == 0 && S_ISLNK(l.st_mode); ++hops) {
+    // Each link in turn, as the kernel resolves them: a link's target is taken from the folder
+    // that the link's own name leads to, so ".." in it goes up from there, never from the text.
+    for (int hops = 0;; ++hops) {
+        struct stat l {};
+        if (::lstat(t.path.c_str(), &l) != 0 || !S_ISLNK(l.st_mode))
+            break;
         std::error_code ec;
         const std::filesystem::path link = std::filesystem::read_symlink(t.path, ec);
         if (hops == 40 || ec) {
             t.error = hops == 40 ? ELOOP : ec.value();
             return t;
         }
-        t.path = link.is_absolute() ? link : t.path.parent_path() / link;
+        if (link.is_absolute()) {
+            t.path = link;
+            continue;
+        }
+        const std::filesystem::path folder = RealFolder(t.path, t.error);
+        if (t.error != 0)
+            return t;
+        t.path = folder / link;
     }
     if (!t.path.has_filename()) { // "folder/" that is not there
         t.error = ENOENT;
         return t;
     }
+    // The folder as the kernel finds it, so that the name stays right however it is cleaned later.
+    if (const std::filesystem::path folder = RealFolder(t.path, t.error); t.error == 0)
+        t.path = folder / t.path.filename();
+    else
+        return t;
     if (there) {
         struct stat end {};
         // A link the system resolves to no name (an open file of /proc): written into as it is.

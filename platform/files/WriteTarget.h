@@ -10,7 +10,8 @@
 namespace files {
 
 struct WriteTarget {
-    std::filesystem::path path; // the last target of the name's links; the name itself when direct
+    std::filesystem::path path; // the last target of the name's links, in the folder the kernel
+                                // finds it in (absolute); the name itself when direct
     bool direct = false;        // no regular file: written into as it is
     bool exists = false;        // a regular file is there, which the writing replaces
     struct stat st {};          // the file there (through the links)
@@ -18,7 +19,9 @@ struct WriteTarget {
 };
 
 // The file a writing to `asked` writes, or why none may be: a folder is refused (EISDIR), so is a
-// file the user may not write, and a name that ends in '/' without a folder there (ENOENT).
+// file the user may not write, and a name that ends in '/' without a folder there (ENOENT). Where
+// the folder of the last target is not there or cannot be searched, `path` is the name of that
+// target as its link gives it, with the error (ENOENT, ENOTDIR, EACCES).
 WriteTarget ResolveWriteTarget(const std::filesystem::path& asked);
 
 // Opens a target that is no regular file to write into it: -1 with errno set when it cannot. A

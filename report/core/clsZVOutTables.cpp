@@ -1,5 +1,6 @@
 // The table part of the report writer: WriteChart and its side file.
 #include "report/core/clsZVOut.h"
+#include "platform/archive/Archive.h"
 
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
@@ -183,9 +184,7 @@ std::optional<std::vector<std::string>> clsZVOut::ChartLines(const ChartArgs& ov
 
 bool clsZVOut::WriteCsv(const std::filesystem::path& path, int columns) const
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    std::string csv;
     bool ok = true;
     for (int i = 1; i < m_chart.RowNum() && ok; ++i) {
         const ChartRow r = m_chart.Row(i);
@@ -196,8 +195,9 @@ bool clsZVOut::WriteCsv(const std::filesystem::path& path, int columns) const
             line += r.data.At(p).Text();
         }
         const auto bytes = text::ToCp932(line);
-        const std::string out = (bytes ? *bytes : line) + "\r\n";
-        ok = bytes && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+        ok = bytes.has_value();
+        if (ok)
+            csv += *bytes + "\r\n";
     }
-    return std::fclose(f) == 0 && ok;
+    return ok && archive::SaveBytes(csv, path);
 }

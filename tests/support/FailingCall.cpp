@@ -210,6 +210,12 @@ int close(int fd)
     return -1;
 }
 
+// Asked by the tests' flock (NoLocks.cpp), which stands in for the C library's.
+int testsupport_failing_lock(int fd)
+{
+    return FailsOn(FailingCall::Call::Lock, fd) ? 1 : 0;
+}
+
 int mkdir(const char* path, mode_t mode)
 {
     if (Fails(FailingCall::Call::Mkdir, path))

@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for a file system that refuses one kind of call (a full disk, no free inode): while a
 // FailingCall lives, that call fails with the error given in this test program (and the children
-// it forks) on every path that begins with `prefix` and ends with `suffix`; a write, sync or close
+// it forks) on every path that begins with `prefix` and ends with `suffix`; a write, sync, close or lock (flock)
 // on the path of the file its descriptor is open on (a close closes the file all the same, as a
 // close that tells a failed write late does). The test program's own functions stand before the C
 // library's, as preloaded ones would: only the programs that link test_failing_call have them, and
@@ -15,7 +15,7 @@ namespace testsupport {
 
 class FailingCall {
 public:
-    enum class Call { Open, Write, Symlink, Rename, Mkdir, Sync, Close };
+    enum class Call { Open, Write, Symlink, Rename, Mkdir, Sync, Close, Lock };
 
     // An error that stops the process (SIGSTOP) at the call in place of failing it: continued, the
     // call goes through, as on a file system that stalled.

@@ -2,7 +2,8 @@
 
 #include "platform/files/Folders.h"
 #include "platform/files/ReadFile.h"
-#include "platform/files/WriteTarget.h"
+#include "platform/archive/Archive.h"
+#include "platform/ui/FileNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,16 +42,15 @@ struct Slot {
 };
 Slot g_slots[16];
 
-int Hold(const QString& aside)
+int Hold(const std::string& path)
 {
-    const QByteArray path = QFile::encodeName(aside);
-    if (path.size() >= static_cast<qsizetype>(sizeof(Slot::path)))
+    if (path.size() >= sizeof(Slot::path))
         return -1;
     for (int i = 0; i < static_cast<int>(std::size(g_slots)); ++i) {
         int free = 0;
         if (!g_slots[i].state.compare_exchange_strong(free, 1))
             continue;
-        std::memcpy(g_slots[i].path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
+        std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
         g_slots[i].state.store(2);
         return i;
     }
@@ -75,30 +75,9 @@ void RemoveAndEnd(int signal)
     std::raise(signal);
 }
 
-// The first 150 bytes of a file's name, cut where a character begins: a file aside's name stays
-// within the file system's limit however long the name it stands beside.
-std::string ShortName(const std::string& name)
-{
-    std::size_t n = std::min<std::size_t>(name.size(), 150);
-    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
-        --n;
-    return name.substr(0, n);
-}
-
-// ".<short name>.": how the files aside of a file begin.
-std::string AsidePrefix(const std::filesystem::path& target)
-{
-    return "." + ShortName(target.filename().string()) + ".";
-}
-
 bool AllOf(std::string_view text, std::string_view chars)
 {
     return !text.empty() && text.find_first_not_of(chars) == std::string_view::npos;
-}
-
-files::WriteTarget Resolve(const QString& asked)
-{
-    return files::ResolveWriteTarget(std::filesystem::path(QFile::encodeName(asked).toStdString()));
 }
 
 // Removes the file aside `path` when nobody holds its lock; a file aside just made that is
@@ -118,41 +97,36 @@ void RemoveUnlocked(const std::filesystem::path& path)
     ::close(fd);
 }
 
-// 64 random bits as 16 hexadecimal digits: no two writers, on any machine, name a file aside alike.
-std::string RandomTag()
+std::filesystem::path NameOf(const QString& name)
 {
-    static std::mutex lock;
-    static std::random_device device;
-    std::uint64_t bits = 0;
-    {
-        std::lock_guard g(lock);
-        bits = (std::uint64_t{device()} << 32) ^ device();
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
-    return text;
+    return std::filesystem::path(ui::FileNameBytes(name).toStdString());
 }
 
-} // namespace
-
-void RemoveDeadAsides(const QString& target)
+QString NameOf(const std::filesystem::path& name)
 {
-    const files::WriteTarget t = Resolve(target);
-    if (t.direct || t.path.empty() || !t.path.has_filename())
+    return ui::FileNameFromBytes(QByteArray::fromStdString(name.string()));
+}
+
+
+// Earlier versions named their files aside ".<name>.<16 hexadecimal digits>.part", locked, or
+// ".<name>.<pid>.<n>.part", unlocked: those that nobody holds, or whose process has ended, go.
+void RemoveEarlierAsides(const QString& target)
+{
+    const std::filesystem::path resolved = archive::SaveTarget(NameOf(target));
+    if (!resolved.has_filename())
         return;
-    const std::filesystem::path folder = t.path.has_parent_path() ? t.path.parent_path() : std::filesystem::path(".");
-    const std::string prefix = AsidePrefix(t.path), old = "." + t.path.filename().string() + ".";
+    const std::filesystem::path folder = resolved.has_parent_path() ? resolved.parent_path() : std::filesystem::path(".");
+    const std::string old = "." + resolved.filename().string() + ".";
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!name.ends_with(".part"))
             continue;
-        if (name.size() == prefix.size() + 16 + 5 && name.starts_with(prefix) &&
-            AllOf(std::string_view(name).substr(prefix.size(), 16), "0123456789abcdef")) {
+        if (name.size() > 22 && name[name.size() - 22] == '.' &&
+            AllOf(std::string_view(name).substr(name.size() - 21, 16), "0123456789abcdef")) {
             RemoveUnlocked(it->path());
             continue;
         }
-        // ".<name>.<pid>.<n>.part", as earlier versions named them, unlocked: its process tells.
         if (name.size() <= old.size() + 5 || !name.starts_with(old))
             continue;
         const std::string rest = name.substr(old.size(), name.size() - old.size() - 5);
@@ -166,6 +140,14 @@ void RemoveDeadAsides(const QString& target)
             S_ISREG(st.st_mode))
             ::unlink(it->path().c_str());
     }
+}
+
+} // namespace
+
+void RemoveDeadAsides(const QString& target)
+{
+    archive::RemoveLeftSideFiles(NameOf(target));
+    RemoveEarlierAsides(target);
 }
 
 void RemoveAsidesOnSignals()
@@ -183,58 +165,18 @@ void RemoveAsidesOnSignals()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-FileAside::FileAside(const QString& target)
+FileAside::FileAside(const QString& target) : m_writer(NameOf(target))
 {
-    const files::WriteTarget t = Resolve(target);
-    m_target = t.direct || t.path.empty() ? target : QFileInfo(QFile::decodeName(t.path.c_str())).absoluteFilePath();
-    if (t.error != 0) {
-        m_errno = t.error;
+    m_target = m_writer.Direct() ? target : NameOf(std::filesystem::absolute(m_writer.Target()));
+    if (!m_writer.Ok())
         return;
-    }
-    if (t.direct) {
-        // A device, a pipe or standard output takes the bytes as they come.
-        m_fd = files::OpenToWriteInto(t.path);
-        if (m_fd < 0)
-            m_errno = errno;
-        m_direct = m_fd >= 0;
-    } else {
-        RemoveDeadAsides(m_target);
-    }
-    const std::filesystem::path folder = t.path.has_parent_path() ? t.path.parent_path() : std::filesystem::path(".");
-    for (int tries = 0; tries < 100 && m_fd < 0 && m_errno == 0; ++tries) {
-        const std::filesystem::path path = folder / (AsidePrefix(t.path) + RandomTag() + ".part");
-        const QString aside = QFile::decodeName(path.c_str());
-        // Named for a signal to remove before it is made: a signal right after would leave it.
-        const int slot = Hold(aside);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        const int error = errno;
-        struct stat made {}, named {};
-        // Locked before anything is written; one that another writer's clean-up took first goes
-        // with it, and another name is tried.
-        const bool held = fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP) &&
-                          ::fstat(fd, &made) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-                          made.st_dev == named.st_dev && made.st_ino == named.st_ino;
-        if (!held) {
-            if (fd >= 0)
-                ::close(fd);
-            Release(slot);
-            if (fd < 0 && error != EEXIST)
-                m_errno = error;
-            continue;
-        }
-        if (t.exists)
-            (void)::fchmod(fd, t.st.st_mode & 07777);
-        m_fd = fd;
-        m_lock = ::dup(fd);
-        m_aside = aside;
-        m_slot = slot;
-    }
-    if (m_fd < 0 && m_errno == 0)
-        m_errno = EEXIST;
-    if (m_fd >= 0) {
-        m_buffer.reserve(kBufferBytes);
-        QIODevice::open(QIODevice::WriteOnly);
-    }
+    if (!m_writer.Direct())
+        RemoveEarlierAsides(target); // the writer has removed its own kind's
+    m_aside = NameOf(m_writer.Aside());
+    if (!m_aside.isEmpty())
+        m_slot = Hold(m_writer.Aside().string());
+    m_buffer.reserve(kBufferBytes);
+    QIODevice::open(QIODevice::WriteOnly);
 }
 
 FileAside::~FileAside()
@@ -244,32 +186,20 @@ FileAside::~FileAside()
 
 void FileAside::Failed(int error)
 {
-    if (m_errno == 0)
-        m_errno = error != 0 ? error : EIO;
+    m_writer.Fail(error);
 }
 
 bool FileAside::Flush()
 {
-    std::optional<files::PipeSignalHeld> held;
-    if (m_direct)
-        held.emplace();
-    std::size_t done = 0;
-    while (m_errno == 0 && done < m_buffer.size()) {
-        const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            Failed(n < 0 ? errno : ENOSPC);
-        else
-            done += static_cast<std::size_t>(n);
-    }
+    if (!m_buffer.empty())
+        m_writer.Write(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
-    return m_errno == 0;
+    return m_writer.Ok();
 }
 
 qint64 FileAside::writeData(const char* data, qint64 length)
 {
-    if (m_fd < 0 || m_errno != 0)
+    if (!isOpen() || !m_writer.Ok())
         return -1;
     if (m_buffer.size() + static_cast<std::size_t>(length) > kBufferBytes && !Flush())
         return -1;
@@ -281,69 +211,43 @@ qint64 FileAside::writeData(const char* data, qint64 length)
 
 bool FileAside::Finish()
 {
-    if (m_fd < 0)
+    if (!isOpen())
         return false;
     Flush();
-    if (m_errno == 0 && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
-        Failed(errno);
-    // A file system may tell a failed write only at the close (a network share, a quota).
-    if (::close(m_fd) != 0 && errno != EINTR)
-        Failed(errno);
-    m_fd = -1;
     QIODevice::close();
-    return m_errno == 0;
+    return m_writer.Finish();
 }
 
 bool FileAside::Commit()
 {
-    if (m_fd >= 0)
+    if (isOpen())
         Finish();
-    if (m_direct)
-        return m_errno == 0;
-    if (m_aside.isEmpty() || m_errno != 0) {
-        Discard();
-        return false;
-    }
-    if (::rename(QFile::encodeName(m_aside).constData(), QFile::encodeName(m_target).constData()) != 0) {
-        Failed(errno);
-        Discard();
-        return false;
-    }
+    const bool ok = m_writer.Commit();
     Release(m_slot);
     m_slot = -1;
     m_aside.clear();
-    Unlock();
-    return true;
+    return ok;
 }
 
 void FileAside::Discard()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    if (isOpen())
         QIODevice::close();
-    }
-    if (!m_aside.isEmpty())
-        ::unlink(QFile::encodeName(m_aside).constData());
+    m_writer.Discard();
     Release(m_slot);
     m_slot = -1;
     m_aside.clear();
-    Unlock();
-}
-
-void FileAside::Unlock()
-{
-    if (m_lock >= 0)
-        ::close(m_lock);
-    m_lock = -1;
 }
 
 QString FileAside::Failure(const QString& what) const
 {
     QString text = what + QStringLiteral(": ") + m_target;
-    if (m_errno != 0)
-        text += QLatin1Char('\n') +
-                QString::fromStdString(files::WriteErrorTextAt(m_errno, QFile::encodeName(QFileInfo(m_target).absolutePath()).toStdString()));
+    if (m_writer.Error() != 0) {
+        const std::filesystem::path folder = std::filesystem::absolute(m_writer.Target()).parent_path();
+        text += QLatin1Char('\n') + QString::fromStdString(files::WriteErrorTextAt(m_writer.Error(), folder));
+        if (m_writer.InPlace())
+            text += QLatin1Char('\n') + QString::fromUtf8(archive::IncompleteFileText());
+    }
     return text;
 }
 

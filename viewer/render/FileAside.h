@@ -1,12 +1,12 @@
 #pragma once
-// A file written beside the one asked for, under a hidden name (".<name>.<random>.part", the name
-// cut short where it is long), and renamed over it only once every byte has reached the disk: a
-// write that fails at any moment (a full disk, a quota, an I/O error, at the last flush or the
-// close) or a writing that is stopped leaves the earlier file as it was, and the file aside goes.
-// The file aside is locked while it is written: a lock that can be taken tells a file aside that
-// its writer left, on this machine or another, whatever its process numbers.
+// A PDF's writing as a device: the bytes go to the system's one file writer (archive::FileWriter),
+// which writes them beside the file and puts them in its place once whole, so that a write that
+// fails at any moment or a writing that is stopped leaves the earlier file as it was. Names are
+// the bytes the file system holds (ui::FileNameFromBytes).
 #include <QIODevice>
 #include <QString>
+
+#include "platform/archive/Archive.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -17,23 +17,18 @@ namespace render {
 
 class FileAside : public QIODevice {
 public:
-    // Makes the file aside, open for writing; symbolic links asked for are followed to the file
-    // they end at, which the rename replaces. The file takes the permissions of the one it
-    // replaces, a new one those the user's mask gives. A file that may not be written is refused,
-    // a folder too; a target that is no regular file (a device, a pipe) is written into as it is,
-    // with nothing aside. Parts that writers of the same file left when they were killed are
-    // removed first.
+    // Opens the writing of `target` (archive::FileWriter), open for writing unless it is refused.
+    // Files aside that writers of the same file left when they were ended are removed first.
     explicit FileAside(const QString& target);
     ~FileAside() override;
     FileAside(const FileAside&) = delete;
     FileAside& operator=(const FileAside&) = delete;
 
-    // Where the bytes go; empty when no file could be made beside the target, or when the
-    // target is written into directly.
+    // Where the bytes go; empty when the target is written into directly.
     const QString& Aside() const { return m_aside; }
-    // The target is no regular file and is written into as it is: what is written cannot be
-    // changed afterwards.
-    bool Direct() const { return m_direct; }
+    // The target takes the bytes as they come (no regular file, or no file could be made beside
+    // it): what is written cannot be changed afterwards.
+    bool Direct() const { return m_writer.Direct() || m_writer.InPlace(); }
     const QString& Target() const { return m_target; }
     // Writes what is buffered, syncs and closes the file aside: false when any write failed.
     // The file stays aside (a caller may still change it in place) until Commit.
@@ -44,10 +39,11 @@ public:
     // Removes the file aside (a writing stopped or failed).
     void Discard();
     // The first failure's errno, 0 while none.
-    int ErrorNumber() const { return m_errno; }
+    int ErrorNumber() const { return m_writer.Error(); }
     // Marks the writing failed for a reason found outside it (memory running out).
     void Failed(int error);
-    // "PDF を書き込めません: <target>" and, once a call failed, its reason on a second line.
+    // "PDF を書き込めません: <target>" and, once a call failed, its reason on a second line (and
+    // that the file is incomplete, where it was written in place).
     QString Failure(const QString& what = QStringLiteral("PDF を書き込めません")) const;
 
     bool isSequential() const override { return true; }
@@ -58,20 +54,16 @@ protected:
 
 private:
     bool Flush();
-    void Unlock();
 
+    archive::FileWriter m_writer;
     QString m_target;
     QString m_aside;
-    int m_fd = -1;
-    int m_lock = -1; // holds the lock on the file aside until it is renamed or removed
-    bool m_direct = false;
-    int m_errno = 0;
     std::vector<char> m_buffer;
     int m_slot = -1; // in the list of asides a signal removes
 };
 
 // Removes, in the folder of `target`, the files aside that writers of it left when they were
-// ended before they could (nobody holds their lock).
+// ended before they could, those of earlier versions too.
 void RemoveDeadAsides(const QString& target);
 
 // Makes SIGTERM, SIGINT and SIGHUP remove every file aside being written before the process ends

@@ -2,6 +2,7 @@
 
 #include "viewer/markup/Waypoints.h"
 #include "viewer/render/FileAside.h"
+#include "platform/ui/FileNames.h"
 #include "viewer/render/GreyPainting.h"
 #include "viewer/render/PageLayout.h"
 
@@ -24,11 +25,19 @@
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace render {
 
 namespace {
+
+off_t AsideSize(const QString& aside)
+{
+    struct stat st {};
+    return ::stat(ui::FileNameBytes(aside).constData(), &st) == 0 ? st.st_size : 0;
+}
 
 bool Fail(QString* error, const QString& file)
 {
@@ -147,7 +156,7 @@ bool PdfFile::End()
     } catch (const std::bad_alloc&) {
         m->aside.Failed(ENOMEM);
     }
-    return m->aside.Finish() && painted && (m->aside.Direct() || QFileInfo(m->aside.Aside()).size() > 0);
+    return m->aside.Finish() && painted && (m->aside.Direct() || AsideSize(m->aside.Aside()) > 0);
 }
 
 bool PdfFile::Commit()
@@ -188,9 +197,13 @@ bool MoveLastPagesToFront(const QString& file, int count)
 {
     if (count <= 0)
         return true;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadWrite))
+    const int fd = ::open(ui::FileNameBytes(file).constData(), O_RDWR | O_CLOEXEC);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     QByteArray data = f.readAll();
     const QByteArray head = "/Type /Pages\n/Kids \n[\n";
     const qsizetype from = data.indexOf(head);

@@ -23,6 +23,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
+#include "platform/ui/FileNames.h"
 #include "platform/ui/ScreenFit.h"
 #include "tests/main/app/MainFrameFixture.h"
 #include "tests/support/FileHelpers.h"
@@ -498,18 +499,22 @@ TEST_F(MainFrameTest, CommandLineProjectIsOpenedElseANewOne)
         frame->Commands().Dispatch(ID_FILE_SAVE_AS);
     }
     Settings().clear(); // no recent file moves the current folder
+    const std::string cp932 = "\x93\xfa\x96\x7b.kdd"; // a name that is no UTF-8, as on shared folders
+    fs::copy_file(File("start.kdd"), File(cp932));
     struct Case {
         const char* name;
         QString argument;
         QString title;
         int spans;
         std::size_t messages;
+        std::string file; // the project's file, when it is opened
     };
     const Case cases[] = {
-        {"absolute path", Q(File("start.kdd")), QStringLiteral("start.kdd - Kd4"), 2, 0},
-        {"relative path", QStringLiteral("start.kdd"), QStringLiteral("start.kdd - Kd4"), 2, 0},
-        {"missing file", Q(File("missing.kdd")), QStringLiteral("新規 - Kd4"), 0, 1},
-        {"folder", Q(m_files.Path()), QStringLiteral("新規 - Kd4"), 0, 1},
+        {"absolute path", Q(File("start.kdd")), QStringLiteral("start.kdd - Kd4"), 2, 0, "start.kdd"},
+        {"relative path", QStringLiteral("start.kdd"), QStringLiteral("start.kdd - Kd4"), 2, 0, "start.kdd"},
+        {"missing file", Q(File("missing.kdd")), QStringLiteral("新規 - Kd4"), 0, 1, ""},
+        {"folder", Q(m_files.Path()), QStringLiteral("新規 - Kd4"), 0, 1, ""},
+        {"a name that is no UTF-8", ui::FileNameFromBytes(QByteArray::fromStdString(cp932)), {}, 2, 0, cp932},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,13 +522,18 @@ TEST_F(MainFrameTest, CommandLineProjectIsOpenedElseANewOne)
         messages.Clear();
         auto frame = Start({c.argument});
         ASSERT_TRUE(frame);
-        EXPECT_EQ(frame->windowTitle(), c.title);
+        if (!c.title.isEmpty())
+            EXPECT_EQ(frame->windowTitle(), c.title);
         EXPECT_EQ(g_KeijyoTate.spanCount, c.spans);
         ASSERT_EQ(messages.Count(), c.messages);
         if (c.messages) {
             EXPECT_NE(messages.Last().text.find(fs::path(c.argument.toStdString()).filename().string()), std::string::npos);
         } else {
-            EXPECT_EQ(frame->Document().GetPathName(), File("start.kdd")); // absolute, whatever the folder now
+            EXPECT_EQ(frame->Document().GetPathName(), File(c.file)); // absolute, whatever the folder now
+            // Saved under the name it was opened by, nothing beside it.
+            const auto before = testsupport::ListFiles(m_files.Path());
+            ASSERT_TRUE(frame->OnFileSave());
+            EXPECT_EQ(testsupport::ListFiles(m_files.Path()), before);
         }
     }
 }

@@ -24,7 +24,9 @@
 #include "main/model/ResultRecords.h"
 #include "platform/archive/Archive.h"
 #include "platform/messages/MessageService.h"
+#include "platform/files/ReadFile.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/NoLocks.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WaitWatched.h"
@@ -673,34 +675,58 @@ TEST_F(CKd4DocTest, ASaveOverAFileChangedSinceItWasOpenedAsksFirst)
 }
 
 // A project opened through a symbolic link to a file in another folder: the question names that
-// file, which Yes writes, and says that the name opened is a link to it.
+// file, which Yes writes, and says that the name opened is a link to it. A ".." in a link after a
+// folder link goes up from the folder the link lies in, as the kernel takes it, not from its text.
 TEST_F(CKd4DocTest, TheQuestionBeforeASaveOverAChangedFileNamesTheLinksTarget)
 {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // name → what it points at
+        std::string opened, target;
+    } cases[] = {
+        {"a link into another folder", {{"link.kdd", "elsewhere/S.kdd"}}, "link.kdd", "elsewhere/S.kdd"},
+        {"a link with .. after a folder link",
+         {{"reports", "share/proj/reports"}, {"share/proj/reports/latest.kdd", "../archive/S.kdd"}},
+         "reports/latest.kdd",
+         "share/proj/archive/S.kdd"},
+    };
     FillProject();
-    fs::create_directory(folder.File("elsewhere"));
-    const fs::path target = folder.File("elsewhere") / "S.kdd";
-    ASSERT_TRUE(doc.OnSaveDocument(target));
-    const fs::path link = folder.File("link.kdd");
-    fs::create_symlink(fs::path("elsewhere") / "S.kdd", link);
-    CKd4Doc other;
-    ASSERT_TRUE(doc.OnOpenDocument(link));
-    ASSERT_TRUE(other.OnOpenDocument(target));
-    text::SetText(g_Kihon.title, "A");
-    ASSERT_TRUE(other.OnSaveDocument(target));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder dir;
+        for (const char* folder : {"elsewhere", "share/proj/reports", "share/proj/archive", "archive"})
+            fs::create_directories(dir.File(folder));
+        const fs::path target = dir.File(c.target);
+        ASSERT_TRUE(doc.OnSaveDocument(target));
+        // Where the link's text, cleaned, would lead: an older file that nothing here writes.
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("archive/S.kdd"), "unrelated"));
+        fs::last_write_time(dir.File("archive/S.kdd"), fs::last_write_time(target) - std::chrono::hours(24 * 400));
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, dir.File(link));
+        const fs::path opened = dir.File(c.opened);
+        CKd4Doc other;
+        ASSERT_TRUE(doc.OnOpenDocument(opened));
+        ASSERT_TRUE(other.OnOpenDocument(target));
+        text::SetText(g_Kihon.title, "A");
+        ASSERT_TRUE(other.OnSaveDocument(target));
+        const std::string changed = files::WrittenAtText(target);
 
-    messages.Clear();
-    messages.QueueAnswer(msg::Answer::Yes);
-    text::SetText(g_Kihon.title, "B");
-    ASSERT_TRUE(doc.OnSaveDocument(link));
-    ASSERT_EQ(messages.Count(), 1u);
-    const std::string& text = messages.Last().text;
-    EXPECT_EQ(text.find("\n" + target.string() + "\n（"), text.find('\n')) << text;
-    EXPECT_NE(text.find("（" + link.string() + " はこのファイルへのシンボリックリンクです。上書き保存すると、このファイルに書き込みます。）"),
-              std::string::npos)
-        << text;
-    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
-    ASSERT_TRUE(other.OnOpenDocument(target));
-    EXPECT_EQ(text::BufferText(g_Kihon.title, sizeof g_Kihon.title), "B");
+        messages.Clear();
+        messages.QueueAnswer(msg::Answer::Yes);
+        text::SetText(g_Kihon.title, "B");
+        ASSERT_TRUE(doc.OnSaveDocument(opened));
+        ASSERT_EQ(messages.Count(), 1u);
+        const std::string& text = messages.Last().text;
+        const fs::path real = fs::canonical(target);
+        EXPECT_EQ(text.find("\n" + real.string() + "\n（" + changed + " 更新）"), text.find('\n')) << text;
+        EXPECT_NE(text.find("（" + opened.string() + " はこのファイルへのシンボリックリンクです。上書き保存すると、このファイルに書き込みます。）"),
+                  std::string::npos)
+            << text;
+        EXPECT_TRUE(fs::is_symlink(opened)) << "the link stays";
+        ASSERT_TRUE(other.OnOpenDocument(target));
+        EXPECT_EQ(text::BufferText(g_Kihon.title, sizeof g_Kihon.title), "B");
+        EXPECT_EQ(testsupport::ReadFileText(dir.File("archive/S.kdd")), "unrelated");
+    }
 }
 
 TEST_F(CKd4DocTest, ReportPathSurvivesOnlyWhereItBelongs)

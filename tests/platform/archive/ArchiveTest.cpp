@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -446,6 +447,84 @@ std::string HostName()
     return host;
 }
 
+// A program in another PID namespace (a container), where a save's process number means nothing,
+// reads the file just as the save has made its file aside and not yet locked it, and takes it for
+// one a killed save left: the save makes another and ends whole, with nothing false said.
+TEST(Archive, ASaveOutlivesAReaderInAnotherPidNamespaceThatTakesItsFileAside)
+{
+    using testsupport::FailingCall;
+    TempFolder tmp;
+    const fs::path file = tmp.File("lib.dat");
+    archive::Writer old, next;
+    old.String("old");
+    next.String("next");
+    ASSERT_TRUE(old.SaveAtomically(file));
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        // Stopped as it locks its file aside, once.
+        const FailingCall stall(FailingCall::Call::Lock, tmp.File(".lib.dat.").string(), ".tmp", FailingCall::kStall, 1);
+        int error = 0;
+        const bool saved = next.SaveAtomically(file, &error);
+        ::_exit(saved ? 0 : error == ENOENT ? 2 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, WUNTRACED), saver);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "stopped as it locks its file aside";
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()).size(), 2u) << "the file and its file aside";
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(77);
+        const pid_t inner = ::fork(); // the first process of the new namespace
+        if (inner == 0)
+            ::_exit(archive::ReadSavedFile(file) ? 0 : 1);
+        int innerStatus = 0;
+        ::waitpid(inner, &innerStatus, 0);
+        ::_exit(WIFEXITED(innerStatus) ? WEXITSTATUS(innerStatus) : 3);
+    }
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    const bool namespaced = !(WIFEXITED(status) && WEXITSTATUS(status) == 77);
+    ::kill(saver, SIGCONT);
+    int saved = 0;
+    ASSERT_EQ(::waitpid(saver, &saved, 0), saver);
+    if (!namespaced)
+        GTEST_SKIP() << "no PID namespace can be made here (it needs root)";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader read the file";
+    ASSERT_TRUE(WIFEXITED(saved));
+    EXPECT_EQ(WEXITSTATUS(saved), 0) << (WEXITSTATUS(saved) == 2 ? "said its folder is not there" : "failed");
+    EXPECT_EQ(testsupport::ReadFileBytes(file), next.Data());
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{"lib.dat"});
+}
+
+// Where no file may be made beside the file (a folder the user may not write), the file itself is
+// written as cp writes it, and a save that fails there says that the file is incomplete.
+TEST(Archive, WhereNothingMayBeMadeBesideTheFileItselfIsWrittenAndAFailureSaysItIsIncomplete)
+{
+    using testsupport::FailingCall;
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kdd");
+    ASSERT_TRUE(testsupport::WriteFile(file, "old"));
+    const FailingCall noneBeside(FailingCall::Call::Open, tmp.File(".p.kdd.").string(), ".tmp", EACCES);
+    archive::Writer w;
+    w.String(std::string(1000, 'n'));
+    bool incomplete = true;
+    ASSERT_TRUE(w.SaveAtomically(file, nullptr, nullptr, &incomplete));
+    EXPECT_FALSE(incomplete);
+    EXPECT_EQ(testsupport::ReadFileBytes(file), w.Data());
+    const FailingCall full(FailingCall::Call::Write, file.string(), "", ENOSPC);
+    int error = 0;
+    fs::path place;
+    EXPECT_FALSE(w.SaveAtomically(file, &error, &place, &incomplete));
+    EXPECT_TRUE(incomplete);
+    EXPECT_EQ(error, ENOSPC);
+    const std::string text = archive::SaveFailureText(file, error, place, incomplete);
+    EXPECT_NE(text.find("ディスクの空き容量が足りません。"), std::string::npos) << text;
+    EXPECT_NE(text.find("このファイルは不完全です。"), std::string::npos) << text;
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{"p.kdd"});
+}
+
 TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
 {
     TempFolder tmp;
@@ -475,8 +554,8 @@ TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
     }
     // Besides what the kills left: one more of a dead save, one of a killed save whose process
     // number runs again (another process now), and two that must stay (a save under way, which
-    // holds its file's lock, and a save on another machine). An empty file of a process that
-    // runs may be one just made, not yet locked.
+    // holds its file's lock, and a save on another machine). An empty file that nobody holds goes
+    // too, whatever its process number: its maker, had it just made it, makes another.
     const std::string prefix = ".p.kdd." + HostName() + ".";
     ASSERT_TRUE(testsupport::WriteFile(tmp.File(prefix + std::to_string(dead) + ".7.tmp"), "x"));
     ASSERT_TRUE(testsupport::WriteFile(tmp.File(prefix + std::to_string(::getppid()) + ".2.tmp"), "x"));
@@ -492,7 +571,7 @@ TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
     ASSERT_TRUE(next.SaveAtomically(file));
     ::close(held);
     EXPECT_EQ(testsupport::ReadFileBytes(file), next.Data());
-    std::vector<std::string> expected{otherHost, running, justMade, "p.kdd"};
+    std::vector<std::string> expected{otherHost, running, "p.kdd"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), expected);
 }

@@ -75,6 +75,9 @@ TEST(ReportRecordGuard, ListsEveryGlobalOfTheReportProgram)
                                              // Linked in with the platform's files; the report program
                                              // joins no report folder.
                                              "files::HeldLocks()::held",
+                                             // The wait watcher of the one file writer: the
+                                             // report program sets none.
+                                             "archive::Watcher()::watcher",
                                              // Bounds of the part of a split figure being drawn, set
                                              // by a scope (CutAlong) and unbounded again at its end.
                                              "Danmenzu::g_cutLeft",

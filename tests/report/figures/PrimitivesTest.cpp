@@ -236,7 +236,7 @@ TEST_F(FigureTest, AFigureThatCannotBeWrittenIsReportedAndTheReportGoesOn)
         out1::workFolder = c.folderGone ? dir.File("gone") : work;
         std::optional<testsupport::FailingCall> full;
         if (!c.folderGone)
-            full.emplace(testsupport::FailingCall::Call::Write, dir.File("Heimenzu.dxf").string(), ".tmp", ENOSPC);
+            full.emplace(testsupport::FailingCall::Call::Write, dir.File(".Heimenzu.dxf.").string(), ".tmp", ENOSPC);
         messages.Clear();
         DxfDrawing d;
         EXPECT_EQ(figure::Save(d, "Heimenzu.dxf"), "Heimenzu.dxf");

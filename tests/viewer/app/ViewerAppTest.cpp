@@ -1689,7 +1689,7 @@ QStringList FilesAside(const std::filesystem::path& folder)
 {
     QStringList names;
     for (const auto& e : std::filesystem::directory_iterator(folder))
-        if (e.path().extension() == ".part")
+        if (e.path().extension() == ".tmp" || e.path().extension() == ".part")
             names << QString::fromStdString(e.path().filename().string());
     return names;
 }

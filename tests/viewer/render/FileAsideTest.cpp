@@ -3,6 +3,7 @@
 // write, and never taking a live writer's file aside for a dead one's.
 #include "SampleReport.h"
 
+#include "tests/support/FailingCall.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NeededTool.h"
@@ -50,12 +51,12 @@ int WriteAside(const fs::path& target, const std::string& text)
     return out.Commit() ? 0 : out.ErrorNumber();
 }
 
-// Every name under `folder` that ends in ".part", its subfolders included.
+// Every file aside under `folder` (".tmp", and ".part" of earlier versions), its subfolders included.
 std::vector<std::string> Parts(const fs::path& folder)
 {
     std::vector<std::string> parts;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.path().filename().string().ends_with(".part"))
+        if (e.path().filename().string().ends_with(".tmp") || e.path().filename().string().ends_with(".part"))
             parts.push_back(e.path().string());
     return parts;
 }
@@ -242,6 +243,32 @@ TEST(FileAside, AWriteProtectedFileIsRefusedAndKept)
     }
 }
 
+// Where no file may be made beside the target (a folder the user may not write), the target itself
+// is written as cp writes it, and a write that fails there says that the file is incomplete.
+TEST(FileAside, WhereNothingMayBeMadeBesideTheFileItselfIsWrittenAndAFailureSaysItIsIncomplete)
+{
+    using testsupport::FailingCall;
+    testsupport::TempFolder dir;
+    const fs::path target = dir.File("r.pdf");
+    ASSERT_TRUE(testsupport::WriteFile(target, "old"));
+    const FailingCall noneBeside(FailingCall::Call::Open, dir.File(".r.pdf.").string(), ".tmp", EACCES);
+    {
+        render::FileAside out(Name(target));
+        ASSERT_TRUE(out.isOpen()) << out.Failure().toStdString();
+        EXPECT_TRUE(out.Direct()) << "written as it comes";
+        out.write("new", 3);
+        EXPECT_TRUE(out.Commit()) << out.Failure().toStdString();
+    }
+    EXPECT_EQ(testsupport::ReadFileText(target).value_or(""), "new");
+    const FailingCall full(FailingCall::Call::Write, target.string(), "", ENOSPC);
+    render::FileAside out(Name(target));
+    out.write(std::string(200000, 'n').data(), 200000);
+    EXPECT_FALSE(out.Commit());
+    EXPECT_TRUE(out.Failure().contains(QStringLiteral("ディスクの空き容量が足りません"))) << out.Failure().toStdString();
+    EXPECT_TRUE(out.Failure().contains(QStringLiteral("このファイルは不完全です"))) << out.Failure().toStdString();
+    EXPECT_EQ(Parts(dir.Path()), std::vector<std::string>{});
+}
+
 // A file aside is left to its writer for as long as the writer holds it, whatever process number
 // its name or the writer has; one nobody holds goes with the next writing.
 TEST(FileAside, AFileAsideIsLeftWhileItsWriterHoldsIt)
@@ -251,12 +278,15 @@ TEST(FileAside, AFileAsideIsLeftWhileItsWriterHoldsIt)
     render::FileAside live(Name(target));
     ASSERT_TRUE(live.isOpen());
     // What a writer killed outright left: a file aside like the live one's, unlocked.
-    std::string dead = fs::path(live.Aside().toStdString()).filename().string();
-    dead.replace(dead.size() - 21, 16, "0123456789abcdef");
+    const std::string name = fs::path(live.Aside().toStdString()).filename().string();
+    const std::string prefix = name.substr(0, name.rfind('.', name.size() - 5) + 1); // up to the number
+    const std::string dead = prefix + "900.tmp";
     ASSERT_TRUE(testsupport::WriteFile(dir.File(dead), "part"));
+    // An earlier version's, as it named them.
+    const std::string earlier = ".r.pdf.0123456789abcdef.part";
+    ASSERT_TRUE(testsupport::WriteFile(dir.File(earlier), "part"));
     // Held by a writer this process cannot see (another machine, a container).
-    std::string held = dead;
-    held.replace(held.size() - 21, 16, "fedcba9876543210");
+    const std::string held = prefix + "901.tmp";
     ASSERT_TRUE(testsupport::WriteFile(dir.File(held), "part"));
     const int lock = ::open(dir.File(held).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(lock, 0);
@@ -267,6 +297,7 @@ TEST(FileAside, AFileAsideIsLeftWhileItsWriterHoldsIt)
     EXPECT_TRUE(fs::exists(live.Aside().toStdString())) << "the live writer's";
     EXPECT_TRUE(fs::exists(dir.File(held))) << "a writer's elsewhere";
     EXPECT_FALSE(fs::exists(dir.File(dead))) << "a dead writer's";
+    EXPECT_FALSE(fs::exists(dir.File(earlier))) << "an earlier version's";
     live.write("live", 4);
     EXPECT_TRUE(live.Commit()) << live.Failure().toStdString();
     EXPECT_EQ(testsupport::ReadFileText(target).value_or(""), "live");

@@ -222,7 +222,7 @@ TEST(PdfOutput, AWriteThatFailsAnywhereKeepsTheEarlierFileAndSaysWhy)
         const std::string aside = dir.File(".out.pdf.").string();
         int writes = 0;
         {
-            const testsupport::FailingCall counting(Call::Write, aside, ".part", 0, 0);
+            const testsupport::FailingCall counting(Call::Write, aside, ".tmp", 0, 0);
             g_writesCounted = &counting;
             g_writesBeforeMove = -1;
             QString error;
@@ -243,7 +243,7 @@ TEST(PdfOutput, AWriteThatFailsAnywhereKeepsTheEarlierFileAndSaysWhy)
             ASSERT_TRUE(testsupport::WriteFile(dir.File("out.pdf"), "old"));
             QString error;
             {
-                const testsupport::FailingCall planted(f.call, aside, ".part", f.error, 1, f.nth);
+                const testsupport::FailingCall planted(f.call, aside, ".tmp", f.error, 1, f.nth);
                 EXPECT_FALSE(write(&error));
                 EXPECT_EQ(planted.Failed(), 1);
             }
