@@ -718,6 +718,55 @@ TEST_F(LongitudinalGrid, EmbankmentLoadsAskBeforeTheUsersLoadsGo)
     EXPECT_EQ(l.loadCount[1], 1);
 }
 
+// The made 土重 of span 1 typed over with the keyboard (its end value), then 盛土荷重追加 again and
+// the question's default answer (はい) by Return: the typed load is kept in place of the made one
+// over its stretch, which is not made again beside it; the other span's is made again.
+TEST_F(LongitudinalGrid, AKeptTypedOverEarthLoadStandsInPlaceOfTheMadeOne)
+{
+    samples::ThreeMetreEmbankment();
+    CDlg_Tate_Load dlg;
+    QString question;
+    const auto addEarthLoads = [&](User& u) {
+        u.Click(u.Centre(dlg.EmbankmentButton()));
+        QWidget* select = nullptr;
+        ASSERT_TRUE(u.WaitFor([&] {
+            select = QApplication::activeModalWidget();
+            return select && select != &dlg && !qobject_cast<QMessageBox*>(select) && select->isVisible();
+        }));
+        ASSERT_TRUE(u.WaitActive(select));
+        u.Click(u.Centre(u.Gui([&] { return ui::dlgItem(select, ui::IDOK); })));
+        ASSERT_TRUE(u.WaitFor([&] { return !select->isVisible(); }));
+    };
+    const int result = RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        ShowSpanOne(u, dlg, -1);
+        CGridStd* g = u.Gui([&] { return dlg.Page(1)->Grid(); });
+        ASSERT_NO_FATAL_FAILURE(addEarthLoads(u));
+        ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox() && dlg.Page(1)->Count()->GetInt() == 1; })) << Where(u, g);
+        u.Click(u.CellCentre(g, 5, RL));
+        u.Type("250");
+        u.Key("Tab");
+        ASSERT_TRUE(u.WaitFor([&] { return g->CellText(5, RL) == "250.000"; })) << Where(u, g);
+        ASSERT_NO_FATAL_FAILURE(addEarthLoads(u));
+        ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
+        ASSERT_TRUE(u.WaitActive(u.MessageBox()));
+        question = u.MessageText();
+        u.Key("Return");
+        ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        u.Click(u.Centre(dlg.Button(ui::IDOK)));
+        EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_TRUE(question.contains(QStringLiteral("・1 スパン目 分布荷重「土重」"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("その範囲で作成する同じ名前の荷重に代わります"))) << question.toStdString();
+    const TateLoadList& l = dlg.m_tateLoad.listN[1];
+    ASSERT_EQ(l.loadCount[0], 1) << "the span's earth load counted once";
+    EXPECT_EQ(text::BufferText(l.span[0].loadName[0]), text::Cp932("土重"));
+    EXPECT_DOUBLE_EQ(l.span[0].loadValue[6][0], 250.0);
+    EXPECT_EQ(l.loadCount[1], 1);
+}
+
 // The position and the axial force of load 1 of span 1.
 TEST_F(LongitudinalGrid, TypingIntoCells)
 {
