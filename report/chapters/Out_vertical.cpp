@@ -63,11 +63,12 @@ void WriteTateChapter(clsZVOut& report, const TateSections& sections)
     }
     WriteJibanReacList(report, linesUsed);
 
-    if (Inp08.loadN[1].span[1].autoFlag[1] && !Inp01.inputTateVal) {
-        report.NewPage();
-        Title(report, "荷重計算", 2);
+    report.NewPage();
+    Title(report, "荷重計算", 2);
+    if (Inp08.loadN[1].span[1].autoFlag[1] && !Inp01.inputTateVal)
         Call(sections.load, report);
-    }
+    else // (the section is there, saying why it has no calculation)
+        Line(report, "　　　ケース１の荷重は荷重データの設定に入力した値を用いるため、荷重計算は省略する。");
     if (Inp10.pileCount > 0) {
         report.NewPage();
         Title(report, "矢板(杭)バネ定数", 2);
