@@ -491,7 +491,7 @@ void CDlg_Tate_Load::OnEmbankmentLoads()
         const std::string question =
             std::string(kTabNames[tab]) + " には、盛土荷重追加で作成したもの以外の荷重が入力されています。\n\n" + typed +
             "\nこれらの荷重を残しますか？\n\nはい：残して、土重・上載荷重を作り直します" +
-            (standsIn ? "\n　　（残す「土重」「上載荷重」は、その範囲で作成する同じ名前の荷重に代わります）" : "") +
+            (standsIn ? "\n　　（残す土重・上載荷重は、その範囲で作成するものに代わります）" : "") +
             "\nいいえ：削除して、土重・上載荷重だけにします\nキャンセル：荷重を変更しません";
         const msg::Answer answer = msg::Show(question, {}, msg::Buttons::YesNoCancel, msg::Icon::Question);
         if (answer != msg::Answer::Yes && answer != msg::Answer::No)

@@ -759,7 +759,7 @@ TEST_F(LongitudinalGrid, AKeptTypedOverEarthLoadStandsInPlaceOfTheMadeOne)
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_TRUE(question.contains(QStringLiteral("・1 スパン目 分布荷重「土重」"))) << question.toStdString();
-    EXPECT_TRUE(question.contains(QStringLiteral("その範囲で作成する同じ名前の荷重に代わります"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("（残す土重・上載荷重は、その範囲で作成するものに代わります）"))) << question.toStdString();
     const TateLoadList& l = dlg.m_tateLoad.listN[1];
     ASSERT_EQ(l.loadCount[0], 1) << "the span's earth load counted once";
     EXPECT_EQ(text::BufferText(l.span[0].loadName[0]), text::Cp932("土重"));

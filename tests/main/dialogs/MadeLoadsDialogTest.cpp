@@ -96,7 +96,7 @@ TEST_F(MadeLoadsDialog, TypedLoadsAreNamedAndKeptWhateverTheirNames)
         ASSERT_EQ(messages.Count(), 1u);
         EXPECT_NE(messages.Last().text.find(c.named), std::string::npos) << messages.Last().text;
         EXPECT_NE(messages.Last().text.find("はい：残して、土重・上載荷重を作り直します\n"
-                                            "　　（残す「土重」「上載荷重」は、その範囲で作成する同じ名前の荷重に代わります）"),
+                                            "　　（残す土重・上載荷重は、その範囲で作成するものに代わります）"),
                   std::string::npos)
             << messages.Last().text;
         // Kept before the loads made again; a 土重 typed over is the span's 土重, never beside a made one.
