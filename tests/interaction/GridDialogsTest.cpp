@@ -602,6 +602,19 @@ void ShowSpanOne(User& u, CDlg_Tate_Load& dlg, int count)
     });
 }
 
+// Clicks 盛土荷重追加 and OK of its 土重の選択, once that is shown and active.
+void ClickEarthLoadsAndOk(User& u, CDlg_Tate_Load& dlg)
+{
+    u.Click(u.Centre(dlg.EmbankmentButton()));
+    QWidget* select = nullptr;
+    ASSERT_TRUE(u.WaitFor([&] {
+        select = QApplication::activeModalWidget();
+        return select && select != &dlg && !qobject_cast<QMessageBox*>(select) && select->isVisible();
+    }));
+    ASSERT_TRUE(u.WaitActive(select));
+    u.Click(u.Centre(u.Gui([&] { return ui::dlgItem(select, ui::IDOK); })));
+}
+
 // Two loads of span 1 entered with the mouse and the keyboard alone: the kind from its list by
 // mouse, then Tab and Return through the cells; OK's message for the zero axial force brings that
 // cell forward, the value typed replaces it, and OK then stores both loads.
@@ -676,14 +689,7 @@ TEST_F(LongitudinalGrid, EmbankmentLoadsAskBeforeTheUsersLoadsGo)
     const TateLoadList gateHouse = typed;
     // Clicks 盛土荷重追加 and OK of its selection; the question that follows, answered.
     const auto addEarthLoads = [&](User& u, QMessageBox::StandardButton answer) {
-        u.Click(u.Centre(dlg.EmbankmentButton()));
-        QWidget* select = nullptr;
-        ASSERT_TRUE(u.WaitFor([&] {
-            select = QApplication::activeModalWidget();
-            return select && select != &dlg && !qobject_cast<QMessageBox*>(select) && select->isVisible();
-        }));
-        ASSERT_TRUE(u.WaitActive(select));
-        u.Click(u.Centre(u.Gui([&] { return ui::dlgItem(select, ui::IDOK); })));
+        ASSERT_NO_FATAL_FAILURE(ClickEarthLoadsAndOk(u, dlg));
         ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
         ASSERT_TRUE(u.WaitActive(u.MessageBox()));
         const QString text = u.MessageText();
@@ -726,28 +732,17 @@ TEST_F(LongitudinalGrid, AKeptTypedOverEarthLoadStandsInPlaceOfTheMadeOne)
     samples::ThreeMetreEmbankment();
     CDlg_Tate_Load dlg;
     QString question;
-    const auto addEarthLoads = [&](User& u) {
-        u.Click(u.Centre(dlg.EmbankmentButton()));
-        QWidget* select = nullptr;
-        ASSERT_TRUE(u.WaitFor([&] {
-            select = QApplication::activeModalWidget();
-            return select && select != &dlg && !qobject_cast<QMessageBox*>(select) && select->isVisible();
-        }));
-        ASSERT_TRUE(u.WaitActive(select));
-        u.Click(u.Centre(u.Gui([&] { return ui::dlgItem(select, ui::IDOK); })));
-        ASSERT_TRUE(u.WaitFor([&] { return !select->isVisible(); }));
-    };
     const int result = RunModal(dlg, [&](User& u) {
         ASSERT_TRUE(u.WaitActive(&dlg));
         ShowSpanOne(u, dlg, -1);
         CGridStd* g = u.Gui([&] { return dlg.Page(1)->Grid(); });
-        ASSERT_NO_FATAL_FAILURE(addEarthLoads(u));
+        ASSERT_NO_FATAL_FAILURE(ClickEarthLoadsAndOk(u, dlg));
         ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox() && dlg.Page(1)->Count()->GetInt() == 1; })) << Where(u, g);
         u.Click(u.CellCentre(g, 5, RL));
         u.Type("250");
         u.Key("Tab");
         ASSERT_TRUE(u.WaitFor([&] { return g->CellText(5, RL) == "250.000"; })) << Where(u, g);
-        ASSERT_NO_FATAL_FAILURE(addEarthLoads(u));
+        ASSERT_NO_FATAL_FAILURE(ClickEarthLoadsAndOk(u, dlg));
         ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
         ASSERT_TRUE(u.WaitActive(u.MessageBox()));
         question = u.MessageText();
