@@ -60,6 +60,11 @@ void WriteTateChapter(clsZVOut& report, const TateSections& sections)
         report.NewPage();
         WriteKsTheory(report);
         linesUsed = 9;
+    } else {
+        // (the section is there, saying why it has no derivation)
+        Title(report, "地盤反力係数", 2);
+        Line(report, "　　　地盤反力係数は直接入力した値を用いるため、その算定は省略する。");
+        linesUsed = 3;
     }
     WriteJibanReacList(report, linesUsed);
 

@@ -34,6 +34,8 @@ std::vector<std::string> TateFrame(const std::vector<std::string>& doc)
             frame.push_back("~ flexible");
         else if (t.find("ケース１の荷重は荷重データの設定に入力した値を用いるため、荷重計算は省略する。") != std::string::npos)
             frame.push_back("~ loads entered");
+        else if (t.find("地盤反力係数は直接入力した値を用いるため、その算定は省略する。") != std::string::npos)
+            frame.push_back("~ subgrade entered");
     }
     return frame;
 }
@@ -52,8 +54,8 @@ TEST_F(ChapterTest, ChapterFrameFollowsSupportInputLoadsPilesAndSpans)
         "@f;", "<kv>", "@f;", "# 水平方向せん断地盤反力係数", "# 地盤反力係数の一覧"};
     auto frame = [&](bool rigid, bool entered, std::vector<std::string> tail) {
         std::vector<std::string> f = {"# 本体縦方向の検討", "# 基本式", rigid ? "~ rigid" : "~ flexible"};
-        if (entered)
-            f.insert(f.end(), {"@f;", "# 地盤反力係数の一覧"});
+        if (entered) // left out, the section says why
+            f.insert(f.end(), {"@f;", "# 地盤反力係数", "~ subgrade entered", "# 地盤反力係数の一覧"});
         else
             f.insert(f.end(), derived.begin(), derived.end());
         f.insert(f.end(), tail.begin(), tail.end());
