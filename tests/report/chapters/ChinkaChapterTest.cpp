@@ -168,6 +168,8 @@ TEST_F(ChinkaChapter, ChapterFrameFollowsLoadsEnteredValuesLayersAndVariant)
     // A section left out says why.
     const std::vector<std::string> noStrips = {"@f;", "# 即時沈下量及び側方変位量の計算", "~ why left out"};
     const std::vector<std::string> noConsolidation = {"@f;", "# 圧密沈下量の計算", "~ why left out"};
+    const std::vector<std::string> noStripsNorConsolidation = {"@f;", "# 即時沈下量及び側方変位量の計算", "~ why left out",
+                                                              "# 圧密沈下量の計算", "~ why left out"}; // one page
     const std::vector<std::string> summary = {"@f;", "# 地盤沈下量の集計", "[TotalChinka.dxf]"};
     // The consolidation results of the clay layer (no curve of its number, no time calculation).
     const std::vector<std::string> consolidation = {"@f;", "# 圧密沈下量の計算", "# 地層条件", "@f;", "# 線図一覧",
@@ -180,9 +182,9 @@ TEST_F(ChinkaChapter, ChapterFrameFollowsLoadsEnteredValuesLayersAndVariant)
     };
     const Case cases[] = {
         // No strip loads: introduction, summary; the consolidation results only with a clay layer.
-        {0, false, false, false, false, 1, cat({intro, noStrips, noConsolidation, summary})},
+        {0, false, false, false, false, 1, cat({intro, noStripsNorConsolidation, summary})},
         {0, false, false, false, true, 1, cat({intro, noStrips, consolidation, summary})},
-        {0, false, false, true, true, 1, cat({intro, noStrips, noConsolidation, summary})},
+        {0, false, false, true, true, 1, cat({intro, noStripsNorConsolidation, summary})},
         // Digest, detail and no tables.
         {20, false, false, false, false, 1,
          // 20 blocks of 9 lines: 6 a page.
