@@ -269,6 +269,16 @@ bool CMainFrame::event(QEvent* event)
         m_panes[0]->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
+    // Another program may have changed the shared curves meanwhile: the marks follow them as soon
+    // as the window is back (after the activation, so that a message about them shows over it).
+    if (event->type() == QEvent::WindowActivate)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isActiveWindow() && theApp.IsCurveLibraryChanged())
+                    RefreshUi();
+            },
+            Qt::QueuedConnection);
     return QMainWindow::event(event);
 }
 

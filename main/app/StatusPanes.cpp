@@ -14,9 +14,9 @@ namespace {
 
 const char* KisoText()
 {
-    // Nothing to judge before the settlements are known.
-    if (!ground::ResidualKnown(g_Kihon, ground::DisplacementsComputed(g_Kentou, g_Kihon, theApp.m_jibanState != 0,
-                                                                      DisplacementInputStands())))
+    // Nothing to judge before the settlements are known: calculated and current (the pane beside
+    // says 済), or both entered. Values a dialog's 自動計算 put in, or a file brought, are no verdict.
+    if (!ground::ResidualKnown(g_Kihon, theApp.m_jibanState != 0))
         return "";
     return IsRigidSupport() ? "剛支持基礎" : "柔支持基礎";
 }

@@ -1,6 +1,8 @@
 #include "main/app/TateAutoCommand.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,28 @@
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/InputChangeRules.h"
 #include "main/model/ResultRecords.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/NumberFormat.h"
 
 namespace {
+
+// Case 1 as 縦方向データ自動作成 would make it now, compared with the stored one (the making
+// also records the inner water: kept as it was).
+bool AutoCreatedLoadsStillMade()
+{
+    const auto yoko = std::make_unique<KeijyoYokoData>(g_KeijyoYoko);
+    const auto load = std::make_unique<TateLoadData>(g_TateLoad);
+    const auto waterN = std::make_unique<TateWaterData>(g_TateWaterN);
+    const auto waterE = std::make_unique<TateWaterData>(g_TateWaterE);
+    MakeTateLoadAuto(g_Kihon, g_KeijyoTate, *yoko, *load);
+    g_TateWaterN = *waterN;
+    g_TateWaterE = *waterE;
+    return std::memcmp(&load->listN[0], &g_TateLoad.listN[0], sizeof load->listN[0]) == 0 &&
+           std::memcmp(&load->listE[0], &g_TateLoad.listE[0], sizeof load->listE[0]) == 0;
+}
+[[maybe_unused]] const bool g_judgeSet = (SetAutoCreatedLoadsJudge(&AutoCreatedLoadsStillMade), true);
 
 constexpr const char* kSummary = "縦方向計算用データの自動作成処理を終了しました。";
 constexpr const char* kLoadsLine = "\n[自重] [水重] [積雪荷重]を自動作成しました。";

@@ -7,11 +7,13 @@
 #include "main/dialogs/rules/GroundRules.h"
 #include "main/engine/SokujiLoad.h"
 #include "main/model/CKd4App.h"
+#include "main/model/ResultInput.h"
 #include "main/toolkit/controls/CEnterButton.h"
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/figures/ChinkaLoadDisp.h"
 #include "main/toolkit/grid/CGridStd.h"
 #include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/CtrlId.h"
 
@@ -24,7 +26,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -171,16 +176,44 @@ bool CDlg_Load::OnInitDialog()
 
 void CDlg_Load::OnAutoLoads()
 {
-    // Strips the user typed are named before they go, and stay on No.
+    // Strips the user typed are named before the strips are made again: kept, each typed over
+    // stands in place of the made strip it replaced.
     ReadControls();
-    const int typed = std::clamp(int(m_load.loadCount), 0, kMaxStripLoads);
-    if (typed > 0 && !IsMadeStripList(g_Morido, m_load) &&
-        msg::Show(text::FormatC("入力された帯状荷重 %d 個を、盛土から作成する荷重に置き換えます。\n\n"
-                                "はい：置き換えます\nいいえ：入力された荷重を残します",
-                                typed),
-                  {}, msg::Buttons::YesNo, msg::Icon::Question) != msg::Answer::Yes)
-        return;
+    const std::vector<int> typed = TypedStrips(g_Morido, m_load);
+    bool keep = false;
+    if (!typed.empty()) {
+        std::string lines;
+        constexpr std::size_t kNamed = 12; // the question fits the screen
+        for (std::size_t t = 0; t < typed.size() && t < kNamed; ++t) {
+            const int i = typed[t];
+            const std::string remark = text::ToUtf8Lossy(text::BufferText(m_load.loadName[i], kLoadNameSize));
+            lines += text::FormatC("・%d 行目 %.3f～%.3f", i + 1, m_load.loadStart[i], m_load.loadEnd[i]) +
+                     (remark.empty() ? "" : "「" + remark + "」") + "\n";
+        }
+        if (typed.size() > kNamed)
+            lines += text::FormatC("・ほか %d 件\n", int(typed.size() - kNamed));
+        const msg::Answer answer = msg::Show(
+            "帯状荷重に、自動計算で作成したもの以外の荷重が入力されています。\n\n" + lines +
+                "\nこれらの荷重を残しますか？\n\nはい：残して、帯状荷重を作り直します\n"
+                "　　（残す荷重は、備考が同じで範囲の重なる作成荷重に代わります）\n"
+                "いいえ：削除して、盛土から作成する荷重だけにします\nキャンセル：荷重を変更しません",
+            {}, msg::Buttons::YesNoCancel, msg::Icon::Question);
+        if (answer != msg::Answer::Yes && answer != msg::Answer::No)
+            return;
+        keep = answer == msg::Answer::Yes;
+    }
+    const auto current = std::make_unique<LoadData>(m_load);
+    const auto last = std::make_unique<LoadData>(g_MadeChoice.strips);
+    const bool lastKnown = g_MadeChoice.stripsKnown;
     MakeSokujiLoad(g_Morido, m_load);
+    if (keep) {
+        int leftOut = 0;
+        m_load = KeepTypedStrips(*current, typed, m_load, lastKnown ? last.get() : nullptr, leftOut);
+        if (leftOut > 0)
+            msg::Show(text::FormatC("帯状荷重が %d 個を超えるため、盛土から作成する荷重のうち %d 個を登録しませんでした。",
+                                    kMaxStripLoads, leftOut),
+                      {}, msg::Buttons::Ok, msg::Icon::Warning);
+    }
     {
         const QSignalBlocker block(m_count);
         m_count->SetInt(std::clamp(int(m_load.loadCount), 0, kMaxStripLoads));

@@ -483,10 +483,16 @@ void CDlg_Tate_Load::OnEmbankmentLoads()
     }
     bool keep = true;
     if (const std::string typed = UserLoadsText(page.m_list, ModelSpans(g_TateModel), madeRows); !typed.empty()) {
+        // A kept load with the name of its loads stands in place of the one it makes there.
+        bool standsIn = false;
+        for (int s = 0; s < ModelSpans(g_TateModel); ++s)
+            for (int j = 0; j < Bounded(page.m_list.loadCount[s], kMaxSpanLoads); ++j)
+                standsIn = standsIn || (!((madeRows[std::size_t(s)] >> j) & 1u) && embload::IsEarthLoad(page.m_list.span[s], j));
         const std::string question =
             std::string(kTabNames[tab]) + " には、盛土荷重追加で作成したもの以外の荷重が入力されています。\n\n" + typed +
-            "\nこれらの荷重を残しますか？\n\nはい：残して、土重・上載荷重を作り直します\n"
-            "いいえ：削除して、土重・上載荷重だけにします\nキャンセル：荷重を変更しません";
+            "\nこれらの荷重を残しますか？\n\nはい：残して、土重・上載荷重を作り直します" +
+            (standsIn ? "\n　　（残す土重・上載荷重は、その範囲で作成するものに代わります）" : "") +
+            "\nいいえ：削除して、土重・上載荷重だけにします\nキャンセル：荷重を変更しません";
         const msg::Answer answer = msg::Show(question, {}, msg::Buttons::YesNoCancel, msg::Icon::Question);
         if (answer != msg::Answer::Yes && answer != msg::Answer::No)
             return;
@@ -504,9 +510,10 @@ void CDlg_Tate_Load::OnEmbankmentLoads()
         if (select.m_morido.layer[i].chinkaFlag)
             chosen |= 1u << i;
     g_MadeChoice.tab[tab] = {true, chosen, select.m_alphaMode, made.list};
+    // (the page's edits are the tab's list even where nothing is made anew)
+    tateload::ListOfTab(m_tateLoad, tab) = r.list;
     if (std::memcmp(&page.m_list, &r.list, sizeof r.list) == 0)
         return;
-    tateload::ListOfTab(m_tateLoad, tab) = r.list;
     page.SetList(r.list);
     m_figure->update();
 }

@@ -398,6 +398,16 @@ Result ReplaceEarthLoads(const TateLoadList& current, const Result& made, bool k
     return ReplaceMadeLoads(current, named, made, keepOthers);
 }
 
+bool StandsInFor(const TateLoadSpan& kept, int j, const TateLoadSpan& made, int k)
+{
+    if (!IsEarthLoad(kept, j) || text::BufferText(kept.loadName[j]) != text::BufferText(made.loadName[k]))
+        return false;
+    // Places are to the mm: a stretch shared by less is none.
+    const double from = std::max(kept.loadValue[3][j], made.loadValue[3][k]);
+    const double to = std::min(kept.loadValue[4][j], made.loadValue[4][k]);
+    return to - from > 0.0005;
+}
+
 Result ReplaceMadeLoads(const TateLoadList& current, const RowMask& madeRows, const Result& made, bool keepOthers)
 {
     Result r{};
@@ -418,6 +428,12 @@ Result ReplaceMadeLoads(const TateLoadList& current, const RowMask& madeRows, co
                     copy(current.span[s], j);
         for (int j = 0; j < Bounded(made.list.loadCount[s], kMaxSpanLoads); ++j) {
             const TateLoadSpan& from = made.list.span[s];
+            // A kept load of the user's with its name over its stretch is the user's version of it.
+            bool replaced = false;
+            for (int k = 0; keepOthers && k < Bounded(current.loadCount[s], kMaxSpanLoads) && !replaced; ++k)
+                replaced = !((madeRows[std::size_t(s)] >> k) & 1u) && StandsInFor(current.span[s], k, from, j);
+            if (replaced)
+                continue;
             if (n < kMaxSpanLoads) {
                 copy(from, j);
                 continue;

@@ -87,8 +87,13 @@ bool AnyRow(const RowMask& rows);
 // with such a name, is none of them.
 RowMask MadeRows(const TateLoadList& list, const TateLoadList& made);
 
+// Whether the user's load j, kept, stands in place of made load k: an earth load of the same
+// name over a common stretch (a made load typed over, or typed with its name).
+bool StandsInFor(const TateLoadSpan& kept, int j, const TateLoadSpan& made, int k);
+
 // ReplaceEarthLoads, where the loads that go are those of `madeRows` (the others are the user's,
-// whatever their names).
+// whatever their names). A kept load of the user's stands in place of the made loads it stands
+// in for (StandsInFor): they are not made beside it.
 Result ReplaceMadeLoads(const TateLoadList& current, const RowMask& madeRows, const Result& made, bool keepOthers);
 
 // The limit message of one span, with the loads that were left out listed below it.

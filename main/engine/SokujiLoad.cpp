@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,4 +168,104 @@ bool IsMadeStripList(const MoridoData& morido, const LoadData& loads)
     LoadData made = loads;
     MakeSokujiLoad(morido, made, true);
     return SameStrips(made, loads);
+}
+
+namespace {
+
+// Row i of a list alone, as a list of one: the stored strips compare as lists.
+LoadData OneStrip(const LoadData& loads, int i)
+{
+    LoadData one{};
+    one.loadCount = 1;
+    one.loadStart[0] = loads.loadStart[i];
+    one.loadEnd[0] = loads.loadEnd[i];
+    one.loadIntensity[0] = loads.loadIntensity[i];
+    std::memcpy(one.loadName[0], loads.loadName[i], sizeof one.loadName[0]);
+    return one;
+}
+
+bool HasStrip(const LoadData& list, const LoadData& one)
+{
+    const int n = std::clamp(static_cast<int>(list.loadCount), 0, kMaxStripLoads);
+    for (int j = 0; j < n; ++j)
+        if (SameStrips(OneStrip(list, j), one))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<int> TypedStrips(const MoridoData& morido, const LoadData& loads)
+{
+    const auto now = std::make_unique<LoadData>(loads);
+    MakeSokujiLoad(morido, *now, true);
+    const LoadData* last = g_MadeChoice.stripsKnown ? &g_MadeChoice.strips : nullptr;
+    std::vector<int> typed;
+    const int n = std::clamp(static_cast<int>(loads.loadCount), 0, kMaxStripLoads);
+    for (int i = 0; i < n; ++i) {
+        const LoadData one = OneStrip(loads, i);
+        if (!HasStrip(*now, one) && !(last && HasStrip(*last, one)))
+            typed.push_back(i);
+    }
+    return typed;
+}
+
+LoadData KeepTypedStrips(const LoadData& current, const std::vector<int>& typed, const LoadData& made,
+                         const LoadData* last, int& leftOut)
+{
+    const int m = std::clamp(static_cast<int>(made.loadCount), 0, kMaxStripLoads);
+    std::vector<int> standsFor(typed.size(), -1); // the made strip each typed one stands in for
+    std::vector<bool> taken(std::size_t(m), false);
+    for (std::size_t t = 0; t < typed.size(); ++t) {
+        const int i = typed[t];
+        double most = 0.0005; // places are to the mm: less shared is nothing shared
+        for (int j = 0; j < m; ++j) {
+            if (taken[std::size_t(j)] || std::strncmp(current.loadName[i], made.loadName[j], kLoadNameSize) != 0)
+                continue;
+            const double shared = std::min(std::max(current.loadStart[i], current.loadEnd[i]), std::max(made.loadStart[j], made.loadEnd[j])) -
+                                  std::max(std::min(current.loadStart[i], current.loadEnd[i]), std::min(made.loadStart[j], made.loadEnd[j]));
+            if (shared > most) {
+                most = shared;
+                standsFor[t] = j;
+            }
+        }
+        if (standsFor[t] >= 0)
+            taken[std::size_t(standsFor[t])] = true;
+    }
+    // One whose remark was typed over too: the made strip of its row, when the list last made had
+    // one there that the list has lost.
+    for (std::size_t t = 0; t < typed.size() && last; ++t) {
+        const int i = typed[t];
+        if (standsFor[t] < 0 && i < m && i < std::clamp(static_cast<int>(last->loadCount), 0, kMaxStripLoads) &&
+            !taken[std::size_t(i)] && !HasStrip(current, OneStrip(*last, i))) {
+            standsFor[t] = i;
+            taken[std::size_t(i)] = true;
+        }
+    }
+    LoadData out = made;
+    ClearList(out);
+    const auto append = [&out](const LoadData& from, int i) {
+        const int k = out.loadCount;
+        out.loadStart[k] = from.loadStart[i];
+        out.loadEnd[k] = from.loadEnd[i];
+        out.loadIntensity[k] = from.loadIntensity[i];
+        std::memcpy(out.loadName[k], from.loadName[i], sizeof out.loadName[k]);
+        out.loadCount = k + 1;
+    };
+    for (std::size_t t = 0; t < typed.size(); ++t)
+        if (standsFor[t] < 0)
+            append(current, typed[t]);
+    leftOut = 0;
+    for (int j = 0; j < m; ++j) {
+        if (out.loadCount >= kMaxStripLoads) {
+            ++leftOut;
+            continue;
+        }
+        const auto in = std::find(standsFor.begin(), standsFor.end(), j);
+        if (in == standsFor.end())
+            append(made, j);
+        else
+            append(current, typed[std::size_t(in - standsFor.begin())]);
+    }
+    return out;
 }

@@ -2,6 +2,8 @@
 // Strip loads for the immediate settlement and the lateral displacement, built from the
 // embankment: each layer (or each horizontal band of a free-setting layer) becomes one strip of
 // its mean width carrying its weight, each surcharge one strip.
+#include <vector>
+
 #include "main/model/ConditionRecords.h"
 
 // Clears the strip list (not its widths and depths) and fills it from the embankment. A list that
@@ -18,3 +20,15 @@ bool IsMadeStripList(const MoridoData& morido, const LoadData& loads);
 bool AddShapeStripLoad(const MoridoLayer& layer, LoadData& loads);
 // Appends the strips of the surcharges of a free-setting layer. False when the list was full.
 bool AddSurchargeStrips(const MoridoLayer& layer, LoadData& loads);
+
+// The strips of `loads` that MakeSokujiLoad did not make: no strip of the list it last made nor of
+// the list it makes of `morido` now (as the list stores them). Row indices, in order.
+std::vector<int> TypedStrips(const MoridoData& morido, const LoadData& loads);
+
+// The list `made` with the user's strips (rows `typed` of `current`) kept. A strip typed over is
+// the user's version of the made strip it replaced: it stands in its place, the made strip of the
+// same remark whose stretch it shares most (or, its remark typed over too, the one of its row that
+// the list last made, `last` (none: unknown), had there and has lost). The others come first. Made
+// strips beyond the list's 200 are left out and counted in `leftOut`.
+LoadData KeepTypedStrips(const LoadData& current, const std::vector<int>& typed, const LoadData& made,
+                         const LoadData* last, int& leftOut);

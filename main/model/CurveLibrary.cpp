@@ -148,6 +148,38 @@ std::vector<int> UsedIds(const CurveData (&table)[kMaxCurves])
     return used;
 }
 
+// What another program changed of a curve, said in words: its name, its interpolation, its points
+// (the first few that differ, with their values before and after).
+std::string ChangeText(const CurveData& was, const CurveData& now)
+{
+    std::vector<std::string> parts;
+    if (text::BufferText(was.curveName) != text::BufferText(now.curveName))
+        parts.push_back("名称 → " + text::ToUtf8Lossy(text::BufferText(now.curveName)));
+    const auto interp = [](const CurveData& c) { return c.interp == 2 ? "スプライン" : "直線"; };
+    if ((was.interp == 2) != (now.interp == 2))
+        parts.push_back(std::string("補間 ") + interp(was) + " → " + interp(now));
+    const int m = PointCount(was), n = PointCount(now);
+    if (m != n)
+        parts.push_back(text::FormatC("点の数 %d → %d", m, n));
+    // As the file holds a point: what tells two apart.
+    const auto point = [](const CurveData& c, int j) { return text::FormatC("(%g, %g)", c.curveP[j], c.curveValue[j]); };
+    constexpr int kShown = 3;
+    int differing = 0;
+    for (int j = 0; j < std::min(m, n); ++j) {
+        if (text::FormatC("%.6f %.6f", was.curveP[j], was.curveValue[j]) ==
+            text::FormatC("%.6f %.6f", now.curveP[j], now.curveValue[j]))
+            continue;
+        if (++differing <= kShown)
+            parts.push_back(text::FormatC("点 %d ", j + 1) + point(was, j) + " → " + point(now, j));
+    }
+    if (differing > kShown)
+        parts.push_back(text::FormatC("ほか %d 点", differing - kShown));
+    std::string out = Label(was) + "：";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        out += (i ? "、" : "") + parts[i];
+    return out;
+}
+
 // Another program changed the library since this one last read or wrote it: the curves the
 // project uses that changed are named, since its results change with them.
 void TellChanges(const CurveData (&table)[kMaxCurves], const std::string& path, const std::vector<CurveData>& before,
@@ -165,7 +197,7 @@ void TellChanges(const CurveData (&table)[kMaxCurves], const std::string& path, 
         const std::vector<CurveData> was = find(before), now = find(after);
         if (SameCurves(was, now) || was.empty())
             continue;
-        changed.push_back(Label(was.front()) + (now.empty() ? std::string("（削除されました）") : " → " + Label(now.front())));
+        changed.push_back(now.empty() ? Label(was.front()) + "（削除されました）" : ChangeText(was.front(), now.front()));
     }
     if (changed.empty())
         return;

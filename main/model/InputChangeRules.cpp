@@ -22,6 +22,8 @@ void RoundTable(double (&values)[kMaxKentouPositions])
         v = RoundDecimal(v, 4);
 }
 
+bool (*g_autoLoadsStillMade)() = nullptr;
+
 FlagsToRaise ClearAutoCreatedLoads()
 {
     if (!HasAutoCreatedLoads())
@@ -54,6 +56,8 @@ void SwitchGroundInput(unsigned char now, double (&values)[kMaxKentouPositions])
 }
 
 } // namespace
+
+void SetAutoCreatedLoadsJudge(bool (*stillMade)()) { g_autoLoadsStillMade = stillMade; }
 
 int HasAutoCreatedLoads()
 {
@@ -125,7 +129,8 @@ FlagsToRaise ApplyKihonRules(const KihonData& old)
                    {k.unitWeightRC, k.unitWeightWater, k.unitWeightSnow, k.unitWeightSteel, k.unitWeightDuctile,
                     k.unitWeightMortar, k.snowDepth})) {
         theApp.m_tateState = 0;
-        Append(raise, ClearAutoCreatedLoads());
+        if (!(HasAutoCreatedLoads() && g_autoLoadsStillMade && g_autoLoadsStillMade()))
+            Append(raise, ClearAutoCreatedLoads());
     }
     if (AnyChanged({old.youngConcrete, old.youngSteel, old.youngDuctile},
                    {k.youngConcrete, k.youngSteel, k.youngDuctile})) {

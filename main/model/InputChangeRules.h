@@ -13,6 +13,12 @@ using FlagsToRaise = std::vector<int>;
 // is not entered directly.
 int HasAutoCreatedLoads();
 
+// Whether the loads 縦方向データ自動作成 made (single load case 1) are still what it makes of the
+// current input: a change of a unit weight that changes none of them (the water's without inner
+// water, the snow's without snow) keeps them. Set by the program, which makes them; unset, such a
+// change clears them.
+void SetAutoCreatedLoadsJudge(bool (*stillMade)());
+
 // Clears the axial, shear and bending spring tables of the joints (the initial bend angle stays).
 void ClearJointSprings();
 

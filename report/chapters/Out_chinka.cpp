@@ -46,6 +46,7 @@ bool IsChinkaTimeOn()
 void WriteChinkaChapter(clsZVOut& report)
 {
     WriteChinkaIntro(report);
+    bool noteOnPage = false;
     if (HasSokujiLoad()) {
         if (!Inp01.inputSokuji) {
             report.NewPage();
@@ -69,10 +70,25 @@ void WriteChinkaChapter(clsZVOut& report)
             report.NewPage();
         }
         Sokuzichinka::WritePointTotals(report, 2);
+    } else {
+        // (a section left out says why)
+        noteOnPage = true;
+        report.NewPage();
+        Title(report, "即時沈下量及び側方変位量の計算", 2);
+        Line(report, "　　　帯状荷重が設定されていないため、即時沈下量及び側方変位量の計算は省略する。", 2);
     }
     if (HasChinkaLayer() && !Inp01.inputChinka) {
         report.NewPage();
         WriteChinkaResults(report);
+    } else {
+        if (noteOnPage) // (two such notes share a page)
+            report.LineSpaces(1);
+        else
+            report.NewPage();
+        Title(report, "圧密沈下量の計算", 2);
+        Line(report, Inp01.inputChinka ? "　　　圧密沈下量は直接入力した値を用いるため、その計算は省略する。"
+                                       : "　　　圧密沈下量を計算する粘性土層がないため、その計算は省略する。",
+             2);
     }
     report.NewPage();
     ChinkaSyukei_Chart::WriteChinkaSyukei(report);

@@ -139,9 +139,10 @@ void WritePointTotals(clsZVOut& report, int kind)
 {
     const bool immediate = kind == 1;
     const char* title = immediate ? "即時沈下量" : "側方変位量";
-    if (immediate ? Inp01.inputSokuji : Inp01.inputSokuhou)
+    if (immediate ? Inp01.inputSokuji : Inp01.inputSokuhou) {
         Title(report, title, 2);
-    else
+        Line(report, std::string("　　　") + title + "は直接入力した値を用いるため、その計算は省略する。", 2);
+    } else
         Line(report, "合計", 3);
     ChartArgs chart = Table(4, {8, 52, 14, 14});
     chart.Switch = C::CHART_TYPE_SEPA_CELL_EX;

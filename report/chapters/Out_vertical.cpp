@@ -60,14 +60,20 @@ void WriteTateChapter(clsZVOut& report, const TateSections& sections)
         report.NewPage();
         WriteKsTheory(report);
         linesUsed = 9;
+    } else {
+        // (the section is there, saying why it has no derivation)
+        Title(report, "地盤反力係数", 2);
+        Line(report, "　　　地盤反力係数は直接入力した値を用いるため、その算定は省略する。");
+        linesUsed = 3;
     }
     WriteJibanReacList(report, linesUsed);
 
-    if (Inp08.loadN[1].span[1].autoFlag[1] && !Inp01.inputTateVal) {
-        report.NewPage();
-        Title(report, "荷重計算", 2);
+    report.NewPage();
+    Title(report, "荷重計算", 2);
+    if (Inp08.loadN[1].span[1].autoFlag[1] && !Inp01.inputTateVal)
         Call(sections.load, report);
-    }
+    else // (the section is there, saying why it has no calculation)
+        Line(report, "　　　ケース１の荷重は荷重データの設定に入力した値を用いるため、荷重計算は省略する。");
     if (Inp10.pileCount > 0) {
         report.NewPage();
         Title(report, "矢板(杭)バネ定数", 2);

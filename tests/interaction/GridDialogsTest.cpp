@@ -602,6 +602,19 @@ void ShowSpanOne(User& u, CDlg_Tate_Load& dlg, int count)
     });
 }
 
+// Clicks 盛土荷重追加 and OK of its 土重の選択, once that is shown and active.
+void ClickEarthLoadsAndOk(User& u, CDlg_Tate_Load& dlg)
+{
+    u.Click(u.Centre(dlg.EmbankmentButton()));
+    QWidget* select = nullptr;
+    ASSERT_TRUE(u.WaitFor([&] {
+        select = QApplication::activeModalWidget();
+        return select && select != &dlg && !qobject_cast<QMessageBox*>(select) && select->isVisible();
+    }));
+    ASSERT_TRUE(u.WaitActive(select));
+    u.Click(u.Centre(u.Gui([&] { return ui::dlgItem(select, ui::IDOK); })));
+}
+
 // Two loads of span 1 entered with the mouse and the keyboard alone: the kind from its list by
 // mouse, then Tab and Return through the cells; OK's message for the zero axial force brings that
 // cell forward, the value typed replaces it, and OK then stores both loads.
@@ -676,14 +689,7 @@ TEST_F(LongitudinalGrid, EmbankmentLoadsAskBeforeTheUsersLoadsGo)
     const TateLoadList gateHouse = typed;
     // Clicks 盛土荷重追加 and OK of its selection; the question that follows, answered.
     const auto addEarthLoads = [&](User& u, QMessageBox::StandardButton answer) {
-        u.Click(u.Centre(dlg.EmbankmentButton()));
-        QWidget* select = nullptr;
-        ASSERT_TRUE(u.WaitFor([&] {
-            select = QApplication::activeModalWidget();
-            return select && select != &dlg && !qobject_cast<QMessageBox*>(select) && select->isVisible();
-        }));
-        ASSERT_TRUE(u.WaitActive(select));
-        u.Click(u.Centre(u.Gui([&] { return ui::dlgItem(select, ui::IDOK); })));
+        ASSERT_NO_FATAL_FAILURE(ClickEarthLoadsAndOk(u, dlg));
         ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
         ASSERT_TRUE(u.WaitActive(u.MessageBox()));
         const QString text = u.MessageText();
@@ -715,6 +721,44 @@ TEST_F(LongitudinalGrid, EmbankmentLoadsAskBeforeTheUsersLoadsGo)
     ASSERT_EQ(l.loadCount[0], 2);
     EXPECT_EQ(text::BufferText(l.span[0].loadName[0]), text::Cp932("門柱"));
     EXPECT_EQ(text::BufferText(l.span[0].loadName[1]), text::Cp932("土重"));
+    EXPECT_EQ(l.loadCount[1], 1);
+}
+
+// The made 土重 of span 1 typed over with the keyboard (its end value), then 盛土荷重追加 again and
+// the question's default answer (はい) by Return: the typed load is kept in place of the made one
+// over its stretch, which is not made again beside it; the other span's is made again.
+TEST_F(LongitudinalGrid, AKeptTypedOverEarthLoadStandsInPlaceOfTheMadeOne)
+{
+    samples::ThreeMetreEmbankment();
+    CDlg_Tate_Load dlg;
+    QString question;
+    const int result = RunModal(dlg, [&](User& u) {
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        ShowSpanOne(u, dlg, -1);
+        CGridStd* g = u.Gui([&] { return dlg.Page(1)->Grid(); });
+        ASSERT_NO_FATAL_FAILURE(ClickEarthLoadsAndOk(u, dlg));
+        ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox() && dlg.Page(1)->Count()->GetInt() == 1; })) << Where(u, g);
+        u.Click(u.CellCentre(g, 5, RL));
+        u.Type("250");
+        u.Key("Tab");
+        ASSERT_TRUE(u.WaitFor([&] { return g->CellText(5, RL) == "250.000"; })) << Where(u, g);
+        ASSERT_NO_FATAL_FAILURE(ClickEarthLoadsAndOk(u, dlg));
+        ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; }));
+        ASSERT_TRUE(u.WaitActive(u.MessageBox()));
+        question = u.MessageText();
+        u.Key("Return");
+        ASSERT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
+        ASSERT_TRUE(u.WaitActive(&dlg));
+        u.Click(u.Centre(dlg.Button(ui::IDOK)));
+        EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_TRUE(question.contains(QStringLiteral("・1 スパン目 分布荷重「土重」"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("（残す土重・上載荷重は、その範囲で作成するものに代わります）"))) << question.toStdString();
+    const TateLoadList& l = dlg.m_tateLoad.listN[1];
+    ASSERT_EQ(l.loadCount[0], 1) << "the span's earth load counted once";
+    EXPECT_EQ(text::BufferText(l.span[0].loadName[0]), text::Cp932("土重"));
+    EXPECT_DOUBLE_EQ(l.span[0].loadValue[6][0], 250.0);
     EXPECT_EQ(l.loadCount[1], 1);
 }
 

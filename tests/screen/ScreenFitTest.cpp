@@ -588,7 +588,8 @@ DisplacementShown OpenDisplacement(CMainFrame& frame, const std::function<void(U
 // After 全計算, each change of the input the ground displacement reads leaves no result that shows
 // as current: the status says 未計算, the main window judges no support, and 地盤変位量 shows 未計算
 // and no verdict, nor a consolidation time table of the old settlement. 自動計算 there, kept with
-// OK, is current again until the next change. 縦方向の計算 alone keeps the ground calculated.
+// OK, shows current in its dialog until the next change; the status line, which still says 未計算,
+// judges no support. 縦方向の計算 alone keeps the ground calculated.
 TEST_F(ScreenFit, TheGroundDisplacementShowsNoResultOfAnInputChangedSince)
 {
     std::unique_ptr<CMainFrame> frame = InitInstance({QStringLiteral("Kd4")});
@@ -651,7 +652,9 @@ TEST_F(ScreenFit, TheGroundDisplacementShowsNoResultOfAnInputChangedSince)
             u.Gui([&] { dlg.Button(ui::IDOK)->click(); });
         });
         EXPECT_NE(OpenDisplacement(*frame).verdict.find("支持基礎とする"), std::string::npos) << "after 自動計算";
-        EXPECT_NE(PaneText(ID_INDICATOR_KISO, false), "") << "after 自動計算";
+        // The status line judges no support beside a displacement it calls 未計算.
+        EXPECT_EQ(PaneText(ID_INDICATOR_JIBAN, false), "地盤変位 未計算") << "after 自動計算";
+        EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), "") << "after 自動計算";
         c.apply();
         stale("after 自動計算 and the change once more");
     }

@@ -209,9 +209,9 @@ CheckResult CheckBlocks(int blockCount, const int (&sections)[kMaxBlocks], const
         if (sections[j] < 0 || sections[j] >= danmenCount)
             return CheckFailure{.message = "定義済みの断面を設定してください。", .col = 1, .row = j};
         if (IsZeroTol(lengths[j]))
-            return CheckFailure{.message = "ブロック長を設定してください。\n\n"
-                                    + OutOfRangeMessage(text::FormatC("%d ブロック目のブロック長", j + 1), lengths[j],
-                                                        kMinSpanLength, kMaxSpanLength, 3),
+            // (the cell named as the grid names it: its row's number, its column's header)
+            return CheckFailure{.message = OutOfRangeMessage(text::FormatC("%d 行目 の ブロック長", j + 1), lengths[j],
+                                                             kMinSpanLength, kMaxSpanLength, 3),
                                 .col = 2,
                                 .row = j};
     }

@@ -551,8 +551,9 @@ CheckResult CheckFixedShape(int code, const MoridoLayer& l, const Levee& r)
         }
         if (IsGreaterTol(s + b, w))
             return FailAtCell(IDC_SURCHARGE_GRID, 1, k + 2,
-                              text::FormatC("%d 番目の上載荷重が設定で、載荷範囲が盛土頂部幅(%.3lf)を超えて設定されています。",
-                                            k + 1, w));
+                              text::FormatC("%d 番目の上載荷重の載荷範囲が、盛土頂部幅(%.3lf)を超えて設定されています。\n\n"
+                                            "開始位置は点②から測ります：開始位置 %.3lf ＋ 載荷幅 %.3lf ＝ %.3lf",
+                                            k + 1, w, s, b, s + b));
         if (IsZeroTol(q))
             return FailAtCell(IDC_SURCHARGE_GRID, 3, k + 2,
                               text::FormatC("%d 番目の上載荷重が設定されていません。", k + 1));

@@ -235,7 +235,7 @@ void KentouRanges(RangeWalk& r)
 
 void LoadRanges(RangeWalk& r)
 {
-    r.Dialog("上載荷重", ID_LOAD);
+    r.Dialog("即時変位計算用データの設定", ID_LOAD);
     // A loading width of 0 is no strip-load data (the calculation asks before it goes on without
     // the immediate settlement); under a width the depths give that settlement's modulus and the
     // lateral displacement.
@@ -360,7 +360,7 @@ void TateHeniRanges(RangeWalk& r)
 
 void ConnectRanges(RangeWalk& r)
 {
-    r.Dialog("継手バネ", ID_CONNECT);
+    r.Dialog("継手部バネ定数", ID_CONNECT);
     const char* names[kSpringRows] = {"軸方向バネ定数", "せん断バネ定数", "曲げバネ定数", "初期折れ角"};
     for (int row = 0; row < kSpringRows; ++row) {
         if (!joints::SpringEntered(row, g_Tugite.jointType, g_Kihon.inputTugite == 1, g_Kihon.dakuInputMode))
@@ -375,7 +375,7 @@ void ConnectRanges(RangeWalk& r)
 
 void YaitaRanges(RangeWalk& r)
 {
-    r.Dialog("矢板(杭)バネ", ID_YAITA);
+    r.Dialog("矢板(杭)バネ定数", ID_YAITA);
     r.Value("設定数", g_Yaita.pileCount, 0, kMaxPiles, 0);
     for (const auto& [side, name] : {std::pair{&g_Yaita.normal, "常時"}, {&g_Yaita.seismic, "地震時"}})
         for (int i = 0; i < Bounded(g_Yaita.pileCount, kMaxPiles); ++i) {
@@ -490,7 +490,7 @@ void ConbineRanges(RangeWalk& r)
 
 void KukeiRanges(RangeWalk& r)
 {
-    r.Dialog("応力度照査断面", ID_KUKEI);
+    r.Dialog("応力度照査用矩形断面定義", ID_KUKEI);
     for (int s = 0; s < ModelSpans(g_TateModel); ++s) {
         const KukeiSection& c = g_Kukei.section[s];
         const auto at = [&](const char* what) { return text::FormatC("%s［スパン %d］", what, s + 1); };
@@ -518,7 +518,7 @@ void KukeiRanges(RangeWalk& r)
 
 void TateOptionRanges(RangeWalk& r)
 {
-    r.Dialog("縦断方向の計算条件", ID_TATE_OPTION);
+    r.Dialog("計算オプション", ID_TATE_OPTION);
     const TateOptionData& o = g_TateOption;
     const int least = o.divisionMode == 1 ? 1 : 0;
     for (int s = 0; s < ModelSpans(g_TateModel); ++s) {

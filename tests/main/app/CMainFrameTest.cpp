@@ -22,6 +22,7 @@
 #include "main/model/ProjectFile.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/CtrlId.h"
 #include "platform/ui/FileNames.h"
 #include "platform/ui/ScreenFit.h"
@@ -340,9 +341,27 @@ TEST_F(MainFrameTest, AResultOfASharedCurveChangedSinceIsMarkedForReview)
                                        curvelib::Format(theirs, count)));
     messages.Clear();
     ASSERT_TRUE(theApp.IsCurveLibraryChanged());
-    frame->RefreshUi();
+    // No command: the window is activated again after another one had the focus.
+    frame->show();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QCoreApplication::processEvents();
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_NE(messages.Last().text.find("ほかのプログラムで変更されています"), std::string::npos);
+    // What changed is said: the first point of each curve used, before and after.
+    for (int i = 0; i < count; ++i) {
+        const std::string said =
+            text::FormatC("番号 %d ", int(theirs[i].curveId)) + text::ToUtf8Lossy(text::BufferText(theirs[i].curveName)) +
+            text::FormatC("：点 1 (%g, %g) → (%g, %g)", theirs[i].curveP[0], theirs[i].curveValue[0] - 0.5,
+                          theirs[i].curveP[0], theirs[i].curveValue[0]);
+        if (messages.Last().text.find(text::FormatC("番号 %d ", int(theirs[i].curveId))) != std::string::npos)
+            EXPECT_NE(messages.Last().text.find(said), std::string::npos) << messages.Last().text << "\n" << said;
+    }
+    EXPECT_EQ(messages.Last().text.find(" → 番号"), std::string::npos) << messages.Last().text;
     EXPECT_EQ(theApp.m_jibanState, 0);
     EXPECT_EQ(IconOf(*frame, ID_CALC_JIBAN), kIconCalcReview);
     messages.Clear();
@@ -401,7 +420,9 @@ TEST_F(MainFrameTest, SaveOpenAndARefusedFile)
     FillSample();
     frame->SetModified();
     EXPECT_EQ(frame->Pane(ID_INDICATOR_EDIT)->text(), QStringLiteral("編集"));
-    EXPECT_EQ(frame->Pane(ID_INDICATOR_KISO)->text(), QStringLiteral("柔支持基礎"));
+    // Settlements kept, not calculated: no verdict beside 未計算.
+    EXPECT_EQ(frame->Pane(ID_INDICATOR_JIBAN)->text(), QStringLiteral("地盤変位 未計算"));
+    EXPECT_EQ(frame->Pane(ID_INDICATOR_KISO)->text(), QString());
 
     // Save of a new project asks for a name; the extension is added.
     dialogs.saveAnswer = Q(File("culvert"));

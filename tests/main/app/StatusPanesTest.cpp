@@ -39,8 +39,9 @@ TEST_F(StatusPanesTest, FoundationVerdictFollowsTheModelBuilder)
     }
 }
 
-// Before the settlements are known (nothing calculated, not both parts entered) the pane judges
-// nothing; values kept from an earlier calculation, or entered, are judged.
+// Before the settlements are known (not calculated, or calculated from input changed since: the
+// pane beside says 未計算; not both parts entered) the pane judges nothing. Values a dialog's
+// 自動計算 put in, or a reopened project kept from an earlier calculation, are no verdict.
 TEST_F(StatusPanesTest, NoVerdictBeforeTheSettlementsAreKnown)
 {
     g_Kentou.posCount = 2;
@@ -51,9 +52,11 @@ TEST_F(StatusPanesTest, NoVerdictBeforeTheSettlementsAreKnown)
     EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), "剛支持基礎");
     g_Kihon.inputSokuji = g_Kihon.inputChinka = 0;
     g_Kentou.chinka[1] = 0.08;
+    EXPECT_EQ(PaneText(ID_INDICATOR_JIBAN, false), "地盤変位 未計算");
+    EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), "");
+    theApp.m_jibanState = 1;
     EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), "柔支持基礎");
     g_Kentou.chinka[1] = 0.0;
-    theApp.m_jibanState = 1;
     EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false), "剛支持基礎");
     theApp.m_jibanState = 0;
 }

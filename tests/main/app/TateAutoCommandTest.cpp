@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "main/app/CommandDispatcher.h"
+#include "main/app/InputCommands.h"
 #include "main/app/TateAutoCommand.h"
 #include "main/engine/SpanChange.h"
 #include "main/engine/SpringConstants.h"
 #include "main/engine/TateLoadAuto.h"
 #include "main/engine/TateVal.h"
 #include "main/model/CommandIds.h"
+#include "main/model/CKd4Doc.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/InputChangeRules.h"
 #include "main/model/ResultRecords.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/main/engine/SampleSections.h"
@@ -128,6 +132,40 @@ TEST_F(TateAutoCommandTest, CreatesWhatTheEngineRoutinesGiveAndMarksTheProject)
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Last().text, std::string(kSummary) + kLoadsLine + "\n[地盤反力係数]を自動作成しました。"
                                         + "\n[継手部バネ定数]を自動作成しました。");
+}
+
+// A unit weight changed in 基本条件 clears case 1 only where it changes a load 縦方向データ自動作成
+// made: the water's without inner water, the snow's without snow keep the loads (and the report its
+// load chapter); the concrete's, or the water's over inner water, clear them.
+TEST_F(TateAutoCommandTest, AUnitWeightThatChangesNoMadeLoadKeepsThem)
+{
+    const struct {
+        const char* name;
+        std::function<void()> before; // the project as made
+        std::function<void()> change;
+        bool kept;
+    } cases[] = {
+        {"水 without inner water", [] { g_KeijyoTate.waterLevelNormal = g_KeijyoTate.waterLevelSeismic = 0.0; },
+         [] { g_Kihon.unitWeightWater = 20.0; }, true},
+        {"雪 without snow", [] { g_Kihon.snowDepth = 0.0; }, [] { g_Kihon.unitWeightSnow = 3.5; }, true},
+        {"水 over inner water", [] {}, [] { g_Kihon.unitWeightWater = 20.0; }, false},
+        {"鉄筋コンクリート", [] { g_KeijyoTate.waterLevelNormal = g_KeijyoTate.waterLevelSeismic = 0.0; },
+         [] { g_Kihon.unitWeightRC = 25.0; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKd4Doc().OnNewDocument();
+        MakeSampleProject(2);
+        c.before();
+        OnTateAuto(host);
+        ASSERT_EQ(HasAutoCreatedLoads(), 1);
+        const auto made = std::make_unique<TateLoadData>(g_TateLoad);
+        const KihonData old = g_Kihon;
+        c.change();
+        ApplyKihonChange(old);
+        EXPECT_EQ(HasAutoCreatedLoads(), c.kept ? 1 : 0);
+        EXPECT_EQ(Same(made->listN[0], g_TateLoad.listN[0]), c.kept);
+    }
 }
 
 // Missing input opens the command that sets it, and nothing is created.

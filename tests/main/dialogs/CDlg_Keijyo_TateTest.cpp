@@ -231,7 +231,7 @@ TEST_F(AxisDialog, TheBlockDialogRefusesAZeroLengthOnItsCell)
     b.m_sections[1] = 1;
     b.show();
     EXPECT_FALSE(b.SaveInput());
-    EXPECT_EQ(messages.Last().text, "ブロック長を設定してください。\n\n3 ブロック目のブロック長 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
+    EXPECT_EQ(messages.Last().text, "3 行目 の ブロック長 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
     EXPECT_EQ(b.Grid()->CurCol(), 2);
     EXPECT_EQ(b.Grid()->CurRow(), 4); // two header rows, third block
     EXPECT_TRUE(b.isVisible());

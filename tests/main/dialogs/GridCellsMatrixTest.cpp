@@ -1234,12 +1234,12 @@ TEST(StoredRanges, AStoredZeroIsRefusedWhereTheCalculationTakesIt)
         {"基本条件：コンクリート許容圧縮応力度 の値 0.0", "0.1～999.9", [] { g_Kihon.allowConcComp = 0; }},
         {"盛土・埋戻土：単位重量［1］ の値 0.00", "0.01～99.99", [] { g_Morido.layer[0].unitWeight = 0; }},
         {"地層データ：湿潤単重［1 層目］ の値 0.00", "0.01～99.99", [] { g_Soil.unitWeightWet[0] = 0; }},
-        {"縦断方向の計算条件：分割数［1］ の値 0", "1～",
+        {"計算オプション：分割数［1］ の値 0", "1～",
          [] {
              g_TateOption.divisionMode = 1;
              g_TateOption.divisionCount[0] = 0;
          }},
-        {"応力度照査断面：部材高［スパン 1］ の値 0.000", "0.001～99.999",
+        {"応力度照査用矩形断面定義：部材高［スパン 1］ の値 0.000", "0.001～99.999",
          [] {
              g_Kukei.section[0] = KukeiSection{};
              g_Kukei.section[0].memberWidth = 2.0;

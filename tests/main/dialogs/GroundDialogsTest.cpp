@@ -11,6 +11,7 @@
 #include "main/dialogs/CDlg_Kentou.h"
 #include "main/dialogs/CDlg_KentouTime.h"
 #include "main/dialogs/CDlg_Load.h"
+#include "main/engine/SokujiLoad.h"
 #include "main/dialogs/CDlg_Morido.h"
 #include "main/dialogs/CDlg_Morido_Fixed.h"
 #include "main/dialogs/CDlg_Morido_Free.h"
@@ -292,17 +293,30 @@ TEST_F(ChainDialogs, StripLoadsFromTheConfirmedEmbankmentAndTheirChecks)
     text::SetText(confirmed->m_load.loadName[0], text::Cp932("手入力"));
     confirmed->show();
     EXPECT_TRUE(ui::dlgItem(confirmed.get(), ground::IDC_AUTO_LOADS)->isEnabled());
-    // Strips the user typed are named first and stay on No.
-    messages.QueueAnswer(msg::Answer::No);
+    // Strips the user typed are named first; キャンセル leaves them.
+    LoadData made = confirmed->m_load;
+    MakeSokujiLoad(g_Morido, made, true);
+    ASSERT_GT(made.loadCount, 0);
+    messages.QueueAnswer(msg::Answer::Cancel);
     confirmed->OnAutoLoads();
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Last().text, "入力された帯状荷重 1 個を、盛土から作成する荷重に置き換えます。\n\n"
-                                    "はい：置き換えます\nいいえ：入力された荷重を残します");
+    EXPECT_EQ(messages.Last().text, "帯状荷重に、自動計算で作成したもの以外の荷重が入力されています。\n\n"
+                                    "・1 行目 1.000～9.000「手入力」\n\nこれらの荷重を残しますか？\n\n"
+                                    "はい：残して、帯状荷重を作り直します\n"
+                                    "　　（残す荷重は、備考が同じで範囲の重なる作成荷重に代わります）\n"
+                                    "いいえ：削除して、盛土から作成する荷重だけにします\nキャンセル：荷重を変更しません");
     EXPECT_EQ(confirmed->m_load.loadCount, 1);
     EXPECT_EQ(confirmed->m_load.loadIntensity[0], 5.0);
+    // はい keeps it before the made strips: no made strip has its remark, it stands in for none.
     messages.QueueAnswer(msg::Answer::Yes);
     confirmed->OnAutoLoads();
-    ASSERT_GT(confirmed->m_load.loadCount, 0);
+    ASSERT_EQ(confirmed->m_load.loadCount, made.loadCount + 1);
+    EXPECT_EQ(confirmed->m_load.loadIntensity[0], 5.0);
+    EXPECT_EQ(confirmed->m_load.loadIntensity[1], made.loadIntensity[0]);
+    // いいえ: the made strips alone.
+    messages.QueueAnswer(msg::Answer::No);
+    confirmed->OnAutoLoads();
+    ASSERT_EQ(confirmed->m_load.loadCount, made.loadCount);
     EXPECT_NE(confirmed->m_load.loadIntensity[0], 5.0);
     // Made: made again without a word.
     messages.Clear();

@@ -56,9 +56,10 @@ TEST_F(MadeLoadsDialog, TypedLoadsAreNamedAndKeptWhateverTheirNames)
         std::function<void(CDlg_Tate_LoadSub1&)> type; // on the tab's page, span 1 shown
         const char* named;                             // the line of the question
         double kept;                                   // the typed trapezoid's start value kept on Yes
+        bool standsIn;                                 // in place of the made load over its stretch
     } cases[] = {
         {"a made 土重 typed over", 1, [](CDlg_Tate_LoadSub1& p) { p.Grid()->SetCellText(kStartValueCol, kFirstLoadRow, "130.000"); },
-         "・1 スパン目 分布荷重「土重」", 130.0},
+         "・1 スパン目 分布荷重「土重」", 130.0, true},
         {"a trapezoid typed and named 上載荷重", 2,
          [](CDlg_Tate_LoadSub1& p) {
              p.Count()->SetInt(1);
@@ -70,7 +71,7 @@ TEST_F(MadeLoadsDialog, TypedLoadsAreNamedAndKeptWhateverTheirNames)
              g.SetCellText(5, kFirstLoadRow, "20.000");
              g.SetCellText(7, kFirstLoadRow, "上載荷重");
          },
-         "・1 スパン目 分布荷重「上載荷重」", 20.0},
+         "・1 スパン目 分布荷重「上載荷重」", 20.0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,12 +95,21 @@ TEST_F(MadeLoadsDialog, TypedLoadsAreNamedAndKeptWhateverTheirNames)
         dlg.OnEmbankmentLoads();
         ASSERT_EQ(messages.Count(), 1u);
         EXPECT_NE(messages.Last().text.find(c.named), std::string::npos) << messages.Last().text;
-        // Kept before the loads made again.
+        EXPECT_NE(messages.Last().text.find("はい：残して、土重・上載荷重を作り直します\n"
+                                            "　　（残す土重・上載荷重は、その範囲で作成するものに代わります）"),
+                  std::string::npos)
+            << messages.Last().text;
+        // Kept before the loads made again; a 土重 typed over is the span's 土重, never beside a made one.
         const TateLoadList& l = tateload::ListOfTab(dlg.m_tateLoad, c.tab);
-        ASSERT_EQ(l.loadCount[0], 2);
+        ASSERT_EQ(l.loadCount[0], c.standsIn ? 1 : 2);
         EXPECT_DOUBLE_EQ(l.span[0].loadValue[5][0], c.kept);
-        EXPECT_DOUBLE_EQ(l.span[0].loadValue[5][1], 168.48);
-        EXPECT_EQ(text::BufferText(l.span[0].loadName[1]), text::Cp932("土重"));
+        if (!c.standsIn) {
+            EXPECT_DOUBLE_EQ(l.span[0].loadValue[5][1], 168.48);
+            EXPECT_EQ(text::BufferText(l.span[0].loadName[1]), text::Cp932("土重"));
+        }
+        // The other span's made load is made again.
+        ASSERT_EQ(l.loadCount[1], 1);
+        EXPECT_EQ(text::BufferText(l.span[1].loadName[0]), text::Cp932("土重"));
         // Made again: the typed load named again, the made one not.
         messages.Clear();
         messages.QueueAnswer(msg::Answer::Yes);
@@ -111,28 +121,44 @@ TEST_F(MadeLoadsDialog, TypedLoadsAreNamedAndKeptWhateverTheirNames)
     }
 }
 
-// Strips 自動計算 made, one typed over with its layer's name left in 備考: the user's, named before
-// they are made again and kept on No.
-TEST_F(MadeLoadsDialog, StripsTypedOverAreNamedBeforeTheyAreMadeAgain)
+// Strips 自動計算 made, one typed over with its layer's name left in 備考, another with its remark
+// typed over too: the user's, named before they are made again. Kept, each stands in place of the
+// made strip it replaced (never beside it); removed, the made strips alone are made.
+TEST_F(MadeLoadsDialog, StripsTypedOverStandInPlaceOfTheMadeOnes)
 {
     theApp.m_moridoSet = 1;
     text::SetText(g_Morido.layer[0].layerName, text::Cp932("築堤"));
+    g_Morido.layer[0].surcharge[0] = 10.0; // a second strip (上載荷重) beside the layer's
+    g_Morido.layer[0].x[4] = 0.5;
+    g_Morido.layer[0].y[4] = 1.0;
     CDlg_Load dlg;
     dlg.m_load.widthB = 20.0;
     dlg.m_load.depthL = dlg.m_load.depth2b = 40.0;
     dlg.show();
     dlg.OnAutoLoads();
     ASSERT_EQ(messages.Count(), 0u);
-    ASSERT_GT(dlg.m_load.loadCount, 0);
-    const QString remark = dlg.Grid()->CellText(4, 2);
-    ASSERT_EQ(remark, "築堤"); // the layer's name
-    dlg.Grid()->SetCellText(3, 2, "60.000");
-    messages.QueueAnswer(msg::Answer::No);
-    dlg.OnAutoLoads();
-    ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_NE(messages.Last().text.find("入力された帯状荷重"), std::string::npos) << messages.Last().text;
-    EXPECT_EQ(dlg.Grid()->CellText(3, 2), "60.000");
-    EXPECT_EQ(dlg.Grid()->CellText(4, 2), remark);
-    ASSERT_TRUE(dlg.SaveInput());
-    EXPECT_EQ(dlg.m_load.loadIntensity[0], 60.0);
+    const LoadData made = dlg.m_load;
+    ASSERT_EQ(made.loadCount, 2);
+    ASSERT_EQ(dlg.Grid()->CellText(4, 2), "築堤"); // the layer's name
+    for (const msg::Answer answer : {msg::Answer::Cancel, msg::Answer::Yes, msg::Answer::No}) {
+        SCOPED_TRACE(int(answer));
+        dlg.m_load = made;
+        dlg.Rows().Refill();
+        dlg.Grid()->SetCellText(3, 2, "60.000");
+        dlg.Grid()->SetCellText(3, 3, "7.000");
+        dlg.Grid()->SetCellText(4, 3, "手入力");
+        messages.Clear();
+        messages.QueueAnswer(answer);
+        dlg.OnAutoLoads();
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_NE(messages.Last().text.find("・1 行目"), std::string::npos) << messages.Last().text;
+        EXPECT_NE(messages.Last().text.find("・2 行目"), std::string::npos) << messages.Last().text;
+        ASSERT_TRUE(dlg.SaveInput());
+        const LoadData& l = dlg.m_load;
+        ASSERT_EQ(l.loadCount, 2) << "a strip typed over is kept in place of its made strip, not beside it";
+        const bool typedKept = answer != msg::Answer::No;
+        EXPECT_EQ(l.loadIntensity[0], typedKept ? 60.0 : made.loadIntensity[0]);
+        EXPECT_EQ(l.loadIntensity[1], typedKept ? 7.0 : made.loadIntensity[1]);
+        EXPECT_EQ(text::BufferText(l.loadName[0]), text::Cp932("築堤"));
+    }
 }

@@ -97,6 +97,8 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             "CDlg_Tate_Load::s_openAtTab",
             // What a project read learns of its made input: set at start, the same for every test.
             "g_madeInputReader",
+            // Whether case 1 is still as 縦方向データ自動作成 makes it: set at start, the same for every test.
+            "g_autoLoadsStillMade",
             // The about box's version: set at start, the same for every test.
             "g_major",
             "g_minor",

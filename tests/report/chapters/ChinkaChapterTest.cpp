@@ -22,6 +22,8 @@ std::vector<std::string> Frame(const std::vector<std::string>& doc)
             frame.push_back("[" + l.substr(6, l.find(';') - 6) + "]");
         else if (ChapterTest::TextOf(l) == "合計" && l.rfind("@Font;", 0) == 0)
             frame.push_back("合計");
+        else if (ChapterTest::TextOf(l).find("省略する。") != std::string::npos)
+            frame.push_back("~ why left out");
     }
     return frame;
 }
@@ -159,10 +161,15 @@ TEST_F(ChinkaChapter, ChapterFrameFollowsLoadsEnteredValuesLayersAndVariant)
                                                    "@f;", "# 荷重条件", "@f;"};
     const std::vector<std::string> sokujiTable = {"# 即時沈下量"};
     const std::vector<std::string> total1 = {"@f;", "合計", "[SokujiChinka.dxf]", "@f;"};
-    const std::vector<std::string> total1Entered = {"@f;", "# 即時沈下量", "[SokujiChinka.dxf]", "@f;"};
+    const std::vector<std::string> total1Entered = {"@f;", "# 即時沈下量", "~ why left out", "[SokujiChinka.dxf]", "@f;"};
     const std::vector<std::string> sokuhouMethod = {"# 側方変位量の計算", "@f;"};
     const std::vector<std::string> total2 = {"合計", "[SokuhouChinka.dxf]"};
-    const std::vector<std::string> total2Entered = {"# 側方変位量", "[SokuhouChinka.dxf]"};
+    const std::vector<std::string> total2Entered = {"# 側方変位量", "~ why left out", "[SokuhouChinka.dxf]"};
+    // A section left out says why.
+    const std::vector<std::string> noStrips = {"@f;", "# 即時沈下量及び側方変位量の計算", "~ why left out"};
+    const std::vector<std::string> noConsolidation = {"@f;", "# 圧密沈下量の計算", "~ why left out"};
+    const std::vector<std::string> noStripsNorConsolidation = {"@f;", "# 即時沈下量及び側方変位量の計算", "~ why left out",
+                                                              "# 圧密沈下量の計算", "~ why left out"}; // one page
     const std::vector<std::string> summary = {"@f;", "# 地盤沈下量の集計", "[TotalChinka.dxf]"};
     // The consolidation results of the clay layer (no curve of its number, no time calculation).
     const std::vector<std::string> consolidation = {"@f;", "# 圧密沈下量の計算", "# 地層条件", "@f;", "# 線図一覧",
@@ -175,24 +182,26 @@ TEST_F(ChinkaChapter, ChapterFrameFollowsLoadsEnteredValuesLayersAndVariant)
     };
     const Case cases[] = {
         // No strip loads: introduction, summary; the consolidation results only with a clay layer.
-        {0, false, false, false, false, 1, cat({intro, summary})},
-        {0, false, false, false, true, 1, cat({intro, consolidation, summary})},
-        {0, false, false, true, true, 1, cat({intro, summary})},
+        {0, false, false, false, false, 1, cat({intro, noStripsNorConsolidation, summary})},
+        {0, false, false, false, true, 1, cat({intro, noStrips, consolidation, summary})},
+        {0, false, false, true, true, 1, cat({intro, noStripsNorConsolidation, summary})},
         // Digest, detail and no tables.
         {20, false, false, false, false, 1,
          // 20 blocks of 9 lines: 6 a page.
          cat({intro, page1, sokujiMethod, sokujiTable, {"@f;", "@f;", "@f;"}, total1, sokuhouMethod,
-              {"# 側方変位量の計算", "@f;", "@f;", "@f;", "@f;"}, total2, summary})},
+              {"# 側方変位量の計算", "@f;", "@f;", "@f;", "@f;"}, total2, noConsolidation, summary})},
         {21, false, false, false, true, 2,
          // 21 blocks of the detail tables break pages within them (5 and 6 blocks a page).
          cat({intro, page1, page2, sokujiMethod, sokujiTable, {"@f;", "@f;", "@f;", "@f;"}, total1, sokuhouMethod,
               {"# 側方変位量", "@f;", "@f;", "@f;", "@f;"}, total2, consolidation, summary})},
-        {1, false, false, false, false, 3, cat({intro, page1, sokujiMethod, total1, sokuhouMethod, {"@f;"}, total2, summary})},
+        {1, false, false, false, false, 3,
+         cat({intro, page1, sokujiMethod, total1, sokuhouMethod, {"@f;"}, total2, noConsolidation, summary})},
         // Entered immediate settlement, lateral displacement, both.
         {1, true, false, false, false, 1,
-         cat({intro, page1, total1Entered, sokuhouMethod, {"# 側方変位量の計算", "@f;"}, total2, summary})},
-        {1, false, true, false, false, 1, cat({intro, page1, sokujiMethod, sokujiTable, total1, total2Entered, summary})},
-        {1, true, true, true, true, 2, cat({intro, page1, total1Entered, total2Entered, summary})},
+         cat({intro, page1, total1Entered, sokuhouMethod, {"# 側方変位量の計算", "@f;"}, total2, noConsolidation, summary})},
+        {1, false, true, false, false, 1,
+         cat({intro, page1, sokujiMethod, sokujiTable, total1, total2Entered, noConsolidation, summary})},
+        {1, true, true, true, true, 2, cat({intro, page1, total1Entered, total2Entered, noConsolidation, summary})},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -32,6 +32,10 @@ std::vector<std::string> TateFrame(const std::vector<std::string>& doc)
             frame.push_back("~ rigid");
         else if (t.find("函体縦方向の計算は、地盤変位") != std::string::npos)
             frame.push_back("~ flexible");
+        else if (t.find("ケース１の荷重は荷重データの設定に入力した値を用いるため、荷重計算は省略する。") != std::string::npos)
+            frame.push_back("~ loads entered");
+        else if (t.find("地盤反力係数は直接入力した値を用いるため、その算定は省略する。") != std::string::npos)
+            frame.push_back("~ subgrade entered");
     }
     return frame;
 }
@@ -50,8 +54,8 @@ TEST_F(ChapterTest, ChapterFrameFollowsSupportInputLoadsPilesAndSpans)
         "@f;", "<kv>", "@f;", "# 水平方向せん断地盤反力係数", "# 地盤反力係数の一覧"};
     auto frame = [&](bool rigid, bool entered, std::vector<std::string> tail) {
         std::vector<std::string> f = {"# 本体縦方向の検討", "# 基本式", rigid ? "~ rigid" : "~ flexible"};
-        if (entered)
-            f.insert(f.end(), {"@f;", "# 地盤反力係数の一覧"});
+        if (entered) // left out, the section says why
+            f.insert(f.end(), {"@f;", "# 地盤反力係数", "~ subgrade entered", "# 地盤反力係数の一覧"});
         else
             f.insert(f.end(), derived.begin(), derived.end());
         f.insert(f.end(), tail.begin(), tail.end());
@@ -59,6 +63,8 @@ TEST_F(ChapterTest, ChapterFrameFollowsSupportInputLoadsPilesAndSpans)
         return f;
     };
     const std::vector<std::string> load = {"@f;", "# 荷重計算", "<load>"};
+    // Left out, the section says why.
+    const std::vector<std::string> entered = {"@f;", "# 荷重計算", "~ loads entered"};
     const std::vector<std::string> yaita = {"@f;", "# 矢板(杭)バネ定数", "<yaita>"};
     const std::vector<std::string> joints = {"@f;", "# 継手部バネ定数"};
     auto cat = [](std::initializer_list<std::vector<std::string>> parts) {
@@ -68,15 +74,15 @@ TEST_F(ChapterTest, ChapterFrameFollowsSupportInputLoadsPilesAndSpans)
         return all;
     };
     const Case cases[] = {
-        {true, false, false, 0, 1, frame(true, false, {})},
-        {false, false, false, 0, 1, frame(false, false, {})},
-        {true, true, false, 0, 1, frame(true, true, {})},
-        {false, true, true, 0, 1, frame(false, true, {})}, // entered values: no load calculation
+        {true, false, false, 0, 1, frame(true, false, entered)},
+        {false, false, false, 0, 1, frame(false, false, entered)},
+        {true, true, false, 0, 1, frame(true, true, entered)},
+        {false, true, true, 0, 1, frame(false, true, entered)}, // entered values: no load calculation
         {false, false, true, 0, 1, frame(false, false, load)},
-        {true, false, false, 1, 1, frame(true, false, yaita)},
-        {false, false, false, 0, 2, frame(false, false, joints)},
+        {true, false, false, 1, 1, frame(true, false, cat({entered, yaita}))},
+        {false, false, false, 0, 2, frame(false, false, cat({entered, joints}))},
         {false, false, true, 3, 2, frame(false, false, cat({load, yaita, joints}))},
-        {true, true, true, 1, 2, frame(true, true, cat({yaita, joints}))},
+        {true, true, true, 1, 2, frame(true, true, cat({entered, yaita, joints}))},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -225,7 +225,7 @@ TEST(BlockChecks, UndefinedSectionsAndZeroLengthsAreRefusedInBlockOrder)
     EXPECT_EQ(axis::CheckBlocks(3, sections, lengths, 2)->message, "定義済みの断面を設定してください。");
     sections[1] = 1;
     lengths[0] = 0;
-    EXPECT_EQ(axis::CheckBlocks(3, sections, lengths, 2)->message, "ブロック長を設定してください。\n\n1 ブロック目のブロック長 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
+    EXPECT_EQ(axis::CheckBlocks(3, sections, lengths, 2)->message, "1 行目 の ブロック長 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
 }
 
 TEST(BlockChecks, UnnamedSectionsAreListedWithFullWidthNumbers)
