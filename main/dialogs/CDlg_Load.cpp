@@ -6,6 +6,7 @@
 #include "main/dialogs/NumberedRows.h"
 #include "main/dialogs/rules/GroundRules.h"
 #include "main/engine/SokujiLoad.h"
+#include "main/model/ResultInput.h"
 #include "main/model/CKd4App.h"
 #include "main/toolkit/controls/CEnterButton.h"
 #include "main/toolkit/controls/CEnterSpin.h"
@@ -181,12 +182,20 @@ void CDlg_Load::OnAutoLoads()
                   {}, msg::Buttons::YesNo, msg::Icon::Question) != msg::Answer::Yes)
         return;
     MakeSokujiLoad(g_Morido, m_load);
+    m_made = m_load;
     {
         const QSignalBlocker block(m_count);
         m_count->SetInt(std::clamp(int(m_load.loadCount), 0, kMaxStripLoads));
     }
     m_rows->Refill();
     m_figure->Redraw();
+}
+
+void CDlg_Load::accept()
+{
+    if (m_made)
+        RememberMadeStrips(*m_made);
+    CRecordDlg::accept();
 }
 
 void CDlg_Load::ReadControls()

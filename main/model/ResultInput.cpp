@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
+#include "platform/text/NumberFormat.h"
 
 ResultInputRecord g_ResultInput;
 MadeChoiceRecord g_MadeChoice;
@@ -101,15 +103,27 @@ void RecordGround()
     r.recorded[i] = true;
 }
 
+// Whether two curve tables differ in a curve: an empty slot (no number) holds none, whatever its
+// values (a file gives it back empty).
+bool CurvesDiffer(const CurveData (&a)[kMaxCurves], const CurveData (&b)[kMaxCurves])
+{
+    auto ta = std::make_unique<CurveData[]>(kMaxCurves), tb = std::make_unique<CurveData[]>(kMaxCurves);
+    for (int i = 0; i < kMaxCurves; ++i) {
+        ta[i] = a[i].curveId <= 0 ? DefaultCurve() : a[i];
+        tb[i] = b[i].curveId <= 0 ? DefaultCurve() : b[i];
+    }
+    return theApp.IsCurveTableChanged(*reinterpret_cast<const CurveData(*)[kMaxCurves]>(ta.get()),
+                                      *reinterpret_cast<const CurveData(*)[kMaxCurves]>(tb.get())) != 0;
+}
+
 bool GroundInputStands(const KihonData& kihon, const MoridoData& morido, const SoilData& soil,
                        const CurveData (&elogp)[kMaxCurves], const CurveData (&logMv)[kMaxCurves],
                        const CurveData (&logCv)[kMaxCurves], const KentouData& kentou, const LoadData& load)
 {
     const CKd4App& a = theApp;
     return !a.IsKihonChanged(GroundKihon(kihon), GroundKihon(g_Kihon)) && !a.IsMoridoChanged(morido, g_Morido) &&
-           !a.IsSoilChanged(soil, g_Soil) && !a.IsKentouChanged(kentou, g_Kentou) &&
-           !a.IsCurveTableChanged(elogp, g_ElogP) && !a.IsLogCurveTableChanged(logMv, g_LogMv) &&
-           !a.IsLogCurveTableChanged(logCv, g_LogCv) && !a.IsLoadChanged(load, g_Load);
+           !a.IsSoilChanged(soil, g_Soil) && !a.IsKentouChanged(kentou, g_Kentou) && !CurvesDiffer(elogp, g_ElogP) &&
+           !CurvesDiffer(logMv, g_LogMv) && !CurvesDiffer(logCv, g_LogCv) && !a.IsLoadChanged(load, g_Load);
 }
 
 void RecordLongitudinal()
@@ -176,15 +190,9 @@ TugiteData TugiteAsRead(const KihonData& kihon, const TugiteData& tugite, int sp
 
 bool IsTugiteAsReadChanged(const KihonData& kihon, const TugiteData& a, const TugiteData& b, int spans)
 {
+    // What the formulas read and nothing else is left in each: every field left differs or not.
     const TugiteData ra = TugiteAsRead(kihon, a, spans), rb = TugiteAsRead(kihon, b, spans);
-    if (theApp.IsTugiteChanged(ra, rb))
-        return true;
-    // (the record comparison leaves the steel bellows' modulus to the basic conditions; the
-    // formula reads it from here)
-    for (int j = 0; j < kMaxJoints; ++j)
-        if (!IsEqualTol(ra.bellows[j].modulus, rb.bellows[j].modulus))
-            return true;
-    return false;
+    return std::memcmp(&ra, &rb, sizeof ra) != 0;
 }
 
 void RecordResultInput(int kind)
@@ -201,6 +209,7 @@ void ForgetResultInput()
 {
     g_ResultInput.recorded[0] = g_ResultInput.recorded[1] = false;
     g_ResultInput.displacementRecorded = false;
+    g_ResultInput.displacementUnknown = false;
 }
 
 void RecordDisplacementInput(const KentouData& kentou)
@@ -215,11 +224,30 @@ void RecordDisplacementInput(const KentouData& kentou)
     r.displacementKentou = kentou;
     r.displacementLoad = g_Load;
     r.displacementRecorded = true;
+    r.displacementUnknown = false;
+}
+
+namespace {
+StoredDisplacementCheck g_storedDisplacementCheck = nullptr;
+}
+
+void SetStoredDisplacementCheck(StoredDisplacementCheck check) { g_storedDisplacementCheck = check; }
+
+void JudgeStoredDisplacements()
+{
+    if (g_storedDisplacementCheck && g_storedDisplacementCheck(g_Kentou)) {
+        RecordDisplacementInput(g_Kentou);
+        return;
+    }
+    g_ResultInput.displacementRecorded = false;
+    g_ResultInput.displacementUnknown = true;
 }
 
 bool DisplacementInputStands()
 {
     const ResultInputRecord& r = g_ResultInput;
+    if (r.displacementUnknown)
+        return false;
     return !r.displacementRecorded ||
            GroundInputStands(r.displacementKihon, r.displacementMorido, r.displacementSoil, r.displacementElogp,
                              r.displacementLogMv, r.displacementLogCv, r.displacementKentou, r.displacementLoad);
@@ -262,6 +290,9 @@ void ForgetMadeChoices()
     for (EarthLoadChoice& c : g_MadeChoice.tab)
         c.known = false;
     g_MadeChoice.stripsKnown = false;
+    g_MadeChoice.stripsUnknown = false;
+    for (bool& u : g_MadeChoice.tabUnknown)
+        u = false;
 }
 
 void RememberMadeStrips(const LoadData& loads)
@@ -279,25 +310,25 @@ bool SameStrips(const LoadData& a, const LoadData& b)
 {
     if (a.loadCount != b.loadCount)
         return false;
-    // As the list shows and stores a value: to three decimals, a tie away from zero.
-    const auto stored = [](double v) { return std::llround((v < 0 ? v - 1e-10 : v + 1e-10) * 1000.0); };
+    // As the list shows and stores a value.
+    const auto stored = [](double x, double y) { return text::SameInCell(x, y, 3); };
     const int n = std::clamp(static_cast<int>(a.loadCount), 0, kMaxStripLoads);
     for (int i = 0; i < n; ++i)
-        if (stored(a.loadStart[i]) != stored(b.loadStart[i]) || stored(a.loadEnd[i]) != stored(b.loadEnd[i]) ||
-            stored(a.loadIntensity[i]) != stored(b.loadIntensity[i]) ||
+        if (!stored(a.loadStart[i], b.loadStart[i]) || !stored(a.loadEnd[i], b.loadEnd[i]) ||
+            !stored(a.loadIntensity[i], b.loadIntensity[i]) ||
             std::strncmp(a.loadName[i], b.loadName[i], kLoadNameSize) != 0)
             return false;
     return true;
 }
 
 namespace {
-void (*g_madeInputReader)() = nullptr;
+void (*g_madeInputReader)(bool) = nullptr;
 }
 
-void SetMadeInputReader(void (*learn)()) { g_madeInputReader = learn; }
+void SetMadeInputReader(void (*learn)(bool)) { g_madeInputReader = learn; }
 
-void LearnMadeInputOfReadProject()
+void LearnMadeInputOfReadProject(bool remembered)
 {
     if (g_madeInputReader)
-        g_madeInputReader();
+        g_madeInputReader(remembered);
 }

@@ -1,0 +1,67 @@
+// Cost of opening a file without the record of what its displacements were computed from (an older
+// format, another program's): the check of its stored displacements against a fresh calculation,
+// for a small project and the largest the records allow (51 positions, 200 strip loads, 21 soil
+// layers, 20 embankment layers with every surcharge, consolidation by all three methods and the
+// time calculation). Prints the best of the rounds and whether the check found them standing.
+#include "main/engine/CalcMain.h"
+#include "main/model/ConditionRecords.h"
+#include "main/model/ResultRecords.h"
+#include "platform/messages/MessageService.h"
+#include "tests/main/engine/ConditionTestSupport.h"
+#include "tests/main/engine/LargestProjects.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using namespace largest;
+
+void SmallProject()
+{
+    g_Kihon = DefaultKihon(true);
+    SetSoil(3);
+    SetPositions(5, 0, 20);
+    g_Load = DefaultLoad();
+    g_Load.widthB = 10;
+    g_Load.depthL = 20;
+    g_Load.depth2b = 5;
+    g_Morido = DefaultMorido();
+    conditiontest::SetTrapezoidEmbankment(g_Morido, {0, 6, 14, 20}, {0, 3, 3, 0}, 19);
+    g_Morido.timeCalc = 1;
+}
+
+template <typename Setup>
+double BestOf(int rounds, Setup setup, bool& stands)
+{
+    double best = 1e99;
+    for (int r = 0; r < rounds; ++r) {
+        setup();
+        CalcMain(2); // the displacements as a save stored them
+        const KentouData stored = g_Kentou;
+        const auto t0 = std::chrono::steady_clock::now();
+        stands = StoredDisplacementsAsCalculated(stored);
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main()
+{
+    msg::Recorder quiet;
+    SetCurves();
+    bool smallStands = false, largestStands = false;
+    const double small = BestOf(20, SmallProject, smallStands);
+    const double largest = BestOf(3, SetLargestGroundProject, largestStands);
+    std::printf("Stored displacements checked at open against a fresh calculation (best of the rounds)\n");
+    std::printf("  small project: 5 positions, 1 layer, 3 soil layers   %10.3f ms  %s\n", small,
+                smallStands ? "stand" : "DIFFER");
+    std::printf("  largest project: 51 positions, 200 strips, 21 soil layers, 20 embankment layers "
+                "with 400 surcharges  %10.3f ms  %s\n",
+                largest, largestStands ? "stand" : "DIFFER");
+    return smallStands && largestStands ? 0 : 1;
+}
