@@ -42,6 +42,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/main/app/CommandTestSupport.h"
+#include "tests/main/app/StoredFields.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/ProjectMatrix.h"
 
@@ -397,44 +398,6 @@ namespace {
 // The generated matrices: each test in a process of its own, left out of the sanitizer runs.
 class SavedProjectMatrix : public ProjectMemoryTest {};
 
-// A stored number changed: an int or flag by one step, a double by a tenth (at least 0.05).
-bool ChangeStoredField(const StoredField& f)
-{
-    switch (f.kind) {
-    case StoredField::kInt: ++*static_cast<std::int32_t*>(f.at); return true;
-    case StoredField::kFlag: {
-        unsigned char& b = *static_cast<unsigned char*>(f.at);
-        b = b == 1 ? 0 : 1;
-        return true;
-    }
-    case StoredField::kDouble: {
-        double& v = *static_cast<double*>(f.at);
-        v += std::max(std::fabs(v) * 0.1, 0.05);
-        return true;
-    }
-    }
-    return false;
-}
-
-// The record a changed number lies in, and its place there: "kihon+24".
-std::string PlaceOfField(const ProjectRecords& r, const void* at)
-{
-    const char* p = static_cast<const char*>(at);
-    std::string place;
-    const auto in = [&](const char* name, const auto& record) {
-        const char* begin = reinterpret_cast<const char*>(&record);
-        if (place.empty() && p >= begin && p < begin + sizeof record)
-            place = std::string(name) + "+" + std::to_string(p - begin);
-    };
-    in("kihon", r.kihon), in("soil", r.soil), in("kentou", r.kentou), in("load", r.load);
-    in("keijyoTate", r.keijyoTate), in("morido", r.morido), in("keijyoYoko", r.keijyoYoko);
-    in("tateLoad", r.tateLoad), in("tateVal", r.tateVal), in("yaita", r.yaita), in("tugite", r.tugite);
-    in("tateHeni", r.tateHeni), in("kukei", r.kukei), in("yaitaInp", r.yaitaInp), in("elogP", r.elogP);
-    in("logMv", r.logMv), in("logCv", r.logCv), in("tateOption", r.tateOption), in("tateModel", r.tateModel);
-    in("waterN", r.waterN), in("waterE", r.waterE);
-    return place.empty() ? "header" : place;
-}
-
 // The culvert shapes of the matrix, each with a joint type and unit system of its own.
 std::vector<matrix::Project> MemoryShapes()
 {
@@ -472,7 +435,7 @@ void MakeAllMadeInput(const matrix::Project& p)
 // the save (but the results, which the file does not hold). Each project takes every n-th field.
 TEST_F(SavedProjectMatrix, EveryStoredFieldChangedIsShownAsBeforeTheSaveAfterAReopen)
 {
-    constexpr int kStride = 97;
+    constexpr int kStride = 997;
     const std::filesystem::path file = File("matrix.kdd");
     int checked = 0, named = 0;
     int k = 0;
@@ -495,14 +458,26 @@ TEST_F(SavedProjectMatrix, EveryStoredFieldChangedIsShownAsBeforeTheSaveAfterARe
             int flags[CKd4App::kCommandFlagCount];
             std::copy(std::begin(theApp.m_cmdFlags), std::end(theApp.m_cmdFlags), flags);
             const int states[] = {theApp.m_kihonState, theApp.m_jibanState, theApp.m_tateState};
+            // Every n-th field, and every 4th of the embankment's layers and the basic conditions,
+            // which most made input is made from.
+            std::vector<int> taken;
             int count = 0;
-            ForEachStoredField(*base, [&count](const StoredField&) { ++count; });
-            for (int i = k * 7 % kStride; i < count; i += kStride) {
+            ForEachStoredField(*base, [&](const StoredField& f) {
+                const char* at = static_cast<const char*>(f.at);
+                const bool source = (at >= reinterpret_cast<const char*>(&base->morido) &&
+                                     at < reinterpret_cast<const char*>(&base->morido.layer[base->morido.layerCount])) ||
+                                    (at >= reinterpret_cast<const char*>(&base->kihon) &&
+                                     at < reinterpret_cast<const char*>(&base->kihon + 1));
+                if ((count - k * 7) % kStride == 0 || (source && count % 4 == k % 4))
+                    taken.push_back(count);
+                ++count;
+            });
+            for (const int i : taken) {
                 auto changed = std::make_unique<ProjectRecords>(*base);
                 const void* where = nullptr;
                 int n = 0;
                 ForEachStoredField(*changed, [&](const StoredField& f) {
-                    if (n++ == i && ChangeStoredField(f))
+                    if (n++ == i && storedfields::Change(f))
                         where = f.at;
                 });
                 if (!where || where < static_cast<const void*>(changed.get()) ||
@@ -514,7 +489,7 @@ TEST_F(SavedProjectMatrix, EveryStoredFieldChangedIsShownAsBeforeTheSaveAfterARe
                 if (theApp.m_curveMode != 2 && at >= reinterpret_cast<const char*>(changed->elogP) &&
                     at < reinterpret_cast<const char*>(changed->logCv + kMaxCurves))
                     continue;
-                SCOPED_TRACE(testing::Message() << "field " << i << " " << PlaceOfField(*changed, where));
+                SCOPED_TRACE(testing::Message() << "field " << i << " " << storedfields::Place(*changed, where));
                 ApplyProject(*changed);
                 g_ResultInput = input;
                 g_MadeChoice = choice;
@@ -529,8 +504,8 @@ TEST_F(SavedProjectMatrix, EveryStoredFieldChangedIsShownAsBeforeTheSaveAfterARe
                 named += !before.named.empty();
             }
         }
-    EXPECT_GT(checked, 500);
-    EXPECT_GT(named, 50);
+    EXPECT_GT(checked, 500) << "named " << named;
+    EXPECT_GT(named, 50) << "checked " << checked;
     RecordProperty("checked", checked);
 }
 
@@ -539,7 +514,8 @@ TEST_F(SavedProjectMatrix, EveryStoredFieldChangedIsShownAsBeforeTheSaveAfterARe
 TEST_F(SavedProjectMatrix, AnUnchangedProjectReopenedAsksNothingAndMarksNothing)
 {
     const std::filesystem::path file = File("unchanged.kdd");
-    for (const matrix::Project& p : matrix::Projects()) {
+    int reopened = 0;
+    for (const matrix::Project& p : matrix::Projects(3)) {
         SCOPED_TRACE(p.name);
         testsupport::RecordGuard guard;
         MakeAllMadeInput(p);
@@ -547,6 +523,7 @@ TEST_F(SavedProjectMatrix, AnUnchangedProjectReopenedAsksNothingAndMarksNothing)
         RunCalcCommand(1, host);
         if (theApp.m_tateState != 1)
             continue; // a value the calculation refuses by name
+        ++reopened;
         SaveAndReopen(file);
         const Shown s = Shown::Now();
         EXPECT_TRUE(s.named.empty()) << s;
@@ -559,6 +536,7 @@ TEST_F(SavedProjectMatrix, AnUnchangedProjectReopenedAsksNothingAndMarksNothing)
         ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
         EXPECT_TRUE(DisplacementInputStands());
     }
+    EXPECT_GT(reopened, 10);
 }
 
 // Files without the record (each older format the reader takes, and the current one as another
