@@ -1,5 +1,7 @@
-// キャンセル of the load dialog, in the real window, leaves what the program knows of what made the
-// earth loads: 盛土荷重追加 with the new layer only, はい to keep the typed load, then キャンセル.
+// What the program knows of what made the settlements and the earth loads, in the real window: a
+// reopened project's 地盤変位量 shows settlements of changed input as 未計算, and キャンセル of the load
+// dialog (盛土荷重追加 with the new layer only, はい to keep the typed load) leaves the choice that
+// made the loads.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,16 +12,21 @@
 #include <filesystem>
 #include <string>
 
+#include "main/dialogs/CDlg_JibanHeni.h"
 #include "main/dialogs/CDlg_MoridoSelect.h"
 #include "main/dialogs/CDlg_Tate_Load.h"
+#include "main/engine/CalcMain.h"
 #include "main/engine/EmbankmentLoads.h"
+#include "main/model/CKd4Doc.h"
 #include "main/model/CKd4App.h"
 #include "main/model/ResultInput.h"
 #include "main/toolkit/controls/CPropertySheetTab.h"
 #include "main/toolkit/grid/CGridStd.h"
+#include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/interaction/User.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
 
@@ -108,4 +115,42 @@ TEST(MadeChoiceCancel, CancelOfTheLoadDialogLeavesTheChoiceThatMadeTheLoads)
     // What made the loads is what made them before: both layers. A γ change of the old levee names them.
     EXPECT_TRUE(g_MadeChoice.tab[1].known);
     EXPECT_EQ(g_MadeChoice.tab[1].layers, 0b11u);
+}
+
+// 地盤変位量 of a project calculated, its water's unit weight changed to 20.00, saved and reopened:
+// the settlements of the earlier water are 未計算, with no verdict; reopened unchanged, they are the
+// calculation's, with its verdict.
+TEST(MadeChoiceCancel, AReopenedProjectsSettlementsOfChangedInputAreUncalculated)
+{
+    for (const bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "water 20.00" : "unchanged");
+        testsupport::RecordGuard records;
+        testsupport::TempFolder folder;
+        samples::GroundProject();
+        CalcMain(2);
+        RecordDisplacementInput(g_Kentou);
+        if (changed)
+            g_Kihon.unitWeightWater = 20.0;
+        const std::filesystem::path file = folder.File("water.kdd");
+        {
+            msg::Recorder told; // (what reading the file replaced is told, not asked)
+            ASSERT_TRUE(CKd4Doc().OnSaveDocument(file));
+            ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+        }
+        CDlg_JibanHeni dlg;
+        dlg.m_kentou = g_Kentou;
+        QString residual, verdict;
+        RunModal(dlg, [&](User& u) {
+            ASSERT_TRUE(u.WaitActive(&dlg));
+            u.Gui([&] {
+                dlg.Grid()->GetCellText(4, 3, residual); // the first position's residual
+                verdict = dlg.Verdict();
+                Shot(&dlg, changed ? "reopened-water-20.png" : "reopened-unchanged.png");
+            });
+            u.Click(u.Centre(dlg.Button(ui::IDCANCEL)));
+            EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); }));
+        });
+        EXPECT_EQ(residual == QStringLiteral("未計算"), changed) << residual.toStdString();
+        EXPECT_EQ(verdict.contains(QStringLiteral("支持基礎")), !changed) << verdict.toStdString();
+    }
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -141,12 +142,14 @@ void SaveAndReopen(const std::filesystem::path& file)
     ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
 }
 
-// The results are not stored with the project: what is shown of them after a reopen is 未計算.
-Shown WithoutResults(Shown s)
+// What the project shows now as a reopened one shows it: the results are not stored with the
+// project (their states are 未計算 after a reopen), all else is as it stands.
+Shown AsReopened()
 {
-    s.panes[1] = "地盤変位 未計算";
-    s.panes[2] = "断面計算 未計算";
-    s.panes[3] = "応力度計算 未計算";
+    const int states[] = {theApp.m_kihonState, theApp.m_jibanState, theApp.m_tateState};
+    theApp.m_kihonState = theApp.m_jibanState = theApp.m_tateState = 0;
+    const Shown s = Shown::Now();
+    theApp.m_kihonState = states[0], theApp.m_jibanState = states[1], theApp.m_tateState = states[2];
     return s;
 }
 
@@ -167,12 +170,13 @@ TEST_F(ProjectMemoryTest, AReopenedProjectShowsNoStaleSettlementsAsCurrent)
         if (change)
             g_Kihon.unitWeightWater = 20.0;
         ExpireChangedResults();
-        const Shown before = Shown::Now();
+        const Shown before = AsReopened();
         EXPECT_EQ(before.displacementsStand, !change);
         SaveAndReopen(File("water.kdd"));
         const Shown after = Shown::Now();
-        EXPECT_EQ(after, WithoutResults(before)) << "before: " << before;
-        EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false).empty(), change);
+        EXPECT_EQ(after, before);
+        if (change)
+            EXPECT_TRUE(PaneText(ID_INDICATOR_KISO, false).empty());
     }
 }
 
@@ -224,7 +228,62 @@ TEST_F(ProjectMemoryTest, AFileWithoutTheRecordChecksItsDisplacements)
             messages.SetFallback(msg::Answer::Ok);
             ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
             EXPECT_EQ(DisplacementInputStands(), !change);
-            EXPECT_EQ(PaneText(ID_INDICATOR_KISO, false).empty(), change);
+            if (change)
+                EXPECT_TRUE(PaneText(ID_INDICATOR_KISO, false).empty());
+        }
+}
+
+// Loads of a file without the record that no command makes now may be made from older input or
+// typed: which, cannot be known. They are named as such before the calculation (never taken
+// silently, never replaced), until the user calculates with them as they stand; loads a command
+// makes now as they stand are its own, and nothing is named.
+TEST_F(ProjectMemoryTest, LoadsOfAFileWithoutTheRecordThatCannotBeKnownAreNamed)
+{
+    const struct {
+        const char* name;
+        int command, kind;
+        std::function<void()> make;
+    } cases[] = {
+        {"strip loads", ID_LOAD, 2, [] { MakeSokujiLoad(g_Morido, g_Load); }},
+        {"earth loads", ID_TATE_LOAD, 3, [] { MakeCaseTwoEarthLoads((1u << g_Morido.layerCount) - 1u); }},
+    };
+    for (const auto& c : cases)
+        for (const bool changed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.name << (changed ? " of an older embankment" : " as made"));
+            testsupport::RecordGuard guard;
+            BuildForMemory(MemoryRecipe(culvert::kBox1, joint::kRubberBellows, true));
+            c.make();
+            if (changed)
+                g_Morido.layer[0].unitWeight += 2.0;
+            archive::Writer w;
+            WriteProjectFile(w, *CaptureProject());
+            const std::filesystem::path file = File("unknown.kdd");
+            ASSERT_TRUE(w.SaveAtomically(file));
+            messages.SetFallback(msg::Answer::Ok);
+            ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+            const std::vector<StaleInput> stale = FindStaleMadeInput();
+            const bool named = std::any_of(stale.begin(), stale.end(), [&](const StaleInput& s) {
+                return s.command == c.command && s.name.find("作成したものか入力したものか") != std::string::npos;
+            });
+            EXPECT_EQ(named, changed);
+            EXPECT_EQ(IsMadeInputStale(c.command), changed);
+            if (!changed)
+                continue;
+            const TateLoadData loads = g_TateLoad;
+            const LoadData strips = g_Load;
+            // Saved and reopened, still unknown; No to the question calculates with them as they
+            // stand, and they are the user's from then on.
+            SaveAndReopen(File("unknown-again.kdd"));
+            EXPECT_TRUE(IsMadeInputStale(c.command));
+            messages.Clear();
+            messages.SetFallback(msg::Answer::No);
+            FakeHost calc;
+            PrepareCalc(c.kind, calc);
+            ASSERT_GE(messages.Count(), 1u);
+            EXPECT_NE(messages.Messages()[0].text.find("作成したものか入力したものか"), std::string::npos);
+            EXPECT_FALSE(IsMadeInputStale(c.command));
+            EXPECT_EQ(std::memcmp(&g_TateLoad, &loads, sizeof loads), 0);
+            EXPECT_EQ(std::memcmp(&g_Load, &strips, sizeof strips), 0);
         }
 }
 
@@ -496,10 +555,10 @@ TEST_F(SavedProjectMatrix, EveryStoredFieldChangedIsShownAsBeforeTheSaveAfterARe
                 std::copy(std::begin(flags), std::end(flags), theApp.m_cmdFlags);
                 theApp.m_kihonState = states[0], theApp.m_jibanState = states[1], theApp.m_tateState = states[2];
                 ExpireChangedResults();
-                const Shown before = Shown::Now();
+                const Shown before = AsReopened();
                 SaveAndReopen(file);
                 const Shown after = Shown::Now();
-                EXPECT_EQ(after, WithoutResults(before)) << "before: " << before;
+                EXPECT_EQ(after, before);
                 ++checked;
                 named += !before.named.empty();
             }

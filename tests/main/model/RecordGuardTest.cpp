@@ -97,6 +97,9 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             "CDlg_Tate_Load::s_openAtTab",
             // What a project read learns of its made input: set at start, the same for every test.
             "g_madeInputReader",
+            // The calculation's check of the displacements of a file read without their record:
+            // set at start, the same for every test.
+            "g_storedDisplacementCheck",
             // The about box's version: set at start, the same for every test.
             "g_major",
             "g_minor",
