@@ -80,11 +80,8 @@ int main()
     bool smallStands = false, largestStands = false;
     const double smallCheck = CheckBestOf(20, SmallProject, smallStands);
     const double largestCheck = CheckBestOf(3, SetLargestGroundProject, largestStands);
-    std::printf("Stored displacements checked at open against a fresh calculation (a file without the record)
-");
-    std::printf("  small project    %10.3f ms  %s
-", smallCheck, smallStands ? "stand" : "DIFFER");
-    std::printf("  largest project  %10.3f ms  %s
-", largestCheck, largestStands ? "stand" : "DIFFER");
+    std::printf("Stored displacements checked at open against a fresh calculation (a file without the record)\n");
+    std::printf("  small project    %10.3f ms  %s\n", smallCheck, smallStands ? "stand" : "DIFFER");
+    std::printf("  largest project  %10.3f ms  %s\n", largestCheck, largestStands ? "stand" : "DIFFER");
     return smallStands && largestStands ? 0 : 1;
 }

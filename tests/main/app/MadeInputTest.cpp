@@ -37,6 +37,7 @@
 #include "main/model/Tolerance.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/main/app/CommandTestSupport.h"
+#include "tests/main/app/Recipes.h"
 #include "tests/main/app/StoredFields.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/GlobalsGuard.h"
@@ -52,29 +53,9 @@ class MadeInputTest : public CommandTest {};
 // The generated matrices: each test in a process of its own, left out of the sanitizer runs.
 class MadeInputMatrix : public CommandTest {};
 
-// A generated project of the culvert and joint type.
-matrix::Project Recipe(int culvertType, int jointType, int spans, bool unitSI)
-{
-    matrix::Project p;
-    p.culvertType = culvertType;
-    p.encased = culvertType == culvert::kConcretePipe;
-    p.jointType = jointType;
-    p.spans = spans;
-    p.unitSI = unitSI;
-    p.name = "recipe";
-    p.timeCalc = false;
-    return p;
-}
+using recipes::Recipe;
 
-// The project of the recipe, without the logCv curves it does not need (the generator's lie
-// outside the range their dialog shows).
-void BuildRecipe(const matrix::Project& p)
-{
-    matrix::BuildAsDialogsTake(p);
-    if (!p.timeCalc)
-        for (CurveData& c : g_LogCv)
-            c = CurveData{};
-}
+void BuildRecipe(const matrix::Project& p) { recipes::Build(p); }
 
 // The springs 縦方向データ自動作成 makes for the joints of `tugite` on the current project.
 TugiteData SpringsMadeFrom(TugiteData tugite)

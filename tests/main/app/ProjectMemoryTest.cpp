@@ -43,6 +43,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/main/app/CommandTestSupport.h"
+#include "tests/main/app/Recipes.h"
 #include "tests/main/app/StoredFields.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/ProjectMatrix.h"
@@ -63,23 +64,13 @@ protected:
 
 matrix::Project MemoryRecipe(int culvertType, int jointType, bool unitSI)
 {
-    matrix::Project p;
-    p.culvertType = culvertType;
-    p.encased = culvertType == culvert::kConcretePipe;
-    p.jointType = jointType;
-    p.spans = 5;
-    p.unitSI = unitSI;
-    p.name = "recipe";
-    p.timeCalc = false;
-    return p;
+    return recipes::Recipe(culvertType, jointType, 5, unitSI);
 }
 
+// The recipe's project, its embankment confirmed as the embankment dialog's OK confirms it.
 void BuildForMemory(const matrix::Project& p)
 {
-    matrix::BuildAsDialogsTake(p);
-    if (!p.timeCalc)
-        for (CurveData& c : g_LogCv)
-            c = CurveData{};
+    recipes::Build(p);
     theApp.m_moridoSet = 1;
 }
 
