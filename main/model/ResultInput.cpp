@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <memory>
 
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
@@ -103,27 +102,15 @@ void RecordGround()
     r.recorded[i] = true;
 }
 
-// Whether two curve tables differ in a curve: an empty slot (no number) holds none, whatever its
-// values (a file gives it back empty).
-bool CurvesDiffer(const CurveData (&a)[kMaxCurves], const CurveData (&b)[kMaxCurves])
-{
-    auto ta = std::make_unique<CurveData[]>(kMaxCurves), tb = std::make_unique<CurveData[]>(kMaxCurves);
-    for (int i = 0; i < kMaxCurves; ++i) {
-        ta[i] = a[i].curveId <= 0 ? DefaultCurve() : a[i];
-        tb[i] = b[i].curveId <= 0 ? DefaultCurve() : b[i];
-    }
-    return theApp.IsCurveTableChanged(*reinterpret_cast<const CurveData(*)[kMaxCurves]>(ta.get()),
-                                      *reinterpret_cast<const CurveData(*)[kMaxCurves]>(tb.get())) != 0;
-}
-
 bool GroundInputStands(const KihonData& kihon, const MoridoData& morido, const SoilData& soil,
                        const CurveData (&elogp)[kMaxCurves], const CurveData (&logMv)[kMaxCurves],
                        const CurveData (&logCv)[kMaxCurves], const KentouData& kentou, const LoadData& load)
 {
     const CKd4App& a = theApp;
     return !a.IsKihonChanged(GroundKihon(kihon), GroundKihon(g_Kihon)) && !a.IsMoridoChanged(morido, g_Morido) &&
-           !a.IsSoilChanged(soil, g_Soil) && !a.IsKentouChanged(kentou, g_Kentou) && !CurvesDiffer(elogp, g_ElogP) &&
-           !CurvesDiffer(logMv, g_LogMv) && !CurvesDiffer(logCv, g_LogCv) && !a.IsLoadChanged(load, g_Load);
+           !a.IsSoilChanged(soil, g_Soil) && !a.IsKentouChanged(kentou, g_Kentou) &&
+           !a.IsCurveTableChanged(elogp, g_ElogP) && !a.IsLogCurveTableChanged(logMv, g_LogMv) &&
+           !a.IsLogCurveTableChanged(logCv, g_LogCv) && !a.IsLoadChanged(load, g_Load);
 }
 
 void RecordLongitudinal()

@@ -534,10 +534,12 @@ TEST_F(SavedProjectMatrix, EveryStoredFieldChangedIsShownAsBeforeTheSaveAfterARe
                     where >= static_cast<const void*>(changed.get() + 1) || where == &changed->curveMode)
                     continue;
                 // (shared curves are the library's: a project reads them from it, a change of them
-                // is the library's)
+                // is the library's; a curve slot without a number holds nothing the file keeps)
                 const char* at = static_cast<const char*>(where);
-                if (theApp.m_curveMode != 2 && at >= reinterpret_cast<const char*>(changed->elogP) &&
-                    at < reinterpret_cast<const char*>(changed->logCv + kMaxCurves))
+                const char* curves = reinterpret_cast<const char*>(changed->elogP);
+                if (at >= curves && at < reinterpret_cast<const char*>(changed->logCv + kMaxCurves) &&
+                    (theApp.m_curveMode != 2 ||
+                     changed->elogP[(at - curves) / std::ptrdiff_t(sizeof(CurveData))].curveId <= 0))
                     continue;
                 SCOPED_TRACE(testing::Message() << "field " << i << " " << storedfields::Place(*changed, where));
                 ApplyProject(*changed);
