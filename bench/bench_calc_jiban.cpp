@@ -1,6 +1,8 @@
 // Time of the ground-displacement calculation CalcMain(2): a small project, and the largest the
 // records allow (51 positions, 200 strip loads, 21 soil layers, 20 embankment layers with every
-// surcharge, consolidation by all three methods and the time calculation).
+// surcharge, consolidation by all three methods and the time calculation). And what opening a file
+// without the record of what its displacements were computed from costs: their check against a
+// fresh calculation (StoredDisplacementsAsCalculated), with whether it found them standing.
 #include "main/engine/CalcMain.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
@@ -44,6 +46,23 @@ double BestOf(int rounds, Setup setup)
     return best;
 }
 
+// The check at open of the displacements a calculation stored, best of the rounds.
+template <typename Setup>
+double CheckBestOf(int rounds, Setup setup, bool& stands)
+{
+    double best = 1e99;
+    for (int r = 0; r < rounds; ++r) {
+        setup();
+        CalcMain(2);
+        const KentouData stored = g_Kentou;
+        const auto t0 = std::chrono::steady_clock::now();
+        stands = StoredDisplacementsAsCalculated(stored);
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return best;
+}
+
 } // namespace
 
 int main()
@@ -58,5 +77,11 @@ int main()
                 "with 400 surcharges  %10.3f ms\n", largest);
     std::printf("  (strip loads %d, consolidation sub-layers %d, time groups %d, messages %zu)\n",
                 g_Load.loadCount, g_ChinkaResult.count, g_ChinkaTimeResult.groupCount, quiet.Count());
-    return 0;
+    bool smallStands = false, largestStands = false;
+    const double smallCheck = CheckBestOf(20, SmallProject, smallStands);
+    const double largestCheck = CheckBestOf(3, SetLargestGroundProject, largestStands);
+    std::printf("Stored displacements checked at open against a fresh calculation (a file without the record)\n");
+    std::printf("  small project    %10.3f ms  %s\n", smallCheck, smallStands ? "stand" : "DIFFER");
+    std::printf("  largest project  %10.3f ms  %s\n", largestCheck, largestStands ? "stand" : "DIFFER");
+    return smallStands && largestStands ? 0 : 1;
 }

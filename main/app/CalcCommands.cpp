@@ -57,7 +57,7 @@ int MadeInputAnswered(int kind, CommandHost& host)
     if (stale.empty())
         return 1;
     switch (msg::Show(StaleInputQuestion(stale), {}, msg::Buttons::YesNoCancel, msg::Icon::Question)) {
-    case msg::Answer::No: return 1;
+    case msg::Answer::No: TakeUnknownInputAsItStands(stale); return 1;
     case msg::Answer::Yes:
         // (the load dialog opens on the tab named)
         if (stale.front().command == ID_TATE_LOAD && stale.front().tab >= 0)

@@ -27,6 +27,9 @@
 
 namespace {
 
+// Made input of a project read without the record of what made it, which no command makes now.
+constexpr const char* kUnknownOrigin = "（作成したものか入力したものか、このファイルからは分かりません）";
+
 bool HasEarthLoads(const TateLoadList& list, int spans)
 {
     for (int s = 0; s < spans; ++s)
@@ -49,12 +52,8 @@ bool EarthLoadsAre(const TateLoadList& list, const embload::Result& made, int sp
                 continue;
             while (k < want.loadCount[s] && !embload::IsEarthLoad(want.span[s], k))
                 ++k;
-            if (k >= want.loadCount[s] ||
-                text::BufferText(have.loadName[j]) != text::BufferText(want.span[s].loadName[k]))
+            if (k >= want.loadCount[s] || !embload::IsMadeLoad(have, j, want.span[s], k))
                 return false;
-            for (int v = 3; v <= 6; ++v)
-                if (!IsEqualTol(have.loadValue[v][j], want.span[s].loadValue[v][k]))
-                    return false;
             ++k;
         }
         while (k < want.loadCount[s] && !embload::IsEarthLoad(want.span[s], k))
@@ -618,11 +617,18 @@ void StaleEarthLoads(std::vector<StaleInput>& out)
         if (automatic && tab % kLoadCases == 0)
             continue;
         const TateLoadList& list = tateload::ListOfTab(g_TateLoad, tab);
-        if (!HasEarthLoads(list, spans) || EarthLoadsFollow(tab, list, spans))
+        const std::string where =
+            text::FormatC("荷重データの設定［%s ケース %d］の土重・上載荷重", tab < kLoadCases ? "常時" : "地震時", tab % kLoadCases + 1);
+        bool& unknown = g_MadeChoice.tabUnknown[tab];
+        unknown = unknown && std::memcmp(&list, &g_MadeChoice.unknownLoads[tab], sizeof list) == 0;
+        if (!HasEarthLoads(list, spans))
             continue;
-        out.push_back({text::FormatC("荷重データの設定［%s ケース %d］の土重・上載荷重（盛土荷重追加で作成）",
-                                     tab < kLoadCases ? "常時" : "地震時", tab % kLoadCases + 1),
-                       ID_TATE_LOAD, tab});
+        if (unknown) {
+            out.push_back({where + kUnknownOrigin, ID_TATE_LOAD, tab});
+            continue;
+        }
+        if (!EarthLoadsFollow(tab, list, spans))
+            out.push_back({where + "（盛土荷重追加で作成）", ID_TATE_LOAD, tab});
     }
 }
 
@@ -674,6 +680,12 @@ void StaleStripLoads(std::vector<StaleInput>& out)
         return;
     LoadData made = g_Load;
     MakeSokujiLoad(g_Morido, made, true);
+    bool& unknown = g_MadeChoice.stripsUnknown;
+    unknown = unknown && SameStrips(g_Load, g_MadeChoice.unknownStrips) && !SameStrips(made, g_Load);
+    if (unknown) {
+        out.push_back({std::string("即時変位計算用データの帯状荷重") + kUnknownOrigin, ID_LOAD});
+        return;
+    }
     if (AreStripsAsLastMade(g_Load)) {
         if (!SameStrips(made, g_Load))
             out.push_back({"即時変位計算用データの帯状荷重（自動計算で作成）", ID_LOAD});
@@ -731,8 +743,50 @@ std::vector<StaleInput> FindStaleMadeInput()
 }
 
 namespace {
-// A project read: what the commands make of it as read is its made input.
-void LearnReadProject() { FindStaleMadeInput(); }
+// A project read: what the commands make of it as read is its made input. Without the record of
+// what made it, loads no command makes now and no choice is known to have made may be made from
+// older input or typed: unknown while they stay as read.
+void LearnReadProject(bool remembered)
+{
+    if (!remembered) {
+        if (g_Load.loadCount > 0) {
+            g_MadeChoice.stripsUnknown = true;
+            g_MadeChoice.unknownStrips = g_Load;
+        }
+        const int spans = ModelSpans(g_TateModel);
+        for (int tab = 0; tab < tateload::kTabCount; ++tab) {
+            const TateLoadList& list = tateload::ListOfTab(g_TateLoad, tab);
+            if (!HasEarthLoads(list, spans) || !EarthLoadsFollow(tab, list, spans))
+                continue;
+            // (every earth load one of the choice found, else some may be older ones or typed)
+            const EarthLoadChoice& c = g_MadeChoice.tab[tab];
+            const embload::RowMask made = embload::MadeRows(list, c.loads);
+            bool all = c.known;
+            for (int s = 0; s < spans && all; ++s)
+                for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads) && all; ++j)
+                    all = !embload::IsEarthLoad(list.span[s], j) || ((made[std::size_t(s)] >> j) & 1u);
+            if (!all) {
+                g_MadeChoice.tabUnknown[tab] = true;
+                g_MadeChoice.unknownLoads[tab] = list;
+            }
+        }
+    }
+    FindStaleMadeInput();
+}
+
+} // namespace
+
+void TakeUnknownInputAsItStands(const std::vector<StaleInput>& named)
+{
+    for (const StaleInput& s : named) {
+        if (s.command == ID_LOAD)
+            g_MadeChoice.stripsUnknown = false;
+        else if (s.command == ID_TATE_LOAD && s.tab >= 0 && s.tab < tateload::kTabCount)
+            g_MadeChoice.tabUnknown[s.tab] = false;
+    }
+}
+
+namespace {
 [[maybe_unused]] const bool g_readerSet = (SetMadeInputReader(&LearnReadProject), true);
 } // namespace
 

@@ -22,6 +22,11 @@ std::vector<StaleInput> FindStaleMadeInput();
 // Whether input the command edits is stale (its tree mark asks for a review).
 bool IsMadeInputStale(int command);
 
+// Made input of a project read without the record of what made it, of which it is unknown whether it
+// was made or typed, is taken as it stands where `named` names it (the user, told, calculated with it
+// so).
+void TakeUnknownInputAsItStands(const std::vector<StaleInput>& named);
+
 // The question asked before a calculation: the stale input named, Yes to make it again.
 std::string StaleInputQuestion(const std::vector<StaleInput>& stale);
 

@@ -4,6 +4,7 @@
 #include "main/dialogs/FigureArea.h"
 #include "main/dialogs/GridColumns.h"
 #include "main/dialogs/rules/NumField.h"
+#include "main/engine/CalcMain.h"
 #include "main/engine/Chinka.h"
 #include "main/engine/SokujiChinka.h"
 #include "main/engine/SokujiLoad.h"
@@ -227,29 +228,7 @@ bool CDlg_JibanHeni::OnAutoCalc()
         msg::Show(kNoSoil);
         return false;
     }
-    // As the ground calculation runs it: strip loads made from the embankment when none are
-    // entered, immediate and lateral displacement only with a loading width.
-    auto loads = std::make_unique<LoadData>(g_Load);
-    auto sokuji = std::make_unique<SokujiChinkaResult>();
-    auto sokuhou = std::make_unique<SokuhouHeniResult>();
-    auto chinka = std::make_unique<ChinkaResult>();
-    auto time = std::make_unique<ChinkaTimeResult>();
-    if (loads->widthB > 0.0 && loads->loadCount == 0)
-        MakeSokujiLoad(g_Morido, *loads);
-    if (g_Kihon.inputSokuji != 1) {
-        std::fill(std::begin(m_kentou.sokujiChinka), std::end(m_kentou.sokujiChinka), 0.0);
-        if (loads->widthB > 0.0)
-            CalcSokujiChinka(g_Kihon, g_Soil, m_kentou, *loads, *sokuji);
-    }
-    if (g_Kihon.inputSokuhou != 1) {
-        std::fill(std::begin(m_kentou.sokuhouHeni), std::end(m_kentou.sokuhouHeni), 0.0);
-        if (loads->widthB > 0.0)
-            CalcSokuhouHeni(g_Kihon, g_Soil, m_kentou, *loads, *sokuhou);
-    }
-    if (g_Kihon.inputChinka != 1) {
-        std::fill(std::begin(m_kentou.chinka), std::end(m_kentou.chinka), 0.0);
-        CalcChinka(g_Kihon, g_Soil, {g_Morido, g_ElogP, g_LogMv, g_LogCv}, m_kentou, *chinka, *time);
-    }
+    ComputeDisplacements(m_kentou);
     m_computed = true;
     FillValues();
     m_figure->Redraw();

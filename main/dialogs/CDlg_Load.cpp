@@ -203,9 +203,11 @@ void CDlg_Load::OnAutoLoads()
         keep = answer == msg::Answer::Yes;
     }
     const auto current = std::make_unique<LoadData>(m_load);
-    const auto last = std::make_unique<LoadData>(g_MadeChoice.strips);
-    const bool lastKnown = g_MadeChoice.stripsKnown;
+    // The strips made last: those made in this dialog before, else those the project knows.
+    const auto last = std::make_unique<LoadData>(m_made ? *m_made : g_MadeChoice.strips);
+    const bool lastKnown = m_made || g_MadeChoice.stripsKnown;
     MakeSokujiLoad(g_Morido, m_load);
+    m_made = m_load;
     if (keep) {
         int leftOut = 0;
         m_load = KeepTypedStrips(*current, typed, m_load, lastKnown ? last.get() : nullptr, leftOut);
@@ -220,6 +222,13 @@ void CDlg_Load::OnAutoLoads()
     }
     m_rows->Refill();
     m_figure->Redraw();
+}
+
+void CDlg_Load::accept()
+{
+    if (m_made)
+        RememberMadeStrips(*m_made);
+    CRecordDlg::accept();
 }
 
 void CDlg_Load::ReadControls()

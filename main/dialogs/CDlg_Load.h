@@ -1,6 +1,8 @@
 #pragma once
 // The strip loads of the immediate settlement and the lateral displacement, typed or generated
 // from the confirmed embankment, with the loading dimensions B, L and 2b.
+#include <optional>
+
 #include "main/dialogs/CRecordDlg.h"
 #include "main/model/CommandIds.h"
 #include "main/model/ConditionRecords.h"
@@ -23,6 +25,7 @@ public:
 
     void OnAutoLoads();
     NumberedRows& Rows() const { return *m_rows; }
+    void accept() override;
     CGridStd* Grid() const { return m_grid; }
 
 protected:
@@ -35,4 +38,6 @@ private:
     CGridStd* m_grid;
     FigureArea* m_figure;
     NumberedRows* m_rows = nullptr;
+    // The strips 自動計算 made here: known as made once OK takes them, never on キャンセル.
+    std::optional<LoadData> m_made;
 };

@@ -408,6 +408,7 @@ CDlg_Tate_Load::CDlg_Tate_Load(QWidget* parent)
 bool CDlg_Tate_Load::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
+    std::copy(std::begin(g_MadeChoice.tab), std::end(g_MadeChoice.tab), m_choice);
     // Case 1 made by the automatic creation is shown, not edited.
     m_caseOneAutomatic = tateload::IsCaseOneAutomatic(g_TateLoad, g_Kihon);
     for (int t = 0; t < tateload::kTabCount; ++t) {
@@ -430,7 +431,7 @@ bool CDlg_Tate_Load::OnInitDialog()
         tateload::ListOfTab(m_tateLoad, from) = list;
         tateload::ListOfTab(m_tateLoad, to) = list;
         m_pages[to]->SetList(list);
-        g_MadeChoice.tab[to] = g_MadeChoice.tab[from]; // made loads copied are made ones there too
+        m_choice[to] = m_choice[from]; // made loads copied are made ones there too
     };
     c.showTarget = true;
     c.changed = [this](int tab) { TabChanged(tab); };
@@ -476,7 +477,7 @@ void CDlg_Tate_Load::OnEmbankmentLoads()
     // Its loads are those it made before, as made, and those it makes now; the others, typed over or
     // typed with their names, are the user's: named first, kept unless told.
     embload::RowMask madeRows = embload::MadeRows(page.m_list, made.list);
-    if (const EarthLoadChoice& before = g_MadeChoice.tab[tab]; before.known) {
+    if (const EarthLoadChoice& before = m_choice[tab]; before.known) {
         const embload::RowMask earlier = embload::MadeRows(page.m_list, before.loads);
         for (std::size_t s = 0; s < madeRows.size(); ++s)
             madeRows[s] |= earlier[s];
@@ -504,18 +505,24 @@ void CDlg_Tate_Load::OnEmbankmentLoads()
         if (told.insert(d.span).second)
             msg::Show(embload::DroppedMessage(d.span, r.dropped));
 
-    // The choice is not stored with the project: kept for judging later whether the loads follow.
+    // The choice is no field of the project: kept for judging later whether the loads follow.
     unsigned chosen = 0;
     for (int i = 0; i < Bounded(select.m_morido.layerCount, kMaxMoridoLayers); ++i)
         if (select.m_morido.layer[i].chinkaFlag)
             chosen |= 1u << i;
-    g_MadeChoice.tab[tab] = {true, chosen, select.m_alphaMode, made.list};
+    m_choice[tab] = {true, chosen, select.m_alphaMode, made.list};
     // (the page's edits are the tab's list even where nothing is made anew)
     tateload::ListOfTab(m_tateLoad, tab) = r.list;
     if (std::memcmp(&page.m_list, &r.list, sizeof r.list) == 0)
         return;
     page.SetList(r.list);
     m_figure->update();
+}
+
+void CDlg_Tate_Load::accept()
+{
+    std::copy(std::begin(m_choice), std::end(m_choice), g_MadeChoice.tab);
+    CRecordDlg::accept();
 }
 
 void CDlg_Tate_Load::ReadControls()

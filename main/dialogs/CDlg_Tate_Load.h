@@ -8,7 +8,9 @@
 
 #include "main/dialogs/CRecordDlg.h"
 #include "main/model/CommandIds.h"
+#include "main/dialogs/rules/TateLoadRules.h"
 #include "main/model/CulvertRecords.h"
+#include "main/model/ResultInput.h"
 
 class CDlg_MoridoSelect;
 class CEnterComboList;
@@ -88,6 +90,7 @@ public:
 
     void OnUpdateFigure();
     void OnEmbankmentLoads();
+    void accept() override;
     // The next load dialog opens on tab `tab` (the one a question before the calculation named).
     static void OpenAtTabNextTime(int tab) { s_openAtTab = tab; }
 
@@ -112,4 +115,7 @@ private:
     TwoStateTabs* m_states = nullptr;
     static inline int s_openAtTab = -1;
     bool m_caseOneAutomatic = false;
+    // What made each tab's earth loads, as this dialog leaves them: the project's once OK takes
+    // the loads, never on キャンセル.
+    EarthLoadChoice m_choice[tateload::kTabCount]{};
 };

@@ -358,6 +358,17 @@ bool IsEarthLoad(const TateLoadSpan& loads, int j)
     return loads.loadType[j] == 4 && (name == kSoil || name == kSurcharge);
 }
 
+bool IsMadeLoad(const TateLoadSpan& have, int j, const TateLoadSpan& made, int k)
+{
+    if (!IsEarthLoad(made, k) || have.loadType[j] != made.loadType[k] ||
+        text::BufferText(have.loadName[j]) != text::BufferText(made.loadName[k]))
+        return false;
+    for (int v = 3; v <= 6; ++v)
+        if (!text::SameInCell(have.loadValue[v][j], made.loadValue[v][k], 3))
+            return false;
+    return true;
+}
+
 bool AnyRow(const RowMask& rows)
 {
     return std::any_of(rows.begin(), rows.end(), [](std::uint32_t m) { return m != 0; });
@@ -365,25 +376,16 @@ bool AnyRow(const RowMask& rows)
 
 RowMask MadeRows(const TateLoadList& list, const TateLoadList& made)
 {
-    // As the grid shows and stores a value: to three decimals, a tie away from zero.
-    const auto stored = [](double v) { return std::llround((v < 0 ? v - 1e-10 : v + 1e-10) * 1000.0); };
     RowMask rows{};
     for (int s = 0; s < kMaxSpans; ++s) {
         const TateLoadSpan& have = list.span[s];
         const TateLoadSpan& want = made.span[s];
         for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j)
-            for (int k = 0; k < Bounded(made.loadCount[s], kMaxSpanLoads); ++k) {
-                if (!IsEarthLoad(want, k) || have.loadType[j] != want.loadType[k] ||
-                    text::BufferText(have.loadName[j]) != text::BufferText(want.loadName[k]))
-                    continue;
-                bool same = true;
-                for (int v = 3; v <= 6 && same; ++v)
-                    same = stored(have.loadValue[v][j]) == stored(want.loadValue[v][k]);
-                if (same) {
+            for (int k = 0; k < Bounded(made.loadCount[s], kMaxSpanLoads); ++k)
+                if (IsMadeLoad(have, j, want, k)) {
                     rows[std::size_t(s)] |= std::uint32_t(1) << j;
                     break;
                 }
-            }
     }
     return rows;
 }

@@ -78,6 +78,11 @@ bool IsEarthLoad(const TateLoadSpan& loads, int j);
 // and listed, as MakeEmbankmentLoads lists them.
 Result ReplaceEarthLoads(const TateLoadList& current, const Result& made, bool keepOthers);
 
+// Whether load j of `have` is load k that 盛土荷重追加 made (an earth load of `made`) as the load
+// list stores it: of the same kind and name, its places and intensities alike in their cells (to
+// the mm and three decimals). A load typed over, or typed with such a name, is not.
+bool IsMadeLoad(const TateLoadSpan& have, int j, const TateLoadSpan& made, int k);
+
 // Rows of a list, span by span: bit j of span s for load j.
 using RowMask = std::array<std::uint32_t, kMaxSpans>;
 bool AnyRow(const RowMask& rows);

@@ -149,13 +149,9 @@ void MakeSokujiLoad(const MoridoData& morido, LoadData& loads, bool quiet)
         for (int i = 0; i < n && room; ++i)
             room = AddFreeLayer(morido.layer[i], loads);
     }
-    if (quiet)
-        return; // a look at what would be made, not a making
-    if (!room) {
+    if (!quiet && !room)
         msg::Show("盛土から作成する帯状荷重が 200 個を超えるため、200 個までを作成しました。", {},
                   msg::Buttons::Ok, msg::Icon::Warning);
-    }
-    RememberMadeStrips(loads);
 }
 
 bool IsMadeStripList(const MoridoData& morido, const LoadData& loads)

@@ -8,7 +8,8 @@
 
 // Clears the strip list (not its widths and depths) and fills it from the embankment. A list that
 // would exceed its 200 entries stops there and says so through the message service.
-// quiet: a full list is not told (a judgement, not the command).
+// quiet: a full list is not told (a judgement, not the command). The list is not remembered as
+// made: the caller does that once it is the project's (RememberMadeStrips).
 void MakeSokujiLoad(const MoridoData& morido, LoadData& loads, bool quiet = false);
 
 // Whether the strip list is one MakeSokujiLoad made: the list it last made, or the list it makes of

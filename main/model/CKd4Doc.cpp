@@ -14,6 +14,7 @@
 #include "main/model/ResultInput.h"
 #include "main/model/CKd4App.h"
 #include "main/model/ProjectFile.h"
+#include "main/model/ProjectMemory.h"
 #include "main/model/ResultRecords.h"
 #include "platform/archive/Archive.h"
 #include "platform/files/ReadFile.h"
@@ -217,15 +218,18 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
         auto scratch = std::make_unique<TateLoadData>(DefaultTateLoad());
         m_innerWater(g_Kihon, g_KeijyoTate, g_KeijyoYoko, *scratch);
     }
-    // The displacements read were computed from the input read with them.
-    RecordDisplacementInput(g_Kentou);
+    // What the program knew when the file was saved; a file without that record (an older format,
+    // another program's) has its displacements checked against a fresh calculation.
+    const bool remembered = ReadProjectMemory(*staged);
+    if (!remembered)
+        JudgeStoredDisplacements();
     m_pathName = path;
     m_onDisk = StateOf(path, &file.data);
     m_offeredBackup = backup ? backup->path : std::filesystem::path();
     m_modified = pick == Pick::Backup; // the file itself still holds what the killed save left
     if (version < 24 && g_TateOption.divisionMode == 2 && m_onConvertDivision)
         m_onConvertDivision();
-    LearnMadeInputOfReadProject();
+    LearnMadeInputOfReadProject(remembered);
     if (version < 19 && g_TateOption.maxMinMode == 0)
         msg::Show(kDivisionPointExtremes, {}, msg::Buttons::Ok, msg::Icon::Information);
     if (!staged->readNotes.empty())
@@ -240,6 +244,7 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
         records->reportPath.clear();
     archive::Writer w;
     WriteProjectFile(w, *records);
+    WriteProjectMemory(w, *records);
     const OnDisk onDisk = SamePath(path, m_pathName) ? ChangedOnDisk(path, m_onDisk) : OnDisk::Same;
     if (onDisk == OnDisk::NotWaited)
         return false; // given up by the user: the edits stay, unsaved

@@ -756,6 +756,7 @@ ProjectReadStatus ReadProjectFile(std::vector<std::uint8_t> bytes, ProjectRecord
     version = 0;
     if (bytes.empty())
         return ProjectReadStatus::Empty;
+    r.fileBytes = bytes;
     archive::Reader reader(std::move(bytes));
     char magic[sizeof kProjectMagic] = {};
     if (!reader.Bytes(magic, sizeof magic) || std::memcmp(magic, kProjectMagic, sizeof magic) != 0)
@@ -770,6 +771,8 @@ ProjectReadStatus ReadProjectFile(std::vector<std::uint8_t> bytes, ProjectRecord
     Layout<LoadArchive>(ar, r, v).Run();
     if (reader.Failed())
         return ProjectReadStatus::Truncated;
+    // (what follows the last item is passed over here)
+    r.layoutEnd = reader.Position();
     if (ar.damaged)
         return ProjectReadStatus::Damaged;
     return CountsInBounds(r) ? ProjectReadStatus::Ok : ProjectReadStatus::Damaged;

@@ -51,6 +51,11 @@ struct ProjectRecords {
     // Not stored: what reading the file replaced, to be told the user (UTF-8 lines; empty when
     // the file was read as it stands).
     std::string readNotes;
+    // Not stored in the layout: the file as read and where its layout's last item ends. What
+    // follows (readers of the format pass over it) is the record of what the program knew
+    // (ProjectMemory.h).
+    std::vector<std::uint8_t> fileBytes;
+    std::size_t layoutEnd = 0;
 };
 
 // The records of a new project (SI), without touching the global records.

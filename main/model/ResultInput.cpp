@@ -8,6 +8,7 @@
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/Tolerance.h"
+#include "platform/text/NumberFormat.h"
 
 ResultInputRecord g_ResultInput;
 MadeChoiceRecord g_MadeChoice;
@@ -176,15 +177,9 @@ TugiteData TugiteAsRead(const KihonData& kihon, const TugiteData& tugite, int sp
 
 bool IsTugiteAsReadChanged(const KihonData& kihon, const TugiteData& a, const TugiteData& b, int spans)
 {
+    // What the formulas read and nothing else is left in each: every field left differs or not.
     const TugiteData ra = TugiteAsRead(kihon, a, spans), rb = TugiteAsRead(kihon, b, spans);
-    if (theApp.IsTugiteChanged(ra, rb))
-        return true;
-    // (the record comparison leaves the steel bellows' modulus to the basic conditions; the
-    // formula reads it from here)
-    for (int j = 0; j < kMaxJoints; ++j)
-        if (!IsEqualTol(ra.bellows[j].modulus, rb.bellows[j].modulus))
-            return true;
-    return false;
+    return std::memcmp(&ra, &rb, sizeof ra) != 0;
 }
 
 void RecordResultInput(int kind)
@@ -201,6 +196,7 @@ void ForgetResultInput()
 {
     g_ResultInput.recorded[0] = g_ResultInput.recorded[1] = false;
     g_ResultInput.displacementRecorded = false;
+    g_ResultInput.displacementUnknown = false;
 }
 
 void RecordDisplacementInput(const KentouData& kentou)
@@ -215,11 +211,30 @@ void RecordDisplacementInput(const KentouData& kentou)
     r.displacementKentou = kentou;
     r.displacementLoad = g_Load;
     r.displacementRecorded = true;
+    r.displacementUnknown = false;
+}
+
+namespace {
+StoredDisplacementCheck g_storedDisplacementCheck = nullptr;
+}
+
+void SetStoredDisplacementCheck(StoredDisplacementCheck check) { g_storedDisplacementCheck = check; }
+
+void JudgeStoredDisplacements()
+{
+    if (g_storedDisplacementCheck && g_storedDisplacementCheck(g_Kentou)) {
+        RecordDisplacementInput(g_Kentou);
+        return;
+    }
+    g_ResultInput.displacementRecorded = false;
+    g_ResultInput.displacementUnknown = true;
 }
 
 bool DisplacementInputStands()
 {
     const ResultInputRecord& r = g_ResultInput;
+    if (r.displacementUnknown)
+        return false;
     return !r.displacementRecorded ||
            GroundInputStands(r.displacementKihon, r.displacementMorido, r.displacementSoil, r.displacementElogp,
                              r.displacementLogMv, r.displacementLogCv, r.displacementKentou, r.displacementLoad);
@@ -262,6 +277,9 @@ void ForgetMadeChoices()
     for (EarthLoadChoice& c : g_MadeChoice.tab)
         c.known = false;
     g_MadeChoice.stripsKnown = false;
+    g_MadeChoice.stripsUnknown = false;
+    for (bool& u : g_MadeChoice.tabUnknown)
+        u = false;
 }
 
 void RememberMadeStrips(const LoadData& loads)
@@ -279,25 +297,25 @@ bool SameStrips(const LoadData& a, const LoadData& b)
 {
     if (a.loadCount != b.loadCount)
         return false;
-    // As the list shows and stores a value: to three decimals, a tie away from zero.
-    const auto stored = [](double v) { return std::llround((v < 0 ? v - 1e-10 : v + 1e-10) * 1000.0); };
+    // As the list shows and stores a value.
+    const auto stored = [](double x, double y) { return text::SameInCell(x, y, 3); };
     const int n = std::clamp(static_cast<int>(a.loadCount), 0, kMaxStripLoads);
     for (int i = 0; i < n; ++i)
-        if (stored(a.loadStart[i]) != stored(b.loadStart[i]) || stored(a.loadEnd[i]) != stored(b.loadEnd[i]) ||
-            stored(a.loadIntensity[i]) != stored(b.loadIntensity[i]) ||
+        if (!stored(a.loadStart[i], b.loadStart[i]) || !stored(a.loadEnd[i], b.loadEnd[i]) ||
+            !stored(a.loadIntensity[i], b.loadIntensity[i]) ||
             std::strncmp(a.loadName[i], b.loadName[i], kLoadNameSize) != 0)
             return false;
     return true;
 }
 
 namespace {
-void (*g_madeInputReader)() = nullptr;
+void (*g_madeInputReader)(bool) = nullptr;
 }
 
-void SetMadeInputReader(void (*learn)()) { g_madeInputReader = learn; }
+void SetMadeInputReader(void (*learn)(bool)) { g_madeInputReader = learn; }
 
-void LearnMadeInputOfReadProject()
+void LearnMadeInputOfReadProject(bool remembered)
 {
     if (g_madeInputReader)
-        g_madeInputReader();
+        g_madeInputReader(remembered);
 }

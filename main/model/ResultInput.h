@@ -40,6 +40,9 @@ struct ResultInputRecord {
     CurveData displacementElogp[kMaxCurves], displacementLogMv[kMaxCurves], displacementLogCv[kMaxCurves];
     KentouData displacementKentou;
     LoadData displacementLoad;
+    // The displacements of a project read without the record of their input that a fresh
+    // calculation does not give: they stand on no input (未計算) until computed again.
+    bool displacementUnknown;
 };
 
 extern ResultInputRecord g_ResultInput;
@@ -55,6 +58,13 @@ void RecordDisplacementInput(const KentouData& kentou);
 // Whether the displacements g_Kentou holds were computed from the input that stands now. True when
 // nothing is recorded.
 bool DisplacementInputStands();
+
+// The displacements of a project read without the record of their input: they stand where a fresh
+// calculation of the ground on the input read gives them (as stored), else they are taken for none.
+// The check is the calculation's, set by it (without one, nothing read counts as computed).
+using StoredDisplacementCheck = bool (*)(const KentouData& stored);
+void SetStoredDisplacementCheck(StoredDisplacementCheck check);
+void JudgeStoredDisplacements();
 
 // Forgets every result's input (a new or opened project has no results).
 void ForgetResultInput();
@@ -92,6 +102,14 @@ struct MadeChoiceRecord {
     // the embankment it was read with makes.)
     bool stripsKnown;
     LoadData strips;
+    // Lists of a project read without the record of what made them (an older format, another
+    // program's file) that hold loads no command makes now: made from older input or typed, which
+    // cannot be known. Named as such while they stay as read (the snapshots), until the user
+    // calculates with them as they stand.
+    bool stripsUnknown;
+    LoadData unknownStrips;
+    bool tabUnknown[6];
+    TateLoadList unknownLoads[6];
 };
 
 extern MadeChoiceRecord g_MadeChoice;
@@ -110,7 +128,8 @@ bool AreStripsAsLastMade(const LoadData& loads);
 // intensity to their three decimals, and its remark.
 bool SameStrips(const LoadData& a, const LoadData& b);
 
-// The made input of a project just read: what the commands would make of it as read is made.
+// The made input of a project just read: what the commands would make of it as read is made; where
+// the file held no record of what made it (`remembered` false), what is not is named as unknown.
 // Set by the judgement of the made input; called once a project has been read.
-void SetMadeInputReader(void (*learn)());
-void LearnMadeInputOfReadProject();
+void SetMadeInputReader(void (*learn)(bool remembered));
+void LearnMadeInputOfReadProject(bool remembered = true);

@@ -418,6 +418,23 @@ std::string FormatFixed(double x, int decimals)
     return FormatC("%.*f", decimals, x);
 }
 
+double CellRounding(double x) { return x < 0 ? x - 1e-10 : x + 1e-10; }
+
+std::string CellText(double x, int decimals) { return FormatFixed(CellRounding(x), decimals); }
+
+bool SameInCell(double a, double b, int decimals)
+{
+    if (a == b)
+        return true;
+    // (values a unit of the last decimal or more apart never show alike: most comparisons end here)
+    double unit = 1.0;
+    for (int i = 0; i < decimals; ++i)
+        unit /= 10.0;
+    if (!(std::fabs(a - b) < 1.01 * unit))
+        return false;
+    return CellText(a, decimals) == CellText(b, decimals);
+}
+
 namespace {
 
 // The digits RoundHalfUp rounds, without the sign: 15 significant digits carry what a double

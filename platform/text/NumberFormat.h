@@ -21,6 +21,14 @@ void AppendRoundTrip(std::string& out, double x);
 // Fixed decimals: FormatC("%.*f", decimals, x) in short.
 std::string FormatFixed(double x, int decimals);
 
+// The value a grid's number cell formats for x: x lifted just past an exact decimal half, away from
+// zero (as the grid always did: a computed 2.0004999999999997 shows 2.001 at three decimals).
+double CellRounding(double x);
+// The text a number cell of `decimals` shows of x, and so the value it stores once edited.
+std::string CellText(double x, int decimals);
+// Whether a and b show, and so are stored, alike in a number cell of `decimals`.
+bool SameInCell(double a, double b, int decimals);
+
 // x rounded once to `decimals` decimals (negative: 0), halves away from zero, on x's decimal form
 // at 15 significant digits: 50.0496 gives 50.0, 50.05 gives 50.1, -1.25 gives -1.3, and a
 // computed 1.0049999999999999 (1.005 at 15 digits) gives 1.01. -0 and non-finite values give 0.

@@ -10,12 +10,6 @@ namespace {
 
 constexpr double kGridRangeTol = 1e-8;
 
-// Lifts a printed value just past an exact decimal half, as the grid always did.
-double BiasForRounding(double v)
-{
-    return v < 0 ? v - 1e-10 : v + 1e-10;
-}
-
 // Truncation toward zero, kept inside the int range.
 int TruncToInt(double v)
 {
@@ -508,7 +502,7 @@ int CGrid::SetCellDouble(int c, int r, double value)
         const std::string fmt = "%" + Utf8(body);
         if (type == u'd')
             given = TruncToInt(value);
-        out = type == u'f' ? text::FormatC(fmt.c_str(), BiasForRounding(value))
+        out = type == u'f' ? text::FormatC(fmt.c_str(), text::CellRounding(value))
                            : text::FormatC(fmt.c_str(), TruncToInt(value));
     } else {
         out = text::FormatC("%f", value);

@@ -37,6 +37,8 @@
 #include "main/model/Tolerance.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/main/app/CommandTestSupport.h"
+#include "tests/main/app/Recipes.h"
+#include "tests/main/app/StoredFields.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/GlobalsGuard.h"
 #include "tests/support/ProjectMatrix.h"
@@ -51,29 +53,9 @@ class MadeInputTest : public CommandTest {};
 // The generated matrices: each test in a process of its own, left out of the sanitizer runs.
 class MadeInputMatrix : public CommandTest {};
 
-// A generated project of the culvert and joint type.
-matrix::Project Recipe(int culvertType, int jointType, int spans, bool unitSI)
-{
-    matrix::Project p;
-    p.culvertType = culvertType;
-    p.encased = culvertType == culvert::kConcretePipe;
-    p.jointType = jointType;
-    p.spans = spans;
-    p.unitSI = unitSI;
-    p.name = "recipe";
-    p.timeCalc = false;
-    return p;
-}
+using recipes::Recipe;
 
-// The project of the recipe, without the logCv curves it does not need (the generator's lie
-// outside the range their dialog shows).
-void BuildRecipe(const matrix::Project& p)
-{
-    matrix::BuildAsDialogsTake(p);
-    if (!p.timeCalc)
-        for (CurveData& c : g_LogCv)
-            c = CurveData{};
-}
+void BuildRecipe(const matrix::Project& p) { recipes::Build(p); }
 
 // The springs 縦方向データ自動作成 makes for the joints of `tugite` on the current project.
 TugiteData SpringsMadeFrom(TugiteData tugite)
@@ -870,44 +852,6 @@ struct Output {
     }
 };
 
-// A stored number changed: an int or flag by one step, a double by a tenth (at least 0.05).
-bool Change(const StoredField& f)
-{
-    switch (f.kind) {
-    case StoredField::kInt: ++*static_cast<std::int32_t*>(f.at); return true;
-    case StoredField::kFlag: {
-        unsigned char& b = *static_cast<unsigned char*>(f.at);
-        b = b == 1 ? 0 : 1;
-        return true;
-    }
-    case StoredField::kDouble: {
-        double& v = *static_cast<double*>(f.at);
-        v += std::max(std::fabs(v) * 0.1, 0.05);
-        return true;
-    }
-    }
-    return false;
-}
-
-// The record of the project a changed number lies in, and its place there: "kihon+24".
-std::string FieldPlace(const ProjectRecords& r, const void* at)
-{
-    const char* p = static_cast<const char*>(at);
-    std::string place;
-    const auto in = [&](const char* name, const auto& record) {
-        const char* begin = reinterpret_cast<const char*>(&record);
-        if (place.empty() && p >= begin && p < begin + sizeof record)
-            place = std::string(name) + "+" + std::to_string(p - begin);
-    };
-    in("kihon", r.kihon), in("soil", r.soil), in("kentou", r.kentou), in("load", r.load);
-    in("keijyoTate", r.keijyoTate), in("morido", r.morido), in("keijyoYoko", r.keijyoYoko);
-    in("tateLoad", r.tateLoad), in("tateVal", r.tateVal), in("yaita", r.yaita), in("tugite", r.tugite);
-    in("tateHeni", r.tateHeni), in("kukei", r.kukei), in("yaitaInp", r.yaitaInp), in("elogP", r.elogP);
-    in("logMv", r.logMv), in("logCv", r.logCv), in("tateOption", r.tateOption), in("tateModel", r.tateModel);
-    in("waterN", r.waterN), in("waterE", r.waterE);
-    return place.empty() ? "header" : place;
-}
-
 template <class R>
 bool Inside(const void* at, const R& record)
 {
@@ -983,7 +927,7 @@ TEST_F(MadeInputMatrix, EveryStoredFieldLeavesAResultExactlyWhereItsOutputStands
             const void* where = nullptr;
             int n = 0;
             ForEachStoredField(*changed, [&](const StoredField& f) {
-                if (n++ == i && Change(f))
+                if (n++ == i && storedfields::Change(f))
                     where = f.at;
             });
             if (!where || where < static_cast<const void*>(changed.get()) ||
@@ -994,7 +938,7 @@ TEST_F(MadeInputMatrix, EveryStoredFieldLeavesAResultExactlyWhereItsOutputStands
             if (where == &changed->curveMode || where == &changed->outInput)
                 continue;
             ApplyProject(*changed);
-            SCOPED_TRACE(testing::Message() << "field " << i << " " << FieldPlace(*changed, where));
+            SCOPED_TRACE(testing::Message() << "field " << i << " " << storedfields::Place(*changed, where));
             // What the report would print beside the results now.
             const std::string printed = Output::Now(file).input;
             ++checked;

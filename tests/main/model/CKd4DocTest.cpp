@@ -21,6 +21,7 @@
 
 #include "main/model/CKd4App.h"
 #include "main/model/ProjectFile.h"
+#include "main/model/ProjectMemory.h"
 #include "main/model/ResultRecords.h"
 #include "platform/archive/Archive.h"
 #include "platform/messages/MessageService.h"
@@ -43,8 +44,16 @@ Bytes FileBytes(const ProjectRecords& r, int version = kProjectFormat)
     return w.Data();
 }
 
-// The project in memory, as the bytes it would be saved as (report path included).
-Bytes Snapshot() { return FileBytes(*CaptureProject()); }
+// The project in memory, as the bytes a save writes (report path included): its layout and the
+// record of what the program knows after it.
+Bytes Snapshot()
+{
+    const auto r = CaptureProject();
+    archive::Writer w;
+    WriteProjectFile(w, *r);
+    WriteProjectMemory(w, *r);
+    return w.Data();
+}
 
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
@@ -186,8 +195,11 @@ TEST_F(CKd4DocTest, SaveLoadSaveGivesTheSameBytesAndNoChanges)
         const auto first = testsupport::ReadFileBytes(p);
         ASSERT_TRUE(first);
         if (!filled) {
-            EXPECT_EQ(first->size(), 288276u);
-            EXPECT_EQ(*first, FileBytes(*NewProjectRecords())); // both ways to a new project agree
+            // Both ways to a new project agree, in the layout before the record.
+            const Bytes layout = FileBytes(*NewProjectRecords());
+            EXPECT_EQ(layout.size(), 288276u);
+            ASSERT_GT(first->size(), layout.size());
+            EXPECT_EQ(Bytes(first->begin(), first->begin() + std::ptrdiff_t(layout.size())), layout);
         }
 
         doc.OnNewDocument();
@@ -237,7 +249,8 @@ TEST_F(CKd4DocTest, RefusedFilesLeaveTheProjectAsItWas)
         {"format 31", v31, "対応していないバージョンのファイルです。データを読み込みません。"},
         {"cut in the header", Bytes(good.begin(), good.begin() + 13), "ファイルが途中で終わっています。データを読み込みません。"},
         {"cut in the loads", Bytes(good.begin(), good.begin() + 100000), "ファイルが途中で終わっています。データを読み込みません。"},
-        {"cut before the end", Bytes(good.begin(), good.end() - 1), "ファイルが途中で終わっています。データを読み込みません。"},
+        {"cut before the layout's end", Bytes(good.begin(), good.begin() + std::ptrdiff_t(FileBytes(*CaptureProject()).size()) - 1),
+         "ファイルが途中で終わっています。データを読み込みません。"},
         {"absurd text length", hugePath, "ファイルが途中で終わっています。データを読み込みません。"},
         {"layer count", damaged([](ProjectRecords& r) { r.soil.layerCount = 22; }), "ファイルの内容が壊れています。データを読み込みません。"},
         {"section count", damaged([](ProjectRecords& r) { r.danmenCount = 11; }), "ファイルの内容が壊れています。データを読み込みません。"},

@@ -99,6 +99,9 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             "g_madeInputReader",
             // Whether case 1 is still as 縦方向データ自動作成 makes it: set at start, the same for every test.
             "g_autoLoadsStillMade",
+            // The calculation's check of the displacements of a file read without their record:
+            // set at start, the same for every test.
+            "g_storedDisplacementCheck",
             // The about box's version: set at start, the same for every test.
             "g_major",
             "g_minor",
