@@ -229,6 +229,9 @@ struct SideView {
     // Where a block's or span's text too wide for its dimension starts, set beside it over a leader;
     // NaN (or none): between its ends.
     std::vector<double> blockBeside, spanBeside;
+    // Where a text between its ends stands moved along its dimension (its middle), giving its room
+    // to the texts set beside a short span next to it; NaN (or none): in the middle.
+    std::vector<double> blockMoved, spanMoved;
     std::vector<double> spacingAt; // the middle of each spacing's text on a single pile row; NaN: no place
     std::vector<bool> spacingUnder; // that text under its dimension line, clear of the piles above it
 
@@ -458,12 +461,16 @@ double BesideBottom(double line, double th) { return BesideShelf(line, th) + th 
 // room, clear of the row's other texts (`taken`: what else stands in the row's band) and of the
 // lines running down through the row. A run of such dimensions end to end (a short span of several
 // blocks) has its texts in a row on either side of it, each led from its own dimension, nearer ones'
-// texts nearer, so that no leader crosses another or runs under a text of another dimension. False
-// where one has no place.
+// texts nearer, so that no leader crosses another or runs under a text of another dimension. Where
+// they have no place so, the texts of the dimensions beside the run move along their own dimension
+// to its far end (`moved`: the middle of each text so moved, NaN for the others). False where one
+// has no place.
 bool SetBeside(const DimRow& r, double th, const std::vector<double>& lines,
-               std::vector<std::pair<double, double>> taken, double lo, double hi, std::vector<double>& beside)
+               std::vector<std::pair<double, double>> taken, double lo, double hi, std::vector<double>& beside,
+               std::vector<double>& moved)
 {
     beside.assign(r.texts.size(), std::numeric_limits<double>::quiet_NaN());
+    moved.assign(r.texts.size(), std::numeric_limits<double>::quiet_NaN());
     const double gap = figure::kDimensionTextGap * th;
     auto width = [&](std::size_t i) { return DxfTextWidth(r.texts[i], th); };
     // What stands in the way of a text from `from` to `to`: the right end of the rightmost thing
@@ -481,13 +488,29 @@ bool SetBeside(const DimRow& r, double th, const std::vector<double>& lines,
     };
     const std::size_t given = taken.size(); // what stands in the band, not in the row
     std::vector<std::size_t> outside;
+    std::vector<std::size_t> within(r.texts.size(), 0); // where a text between its ends is in `taken`
     for (std::size_t i = 0; i < r.texts.size(); ++i) {
         const double middle = (r.x1[i] + r.x2[i]) / 2;
-        if (WithinEnds(r, i, th))
+        if (WithinEnds(r, i, th)) {
+            within[i] = taken.size();
             taken.push_back({middle - width(i) / 2, middle + width(i) / 2});
-        else
+        } else {
             outside.push_back(i);
+        }
     }
+    // The text of dimension i, between its ends, moved to its end away from the run beside it
+    // (`toLeft`), clear of what stands in the band; false where it cannot be.
+    auto moveAlong = [&](std::size_t i, bool toLeft) {
+        if (!WithinEnds(r, i, th) || !(r.x2[i] > r.x1[i]) || !std::isnan(moved[i]))
+            return false;
+        const double w = width(i), at = toLeft ? r.x1[i] + th / 4 : r.x2[i] - th / 4 - w;
+        for (std::size_t t = 0; t < given; ++t)
+            if (taken[t].first < at + w + gap && taken[t].second > at - gap)
+                return false;
+        taken[within[i]] = {at, at + w};
+        moved[i] = at + w / 2;
+        return true;
+    };
     // A leader runs under the row's texts: none but those of its own run may stand over it.
     std::size_t others = taken.size();
     auto ledClear = [&](double middle, double end) {
@@ -545,21 +568,33 @@ bool SetBeside(const DimRow& r, double th, const std::vector<double>& lines,
             return rightFirst ? a < b : a > b;
         });
         others = taken.size();
-        const std::vector<std::pair<double, double>> before = taken;
         bool placed = false;
-        // each text right beside the run first, as a lone dimension's: moved on only where none so stands
-        for (const bool shift : {false, true})
-            for (std::size_t s = 0; s < splits.size() && !placed; ++s) {
-                const std::size_t k = splits[s];
+        auto place = [&] {
+            const std::vector<std::pair<double, double>> before = taken;
+            // each text right beside the run first, as a lone dimension's: moved on only where none so stands
+            for (const bool shift : {false, true})
+                for (std::size_t s = 0; s < splits.size() && !placed; ++s) {
+                    const std::size_t k = splits[s];
+                    taken = before;
+                    std::vector<std::size_t> left, right;
+                    for (std::size_t j = k; j-- > 0;)
+                        left.push_back(outside[o + j]);
+                    for (std::size_t j = k; j < m; ++j)
+                        right.push_back(outside[o + j]);
+                    placed = placeRun(left, r.x1[first] - th / 2, false, shift) &&
+                             placeRun(right, r.x2[last] + th / 2, true, shift);
+                }
+            if (!placed)
                 taken = before;
-                std::vector<std::size_t> left, right;
-                for (std::size_t j = k; j-- > 0;)
-                    left.push_back(outside[o + j]);
-                for (std::size_t j = k; j < m; ++j)
-                    right.push_back(outside[o + j]);
-                placed = placeRun(left, r.x1[first] - th / 2, false, shift) &&
-                         placeRun(right, r.x2[last] + th / 2, true, shift);
-            }
+        };
+        place();
+        if (!placed && m > 1) { // the neighbours' texts give the run their room
+            const bool left = first > 0 && std::fabs(r.x2[first - 1] - r.x1[first]) < 1e-9 && moveAlong(first - 1, true);
+            const bool right = last + 1 < r.texts.size() && std::fabs(r.x1[last + 1] - r.x2[last]) < 1e-9 &&
+                               moveAlong(last + 1, false);
+            if (left || right)
+                place();
+        }
         if (!placed)
             return false;
         o = end;
@@ -588,22 +623,23 @@ void SetLengthsBeside(SideView& s, const DxfDrawing& d)
         }
     const double lo = 2, hi = s.xEnd + 18;
     auto place = [&](const DimRow& r, const std::vector<double>& lines, const std::vector<std::pair<double, double>>& taken,
-                     figure::LabelFit& fit, std::vector<double>& beside) {
+                     figure::LabelFit& fit, std::vector<double>& beside, std::vector<double>& moved) {
         bool within = fit.every == 1;
         for (std::size_t i = 0; i < r.texts.size() && within; ++i)
             within = WithinEnds(r, i, fit.height);
         if (within)
             return true;
         for (const double th : figure::HeightsDownToFloor(d, d.TextHeight()))
-            if (SetBeside(r, th, lines, taken, lo, hi, beside)) {
+            if (SetBeside(r, th, lines, taken, lo, hi, beside, moved)) {
                 fit = {th};
                 return true;
             }
         beside.clear();
+        moved.clear();
         return false;
     };
-    const bool blocks = place(s.blocks, throughBlocks, pileTexts, s.blockFit, s.blockBeside);
-    const bool spans = place(s.spans, spanEnds, {}, s.spanFit, s.spanBeside);
+    const bool blocks = place(s.blocks, throughBlocks, pileTexts, s.blockFit, s.blockBeside, s.blockMoved);
+    const bool spans = place(s.spans, spanEnds, {}, s.spanFit, s.spanBeside, s.spanMoved);
     s.lengthsWithinEnds = blocks && spans;
 }
 
@@ -1152,13 +1188,20 @@ void DrawLengthRows(DxfDrawing& d, const SideView& s, bool crowded, std::vector<
             extensions.push_back(figure::DimensionExtension(d, x, s.base, offset));
     };
     // A text beside its dimension: a leader from the dimension line's middle, bent level under it.
-    auto row = [&](const DimRow& r, const figure::LabelFit& fit, const std::vector<double>& beside, double line) {
+    auto row = [&](const DimRow& r, const figure::LabelFit& fit, const std::vector<double>& beside,
+                   const std::vector<double>& moved, double line) {
         for (std::size_t i = 0; i < r.texts.size(); ++i) {
             const bool set = i < beside.size() && !std::isnan(beside[i]);
-            figure::DrawFittedDimension(d, fit, i, r.x1[i], r.x2[i], s.base, s.base - line, set ? "" : r.texts[i],
-                                        !crowded);
+            const bool along = i < moved.size() && !std::isnan(moved[i]);
+            figure::DrawFittedDimension(d, fit, i, r.x1[i], r.x2[i], s.base, s.base - line,
+                                        set || along ? "" : r.texts[i], !crowded);
             if (crowded)
                 extend(r.x1[i], r.x2[i], s.base - line);
+            if (along) { // over its line as the dimension sets it, moved along it
+                d.DrawText(moved[i] - DxfTextWidth(r.texts[i], fit.height) / 2, line + std::fabs(d.DimSizeB()),
+                           r.texts[i], fit.height);
+                d.AnchorLastText({r.x1[i], line}, {r.x2[i], line});
+            }
             if (!set)
                 continue;
             const double th = fit.height, at = beside[i], w = DxfTextWidth(r.texts[i], th);
@@ -1169,8 +1212,8 @@ void DrawLengthRows(DxfDrawing& d, const SideView& s, bool crowded, std::vector<
             d.AnchorLastText({r.x1[i], line}, {r.x2[i], line});
         }
     };
-    row(s.blocks, s.blockFit, s.blockBeside, 15);
-    row(s.spans, s.spanFit, s.spanBeside, 10);
+    row(s.blocks, s.blockFit, s.blockBeside, s.blockMoved, 15);
+    row(s.spans, s.spanFit, s.spanBeside, s.spanMoved, 10);
     for (const double x : s.emptySpans) // a span without blocks: a dimension of nothing
         Jijyu::DrawDimension(d, x, s.base, x, s.base, s.base - 10, dispDanmen::FormatMm(0, 0), 2);
     // The span names under the span row: smaller, then every other one a line lower.

@@ -325,14 +325,16 @@ TEST_F(ViewTest, SplitViewPartsStateTheScalesTheyAreDrawnAt)
 // a leader from their dimension line's middle, as drawings set a narrow dimension's value. The short
 // spans then share the long spans' parts and scale (each took a part of its own at a larger scale,
 // 20 parts of two scales). A short span of several blocks has its blocks' texts in a row beside it,
-// each led from its own block, no leader crossing another (it took a part of its own: 20 parts).
+// each led from its own block, no leader crossing another, the neighbouring blocks' texts moved
+// along their lines to give them room (it took a part of its own: 20 parts; 10 parts of one short
+// and one long span where its neighbours' texts kept the middle).
 TEST_F(ViewTest, SplitViewSetsAShortSpansValuesBesideItAmongLongSpans)
 {
     const struct {
         int blocks;
         double metres;
         int mostParts;
-    } cases[] = {{1, 0.5, 5}, {2, 0.5, 5}, {3, 0.5, 10}, {5, 0.3, 10}, {3, 2.0, 10}};
+    } cases[] = {{1, 0.5, 5}, {2, 0.5, 5}, {3, 0.5, 5}, {5, 0.3, 5}, {3, 2.0, 5}};
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.blocks) + " blocks of " + std::to_string(c.metres) + " m: ";
         FillSampleProject();

@@ -2114,7 +2114,8 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
         {"box2_h150_s20_j5_si_piles20_differ", RestOfMatrix, 4},
         {"split_short_span_td", [] { return matrix::SplitFigures(); }, 2},
         {"split_alternating_0p5_30", [] { return matrix::SplitFigures(); }, 5},
-        {"split_alternating_rc_0p5x3_30", [] { return matrix::SplitFigures(); }, 10},
+        {"split_alternating_rc_0p5x3_30", [] { return matrix::SplitFigures(); }, 5},
+        {"split_alternating_steel_0p3x5_30_td", [] { return matrix::SplitFigures(); }, 5},
         {"split_ductile_s20x4p9_piles50_differ_td", [] { return matrix::SplitFigures(); }, 4},
     };
     for (const Case& c : cases) {
