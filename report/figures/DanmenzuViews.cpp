@@ -504,8 +504,8 @@ bool SetBeside(const DimRow& r, double th, const std::vector<double>& lines,
         if (!WithinEnds(r, i, th) || !(r.x2[i] > r.x1[i]) || !std::isnan(moved[i]))
             return false;
         const double w = width(i), at = toLeft ? r.x1[i] + th / 4 : r.x2[i] - th / 4 - w;
-        for (std::size_t t = 0; t < given; ++t)
-            if (taken[t].first < at + w + gap && taken[t].second > at - gap)
+        for (std::size_t t = 0; t < taken.size(); ++t) // texts of the band, and those set beside another run
+            if (t != within[i] && taken[t].first < at + w + gap && taken[t].second > at - gap)
                 return false;
         taken[within[i]] = {at, at + w};
         moved[i] = at + w / 2;
