@@ -11,7 +11,6 @@
 #include "report/figures/dispDanmen.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -230,6 +229,9 @@ struct SideView {
     // Where a block's or span's text too wide for its dimension starts, set beside it over a leader;
     // NaN (or none): between its ends.
     std::vector<double> blockBeside, spanBeside;
+    // Where a text between its ends stands moved along its dimension (its middle), giving its room
+    // to the texts set beside a short span next to it; NaN (or none): in the middle.
+    std::vector<double> blockMoved, spanMoved;
     std::vector<double> spacingAt; // the middle of each spacing's text on a single pile row; NaN: no place
     std::vector<bool> spacingUnder; // that text under its dimension line, clear of the piles above it
 
@@ -457,43 +459,145 @@ double BesideBottom(double line, double th) { return BesideShelf(line, th) + th 
 // Where each text of a row too wide for its dimension at height th stands beside it (its left end),
 // as drawings set the value of a narrow dimension: past an end of the dimension, on the side with
 // room, clear of the row's other texts (`taken`: what else stands in the row's band) and of the
-// lines running down through the row. False where one has no place.
+// lines running down through the row. A run of such dimensions end to end (a short span of several
+// blocks) has its texts in a row on either side of it, each led from its own dimension, nearer ones'
+// texts nearer, so that no leader crosses another or runs under a text of another dimension. Where
+// they have no place so, the texts of the dimensions beside the run move along their own dimension
+// to its far end (`moved`: the middle of each text so moved, NaN for the others). False where one
+// has no place.
 bool SetBeside(const DimRow& r, double th, const std::vector<double>& lines,
-               std::vector<std::pair<double, double>> taken, double lo, double hi, std::vector<double>& beside)
+               std::vector<std::pair<double, double>> taken, double lo, double hi, std::vector<double>& beside,
+               std::vector<double>& moved)
 {
     beside.assign(r.texts.size(), std::numeric_limits<double>::quiet_NaN());
+    moved.assign(r.texts.size(), std::numeric_limits<double>::quiet_NaN());
     const double gap = figure::kDimensionTextGap * th;
-    auto free = [&](double from, double to) {
-        if (from < lo || to > hi)
-            return false;
+    auto width = [&](std::size_t i) { return DxfTextWidth(r.texts[i], th); };
+    // What stands in the way of a text from `from` to `to`: the right end of the rightmost thing
+    // it meets (moving right), the left end of the leftmost (moving left); none: NaN.
+    auto blocking = [&](double from, double to, bool right) {
+        double edge = std::numeric_limits<double>::quiet_NaN();
+        auto take = [&](double e) { edge = std::isnan(edge) ? e : right ? std::max(edge, e) : std::min(edge, e); };
         for (const double x : lines)
             if (x > from - th / 4 && x < to + th / 4)
-                return false;
-        return std::none_of(taken.begin(), taken.end(),
-                            [&](const auto& t) { return t.first < to + gap && t.second > from - gap; });
+                take(right ? x + th / 4 : x - th / 4);
+        for (const auto& [a, b] : taken)
+            if (a < to + gap && b > from - gap)
+                take(right ? b + gap : a - gap);
+        return edge;
     };
+    const std::size_t given = taken.size(); // what stands in the band, not in the row
     std::vector<std::size_t> outside;
+    std::vector<std::size_t> within(r.texts.size(), 0); // where a text between its ends is in `taken`
     for (std::size_t i = 0; i < r.texts.size(); ++i) {
-        const double w = DxfTextWidth(r.texts[i], th), middle = (r.x1[i] + r.x2[i]) / 2;
-        if (WithinEnds(r, i, th))
-            taken.push_back({middle - w / 2, middle + w / 2});
-        else
+        const double middle = (r.x1[i] + r.x2[i]) / 2;
+        if (WithinEnds(r, i, th)) {
+            within[i] = taken.size();
+            taken.push_back({middle - width(i) / 2, middle + width(i) / 2});
+        } else {
             outside.push_back(i);
+        }
     }
-    for (const std::size_t i : outside) {
-        const double w = DxfTextWidth(r.texts[i], th);
-        // the side of the longer neighbour first: the text keeps off the shorter one's
-        const bool rightFirst = i + 1 >= r.texts.size() ||
-                                (i > 0 && r.x2[i + 1] - r.x1[i + 1] >= r.x2[i - 1] - r.x1[i - 1]);
-        const double right = r.x2[i] + th / 2, left = r.x1[i] - th / 2 - w;
-        for (const double at : rightFirst ? std::array{right, left} : std::array{left, right})
-            if (free(at, at + w)) {
-                beside[i] = at;
-                break;
-            }
-        if (std::isnan(beside[i]))
+    // The text of dimension i, between its ends, moved to its end away from the run beside it
+    // (`toLeft`), clear of what stands in the band; false where it cannot be.
+    auto moveAlong = [&](std::size_t i, bool toLeft) {
+        if (!WithinEnds(r, i, th) || !(r.x2[i] > r.x1[i]) || !std::isnan(moved[i]))
             return false;
-        taken.push_back({beside[i], beside[i] + w});
+        const double w = width(i), at = toLeft ? r.x1[i] + th / 4 : r.x2[i] - th / 4 - w;
+        for (std::size_t t = 0; t < taken.size(); ++t) // texts of the band, and those set beside another run
+            if (t != within[i] && taken[t].first < at + w + gap && taken[t].second > at - gap)
+                return false;
+        taken[within[i]] = {at, at + w};
+        moved[i] = at + w / 2;
+        return true;
+    };
+    // A leader runs under the row's texts: none but those of its own run may stand over it.
+    std::size_t others = taken.size();
+    auto ledClear = [&](double middle, double end) {
+        const double a = std::min(middle, end), b = std::max(middle, end);
+        return std::none_of(taken.begin() + static_cast<std::ptrdiff_t>(given),
+                            taken.begin() + static_cast<std::ptrdiff_t>(others),
+                            [&](const auto& t) { return t.first < b && t.second > a; });
+    };
+    // The texts of a run's dimensions one after another outward from `from`, rightward or leftward,
+    // nearer ones' first: each where it stands clear, or (`shift`) moved on past what it meets, no
+    // further than the run's own texts and a little more take.
+    auto placeRun = [&](const std::vector<std::size_t>& run, double from, bool right, bool shift) {
+        double room = 2 * th;
+        for (const std::size_t i : run)
+            room += width(i) + gap;
+        const double limit = right ? from + room : from - room;
+        double cursor = from;
+        for (const std::size_t i : run) {
+            const double w = width(i), middle = (r.x1[i] + r.x2[i]) / 2;
+            double at = right ? cursor : cursor - w;
+            for (int step = 0;; ++step) {
+                if (at < lo || at + w > hi || (right ? at + w > limit : at < limit) || (step > 0 && !shift) ||
+                    step > 64)
+                    return false;
+                const double edge = blocking(at, at + w, right);
+                if (std::isnan(edge))
+                    break;
+                at = right ? edge + 1e-6 : edge - w - 1e-6;
+            }
+            if (!ledClear(middle, right ? at : at + w))
+                return false;
+            beside[i] = at;
+            taken.push_back({at, at + w});
+            cursor = right ? at + w + gap : at - gap;
+        }
+        return true;
+    };
+    for (std::size_t o = 0; o < outside.size();) {
+        std::size_t end = o + 1; // the run of dimensions end to end
+        while (end < outside.size() && outside[end] == outside[end - 1] + 1 &&
+               std::fabs(r.x1[outside[end]] - r.x2[outside[end - 1]]) < 1e-9)
+            ++end;
+        const std::size_t first = outside[o], last = outside[end - 1], m = end - o;
+        // the side of the longer neighbour first: the texts keep off the shorter one's
+        const bool rightFirst = last + 1 >= r.texts.size() ||
+                                (first > 0 && r.x2[last + 1] - r.x1[last + 1] >= r.x2[first - 1] - r.x1[first - 1]);
+        // how many go left: as even a share as can be, the side with room taking the odd one
+        std::vector<std::size_t> splits;
+        for (std::size_t k = 0; k <= m; ++k)
+            splits.push_back(k);
+        std::stable_sort(splits.begin(), splits.end(), [&](std::size_t a, std::size_t b) {
+            const double da = std::fabs(2.0 * a - m), db = std::fabs(2.0 * b - m);
+            if (da != db)
+                return da < db;
+            return rightFirst ? a < b : a > b;
+        });
+        others = taken.size();
+        bool placed = false;
+        auto place = [&] {
+            const std::vector<std::pair<double, double>> before = taken;
+            // each text right beside the run first, as a lone dimension's: moved on only where none so stands
+            for (const bool shift : {false, true})
+                for (std::size_t s = 0; s < splits.size() && !placed; ++s) {
+                    const std::size_t k = splits[s];
+                    taken = before;
+                    std::vector<std::size_t> left, right;
+                    for (std::size_t j = k; j-- > 0;)
+                        left.push_back(outside[o + j]);
+                    for (std::size_t j = k; j < m; ++j)
+                        right.push_back(outside[o + j]);
+                    placed = placeRun(left, r.x1[first] - th / 2, false, shift) &&
+                             placeRun(right, r.x2[last] + th / 2, true, shift);
+                }
+            if (!placed)
+                taken = before;
+        };
+        place();
+        if (!placed && m > 1) { // the neighbours' texts give the run their room
+            const bool left = first > 0 && std::fabs(r.x2[first - 1] - r.x1[first]) < 1e-9 && moveAlong(first - 1, true);
+            const bool right = last + 1 < r.texts.size() && std::fabs(r.x1[last + 1] - r.x2[last]) < 1e-9 &&
+                               moveAlong(last + 1, false);
+            if (left || right)
+                place();
+        }
+        if (!placed)
+            return false;
+        o = end;
     }
     return true;
 }
@@ -519,22 +623,23 @@ void SetLengthsBeside(SideView& s, const DxfDrawing& d)
         }
     const double lo = 2, hi = s.xEnd + 18;
     auto place = [&](const DimRow& r, const std::vector<double>& lines, const std::vector<std::pair<double, double>>& taken,
-                     figure::LabelFit& fit, std::vector<double>& beside) {
+                     figure::LabelFit& fit, std::vector<double>& beside, std::vector<double>& moved) {
         bool within = fit.every == 1;
         for (std::size_t i = 0; i < r.texts.size() && within; ++i)
             within = WithinEnds(r, i, fit.height);
         if (within)
             return true;
         for (const double th : figure::HeightsDownToFloor(d, d.TextHeight()))
-            if (SetBeside(r, th, lines, taken, lo, hi, beside)) {
+            if (SetBeside(r, th, lines, taken, lo, hi, beside, moved)) {
                 fit = {th};
                 return true;
             }
         beside.clear();
+        moved.clear();
         return false;
     };
-    const bool blocks = place(s.blocks, throughBlocks, pileTexts, s.blockFit, s.blockBeside);
-    const bool spans = place(s.spans, spanEnds, {}, s.spanFit, s.spanBeside);
+    const bool blocks = place(s.blocks, throughBlocks, pileTexts, s.blockFit, s.blockBeside, s.blockMoved);
+    const bool spans = place(s.spans, spanEnds, {}, s.spanFit, s.spanBeside, s.spanMoved);
     s.lengthsWithinEnds = blocks && spans;
 }
 
@@ -601,6 +706,42 @@ double ThicknessHeight(const SideView& s, const DxfDrawing& d)
 }
 
 void PlaceSpacingTexts(SideView& s, double th);
+
+// Whether every spacing's text of a single pile row stands between its piles or where
+// PlaceSpacingTexts put it.
+bool SpacingsPlaced(const SideView& s)
+{
+    for (std::size_t i = 0; i < s.spacings.texts.size(); ++i)
+        if (!WithinEnds(s.spacings, i, s.spacingFit.height) && (i >= s.spacingAt.size() || std::isnan(s.spacingAt[i])))
+            return false;
+    return true;
+}
+
+// A row fitted as two rows of texts, each in the middle of its spacing, because a text wider than
+// its spacing (a piece cut at the part's end with the whole beside it) meets its neighbour there,
+// is one row where each such text has its place beside its spacing or under its line: the
+// two-row fit would leave it across its piles, and the part illegible.
+void SetSpacingsOnOneRow(SideView& s, const DxfDrawing& d)
+{
+    if (s.pileRows > 1 || (s.spacingFit.every == 1 && !s.spacingFit.alternate))
+        return;
+    bool across = false;
+    for (std::size_t i = 0; i < s.spacings.texts.size(); ++i)
+        across = across || (s.spacingFit.Shown(i) && !WithinEnds(s.spacings, i, s.spacingFit.height));
+    if (!across)
+        return;
+    const figure::LabelFit fitted = s.spacingFit;
+    for (const double th : figure::HeightsDownToFloor(d, d.TextHeight())) {
+        if (th > fitted.height + 1e-9)
+            continue;
+        s.spacingFit = {th};
+        PlaceSpacingTexts(s, th);
+        if (SpacingsPlaced(s))
+            return;
+    }
+    s.spacingFit = fitted;
+    PlaceSpacingTexts(s, fitted.height);
+}
 
 // Where a view split into parts of spans is cut: the metres from the culvert's left end to the
 // start of each part after the first.
@@ -700,6 +841,7 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
             s.extensionsLast = true;
     }
     PlaceSpacingTexts(s, s.spacingFit.height);
+    SetSpacingsOnOneRow(s, d);
     if (std::any_of(s.spacingAt.begin(), s.spacingAt.end(), [](double at) { return std::isnan(at); }))
         s.extensionsLast = true;
     if (!s.lengthsWithinEnds)
@@ -1046,13 +1188,20 @@ void DrawLengthRows(DxfDrawing& d, const SideView& s, bool crowded, std::vector<
             extensions.push_back(figure::DimensionExtension(d, x, s.base, offset));
     };
     // A text beside its dimension: a leader from the dimension line's middle, bent level under it.
-    auto row = [&](const DimRow& r, const figure::LabelFit& fit, const std::vector<double>& beside, double line) {
+    auto row = [&](const DimRow& r, const figure::LabelFit& fit, const std::vector<double>& beside,
+                   const std::vector<double>& moved, double line) {
         for (std::size_t i = 0; i < r.texts.size(); ++i) {
             const bool set = i < beside.size() && !std::isnan(beside[i]);
-            figure::DrawFittedDimension(d, fit, i, r.x1[i], r.x2[i], s.base, s.base - line, set ? "" : r.texts[i],
-                                        !crowded);
+            const bool along = i < moved.size() && !std::isnan(moved[i]);
+            figure::DrawFittedDimension(d, fit, i, r.x1[i], r.x2[i], s.base, s.base - line,
+                                        set || along ? "" : r.texts[i], !crowded);
             if (crowded)
                 extend(r.x1[i], r.x2[i], s.base - line);
+            if (along) { // over its line as the dimension sets it, moved along it
+                d.DrawText(moved[i] - DxfTextWidth(r.texts[i], fit.height) / 2, line + std::fabs(d.DimSizeB()),
+                           r.texts[i], fit.height);
+                d.AnchorLastText({r.x1[i], line}, {r.x2[i], line});
+            }
             if (!set)
                 continue;
             const double th = fit.height, at = beside[i], w = DxfTextWidth(r.texts[i], th);
@@ -1063,8 +1212,8 @@ void DrawLengthRows(DxfDrawing& d, const SideView& s, bool crowded, std::vector<
             d.AnchorLastText({r.x1[i], line}, {r.x2[i], line});
         }
     };
-    row(s.blocks, s.blockFit, s.blockBeside, 15);
-    row(s.spans, s.spanFit, s.spanBeside, 10);
+    row(s.blocks, s.blockFit, s.blockBeside, s.blockMoved, 15);
+    row(s.spans, s.spanFit, s.spanBeside, s.spanMoved, 10);
     for (const double x : s.emptySpans) // a span without blocks: a dimension of nothing
         Jijyu::DrawDimension(d, x, s.base, x, s.base, s.base - 10, dispDanmen::FormatMm(0, 0), 2);
     // The span names under the span row: smaller, then every other one a line lower.

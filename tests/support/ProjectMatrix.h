@@ -378,6 +378,55 @@ inline std::vector<Project> SplitFigures()
             mixed.axis.push_back(i % 2 == 0 ? std::vector<double>{0.5} : std::vector<double>{10.0, 10.0, 10.0});
         mixed.name = "split_alternating_0p5_30";
         split.push_back(mixed);
+        // short spans of several blocks among long ones: each shares its neighbours' part and scale
+        struct Alternating {
+            const char* name;
+            int type;
+            double shortM, longM;
+            int shortBlocks, spans;
+            bool si;
+            int piles;
+        };
+        const Alternating alternating[] = {
+            {"split_alternating_rc_0p5x3_30", culvert::kConcretePipe, 0.5, 30, 3, 20, true, 3},
+            {"split_alternating_steel_0p3x5_30_td", culvert::kSteelPipe, 0.3, 30, 5, 20, false, 3},
+            {"split_alternating_box_1x3_20_td_piles50", culvert::kBox1, 1, 20, 3, 12, false, 50},
+            {"split_alternating_steel_1x3_20_piles50", culvert::kSteelPipe, 1, 20, 3, 12, true, 50},
+            {"split_alternating_steel_2x3_40", culvert::kSteelPipe, 2, 40, 3, 12, true, 3},
+            {"split_alternating_box_0p5x2_30", culvert::kBox1, 0.5, 30, 2, 20, true, 3},
+            {"split_alternating_rc_1x2_20_td", culvert::kConcretePipe, 1, 20, 2, 12, false, 3},
+        };
+        for (const Alternating& a : alternating) {
+            Project q = base;
+            q.culvertType = a.type;
+            q.encased = a.type == culvert::kConcretePipe;
+            q.spans = a.spans;
+            q.unitSI = a.si;
+            q.longNames = !a.si;
+            q.piles = a.piles;
+            q.axis.clear();
+            // blocks to the millimetre, the last taking what is left
+            auto blocks = [](double span, int n) {
+                std::vector<double> b(std::size_t(n), std::round(span / n * 1000) / 1000);
+                b.back() = std::round((span - b.front() * (n - 1)) * 1000) / 1000;
+                return b;
+            };
+            for (int i = 0; i < a.spans; ++i)
+                q.axis.push_back(i % 2 == 0 ? blocks(a.shortM, a.shortBlocks) : blocks(a.longM, 3));
+            q.name = a.name;
+            split.push_back(q);
+        }
+        // twenty ductile spans of 4.9 m over fifty piles whose spacings all differ, cut at the parts' ends
+        Project ductile = base;
+        ductile.culvertType = culvert::kDuctilePipe;
+        ductile.spans = 20;
+        ductile.unitSI = false;
+        ductile.longNames = true;
+        ductile.piles = 50;
+        ductile.pileSpacingsDiffer = true;
+        ductile.axis.assign(20, {4.9});
+        ductile.name = "split_ductile_s20x4p9_piles50_differ_td";
+        split.push_back(ductile);
         break;
     }
     return split;

@@ -229,14 +229,15 @@ TEST_F(ViewTest, SideViewPartsShareOneScaleWhereEachStaysLegibleAtIt)
 }
 
 // Twenty spans of 0.5 m and of 30 m (three blocks of 10 m) in turn.
-static void AlternatingSpans()
+// Spans of 30 m (three blocks) and short ones of `blocks` blocks `metres` long in turn.
+static void AlternatingSpans(int blocks = 1, double metres = 0.5)
 {
     Inp05.spanCount = 20;
     for (int i = 1; i <= 20; ++i) {
         const bool shortSpan = i % 2 == 1;
-        Inp05.blockCount[i] = shortSpan ? 1 : 3;
+        Inp05.blockCount[i] = shortSpan ? blocks : 3;
         for (int j = 1; j <= Inp05.blockCount[i]; ++j) {
-            Inp05.blockLength[i][j] = shortSpan ? 0.5 : 10;
+            Inp05.blockLength[i][j] = shortSpan ? metres / blocks : 10;
             Inp05.blockSection[i][j] = 0;
         }
     }
@@ -278,7 +279,7 @@ TEST_F(ViewTest, SplitViewPartsStateTheScalesTheyAreDrawnAt)
     const struct {
         const char* name;
         void (*project)();
-    } cases[] = {{"twenty named spans", TwentyNamedSpans}, {"spans of 0.5 and 30 m", AlternatingSpans}};
+    } cases[] = {{"twenty named spans", TwentyNamedSpans}, {"spans of 0.5 and 30 m", [] { AlternatingSpans(); }}};
     for (const auto& c : cases) {
         FillSampleProject();
         c.project();
@@ -323,53 +324,93 @@ TEST_F(ViewTest, SplitViewPartsStateTheScalesTheyAreDrawnAt)
 // ends at a scale that fits the long spans to the sheet, so they stand beside them, the lengths over
 // a leader from their dimension line's middle, as drawings set a narrow dimension's value. The short
 // spans then share the long spans' parts and scale (each took a part of its own at a larger scale,
-// 20 parts of two scales).
+// 20 parts of two scales). A short span of several blocks has its blocks' texts in a row beside it,
+// each led from its own block, no leader crossing another, the neighbouring blocks' texts moved
+// along their lines to give them room (it took a part of its own: 20 parts; 10 parts of one short
+// and one long span where its neighbours' texts kept the middle).
 TEST_F(ViewTest, SplitViewSetsAShortSpansValuesBesideItAmongLongSpans)
 {
-    AlternatingSpans();
-    const int parts = Danmenzu::SokumenzuParts(65, 160);
-    ASSERT_GT(parts, 1);
-    EXPECT_LE(parts, 5);
-    for (const bool side : {true, false}) {
-        std::vector<double> scales;
-        int beside = 0;
-        for (int part = 1; part <= parts; ++part) {
-            if (side)
-                Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
-            else
-                Danmenzu::DrawHeimenzuPart(report, part, 65, 160);
-            const DxfLog& log = recording.Last();
-            const DrawnPart drawn = Drawn(log, part, parts);
-            if (std::none_of(scales.begin(), scales.end(),
-                             [&](double u) { return std::fabs(u - drawn.unitsPerMetre) < 1e-9 * u; }))
-                scales.push_back(drawn.unitsPerMetre);
-            for (const DxfEntity& t : log.entities) {
-                if (t.kind != DxfEntity::Kind::Text || !t.tied || t.rotation != 0 || t.anchor.y != t.anchorEnd.y ||
-                    DxfTextWidth(t.text, t.height) <= std::fabs(t.anchorEnd.x - t.anchor.x))
-                    continue;
-                ++beside;
-                const double middle = (t.anchor.x + t.anchorEnd.x) / 2, left = t.points[0].x,
-                             right = left + DxfTextWidth(t.text, t.height);
-                // apart from its dimension, with a leader from the dimension line's middle to its text
-                EXPECT_TRUE(middle < left || middle > right) << "\"" << t.text << "\" over its dimension";
-                const bool led = std::any_of(log.entities.begin(), log.entities.end(), [&](const DxfEntity& l) {
-                    if (l.kind != DxfEntity::Kind::Line)
-                        return false;
-                    for (int k = 0; k < 2; ++k) {
-                        const DxfPoint a = l.points[k], e = l.points[1 - k];
-                        if (std::hypot(a.x - middle, a.y - t.anchor.y) < 1e-6 && e.x >= left - 1e-6 &&
-                            e.x <= right + 1e-6 && e.y < t.points[0].y && e.y > t.anchor.y)
-                            return true;
-                    }
-                    return false;
-                });
-                EXPECT_TRUE(led) << "\"" << t.text << "\" beside its dimension without a leader";
+    const struct {
+        int blocks;
+        double metres;
+        int mostParts;
+    } cases[] = {{1, 0.5, 5}, {2, 0.5, 5}, {3, 0.5, 5}, {5, 0.3, 5}, {3, 2.0, 5}};
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.blocks) + " blocks of " + std::to_string(c.metres) + " m: ";
+        FillSampleProject();
+        AlternatingSpans(c.blocks, c.metres);
+        const int parts = Danmenzu::SokumenzuParts(65, 160);
+        ASSERT_GT(parts, 1) << name;
+        EXPECT_LE(parts, c.mostParts) << name;
+        for (const bool side : {true, false}) {
+            std::vector<double> scales;
+            int beside = 0;
+            for (int part = 1; part <= parts; ++part) {
+                if (side)
+                    Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
+                else
+                    Danmenzu::DrawHeimenzuPart(report, part, 65, 160);
+                const DxfLog& log = recording.Last();
+                const DrawnPart drawn = Drawn(log, part, parts);
+                if (std::none_of(scales.begin(), scales.end(),
+                                 [&](double u) { return std::fabs(u - drawn.unitsPerMetre) < 1e-9 * u; }))
+                    scales.push_back(drawn.unitsPerMetre);
+                std::vector<std::pair<DxfPoint, DxfPoint>> leaders;
+                for (const DxfEntity& t : log.entities) {
+                    if (t.kind != DxfEntity::Kind::Text || !t.tied || t.rotation != 0 || t.anchor.y != t.anchorEnd.y ||
+                        DxfTextWidth(t.text, t.height) <= std::fabs(t.anchorEnd.x - t.anchor.x))
+                        continue;
+                    ++beside;
+                    const double middle = (t.anchor.x + t.anchorEnd.x) / 2, left = t.points[0].x,
+                                 right = left + DxfTextWidth(t.text, t.height);
+                    // apart from its dimension, with a leader from the dimension line's middle to its text
+                    EXPECT_TRUE(middle < left || middle > right) << name << "\"" << t.text << "\" over its dimension";
+                    bool led = false;
+                    for (const DxfEntity& l : log.entities)
+                        for (int k = 0; k < 2 && l.kind == DxfEntity::Kind::Line && !led; ++k) {
+                            const DxfPoint a = l.points[k], e = l.points[1 - k];
+                            if (std::hypot(a.x - middle, a.y - t.anchor.y) < 1e-6 && e.x >= left - 1e-6 &&
+                                e.x <= right + 1e-6 && e.y < t.points[0].y && e.y > t.anchor.y) {
+                                led = true;
+                                leaders.push_back({a, e});
+                            }
+                        }
+                    EXPECT_TRUE(led) << name << "\"" << t.text << "\" beside its dimension without a leader";
+                }
+                // leaders of one row: from left to right along the row, their ends in the same order
+                for (const auto& [a, e] : leaders)
+                    for (const auto& [b, f] : leaders)
+                        if (a.y == b.y && a.x < b.x)
+                            EXPECT_LT(e.x, f.x) << name << "leaders from " << a.x << " and " << b.x << " cross";
             }
+            EXPECT_EQ(scales.size(), 1u) << name << (side ? "side view" : "plan view");
+            if (side)
+                EXPECT_GE(beside, 10 * c.blocks) << name; // each short span's block lengths at least
         }
-        EXPECT_EQ(scales.size(), 1u) << (side ? "side view" : "plan view");
-        if (side)
-            EXPECT_GE(beside, 20); // each short span's block and span length
     }
+}
+
+// Twenty spans of 4.9 m over fifty piles whose spacings all differ (1.01 m, 1.02 m and on): a
+// spacing cut at a part's end, its whole value beside its piece, stands beside the part in its
+// margin, the row of the others staying one row, rather than the row going to two rows that leave
+// it across its piles (7 parts of 3 spans where 4 parts hold them).
+TEST_F(ViewTest, SideViewPartsSetACutSpacingsWholeBesideThemWithoutMoreParts)
+{
+    Inp05.spanCount = 20;
+    for (int i = 1; i <= 20; ++i) {
+        Inp05.blockCount[i] = 1;
+        Inp05.blockLength[i][1] = 4.9;
+        Inp05.blockSection[i][1] = 0;
+    }
+    Inp10.pileCount = 50;
+    for (int p = 1; p <= 50; ++p) {
+        const double at = 1.0 + (p - 1) + 0.005 * (p - 1) * p;
+        Inp10.normal.span[p] = 1 + static_cast<int>(at / 4.9);
+        Inp10.normal.pos[p] = at - 4.9 * (Inp10.normal.span[p] - 1);
+    }
+    const int parts = Danmenzu::SokumenzuParts(65, 160);
+    EXPECT_GT(parts, 1);
+    EXPECT_LE(parts, 4);
 }
 
 // A side view split into parts, a pile spacing across their end: each part dimensions only the

@@ -2099,7 +2099,9 @@ INSTANTIATE_TEST_SUITE_P(CrowdedFigures, GeneratedReport, ::testing::ValuesIn(ma
 // holds as many spans as stay legible in it, not one equal share of the length after another until
 // each share is (spans of unequal lengths and crowded pile rows, where an equal share's end beside
 // a short span crowds it, took twice as many parts as they need); a short span among long ones has
-// its values beside it rather than a part of its own (0.5 m spans between 30 m ones took 20 parts).
+// its values beside it rather than a part of its own (0.5 m spans between 30 m ones took 20 parts,
+// of one block or of three); a pile spacing cut at a part's end, its whole beside its piece, stands
+// beside the part (fifty piles under spans of 4.9 m took 7 parts of 3 spans).
 TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 {
     struct Case {
@@ -2112,6 +2114,9 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
         {"box2_h150_s20_j5_si_piles20_differ", RestOfMatrix, 4},
         {"split_short_span_td", [] { return matrix::SplitFigures(); }, 2},
         {"split_alternating_0p5_30", [] { return matrix::SplitFigures(); }, 5},
+        {"split_alternating_rc_0p5x3_30", [] { return matrix::SplitFigures(); }, 5},
+        {"split_alternating_steel_0p3x5_30_td", [] { return matrix::SplitFigures(); }, 5},
+        {"split_ductile_s20x4p9_piles50_differ_td", [] { return matrix::SplitFigures(); }, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.project);
