@@ -425,9 +425,11 @@ inline std::vector<std::pair<std::string, std::string>> MisreadFigures()
     auto minsert = [](const std::string& columns) {
         return "0\nINSERT\n8\n0\n2\nB\n10\n50\n20\n0\n30\n0\n70\n" + columns + "\n71\n2\n44\n30\n45\n30\n";
     };
-    // Three vertices under a count that says otherwise: the second down to y -40, the last out to (200, 60).
+    // Three vertices under a count that says otherwise, or none: the second down to y -40, the last
+    // out to (200, 60).
     auto lwpolyline = [](const std::string& count) {
-        return "0\nLWPOLYLINE\n8\n0\n90\n" + count + "\n70\n0\n10\n0\n20\n0\n10\n100\n20\n-40\n10\n200\n20\n60\n";
+        return "0\nLWPOLYLINE\n8\n0\n" + (count.empty() ? std::string() : "90\n" + count + "\n") +
+               "70\n0\n10\n0\n20\n0\n10\n100\n20\n-40\n10\n200\n20\n60\n";
     };
     auto ellipse = [](const std::string& ratio) {
         return "0\nELLIPSE\n8\n0\n10\n50\n20\n25\n30\n0\n11\n20\n21\n0\n31\n0\n40\n" + ratio +
@@ -456,6 +458,7 @@ inline std::vector<std::pair<std::string, std::string>> MisreadFigures()
         {"lwpolyline count -5", Dxf(lwpolyline("-5") + kLine)},
         {"lwpolyline count 0", Dxf(lwpolyline("0") + kLine)},
         {"lwpolyline count 1", Dxf(lwpolyline("1") + kLine)},
+        {"lwpolyline without count", Dxf(lwpolyline("") + kLine)},
         {"insert scale 0", Dxf(kLine + "0\nINSERT\n8\n0\n2\nB\n10\n50\n20\n0\n30\n0\n41\n0\n42\n1\n", block)},
         {"minsert 0 x 0", Dxf(kLine + "0\nINSERT\n8\n0\n2\nB\n10\n50\n20\n0\n30\n0\n70\n0\n71\n0\n44\n30\n45\n30\n", block)},
         {"ellipse ratio 0", Dxf(ellipse("0") + kLine)},

@@ -604,13 +604,16 @@ void CDlg_Soil::OnCurveTable(int kind)
     CDlg_Soil_ElogP dlg(this);
     dlg.m_kind = kind;
     dlg.m_count = before;
+    // An edit that a write did not take is shown as such, and written at OK though unchanged.
+    const bool unwritten = theApp.m_curveMode != 2 && curvelib::Unwritten(table);
+    dlg.m_unwritten = unwritten;
     std::copy(std::begin(table), std::end(table), dlg.m_table);
     if (RunSub(dlg) != QDialog::Accepted)
         return;
     const bool changed = (kind == curvelib::kElogP ? theApp.IsCurveTableChanged(dlg.m_table, table)
                                                    : theApp.IsLogCurveTableChanged(dlg.m_table, table)) != 0;
     const int n = std::clamp(dlg.m_count, 0, kMaxCurves);
-    if (!changed && n == before)
+    if (!changed && n == before && !unwritten)
         return;
     int oldIds[kMaxCurves];
     for (int i = 0; i < kMaxCurves; ++i)
@@ -626,7 +629,10 @@ void CDlg_Soil::OnCurveTable(int kind)
     CountCurves();
     if (!written)
         msg::Show("線図データファイルに書き込めませんでした。\n" +
-                      MakeProgramFilePath(curvelib::FileName(kind, UnitSI())) + "\n" + error,
+                      MakeProgramFilePath(curvelib::FileName(kind, UnitSI())) + "\n" + error +
+                      (curvelib::Unwritten(table) ? "\n\n変更は、書き込まれていないものとして画面に残しています。線図の一覧の "
+                                                    "設定(O) で、もう一度書き込みます。"
+                                                  : ""),
                   {}, msg::Buttons::Ok, msg::Icon::Warning);
     else if (!note.empty())
         msg::Show(note, {}, msg::Buttons::Ok, msg::Icon::Information);

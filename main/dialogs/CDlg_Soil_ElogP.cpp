@@ -35,6 +35,10 @@ CDlg_Soil_ElogP::CDlg_Soil_ElogP(QWidget* parent)
     top->addWidget(m_countEdit);
     top->addStretch(1);
     Body()->addLayout(top);
+    m_unwrittenNote = new QLabel(QStringLiteral("この一覧の変更は、線図データファイルに書き込まれていません。設定(O) で書き込みます。"), this);
+    m_unwrittenNote->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_unwrittenNote->hide();
+    Body()->addWidget(m_unwrittenNote);
     m_grid = new CGridStd;
     m_grid->Create(QRect(0, 0, 600, 300), this, kGridId, kCurveCols, kCurveFirstRow + kMaxCurves, 0, kCurveFirstRow);
     Body()->addWidget(m_grid, 1);
@@ -49,6 +53,7 @@ bool CDlg_Soil_ElogP::OnInitDialog()
 {
     CRecordDlg::OnInitDialog();
     setWindowTitle(QString::fromStdString(curverule::ListCaption(m_kind)));
+    m_unwrittenNote->setVisible(m_unwritten);
     const int unit = gridcols::CharUnit(font());
     const int widths[] = {10, 52, 12, 10};
     const char* headers[] = {"曲線番号", "名称", "補間法", "詳細設定"};

@@ -10,6 +10,7 @@ class CEnterSpin;
 class CGridStd;
 class NumberedRows;
 class QDialog;
+class QLabel;
 
 class CDlg_Soil_ElogP : public CRecordDlg {
     Q_OBJECT
@@ -23,8 +24,11 @@ public:
     int m_kind = 1;
     int m_count = 1;                      // curves in the table (at least one row is shown)
     CurveData m_table[kMaxCurves] = {};
+    bool m_unwritten = false;             // the table holds an edit the library file did not take
 
     CGridStd* Grid() const { return m_grid; }
+    // The line that says the table's edit is not written (shown for m_unwritten).
+    QLabel* UnwrittenNote() const { return m_unwrittenNote; }
     CEnterSpin* CountEdit() const { return m_countEdit; }
     // Opens the point dialog of row r as its button cell does; true when it ended with OK.
     bool OnPoints(int r);
@@ -42,6 +46,7 @@ private:
     void StoreRow(int r, int i);
 
     CEnterSpin* m_countEdit;
+    QLabel* m_unwrittenNote;
     CGridStd* m_grid;
     NumberedRows* m_rows = nullptr;
 };

@@ -45,6 +45,22 @@ struct Staged {
     CurveData table[kMaxCurves];
 };
 
+// The edits no write has taken, by table: the file each was for and the whole table as it was
+// then. A table that holds anything else since no longer holds the edit.
+struct UnwrittenEdit {
+    std::string path, table;
+};
+std::map<const CurveData*, UnwrittenEdit>& UnwrittenEdits()
+{
+    static std::map<const CurveData*, UnwrittenEdit> edits;
+    return edits;
+}
+
+std::string WholeTable(const CurveData (&table)[kMaxCurves])
+{
+    return Format(table, kMaxCurves);
+}
+
 // The curves of each library file as this program last read or wrote them: a write compares the
 // file with them to keep what another program wrote since, and a read to tell what changed.
 std::map<std::string, std::vector<CurveData>>& Seen()
@@ -267,11 +283,20 @@ std::string Format(const CurveData (&table)[kMaxCurves], int count)
 bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& path, std::string* error,
                std::string* note)
 {
+    // Until written, the table's edit is not the file's.
+    UnwrittenEdits()[table] = {path, WholeTable(table)};
     // What another program writes meanwhile waits: read, merged and written over, it would be lost.
     const archive::UpdateLock lock(path);
     if (lock.GivenUp()) {
         if (error)
             *error = files::ReadErrorText(files::ReadError::Canceled);
+        return false;
+    }
+    if (lock.Refused()) {
+        if (error)
+            *error = "ほかのプログラムの書き込みと重ならないようにするためのロックファイルを開けません（" +
+                     archive::SaveErrorText(lock.Refused()) + "）。\n" + lock.LockFile().string() +
+                     "\nロックファイルを作ったユーザーか管理者に、このファイルを削除してもらってください。";
         return false;
     }
     std::vector<CurveData> curves = Leading(table, count);
@@ -290,6 +315,7 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
                 Merged merged = Merge(seen->second, curves, theirs);
                 if (!merged.clashes.empty()) {
                     std::copy(read->table, read->table + kMaxCurves, table);
+                    UnwrittenEdits().erase(table);
                     seen->second = theirs;
                     if (error)
                         *error = "ほかのプログラムが、このプログラムで読み込んだ後に、同じ線図を変更して保存しています（" +
@@ -318,11 +344,18 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
         Seen()[path] = curves;
         Stamps()[path] = Stamp{true, bytes};
         std::copy(written->table, written->table + kMaxCurves, table);
+        UnwrittenEdits().erase(table);
         return true;
     }
     if (error)
         *error = archive::SaveFailureText(path, err, place, incomplete);
     return false;
+}
+
+bool Unwritten(const CurveData (&table)[kMaxCurves])
+{
+    const auto edit = UnwrittenEdits().find(table);
+    return edit != UnwrittenEdits().end() && edit->second.table == WholeTable(table);
 }
 
 bool ChangedSinceSeen(const std::string& path)
@@ -393,7 +426,15 @@ bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
             TellChanges(table, path, seen->second, curves);
         Seen()[path] = std::move(curves);
         Stamps()[path] = current ? Stamp{true, current.data} : Stamp{};
+        const bool dropped = Unwritten(table);
         std::copy(staged->table, staged->table + kMaxCurves, table);
+        if (const auto edit = UnwrittenEdits().find(table); edit != UnwrittenEdits().end()) {
+            if (dropped)
+                msg::Show("書き込めなかった線図の変更を捨てて、線図データファイルの内容を読み込みました。\n" +
+                              edit->second.path + "\n必要なら、もう一度変更してください。",
+                          {}, msg::Buttons::Ok, msg::Icon::Warning);
+            UnwrittenEdits().erase(edit);
+        }
         return true;
     }
     const char* why = read == LibraryRead::Cut       ? "線図データファイル（共通データ）が途中で終わっています。"

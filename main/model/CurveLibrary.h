@@ -37,7 +37,8 @@ std::string Format(const CurveData (&table)[kMaxCurves], int count);
 // changed on both sides otherwise is a clash: nothing is written, the table takes the file's
 // curves and *error names the clashing ones. Another program's write of the file under way is
 // waited for first (archive::UpdateLock), so that none comes between the re-read and the write; a
-// wait the user gives up writes nothing: false.
+// wait the user gives up, or a lock file that cannot be opened, writes nothing: false. Until it is
+// written, the table's edit counts as unwritten (Unwritten), clashes aside.
 bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& path, std::string* error = nullptr,
                std::string* note = nullptr);
 
@@ -47,8 +48,13 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
 // damaged or unreadable is refused with its name: the table keeps what it held before, and
 // false is returned. A missing file empties the table. Curves the project's clay layers use that
 // another program changed since this one last read or wrote the file are named in a message. A
-// wait for another program's save that the user gives up leaves the table as it was: false.
+// wait for another program's save that the user gives up leaves the table as it was: false. An
+// unwritten edit of the table that the file's curves replace is named as dropped.
 bool Load(CurveData (&table)[kMaxCurves], const std::string& path);
+
+// Whether the table holds an edit that WriteFile did not write (the wait given up, the file
+// refused): the next write of the table writes it, whatever it changes.
+bool Unwritten(const CurveData (&table)[kMaxCurves]);
 
 // Whether the library file at path was written (or removed) since this program last read or wrote
 // it; false for a file it never read.

@@ -908,8 +908,20 @@ UpdateLock::UpdateLock(const std::filesystem::path& path)
         wait.emplace(path);
     for (;;) {
         m_fd = ::open(m_lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666); // any user's to lock
-        if (m_fd < 0)
+        if (m_fd < 0) {
+            // One that is there but cannot be opened (another user's under a strict umask, mode
+            // 000, a link) keeps its holder's update from being seen: nothing may be written.
+            // Where none can be made at all, the save tells why it cannot write.
+            const int err = errno;
+            struct stat there {};
+            if (err != ENOENT && ::lstat(m_lock.c_str(), &there) == 0)
+                m_refused = err;
             return;
+        }
+        // Made under a strict umask, it would keep other users' updates from the lock.
+        struct stat made {};
+        if (::fstat(m_fd, &made) == 0 && made.st_uid == ::geteuid() && (made.st_mode & 0666) != 0666)
+            ::fchmod(m_fd, 0666);
         // Watched, it is tried, not waited for, so that the watcher is told all along.
         bool noLocks = false;
         const bool taken = files::TakeLock(m_fd, wait ? LOCK_EX | LOCK_NB : LOCK_EX, m_lock, &noLocks);

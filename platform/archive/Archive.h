@@ -165,8 +165,10 @@ void SetWaitWatcher(WaitWatcher watcher);
 // Keeps other programs' updates of a file out while it lives, so that the re-read of the file, the
 // merge of what they wrote since and the save are one step: a lock on a lock file beside the file
 // (".<name>.lock", there while held). A wait for another's update is told to the wait watcher,
-// which may give it up (SetWaitWatcher). Where no lock file can be made, or the file system takes
-// no locks, the update goes on as it would without: the save then tells why it cannot write.
+// which may give it up (SetWaitWatcher). A lock file that is there but cannot be opened (another
+// user's that this one may not read) refuses the update (Refused). Where no lock file can be made,
+// or the file system takes no locks, the update goes on as it would without: the save then tells
+// why it cannot write.
 class UpdateLock {
 public:
     explicit UpdateLock(const std::filesystem::path& path);
@@ -176,11 +178,16 @@ public:
 
     // The wait for another's update was given up: nothing may be written.
     bool GivenUp() const { return m_givenUp; }
+    // Why the lock file (LockFile) that is there could not be opened: nothing may be written. 0
+    // otherwise.
+    int Refused() const { return m_refused; }
+    const std::filesystem::path& LockFile() const { return m_lock; }
 
 private:
     std::filesystem::path m_lock;
     int m_fd = -1;
     bool m_givenUp = false;
+    int m_refused = 0;
 };
 
 // Removes the files aside that writings of path left when they were ended (nobody holds them).

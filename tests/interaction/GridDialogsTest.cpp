@@ -13,6 +13,8 @@
 #include <QPushButton>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -24,6 +26,7 @@
 #include "main/dialogs/CDlg_Morido.h"
 #include "main/dialogs/CDlg_Keijyo_YokoSub.h"
 #include "main/dialogs/CDlg_Soil.h"
+#include "main/dialogs/CDlg_Soil_ElogP.h"
 #include "main/dialogs/CDlg_Tate_Load.h"
 #include "main/dialogs/CDlg_Tate_Val.h"
 #include "main/dialogs/CDlg_Tate_ValSub1.h"
@@ -31,6 +34,8 @@
 #include "main/dialogs/CDlg_Yaita.h"
 #include "main/dialogs/rules/PileRules.h"
 #include "main/model/CKd4App.h"
+#include "main/model/ConsolidationCurves.h"
+#include "main/model/CurveLibrary.h"
 #include "main/toolkit/controls/CEnterSpin.h"
 #include "main/toolkit/controls/CPropertySheetTab.h"
 #include "main/toolkit/grid/CGridEdit.h"
@@ -44,6 +49,8 @@
 #include "tests/support/GridProbe.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/SampleProjects.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 
 using interaction::RunModal;
 using interaction::User;
@@ -445,6 +452,86 @@ TEST_F(SoilGrid, TypingIntoCells)
         TypingIntoCells(u, dlg, g,
                         {{soil::kColDepth, R0}, {soil::kColDepth, R0 + 1}, "36", "36.000", "12345678", "1234567",
                          "0.000 ～ 99.999 までの範囲"});
+    });
+}
+
+// A curve edit that the shared library refuses (its lock file cannot be opened) stays on screen
+// marked as unwritten, and 設定(O) of the unchanged list writes it once the file can be written.
+TEST_F(SoilGrid, ALibraryEditNotWrittenStaysMarkedAndOkWritesIt)
+{
+    const testsupport::TempProgramFolder folder;
+    theApp.m_curveMode = 1;
+    g_ElogP[0] = conditiontest::MakeCurve(1, 1, "clay", {{10, 1.5}, {100, 1.2}});
+    ASSERT_TRUE(WriteElogPFile(1));
+    const std::filesystem::path lock = folder.File(".elogp_In_SI.dat.lock");
+    std::filesystem::create_symlink("/dev/null", lock);
+    const std::string path = folder.File("elogp_In_SI.dat").string();
+    const auto onDisk = [&] {
+        CurveData t[kMaxCurves];
+        EXPECT_EQ(ReadLogPCurveFile(t, path), LibraryRead::Ok);
+        return std::string(text::BufferText(t[0].curveName));
+    };
+    const char* shots = std::getenv("KD4_SHOTS"); // a folder for pictures of the list
+    Run([&](User& u, CDlg_Soil& dlg, CGridStd*) {
+        QPushButton* set = u.Gui([&] {
+            for (QPushButton* b : dlg.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("e-logP 設定(&E)"))
+                    return b;
+            return static_cast<QPushButton*>(nullptr);
+        });
+        ASSERT_NE(set, nullptr);
+        // Opens the list and returns it, its note shown or not.
+        const auto openList = [&](bool noteShown, const char* shot) {
+            u.Click(u.Centre(set));
+            CDlg_Soil_ElogP* list = nullptr;
+            EXPECT_TRUE(u.WaitFor([&] { return (list = qobject_cast<CDlg_Soil_ElogP*>(QApplication::activeModalWidget())); }));
+            EXPECT_TRUE(list && u.WaitActive(list));
+            if (!list)
+                return list;
+            EXPECT_EQ(u.Gui([&] { return list->UnwrittenNote()->isVisible(); }), noteShown);
+            if (shots)
+                u.Gui([&] { list->grab().save(QString::fromUtf8(shots) + "/" + shot + ".png"); });
+            return list;
+        };
+        const auto pressSet = [&](CDlg_Soil_ElogP* list) { u.Click(u.Centre(list->Button(ui::IDOK))); };
+        const auto refused = [&] {
+            EXPECT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; })) << "said nothing";
+            EXPECT_TRUE(u.WaitActive(u.MessageBox()));
+            const QString text = u.MessageText();
+            EXPECT_TRUE(text.contains(QString::fromStdString(lock.string()))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("書き込まれていないものとして画面に残しています"))) << text.toStdString();
+            u.Click(u.MessageBoxOk());
+            EXPECT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
+            EXPECT_TRUE(u.WaitActive(&dlg));
+        };
+        // The name typed over: refused, kept, marked.
+        CDlg_Soil_ElogP* list = openList(false, "1-before");
+        ASSERT_NE(list, nullptr);
+        u.Click(u.CellCentre(list->Grid(), 1, 1));
+        u.Type("soft");
+        pressSet(list);
+        refused();
+        EXPECT_EQ(text::BufferText(g_ElogP[0].curveName), "soft");
+        EXPECT_EQ(onDisk(), "clay");
+        // Again, unchanged: written again, refused again, said again.
+        list = openList(true, "2-unwritten");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(u.Gui([&] { return list->Grid()->CellText(1, 1).trimmed(); }), QStringLiteral("soft"));
+        pressSet(list);
+        refused();
+        // The lock file gone, 設定(O) of the unchanged list writes the edit, and the mark goes.
+        std::filesystem::remove(lock);
+        list = openList(true, "3-still-unwritten");
+        ASSERT_NE(list, nullptr);
+        pressSet(list);
+        EXPECT_TRUE(u.WaitFor([&] { return QApplication::activeModalWidget() == &dlg; }));
+        EXPECT_EQ(u.MessageBox(), nullptr);
+        EXPECT_EQ(onDisk(), "soft");
+        EXPECT_TRUE(u.WaitActive(&dlg));
+        list = openList(false, "4-written");
+        ASSERT_NE(list, nullptr);
+        u.Key("Escape");
+        EXPECT_TRUE(u.WaitFor([&] { return QApplication::activeModalWidget() == &dlg; }));
     });
 }
 

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <set>
+#include <system_error>
 
 namespace render {
 
@@ -168,7 +170,8 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
     }
     const std::size_t threads = std::min<std::size_t>(
         {8, std::max(1u, std::thread::hardware_concurrency()), jobs->size(), static_cast<std::size_t>(1 + bytes / (2u << 20))});
-    for (std::size_t i = 0; i < threads; ++i)
+    std::size_t started = 0;
+    for (std::size_t i = 0; i < threads; ++i, ++started) try {
         m_workers.emplace_back([jobs, next, gate, stop = m_stop, spent = m_spent] {
             for (std::size_t j; !stop->load() && (j = (*next)++) < jobs->size();) {
                 if (waypoints::BeforeFigure)
@@ -202,6 +205,21 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
                 gate->freed.notify_all();
             }
         });
+    } catch (const std::system_error&) {
+        break;
+    }
+    if (started > 0)
+        return;
+    // Not one thread could start (no room for its stack): memory has run out, and the files are
+    // no longer announced, so that nothing waits for a reader that is not there.
+    for (const auto& job : *jobs)
+        m_pending.erase(job->file);
+    {
+        std::lock_guard lock(m_spent->mutex);
+        m_spent->order.resize(m_spent->order.size() - jobs->size());
+    }
+    m_jobs.pop_back();
+    throw std::bad_alloc();
 }
 
 bool DxfCache::Await(const std::filesystem::path& file, std::chrono::steady_clock::time_point until)

@@ -32,6 +32,7 @@ public:
     DxfCache(const DxfCache&) = delete;
     DxfCache& operator=(const DxfCache&) = delete;
 
+    // Throws std::bad_alloc where not one reader thread can start.
     void Prefetch(const std::vector<std::filesystem::path>& files);
     // Waits until `until` for a file announced by Prefetch to be read: false when it is still
     // being read then. A file not announced is not waited for.

@@ -119,6 +119,7 @@ std::size_t CutAt(std::string_view line, std::size_t limit)
 struct Entity {
     std::string name;
     long long given10 = 0, given11 = 0, given40 = 0, given41 = 0;
+    std::size_t first10At = std::string::npos; // where the first point's code line begins
     struct Announced {
         std::size_t at, length; // of the value in the prepared text
         int code;
@@ -145,8 +146,8 @@ struct Entity {
 
 // Rewrites what the entity announced to what it gives: a count too large in the width it was
 // written in; one too small (the reader would keep the last of the points in place of the others,
-// or none), in as many digits as it takes, and counted as announced in `largest`. Returns by how
-// much the text grew.
+// or none), in as many digits as it takes, and counted as announced in `largest`; a polyline's
+// count that is missing, put before its first point. Returns by how much the text grew.
 std::ptrdiff_t Settle(Entity& e, std::string& text, long long& largest)
 {
     std::ptrdiff_t grown = 0;
@@ -163,6 +164,14 @@ std::ptrdiff_t Settle(Entity& e, std::string& text, long long& largest)
         } else if (n.size() <= a->length) {
             text.replace(a->at, a->length, std::string(a->length - n.size(), ' ') + n);
         }
+    }
+    // A polyline that announces no count: the reader would make room for none of its points.
+    if (e.name == "LWPOLYLINE" && e.given10 > 0 && e.first10At != std::string::npos &&
+        std::none_of(e.announced.begin(), e.announced.end(), [](const Entity::Announced& a) { return a.code == 90; })) {
+        const std::string count = "90\n" + std::to_string(e.given10) + "\n";
+        largest = std::max(largest, e.given10);
+        text.insert(e.first10At, count);
+        grown += static_cast<std::ptrdiff_t>(count.size());
     }
     e = Entity();
     return grown;
@@ -363,7 +372,10 @@ private:
     void Count(std::string_view value, std::string_view line, std::size_t lineAt)
     {
         switch (m_code) {
-        case 10: ++m_entity.given10; break;
+        case 10:
+            if (m_entity.given10++ == 0)
+                m_entity.first10At = m_codeAt;
+            break;
         case 11: ++m_entity.given11; break;
         case 40: ++m_entity.given40; break;
         case 41: ++m_entity.given41; break;

@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/support/FailingCall.h"
+#include "tests/support/PermissionsHold.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WaitWatched.h"
 #include "tests/main/engine/ConditionTestSupport.h"
@@ -500,6 +503,117 @@ TEST_F(CurveLibraryTest, AWriteUnderWayInAnotherProgramIsWaitedFor)
             EXPECT_NE(note.find("番号 1 clay-A-there"), std::string::npos) << note;
         }
     }
+}
+
+// A lock file that is there but cannot be opened (another user's, mode 000 or made under umask
+// 077, or no file at all) keeps that user's update from being seen: the write is refused with the
+// lock file and the reason, never made past the lock, and the edit stays marked as unwritten. Once
+// the lock file is gone the next write writes it; a read of the file in its place says it drops it.
+TEST_F(CurveLibraryTest, ALockFileThatCannotBeOpenedRefusesTheWrite)
+{
+    testsupport::TempProgramFolder folder;
+    const std::string path = folder.File("elogp_In_SI.dat").string();
+    const std::filesystem::path lock = folder.File(".elogp_In_SI.dat.lock");
+    const CurveData clayA = MakeCurve(1, 1, "clay-A", {{10, 1.5}, {100, 1.2}});
+    g_ElogP[0] = clayA;
+    ASSERT_TRUE(WriteElogPFile(1));
+    const auto written = testsupport::ReadFileText(path);
+    struct Case {
+        const char* name;
+        mode_t mode; // 0: a symbolic link
+    };
+    for (const Case c : {Case{"mode 000", 0}, Case{"mode 600", 0600}, Case{"a link", mode_t(-1)}}) {
+        SCOPED_TRACE(c.name);
+        if (c.mode == mode_t(-1)) {
+            std::filesystem::create_symlink("/dev/null", lock);
+        } else {
+            ASSERT_TRUE(testsupport::WriteFile(lock, std::string()));
+            ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), getuid() == 0 ? 0 : -1);
+            ASSERT_EQ(::chmod(lock.c_str(), c.mode), 0);
+        }
+        std::string error;
+        bool wrote = false;
+        {
+            const testsupport::PermissionsHold permissions;
+            KD4_SKIP_UNLESS_HELD(permissions);
+            g_ElogP[0] = MakeCurve(1, 1, "clay-A-here", {{10, 1.4}});
+            wrote = WriteElogPFile(1, &error);
+        }
+        EXPECT_FALSE(wrote);
+        EXPECT_NE(error.find(lock.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(archive::SaveErrorText(c.mode == mode_t(-1) ? ELOOP : EACCES)), std::string::npos) << error;
+        EXPECT_EQ(testsupport::ReadFileText(path), written) << "written past the lock";
+        EXPECT_TRUE(curvelib::Unwritten(g_ElogP));
+        EXPECT_EQ(text::BufferText(g_ElogP[0].curveName), "clay-A-here") << "the edit is kept";
+        std::filesystem::remove(lock);
+    }
+    // The lock file gone, the edit is written: no longer unwritten.
+    ASSERT_TRUE(WriteElogPFile(1));
+    EXPECT_FALSE(curvelib::Unwritten(g_ElogP));
+    CurveData t[kMaxCurves];
+    ASSERT_EQ(ReadLogPCurveFile(t, path), LibraryRead::Ok);
+    EXPECT_EQ(text::BufferText(t[0].curveName), "clay-A-here");
+
+    // Refused again, then the file read in its place: the dropped edit is said.
+    std::filesystem::create_symlink("/dev/null", lock);
+    g_ElogP[0] = MakeCurve(1, 1, "clay-A-lost", {{10, 1.3}});
+    EXPECT_FALSE(WriteElogPFile(1));
+    std::filesystem::remove(lock);
+    msg::Recorder messages;
+    EXPECT_TRUE(theApp.LoadCurveLibrary());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("書き込めなかった線図の変更を捨て"), std::string::npos) << messages.Messages()[0].text;
+    EXPECT_NE(messages.Messages()[0].text.find(path), std::string::npos);
+    EXPECT_EQ(text::BufferText(g_ElogP[0].curveName), "clay-A-here");
+    EXPECT_FALSE(curvelib::Unwritten(g_ElogP));
+}
+
+// Another user's write of the library while this program holds the lock, made under umask 077:
+// the other waits for it (told, and given up here), where it found a lock file it could not open
+// and wrote past it.
+TEST_F(CurveLibraryTest, ALockMadeUnderAStrictUmaskKeepsOtherUsersOut)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "only root can be another user (nobody) in a child";
+    testsupport::TempProgramFolder folder;
+    const std::string path = folder.File("elogp_In_SI.dat").string();
+    g_ElogP[0] = MakeCurve(1, 1, "clay-A", {{10, 1.5}, {100, 1.2}});
+    ASSERT_TRUE(WriteElogPFile(1));
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const auto written = testsupport::ReadFileText(path);
+    const mode_t umask = ::umask(077);
+    std::optional<archive::UpdateLock> held(std::in_place, path);
+    ::umask(umask);
+    ASSERT_FALSE(held->Refused());
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // set after the change of user, which clears it
+        if (::access(folder.Path().c_str(), W_OK | X_OK) != 0)
+            ::_exit(4);
+        bool told = false;
+        const testsupport::WaitWatched watched({[&](const std::filesystem::path&) {
+                                                    told = true;
+                                                    return false;
+                                                },
+                                                [] {}});
+        g_ElogP[0] = MakeCurve(1, 1, "clay-A-there", {{10, 1.4}});
+        std::string error;
+        if (WriteElogPFile(1, &error))
+            ::_exit(1);
+        ::_exit(told && error == files::ReadErrorText(files::ReadError::Canceled) ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    held.reset();
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "nobody cannot reach the temporary folder";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written past the lock, 2: not waited for";
+    EXPECT_EQ(testsupport::ReadFileText(path), written);
 }
 
 } // namespace

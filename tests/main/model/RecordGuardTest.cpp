@@ -122,6 +122,9 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             // has folders of its own.
             "curvelib::Seen()::seen",
             "curvelib::Stamps()::stamps",
+            // The library edits no write took, by table: each counts only while its table holds
+            // it, and each test sets its tables.
+            "curvelib::UnwrittenEdits()::edits",
             // The watcher of waits for other programs' saves, and the wait it shows: set at start,
             // the wait only while one lasts.
             "archive::Watcher()::watcher",

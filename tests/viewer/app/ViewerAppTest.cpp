@@ -1855,18 +1855,22 @@ TEST(ZelvaProgram, ASignalIgnoredWhenItStartsStaysIgnored)
     EXPECT_EQ(window.exitCode(), 0);
 }
 
-// `zelva --pdf` in an address space of `megabytes`: how it ended and what it said.
+// `zelva --pdf` in an address space of `megabytes` (and with stacks of `stackMegabytes`, which
+// each thread takes: 0 leaves them as they are): how it ended and what it said.
 struct LimitedRun {
     bool exited = false;
     int code = -1;
     QString said;
 };
-LimitedRun RunInAddressSpace(const QStringList& args, rlim_t megabytes)
+LimitedRun RunInAddressSpace(const QStringList& args, rlim_t megabytes, rlim_t stackMegabytes = 0)
 {
     QProcess p;
-    p.setChildProcessModifier([megabytes] {
+    p.setChildProcessModifier([megabytes, stackMegabytes] {
         const rlimit limit{megabytes << 20, megabytes << 20};
         ::setrlimit(RLIMIT_AS, &limit);
+        const rlimit stack{stackMegabytes << 20, stackMegabytes << 20};
+        if (stackMegabytes > 0)
+            ::setrlimit(RLIMIT_STACK, &stack);
     });
     p.start(QStringLiteral(ZELVA_EXE), args);
     if (!p.waitForFinished(testsupport::kWaitForever))
@@ -1899,11 +1903,28 @@ TEST(ZelvaProgram, MemoryRunningOutIsSaidAsAFailedWrite)
         const rlim_t middle = (low + high) / 2;
         (enough(middle) ? high : low) = middle;
     }
+    // A report of large figures, which are read on threads of their own: where not one can start
+    // (no room for its stack: here a stack larger than the address space), that is memory running
+    // out too.
+    const std::string figure = hostile::Dxf(hostile::Lwpolyline(200000, false));
+    std::string figures;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".dxf";
+        ASSERT_TRUE(testsupport::WriteFile(dir.File(name), figure));
+        figures += "@Title;Section=1;Text=図 " + std::to_string(i) + "\r\n@Grap=" + name + ";Width=30\r\n@f;\r\n";
+    }
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("figures.out"), text::Cp932(figures)));
+    const QString figuresDoc = QString::fromStdString(dir.File("figures.out").string());
     int ranOut = 0;
-    for (const rlim_t megabytes : {high + 16, high + 48, high + 96, rlim_t{2048}}) {
-        SCOPED_TRACE(testing::Message() << megabytes << " MB");
+    const struct {
+        rlim_t megabytes, stackMegabytes;
+        QString report;
+    } runs[] = {{high + 16, 0, doc},         {high + 48, 0, doc},         {high + 96, 0, doc},
+                {2048, 0, doc},              {2048, 4096, doc},           {2048, 4096, figuresDoc}};
+    for (const auto& [megabytes, stackMegabytes, report] : runs) {
+        SCOPED_TRACE(testing::Message() << megabytes << " MB, stacks of " << stackMegabytes << " MB, " << report.toStdString());
         ASSERT_TRUE(testsupport::WriteFile(dir.File("r.pdf"), "old"));
-        const LimitedRun run = RunInAddressSpace({"--pdf", pdf, doc}, megabytes);
+        const LimitedRun run = RunInAddressSpace({"--pdf", pdf, report}, megabytes, stackMegabytes);
         ASSERT_TRUE(run.exited) << "ended by a signal: " << run.said.toStdString();
         if (run.code == 0) {
             EXPECT_TRUE(testsupport::ReadFileText(dir.File("r.pdf")).value_or("").starts_with("%PDF-"));

@@ -307,6 +307,7 @@ TEST(HostileFigure, WhatIsNotDrawnAsTheFileSaysIsMarkedWithItsTrueReason)
         {"lwpolyline count -5", {"", "", QRectF(0, -40, 200, 100)}},
         {"lwpolyline count 0", {"", "", QRectF(0, -40, 200, 100)}},
         {"lwpolyline count 1", {"", "", QRectF(0, -40, 200, 100)}},
+        {"lwpolyline without count", {"", "", QRectF(0, -40, 200, 100)}},
         {"insert scale 0", {"", "図の INSERT は尺度が 0 のため描きません: f.dxf", line}},
         {"minsert 0 x 0", {"", "図の INSERT は列数か行数が 0 のため描きません: f.dxf", line}},
         {"ellipse ratio 0", {"", "図の ELLIPSE は軸の比が 0 以下のため描きません: f.dxf", line}},
