@@ -918,10 +918,11 @@ UpdateLock::UpdateLock(const std::filesystem::path& path)
                 m_refused = err;
             return;
         }
-        // Made under a strict umask, it would keep other users' updates from the lock.
+        // Made under a strict umask, it would keep other users' updates from the lock; they open it
+        // to read only, so reading is all they need (nobody needs to write it).
         struct stat made {};
-        if (::fstat(m_fd, &made) == 0 && made.st_uid == ::geteuid() && (made.st_mode & 0666) != 0666)
-            ::fchmod(m_fd, 0666);
+        if (::fstat(m_fd, &made) == 0 && made.st_uid == ::geteuid() && (made.st_mode & 0444) != 0444)
+            ::fchmod(m_fd, (made.st_mode & 07777) | 0444);
         // Watched, it is tried, not waited for, so that the watcher is told all along.
         bool noLocks = false;
         const bool taken = files::TakeLock(m_fd, wait ? LOCK_EX | LOCK_NB : LOCK_EX, m_lock, &noLocks);
