@@ -156,23 +156,63 @@ bool Named(int fd, const fs::path& p)
 // open: the lock, not the process number in the name, tells that its save still runs. A file that
 // another program took for a left one and removed before it was locked is made again under another
 // name. -1 on failure.
-int CreateBeside(const fs::path& target, const char* suffix, mode_t mode, fs::path& made, int& err)
+// The files aside being written, for a signal handler to remove (RemoveHeldAsides): fixed slots,
+// filled and emptied without a lock, read by the handler without one.
+struct Slot {
+    std::atomic<int> state{0}; // 0 free, 1 being filled or emptied, 2 names a file aside
+    char path[4096];
+};
+Slot g_slots[16];
+
+int Hold(const fs::path& path)
+{
+    const std::string& name = path.native();
+    if (name.size() >= sizeof(Slot::path))
+        return -1;
+    for (int i = 0; i < static_cast<int>(std::size(g_slots)); ++i) {
+        int free = 0;
+        if (!g_slots[i].state.compare_exchange_strong(free, 1))
+            continue;
+        std::memcpy(g_slots[i].path, name.c_str(), name.size() + 1);
+        g_slots[i].state.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void Release(int& slot)
+{
+    if (slot < 0)
+        return;
+    g_slots[slot].state.store(1);
+    g_slots[slot].path[0] = '\0';
+    g_slots[slot].state.store(0);
+    slot = -1;
+}
+
+int CreateBeside(const fs::path& target, const char* suffix, mode_t mode, fs::path& made, int& err,
+                 int* slot = nullptr)
 {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = FolderOf(target);
     const std::string prefix = SideFilePrefix(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         made = folder / (prefix + std::to_string(::getpid()) + "." + std::to_string(counter++) + suffix);
+        // Named for a signal to remove before it is made: a signal right after would leave it.
+        if (slot)
+            *slot = Hold(made);
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int error = errno;
         if (fd >= 0) {
             // Waits only for one that is about to remove it.
             if (files::TakeLock(fd, LOCK_EX, made) && Named(fd, made))
                 return fd;
             ::close(fd);
-            continue;
         }
-        if (errno != EEXIST) {
-            err = errno;
+        if (slot)
+            Release(*slot);
+        if (fd < 0 && error != EEXIST) {
+            err = error;
             return -1;
         }
     }
@@ -691,7 +731,7 @@ FileWriter::FileWriter(const std::filesystem::path& path, bool waitForReader, bo
         return;
     }
     int err = 0;
-    m_fd = CreateBeside(m_target, ".tmp", 0666, m_aside, err);
+    m_fd = CreateBeside(m_target, ".tmp", 0666, m_aside, err, &m_slot);
     if (m_fd >= 0) {
         m_lock = ::dup(m_fd); // held until the file aside is in place or gone
         return;
@@ -708,6 +748,13 @@ FileWriter::FileWriter(const std::filesystem::path& path, bool waitForReader, bo
         return;
     }
     Fail(err, folder);
+}
+
+void RemoveHeldAsides()
+{
+    for (Slot& s : g_slots)
+        if (s.state.load() == 2)
+            ::unlink(s.path);
 }
 
 FileWriter::~FileWriter()
@@ -827,6 +874,7 @@ void FileWriter::Discard()
     if (!m_aside.empty())
         ::unlink(m_aside.c_str());
     m_aside.clear();
+    Release(m_slot);
     if (m_lock >= 0)
         ::close(m_lock);
     m_lock = -1;

@@ -111,10 +111,15 @@ private:
     int m_fd = -1;
     int m_lock = -1;
     int m_error = 0;
+    int m_slot = -1; // the file aside's place among those a signal removes
     bool m_direct = false, m_inPlace = false, m_exists = false, m_overFile = false, m_memory = false;
     std::vector<std::uint8_t> m_data; // inMemory, for a file with other names
     struct stat m_old {};
 };
+
+// Removes every file aside a FileWriter is writing; safe in a signal handler, for a program that
+// ends on a signal to leave none.
+void RemoveHeldAsides();
 
 // Said after a failure of a writing in place (FileWriter::InPlace): the file is incomplete.
 const char* IncompleteFileText();

@@ -34,43 +34,9 @@ namespace {
 // What the writer collects before it writes: the PDF engine writes a few bytes at a time.
 constexpr std::size_t kBufferBytes = 64 * 1024;
 
-// The files aside being written, for a signal handler to remove: fixed slots, filled and emptied
-// without a lock, read by the handler without one.
-struct Slot {
-    std::atomic<int> state{0}; // 0 free, 1 being filled or emptied, 2 names a file aside
-    char path[4096];
-};
-Slot g_slots[16];
-
-int Hold(const std::string& path)
-{
-    if (path.size() >= sizeof(Slot::path))
-        return -1;
-    for (int i = 0; i < static_cast<int>(std::size(g_slots)); ++i) {
-        int free = 0;
-        if (!g_slots[i].state.compare_exchange_strong(free, 1))
-            continue;
-        std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
-        g_slots[i].state.store(2);
-        return i;
-    }
-    return -1;
-}
-
-void Release(int slot)
-{
-    if (slot < 0)
-        return;
-    g_slots[slot].state.store(1);
-    g_slots[slot].path[0] = '\0';
-    g_slots[slot].state.store(0);
-}
-
 void RemoveAndEnd(int signal)
 {
-    for (Slot& s : g_slots)
-        if (s.state.load() == 2)
-            ::unlink(s.path);
+    archive::RemoveHeldAsides();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -173,8 +139,6 @@ FileAside::FileAside(const QString& target) : m_writer(NameOf(target))
     if (!m_writer.Direct())
         RemoveEarlierAsides(target); // the writer has removed its own kind's
     m_aside = NameOf(m_writer.Aside());
-    if (!m_aside.isEmpty())
-        m_slot = Hold(m_writer.Aside().string());
     m_buffer.reserve(kBufferBytes);
     QIODevice::open(QIODevice::WriteOnly);
 }
@@ -223,8 +187,6 @@ bool FileAside::Commit()
     if (isOpen())
         Finish();
     const bool ok = m_writer.Commit();
-    Release(m_slot);
-    m_slot = -1;
     m_aside.clear();
     return ok;
 }
@@ -234,8 +196,6 @@ void FileAside::Discard()
     if (isOpen())
         QIODevice::close();
     m_writer.Discard();
-    Release(m_slot);
-    m_slot = -1;
     m_aside.clear();
 }
 

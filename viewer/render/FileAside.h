@@ -59,7 +59,6 @@ private:
     QString m_target;
     QString m_aside;
     std::vector<char> m_buffer;
-    int m_slot = -1; // in the list of asides a signal removes
 };
 
 // Removes, in the folder of `target`, the files aside that writers of it left when they were
