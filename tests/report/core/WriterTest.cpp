@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -262,6 +263,36 @@ TEST_F(WriterTest, TheDocumentIsReplacedOnlyWhenComplete)
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(testsupport::ListFiles(dir.Path()), std::vector<std::string>{"Kd4Tmp.out"});
+}
+
+TEST_F(WriterTest, ADocumentNamedThroughALinkReplacesItsTargetOnlyWhenComplete)
+{
+    zv.ZVOut_Close();
+    const std::filesystem::path target = dir.File("report.out"), link = dir.File("link.out");
+    ASSERT_TRUE(testsupport::WriteFile(target, "old report"));
+    ASSERT_EQ(::symlink("report.out", link.c_str()), 0);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool opened = zv.ZVOut_Open(link, false, 1);
+    for (int i = 0; i < 20; ++i)
+        zv.TextWrite("a line of the new report");
+    const bool closed = zv.ZVOut_Close();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(testsupport::ReadFileText(target), "old report");
+
+    ASSERT_TRUE(zv.ZVOut_Open(link));
+    zv.TextWrite("new");
+    EXPECT_TRUE(zv.ZVOut_Close());
+    EXPECT_EQ(testsupport::ReadFileText(target), Doc({"new"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testsupport::ListFiles(dir.Path()), (std::vector<std::string>{"Kd4Tmp.out", "link.out", "report.out"}));
 }
 
 TEST_F(WriterTest, CharactersOutsideCp932AreReplacedVisibly)
