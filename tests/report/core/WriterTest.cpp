@@ -229,26 +229,34 @@ TEST_F(WriterTest, AFailedWriteIsReportedAndClosesTheDocument)
     EXPECT_EQ(rec.Count(), 1u);
 }
 
+// A report into `file` that a file size limit fails part-way, as a full disk would: true when it
+// opened and its close failed.
+bool WritesPartWay(clsZVOut& zv, const std::filesystem::path& file)
+{
+    struct rlimit before {};
+    if (::getrlimit(RLIMIT_FSIZE, &before) != 0)
+        return false;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 64;
+    bool opened = false, closed = true;
+    if (::setrlimit(RLIMIT_FSIZE, &small) == 0) {
+        opened = zv.ZVOut_Open(file, false, 1);
+        for (int i = 0; i < 20; ++i)
+            zv.TextWrite("a line of the new report");
+        closed = zv.ZVOut_Close();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    return opened && !closed;
+}
+
 TEST_F(WriterTest, TheDocumentIsReplacedOnlyWhenComplete)
 {
     zv.ZVOut_Close();
     ASSERT_TRUE(testsupport::WriteFile(path, "old report"));
     ::chmod(path.c_str(), 0640);
-    // A file size limit fails the writing part-way, as a full disk would.
-    struct rlimit before {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool opened = zv.ZVOut_Open(path, false, 1);
-    for (int i = 0; i < 20; ++i)
-        zv.TextWrite("a line of the new report");
-    const bool closed = zv.ZVOut_Close();
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(opened);
-    EXPECT_FALSE(closed);
+    EXPECT_TRUE(WritesPartWay(zv, path));
     ASSERT_GE(rec.Count(), 1u);
     EXPECT_NE(rec.Last().text.find(path.string() + "\nファイルが大きすぎます。"), std::string::npos) << rec.Last().text;
     EXPECT_EQ(testsupport::ReadFileText(path), "old report");
@@ -271,20 +279,7 @@ TEST_F(WriterTest, ADocumentNamedThroughALinkReplacesItsTargetOnlyWhenComplete)
     const std::filesystem::path target = dir.File("report.out"), link = dir.File("link.out");
     ASSERT_TRUE(testsupport::WriteFile(target, "old report"));
     ASSERT_EQ(::symlink("report.out", link.c_str()), 0);
-    struct rlimit before {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool opened = zv.ZVOut_Open(link, false, 1);
-    for (int i = 0; i < 20; ++i)
-        zv.TextWrite("a line of the new report");
-    const bool closed = zv.ZVOut_Close();
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(opened);
-    EXPECT_FALSE(closed);
+    EXPECT_TRUE(WritesPartWay(zv, link));
     EXPECT_EQ(testsupport::ReadFileText(target), "old report");
 
     ASSERT_TRUE(zv.ZVOut_Open(link));
