@@ -9,9 +9,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -84,29 +81,12 @@ bool clsZVOut::ZVOut_Open(const std::filesystem::path& FileName, bool IsContents
 
 bool clsZVOut::SOpen()
 {
-    // A plain file (or none yet) is replaced only once the new document is complete, so a failure
-    // part-way keeps the previous report. Anything else (a device, a link) is written as it is.
-    struct stat old {};
-    const bool exists = ::lstat(m_fileName.c_str(), &old) == 0;
-    if (!exists || S_ISREG(old.st_mode)) {
-        const std::filesystem::path folder = m_fileName.has_parent_path() ? m_fileName.parent_path() : ".";
-        m_tempName = folder / ("." + m_fileName.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-        const int fd = ::open(m_tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 && exists)
-            ::fchmod(fd, old.st_mode & 07777);
-        m_file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-        if (!m_file && fd >= 0)
-            ::close(fd);
-        if (!m_file) {
-            ::unlink(m_tempName.c_str());
-            m_tempName.clear();
-        }
-    } else {
-        m_file = std::fopen(m_fileName.c_str(), "wb");
-    }
-    if (m_file)
+    // Written as the system writes every file: a failure part-way keeps the previous report.
+    m_writer = std::make_unique<archive::FileWriter>(m_fileName);
+    if (m_writer->Ok())
         return true;
-    const int err = errno;
+    const int err = m_writer->Error();
+    m_writer.reset();
     Fail("報告書ファイルを作成できません: " + m_fileName.string() + "\n" + files::WriteErrorTextAt(err, m_fileName));
     return false;
 }
@@ -115,26 +95,12 @@ void clsZVOut::SClose()
 {
     if (IsOpen()) {
         FlushRows();
-        if (m_file) {
-            int err = 0;
-            if (!m_tempName.empty() && ::fsync(::fileno(m_file)) != 0)
-                err = errno;
-            if (std::fclose(m_file) != 0 && err == 0)
-                err = errno;
-            m_file = nullptr;
-            if (err == 0 && !m_tempName.empty() && ::rename(m_tempName.c_str(), m_fileName.c_str()) != 0)
-                err = errno;
-            if (err == 0)
-                m_tempName.clear();
-            if (err != 0 && !m_writeFailed) {
-                m_writeFailed = true;
-                Fail(WriteError(m_fileName, err));
-            }
+        if (m_writer && !m_writer->Commit() && !m_writeFailed) {
+            m_writeFailed = true;
+            Fail(WriteError(m_fileName, m_writer->Error()));
         }
     }
-    if (!m_tempName.empty()) // a failed document: the previous one stays
-        ::unlink(m_tempName.c_str());
-    m_tempName.clear();
+    m_writer.reset(); // a failed document: the previous one stays
     m_fileName.clear();
     m_holdsName = false;
 }
@@ -178,24 +144,18 @@ bool clsZVOut::FlushRows()
     if (!IsOpen())
         return true;
     int lost = 0;
-    bool ok = true;
+    std::string bytes;
     for (const auto& line : m_buffer) {
-        std::string bytes = ToDocumentBytes(line, lost);
+        bytes += ToDocumentBytes(line, lost);
         bytes += "\r\n";
-        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
-            ok = false;
-            break;
-        }
     }
-    if (ok && std::fflush(m_file) != 0)
-        ok = false;
+    const bool ok = m_writer->Write(bytes.data(), bytes.size());
     m_buffer.clear();
     if (lost > 0)
         Fail("Shift-JIS で書けない文字を \"?\" に置き換えました（" + std::to_string(lost) + " 文字）。");
     if (!ok) {
-        const int err = errno;
-        std::fclose(m_file);
-        m_file = nullptr;
+        const int err = m_writer->Error();
+        m_writer.reset();
         m_writeFailed = true;
         Fail(WriteError(m_fileName, err));
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The report writer: turns the chapters' calls into the lines of the report document (CP932, CR LF)
 // and writes them in batches. Its settings objects supply every value a call leaves absent.
+#include "platform/archive/Archive.h"
 #include "report/core/ReportArg.h"
 #include "report/core/clsConstZVOut.h"
 #include "report/core/clsZVOutChart.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,7 +114,7 @@ public:
     const clsZVOutGrap& Grap() const { return m_grap; }
     const clsZVOutChart& Chart() const { return m_chart; }
     const clsZVOutEqua& Equa() const { return m_equa; }
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_writer != nullptr; }
     // Lines waiting in the buffer.
     std::size_t BufferedLines() const { return m_buffer.size(); }
 
@@ -148,10 +150,8 @@ private:
     std::filesystem::path m_fileName;
     bool m_holdsName = false;
     std::filesystem::path m_outPath;
-    std::FILE* m_file = nullptr;
-    // The new document is written here and renamed over the old one once it is complete; empty
-    // when the document is written in place (a device, a link).
-    std::filesystem::path m_tempName;
+    // The writing of the document: put in the old one's place once complete.
+    std::unique_ptr<archive::FileWriter> m_writer;
     bool m_writeFailed = false;
     std::vector<std::string> m_buffer;
     std::size_t m_rowBuff = DEFAULT_ROW_BUFF;

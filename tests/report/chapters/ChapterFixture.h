@@ -94,13 +94,15 @@ protected:
     bool WriteReport(const std::filesystem::path& report, const std::filesystem::path& input,
                      const std::filesystem::path& result, const out1::Chapters& chapters)
     {
+        // This writer may be open on the same file (a second report of a test): it is closed
+        // first, or its late close would put its own document in place of the report.
+        zv->ZVOut_Close();
         const bool written = out1::ReportMain(report, input, result, chapters);
         if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
             std::filesystem::copy(report.parent_path(), keep,
                                   std::filesystem::copy_options::overwrite_existing |
                                       std::filesystem::copy_options::recursive);
         path = report;
-        zv->ZVOut_Close();
         return written;
     }
 

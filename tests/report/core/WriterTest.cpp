@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -228,26 +229,34 @@ TEST_F(WriterTest, AFailedWriteIsReportedAndClosesTheDocument)
     EXPECT_EQ(rec.Count(), 1u);
 }
 
+// A report into `file` that a file size limit fails part-way, as a full disk would: true when it
+// opened and its close failed.
+bool WritesPartWay(clsZVOut& zv, const std::filesystem::path& file)
+{
+    struct rlimit before {};
+    if (::getrlimit(RLIMIT_FSIZE, &before) != 0)
+        return false;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 64;
+    bool opened = false, closed = true;
+    if (::setrlimit(RLIMIT_FSIZE, &small) == 0) {
+        opened = zv.ZVOut_Open(file, false, 1);
+        for (int i = 0; i < 20; ++i)
+            zv.TextWrite("a line of the new report");
+        closed = zv.ZVOut_Close();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    return opened && !closed;
+}
+
 TEST_F(WriterTest, TheDocumentIsReplacedOnlyWhenComplete)
 {
     zv.ZVOut_Close();
     ASSERT_TRUE(testsupport::WriteFile(path, "old report"));
     ::chmod(path.c_str(), 0640);
-    // A file size limit fails the writing part-way, as a full disk would.
-    struct rlimit before {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool opened = zv.ZVOut_Open(path, false, 1);
-    for (int i = 0; i < 20; ++i)
-        zv.TextWrite("a line of the new report");
-    const bool closed = zv.ZVOut_Close();
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(opened);
-    EXPECT_FALSE(closed);
+    EXPECT_TRUE(WritesPartWay(zv, path));
     ASSERT_GE(rec.Count(), 1u);
     EXPECT_NE(rec.Last().text.find(path.string() + "\nファイルが大きすぎます。"), std::string::npos) << rec.Last().text;
     EXPECT_EQ(testsupport::ReadFileText(path), "old report");
@@ -262,6 +271,23 @@ TEST_F(WriterTest, TheDocumentIsReplacedOnlyWhenComplete)
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(testsupport::ListFiles(dir.Path()), std::vector<std::string>{"Kd4Tmp.out"});
+}
+
+TEST_F(WriterTest, ADocumentNamedThroughALinkReplacesItsTargetOnlyWhenComplete)
+{
+    zv.ZVOut_Close();
+    const std::filesystem::path target = dir.File("report.out"), link = dir.File("link.out");
+    ASSERT_TRUE(testsupport::WriteFile(target, "old report"));
+    ASSERT_EQ(::symlink("report.out", link.c_str()), 0);
+    EXPECT_TRUE(WritesPartWay(zv, link));
+    EXPECT_EQ(testsupport::ReadFileText(target), "old report");
+
+    ASSERT_TRUE(zv.ZVOut_Open(link));
+    zv.TextWrite("new");
+    EXPECT_TRUE(zv.ZVOut_Close());
+    EXPECT_EQ(testsupport::ReadFileText(target), Doc({"new"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testsupport::ListFiles(dir.Path()), (std::vector<std::string>{"Kd4Tmp.out", "link.out", "report.out"}));
 }
 
 TEST_F(WriterTest, CharactersOutsideCp932AreReplacedVisibly)
