@@ -64,8 +64,8 @@ configure_and_build() {  # <build dir> [cmake args...]
 run_tests() {  # <build dir> [ctest args...]
   local dir=$1; shift
   # Two more than cores, as the build: many tests spend part of their time waiting on a child
-  # process, a window manager or a timer, and leave their core to another. Every test has its own
-  # time-out (cmake/Kd4Helpers.cmake).
+  # process, a window manager or a timer, and leave their core to another. A test that hangs is
+  # ended and named by its progress, not by the clock (cmake/RunWhole.sh).
   local start=$SECONDS status=0
   ctest --test-dir "$dir" --output-on-failure --parallel "$(( $(nproc) + 2 ))" "$@" || status=$?
   echo "build.sh: $dir tests ran in $(( SECONDS - start )) s"

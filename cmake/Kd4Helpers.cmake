@@ -100,12 +100,10 @@ if(KD4_SANITIZE)
   set(KD4_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp")
 endif()
 
-# A test that hangs is ended by the watch of cmake/RunWhole.sh, which every test executable runs
-# under, by its processes' progress (CPU time taken), and named there. ctest's own time-outs go by
-# the clock of a shared machine, which a load past its cores stretches many times: none for the
-# watched tests (0), a day for the listings of discovered tests, which the watch ends before.
-# The time-out of the tests that are scripts, with no processes of their own to hang.
-set(KD4_TEST_TIMEOUT 1200)
+# A test that hangs is ended by the watch of cmake/RunWhole.sh, which every test runs under, by
+# its processes' progress (CPU time taken), and named there. ctest's own time-outs go by the clock
+# of a shared machine, which a load past its cores stretches many times: none for the tests (0), a
+# day for the listings of discovered tests, which the watch ends before.
 set(KD4_WATCHED_TIMEOUT 0)
 set(KD4_DISCOVERY_TIMEOUT 86400)
 
