@@ -64,8 +64,8 @@ configure_and_build() {  # <build dir> [cmake args...]
 run_tests() {  # <build dir> [ctest args...]
   local dir=$1; shift
   # Two more than cores, as the build: many tests spend part of their time waiting on a child
-  # process, a window manager or a timer, and leave their core to another. Every test has its own
-  # time-out (cmake/Kd4Helpers.cmake).
+  # process, a window manager or a timer, and leave their core to another. A test that hangs is
+  # ended and named by its progress, not by the clock (cmake/RunWhole.sh).
   local start=$SECONDS status=0
   ctest --test-dir "$dir" --output-on-failure --parallel "$(( $(nproc) + 2 ))" "$@" || status=$?
   echo "build.sh: $dir tests ran in $(( SECONDS - start )) s"
@@ -94,9 +94,11 @@ run_tests() {  # <build dir> [ctest args...]
 # sanitizer's build: a fifth less CPU time than GCC for these targets.
 tsan_one() {  # <test binary> <test name>
   local log="build-tsan/${2//\//_}"
+  # Under the tests' watch, as ctest runs them: a hang is ended and named (cmake/RunWhole.sh).
   QT_QPA_PLATFORM=offscreen \
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp" \
-    "build-tsan/tests/$1" --gtest_filter="$2" > "$log.log" 2>&1 || { tail -n 60 "$log.log"; touch "$log.failed"; }
+    bash cmake/RunWhole.sh - "build-tsan/tests/$1" --gtest_filter="$2" > "$log.log" 2>&1 ||
+    { tail -n 60 "$log.log"; touch "$log.failed"; }
 }
 run_tsan() {
   if [ -f build-tsan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-tsan/CMakeCache.txt; then

@@ -100,10 +100,12 @@ if(KD4_SANITIZE)
   set(KD4_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp")
 endif()
 
-# Time-outs end a test that hangs; they bound no speed. A shared machine loaded past its cores
-# runs a test of a minute's CPU time for many minutes, so they stand far above what a test takes.
-set(KD4_TEST_TIMEOUT 1200)
-set(KD4_DISCOVERY_TIMEOUT 300)
+# A test that hangs is ended by the watch of cmake/RunWhole.sh, which every test runs under, by
+# its processes' progress (CPU time taken), and named there. ctest's own time-outs go by the clock
+# of a shared machine, which a load past its cores stretches many times: none for the tests (0), a
+# day for the listings of discovered tests, which the watch ends before.
+set(KD4_WATCHED_TIMEOUT 0)
+set(KD4_DISCOVERY_TIMEOUT 86400)
 
 # One test executable per test folder, mirroring the source tree.
 # kd4_test(<name> <folder> [GUI] [WINDOW] [MATRIX <gtest filter> [SANITIZED_MATRIX]] [SANITIZED_SHARDS <n>]
@@ -169,9 +171,10 @@ function(kd4_test name folder)
   # others as the sanitizer builds do: the executable whole, its tests shuffled, in one process.
   # Started alone, each of a thousand short tests spent more CPU time on its process (the loader,
   # the toolkit, the fonts, the records' pages) than on itself: the suite took twice the CPU time.
+  kd4_watch_discovered(${name})
   if(T_MATRIX)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT} TEST_FILTER "${T_MATRIX}"
-                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT} LABELS matrix)
+                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_WATCHED_TIMEOUT} LABELS matrix)
     set(_order "-${T_MATRIX}")
   else()
     set(_order "*")
@@ -181,7 +184,7 @@ function(kd4_test name folder)
   endif()
   if(KD4_EACH_TEST_ALONE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KD4_DISCOVERY_TIMEOUT} TEST_FILTER "${_order}"
-                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_TEST_TIMEOUT})
+                         PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${KD4_WATCHED_TIMEOUT})
   else()
     kd4_shuffled_test(${name} "${_env}" "${_order}")
   endif()
@@ -193,11 +196,15 @@ endfunction()
 # its own instead, the way to tell such a test apart.
 option(KD4_EACH_TEST_ALONE "Plain build: run each test in a process of its own rather than each executable whole" OFF)
 set(KD4_SHUFFLE_SEED 0 CACHE STRING "seed of the shuffled whole-binary test runs (0: a new one each run)")
-# A whole run that ends before its summary (a crash, a sanitizer's report, a test that hangs past
-# its bound, far under the run's time-out) runs the tests it did not reach again without the one it
-# ended in, and names them (cmake/RunWhole.sh): a bash, a tail and a watcher beside each run, and a
-# listing of its tests only after such an end.
+# A whole run that ends before its summary (a crash, a sanitizer's report, a hang in a test or
+# outside one) runs the tests it did not reach again without the one it ended in, and names them
+# (cmake/RunWhole.sh): a bash, a tail and a watcher beside each run, and a listing of its tests
+# only after such an end.
 set(KD4_RUN_WHOLE bash ${CMAKE_CURRENT_LIST_DIR}/RunWhole.sh)
+# The executables whose tests ctest runs one at a time (and lists first) run under the same watch.
+function(kd4_watch_discovered target)
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${KD4_RUN_WHOLE};-")
+endfunction()
 # An executable whose whole run would outlast the rest of a loaded sanitizer suite runs in `shards`
 # processes (GoogleTest's sharding), each its share of the tests shuffled, so that the runs end together.
 function(kd4_shuffled_test name env filter)
@@ -212,7 +219,7 @@ function(kd4_shuffled_test name env filter)
   if(shards EQUAL 1)
     add_test(NAME ${name}.shuffled COMMAND ${KD4_RUN_WHOLE} ${CMAKE_CURRENT_BINARY_DIR}/${name}.shuffled.log
              $<TARGET_FILE:${name}> --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED} --gtest_filter=${filter})
-    set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT 2400 LABELS shuffled COST ${cost})
+    set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${KD4_WATCHED_TIMEOUT} LABELS shuffled COST ${cost})
     return()
   endif()
   math(EXPR last "${shards} - 1")
@@ -220,7 +227,7 @@ function(kd4_shuffled_test name env filter)
     add_test(NAME ${name}.shuffled.${i} COMMAND ${KD4_RUN_WHOLE} ${CMAKE_CURRENT_BINARY_DIR}/${name}.shuffled.${i}.log
              $<TARGET_FILE:${name}> --gtest_shuffle --gtest_random_seed=${KD4_SHUFFLE_SEED} --gtest_filter=${filter})
     set_tests_properties(${name}.shuffled.${i} PROPERTIES
-                         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}" TIMEOUT 2400 LABELS shuffled
+                         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}" TIMEOUT ${KD4_WATCHED_TIMEOUT} LABELS shuffled
                          COST ${cost})
   endforeach()
 endfunction()

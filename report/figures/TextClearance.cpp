@@ -336,7 +336,7 @@ bool RaiseTexts(DxfDrawing& d)
     return raised;
 }
 
-int Clear(DxfDrawing& d, int* unresolved)
+int Clear(DxfDrawing& d, int* unresolved, long& steps)
 {
     if (unresolved)
         *unresolved = 0;
@@ -368,7 +368,7 @@ int Clear(DxfDrawing& d, int* unresolved)
     constexpr double kLineFault = 0.1, kTextFault = 0.05, kLineFree = -0.1, kTextFree = -0.05;
     // The work is bounded: a figure of absurd records (thousands of texts on tens of thousands of
     // lines) keeps the texts not reached by then as drawn.
-    constexpr long kWorkLimit = 30'000'000;
+    constexpr long kWorkLimit = kClearStepsPerRound;
     long work = 0;
     auto crossed = [&](const Text& t, double inset, const std::vector<const Segment*>& near) {
         work += static_cast<long>(near.size());
@@ -475,6 +475,7 @@ int Clear(DxfDrawing& d, int* unresolved)
     }
     if (unresolved)
         *unresolved += static_cast<int>(texts.size() - i);
+    steps += work;
     if (!leaders.empty()) {
         const int color = d.Color(), lineType = d.LineType();
         d.SetColor(7);
@@ -489,17 +490,20 @@ int Clear(DxfDrawing& d, int* unresolved)
 
 } // namespace
 
-int ClearTexts(DxfDrawing& d, int* unresolved)
+int ClearTexts(DxfDrawing& d, int* unresolved, long* steps)
 {
     // Texts raised to the least height may meet others, and texts moved may widen the figure,
     // which then prints smaller: a few rounds settle both.
     int moved = 0;
-    for (int round = 0; round < 3; ++round) {
+    long work = 0;
+    for (int round = 0; round < kClearRounds; ++round) {
         const bool raised = RaiseTexts(d);
         if (round > 0 && !raised)
             break;
-        moved += Clear(d, unresolved);
+        moved += Clear(d, unresolved, work);
     }
+    if (steps)
+        *steps += work;
     return moved;
 }
 

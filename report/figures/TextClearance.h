@@ -22,10 +22,16 @@ double PrintScale(const DxfDrawing& d);
 // while it is drawn, its extents as set count as covered too.
 double LeastTextHeight(const DxfDrawing& d);
 
+// The work one round of clearing does at most, in steps (a text or a line looked at), past which
+// a figure of absurd records keeps the texts not reached as drawn; a round ends within a step of
+// a text (four of its texts and lines) past it, and clearing takes three rounds at most.
+constexpr long kClearStepsPerRound = 30'000'000;
+constexpr int kClearRounds = 3;
+
 // Raises the texts below the least height to it and moves the texts as said above; returns how
 // many moved. A text for which no free place is found within eight of its heights stays where it
 // was; with `unresolved`, the number of those (and of the texts the bounded work did not reach) is
-// kept there.
-int ClearTexts(DxfDrawing& d, int* unresolved = nullptr);
+// kept there; with `steps`, the steps of work done are added there.
+int ClearTexts(DxfDrawing& d, int* unresolved = nullptr, long* steps = nullptr);
 
 } // namespace figure

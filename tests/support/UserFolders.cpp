@@ -3,13 +3,20 @@
 #include "tests/support/FileHelpers.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -24,6 +31,65 @@ void RemoveHome()
     std::filesystem::remove_all(g_home, ec);
     if (!g_runtime.empty())
         std::filesystem::remove_all(g_runtime, ec);
+}
+
+// The same, for a signal's handler: the paths as they were made, and the process that made them
+// (not a forked child, as a death test's, which shares them).
+char g_homeC[PATH_MAX], g_runtimeC[PATH_MAX];
+pid_t g_owner = 0;
+
+// Removes name (in the folder parent) and what it holds with calls a signal's handler may make.
+void RemoveTreeAt(int parent, const char* name, int depth)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        ::unlinkat(parent, name, 0);
+        return;
+    }
+    alignas(dirent64) char buffer[2048];
+    for (long n; depth < 64 && (n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0;)
+        for (long at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+            at += e->d_reclen;
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            if (e->d_type == DT_DIR || (::unlinkat(fd, e->d_name, 0) != 0 && errno == EISDIR))
+                RemoveTreeAt(fd, e->d_name, depth + 1);
+        }
+    ::close(fd);
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// A test process stopped by a signal (SIGTERM, SIGINT, SIGHUP: a run stopped) removes its folders
+// as an ending one does, and then ends by that signal.
+void RemoveHomeOnSignal(int signal)
+{
+    const int saved = errno;
+    if (::getpid() == g_owner) {
+        RemoveTreeAt(AT_FDCWD, g_homeC, 0);
+        if (g_runtimeC[0])
+            RemoveTreeAt(AT_FDCWD, g_runtimeC, 0);
+    }
+    errno = saved;
+    ::raise(signal); // the default action, restored as the handler was entered
+}
+
+void RemoveHomeOnSignals()
+{
+    std::strncpy(g_homeC, g_home.c_str(), sizeof g_homeC - 1);
+    std::strncpy(g_runtimeC, g_runtime.c_str(), sizeof g_runtimeC - 1);
+    g_owner = ::getpid();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction was {};
+        // (One ignored, as under nohup, stays so.)
+        if (::sigaction(signal, nullptr, &was) != 0 || was.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction act {};
+        act.sa_handler = RemoveHomeOnSignal;
+        sigemptyset(&act.sa_mask);
+        act.sa_flags = SA_RESETHAND | SA_NODEFER;
+        ::sigaction(signal, &act, nullptr);
+    }
 }
 
 // The deepest runtime folder the viewer takes for its sockets (a socket's address holds 108 bytes):
@@ -92,6 +158,7 @@ std::filesystem::path IsolateUserFolders()
             std::filesystem::permissions(p, std::filesystem::perms::owner_all, ec);
     }
     std::atexit(RemoveHome);
+    RemoveHomeOnSignals();
     return g_home;
 }
 

@@ -6,7 +6,8 @@
 namespace testsupport {
 
 // Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, XDG_STATE_HOME and XDG_RUNTIME_DIR
-// at a fresh folder under the system temporary folder, removed again when the process ends.
+// at a fresh folder under the system temporary folder, removed again when the process ends (also by
+// SIGTERM, SIGINT or SIGHUP; after a SIGKILL, the next test process removes its runtime folder).
 // Returns that folder. Call first thing in main(), before any thread or QApplication exists.
 std::filesystem::path IsolateUserFolders();
 

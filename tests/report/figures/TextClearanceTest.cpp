@@ -212,22 +212,30 @@ TEST(TextClearance, PointLabelsStandApartEachNearestItsOwnPoint)
 }
 
 // A figure of absurd records (ten thousand labels stacked on one another over half a million lines,
-// as a grid of absurd ranges draws them) is saved in bounded time: the texts not reached stay as
-// drawn.
+// as a grid of absurd ranges draws them) is saved in bounded work, counted in the clearing's own
+// steps: the texts not reached stay as drawn, and are counted as not cleared. (The CPU time it
+// takes, a few seconds, grows on a loaded machine; its limit here only ends a clearing that never
+// ends.)
 TEST(TextClearance, AbsurdFiguresTakeBoundedWork)
 {
     testsupport::ExpectBounded(
         [] {
+            constexpr int kLines = 500000, kTexts = 10000;
             DxfDrawing d;
             d.SetExtent(0, 0);
             d.SetExtent(100, 100);
-            for (int i = 0; i < 500000; ++i)
+            for (int i = 0; i < kLines; ++i)
                 d.DrawLine(i % 100, 0, i % 100 + 0.5, 100);
-            for (int i = 0; i < 10000; ++i)
+            for (int i = 0; i < kTexts; ++i)
                 d.DrawText(50, 50 + (i % 7) * 0.01, "12345", 2);
-            EXPECT_GE(figure::ClearTexts(d), 0);
+            long steps = 0;
+            int unresolved = 0;
+            EXPECT_GE(figure::ClearTexts(d, &unresolved, &steps), 0);
+            EXPECT_GT(steps, figure::kClearStepsPerRound) << "the limit reached";
+            EXPECT_LE(steps, figure::kClearRounds * (figure::kClearStepsPerRound + 4L * (kLines + kTexts)));
+            EXPECT_GT(unresolved, 0) << "texts the work did not reach are not cleared";
         },
-        std::size_t{1} << 30, 5);
+        std::size_t{1} << 30, 120);
 }
 
 // A figure that knows its print box prints no text below the least height: texts drawn smaller grow

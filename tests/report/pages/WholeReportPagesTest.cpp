@@ -32,7 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QTextItem>
 
 #include <algorithm>
 #include <array>
@@ -1508,6 +1512,107 @@ static std::vector<std::string> DimensionTextsAcrossTheirEnds(const DxfRecording
 }
 
 // Every figure of the report folder: no text on another, no line through a text.
+// A paint device that keeps the texts painted on it. A painter hands a text to its engine in
+// pieces of one script each (kanji, kana, Latin): the pieces painted in a row under one transform
+// (one text drawn at its place, as the viewer draws each) are put together again.
+class TextCatcher : public QPaintDevice {
+public:
+    std::vector<QString> texts;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 2100;
+        case PdmHeight: return 2970;
+        case PdmWidthMM: return 210;
+        case PdmHeightMM: return 297;
+        case PdmNumColors: return std::numeric_limits<int>::max();
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default: return 254; // the resolutions
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextCatcher& to) : QPaintEngine(QPaintEngine::AllFeatures), m_to(to) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTextItem(const QPointF&, const QTextItem& text) override
+        {
+            const QTransform at = painter()->combinedTransform();
+            if (m_to.texts.empty() || at != m_last)
+                m_to.texts.emplace_back();
+            m_to.texts.back() += text.text();
+            m_last = at;
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        TextCatcher& m_to;
+        QTransform m_last;
+    };
+    mutable Engine m_engine{*this};
+};
+
+// Texts of the figures as saved that their pages do not paint: each figure placed on a page is
+// painted by the page's own painting, alone, and every text of its drawing (as many times as the
+// drawing holds it) must be among what it painted, unless the figure is marked as drawn in part or
+// not at all, and the mark is painted. Figures placed in parts hold the texts of their own drawings.
+static std::vector<std::string> FigureTextsNotPainted(const DxfRecording& recording, const LaidOut& laid, const char* name)
+{
+    const std::map<std::string, const DxfLog*> saved = SavedDrawings(recording);
+    std::vector<std::string> faults;
+    if (!laid.layout)
+        return {std::string(name) + ": document not read"};
+    int checked = 0;
+    for (int i = 0; i < laid.layout->PageCount(); ++i) {
+        const render::Page& page = laid.layout->PageAt(i);
+        for (const render::FigurePlace& f : page.items.figures) {
+            const auto log = saved.find(fs::path(f.name.toStdString()).filename().string());
+            if (log == saved.end())
+                continue;
+            render::DisplayList alone;
+            alone.figures.push_back(f);
+            TextCatcher catcher;
+            {
+                QPainter p(&catcher);
+                alone.Paint(p);
+            }
+            std::map<QString, int> painted;
+            for (const QString& t : catcher.texts)
+                ++painted[t];
+            const QString mark = !f.figure ? QString() : f.figure->IsValid() ? f.figure->Notice() : f.figure->Error();
+            if (!mark.isEmpty() && painted.count(mark))
+                continue;
+            ++checked;
+            for (const DxfEntity& e : log->second->entities) {
+                const QString text = QString::fromStdString(e.text);
+                if (e.kind != DxfEntity::Kind::Text || text.trimmed().isEmpty())
+                    continue;
+                if (painted[text]-- <= 0)
+                    faults.push_back(std::string(name) + " page " + std::to_string(page.number) + ": \"" + e.text +
+                                     "\" of " + f.name.toStdString() + " not painted");
+            }
+        }
+    }
+    if (checked < 5)
+        faults.push_back(std::string(name) + ": only " + std::to_string(checked) + " figures placed on pages");
+    return faults;
+}
+
 static void ExpectFigureTextsClear(const Figures& read, const char* name)
 {
     int figures = 0;
@@ -1555,6 +1660,8 @@ TEST_P(WholeReport, FigureTextsStandClear)
     for (const std::string& f : DimensionsNotAsDrawn(recording, r.name))
         ADD_FAILURE() << f;
     for (const std::string& f : DimensionTextsAcrossTheirEnds(recording, r.name))
+        ADD_FAILURE() << f;
+    for (const std::string& f : FigureTextsNotPainted(recording, laid, r.name))
         ADD_FAILURE() << f;
 }
 
@@ -2068,6 +2175,8 @@ TEST_P(GeneratedReport, FigureTextsStandClear)
     for (const std::string& f : ScalesNotAsStated(recording, laid, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : FramesTogether(laid, p.name.c_str()))
+        ADD_FAILURE() << f;
+    for (const std::string& f : FigureTextsNotPainted(recording, laid, p.name.c_str()))
         ADD_FAILURE() << f;
     for (const std::string& f : DimensionTextsAcrossTheirEnds(recording, p.name.c_str()))
         ADD_FAILURE() << f;

@@ -1,16 +1,36 @@
 #!/usr/bin/env bash
-# The shipped programs carry nothing only tests reach: no function or data of the waypoints' test
-# side or of the holds, switches and counters tests once reached inside them (their waypoints are
-# hidden weak references, resolved to nothing when the program is linked: not even their names
-# stay), nor the environment variable that set a figure budget.
-#   NoTestSeams.sh <program>...
+# The shipped programs carry nothing only tests reach: no function or data that the tests' own
+# libraries define (their waypoints' test side, the holds, switches and counters of the tests; the
+# programs' own waypoints are hidden weak references, resolved to nothing when a program is linked:
+# not even their names stay), nor the environment variable that set a figure budget.
+#   NoTestSeams.sh <library or object of the tests>... -- <program>...
+# What a library defines is its global symbols of its own (not the weak ones, which are the inline
+# functions and templates it shares with whatever else compiles the same headers), and not main;
+# a program holds a symbol it defines or refers to weakly.
 set -u
-symbols='waypoints::|testsupport::|Hold(TasksAt|Reading|Figures)|LimitSteps|FileCalls|EarthLoadsMade|earthLoadsMade|holdAt'
+support=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+  support+=("$1")
+  shift
+done
+shift
+if [ ${#support[@]} -eq 0 ] || [ $# -eq 0 ]; then
+  echo "usage: $0 <library or object of the tests>... -- <program>..." >&2
+  exit 2
+fi
+defined=$(mktemp) || exit 2
+trap 'rm -f "$defined"' EXIT
+nm -g --defined-only "${support[@]}" 2>/dev/null | awk 'NF == 3 && $2 ~ /^[TDBRGSi]$/ && $3 != "main" {print $3}' |
+  sort -u > "$defined"
+if [ ! -s "$defined" ]; then
+  echo "no symbols read from: ${support[*]}" >&2
+  exit 2
+fi
 status=0
 for program in "$@"; do
-  found=$(nm -C "$program" | grep -E "$symbols")
-  if [ -n "$found" ]; then
-    printf '%s defines what only tests reach:\n%s\n' "$program" "$found" >&2
+  held=$(nm "$program" | awk '$1 !~ /^U$/ && NF >= 2 {print $NF}' | sed 's/@.*//' | sort -u | comm -12 - "$defined")
+  if [ -n "$held" ]; then
+    printf '%s holds what only tests reach:\n%s\n' "$program" "$(c++filt <<<"$held")" >&2
     status=1
   fi
   if grep -aq -E 'FIGURE_MEGABYTES' "$program"; then

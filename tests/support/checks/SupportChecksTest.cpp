@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -205,6 +207,58 @@ TEST(RunWholePlant, D) { Plant([] {}); }
 TEST(RunWholePlant, Segfaults) { Plant([] { std::raise(SIGSEGV); }); }
 TEST(RunWholePlant, Exits) { Plant([] { std::_Exit(3); }); }
 
+// Work of the CPU for `seconds` of the clock, a quarter of one core at most (as a process that
+// shares its core with three others): slow, and making progress all along.
+void BusyFor(double seconds, double share = 0.25)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    const auto burst = std::chrono::milliseconds(10);
+    volatile unsigned long spin = 0;
+    while (Clock::now() < end) {
+        for (const auto stop = Clock::now() + burst; Clock::now() < stop;)
+            spin = spin + 1;
+        if (share < 1)
+            std::this_thread::sleep_for(burst * ((1 - share) / share));
+    }
+}
+
+// The hang outside any test: a suite's set-up, and the executable's start (a static initialiser).
+class RunWholeSetUpPlant : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("KD4_RUN_WHOLE_PLANTS"))
+            for (;;)
+                ::pause();
+    }
+};
+TEST_F(RunWholeSetUpPlant, NeverStarts) {}
+TEST_F(RunWholeSetUpPlant, NorThis) {}
+const bool g_hangAtStart = [] {
+    if (std::getenv("KD4_RUN_WHOLE_HANG_AT_START"))
+        for (;;)
+            ::pause();
+    return true;
+}();
+
+// Tests that take the clock's time of several bounds, busy themselves or waiting for a busy child,
+// at the share of a core a loaded machine gives them, and one that never ends, busy.
+TEST(RunWholeBusyPlant, SlowButBusy) { Plant([] { BusyFor(5); }); }
+TEST(RunWholeBusyPlant, WaitsForABusyChild)
+{
+    Plant([] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            BusyFor(5);
+            std::_Exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    });
+}
+TEST(RunWholeBusyPlant, Spins) { Plant([] { BusyFor(1e9, 1); }); }
+
 // The output and status of a command run by the shell.
 struct Output {
     std::string text;
@@ -292,6 +346,162 @@ TEST(RunWhole, TheTestsAfterACrashOrAHangRunAndWhereTheRunsEndedIsNamed)
                 EXPECT_NE(out.text.find("[       OK ] " + name + " ("), std::string::npos) << name << "\n" << out.text;
         }
     }
+}
+
+// A run is hung by its progress, not by its time: tests that take several bounds of the clock
+// while they or their children work are not hung; one that spins past the CPU bound is, and so is
+// a suite's set-up that takes no CPU time, named as such, the suite's tests not run and the other
+// suites' run. A hang at the executable's start is named at once, as is a hang of a run of one test.
+TEST(RunWhole, AHangIsKnownByItsProgressWhereverItLies)
+{
+    const testsupport::fs::path root = testsupport::TempRoot();
+    const testsupport::TempFolder dir("kd4test-", root.string().size() + 15 + 23 <= 75 ? root : "/tmp");
+    const std::string runner = testsupport::ShellQuoted(KD4_SOURCE_DIR "/cmake/RunWhole.sh");
+    const std::string self = testsupport::ShellQuoted(std::filesystem::read_symlink("/proc/self/exe").string());
+    const std::string env = "TMPDIR=" + testsupport::ShellQuoted(dir.Path().string()) +
+                            " KD4_RUN_WHOLE_PLANTS=1 KD4_HANG_SECONDS=2 KD4_HANG_CPU_SECONDS=4 ";
+    const std::string log = testsupport::ShellQuoted(dir.File("log").string());
+
+    const Output whole = RunCommand(env + "bash " + runner + " " + log + " " + self +
+                                    " --gtest_shuffle --gtest_filter='RunWholeSetUpPlant.*:RunWholeBusyPlant.*:RunWholePlant.A'");
+    EXPECT_EQ(whole.status, 1) << whole.text;
+    for (const char* passed : {"RunWholeBusyPlant.SlowButBusy", "RunWholeBusyPlant.WaitsForABusyChild", "RunWholePlant.A"})
+        EXPECT_NE(whole.text.find("[       OK ] " + std::string(passed) + " ("), std::string::npos) << passed << "\n" << whole.text;
+    EXPECT_NE(whole.text.find("RunWhole: RunWholeBusyPlant.Spins: the run ended in it (hung: took more than 4 s of CPU time"),
+              std::string::npos)
+        << whole.text;
+    EXPECT_NE(whole.text.find("RunWhole: in the set-up of suite RunWholeSetUpPlant: the run ended there (hung: took no CPU time "
+                              "for 2 s"),
+              std::string::npos)
+        << whole.text;
+    EXPECT_NE(whole.text.find("RunWhole:   not run, with their suite: 2 tests"), std::string::npos) << whole.text;
+    EXPECT_EQ(whole.text.find("[ RUN      ] RunWholeSetUpPlant."), std::string::npos) << whole.text;
+
+    const Output start = RunCommand("KD4_RUN_WHOLE_HANG_AT_START=1 " + env + "bash " + runner + " " + log + " " + self +
+                                    " --gtest_filter='RunWholePlant.A'");
+    EXPECT_EQ(start.status, 1) << start.text;
+    EXPECT_NE(start.text.find("RunWhole: at the start, before any test (static initialisers, main): the run ended there "
+                              "(hung: took no CPU time for 2 s"),
+              std::string::npos)
+        << start.text;
+
+    const Output once = RunCommand(env + "bash " + runner + " - " + self + " --gtest_filter='RunWholePlant.Hangs'");
+    EXPECT_EQ(once.status, 1) << once.text;
+    EXPECT_NE(once.text.find("RunWhole: RunWholePlant.Hangs: the run ended there (hung: took no CPU time for 2 s"),
+              std::string::npos)
+        << once.text;
+    const Output passes = RunCommand(env + "bash " + runner + " - " + self + " --gtest_filter='RunWholeBusyPlant.SlowButBusy'");
+    EXPECT_EQ(passes.status, 0) << passes.text;
+    for (const auto& e : testsupport::fs::directory_iterator(dir.Path()))
+        EXPECT_FALSE(e.path().filename().string().starts_with("kd4-watched")) << "left: " << e.path();
+}
+
+// A test process that writes where its folders are and waits to be ended.
+TEST(UserFoldersPlant, DISABLED_Waits)
+{
+    const char* file = std::getenv("KD4_FOLDERS_FILE");
+    ASSERT_TRUE(file);
+    {
+        std::ofstream out(std::string(file) + ".new");
+        out << std::getenv("HOME") << "\n" << std::getenv("XDG_RUNTIME_DIR") << "\n";
+    }
+    std::filesystem::rename(std::string(file) + ".new", file);
+    for (;;)
+        ::pause();
+}
+
+// The folders of a test process started in a temporary folder too deep for a socket's path
+// (HOME there, the runtime folder in /tmp): waits for it to say where they are.
+struct Folders {
+    pid_t pid = -1;
+    std::string home, runtime;
+};
+Folders StartWaiting(const testsupport::TempFolder& dir, const std::string& tmp)
+{
+    const std::string file = dir.File("folders").string();
+    std::filesystem::remove(file);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("TMPDIR=") && !std::string_view(*e).starts_with("GTEST_"))
+            env.emplace_back(*e);
+    env.push_back("TMPDIR=" + tmp);
+    env.push_back("KD4_FOLDERS_FILE=" + file);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::vector<std::string> args = {self, "--gtest_also_run_disabled_tests", "--gtest_filter=UserFoldersPlant.DISABLED_Waits"};
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    Folders f;
+    f.pid = ::fork();
+    if (f.pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execve(self.c_str(), argv.data(), envp.data());
+        std::_Exit(127);
+    }
+    // (No deadline: a child that never writes is the run's hang, ended and named by its watch.)
+    while (!std::filesystem::exists(file)) {
+        int status = 0;
+        if (::waitpid(f.pid, &status, WNOHANG) == f.pid) {
+            ADD_FAILURE() << "the child ended before it said where its folders are";
+            f.pid = -1;
+            return f;
+        }
+        ::usleep(10000);
+    }
+    std::ifstream in(file);
+    std::getline(in, f.home);
+    std::getline(in, f.runtime);
+    return f;
+}
+
+// A test process stopped by SIGTERM, SIGINT or SIGHUP leaves neither its home nor its runtime
+// folder, and ends by that signal; the runtime folder of one ended by SIGKILL goes when the next
+// test process starts.
+TEST(UserFolders, AStoppedTestProcessLeavesNoFolders)
+{
+    const testsupport::TempFolder dir("kd4test-", testsupport::TempRoot());
+    const std::string deep = dir.File(std::string(80, 'd')).string();
+    std::filesystem::create_directories(deep);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(::strsignal(signal));
+        const Folders f = StartWaiting(dir, deep);
+        ASSERT_GT(f.pid, 0);
+        EXPECT_TRUE(f.runtime.starts_with("/tmp/kd4run-" + std::to_string(f.pid) + "-")) << f.runtime;
+        EXPECT_TRUE(std::filesystem::is_directory(f.home)) << f.home;
+        EXPECT_TRUE(std::filesystem::is_directory(f.runtime)) << f.runtime;
+        ::kill(f.pid, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(f.pid, &status, 0), f.pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        if (signal == SIGKILL) {
+            // The next test process, in a folder as deep, removes what the killed one left.
+            const Folders next = StartWaiting(dir, deep);
+            ASSERT_GT(next.pid, 0);
+            ::kill(next.pid, SIGTERM);
+            ::waitpid(next.pid, &status, 0);
+            std::filesystem::remove_all(f.home);
+        }
+        EXPECT_FALSE(std::filesystem::exists(f.home)) << f.home;
+        EXPECT_FALSE(std::filesystem::exists(f.runtime)) << f.runtime;
+    }
+}
+
+// The seams' check knows a test-only function by its library, whatever its name: a program that
+// has one linked in fails it, naming the function; the same program reaching it only weakly passes.
+TEST(NoTestSeams, AFunctionOfTheTestsLibraryInAProgramFailsWhateverItsName)
+{
+    const std::string check = "bash " + testsupport::ShellQuoted(KD4_SOURCE_DIR "/tests/support/checks/NoTestSeams.sh") +
+                              " " + testsupport::ShellQuoted(SEAM_PLANT_SUPPORT) + " -- ";
+    const Output planted = RunCommand(check + testsupport::ShellQuoted(SEAM_PLANT));
+    EXPECT_EQ(planted.status, 1) << planted.text;
+    EXPECT_NE(planted.text.find("seamplant::QueueDelayForTests()"), std::string::npos) << planted.text;
+    const Output clean = RunCommand(check + testsupport::ShellQuoted(SEAM_PLANT_CLEAN));
+    EXPECT_EQ(clean.status, 0) << clean.text;
 }
 
 } // namespace
