@@ -129,6 +129,8 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             // the wait only while one lasts.
             "archive::Watcher()::watcher",
             "ShownWait()::wait",
+            // The files aside being written, for a signal to remove: each only while its writing lasts.
+            "archive::g_slots",
         });
 }
 #endif

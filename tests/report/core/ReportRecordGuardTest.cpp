@@ -78,6 +78,9 @@ TEST(ReportRecordGuard, ListsEveryGlobalOfTheReportProgram)
                                              // The wait watcher of the one file writer: the
                                              // report program sets none.
                                              "archive::Watcher()::watcher",
+                                             // The files aside being written, for a signal to
+                                             // remove: each only while its writing lasts.
+                                             "archive::g_slots",
                                              // Bounds of the part of a split figure being drawn, set
                                              // by a scope (CutAlong) and unbounded again at its end.
                                              "Danmenzu::g_cutLeft",
