@@ -693,12 +693,8 @@ void ShowSpanOne(User& u, CDlg_Tate_Load& dlg, int count)
 void ClickEarthLoadsAndOk(User& u, CDlg_Tate_Load& dlg)
 {
     u.Click(u.Centre(dlg.EmbankmentButton()));
-    QWidget* select = nullptr;
-    ASSERT_TRUE(u.WaitFor([&] {
-        select = QApplication::activeModalWidget();
-        return select && select != &dlg && !qobject_cast<QMessageBox*>(select) && select->isVisible();
-    }));
-    ASSERT_TRUE(u.WaitActive(select));
+    QWidget* select = u.WaitDialogOver(&dlg);
+    ASSERT_TRUE(select);
     u.Click(u.Centre(u.Gui([&] { return ui::dlgItem(select, ui::IDOK); })));
 }
 

@@ -80,12 +80,8 @@ TEST(MadeChoiceCancel, CancelOfTheLoadDialogLeavesTheChoiceThatMadeTheLoads)
         ASSERT_TRUE(u.WaitActive(&dlg));
         u.Gui([&] { dlg.Tabs()->setCurrentIndex(1); });
         u.Click(u.Centre(dlg.EmbankmentButton()));
-        QWidget* select = nullptr;
-        ASSERT_TRUE(u.WaitFor([&] {
-            select = QApplication::activeModalWidget();
-            return select && select != &dlg && !qobject_cast<QMessageBox*>(select) && select->isVisible();
-        }));
-        ASSERT_TRUE(u.WaitActive(select));
+        QWidget* select = u.WaitDialogOver(&dlg);
+        ASSERT_TRUE(select);
         // 新設 only: the old levee's soil weight not used.
         u.Gui([&] {
             auto* s = static_cast<CDlg_MoridoSelect*>(select);

@@ -226,6 +226,16 @@ QWidget* User::MessageBox()
     return Gui([] { return static_cast<QWidget*>(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); });
 }
 
+QWidget* User::WaitDialogOver(QWidget* over)
+{
+    QWidget* dialog = nullptr;
+    const bool shown = WaitFor([&] {
+        dialog = QApplication::activeModalWidget();
+        return dialog && dialog != over && !qobject_cast<QMessageBox*>(dialog) && dialog->isVisible();
+    });
+    return shown && WaitActive(dialog) ? dialog : nullptr;
+}
+
 QPoint User::MessageBoxOk()
 {
     return Gui([] {

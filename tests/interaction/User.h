@@ -76,6 +76,9 @@ public:
     QPoint Centre(QWidget* w);
     // The message box on top, or null.
     QWidget* MessageBox();
+    // Waits for a dialog other than `over` and a message box to be shown modal on top and active;
+    // null when none comes.
+    QWidget* WaitDialogOver(QWidget* over);
     QPoint MessageBoxOk();
     QString MessageText();
 
