@@ -343,8 +343,10 @@ std::pair<double, double> Centroid(const std::vector<HandLayer>& layers)
 HandStress StressByHand(const HandSection& c, double N, double M)
 {
     HandStress r;
-    const auto [As, d] = Centroid(c.tension);
-    const auto [Asc, dc] = Centroid(c.other);
+    // Plain names, not bindings: the lambdas below capture them, which clang 14 refuses for bindings.
+    const std::pair<double, double> tension = Centroid(c.tension), other = Centroid(c.other);
+    const double As = tension.first, d = tension.second;
+    const double Asc = other.first, dc = other.second;
     const double d1 = c.tension[0].depth;
     const double A = c.bw * c.H + (c.B - c.bw) * c.t + c.n * As;
     const double yT = (c.bw * c.H * c.H / 2 + (c.B - c.bw) * c.t * c.t / 2 + c.n * As * d) / A;
