@@ -1014,14 +1014,16 @@ void PlaceSpacingTexts(SideView& s, double th)
     at.assign(r.texts.size(), std::numeric_limits<double>::quiet_NaN());
     s.spacingUnder.assign(r.texts.size(), false);
     auto half = [&](std::size_t i) { return DxfTextWidth(r.texts[i], th) / 2; };
+    // a line on the text's edge does not meet it: a text set just beside its dimension's end has
+    // that end there, whichever way the sums placing it round
     auto meetsAny = [&](const std::vector<double>& xs, double centre, double h) {
-        return std::any_of(xs.begin(), xs.end(), [&](double e) { return e > centre - h && e < centre + h; });
+        return std::any_of(xs.begin(), xs.end(), [&](double e) { return e > centre - h + 1e-9 && e < centre + h - 1e-9; });
     };
     auto crossed = [&](std::size_t i, double centre) {
         const double h = half(i) + gap;
         // the piles within a run of equal spacings stand in the run's text
         for (const double p : s.piles)
-            if (!(p > r.x1[i] && p < r.x2[i]) && p > centre - h && p < centre + h)
+            if (!(p > r.x1[i] && p < r.x2[i]) && p > centre - h + 1e-9 && p < centre + h - 1e-9)
                 return true;
         return meetsAny({r.x1[i], r.x2[i]}, centre, h) || meetsAny(lines, centre, h);
     };

@@ -247,8 +247,9 @@ inline std::vector<Project> CrowdedFigures()
 // widening) and 3 of 60 m (also over twenty soil layers, its layers' names as long as they hold);
 // 2 spans of 90 m and a short span of 1.31 m among longer ones, in traditional units with long
 // names, with two piles 19 mm apart and with fifty 1.07 m apart; spans of 0.5 and 30 m
-// alternating; 20 soil layers of 0.1 m under the widening; a levee of free shape 240 m long under
-// a cover layer of 0.5 m, with short and with long names.
+// alternating (and of 0.5 and 10 m over fifty piles spread along them); 20 soil layers of 0.1 m
+// under the widening; a levee of free shape 240 m long under a cover layer of 0.5 m, with short
+// and with long names.
 inline std::vector<Project> SplitFigures()
 {
     std::vector<Project> split;
@@ -427,6 +428,17 @@ inline std::vector<Project> SplitFigures()
         ductile.axis.assign(20, {4.9});
         ductile.name = "split_ductile_s20x4p9_piles50_differ_td";
         split.push_back(ductile);
+        // spans of 0.5 m (five blocks) and 10 m in turn over fifty piles spread along all of them,
+        // a spacing cut at every part's end
+        Project spread = base;
+        spread.spans = 12;
+        spread.axis.clear();
+        for (int i = 0; i < 12; ++i)
+            spread.axis.push_back(i % 2 == 0 ? std::vector<double>(5, 0.1) : std::vector<double>(3, 3.333));
+        for (int k = 0; k < 50; ++k)
+            spread.pilesAtM.push_back(0.5 + 61.994 * k / 49);
+        spread.name = "split_alternating_0p5x5_10_piles50_spread";
+        split.push_back(spread);
         break;
     }
     return split;

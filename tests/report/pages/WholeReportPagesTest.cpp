@@ -2210,7 +2210,9 @@ INSTANTIATE_TEST_SUITE_P(CrowdedFigures, GeneratedReport, ::testing::ValuesIn(ma
 // a short span crowds it, took twice as many parts as they need); a short span among long ones has
 // its values beside it rather than a part of its own (0.5 m spans between 30 m ones took 20 parts,
 // of one block or of three); a pile spacing cut at a part's end, its whole beside its piece, stands
-// beside the part (fifty piles under spans of 4.9 m took 7 parts of 3 spans).
+// beside the part (fifty piles under spans of 4.9 m took 7 parts of 3 spans), also where it stands
+// right at its dimension's end (spans of 0.5 and 10 m over piles spread along them took two parts
+// at one scale, each with such a piece, that one part as long as both holds).
 TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 {
     struct Case {
@@ -2226,6 +2228,7 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
         {"split_alternating_rc_0p5x3_30", [] { return matrix::SplitFigures(); }, 5},
         {"split_alternating_steel_0p3x5_30_td", [] { return matrix::SplitFigures(); }, 5},
         {"split_ductile_s20x4p9_piles50_differ_td", [] { return matrix::SplitFigures(); }, 4},
+        {"split_alternating_0p5x5_10_piles50_spread", [] { return matrix::SplitFigures(); }, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.project);
