@@ -924,14 +924,8 @@ TEST_F(MadeInputMatrix, EveryStoredFieldLeavesAResultExactlyWhereItsOutputStands
         for (const int i : taken) {
             calculated.Restore();
             std::unique_ptr<ProjectRecords> changed = std::make_unique<ProjectRecords>(*base);
-            const void* where = nullptr;
-            int n = 0;
-            ForEachStoredField(*changed, [&](const StoredField& f) {
-                if (n++ == i && storedfields::Change(f))
-                    where = f.at;
-            });
-            if (!where || where < static_cast<const void*>(changed.get()) ||
-                where >= static_cast<const void*>(changed.get() + 1))
+            const void* where = storedfields::ChangeNth(*changed, i);
+            if (!where)
                 continue; // a count the layout derives
             // (the curves' mode goes with loading the curves, in the soil dialog; 入力データ is the
             // report's choice)

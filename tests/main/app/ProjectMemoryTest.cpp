@@ -60,6 +60,8 @@ protected:
         InstallInputDialogs(TheInputDialogs());
     }
     std::filesystem::path File(const char* name) { return programFolder.File(name); }
+    // The box of the tests, its settlements calculated.
+    void CalculateBox();
 };
 
 matrix::Project MemoryRecipe(int culvertType, int jointType, bool unitSI)
@@ -72,6 +74,14 @@ void BuildForMemory(const matrix::Project& p)
 {
     recipes::Build(p);
     theApp.m_moridoSet = 1;
+}
+
+void ProjectMemoryTest::CalculateBox()
+{
+    BuildForMemory(MemoryRecipe(culvert::kBox1, joint::kRubberBellows, true));
+    messages.Clear();
+    RunCalcCommand(1, host);
+    ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
 }
 
 // 盛土荷重追加 on case 2 with the layers of `layers`, as the command keeps it.
@@ -154,10 +164,7 @@ TEST_F(ProjectMemoryTest, AReopenedProjectShowsNoStaleSettlementsAsCurrent)
     for (const bool change : {true, false}) {
         SCOPED_TRACE(change ? "water 20.00" : "unchanged");
         testsupport::RecordGuard guard;
-        BuildForMemory(MemoryRecipe(culvert::kBox1, joint::kRubberBellows, true));
-        messages.Clear();
-        RunCalcCommand(1, host);
-        ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
+        ASSERT_NO_FATAL_FAILURE(CalculateBox());
         if (change)
             g_Kihon.unitWeightWater = 20.0;
         ExpireChangedResults();
@@ -206,10 +213,7 @@ TEST_F(ProjectMemoryTest, AFileWithoutTheRecordChecksItsDisplacements)
         for (const bool change : {true, false}) {
             SCOPED_TRACE(testing::Message() << "format " << version << (change ? " water 20.00" : " unchanged"));
             testsupport::RecordGuard guard;
-            BuildForMemory(MemoryRecipe(culvert::kBox1, joint::kRubberBellows, true));
-            messages.Clear();
-            RunCalcCommand(1, host);
-            ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
+            ASSERT_NO_FATAL_FAILURE(CalculateBox());
             if (change)
                 g_Kihon.unitWeightWater = 20.0;
             archive::Writer w;
@@ -524,14 +528,8 @@ TEST_F(SavedProjectMatrix, EveryStoredFieldChangedIsShownAsBeforeTheSaveAfterARe
             });
             for (const int i : taken) {
                 auto changed = std::make_unique<ProjectRecords>(*base);
-                const void* where = nullptr;
-                int n = 0;
-                ForEachStoredField(*changed, [&](const StoredField& f) {
-                    if (n++ == i && storedfields::Change(f))
-                        where = f.at;
-                });
-                if (!where || where < static_cast<const void*>(changed.get()) ||
-                    where >= static_cast<const void*>(changed.get() + 1) || where == &changed->curveMode)
+                const void* where = storedfields::ChangeNth(*changed, i);
+                if (!where || where == &changed->curveMode)
                     continue;
                 // (shared curves are the library's: a project reads them from it, a change of them
                 // is the library's; a curve slot without a number holds nothing the file keeps)

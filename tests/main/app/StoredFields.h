@@ -29,6 +29,21 @@ inline bool Change(const StoredField& f)
     return false;
 }
 
+// Changes the n-th stored number of `records` (counted in the file's layout order); its place,
+// or null where that number is none of the records' own (a count the layout derives).
+inline const void* ChangeNth(ProjectRecords& records, int nth)
+{
+    const void* where = nullptr;
+    int n = 0;
+    ForEachStoredField(records, [&](const StoredField& f) {
+        if (n++ == nth && Change(f))
+            where = f.at;
+    });
+    if (where < static_cast<const void*>(&records) || where >= static_cast<const void*>(&records + 1))
+        return nullptr;
+    return where;
+}
+
 // The record of the project a changed number lies in, and its place there: "kihon+24".
 inline std::string Place(const ProjectRecords& r, const void* at)
 {
