@@ -2,11 +2,15 @@
 // records allow (51 positions, 200 strip loads, 21 soil layers, 20 embankment layers with every
 // surcharge, consolidation by all three methods and the time calculation). And what opening a file
 // without the record of what its displacements were computed from costs: their check against a
-// fresh calculation (StoredDisplacementsAsCalculated), with whether it found them standing.
+// fresh calculation (StoredDisplacementsAsCalculated), with whether it found them standing. And what
+// saving and opening the calculated largest project costs, its results kept in the file.
 #include "main/engine/CalcMain.h"
 #include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
+#include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
+#include "bench/SaveOpenFigures.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/main/engine/ConditionTestSupport.h"
 #include "tests/main/engine/LargestProjects.h"
 
@@ -83,5 +87,12 @@ int main()
     std::printf("Stored displacements checked at open against a fresh calculation (a file without the record)\n");
     std::printf("  small project    %10.3f ms  %s\n", smallCheck, smallStands ? "stand" : "DIFFER");
     std::printf("  largest project  %10.3f ms  %s\n", largestCheck, largestStands ? "stand" : "DIFFER");
-    return smallStands && largestStands ? 0 : 1;
+    testsupport::TempFolder folder("kd4bench-");
+    files::SetProgramFolder(folder.Path());
+    SetLargestGroundProject();
+    CalcMain(2);
+    const bool kept = benchsave::PrintSaveOpen("Largest ground project, calculated, saved and opened (best of 5)",
+                                               folder.Path(), 2, 5);
+    files::ResetProgramFolder();
+    return smallStands && largestStands && kept ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 // Time of the whole calculation CalcMain(1) for the largest longitudinal model: 20 spans, three
 // load combinations in both states, each with and without camber (12 cases, one superposition),
 // output points with the extreme search, the work files written into a temporary program folder.
+// And what saving and opening the calculated 20-span project costs, its results and work files kept
+// in the file.
 #include "main/engine/CalcMain.h"
 #include "main/engine/CalcTate.h"
 #include "platform/files/Folders.h"
+#include "bench/SaveOpenFigures.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/SampleProjects.h"
 
@@ -49,6 +52,8 @@ int main()
     files::SetProgramFolder(folder.Path());
     Measure("CalcMain(1), 12 longitudinal cases", 3, 20);
     Measure("CalcMain(1), 12 longitudinal cases", 20, 10);
+    const bool kept = benchsave::PrintSaveOpen("20-span project, calculated, saved and opened (best of 5)",
+                                               folder.Path(), 1, 5);
     files::ResetProgramFolder();
-    return 0;
+    return kept ? 0 : 1;
 }

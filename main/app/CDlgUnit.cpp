@@ -105,13 +105,10 @@ std::optional<unsigned char> RunUnitDialog(unsigned char unitSI, QWidget* parent
 void ResetProjectForUnit()
 {
     CKd4App& app = theApp;
-    app.m_kihonState = 0;
-    app.m_jibanState = 0;
-    app.m_tateState = 0;
+    app.ForgetResults();
     for (CurveData* table : {g_ElogP, g_LogMv, g_LogCv})
         std::fill(table, table + kMaxCurves, CurveData{});
     app.ResetInputRecords();
-    app.ClearResults();
     app.ClearCommandFlags();
     app.LoadCurveLibrary();
 }

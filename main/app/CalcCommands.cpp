@@ -4,8 +4,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -30,13 +28,6 @@
 #include "platform/text/NumberFormat.h"
 
 namespace {
-
-constexpr const char* kWorkFiles[] = {
-    "TateIn1NC.dat",  "TateIn2NC.dat",  "TateIn3NC.dat",  "TateIn1N.dat",   "TateIn2N.dat",   "TateIn3N.dat",
-    "TateIn1EC.dat",  "TateIn2EC.dat",  "TateIn3EC.dat",  "TateIn1E.dat",   "TateIn2E.dat",   "TateIn3E.dat",
-    "TateOut1NC.dat", "TateOut2NC.dat", "TateOut3NC.dat", "TateOut1N.dat",  "TateOut2N.dat",  "TateOut3N.dat",
-    "TateOut1EC.dat", "TateOut2EC.dat", "TateOut3EC.dat", "TateOut1E.dat",  "TateOut2E.dat",  "TateOut3E.dat",
-    "Qd7Input.Dat",   "Qd7Result.Dat"};
 
 // A failed check: the message, then the input command where the data are corrected.
 int Refuse(CommandHost& host, const std::string& text, int command)
@@ -119,16 +110,6 @@ bool CheckBlockSectionPages(CommandHost& host, int failCommand)
         return true;
     Refuse(host, failure, failCommand);
     return false;
-}
-
-std::span<const char* const> CalcWorkFileNames() { return kWorkFiles; }
-
-void DeleteCalcWorkFiles()
-{
-    for (const char* name : kWorkFiles) {
-        std::error_code ec;
-        std::filesystem::remove(std::filesystem::path(MakeWorkFilePath(name)), ec);
-    }
 }
 
 int PrepareCalc(int kind, CommandHost& host)

@@ -4,16 +4,11 @@
 // the user and opens the input command where the data must be corrected), removes the old work
 // files, runs the engine under the wait cursor and records which parts of the project now hold
 // results.
-#include <span>
 #include <string>
 
+#include "main/model/ProgramFolder.h" // the work files
+
 class CommandHost;
-
-// The work files of a calculation in the program folder, in the order they are removed.
-std::span<const char* const> CalcWorkFileNames();
-
-// Removes every work file of the list that exists in the program folder.
-void DeleteCalcWorkFiles();
 
 // True when the block sections of every section page pass their check; otherwise the check has
 // told the user why and `failCommand` is posted.

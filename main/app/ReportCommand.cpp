@@ -59,16 +59,6 @@ std::string Details(QProcess& p)
     return err.empty() ? std::string() : "\n\n" + err;
 }
 
-bool WriteListFile(const fs::path& folder)
-{
-    const CKd4App& app = theApp;
-    std::string list;
-    for (const char* name : {kReportDocumentName, kInputExchangeName, kResultExchangeName})
-        list += (folder / name).string() + "\r\n";
-    for (int v : {app.m_danmenCount, app.m_outInput, app.m_kihonState, app.m_jibanState, app.m_jibanDetail, app.m_tateState})
-        list += std::to_string(v) + "\r\n";
-    return archive::SaveBytes(list, folder / kReportListName);
-}
 
 enum class RunEnd { NotStarted, Ended, Stopped };
 
@@ -196,6 +186,17 @@ qint64 StartViewer(const QString& viewer, const fs::path& document, const std::s
 }
 
 } // namespace
+
+bool WriteListFile(const fs::path& folder)
+{
+    const CKd4App& app = theApp;
+    std::string list;
+    for (const char* name : {kReportDocumentName, kInputExchangeName, kResultExchangeName})
+        list += (folder / name).string() + "\r\n";
+    for (int v : {app.m_danmenCount, app.m_outInput, app.m_kihonState, app.m_jibanState, app.m_jibanDetail, app.m_tateState})
+        list += std::to_string(v) + "\r\n";
+    return archive::SaveBytes(list, folder / kReportListName);
+}
 
 bool RunReportOptionsDialog(TateOptionData& work, QWidget* parent)
 {

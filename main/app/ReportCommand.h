@@ -32,6 +32,11 @@ QString FindViewer();
 // the project's path, else the stored file name ("" when there is none).
 std::string ReportName(const std::string& reportPath, const std::string& projectPath);
 
+// Writes the list file the report program is started with into the report's work folder: the
+// document's and the exchange files' paths, then the section count and the chapter choices and
+// calculation states. False when it could not be written.
+bool WriteListFile(const std::filesystem::path& folder);
+
 // Copies what the report program and the viewer read beside the document into the report's work
 // folder: this program's own calculation work files, the viewer's settings, the static figures.
 // "" when done, else the message naming the file that could not be copied and why.

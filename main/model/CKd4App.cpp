@@ -8,6 +8,7 @@
 #include "main/model/CurveLibrary.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/ProgramFolder.h"
+#include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
 #include "platform/messages/MessageService.h"
@@ -71,6 +72,15 @@ void CKd4App::ClearResults()
     ZeroRecord(g_SokuhouHeniResult);
     ZeroRecord(g_ChinkaResult);
     ClearLongitudinalResults();
+}
+
+void CKd4App::ForgetResults()
+{
+    m_kihonState = m_jibanState = m_tateState = 0;
+    ClearResults();
+    ZeroRecord(g_ChinkaTimeResult);
+    ForgetResultInput();
+    DeleteCalcWorkFiles();
 }
 
 void CKd4App::ClearLongitudinalResults()

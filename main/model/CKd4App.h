@@ -53,6 +53,9 @@ public:
     // the inner water of the automatic loads (the loads' own record, stored with the project; only
     // the automatic loads write it, so no calculation gives it back).
     void ClearResults();
+    // The results of a project that is no longer the open one: none calculated, every result
+    // record zeroed (the consolidation-time one too), no result's input kept, no work file left.
+    void ForgetResults();
     // The longitudinal analysis' results only: the ground's stay.
     void ClearLongitudinalResults();
     void ClearCommandFlags();

@@ -35,14 +35,10 @@ constexpr const char* kDivisionPointExtremes =
 // The state a project starts from, new or loaded: not calculated, nothing to review.
 void ResetApplicationState()
 {
-    theApp.m_kihonState = 0;
-    theApp.m_jibanState = 0;
-    theApp.m_tateState = 0;
     theApp.m_jibanDetail = 1;
     theApp.m_shownReport.clear(); // another project's viewer is not this one's to close
-    theApp.ClearResults();
+    theApp.ForgetResults();
     theApp.ClearCommandFlags();
-    ForgetResultInput();
     ForgetMadeChoices();
 }
 

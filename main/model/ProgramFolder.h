@@ -1,6 +1,7 @@
 #pragma once
 // Paths of files that live in the program folder (library files, work files, tables). The program
 // folder is the writable per-user folder of files::ProgramFolder(); paths use '/'.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@ std::string MakeProgramFilePath(std::string_view name);
 // The path of a calculation work file ("TateIn1N.dat" ...): in this process's own work folder, so
 // that two running programs never share results.
 std::string MakeWorkFilePath(std::string_view name);
+
+// The work files of a calculation in the work folder, in the order they are removed.
+std::span<const char* const> CalcWorkFileNames();
+
+// Removes every work file of the list that exists in the work folder.
+void DeleteCalcWorkFiles();
 
 // path + '/' + name.
 std::string AppendFileName(std::string_view path, std::string_view name);

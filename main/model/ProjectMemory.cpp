@@ -7,13 +7,17 @@
 #include <optional>
 
 #include "main/model/CKd4App.h"
+#include "main/model/ProgramFolder.h"
 #include "main/model/ResultInput.h"
+#include "main/model/ResultRecords.h"
 #include "platform/archive/Archive.h"
+#include "platform/files/ReadFile.h"
 
 namespace {
 
 constexpr char kMagic[9] = "Kd4Known"; // with its zero byte
-constexpr std::int32_t kRecordVersion = 1;
+// 1: what made the settlements and the made loads; 2: and the results, their input and states.
+constexpr std::int32_t kRecordVersion = 2;
 // Two differing stretches closer than this are written as one.
 constexpr std::size_t kJoinGap = 8;
 
@@ -111,6 +115,206 @@ std::unique_ptr<ProjectRecords> WithMadeLoads(const ProjectRecords& written)
     return r;
 }
 
+// The project as written, with the input the result of `kind` was computed from.
+std::unique_ptr<ProjectRecords> WithResultInput(const ProjectRecords& written, CalcResult kind)
+{
+    const ResultInputRecord& in = g_ResultInput;
+    const int i = int(kind);
+    auto r = std::make_unique<ProjectRecords>(written);
+    r->kihon = in.kihon[i];
+    r->morido = in.morido[i];
+    r->soil = in.soil[i];
+    r->kentou = in.kentou[i];
+    if (kind == CalcResult::kGround) {
+        std::copy(std::begin(in.elogp), std::end(in.elogp), r->elogP);
+        std::copy(std::begin(in.logMv), std::end(in.logMv), r->logMv);
+        std::copy(std::begin(in.logCv), std::end(in.logCv), r->logCv);
+        r->load = in.load;
+        return r;
+    }
+    r->keijyoTate = in.keijyoTate;
+    r->keijyoYoko = in.keijyoYoko;
+    r->danmenCount = in.sections;
+    r->tateModel = in.model;
+    r->tateVal = in.tateVal;
+    r->tugite = in.tugite;
+    r->tateHeni = in.tateHeni;
+    r->yaita = in.yaita;
+    r->yaitaInp = in.yaitaInp;
+    r->tateLoad = in.tateLoad;
+    r->kukei = in.kukei;
+    r->tateOption = in.option;
+    return r;
+}
+
+void TakeResultInput(const ProjectRecords& r, CalcResult kind)
+{
+    ResultInputRecord& in = g_ResultInput;
+    const int i = int(kind);
+    in.recorded[i] = true;
+    in.kihon[i] = r.kihon;
+    in.morido[i] = r.morido;
+    in.soil[i] = r.soil;
+    in.kentou[i] = r.kentou;
+    if (kind == CalcResult::kGround) {
+        std::copy(std::begin(r.elogP), std::end(r.elogP), in.elogp);
+        std::copy(std::begin(r.logMv), std::end(r.logMv), in.logMv);
+        std::copy(std::begin(r.logCv), std::end(r.logCv), in.logCv);
+        in.load = r.load;
+        return;
+    }
+    in.keijyoTate = r.keijyoTate;
+    in.keijyoYoko = r.keijyoYoko;
+    in.sections = r.danmenCount;
+    in.model = r.tateModel;
+    in.tateVal = r.tateVal;
+    in.tugite = r.tugite;
+    in.tateHeni = r.tateHeni;
+    in.yaita = r.yaita;
+    in.yaitaInp = r.yaitaInp;
+    in.tateLoad = r.tateLoad;
+    in.kukei = r.kukei;
+    in.option = r.tateOption;
+}
+
+// Every field of the result records and what else a calculation computes that the layout leaves
+// out, in one order for both directions (what no calculation
+// filled is zero, and a patch against zeros leaves it out).
+template <class Ar>
+struct ResultFields {
+    Ar& ar;
+
+    void operator()(double& v) { ar.Double(v); }
+    void operator()(std::int32_t& v) { ar.Int(v); }
+    void operator()(unsigned char& v) { ar.Byte(v); }
+    template <class T, std::size_t N>
+    void operator()(T (&a)[N])
+    {
+        for (T& x : a)
+            (*this)(x);
+    }
+    template <class... T>
+        requires(sizeof...(T) > 1)
+    void operator()(T&... v)
+    {
+        ((*this)(v), ...);
+    }
+    void operator()(StripLoadRow& r) { (*this)(r.distance, r.value); }
+    void operator()(StripLoadTerms& t) { (*this)(t.t1, t.t2, t.t3, t.t4, t.t5, t.t6); }
+    void operator()(ChinkaSubLayerBlock& b) { (*this)(b.P0, b.deltaP, b.e0, b.e1, b.mv, b.S, b.P); }
+    void operator()(ChinkaTimeGroup& g) { (*this)(g.count, g.P, g.cv, g.S, g.H); }
+    void operator()(ChinkaTimeCurve& c) { (*this)(c.Heq, c.days, c.settle); }
+    void operator()(TateValCoef& c) { (*this)(c.kv, c.ks, c.kvB, c.ksB); }
+    void operator()(TateValDetail& d)
+    {
+        (*this)(d.area, d.centroid, d.areaY, d.areaY2, d.inertia0, d.yG, d.inertia, d.beta, d.betaL, d.bv, d.kv0,
+                d.rigid);
+    }
+    void operator()(TateSpanResult& s)
+    {
+        (*this)(s.checkState, s.flangeTestX, s.effDepth, s.sigmaC, s.sigmaS, s.neutralAxis, s.tau, s.steelArea,
+                s.moment, s.shear, s.axial);
+    }
+    void operator()(TateResultData& t) { (*this)(t.span); }
+    void operator()(JointResultA& j) { (*this)(j.intValue, j.value); }
+    void operator()(JointResultB& j) { (*this)(j.intValue, j.value); }
+
+    void All()
+    {
+        SokujiChinkaResult& sokuji = g_SokujiChinkaResult;
+        SokuhouHeniResult& sokuhou = g_SokuhouHeniResult;
+        ChinkaResult& chinka = g_ChinkaResult;
+        ChinkaTimeResult& time = g_ChinkaTimeResult;
+        TateValResult& val = g_TateValResult;
+        (*this)(sokuji.E0, sokuji.rows, sokuji.terms, sokuhou.rows, sokuhou.terms);
+        (*this)(chinka.count, chinka.depth, chinka.thick, chinka.gamma, chinka.blocks, chinka.qo);
+        (*this)(time.groupCount, time.drainage, time.groups, time.curves, time.total);
+        (*this)(g_TotalChinka.position, g_TotalChinka.total);
+        (*this)(val.eom, val.normal, val.seismic, val.detail);
+        (*this)(g_TateResultNC, g_TateResultN, g_TateResultEC, g_TateResultE, g_JointResultA, g_JointResultB);
+        // The sections' weight areas the calculation computes, which the layout leaves out.
+        for (auto& pages : g_KeijyoYoko.page)
+            for (SectionPage& p : pages)
+                (*this)(p.weightArea, p.weightAreaTotal);
+    }
+};
+
+// A field added to a result record is added above too.
+static_assert(sizeof(StripLoadRow) == 2 * sizeof(double[kResultPositions]) &&
+              sizeof(StripLoadTerms) == 6 * sizeof(double[kResultPositions]) &&
+              sizeof(SokujiChinkaResult) == sizeof(double) + sizeof(StripLoadRow[kResultStripLoads + 1]) +
+                                                sizeof(StripLoadTerms[kResultStripLoads]) &&
+              sizeof(SokuhouHeniResult) == sizeof(StripLoadRow[kResultStripLoads + 1]) +
+                                               sizeof(StripLoadTerms[kResultStripLoads]));
+static_assert(sizeof(ChinkaSubLayerBlock) == 7 * sizeof(double[kResultPositions]) &&
+              sizeof(ChinkaResult) == sizeof(double) + 4 * sizeof(double[kMaxSubLayers]) +
+                                          sizeof(ChinkaSubLayerBlock[kMaxSubLayers]));
+static_assert(sizeof(ChinkaTimeGroup) == sizeof(double) + 4 * sizeof(double[kResultPositions][kMaxSubLayers]) &&
+              sizeof(ChinkaTimeCurve) == sizeof(double[kResultPositions]) +
+                                             2 * sizeof(double[kResultPositions][kDegreeSteps]) &&
+              sizeof(ChinkaTimeResult) == 2 * 4 + sizeof(std::int32_t[kMaxTimeGroups]) +
+                                              sizeof(ChinkaTimeGroup[kMaxTimeGroups]) +
+                                              sizeof(ChinkaTimeCurve[kMaxTimeGroups + 1]));
+static_assert(sizeof(TotalChinkaData) == 2 * sizeof(double[kResultPositions]) &&
+              sizeof(TateValCoef) == 4 * sizeof(double) &&
+              // (the flag and its padding take the place of a seventh double)
+              sizeof(TateValDetail) == 5 * sizeof(double[kSectionColumns]) + 7 * sizeof(double) &&
+              sizeof(TateValResult) == sizeof(double[kResultSpans][kResultBlocks]) +
+                                           sizeof(TateValCoef[kResultSpans][kResultBlocks]) * 2 +
+                                           sizeof(TateValDetail[kResultSpans][kResultBlocks]));
+static_assert(sizeof(TateSpanResult) == sizeof(std::int32_t[2]) + 10 * sizeof(double[2]) &&
+              sizeof(TateResultData) == sizeof(TateSpanResult[kResultSpans]) &&
+              sizeof(JointResultA) == sizeof(std::int32_t[2]) + sizeof(double[7]) &&
+              sizeof(JointResultB) == sizeof(std::int32_t[2]) + sizeof(double[5]));
+
+// How many bytes the fields take.
+struct CountFields {
+    std::size_t n = 0;
+    void Double(double&) { n += 8; }
+    void Int(std::int32_t&) { n += 4; }
+    void Byte(unsigned char&) { n += 1; }
+};
+
+struct WriteFields {
+    archive::Writer& w;
+    void Double(double& v) { w.Double(v); }
+    void Int(std::int32_t& v) { w.Int(v); }
+    void Byte(unsigned char& v) { w.Byte(v); }
+};
+
+struct ReadFields {
+    archive::Reader& r;
+    void Double(double& v) { r.Double(v); }
+    void Int(std::int32_t& v) { r.Int(v); }
+    void Byte(unsigned char& v) { r.Byte(v); }
+};
+
+// The result records as the record holds them, before the patch against zeros.
+std::vector<std::uint8_t> ResultBytes()
+{
+    archive::Writer w;
+    WriteFields out{w};
+    ResultFields<WriteFields>{out}.All();
+    return w.Data();
+}
+
+std::size_t ResultSize()
+{
+    CountFields count;
+    ResultFields<CountFields>{count}.All();
+    return count.n;
+}
+
+void TakeResults(std::vector<std::uint8_t> bytes)
+{
+    archive::Reader r(std::move(bytes));
+    ReadFields in{r};
+    ResultFields<ReadFields>{in}.All();
+}
+
+// A calculation state as the program keeps it: 0 not calculated, 1 printed, 2 not printed.
+bool IsState(std::int32_t s) { return s >= 0 && s <= 2; }
+
 struct Memory {
     std::int32_t flags[CKd4App::kCommandFlagCount] = {};
     std::int32_t displacement = kNoneRecorded;
@@ -121,7 +325,51 @@ struct Memory {
     std::int32_t stripsKnown = 0;
     std::int32_t stripsUnknown = 0, tabUnknown[std::size(MadeChoiceRecord{}.tabUnknown)] = {};
     std::unique_ptr<ProjectRecords> made;
+    // Version 2 on: the calculation states, the input of each result, the results and the work
+    // files of the longitudinal cases (index in CalcWorkFileNames and content).
+    bool results = false;
+    std::int32_t kihonState = 0, jibanState = 0, tateState = 0, jibanDetail = 1;
+    std::unique_ptr<ProjectRecords> resultInput[2];
+    std::vector<std::uint8_t> resultBytes;
+    std::vector<std::pair<std::int32_t, std::string>> workFiles;
 };
+
+bool ParseResults(archive::Reader& r, const std::vector<std::uint8_t>& layout, Memory& m)
+{
+    m.results = true;
+    if (!r.Int(m.kihonState) || !IsState(m.kihonState) || !r.Int(m.jibanState) || !IsState(m.jibanState) ||
+        !r.Int(m.tateState) || !IsState(m.tateState) || !r.Int(m.jibanDetail) || (m.jibanDetail != 1 && m.jibanDetail != 2))
+        return false;
+    for (auto& input : m.resultInput) {
+        std::int32_t recorded = 0;
+        if (!r.Int(recorded) || (recorded != 0 && recorded != 1))
+            return false;
+        if (recorded == 0)
+            continue;
+        const auto patched = ReadPatch(r, layout);
+        if (!patched || !(input = ReadLayout(*patched)))
+            return false;
+    }
+    std::int32_t size = 0;
+    if (!r.Int(size) || std::size_t(size) != ResultSize())
+        return false;
+    const auto results = ReadPatch(r, std::vector<std::uint8_t>(std::size_t(size)));
+    if (!results)
+        return false;
+    m.resultBytes = *results;
+    std::int32_t files = 0;
+    const std::int32_t names = std::int32_t(CalcWorkFileNames().size());
+    if (!r.Int(files) || files < 0 || files > names)
+        return false;
+    for (std::int32_t k = 0; k < files; ++k) {
+        std::int32_t index = 0;
+        std::string content;
+        if (!r.Int(index) || index < 0 || index >= names || !r.String(content))
+            return false;
+        m.workFiles.emplace_back(index, std::move(content));
+    }
+    return true;
+}
 
 std::optional<Memory> Parse(const ProjectRecords& read)
 {
@@ -133,7 +381,7 @@ std::optional<Memory> Parse(const ProjectRecords& read)
     std::int32_t version = 0, size = 0, count = 0;
     std::uint8_t digest[8] = {};
     if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0 || !r.Int(version) ||
-        version != kRecordVersion || !r.Int(size) || std::size_t(size) != layout.size() || !r.Bytes(digest, sizeof digest))
+        version < 1 || version > kRecordVersion || !r.Int(size) || std::size_t(size) != layout.size() || !r.Bytes(digest, sizeof digest))
         return std::nullopt;
     const std::uint64_t d = Digest(layout.data(), layout.size());
     for (int i = 0; i < 8; ++i)
@@ -163,9 +411,64 @@ std::optional<Memory> Parse(const ProjectRecords& read)
         if (!r.Int(u))
             return std::nullopt;
     const auto patched = ReadPatch(r, layout);
-    if (!patched || !(m.made = ReadLayout(*patched)) || !r.AtEnd())
+    if (!patched || !(m.made = ReadLayout(*patched)))
         return std::nullopt;
-    return m;
+    if (version >= 2 && !ParseResults(r, layout, m))
+        return std::nullopt;
+    return r.AtEnd() ? std::optional<Memory>(std::move(m)) : std::nullopt;
+}
+
+} // namespace
+
+namespace {
+
+// The calculation states, the input each result was computed from, the results and the work files
+// the report reads beside them.
+void WriteResults(archive::Writer& w, const std::vector<std::uint8_t>& layout, const ProjectRecords& written)
+{
+    const CKd4App& a = theApp;
+    std::vector<std::uint8_t> input[2];
+    int states[] = {a.m_jibanState, a.m_tateState};
+    for (const CalcResult kind : {CalcResult::kGround, CalcResult::kLongitudinal}) {
+        const int i = int(kind);
+        if (!g_ResultInput.recorded[i])
+            continue;
+        input[i] = Written(*WithResultInput(written, kind));
+        if (input[i].size() != layout.size()) // (a result whose input cannot be kept counts as none)
+            input[i].clear(), states[i] = 0;
+    }
+    w.Int(IsState(a.m_kihonState) ? a.m_kihonState : 0);
+    w.Int(IsState(states[0]) ? states[0] : 0);
+    w.Int(IsState(states[1]) ? states[1] : 0);
+    w.Int(a.m_jibanDetail == 2 ? 2 : 1);
+    for (const std::vector<std::uint8_t>& in : input) {
+        w.Int(in.empty() ? 0 : 1);
+        if (!in.empty())
+            WritePatch(w, layout, in);
+    }
+    const std::vector<std::uint8_t> results = ResultBytes();
+    w.Int(std::int32_t(results.size()));
+    WritePatch(w, std::vector<std::uint8_t>(results.size()), results);
+    std::vector<std::pair<std::int32_t, std::string>> files;
+    const auto names = CalcWorkFileNames();
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (files::FileContents f = files::ReadRegularFile(MakeWorkFilePath(names[k])))
+            files.emplace_back(std::int32_t(k), std::move(f.data));
+    w.Int(std::int32_t(files.size()));
+    for (const auto& [index, content] : files) {
+        w.Int(index);
+        w.String(content);
+    }
+}
+
+// The work files of the record in the work folder; false when one cannot be written.
+bool PutWorkFiles(const std::vector<std::pair<std::int32_t, std::string>>& files)
+{
+    const auto names = CalcWorkFileNames();
+    for (const auto& [index, content] : files)
+        if (!archive::SaveBytes(content, MakeWorkFilePath(names[std::size_t(index)])))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -209,6 +512,7 @@ void WriteProjectMemory(archive::Writer& w, const ProjectRecords& written)
     if (made.size() != layout.size())
         made = layout;
     WritePatch(w, layout, made);
+    WriteResults(w, layout, written);
 }
 
 bool ReadProjectMemory(const ProjectRecords& read)
@@ -244,6 +548,22 @@ bool ReadProjectMemory(const ProjectRecords& read)
     for (std::size_t t = 0; t < std::size(m->tabUnknown); ++t) {
         g_MadeChoice.tabUnknown[t] = m->tabUnknown[t] != 0;
         g_MadeChoice.unknownLoads[t] = t < kLoadCases ? read.tateLoad.listN[t] : read.tateLoad.listE[t - kLoadCases];
+    }
+    if (!m->results)
+        return true;
+    CKd4App& a = theApp;
+    for (const CalcResult kind : {CalcResult::kGround, CalcResult::kLongitudinal})
+        if (const ProjectRecords* input = m->resultInput[int(kind)].get())
+            TakeResultInput(*input, kind);
+    TakeResults(std::move(m->resultBytes));
+    a.m_kihonState = m->kihonState;
+    a.m_jibanState = m->jibanState;
+    a.m_tateState = m->tateState;
+    a.m_jibanDetail = m->jibanDetail;
+    // (the report reads the longitudinal cases from their work files: without them, none stands)
+    if (!PutWorkFiles(m->workFiles)) {
+        DeleteCalcWorkFiles();
+        a.m_tateState = 0;
     }
     return true;
 }

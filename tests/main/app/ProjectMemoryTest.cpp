@@ -1,6 +1,6 @@
 // What the program knows of what made the results and the made input is kept with the project: a
-// project saved and reopened is the project it was (its questions, marks, status line and
-// displacements), a file without that record (an older format, another program's) never shows a
+// project saved and reopened is the project it was (its questions, marks, status line,
+// displacements, results and what its report is given), a file without that record (an older format, another program's) never shows a
 // stale result as current, and キャンセル leaves what the program knows as it was.
 #include <gtest/gtest.h>
 
@@ -13,15 +13,19 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "main/app/CDlgUnit.h"
 #include "main/app/CalcCommands.h"
 #include "main/app/CommandRules.h"
+#include "main/app/ExchangeFiles.h"
 #include "main/app/InputCommands.h"
 #include "main/app/InputDialogTable.h"
 #include "main/app/MadeInput.h"
+#include "main/app/ReportCommand.h"
 #include "main/app/StatusPanes.h"
 #include "main/app/TateAutoCommand.h"
 #include "main/dialogs/CDlg_JibanHeni.h"
@@ -37,8 +41,10 @@
 #include "main/model/CKd4Doc.h"
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/ProgramFolder.h"
 #include "main/model/ProjectFile.h"
 #include "main/model/ResultInput.h"
+#include "main/model/ResultRecords.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
@@ -143,22 +149,56 @@ void SaveAndReopen(const std::filesystem::path& file)
     ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
 }
 
-// What the project shows now as a reopened one shows it: the results are not stored with the
-// project (their states are 未計算 after a reopen), all else is as it stands.
-Shown AsReopened()
+// What the report of the project is given, by file: the exchange files, the list file (with the
+// calculation states) and the longitudinal cases' work files it copies.
+using ReportInput = std::map<std::string, std::string>;
+
+ReportInput ReportInputNow(const std::filesystem::path& folder)
 {
-    const int states[] = {theApp.m_kihonState, theApp.m_jibanState, theApp.m_tateState};
-    theApp.m_kihonState = theApp.m_jibanState = theApp.m_tateState = 0;
-    const Shown s = Shown::Now();
-    theApp.m_kihonState = states[0], theApp.m_jibanState = states[1], theApp.m_tateState = states[2];
-    return s;
+    ReportInput files;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(WriteExchangeFiles(folder));
+    EXPECT_TRUE(WriteListFile(folder));
+    for (const char* name : {kInputExchangeName, kResultExchangeName, kReportListName})
+        files[name] = testsupport::ReadFileText(folder / name).value_or("(none)");
+    for (const char* name : CalcWorkFileNames())
+        if (const auto text = testsupport::ReadFileText(MakeWorkFilePath(name)))
+            files[name] = *text;
+    std::filesystem::remove_all(folder);
+    return files;
+}
+
+// Whether every result record is zero.
+bool NoResults()
+{
+    const auto zero = [](const auto& record) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&record);
+        return std::all_of(p, p + sizeof record, [](unsigned char b) { return b == 0; });
+    };
+    return zero(g_SokujiChinkaResult) && zero(g_SokuhouHeniResult) && zero(g_ChinkaResult) &&
+           zero(g_ChinkaTimeResult) && zero(g_TotalChinka) && zero(g_TateValResult) && zero(g_TateResultNC) &&
+           zero(g_TateResultN) && zero(g_TateResultEC) && zero(g_TateResultE);
+}
+
+// The files that differ, by name.
+std::string Differing(const ReportInput& a, const ReportInput& b)
+{
+    std::string names;
+    for (const auto& [name, text] : a)
+        if (!b.contains(name) || b.at(name) != text)
+            names += " " + name;
+    for (const auto& [name, text] : b)
+        if (!a.contains(name))
+            names += " " + name;
+    return names;
 }
 
 } // namespace
 
 // 全計算, then the water's unit weight 9.80 → 20.00, saved and reopened: the settlements of the
 // earlier water are no result beside it (未計算, no verdict), before the save as after the reopen.
-// A project reopened unchanged keeps its displacements as computed.
+// A project reopened unchanged keeps its displacements and results as computed (済), and its report
+// is given the same files as before the save.
 TEST_F(ProjectMemoryTest, AReopenedProjectShowsNoStaleSettlementsAsCurrent)
 {
     for (const bool change : {true, false}) {
@@ -168,11 +208,14 @@ TEST_F(ProjectMemoryTest, AReopenedProjectShowsNoStaleSettlementsAsCurrent)
         if (change)
             g_Kihon.unitWeightWater = 20.0;
         ExpireChangedResults();
-        const Shown before = AsReopened();
+        const Shown before = Shown::Now();
+        const ReportInput given = ReportInputNow(File("report"));
         EXPECT_EQ(before.displacementsStand, !change);
+        EXPECT_EQ(theApp.m_tateState, change ? 0 : 1);
         SaveAndReopen(File("water.kdd"));
         const Shown after = Shown::Now();
         EXPECT_EQ(after, before);
+        EXPECT_EQ(Differing(ReportInputNow(File("report")), given), "");
         if (change)
             EXPECT_TRUE(PaneText(ID_INDICATOR_KISO, false).empty());
     }
@@ -320,6 +363,55 @@ TEST_F(ProjectMemoryTest, TheRecordIsPassedOverByTheFormatsReader)
     ASSERT_TRUE(testsupport::WriteFile(file, changed));
     ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
     EXPECT_TRUE(DisplacementInputStands());
+}
+
+// The results live in the program and in the file saved with them, and nowhere else: a new project,
+// another file opened (one without the record too) and the unit switch leave no result of the
+// project before, nor its work files, and the next save keeps none; results cleared are saved
+// cleared.
+TEST_F(ProjectMemoryTest, NoResultOutlivesItsProject)
+{
+    testsupport::RecordGuard guard;
+    const std::filesystem::path calculated = File("calculated.kdd"), other = File("other.kdd");
+    {
+        BuildForMemory(MemoryRecipe(culvert::kBox2, joint::kRubberBellows, true));
+        archive::Writer w;
+        WriteProjectFile(w, *CaptureProject());
+        ASSERT_TRUE(w.SaveAtomically(other));
+    }
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"new project", [] { CKd4Doc().OnNewDocument(); }},
+        {"another file opened", [&] { ASSERT_TRUE(CKd4Doc().OnOpenDocument(other)); }},
+        {"unit switch", [] { ResetProjectForUnit(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_NO_FATAL_FAILURE(CalculateBox());
+        g_Morido.timeCalc = 1; // (a consolidation-time result is kept through ClearResults)
+        g_ChinkaTimeResult.groupCount = 1;
+        ASSERT_TRUE(CKd4Doc().OnSaveDocument(calculated));
+        ASSERT_TRUE(testsupport::ReadFileText(MakeWorkFilePath("TateOut1N.dat")));
+        messages.SetFallback(msg::Answer::Ok);
+        way.leave();
+        const std::filesystem::path left = File("left.kdd");
+        ASSERT_TRUE(CKd4Doc().OnSaveDocument(left));
+        ASSERT_TRUE(CKd4Doc().OnOpenDocument(left));
+        EXPECT_EQ(Shown::Now().panes[2], "断面計算 未計算");
+        EXPECT_FALSE(testsupport::ReadFileText(MakeWorkFilePath("TateOut1N.dat")));
+        EXPECT_TRUE(NoResults());
+        // Opened again, the calculated file has its results back.
+        ASSERT_TRUE(CKd4Doc().OnOpenDocument(calculated));
+        EXPECT_EQ(theApp.m_tateState, 1);
+        EXPECT_TRUE(testsupport::ReadFileText(MakeWorkFilePath("TateOut1N.dat")));
+    }
+    // Results cleared (as a calculation starts) are saved cleared.
+    theApp.ClearResults();
+    ZeroRecord(g_ChinkaTimeResult);
+    SaveAndReopen(calculated);
+    EXPECT_TRUE(NoResults());
 }
 
 // キャンセル leaves what the program knows: 盛土荷重追加 with both layers and OK, then again with the
@@ -486,7 +578,7 @@ void MakeAllMadeInput(const matrix::Project& p)
 
 // Every stored field, changed after the made input was made and again after 全計算, then saved and
 // reopened: the questions, marks, status line and displacements are those of the project before
-// the save (but the results, which the file does not hold). Each project takes every n-th field.
+// the save, and after 全計算 what its report is given too. Each project takes every n-th field.
 TEST_F(SavedProjectMatrix, EveryStoredFieldChangedIsShownAsBeforeTheSaveAfterAReopen)
 {
     constexpr int kStride = 997;
@@ -546,10 +638,13 @@ TEST_F(SavedProjectMatrix, EveryStoredFieldChangedIsShownAsBeforeTheSaveAfterARe
                 std::copy(std::begin(flags), std::end(flags), theApp.m_cmdFlags);
                 theApp.m_kihonState = states[0], theApp.m_jibanState = states[1], theApp.m_tateState = states[2];
                 ExpireChangedResults();
-                const Shown before = AsReopened();
+                const Shown before = Shown::Now();
+                const ReportInput given = calculated ? ReportInputNow(File("report")) : ReportInput{};
                 SaveAndReopen(file);
                 const Shown after = Shown::Now();
                 EXPECT_EQ(after, before);
+                if (calculated)
+                    EXPECT_EQ(Differing(ReportInputNow(File("report")), given), "");
                 ++checked;
                 named += !before.named.empty();
             }
