@@ -50,6 +50,8 @@ std::span<const char* const> CalcWorkFileNames() { return kWorkFiles; }
 
 void DeleteCalcWorkFiles()
 {
+    if (files::MadeWorkFolder().empty())
+        return; // (none made yet: no file to remove, and no folder to make for it)
     for (const char* name : kWorkFiles) {
         std::error_code ec;
         std::filesystem::remove(std::filesystem::path(MakeWorkFilePath(name)), ec);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "main/model/CKd4App.h"
@@ -11,6 +13,8 @@
 #include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "platform/archive/Archive.h"
+#include "platform/archive/Compress.h"
+#include "platform/files/Folders.h"
 #include "platform/files/ReadFile.h"
 
 namespace {
@@ -18,6 +22,8 @@ namespace {
 constexpr char kMagic[9] = "Kd4Known"; // with its zero byte
 // 1: what made the settlements and the made loads; 2: and the results, their input and states.
 constexpr std::int32_t kRecordVersion = 2;
+// The deflated part of the results holds at most this many bytes (a few MB for the largest projects).
+constexpr std::int32_t kMaxResultPart = 256 << 20;
 // Two differing stretches closer than this are written as one.
 constexpr std::size_t kJoinGap = 8;
 
@@ -334,8 +340,19 @@ struct Memory {
     std::vector<std::pair<std::int32_t, std::string>> workFiles;
 };
 
-bool ParseResults(archive::Reader& r, const std::vector<std::uint8_t>& layout, Memory& m)
+bool ParseResults(archive::Reader& part, const std::vector<std::uint8_t>& layout, Memory& m)
 {
+    std::int32_t size = 0, deflated = 0;
+    if (!part.Int(size) || size < 0 || size > kMaxResultPart || !part.Int(deflated) || deflated < 0 ||
+        std::size_t(deflated) > part.Remaining())
+        return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(deflated));
+    if (!part.Bytes(bytes.data(), bytes.size()))
+        return false;
+    std::optional<std::vector<std::uint8_t>> inflated = archive::Inflate(bytes, std::size_t(size));
+    if (!inflated)
+        return false;
+    archive::Reader r(std::move(*inflated));
     m.results = true;
     if (!r.Int(m.kihonState) || !IsState(m.kihonState) || !r.Int(m.jibanState) || !IsState(m.jibanState) ||
         !r.Int(m.tateState) || !IsState(m.tateState) || !r.Int(m.jibanDetail) || (m.jibanDetail != 1 && m.jibanDetail != 2))
@@ -350,10 +367,10 @@ bool ParseResults(archive::Reader& r, const std::vector<std::uint8_t>& layout, M
         if (!patched || !(input = ReadLayout(*patched)))
             return false;
     }
-    std::int32_t size = 0;
-    if (!r.Int(size) || std::size_t(size) != ResultSize())
+    std::int32_t resultSize = 0;
+    if (!r.Int(resultSize) || std::size_t(resultSize) != ResultSize())
         return false;
-    const auto results = ReadPatch(r, std::vector<std::uint8_t>(std::size_t(size)));
+    const auto results = ReadPatch(r, std::vector<std::uint8_t>(std::size_t(resultSize)));
     if (!results)
         return false;
     m.resultBytes = *results;
@@ -368,7 +385,7 @@ bool ParseResults(archive::Reader& r, const std::vector<std::uint8_t>& layout, M
             return false;
         m.workFiles.emplace_back(index, std::move(content));
     }
-    return true;
+    return r.AtEnd();
 }
 
 std::optional<Memory> Parse(const ProjectRecords& read)
@@ -423,9 +440,10 @@ std::optional<Memory> Parse(const ProjectRecords& read)
 namespace {
 
 // The calculation states, the input each result was computed from, the results and the work files
-// the report reads beside them.
-void WriteResults(archive::Writer& w, const std::vector<std::uint8_t>& layout, const ProjectRecords& written)
+// the report reads beside them, deflated.
+void WriteResults(archive::Writer& out, const std::vector<std::uint8_t>& layout, const ProjectRecords& written)
 {
+    archive::Writer w;
     const CKd4App& a = theApp;
     std::vector<std::uint8_t> input[2];
     int states[] = {a.m_jibanState, a.m_tateState};
@@ -451,14 +469,21 @@ void WriteResults(archive::Writer& w, const std::vector<std::uint8_t>& layout, c
     WritePatch(w, std::vector<std::uint8_t>(results.size()), results);
     std::vector<std::pair<std::int32_t, std::string>> files;
     const auto names = CalcWorkFileNames();
-    for (std::size_t k = 0; k < names.size(); ++k)
-        if (files::FileContents f = files::ReadRegularFile(MakeWorkFilePath(names[k])))
+    const std::filesystem::path folder = files::MadeWorkFolder(); // (a save makes none)
+    for (std::size_t k = 0; k < names.size() && !folder.empty(); ++k)
+        if (files::FileContents f = files::ReadRegularFile(folder / names[k]))
             files.emplace_back(std::int32_t(k), std::move(f.data));
     w.Int(std::int32_t(files.size()));
     for (const auto& [index, content] : files) {
         w.Int(index);
         w.String(content);
     }
+    const std::vector<std::uint8_t> deflated = archive::Deflate(w.Data());
+    if (deflated.empty())
+        throw std::bad_alloc(); // (zlib fails for want of memory only)
+    out.Int(std::int32_t(w.Size()));
+    out.Int(std::int32_t(deflated.size()));
+    out.Bytes(deflated.data(), deflated.size());
 }
 
 // The work files of the record in the work folder; false when one cannot be written.

@@ -1,9 +1,9 @@
 #pragma once
 // The input each result of a calculation was computed from: kept when the calculation ends, so a
-// result counts only while that input stands. A project read from a file has no result (its
-// states are 0), so nothing of this is stored with it. And what 盛土荷重追加 made each tab's earth
-// loads from (the choice its selection dialog does not store), kept while the program runs and
-// derived again from the loads of a project read from a file.
+// result counts only while that input stands, and saved with the results (ProjectMemory.h). And
+// what 盛土荷重追加 made each tab's earth loads from (the choice its selection dialog does not
+// store), kept while the program runs and derived again from the loads of a project read from a
+// file.
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// Result records of the calculations. The calculations fill them; the project document stores none
-// of them but the inner water of the automatic loads; ClearResults (CKd4App) zeroes all but the
-// consolidation-time result and that inner water. Plain fixed-size data in the field order the
+// Result records of the calculations. The calculations fill them; the project's layout stores none
+// of them but the inner water of the automatic loads, the record after it the rest (ProjectMemory.h);
+// ClearResults (CKd4App) zeroes all but the consolidation-time result and that inner water. Plain fixed-size data in the field order the
 // result exchange file walks.
 #include <cstdint>
 #include <string>

@@ -390,6 +390,13 @@ fs::path WorkFolder()
     return g_work.folder;
 }
 
+fs::path MadeWorkFolder()
+{
+    const fs::path program = ProgramFolder();
+    std::lock_guard lock(g_mutex);
+    return g_work.pid == ::getpid() && g_work.under == program ? g_work.folder : fs::path();
+}
+
 std::string WorkFolderProblem()
 {
     if (!WorkFolder().empty())

@@ -42,6 +42,9 @@ void ResetProgramFolder();
 // A forked child gets a folder of its own. Empty path when it cannot be made.
 fs::path WorkFolder();
 
+// This process's work folder when WorkFolder() has made it, else empty: it makes none.
+fs::path MadeWorkFolder();
+
 // "" when WorkFolder() can be made, else a message naming the folder that cannot be made and why
 // (the nearest folder of its path that is there, and what keeps it from being written).
 std::string WorkFolderProblem();
