@@ -326,8 +326,8 @@ TEST_F(ProjectMemoryTest, LoadsOfAFileWithoutTheRecordThatCannotBeKnownAreNamed)
 }
 
 // The record follows the last item of the format and every reader of the format passes over it: the
-// records read are those of the file without it, and a layout another program changed keeps no
-// record of the old one.
+// records read are those of the file without it, and a layout another program changed, or a record
+// damaged, keeps no record (nor result) of the old one.
 TEST_F(ProjectMemoryTest, TheRecordIsPassedOverByTheFormatsReader)
 {
     testsupport::RecordGuard guard;
@@ -363,6 +363,22 @@ TEST_F(ProjectMemoryTest, TheRecordIsPassedOverByTheFormatsReader)
     ASSERT_TRUE(testsupport::WriteFile(file, changed));
     ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
     EXPECT_TRUE(DisplacementInputStands());
+    EXPECT_EQ(theApp.m_tateState, 0);
+    EXPECT_TRUE(NoResults());
+
+    // A record whose results are damaged (a byte of their deflated part) is none at all.
+    std::string damaged = saved;
+    damaged[damaged.size() - 20] ^= 0x5a;
+    ASSERT_TRUE(testsupport::WriteFile(file, damaged));
+    ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+    EXPECT_EQ(theApp.m_jibanState, 0);
+    EXPECT_TRUE(NoResults());
+    // The record as saved: the results of the calculation, the longitudinal one expired by the
+    // water's change.
+    ASSERT_TRUE(testsupport::WriteFile(file, saved));
+    ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+    EXPECT_EQ(theApp.m_jibanState, 0);
+    EXPECT_FALSE(NoResults());
 }
 
 // The results live in the program and in the file saved with them, and nowhere else: a new project,
