@@ -213,6 +213,7 @@ TEST_F(ProjectMemoryTest, AReopenedProjectShowsNoStaleSettlementsAsCurrent)
         EXPECT_EQ(before.displacementsStand, !change);
         EXPECT_EQ(theApp.m_tateState, change ? 0 : 1);
         SaveAndReopen(File("water.kdd"));
+        ExpireChangedResults(); // (as the next command does)
         const Shown after = Shown::Now();
         EXPECT_EQ(after, before);
         EXPECT_EQ(Differing(ReportInputNow(File("report")), given), "");
@@ -657,6 +658,7 @@ TEST_F(SavedProjectMatrix, EveryStoredFieldChangedIsShownAsBeforeTheSaveAfterARe
                 const Shown before = Shown::Now();
                 const ReportInput given = calculated ? ReportInputNow(File("report")) : ReportInput{};
                 SaveAndReopen(file);
+                ExpireChangedResults(); // (as the next command does)
                 const Shown after = Shown::Now();
                 EXPECT_EQ(after, before);
                 if (calculated)
