@@ -13,7 +13,7 @@
 namespace {
 
 constexpr char kMagic[9] = "Kd4Known"; // with its zero byte
-constexpr std::int32_t kRecordVersion = 1;
+constexpr std::int32_t kRecordVersion = 2;
 // Two differing stretches closer than this are written as one.
 constexpr std::size_t kJoinGap = 8;
 
@@ -120,6 +120,7 @@ struct Memory {
     } choice[std::size(MadeChoiceRecord{}.tab)];
     std::int32_t stripsKnown = 0;
     std::int32_t stripsUnknown = 0, tabUnknown[std::size(MadeChoiceRecord{}.tabUnknown)] = {};
+    std::int32_t selfWeightCleared = 0;
     std::unique_ptr<ProjectRecords> made;
 };
 
@@ -162,6 +163,8 @@ std::optional<Memory> Parse(const ProjectRecords& read)
     for (std::int32_t& u : m.tabUnknown)
         if (!r.Int(u))
             return std::nullopt;
+    if (!r.Int(m.selfWeightCleared))
+        return std::nullopt;
     const auto patched = ReadPatch(r, layout);
     if (!patched || !(m.made = ReadLayout(*patched)) || !r.AtEnd())
         return std::nullopt;
@@ -205,6 +208,7 @@ void WriteProjectMemory(archive::Writer& w, const ProjectRecords& written)
         const TateLoadList& list = t < kLoadCases ? written.tateLoad.listN[t] : written.tateLoad.listE[t - kLoadCases];
         w.Int(g_MadeChoice.tabUnknown[t] && std::memcmp(&list, &g_MadeChoice.unknownLoads[t], sizeof list) == 0 ? 1 : 0);
     }
+    w.Int(g_MadeChoice.selfWeightCleared ? 1 : 0);
     std::vector<std::uint8_t> made = Written(*WithMadeLoads(written));
     if (made.size() != layout.size())
         made = layout;
@@ -245,5 +249,6 @@ bool ReadProjectMemory(const ProjectRecords& read)
         g_MadeChoice.tabUnknown[t] = m->tabUnknown[t] != 0;
         g_MadeChoice.unknownLoads[t] = t < kLoadCases ? read.tateLoad.listN[t] : read.tateLoad.listE[t - kLoadCases];
     }
+    g_MadeChoice.selfWeightCleared = m->selfWeightCleared != 0;
     return true;
 }
