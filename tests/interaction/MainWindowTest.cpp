@@ -10,8 +10,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,17 +32,10 @@
 #include "tests/support/RecordGuard.h"
 
 using interaction::RunWhile;
+using interaction::Shot;
 using interaction::User;
 
 namespace {
-
-// Where a run leaves its pictures when KD4_SHOTS names a folder.
-void Shot(QWidget* w, const char* name)
-{
-    const char* folder = std::getenv("KD4_SHOTS");
-    if (folder && w)
-        w->grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
-}
 
 int IconOf(const CMainFrame& frame, int id) { return frame.View()->CommandItem(id)->data(0, CKd4View::kIconRole).toInt(); }
 
