@@ -150,24 +150,14 @@ KihonData GroundKihon(const KihonData& kihon)
 
 KihonData LongitudinalKihon(const KihonData& kihon)
 {
-    KihonData k{};
-    k.inputTateVal = kihon.inputTateVal;
-    k.camber = kihon.camber;
-    k.rigidResidual = kihon.rigidResidual;
-    k.youngRatio = kihon.youngRatio;
-    k.unitSI = kihon.unitSI;
-    if (kihon.inputTateVal == 1)
-        return k;
-    // The subgrade reaction computed from the sections: a pipe takes its own material's modulus.
-    k.alphaNormal = kihon.alphaNormal;
-    k.alphaSeismic = kihon.alphaSeismic;
-    k.ratioHV = kihon.ratioHV;
-    k.culvertType = kihon.culvertType;
-    k.youngConcrete = kihon.youngConcrete;
-    if (kihon.culvertType == culvert::kSteelPipe)
-        k.youngSteel = kihon.youngSteel;
-    if (kihon.culvertType == culvert::kDuctilePipe)
-        k.youngDuctile = kihon.youngDuctile;
+    KihonData k = kihon;
+    // The title heads the report. The ductile-iron method is read beside ductile joints only, and the
+    // table's diameter only where the springs are taken from the table.
+    std::fill(std::begin(k.title), std::end(k.title), '\0');
+    if (k.jointType != joint::kDuctile)
+        k.dakuInputMode = 0;
+    if (!joint::TakesDuctileTable(k.jointType, k.dakuInputMode) || k.inputTugite != 0)
+        k.dakuDiameter = 0;
     return k;
 }
 

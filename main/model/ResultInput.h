@@ -74,11 +74,9 @@ void ForgetResultInput();
 // results are judged by; every other field 0. The calculation reads them through this.
 KihonData GroundKihon(const KihonData& kihon);
 
-// The basic conditions the longitudinal analysis reads: whether the subgrade reaction is entered, and
-// where it is computed the moduli of the sections' materials, the coefficients of the subgrade and
-// the culvert type; camber, the residual settlement up to which the support is rigid, the Young's
-// modulus ratio of the stress check and the units; every other field 0. The calculation reads them
-// through this.
+// The basic conditions the longitudinal result rests on: what its calculation reads and what the report
+// prints beside it, which is every field but the title and the ductile-iron fields that no joint
+// reads; those are 0. The calculation reads them through this, and its result stands while they do.
 KihonData LongitudinalKihon(const KihonData& kihon);
 
 // The joint input the calculations read and the report prints beside their results: the joint

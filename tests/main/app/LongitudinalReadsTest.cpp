@@ -3,20 +3,24 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "main/app/CalcCommands.h"
+#include "main/app/ExchangeFiles.h"
 #include "main/engine/CalcMain.h"
 #include "main/engine/TateLoadAuto.h"
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
+#include "main/engine/JointSpringAuto.h"
 #include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/main/app/Recipes.h"
+#include "tests/support/FileHelpers.h"
 
 using namespace cmdtest;
 
@@ -49,11 +53,26 @@ struct Results {
 
 bool operator==(const Results& a, const Results& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The input as the report prints it beside the results: without the title (its heading), the
+// ductile-iron method and diameter beside the joints that read them only.
+std::string PrintedInput(const std::filesystem::path& file)
+{
+    const KihonData kihon = g_Kihon;
+    std::fill(std::begin(g_Kihon.title), std::end(g_Kihon.title), '\0');
+    if (g_Kihon.jointType != joint::kDuctile)
+        g_Kihon.dakuInputMode = 0;
+    if (!joint::TakesDuctileTable(g_Kihon.jointType, g_Kihon.dakuInputMode) || g_Kihon.inputTugite != 0)
+        g_Kihon.dakuDiameter = 0;
+    const bool written = WriteInputExchange(file);
+    g_Kihon = kihon;
+    return written ? testsupport::ReadFileText(file).value_or("") : std::string();
+}
+
 // How the longitudinal result depends on a field of the basic conditions.
 enum class Reads {
-    kChangesResults, // a change alone changes the results of some project of the table
-    kNot,            // the calculation does not read it: the result stands
-    kUnseen,         // read, in a way no project of the table shows (the reason beside it)
+    kChangesResults, // the calculation reads it: a change alone changes some project's results
+    kPrinted,        // the report prints it beside the results (and the calculation reads it not)
+    kNot,            // neither: the result stands
 };
 
 struct Field {
@@ -87,55 +106,49 @@ std::vector<Field> Fields()
 {
     using K = KihonData;
     return {
-        KD4_FIELD(title, [](K& k) { k.title[0] = k.title[0] == 'X' ? 'Y' : 'X'; }, Reads::kNot),
-        KD4_FIELD(unitWeightRC, Scaled(&K::unitWeightRC), Reads::kNot, "(the self weight 縦方向データ自動作成 makes)"),
+        KD4_FIELD(title, [](K& k) { k.title[0] = k.title[0] == 'X' ? 'Y' : 'X'; }, Reads::kNot, "(the report's heading)"),
+        KD4_FIELD(unitWeightRC, Scaled(&K::unitWeightRC), Reads::kPrinted),
         KD4_FIELD(unitWeightWater, Scaled(&K::unitWeightWater), Reads::kChangesResults),
-        KD4_FIELD(unitWeightSnow, Scaled(&K::unitWeightSnow), Reads::kNot),
-        KD4_FIELD(unitWeightSteel, Scaled(&K::unitWeightSteel), Reads::kNot),
-        KD4_FIELD(unitWeightDuctile, Scaled(&K::unitWeightDuctile), Reads::kNot),
-        KD4_FIELD(unitWeightMortar, Scaled(&K::unitWeightMortar), Reads::kNot),
-        KD4_FIELD(youngSteelPipe, Scaled(&K::youngSteelPipe), Reads::kNot, "(a steel pipe takes youngSteel)"),
+        KD4_FIELD(unitWeightSnow, Scaled(&K::unitWeightSnow), Reads::kPrinted),
+        KD4_FIELD(unitWeightSteel, Scaled(&K::unitWeightSteel), Reads::kPrinted),
+        KD4_FIELD(unitWeightDuctile, Scaled(&K::unitWeightDuctile), Reads::kPrinted),
+        KD4_FIELD(unitWeightMortar, Scaled(&K::unitWeightMortar), Reads::kPrinted),
+        KD4_FIELD(youngSteelPipe, Scaled(&K::youngSteelPipe), Reads::kPrinted),
         KD4_FIELD(youngConcrete, Scaled(&K::youngConcrete), Reads::kChangesResults),
         KD4_FIELD(youngSteel, Scaled(&K::youngSteel), Reads::kChangesResults),
         KD4_FIELD(youngDuctile, Scaled(&K::youngDuctile), Reads::kChangesResults),
         KD4_FIELD(poissonSoil, Scaled(&K::poissonSoil), Reads::kChangesResults),
-        KD4_FIELD(poissonSteel, Scaled(&K::poissonSteel), Reads::kNot),
-        KD4_FIELD(poissonDuctile, Scaled(&K::poissonDuctile), Reads::kNot),
+        KD4_FIELD(poissonSteel, Scaled(&K::poissonSteel), Reads::kPrinted),
+        KD4_FIELD(poissonDuctile, Scaled(&K::poissonDuctile), Reads::kPrinted),
         KD4_FIELD(alphaNormal, Scaled(&K::alphaNormal), Reads::kChangesResults),
         KD4_FIELD(alphaSeismic, Scaled(&K::alphaSeismic), Reads::kChangesResults),
         KD4_FIELD(ratioHV, Scaled(&K::ratioHV), Reads::kChangesResults),
-        KD4_FIELD(snowDepth, Scaled(&K::snowDepth), Reads::kNot),
-        KD4_FIELD(jointType, [](K& k) { k.jointType = k.jointType % 6 + 1; }, Reads::kNot,
-                  "(the springs are the joints' input)"),
+        KD4_FIELD(snowDepth, Scaled(&K::snowDepth), Reads::kPrinted),
+        KD4_FIELD(jointType, [](K& k) { k.jointType = k.jointType % 6 + 1; }, Reads::kPrinted),
         KD4_FIELD(culvertType, [](K& k) { k.culvertType = k.culvertType % 5 + 1; }, Reads::kChangesResults),
-        KD4_FIELD(residualAllow, Scaled(&K::residualAllow), Reads::kUnseen, "the ground's results are judged by it"),
-        KD4_FIELD(relativeAllowPct, Scaled(&K::relativeAllowPct), Reads::kUnseen,
-                  "the ground's results are judged by it"),
-        KD4_FIELD(relativeAllowMm, Scaled(&K::relativeAllowMm), Reads::kUnseen, "the ground's results are judged by it"),
+        KD4_FIELD(residualAllow, Scaled(&K::residualAllow), Reads::kPrinted),
+        KD4_FIELD(relativeAllowPct, Scaled(&K::relativeAllowPct), Reads::kPrinted),
+        KD4_FIELD(relativeAllowMm, Scaled(&K::relativeAllowMm), Reads::kPrinted),
         KD4_FIELD(camber, Toggled(&K::camber), Reads::kChangesResults),
-        KD4_FIELD(inputSokuji, Toggled(&K::inputSokuji), Reads::kUnseen,
-                  "entered, the displacements stay those computed: the same values"),
-        KD4_FIELD(inputSokuhou, Toggled(&K::inputSokuhou), Reads::kUnseen,
-                  "entered, the displacements stay those computed: the same values"),
-        KD4_FIELD(inputChinka, Toggled(&K::inputChinka), Reads::kUnseen,
-                  "entered, the displacements stay those computed: the same values"),
+        KD4_FIELD(inputSokuji, Toggled(&K::inputSokuji), Reads::kPrinted),
+        KD4_FIELD(inputSokuhou, Toggled(&K::inputSokuhou), Reads::kPrinted),
+        KD4_FIELD(inputChinka, Toggled(&K::inputChinka), Reads::kPrinted),
         KD4_FIELD(unitSI, Toggled(&K::unitSI), Reads::kChangesResults),
         KD4_FIELD(inputTateVal, Toggled(&K::inputTateVal), Reads::kChangesResults),
-        KD4_FIELD(inputTugite, Toggled(&K::inputTugite), Reads::kNot, "(the springs are the joints' input)"),
-        KD4_FIELD(allowConcComp, Scaled(&K::allowConcComp), Reads::kNot, "(the report judges by it)"),
-        KD4_FIELD(allowRebarNormal, Scaled(&K::allowRebarNormal), Reads::kNot, "(the report judges by it)"),
-        KD4_FIELD(allowConcShear, Scaled(&K::allowConcShear), Reads::kNot, "(the report judges by it)"),
+        KD4_FIELD(inputTugite, Toggled(&K::inputTugite), Reads::kPrinted),
+        KD4_FIELD(allowConcComp, Scaled(&K::allowConcComp), Reads::kPrinted),
+        KD4_FIELD(allowRebarNormal, Scaled(&K::allowRebarNormal), Reads::kPrinted),
+        KD4_FIELD(allowConcShear, Scaled(&K::allowConcShear), Reads::kPrinted),
         KD4_FIELD(youngRatio, Scaled(&K::youngRatio), Reads::kChangesResults),
         // (rigid whatever the settlement)
         KD4_FIELD(rigidResidual, Set(&K::rigidResidual, 1e6), Reads::kChangesResults),
-        KD4_FIELD(allowRebarSeismic, Scaled(&K::allowRebarSeismic), Reads::kNot, "(the report judges by it)"),
-        KD4_FIELD(increaseMode, Toggled(&K::increaseMode), Reads::kNot, "(the report judges by it)"),
-        KD4_FIELD(reservedDouble, Scaled(&K::reservedDouble), Reads::kNot),
-        KD4_FIELD(reservedInt, [](K& k) { ++k.reservedInt; }, Reads::kNot),
-        KD4_FIELD(dakuInputMode, Toggled(&K::dakuInputMode), Reads::kNot, "(the springs are the joints' input)"),
-        KD4_FIELD(dakuDiameter, [](K& k) { k.dakuDiameter += 100; }, Reads::kNot,
-                  "(the springs are the joints' input)"),
-        KD4_FIELD(loadPosMode, Toggled(&K::loadPosMode), Reads::kNot, "(the loads are stored from their span)"),
+        KD4_FIELD(allowRebarSeismic, Scaled(&K::allowRebarSeismic), Reads::kPrinted),
+        KD4_FIELD(increaseMode, Toggled(&K::increaseMode), Reads::kPrinted),
+        KD4_FIELD(reservedDouble, Scaled(&K::reservedDouble), Reads::kPrinted),
+        KD4_FIELD(reservedInt, [](K& k) { ++k.reservedInt; }, Reads::kPrinted),
+        KD4_FIELD(dakuInputMode, Toggled(&K::dakuInputMode), Reads::kPrinted),
+        KD4_FIELD(dakuDiameter, [](K& k) { k.dakuDiameter += 100; }, Reads::kPrinted),
+        KD4_FIELD(loadPosMode, Toggled(&K::loadPosMode), Reads::kPrinted),
     };
 }
 
@@ -159,9 +172,9 @@ TEST_F(LongitudinalReadsTest, TheTableHoldsEveryFieldOfTheBasicConditions)
 
 // Each field of the basic conditions changed alone after 全計算, on projects of every pipe
 // material: the longitudinal result goes (未計算) when a calculation on the changed input gives other
-// results, and only then, but for the fields read in a way these projects do not show. So the
-// list of what the calculation reads, through which it reads them, is the one the result's check
-// compares.
+// results or the report would print other input beside them, and only then. So the list of what
+// the calculation reads, through which it reads them, is the one the result's check compares, and
+// a field it reads left out of the list changes no result here.
 TEST_F(LongitudinalReadsTest, TheResultGoesExactlyWhenTheCalculationGivesOtherResults)
 {
     struct Sample {
@@ -172,19 +185,29 @@ TEST_F(LongitudinalReadsTest, TheResultGoesExactlyWhenTheCalculationGivesOtherRe
                               {culvert::kSteelPipe, joint::kSteelBellows, false, false},
                               {culvert::kDuctilePipe, joint::kDuctile, true, false}};
     const std::vector<Field> fields = Fields();
-    std::vector<bool> changedSomewhere(fields.size(), false), staleSomewhere(fields.size(), false);
+    std::vector<bool> changedSomewhere(fields.size(), false), printedSomewhere(fields.size(), false),
+        staleSomewhere(fields.size(), false);
     messages.SetFallback(msg::Answer::No);
     for (const Sample& s : samples) {
         matrix::Project p = recipes::Recipe(s.culvert, s.joint, 2, s.unitSI);
         p.camber = s.camber;
         SCOPED_TRACE(std::to_string(s.culvert) + (s.unitSI ? " SI" : " TD"));
         testsupport::RecordGuard guard;
+        ASSERT_TRUE(testsupport::WriteFile(programFolder.File(p.unitSI ? "DAKU_SI.DAT" : "DAKU_MK.DAT"),
+                                           "呼び径 K_F K_S K_M\n800 111000 222000000 33300\n"));
         recipes::Build(p);
+        // (the ductile joints' springs from the table of nominal diameters)
+        g_Kihon.dakuInputMode = 0;
+        g_Kihon.dakuDiameter = 800;
+        if (JointsComputed(g_Kihon, p.spans))
+            MakeJointSprings(g_Kihon, g_KeijyoTate, g_KeijyoYoko, p.spans, g_Tugite, true);
         theApp.m_moridoSet = 1;
         messages.Clear();
         RunCalcCommand(1, host);
         ASSERT_EQ(theApp.m_tateState, 1) << (messages.Count() ? messages.Last().text : "");
         const std::unique_ptr<Results> before = Results::Now();
+        const std::filesystem::path file = programFolder.File("input.dat");
+        const std::string printed = PrintedInput(file);
         // The input the calculation changes as it runs, taken back before each change.
         const KihonData kihon = g_Kihon;
         const auto yoko = std::make_unique<KeijyoYokoData>(g_KeijyoYoko);
@@ -204,8 +227,11 @@ TEST_F(LongitudinalReadsTest, TheResultGoesExactlyWhenTheCalculationGivesOtherRe
             RecalcSectionWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko);
             CalcMain(1);
             const bool changed = !(*Results::Now() == *before);
-            EXPECT_TRUE(!changed || stale) << fields[i].name << " changes the results, which still count";
+            const bool printedChanged = PrintedInput(file) != printed;
+            EXPECT_TRUE(!(changed || printedChanged) || stale)
+                << fields[i].name << (changed ? " changes the results" : " prints beside them") << ", which still count";
             changedSomewhere[i] = changedSomewhere[i] || changed;
+            printedSomewhere[i] = printedSomewhere[i] || printedChanged;
             staleSomewhere[i] = staleSomewhere[i] || stale;
         }
     }
@@ -215,13 +241,13 @@ TEST_F(LongitudinalReadsTest, TheResultGoesExactlyWhenTheCalculationGivesOtherRe
         case Reads::kChangesResults:
             EXPECT_TRUE(changedSomewhere[i]) << f.name << " changes no project's results";
             break;
-        case Reads::kNot:
-            EXPECT_FALSE(staleSomewhere[i]) << f.name << " expires the result " << f.why;
+        case Reads::kPrinted:
+            EXPECT_TRUE(printedSomewhere[i] && staleSomewhere[i]) << f.name << " is printed by no project";
             EXPECT_FALSE(changedSomewhere[i]) << f.name << " changes the results";
             break;
-        case Reads::kUnseen:
-            EXPECT_TRUE(staleSomewhere[i]) << f.name << ": " << f.why;
-            EXPECT_FALSE(changedSomewhere[i]) << f.name << " changes the results: no longer unseen";
+        case Reads::kNot:
+            EXPECT_FALSE(staleSomewhere[i]) << f.name << " expires the result " << f.why;
+            EXPECT_FALSE(changedSomewhere[i] || printedSomewhere[i]) << f.name << " changes the output";
             break;
         }
     }

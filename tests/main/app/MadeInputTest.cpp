@@ -178,11 +178,10 @@ TEST_F(MadeInputMatrix, EmbankmentLoadsAreRowsTheDialogTakesAndFollowAsMade)
 }
 
 // A result is in effect only while the input it read stands: any value the calculation reads,
-// changed after it (springs made again by 縦方向データ自動作成, a unit weight, a span), puts its
-// state back to 未計算 and marks its calculation for review, so neither the status line nor the
-// report takes the old result beside the new input. What the calculation does not read (the title,
-// the report's own choices, the allowances the report judges by, the joint type whose springs are
-// the joints' input) leaves the results as they are.
+// changed after it (springs made again by 縦方向データ自動作成, a joint type, a unit weight, a span),
+// puts its state back to 未計算 and marks its calculation for review, so neither the status line
+// nor the report takes the old result beside the new input. What the calculation does not read (the
+// title, the report's own choices) leaves the results as they are.
 TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
 {
     const struct {
@@ -197,8 +196,7 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
         // (rubber bellows read neither the ductile-iron method nor its table's diameter)
         {"the ductile-iron method and diameter", [] { g_Kihon.dakuInputMode ^= 1, g_Kihon.dakuDiameter = 700; }, false, false},
         {"a joint spring made again", [] { g_Tugite.spring[joint::kShear][0] *= 2; }, false, true},
-        // (the springs made for the other type are named by their own check)
-        {"the joint type", [] { g_Kihon.jointType = joint::kCollar; }, false, false},
+        {"the joint type", [] { g_Kihon.jointType = joint::kCollar; }, false, true},
         {"a load", [] { g_TateLoad.listN[1].span[0].loadValue[5][0] += 1.0; }, false, true},
         {"a stress-check bar", [] { g_Kukei.section[0].barTop1.count += 1; }, false, true},
         {"the divisions", [] { g_TateOption.divisionCount[0] += 2; }, false, true},
@@ -209,7 +207,7 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
         {"the soil's Poisson ratio", [] { g_Kihon.poissonSoil += 0.05; }, true, true},
         {"a curve", [] { g_ElogP[0].curveValue[2] += 0.01; }, true, true},
         {"the water's unit weight", [] { g_Kihon.unitWeightWater += 0.1; }, true, true},
-        {"a concrete allowance", [] { g_Kihon.allowConcComp += 1.0; }, false, false},
+        {"a concrete allowance", [] { g_Kihon.allowConcComp += 1.0; }, false, true},
         // (rubber bellows read no other joint type's dimensions, nor any beyond the last joint)
         {"steel bellows' dimensions", [] { g_Tugite.bellows[0].pitch += 0.01, g_Tugite.bellows[1].height += 0.01; },
          false, false},
@@ -220,9 +218,7 @@ TEST_F(MadeInputTest, AResultStandsOnlyWhileTheInputItReadStands)
         {"a rubber bellows' diameter", [] { g_Tugite.rubber[0].nominalDiameter += 0.1; }, false, true},
         {"a steel bellows' modulus, which the rubber does not read", [] { g_Tugite.bellows[0].modulus += 1000.0; }, false,
          false},
-        {"the steel pipe's field no one reads", [] { g_Kihon.youngSteelPipe += 1000.0; }, false, false},
-        {"the concrete's modulus", [] { g_Kihon.youngConcrete += 1000.0; }, false, true},
-        {"the steel's modulus, which a box does not read", [] { g_Kihon.youngSteel += 1000.0; }, false, false},
+        {"the steel pipe's modulus the report takes", [] { g_Kihon.youngSteelPipe += 1000.0; }, false, true},
         {"a rubber bellows' diameter under springs entered", [] { g_Tugite.rubber[0].nominalDiameter += 0.1; }, false,
          false, true},
         {"a spring entered", [] { g_Tugite.spring[joint::kAxial][0] += 1.0; }, false, true, true},
