@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 1: {
         auto result = std::make_unique<TateResultData>();
-        ReadTateOut(file.string(), *result, g_TateOption);
+        ReadTateOut(file.string(), *result, g_TateOption, g_Kihon);
         break;
     }
     default: {

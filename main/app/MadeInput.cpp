@@ -670,6 +670,22 @@ void StaleJointSprings(std::vector<StaleInput>& out)
     out.push_back({"継手部のバネ定数［継手 " + which + "］（縦方向データ自動作成で作成）", ID_TATE_AUTO});
 }
 
+// Case 1's self weight, water and snow that 縦方向データ自動作成 made and a change of the basic
+// conditions cleared: the calculation would run without them until it makes them again. Loads in
+// case 1 since (made again or typed) are case 1's own.
+void StaleSelfWeight(std::vector<StaleInput>& out)
+{
+    bool& cleared = g_MadeChoice.selfWeightCleared;
+    const auto empty = [](const TateLoadList& list) {
+        return std::all_of(std::begin(list.loadCount), std::end(list.loadCount), [](auto n) { return n <= 0; });
+    };
+    cleared = cleared && empty(g_TateLoad.listN[0]) && empty(g_TateLoad.listE[0]);
+    if (cleared)
+        out.push_back({"荷重データの設定［ケース 1］の自重・水重・積雪荷重（縦方向データ自動作成で作成。基本条件の単位重量・"
+                       "積雪深の変更で削除され、ありません）",
+                       ID_TATE_AUTO});
+}
+
 // The strip loads of the immediate settlement that 自動計算 made from the embankment (the
 // calculation makes them too when there are none). Strips are made when they are the list it last
 // made, or what it makes now (then learned as made); strips the user typed, whatever their
@@ -735,6 +751,7 @@ std::vector<StaleInput> FindStaleMadeInput()
         StaleEarthLoads(stale);
         StaleStressSections(stale);
         StaleJointSprings(stale);
+        StaleSelfWeight(stale);
     }
     // (Choices found while judging are kept: the key is that of the input after the judgement.)
     key = InputKey();
@@ -798,7 +815,7 @@ bool IsMadeInputStale(int command)
 
 std::string StaleInputQuestion(const std::vector<StaleInput>& stale)
 {
-    std::string text = "次の入力は、作成した後に元のデータ（盛土・埋戻土、函体断面、函軸方向、スパン、継手）が変更されています。\n\n";
+    std::string text = "次の入力は、作成した後に元のデータ（盛土・埋戻土、函体断面、函軸方向、スパン、継手、基本条件）が変更されています。\n\n";
     for (const StaleInput& s : stale)
         text += "・" + s.name + "\n";
     return text + "\n作り直しますか？\n\nはい：作り直します（入力画面を開くものは、各画面のボタンで作り直します）\n"

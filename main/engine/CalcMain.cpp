@@ -115,12 +115,15 @@ int CalcMain(int kind)
     if (kind == 2)
         return 0;
     if (kind == 1 || kind == 3) {
-        if (g_Kihon.inputTateVal != 1)
-            CalcTateVal(g_Kihon, g_Soil, g_KeijyoTate, g_KeijyoYoko, g_TateVal, g_TateOption.kvSpanMode,
+        // The basic conditions as the longitudinal analysis reads them: the same its result's
+        // check compares.
+        const KihonData kihon = LongitudinalKihon(g_Kihon);
+        if (kihon.inputTateVal != 1)
+            CalcTateVal(kihon, g_Soil, g_KeijyoTate, g_KeijyoYoko, g_TateVal, g_TateOption.kvSpanMode,
                         g_TateValResult);
         // Kind 3 totals the displacements that g_Kentou holds.
         MakeTotalChinka();
-        CalcTate();
+        CalcTate(kihon);
     }
     return 0;
 }

@@ -35,7 +35,7 @@ std::string NotWritten(const std::string& path, int error)
 // One case; returns its status (0 also when the case is not run), with why in failure when a work
 // file failed. The old files of the case go first, also for a variant that is not run, so no stale
 // result survives.
-int RunCase(int combination, bool normal, bool camber, bool run, std::string& failure)
+int RunCase(const KihonData& kihon, int combination, bool normal, bool camber, bool run, std::string& failure)
 {
     const std::string input = MakeWorkFilePath(TateWorkFileName("TateIn", combination + 1, normal, camber));
     const std::string output = MakeWorkFilePath(TateWorkFileName("TateOut", combination + 1, normal, camber));
@@ -46,7 +46,7 @@ int RunCase(int combination, bool normal, bool camber, bool run, std::string& fa
     if (!run || mode == 0)
         return 0;
     auto model = std::make_unique<TateModelData>();
-    MakeTateModel(*model, combination, normal, camber, mode);
+    MakeTateModel(*model, combination, normal, camber, mode, kihon);
     // Camber acts only through the ground displacement: with rigid support there is nothing to add.
     if (camber && model->vertDispCount == 0)
         return 0;
@@ -78,7 +78,7 @@ int RunCase(int combination, bool normal, bool camber, bool run, std::string& fa
             failure = NotWritten(output, error);
         return status;
     }
-    if (ReadTateOut(output, ResultOf(combination, normal, camber), g_TateOption) != 0) {
+    if (ReadTateOut(output, ResultOf(combination, normal, camber), g_TateOption, kihon) != 0) {
         failure = output + " を最後まで読めません。";
         return kTateWorkFileFailed;
     }
@@ -93,9 +93,9 @@ std::string TateWorkFileName(const char* prefix, int combination, bool normal, b
     return text::FormatC(format, prefix, combination);
 }
 
-int CalcTate()
+int CalcTate(const KihonData& kihon)
 {
-    const int variants = (g_Kihon.camber == 1 && g_TateHeni.camberCount > 0) ? 2 : 1;
+    const int variants = (kihon.camber == 1 && g_TateHeni.camberCount > 0) ? 2 : 1;
     int failed = 0;
     for (const bool normal : {true, false}) {
         for (int c = 0; c < kLoadCombinations; ++c) {
@@ -103,7 +103,7 @@ int CalcTate()
                 int& status = g_TateCaseStatus[normal ? 0 : 1][c][v];
                 std::string& failure = g_TateCaseFailure[normal ? 0 : 1][c][v];
                 failure.clear();
-                status = RunCase(c, normal, v == 1, v < variants, failure);
+                status = RunCase(kihon, c, normal, v == 1, v < variants, failure);
                 if (status != 0)
                     ++failed;
             }

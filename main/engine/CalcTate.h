@@ -4,6 +4,7 @@
 // g_TateResultN, g_TateResultNC, g_TateResultE and g_TateResultEC.
 #include <string>
 
+#include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 
 // Status of a case whose superposition with its normal result failed.
@@ -16,5 +17,5 @@ constexpr int kTateWorkFileFailed = 17;
 // N, NC, E or EC, with ".dat".
 std::string TateWorkFileName(const char* prefix, int combination, bool normal, bool camber);
 
-// Runs every case. Returns the number of cases that failed.
-int CalcTate();
+// Runs every case on the basic conditions `kihon`. Returns the number of cases that failed.
+int CalcTate(const KihonData& kihon);

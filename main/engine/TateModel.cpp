@@ -91,9 +91,12 @@ std::vector<GroundPoint> ProfilePoints(const TateModelData& model, const KentouD
 }
 
 // A residual settlement within the limit does not reach the model.
-bool RigidFor(double largestSettlement) { return g_Kihon.rigidResidual * 0.001 >= largestSettlement; }
+bool RigidFor(double largestSettlement, const KihonData& kihon = g_Kihon)
+{
+    return kihon.rigidResidual * 0.001 >= largestSettlement;
+}
 
-void SetProfiles(TateModelData& model, const std::vector<GroundPoint>& points, bool camber)
+void SetProfiles(TateModelData& model, const std::vector<GroundPoint>& points, bool camber, const KihonData& kihon)
 {
     const int count = Bounded(static_cast<int>(points.size()), kMaxDispPoints);
     double largest = -9.9e10;
@@ -109,7 +112,7 @@ void SetProfiles(TateModelData& model, const std::vector<GroundPoint>& points, b
         model.vertDispValue[k] = p.immediate + p.consolidation - camberValue;
         largest = std::max(largest, p.immediate + p.consolidation);
     }
-    const bool rigid = RigidFor(largest);
+    const bool rigid = RigidFor(largest, kihon);
     model.axialDispCount = rigid ? 0 : count;
     model.vertDispCount = rigid ? 0 : count;
 }
@@ -171,10 +174,11 @@ int TateModelSpanCount()
     return ModelSpansOrAxis(g_TateModel, g_KeijyoTate);
 }
 
-void MakeTateModel(TateModelData& model, int combination, bool normal, bool camber, int caseMode)
+void MakeTateModel(TateModelData& model, int combination, bool normal, bool camber, int caseMode,
+                   const KihonData& kihon)
 {
     TakeSpans(model);
-    SetProfiles(model, ProfilePoints(model), camber);
+    SetProfiles(model, ProfilePoints(model), camber, kihon);
     if (!normal && caseMode == 2) {
         // The increment of a superposition: the normal result already holds the ground displacement.
         std::fill(std::begin(model.axialDispValue), std::end(model.axialDispValue), 0.0);

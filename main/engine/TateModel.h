@@ -20,9 +20,10 @@ bool IsRigidSupport(const KentouData& kentou);
 double LargestSupportSettlement(const KentouData& kentou = g_Kentou);
 
 // Fills a zeroed model for combination 0 to 2 in the normal (true) or earthquake (false) state,
-// with or without camber. caseMode is the combination's mode in that state (1 ordinary,
-// 2 superposition: the earthquake increment carries no ground displacement).
-void MakeTateModel(TateModelData& model, int combination, bool normal, bool camber, int caseMode);
+// with or without camber, on the basic conditions `kihon`. caseMode is the combination's mode in
+// that state (1 ordinary, 2 superposition: the earthquake increment carries no ground displacement).
+void MakeTateModel(TateModelData& model, int combination, bool normal, bool camber, int caseMode,
+                   const KihonData& kihon);
 
 // Appends the loads of one single load case to the model, span by span, without factors.
 void AppendTateLoads(TateModelData& model, const TateLoadList& list);

@@ -129,7 +129,8 @@ std::string TateOutRow(const double (&columns)[kTateOutColumns])
     return row;
 }
 
-int ReadTateOut(const std::string& path, TateResultData& result, const TateOptionData& option)
+int ReadTateOut(const std::string& path, TateResultData& result, const TateOptionData& option,
+                const KihonData& kihon)
 {
     int status = 0;
     const auto spans = ParseFile(path, status);
@@ -138,7 +139,7 @@ int ReadTateOut(const std::string& path, TateResultData& result, const TateOptio
     for (std::size_t s = 0; s < spans->size(); ++s) {
         TateSpanResult& entry = result.span[s];
         ReduceSpan((*spans)[s], entry, option.axialMode);
-        CheckTateSection(static_cast<int>(s), entry, option);
+        CheckTateSection(static_cast<int>(s), entry, option, kihon);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 // that of the models (TateModelSpanCount).
 #include <string>
 
+#include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 
 constexpr int kTateOutColumns = 9;
@@ -23,6 +24,7 @@ enum TateOutStatus {
 };
 
 // Fills the moments, shear and axial forces of every span of result from the file and runs the
-// stress check of each span, by the axial-force and check settings of option. Returns 0, or a
-// TateOutStatus with result left as it was.
-int ReadTateOut(const std::string& path, TateResultData& result, const TateOptionData& option);
+// stress check of each span, by the axial-force and check settings of option and the modulus ratio
+// and units of kihon. Returns 0, or a TateOutStatus with result left as it was.
+int ReadTateOut(const std::string& path, TateResultData& result, const TateOptionData& option,
+                const KihonData& kihon);

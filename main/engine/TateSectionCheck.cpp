@@ -472,7 +472,7 @@ BarLayers SideBars(const KukeiBar& first, const KukeiBar& second)
 
 } // namespace
 
-void CheckTateSection(int span, TateSpanResult& entry, const TateOptionData& option)
+void CheckTateSection(int span, TateSpanResult& entry, const TateOptionData& option, const KihonData& kihon)
 {
     for (int k = 0; k < 2; ++k) {
         entry.checkState[k] = 0;
@@ -484,7 +484,7 @@ void CheckTateSection(int span, TateSpanResult& entry, const TateOptionData& opt
     const KukeiSection& sec = g_Kukei.section[span];
     if (!(sec.memberWidth > 0.0))
         return;
-    const double n = g_Kihon.youngRatio;
+    const double n = kihon.youngRatio;
     const double B = sec.memberWidth * 1000.0;
     const double H = sec.memberHeight * 1000.0;
     const BarLayers top = SideBars(sec.barTop1, sec.barTop2);
@@ -530,7 +530,7 @@ void CheckTateSection(int span, TateSpanResult& entry, const TateOptionData& opt
         entry.neutralAxis[k] = FiniteOrZero(r.x);
         entry.tau[k] = FiniteOrZero(r.tau);
     }
-    if (g_Kihon.unitSI == 0) {
+    if (kihon.unitSI == 0) {
         for (int k = 0; k < 2; ++k) {
             entry.sigmaC[k] *= 100.0;
             entry.sigmaS[k] *= 100.0;

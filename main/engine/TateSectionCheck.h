@@ -4,6 +4,7 @@
 // Everything here works in N (or kgf) and mm.
 #include <complex>
 
+#include "main/model/ConditionRecords.h"
 #include "main/model/ResultRecords.h"
 
 // Bars of one side: up to two layers with their areas (mm²) and covers (mm from the face of their
@@ -46,6 +47,6 @@ SectionStress TSectionStress(double M, double N, double S, double B, double t, d
                              const BarLayers& tension, const BarLayers& compression = {});
 
 // Fills both checks of a span's entry from its moment, shear and axial values and the span's
-// section of g_Kukei, by the check settings of option. A span without a section (memberWidth 0) is
-// not checked: its check values stay 0 and checkState 0.
-void CheckTateSection(int span, TateSpanResult& entry, const TateOptionData& option);
+// section of g_Kukei, by the check settings of option and the modulus ratio and units of kihon. A
+// span without a section (memberWidth 0) is not checked: its check values stay 0 and checkState 0.
+void CheckTateSection(int span, TateSpanResult& entry, const TateOptionData& option, const KihonData& kihon);

@@ -7,6 +7,7 @@
 #include "main/model/CKd4App.h"
 #include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
+#include "main/model/ResultInput.h"
 #include "main/model/Tolerance.h"
 #include "main/model/ZeroRecord.h"
 
@@ -30,6 +31,7 @@ FlagsToRaise ClearAutoCreatedLoads()
         return {};
     ZeroRecord(g_TateLoad.listN[0]);
     ZeroRecord(g_TateLoad.listE[0]);
+    g_MadeChoice.selfWeightCleared = true;
     return {ID_TATE_LOAD, ID_TATE_AUTO};
 }
 

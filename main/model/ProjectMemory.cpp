@@ -20,7 +20,8 @@
 namespace {
 
 constexpr char kMagic[9] = "Kd4Known"; // with its zero byte
-// 1: what made the settlements and the made loads; 2: and the results, their input and states.
+// 1: what made the settlements and the made loads; 2: and the results, their input and states, and
+// whether a unit weight's change cleared the self weight.
 constexpr std::int32_t kRecordVersion = 2;
 // The deflated part of the results holds at most this many bytes (a few MB for the largest projects).
 constexpr std::int32_t kMaxResultPart = 256 << 20;
@@ -330,6 +331,7 @@ struct Memory {
     } choice[std::size(MadeChoiceRecord{}.tab)];
     std::int32_t stripsKnown = 0;
     std::int32_t stripsUnknown = 0, tabUnknown[std::size(MadeChoiceRecord{}.tabUnknown)] = {};
+    std::int32_t selfWeightCleared = 0;
     std::unique_ptr<ProjectRecords> made;
     // Version 2 on: the calculation states, the input of each result, the results and the work
     // files of the longitudinal cases (index in CalcWorkFileNames and content).
@@ -427,6 +429,8 @@ std::optional<Memory> Parse(const ProjectRecords& read)
     for (std::int32_t& u : m.tabUnknown)
         if (!r.Int(u))
             return std::nullopt;
+    if (version >= 2 && !r.Int(m.selfWeightCleared))
+        return std::nullopt;
     const auto patched = ReadPatch(r, layout);
     if (!patched || !(m.made = ReadLayout(*patched)))
         return std::nullopt;
@@ -533,6 +537,7 @@ void WriteProjectMemory(archive::Writer& w, const ProjectRecords& written)
         const TateLoadList& list = t < kLoadCases ? written.tateLoad.listN[t] : written.tateLoad.listE[t - kLoadCases];
         w.Int(g_MadeChoice.tabUnknown[t] && std::memcmp(&list, &g_MadeChoice.unknownLoads[t], sizeof list) == 0 ? 1 : 0);
     }
+    w.Int(g_MadeChoice.selfWeightCleared ? 1 : 0);
     std::vector<std::uint8_t> made = Written(*WithMadeLoads(written));
     if (made.size() != layout.size())
         made = layout;
@@ -574,6 +579,7 @@ bool ReadProjectMemory(const ProjectRecords& read)
         g_MadeChoice.tabUnknown[t] = m->tabUnknown[t] != 0;
         g_MadeChoice.unknownLoads[t] = t < kLoadCases ? read.tateLoad.listN[t] : read.tateLoad.listE[t - kLoadCases];
     }
+    g_MadeChoice.selfWeightCleared = m->selfWeightCleared != 0;
     if (!m->results)
         return true;
     CKd4App& a = theApp;

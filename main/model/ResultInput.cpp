@@ -15,17 +15,11 @@ MadeChoiceRecord g_MadeChoice;
 
 namespace {
 
-// The title is the report's, not the calculation's. The ductile-iron method is read for ductile
-// joints only, and the table's diameter only where the springs are taken from the table.
-KihonData KihonAsRead(const KihonData& kihon, const KihonData& now)
+// Whether two projections of the basic conditions differ: in any field they hold (the record's own
+// comparison leaves out the one field no dialog edits).
+bool IsKihonAsReadChanged(const KihonData& a, const KihonData& b)
 {
-    KihonData k = kihon;
-    std::copy(std::begin(now.title), std::end(now.title), k.title);
-    if (k.jointType != joint::kDuctile)
-        k.dakuInputMode = now.dakuInputMode;
-    if (!joint::TakesDuctileTable(k.jointType, k.dakuInputMode) || k.inputTugite != 0)
-        k.dakuDiameter = now.dakuDiameter;
-    return k;
+    return theApp.IsKihonChanged(a, b) != 0 || !IsEqualTol(a.youngSteelPipe, b.youngSteelPipe);
 }
 
 // The report's choices of what to print are no input of the calculation, nor the divisions and
@@ -107,7 +101,7 @@ bool GroundInputStands(const KihonData& kihon, const MoridoData& morido, const S
                        const CurveData (&logCv)[kMaxCurves], const KentouData& kentou, const LoadData& load)
 {
     const CKd4App& a = theApp;
-    return !a.IsKihonChanged(GroundKihon(kihon), GroundKihon(g_Kihon)) && !a.IsMoridoChanged(morido, g_Morido) &&
+    return !IsKihonAsReadChanged(GroundKihon(kihon), GroundKihon(g_Kihon)) && !a.IsMoridoChanged(morido, g_Morido) &&
            !a.IsSoilChanged(soil, g_Soil) && !a.IsKentouChanged(kentou, g_Kentou) &&
            !a.IsCurveTableChanged(elogp, g_ElogP) && !a.IsLogCurveTableChanged(logMv, g_LogMv) &&
            !a.IsLogCurveTableChanged(logCv, g_LogCv) && !a.IsLoadChanged(load, g_Load);
@@ -151,6 +145,19 @@ KihonData GroundKihon(const KihonData& kihon)
     k.inputSokuhou = kihon.inputSokuhou;
     k.inputChinka = kihon.inputChinka;
     k.unitSI = kihon.unitSI;
+    return k;
+}
+
+KihonData LongitudinalKihon(const KihonData& kihon)
+{
+    KihonData k = kihon;
+    // The title heads the report. The ductile-iron method is read beside ductile joints only, and the
+    // table's diameter only where the springs are taken from the table.
+    std::fill(std::begin(k.title), std::end(k.title), '\0');
+    if (k.jointType != joint::kDuctile)
+        k.dakuInputMode = 0;
+    if (!joint::TakesDuctileTable(k.jointType, k.dakuInputMode) || k.inputTugite != 0)
+        k.dakuDiameter = 0;
     return k;
 }
 
@@ -249,10 +256,7 @@ bool ResultInputStands(CalcResult result)
     if (result == CalcResult::kGround)
         return GroundInputStands(r.kihon[i], r.morido[i], r.soil[i], r.elogp, r.logMv, r.logCv, r.kentou[i], r.load);
     const CKd4App& a = theApp;
-    const bool kihonChanged = a.IsKihonChanged(KihonAsRead(r.kihon[i], g_Kihon), g_Kihon) ||
-                              // (no dialog edits it, so the record comparison leaves it out; the
-                              // report takes it with the results)
-                              !IsEqualTol(r.kihon[i].youngSteelPipe, g_Kihon.youngSteelPipe);
+    const bool kihonChanged = IsKihonAsReadChanged(LongitudinalKihon(r.kihon[i]), LongitudinalKihon(g_Kihon));
     if (kihonChanged || a.IsMoridoChanged(r.morido[i], g_Morido) ||
         a.IsSoilChanged(r.soil[i], g_Soil) || a.IsKentouChanged(r.kentou[i], g_Kentou))
         return false;
@@ -280,6 +284,7 @@ void ForgetMadeChoices()
     g_MadeChoice.stripsUnknown = false;
     for (bool& u : g_MadeChoice.tabUnknown)
         u = false;
+    g_MadeChoice.selfWeightCleared = false;
 }
 
 void RememberMadeStrips(const LoadData& loads)

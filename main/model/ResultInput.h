@@ -74,6 +74,11 @@ void ForgetResultInput();
 // results are judged by; every other field 0. The calculation reads them through this.
 KihonData GroundKihon(const KihonData& kihon);
 
+// The basic conditions the longitudinal result rests on: what its calculation reads and what the report
+// prints beside it, which is every field but the title and the ductile-iron fields that no joint
+// reads; those are 0. The calculation reads them through this, and its result stands while they do.
+KihonData LongitudinalKihon(const KihonData& kihon);
+
 // The joint input the calculations read and the report prints beside their results: the joint
 // type, the springs of the joints between `spans` spans and, where the springs are computed from
 // it, those joints' own input of their type; every other field 0. The spring formulas read the
@@ -110,6 +115,9 @@ struct MadeChoiceRecord {
     LoadData unknownStrips;
     bool tabUnknown[6];
     TateLoadList unknownLoads[6];
+    // Case 1's self weight, water and snow that 縦方向データ自動作成 made were cleared by a change of
+    // the basic conditions they were made from: named until case 1 holds loads again.
+    bool selfWeightCleared;
 };
 
 extern MadeChoiceRecord g_MadeChoice;

@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -31,19 +30,8 @@
 #include "tests/support/SampleProjects.h"
 
 using interaction::RunModal;
+using interaction::Shot;
 using interaction::User;
-
-namespace {
-
-// Where a run leaves its pictures when KD4_SHOTS names a folder.
-void Shot(QWidget* w, const char* name)
-{
-    const char* folder = std::getenv("KD4_SHOTS");
-    if (folder && w)
-        w->grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
-}
-
-} // namespace
 
 TEST(MadeChoiceCancel, CancelOfTheLoadDialogLeavesTheChoiceThatMadeTheLoads)
 {

@@ -26,6 +26,7 @@ bool IsRelease(const QEvent* e) { return e->type() == QEvent::MouseButtonRelease
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -317,6 +318,13 @@ bool User::WaitActive(QWidget* window)
           }),
           false);
     return WaitFor(active);
+}
+
+void Shot(QWidget* w, const char* name)
+{
+    const char* folder = std::getenv("KD4_SHOTS");
+    if (folder && w)
+        w->grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
 }
 
 int RunModal(QDialog& dialog, const std::function<void(User&)>& script)

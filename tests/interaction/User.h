@@ -98,6 +98,9 @@ private:
     int bells = 0;
 };
 
+// A picture of the widget, left in the folder KD4_SHOTS names (none without it).
+void Shot(QWidget* w, const char* name);
+
 // Runs the dialog modally (exec) while the script plays the user on another thread; whatever is
 // still open when the script ends is closed. Returns the dialog's result.
 int RunModal(QDialog& dialog, const std::function<void(User&)>& script);

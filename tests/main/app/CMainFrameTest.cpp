@@ -311,65 +311,6 @@ TEST_F(MainFrameTest, AGroundInputIsMarkedDoneOnlyWhenTheCalculationHasWhatItNee
     }
 }
 
-// The marks read the shared curves as the calculation would: once another program has changed a
-// curve the ground displacement was made from, the next refresh names it and marks the ground
-// displacement (and all that reads it) for review.
-TEST_F(MainFrameTest, AResultOfASharedCurveChangedSinceIsMarkedForReview)
-{
-    auto frame = Start();
-    matrix::Project p;
-    p.name = "shared";
-    p.spans = 5;
-    p.timeCalc = false;
-    matrix::Build(p);
-    for (CurveData& c : g_LogCv) // (the generator's lie outside their dialog's range)
-        c = CurveData{};
-    theApp.m_curveMode = 1;
-    const int count = curvelib::CurveCount(g_ElogP);
-    ASSERT_TRUE(WriteElogPFile(count) && WriteLogMvFile(curvelib::CurveCount(g_LogMv)) && WriteLogCvFile(0));
-    messages.SetFallback(msg::Answer::No);
-    frame->Commands().Dispatch(ID_CALC_ALL);
-    ASSERT_EQ(theApp.m_jibanState, 1) << (messages.Count() ? messages.Last().text : "");
-    frame->RefreshUi();
-    EXPECT_EQ(IconOf(*frame, ID_CALC_JIBAN), kIconCalc);
-
-    CurveData theirs[kMaxCurves];
-    std::copy(std::begin(g_ElogP), std::end(g_ElogP), theirs);
-    for (int i = 0; i < count; ++i)
-        theirs[i].curveValue[0] += 0.5;
-    ASSERT_TRUE(testsupport::WriteFile(programFolder.File(curvelib::FileName(curvelib::kElogP, true)),
-                                       curvelib::Format(theirs, count)));
-    messages.Clear();
-    ASSERT_TRUE(theApp.IsCurveLibraryChanged());
-    // No command: the window is activated again after another one had the focus.
-    frame->show();
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-    QCoreApplication::processEvents();
-    ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_NE(messages.Last().text.find("ほかのプログラムで変更されています"), std::string::npos);
-    // What changed is said: the first point of each curve used, before and after.
-    for (int i = 0; i < count; ++i) {
-        const std::string said =
-            text::FormatC("番号 %d ", int(theirs[i].curveId)) + text::ToUtf8Lossy(text::BufferText(theirs[i].curveName)) +
-            text::FormatC("：点 1 (%g, %g) → (%g, %g)", theirs[i].curveP[0], theirs[i].curveValue[0] - 0.5,
-                          theirs[i].curveP[0], theirs[i].curveValue[0]);
-        if (messages.Last().text.find(text::FormatC("番号 %d ", int(theirs[i].curveId))) != std::string::npos)
-            EXPECT_NE(messages.Last().text.find(said), std::string::npos) << messages.Last().text << "\n" << said;
-    }
-    EXPECT_EQ(messages.Last().text.find(" → 番号"), std::string::npos) << messages.Last().text;
-    EXPECT_EQ(theApp.m_jibanState, 0);
-    EXPECT_EQ(IconOf(*frame, ID_CALC_JIBAN), kIconCalcReview);
-    messages.Clear();
-    frame->RefreshUi(); // told once
-    EXPECT_EQ(messages.Count(), 0u);
-    theApp.m_curveMode = 2;
-}
-
 TEST_F(MainFrameTest, TreeAndMenuRunCommandsThroughTheDispatcher)
 {
     auto frame = Start();

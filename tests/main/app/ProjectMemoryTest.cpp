@@ -41,6 +41,7 @@
 #include "main/model/CKd4Doc.h"
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/InputChangeRules.h"
 #include "main/model/ProgramFolder.h"
 #include "main/model/ProjectFile.h"
 #include "main/model/ResultInput.h"
@@ -246,6 +247,45 @@ TEST_F(ProjectMemoryTest, MadeInputOfChangedInputIsNamedAfterAReopen)
         SaveAndReopen(File("made.kdd"));
         EXPECT_TRUE(IsMadeInputStale(c.command));
         EXPECT_EQ(Shown::Now(), before);
+    }
+}
+
+// A unit weight changed after 縦方向データ自動作成 clears case 1's self weight it made: 全計算 names
+// it, before the save as after a reopen, and はい makes it again (縦方向データ自動作成) in place of
+// calculating without it; いいえ calculates as the input stands. Loads in case 1 again end the name.
+TEST_F(ProjectMemoryTest, SelfWeightClearedByTheBasicConditionsIsNamedAndMadeAgain)
+{
+    for (const msg::Answer answer : {msg::Answer::Yes, msg::Answer::No}) {
+        SCOPED_TRACE(answer == msg::Answer::Yes ? "はい" : "いいえ");
+        testsupport::RecordGuard guard;
+        ASSERT_NO_FATAL_FAILURE(CalculateBox());
+        ASSERT_EQ(HasAutoCreatedLoads(), 1);
+        const KihonData old = g_Kihon;
+        g_Kihon.unitWeightRC += 1.0;
+        ApplyKihonRules(old);
+        ASSERT_EQ(HasAutoCreatedLoads(), 0); // (cleared: the rule under test is what follows)
+        EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
+        SaveAndReopen(File("selfweight.kdd"));
+        EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
+        messages.Clear();
+        messages.QueueAnswer(answer);
+        messages.SetFallback(msg::Answer::Ok);
+        host.posted.clear();
+        RunCalcCommand(1, host);
+        ASSERT_GE(messages.Count(), 1u);
+        const std::string question = messages.Messages().front().text;
+        EXPECT_NE(question.find("ケース 1］の自重"), std::string::npos) << question;
+        EXPECT_NE(question.find("縦方向データ自動作成"), std::string::npos) << question;
+        if (answer == msg::Answer::Yes) {
+            EXPECT_EQ(theApp.m_tateState, 0); // not calculated without it
+            ASSERT_EQ(host.posted, std::vector<int>{ID_TATE_AUTO});
+            OnTateAuto(host);
+            EXPECT_EQ(HasAutoCreatedLoads(), 1);
+        } else {
+            EXPECT_EQ(theApp.m_tateState, 1);
+            g_TateLoad.listN[0].loadCount[0] = 1; // a load the user types in case 1
+        }
+        EXPECT_FALSE(IsMadeInputStale(ID_TATE_AUTO));
     }
 }
 

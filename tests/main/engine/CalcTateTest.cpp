@@ -58,7 +58,7 @@ TEST_F(CalcTateTest, NamesFollowCombinationAndVariant)
 
 TEST_F(CalcTateTest, EveryCaseIsSolvedAndTheSuperpositionAddsTheNormalResult)
 {
-    EXPECT_EQ(CalcTate(), 0);
+    EXPECT_EQ(CalcTate(g_Kihon), 0);
     for (const std::string& name : WorkFileNames())
         EXPECT_TRUE(Exists(name)) << name;
     for (int c = 0; c < kLoadCombinations; ++c) {
@@ -98,13 +98,13 @@ TEST_F(CalcTateTest, EveryCaseIsSolvedAndTheSuperpositionAddsTheNormalResult)
 
 TEST_F(CalcTateTest, CamberVariantsRunOnlyWithCamberAndGroundDisplacement)
 {
-    EXPECT_EQ(CalcTate(), 0);
+    EXPECT_EQ(CalcTate(g_Kihon), 0);
     ASSERT_TRUE(Exists("TateOut1NC.dat"));
 
     // Camber switched off: the camber variants' old files go, their records stay cleared.
     g_Kihon.camber = 0;
     theApp.ClearResults(); // as the calculation command does before every calculation
-    EXPECT_EQ(CalcTate(), 0);
+    EXPECT_EQ(CalcTate(g_Kihon), 0);
     for (const char* name : {"TateIn1NC.dat", "TateOut1NC.dat", "TateOut3EC.dat"})
         EXPECT_FALSE(Exists(name)) << name;
     EXPECT_TRUE(Exists("TateOut1N.dat"));
@@ -113,7 +113,7 @@ TEST_F(CalcTateTest, CamberVariantsRunOnlyWithCamberAndGroundDisplacement)
     // Rigid support: no ground displacement, so camber has nothing to act on.
     g_Kihon.camber = 1;
     g_Kihon.rigidResidual = 1000.0;
-    EXPECT_EQ(CalcTate(), 0);
+    EXPECT_EQ(CalcTate(g_Kihon), 0);
     EXPECT_FALSE(Exists("TateIn2NC.dat"));
     EXPECT_FALSE(Exists("TateOut2EC.dat"));
     const auto plain = ReadOut(Work("TateOut1N.dat"), 3);
@@ -122,7 +122,7 @@ TEST_F(CalcTateTest, CamberVariantsRunOnlyWithCamberAndGroundDisplacement)
     // An inactive combination leaves no files.
     g_TateLoad.caseModeN[2] = 0;
     g_TateLoad.caseModeE[2] = 0;
-    EXPECT_EQ(CalcTate(), 0);
+    EXPECT_EQ(CalcTate(g_Kihon), 0);
     EXPECT_FALSE(Exists("TateIn3N.dat"));
     EXPECT_FALSE(Exists("TateOut3E.dat"));
 }
@@ -131,7 +131,7 @@ TEST_F(CalcTateTest, FailedCasesAreReportedAndLeaveNoResult)
 {
     // Superposition without a normal result: the increment is kept as backup only.
     g_TateLoad.caseModeN[1] = 0;
-    EXPECT_EQ(CalcTate(), 2);
+    EXPECT_EQ(CalcTate(g_Kihon), 2);
     EXPECT_EQ(g_TateCaseStatus[1][1][0], kTateMergeFailed);
     EXPECT_EQ(g_TateCaseStatus[1][1][1], kTateMergeFailed);
     EXPECT_EQ(g_TateCaseStatus[1][0][0], 0);
@@ -145,7 +145,7 @@ TEST_F(CalcTateTest, FailedCasesAreReportedAndLeaveNoResult)
     theApp.ClearResults(); // as the calculation command does before every calculation
     for (int j = 0; j < 2; ++j)
         g_Tugite.spring[0][j] = g_Tugite.spring[1][j] = g_Tugite.spring[2][j] = 0.0;
-    EXPECT_EQ(CalcTate(), 12);
+    EXPECT_EQ(CalcTate(g_Kihon), 12);
     EXPECT_EQ(g_TateCaseStatus[0][0][0], kSingularSystem);
     EXPECT_FALSE(Exists("TateOut1N.dat"));
     EXPECT_TRUE(Exists("TateIn1N.dat"));
@@ -159,7 +159,7 @@ TEST_F(CalcTateTest, AWorkFileThatCannotBeWrittenOrReadIsNamedWithTheReason)
     const testsupport::fs::path work = files::WorkFolder();
     testsupport::fs::remove_all(work);
     ASSERT_TRUE(testsupport::WriteFile(work, "a file where the folder was"));
-    EXPECT_EQ(CalcTate(), 12);
+    EXPECT_EQ(CalcTate(g_Kihon), 12);
     EXPECT_EQ(g_TateCaseStatus[0][0][0], kTateWorkFileFailed);
     EXPECT_EQ(g_TateCaseFailure[0][0][0],
               (work / "TateIn1N.dat").generic_string() + " に書き込めません。保存先のフォルダがありません。");
@@ -167,7 +167,7 @@ TEST_F(CalcTateTest, AWorkFileThatCannotBeWrittenOrReadIsNamedWithTheReason)
               (work / "TateIn3E.dat").generic_string() + " に書き込めません。保存先のフォルダがありません。");
     testsupport::fs::remove(work);
     testsupport::fs::create_directory(work);
-    EXPECT_EQ(CalcTate(), 0);
+    EXPECT_EQ(CalcTate(g_Kihon), 0);
     for (const auto& state : g_TateCaseFailure)
         for (const auto& combination : state)
             for (const std::string& failure : combination)

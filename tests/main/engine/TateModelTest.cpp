@@ -51,7 +51,7 @@ protected:
 TEST_F(TateModelTest, ProfilesHoldTheKeptPointsAndInterpolatedJointPoints)
 {
     auto m = NewModel();
-    MakeTateModel(*m, 0, true, true, 1);
+    MakeTateModel(*m, 0, true, true, 1, g_Kihon);
     ASSERT_EQ(m->vertDispCount, 3);   // 3 m, the joint at 4 m, 10 m (the end: no second point)
     ASSERT_EQ(m->axialDispCount, 3);
     EXPECT_DOUBLE_EQ(m->vertDispX[0], 3.0);
@@ -63,14 +63,14 @@ TEST_F(TateModelTest, ProfilesHoldTheKeptPointsAndInterpolatedJointPoints)
     EXPECT_NEAR(m->axialDispValue[1], 0.004 - 0.002 / 7.0, 1e-12);
 
     auto plain = NewModel();
-    MakeTateModel(*plain, 0, true, false, 1);
+    MakeTateModel(*plain, 0, true, false, 1, g_Kihon);
     EXPECT_NEAR(plain->vertDispValue[2], 0.07, 1e-12);
 
     // A joint before the first kept point gets no point.
     g_TateModel.spanLength[0] = 2.0;
     g_TateModel.spanLength[1] = 8.0;
     auto early = NewModel();
-    MakeTateModel(*early, 0, true, false, 1);
+    MakeTateModel(*early, 0, true, false, 1, g_Kihon);
     EXPECT_EQ(early->vertDispCount, 2);
 }
 
@@ -79,14 +79,14 @@ TEST_F(TateModelTest, RigidSupportAndSuperpositionIncrementCarryNoGround)
     g_Kihon.rigidResidual = 130.0;   // equal to the largest settlement of a kept point (mm)
     EXPECT_TRUE(IsRigidSupport());
     auto rigid = NewModel();
-    MakeTateModel(*rigid, 0, true, false, 1);
+    MakeTateModel(*rigid, 0, true, false, 1, g_Kihon);
     EXPECT_EQ(rigid->vertDispCount, 0);
     EXPECT_EQ(rigid->axialDispCount, 0);
 
     g_Kihon.rigidResidual = 129.0;
     EXPECT_FALSE(IsRigidSupport());
     auto increment = NewModel();
-    MakeTateModel(*increment, 0, false, true, 2);
+    MakeTateModel(*increment, 0, false, true, 2, g_Kihon);
     EXPECT_EQ(increment->vertDispCount, 3);
     for (int k = 0; k < kMaxDispPoints; ++k) {
         EXPECT_EQ(increment->vertDispValue[k], 0.0);
@@ -167,7 +167,7 @@ TEST_F(TateModelTest, JointsBlocksPilesAndLoadsComeFromTheState)
     g_TateLoad.factorE[1] = 1.5;
 
     auto m = NewModel();
-    MakeTateModel(*m, 1, false, false, 1);
+    MakeTateModel(*m, 1, false, false, 1, g_Kihon);
     EXPECT_EQ(m->jointAxial[0], 1e5);
     EXPECT_EQ(m->jointShear[0], 2e5);
     EXPECT_EQ(m->jointBend[0], 3e5);

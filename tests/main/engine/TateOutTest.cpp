@@ -63,7 +63,7 @@ TEST_F(TateOutTest, ReaderKeepsPerSpanExtremesWithTheirAxialForces)
         SCOPED_TRACE(c.axialMode);
         g_TateOption.axialMode = c.axialMode;
         TateResultData result{};
-        ASSERT_EQ(ReadTateOut(normal.string(), result, g_TateOption), 0);
+        ASSERT_EQ(ReadTateOut(normal.string(), result, g_TateOption, g_Kihon), 0);
         const TateSpanResult& s0 = result.span[0];
         const TateSpanResult& s1 = result.span[1];
         EXPECT_EQ(s0.moment[0], 0.0);   // all moments positive
@@ -96,12 +96,12 @@ TEST_F(TateOutTest, ReaderRefusesShortOrBrokenFilesAndLeavesTheRecord)
         testsupport::WriteFile(quake, c.content);
         TateResultData result{};
         result.span[1].moment[1] = 77.0;
-        EXPECT_EQ(ReadTateOut(quake.string(), result, g_TateOption), kTateOutMalformed);
+        EXPECT_EQ(ReadTateOut(quake.string(), result, g_TateOption, g_Kihon), kTateOutMalformed);
         EXPECT_EQ(result.span[1].moment[1], 77.0);
         EXPECT_EQ(result.span[0].moment[1], 0.0);
     }
     TateResultData result{};
-    EXPECT_EQ(ReadTateOut(m_folder.File("none.dat").string(), result, g_TateOption), kTateOutOpenFailed);
+    EXPECT_EQ(ReadTateOut(m_folder.File("none.dat").string(), result, g_TateOption, g_Kihon), kTateOutOpenFailed);
 }
 
 TEST_F(TateOutTest, AFileCutAnywhereInItsLastTwoLinesIsRefusedByTheReader)
@@ -114,9 +114,9 @@ TEST_F(TateOutTest, AFileCutAnywhereInItsLastTwoLinesIsRefusedByTheReader)
         const std::string content = full.substr(0, cut);
         testsupport::WriteFile(quake, content);
         TateResultData result{};
-        EXPECT_EQ(ReadTateOut(quake.string(), result, g_TateOption), kTateOutMalformed);
+        EXPECT_EQ(ReadTateOut(quake.string(), result, g_TateOption, g_Kihon), kTateOutMalformed);
     }
     testsupport::WriteFile(quake, full.substr(0, full.size() - 1));
     TateResultData result{};
-    EXPECT_EQ(ReadTateOut(quake.string(), result, g_TateOption), 0);
+    EXPECT_EQ(ReadTateOut(quake.string(), result, g_TateOption, g_Kihon), 0);
 }

@@ -57,7 +57,7 @@ TateSpanResult CheckedAt(double M, double N, int tensionMode)
     entry.moment[1] = M;
     entry.axial[1] = N;
     entry.shear[1] = 90.0;
-    CheckTateSection(0, entry, g_TateOption);
+    CheckTateSection(0, entry, g_TateOption, g_Kihon);
     return entry;
 }
 
@@ -169,7 +169,7 @@ TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
     entry.moment[0] = 0.0;
     entry.moment[1] = 100.0;   // kN·m
     entry.shear[0] = entry.shear[1] = 90.0;
-    CheckTateSection(3, entry, g_TateOption);
+    CheckTateSection(3, entry, g_TateOption, g_Kihon);
     EXPECT_EQ(entry.checkState[1], 1);
     EXPECT_DOUBLE_EQ(entry.steelArea[1], RebarArea(19, 5));
     const SectionStress expected = RectangleStress(100e6, 0.0, 90e3, kB, kH, 15.0, BarLayers{},
@@ -185,28 +185,28 @@ TEST(TateSectionCheck, SpanChecksFollowTheOptionsUnitsAndYoungRatio)
 
     const TateSpanResult si = entry;
     g_Kihon.unitSI = 0;
-    CheckTateSection(3, entry, g_TateOption);
+    CheckTateSection(3, entry, g_TateOption, g_Kihon);
     EXPECT_DOUBLE_EQ(entry.sigmaC[1], si.sigmaC[1] * 100.0);
     EXPECT_DOUBLE_EQ(entry.tau[0], si.tau[0] * 100.0);
     EXPECT_DOUBLE_EQ(entry.neutralAxis[1], si.neutralAxis[1]);
 
     g_Kihon.unitSI = 1;
     g_Kihon.youngRatio = 10.0;
-    CheckTateSection(3, entry, g_TateOption);
+    CheckTateSection(3, entry, g_TateOption, g_Kihon);
     const SectionStress ten = RectangleStress(100e6, 0.0, 90e3, kB, kH, 10.0, BarLayers{}, Layer(RebarArea(19, 5), 70.0));
     EXPECT_DOUBLE_EQ(entry.sigmaS[1], ten.sigmaS);
     EXPECT_NE(entry.sigmaS[1], si.sigmaS[1]);
 
     // Covers beyond the depth give no stresses rather than NaN.
     sec.barBottom1.cover = 900.0;
-    CheckTateSection(3, entry, g_TateOption);
+    CheckTateSection(3, entry, g_TateOption, g_Kihon);
     EXPECT_TRUE(std::isfinite(entry.sigmaC[1]) && std::isfinite(entry.sigmaS[1]) && std::isfinite(entry.neutralAxis[1]));
 
     // A span without a section is not checked.
     TateSpanResult none{};
     none.moment[1] = 100.0;
     none.sigmaC[1] = 5.0;
-    CheckTateSection(4, none, g_TateOption);
+    CheckTateSection(4, none, g_TateOption, g_Kihon);
     EXPECT_EQ(none.checkState[1], 0);
     EXPECT_EQ(none.sigmaC[1], 0.0);
     EXPECT_EQ(none.moment[1], 100.0);
@@ -251,7 +251,7 @@ TEST(TateSectionCheck, ATensionIsCarriedByTheBarsWhateverItsEccentricity)
     TateSpanResult cracked{};
     cracked.moment[1] = 40.0;
     cracked.axial[1] = -200.0;
-    CheckTateSection(0, cracked, g_TateOption);
+    CheckTateSection(0, cracked, g_TateOption, g_Kihon);
     const double x = cracked.neutralAxis[1];
     ASSERT_GT(x, 0.0);
     ASSERT_LT(x, 430.0);
@@ -264,7 +264,7 @@ TEST(TateSectionCheck, ATensionIsCarriedByTheBarsWhateverItsEccentricity)
     TateSpanResult core{};
     core.moment[1] = 10.0;
     core.axial[1] = 200.0;
-    CheckTateSection(0, core, g_TateOption);
+    CheckTateSection(0, core, g_TateOption, g_Kihon);
     const double A = 1000.0 * 500.0 + 15 * 1432.5;
     const double y = (1000.0 * 500.0 * 250.0 + 15 * 1432.5 * 430.0) / A;
     const double I = 1000.0 * (std::pow(y, 3) + std::pow(500.0 - y, 3)) / 3 + 15 * 1432.5 * (430.0 - y) * (430.0 - y);
@@ -384,7 +384,7 @@ TEST(TateSectionCheck, ANeutralAxisIsARootInsideItsMember)
         TateSpanResult entry{};
         entry.moment[1] = 5079.957;
         entry.axial[1] = -3059.416;
-        CheckTateSection(0, entry, g_TateOption);
+        CheckTateSection(0, entry, g_TateOption, g_Kihon);
         ASSERT_EQ(entry.checkState[1], 1);
         const double x = entry.neutralAxis[1];
         ASSERT_GT(x, 0.0);

@@ -60,7 +60,7 @@ public:
         if (added) {
             const int mode = normal ? g_TateLoad.caseModeN[combination] : g_TateLoad.caseModeE[combination];
             auto model = std::make_unique<TateModelData>();
-            MakeTateModel(*model, combination, normal || mode == 2, camber, normal ? mode : 1);
+            MakeTateModel(*model, combination, normal || mode == 2, camber, normal ? mode : 1, g_Kihon);
             g.x.assign(model->vertDispX, model->vertDispX + model->vertDispCount);
             g.value.assign(model->vertDispValue, model->vertDispValue + model->vertDispCount);
         }
