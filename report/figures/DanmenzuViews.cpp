@@ -252,13 +252,24 @@ struct SideView {
     // at its ends.
     bool Legible() const
     {
-        // a spacing's text with no place clear of the block ends still stands between its piles
         bool spacingsClear = true;
         for (std::size_t i = 0; i < spacings.texts.size(); ++i)
-            spacingsClear = spacingsClear && (!spacingFit.Shown(i) || WithinEnds(spacings, i, spacingFit.height) ||
-                                              (PileRowPlaced() && i < spacingAt.size() && !std::isnan(spacingAt[i])));
+            spacingsClear = spacingsClear && SpacingClear(i);
+        return LegibleButSpacings() && spacingsClear;
+    }
+    // Spacing i's text stands clear of the lines at its dimension's ends: between them, or where
+    // PlaceSpacingTexts put it (a text with no place clear of the block ends still stands between
+    // its piles).
+    bool SpacingClear(std::size_t i) const
+    {
+        return !spacingFit.Shown(i) || WithinEnds(spacings, i, spacingFit.height) ||
+               (PileRowPlaced() && i < spacingAt.size() && !std::isnan(spacingAt[i]));
+    }
+    // Every value and name stands whole and apart, all but the spacings' texts clear of their lines.
+    bool LegibleButSpacings() const
+    {
         return blockFit.every == 1 && spanFit.every == 1 && !spanFit.alternate && nameFit.every == 1 &&
-               (spacingFit.every == 1 || pileRows > 1) && thickness > 0 && lengthsWithinEnds && spacingsClear;
+               (spacingFit.every == 1 || pileRows > 1) && thickness > 0 && lengthsWithinEnds;
     }
 };
 
@@ -966,6 +977,42 @@ struct SplitView {
     std::vector<double> scales;
 };
 
+// Whether parts i and i + 1 of a split view, joined at scale sx and cut at `cuts`, are one part as
+// legible as they are apart: legible, or, where one of them is legible at no scale that fits it (a
+// long span over a row of short spacings that all differ), every value and name whole and apart
+// and each spacing's text that stands across its lines one that reaches into that part, whose
+// pile row stays as crowded however it is cut: the other part's values keep their places and the
+// view is spared a part of nothing but a short span.
+bool JoinedAsLegible(const DxfDrawing& probe, const SplitView& v, std::size_t i, double sx, double height, double width,
+                     const std::vector<double>& cuts)
+{
+    const int a = v.parts[i].first, b = v.parts[i + 1].second;
+    if (!PlanLegible(a, b, height, width, sx))
+        return false;
+    const SideView joined = LayOutSideView(probe, a, b, height, width, sx, 0, cuts);
+    if (joined.Legible())
+        return true;
+    if (!joined.LegibleButSpacings())
+        return false;
+    // the drawn stretch of each part that is not legible alone, in the joined part
+    std::vector<std::pair<double, double>> illegible;
+    for (const std::size_t p : {i, i + 1}) {
+        const auto [first, last] = v.parts[p];
+        if (!LayOutSideView(probe, first, last, height, width, sx, 0, CutsOf(v.parts)).Legible())
+            illegible.push_back({joined.X(1) + (GetSpanStart(first) - joined.start) * sx,
+                                 joined.X(1) + (GetSpanStart(last + 1) - joined.start) * sx});
+    }
+    if (illegible.empty())
+        return false;
+    for (std::size_t k = 0; k < joined.spacings.texts.size(); ++k) {
+        const double x1 = joined.spacings.x1[k], x2 = joined.spacings.x2[k];
+        if (!joined.SpacingClear(k) &&
+            std::none_of(illegible.begin(), illegible.end(), [&](const auto& r) { return x1 < r.second && x2 > r.first; }))
+            return false;
+    }
+    return true;
+}
+
 SplitView ViewLayout(double height, double width)
 {
     SplitView v{ViewParts(height, width), {}};
@@ -983,8 +1030,7 @@ SplitView ViewLayout(double height, double width)
         merged[i].second = b;
         merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         if (sx > 0 && IsNearEqual(sx, v.scales[i + 1]) && drawn(a, b, sx) <= widest * (1 + 1e-9) &&
-            LayOutSideView(probe, a, b, height, width, sx, 0, CutsOf(merged)).Legible() &&
-            PlanLegible(a, b, height, width, sx)) {
+            JoinedAsLegible(probe, v, i, sx, height, width, CutsOf(merged))) {
             v.parts[i].second = b;
             v.parts.erase(v.parts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             v.scales.erase(v.scales.begin() + static_cast<std::ptrdiff_t>(i) + 1);
