@@ -626,12 +626,17 @@ void SetLengthsBeside(SideView& s, const DxfDrawing& d)
     spanEnds.insert(spanEnds.end(), s.emptySpans.begin(), s.emptySpans.end());
     std::vector<double> throughBlocks = blockEnds;
     throughBlocks.insert(throughBlocks.end(), spanEnds.begin(), spanEnds.end());
+    // the pile texts under their line: set there on a single row, or the second of two alternating
+    // rows, each in its spacing's middle
     std::vector<std::pair<double, double>> pileTexts;
-    for (std::size_t i = 0; i < s.spacingUnder.size() && i < s.spacingAt.size(); ++i)
-        if (s.spacingUnder[i] && !std::isnan(s.spacingAt[i])) {
-            const double half = DxfTextWidth(s.spacings.texts[i], s.spacingFit.height) / 2;
+    const DimRow& piles = s.spacings;
+    for (std::size_t i = 0; i < piles.texts.size(); ++i) {
+        const double half = DxfTextWidth(piles.texts[i], s.spacingFit.height) / 2;
+        if (s.PileRowPlaced() && i < s.spacingAt.size() && s.spacingUnder[i] && !std::isnan(s.spacingAt[i]))
             pileTexts.push_back({s.spacingAt[i] - half, s.spacingAt[i] + half});
-        }
+        else if (!s.PileRowPlaced() && s.pileRows == 1 && s.spacingFit.Shown(i) && s.spacingFit.SecondRow(i))
+            pileTexts.push_back({(piles.x1[i] + piles.x2[i]) / 2 - half, (piles.x1[i] + piles.x2[i]) / 2 + half});
+    }
     const double lo = 2, hi = s.xEnd + 18;
     auto place = [&](const DimRow& r, const std::vector<double>& lines, const std::vector<std::pair<double, double>>& taken,
                      figure::LabelFit& fit, std::vector<double>& beside, std::vector<double>& moved) {
@@ -1031,8 +1036,7 @@ SplitView ViewLayout(double height, double width)
         merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         if (sx > 0 && IsNearEqual(sx, v.scales[i + 1]) && drawn(a, b, sx) <= widest * (1 + 1e-9) &&
             JoinedAsLegible(probe, v, i, sx, height, width, CutsOf(merged))) {
-            v.parts[i].second = b;
-            v.parts.erase(v.parts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            v.parts = std::move(merged);
             v.scales.erase(v.scales.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         } else {
             ++i;

@@ -645,13 +645,16 @@ static std::pair<std::string, std::string> NeighboursApart(clsZVOut& report, con
 // long spans so that no scale fitting such a span to its sheet holds their texts: the short span
 // beside it joins its part, whose values keep their places, rather than standing alone in a part
 // a unit or two wide at the same scale (12 spans of 0.5 and 40 m took 7 parts where 6 hold them).
+// A short span of five blocks has its lengths in a row beside it there, clear of the pile texts
+// under their line as the crowded row draws them (it took them where a single row would have set
+// its texts, which it does not draw, and found no room).
 TEST_F(ViewTest, SplitViewJoinsAShortSpanToACrowdedLongNeighbourAtItsScale)
 {
     const struct {
         int spans;
         double shortM;
         int shortBlocks, piles, placing;
-    } cases[] = {{12, 0.5, 1, 20, 2}, {12, 0.3, 3, 50, 2}, {6, 0.3, 1, 50, 1}};
+    } cases[] = {{12, 0.5, 1, 20, 2}, {12, 0.3, 3, 50, 2}, {6, 0.3, 1, 50, 1}, {6, 1.0, 5, 50, 2}};
     for (const auto& c : cases) {
         FillSampleProject();
         AlternatingOverPiles(c.spans, c.shortM, c.shortBlocks, 40, c.piles, c.placing);
@@ -680,6 +683,8 @@ TEST_F(ViewTest, DISABLED_SearchNeighbouringPartsAtOneScale)
                                 AlternatingOverPiles(spans, shortM, shortBlocks, longM, piles, placing, longNames);
                                 ++projects;
                                 const auto [found, shape] = NeighboursApart(report, recording);
+                                std::printf("PROJECT spans=%d short=%g x%d long=%g piles=%d placing=%d names=%d |%s\n", spans,
+                                            shortM, shortBlocks, longM, piles, placing, longNames ? 1 : 0, shape.c_str());
                                 if (found.empty())
                                     continue;
                                 ++apart;
