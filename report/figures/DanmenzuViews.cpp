@@ -273,6 +273,9 @@ struct SideView {
     }
 };
 
+void SetSpacingsOnOneRow(SideView& s, const DxfDrawing& d);
+bool SpacingsPlaced(const SideView& s);
+
 // The piles of the part and their spacings, each spacing in the part of the pile it ends at (from
 // the part's left end where the pile before stands in a part before). Where they do not all fit
 // (many short spacings), each run of equal spacings is one dimension, "n@spacing=length", from its
@@ -402,7 +405,15 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
     // A row's texts stand nearer their own line than the row's above them; the rows take at most
     // half the culvert's height.
     auto pitch = [&](double th) { return th + 2 * std::fabs(d.DimSizeB()) + th / 3; };
-    if (s.spacingFit.every > 1)
+    // Texts on two rows along one line, wider than their spacings where no single row places them,
+    // each stand across the piles at its ends: on rows of their own, each over its own line.
+    bool acrossOnTwoRows = s.spacingFit.every == 1 && s.spacingFit.alternate && acrossEnds(r, s.spacingFit) > 0;
+    if (acrossOnTwoRows) {
+        SideView one = s;
+        SetSpacingsOnOneRow(one, d);
+        acrossOnTwoRows = !(one.PileRowPlaced() && SpacingsPlaced(one));
+    }
+    if (s.spacingFit.every > 1 || acrossOnTwoRows)
         for (int rows = 2; rows <= kMaxPileRows && s.pileRows == 1; ++rows)
             for (const double th : figure::HeightsDownToFloor(d, d.TextHeight()))
                 if ((rows - 1) * pitch(th) <= (height - 10 - 25) / 2 && staggeredFit(rows, th)) {
@@ -816,19 +827,21 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
     }
     s.start = GetSpanStart(firstSpan);
     s.sx = sx > 0 ? sx : UnitKeta::SafeDivide(width - 20 - 20, s.total);
+    s.xEnd = 20 + s.total * s.sx;
+    double before = 0;
+    for (std::size_t k = 1; k <= s.n(); ++k) {
+        s.v[k].X = 20 + before * s.sx;
+        before += s.v[k].length;
+    }
     LayOutPileSpacings(s, d, height, firstSpan <= 1, lastSpan >= spans, cuts);
     // The bottom of the culvert's band: the pile rows under it, then the block and span rows.
     s.base = 25 + (s.pileRows - 1) * s.pileRowPitch;
     s.sy = sy > 0 ? sy : UnitKeta::SafeDivide(height - 10 - s.base, maxTop + s.h + maxBottom);
     s.yFloor = s.base + maxBottom * s.sy;
     s.yCeil = s.base + (maxBottom + s.h) * s.sy;
-    s.xEnd = 20 + s.total * s.sx;
-    double before = 0;
     for (std::size_t k = 1; k <= s.n(); ++k) {
-        s.v[k].X = 20 + before * s.sx;
         s.v[k].yTop = s.yCeil + s.v[k].a * s.sy;
         s.v[k].yBot = s.yFloor - s.v[k].b * s.sy;
-        before += s.v[k].length;
     }
     auto sameSlabs = [](const ViewBlock& a, const ViewBlock& b) { return IsNearEqual(a.a, b.a) && IsNearEqual(a.b, b.b); };
     MarkFirstOfEach(s.v, sameSlabs);
