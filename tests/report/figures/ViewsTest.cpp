@@ -647,14 +647,16 @@ static std::pair<std::string, std::string> NeighboursApart(clsZVOut& report, con
 // a unit or two wide at the same scale (12 spans of 0.5 and 40 m took 7 parts where 6 hold them).
 // A short span of five blocks has its lengths in a row beside it there, clear of the pile texts
 // under their line as the crowded row draws them (it took them where a single row would have set
-// its texts, which it does not draw, and found no room).
+// its texts, which it does not draw, and found no room), and a row whose texts on two alternating
+// rows stand across their piles takes rows of its own, each text over its own line, where the two
+// rows left a short span's five lengths no room.
 TEST_F(ViewTest, SplitViewJoinsAShortSpanToACrowdedLongNeighbourAtItsScale)
 {
     const struct {
         int spans;
         double shortM;
         int shortBlocks, piles, placing;
-    } cases[] = {{12, 0.5, 1, 20, 2}, {12, 0.3, 3, 50, 2}, {6, 0.3, 1, 50, 1}, {6, 1.0, 5, 50, 2}};
+    } cases[] = {{12, 0.5, 1, 20, 2}, {12, 0.3, 3, 50, 2}, {6, 0.3, 1, 50, 1}, {6, 1.0, 5, 50, 2}, {12, 0.5, 5, 20, 2}};
     for (const auto& c : cases) {
         FillSampleProject();
         AlternatingOverPiles(c.spans, c.shortM, c.shortBlocks, 40, c.piles, c.placing);
