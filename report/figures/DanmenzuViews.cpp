@@ -252,15 +252,29 @@ struct SideView {
     // at its ends.
     bool Legible() const
     {
-        // a spacing's text with no place clear of the block ends still stands between its piles
         bool spacingsClear = true;
         for (std::size_t i = 0; i < spacings.texts.size(); ++i)
-            spacingsClear = spacingsClear && (!spacingFit.Shown(i) || WithinEnds(spacings, i, spacingFit.height) ||
-                                              (PileRowPlaced() && i < spacingAt.size() && !std::isnan(spacingAt[i])));
+            spacingsClear = spacingsClear && SpacingClear(i);
+        return LegibleButSpacings() && spacingsClear;
+    }
+    // Spacing i's text stands clear of the lines at its dimension's ends: between them, or where
+    // PlaceSpacingTexts put it (a text with no place clear of the block ends still stands between
+    // its piles).
+    bool SpacingClear(std::size_t i) const
+    {
+        return !spacingFit.Shown(i) || WithinEnds(spacings, i, spacingFit.height) ||
+               (PileRowPlaced() && i < spacingAt.size() && !std::isnan(spacingAt[i]));
+    }
+    // Every value and name stands whole and apart, all but the spacings' texts clear of their lines.
+    bool LegibleButSpacings() const
+    {
         return blockFit.every == 1 && spanFit.every == 1 && !spanFit.alternate && nameFit.every == 1 &&
-               (spacingFit.every == 1 || pileRows > 1) && thickness > 0 && lengthsWithinEnds && spacingsClear;
+               (spacingFit.every == 1 || pileRows > 1) && thickness > 0 && lengthsWithinEnds;
     }
 };
+
+void SetSpacingsOnOneRow(SideView& s, const DxfDrawing& d);
+bool SpacingsPlaced(const SideView& s);
 
 // The piles of the part and their spacings, each spacing in the part of the pile it ends at (from
 // the part's left end where the pile before stands in a part before). Where they do not all fit
@@ -391,7 +405,15 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
     // A row's texts stand nearer their own line than the row's above them; the rows take at most
     // half the culvert's height.
     auto pitch = [&](double th) { return th + 2 * std::fabs(d.DimSizeB()) + th / 3; };
-    if (s.spacingFit.every > 1)
+    // Texts on two rows along one line, wider than their spacings where no single row places them,
+    // each stand across the piles at its ends: on rows of their own, each over its own line.
+    bool acrossOnTwoRows = s.spacingFit.every == 1 && s.spacingFit.alternate && acrossEnds(r, s.spacingFit) > 0;
+    if (acrossOnTwoRows) {
+        SideView one = s;
+        SetSpacingsOnOneRow(one, d);
+        acrossOnTwoRows = !(one.PileRowPlaced() && SpacingsPlaced(one));
+    }
+    if (s.spacingFit.every > 1 || acrossOnTwoRows)
         for (int rows = 2; rows <= kMaxPileRows && s.pileRows == 1; ++rows)
             for (const double th : figure::HeightsDownToFloor(d, d.TextHeight()))
                 if ((rows - 1) * pitch(th) <= (height - 10 - 25) / 2 && staggeredFit(rows, th)) {
@@ -615,12 +637,17 @@ void SetLengthsBeside(SideView& s, const DxfDrawing& d)
     spanEnds.insert(spanEnds.end(), s.emptySpans.begin(), s.emptySpans.end());
     std::vector<double> throughBlocks = blockEnds;
     throughBlocks.insert(throughBlocks.end(), spanEnds.begin(), spanEnds.end());
+    // the pile texts under their line: set there on a single row, or the second of two alternating
+    // rows, each in its spacing's middle
     std::vector<std::pair<double, double>> pileTexts;
-    for (std::size_t i = 0; i < s.spacingUnder.size() && i < s.spacingAt.size(); ++i)
-        if (s.spacingUnder[i] && !std::isnan(s.spacingAt[i])) {
-            const double half = DxfTextWidth(s.spacings.texts[i], s.spacingFit.height) / 2;
+    const DimRow& piles = s.spacings;
+    for (std::size_t i = 0; i < piles.texts.size(); ++i) {
+        const double half = DxfTextWidth(piles.texts[i], s.spacingFit.height) / 2;
+        if (s.PileRowPlaced() && i < s.spacingAt.size() && s.spacingUnder[i] && !std::isnan(s.spacingAt[i]))
             pileTexts.push_back({s.spacingAt[i] - half, s.spacingAt[i] + half});
-        }
+        else if (!s.PileRowPlaced() && s.pileRows == 1 && s.spacingFit.Shown(i) && s.spacingFit.SecondRow(i))
+            pileTexts.push_back({(piles.x1[i] + piles.x2[i]) / 2 - half, (piles.x1[i] + piles.x2[i]) / 2 + half});
+    }
     const double lo = 2, hi = s.xEnd + 18;
     auto place = [&](const DimRow& r, const std::vector<double>& lines, const std::vector<std::pair<double, double>>& taken,
                      figure::LabelFit& fit, std::vector<double>& beside, std::vector<double>& moved) {
@@ -800,19 +827,21 @@ SideView LayOutSideView(const DxfDrawing& d, int firstSpan, int lastSpan, double
     }
     s.start = GetSpanStart(firstSpan);
     s.sx = sx > 0 ? sx : UnitKeta::SafeDivide(width - 20 - 20, s.total);
+    s.xEnd = 20 + s.total * s.sx;
+    double before = 0;
+    for (std::size_t k = 1; k <= s.n(); ++k) {
+        s.v[k].X = 20 + before * s.sx;
+        before += s.v[k].length;
+    }
     LayOutPileSpacings(s, d, height, firstSpan <= 1, lastSpan >= spans, cuts);
     // The bottom of the culvert's band: the pile rows under it, then the block and span rows.
     s.base = 25 + (s.pileRows - 1) * s.pileRowPitch;
     s.sy = sy > 0 ? sy : UnitKeta::SafeDivide(height - 10 - s.base, maxTop + s.h + maxBottom);
     s.yFloor = s.base + maxBottom * s.sy;
     s.yCeil = s.base + (maxBottom + s.h) * s.sy;
-    s.xEnd = 20 + s.total * s.sx;
-    double before = 0;
     for (std::size_t k = 1; k <= s.n(); ++k) {
-        s.v[k].X = 20 + before * s.sx;
         s.v[k].yTop = s.yCeil + s.v[k].a * s.sy;
         s.v[k].yBot = s.yFloor - s.v[k].b * s.sy;
-        before += s.v[k].length;
     }
     auto sameSlabs = [](const ViewBlock& a, const ViewBlock& b) { return IsNearEqual(a.a, b.a) && IsNearEqual(a.b, b.b); };
     MarkFirstOfEach(s.v, sameSlabs);
@@ -966,6 +995,42 @@ struct SplitView {
     std::vector<double> scales;
 };
 
+// Whether parts i and i + 1 of a split view, joined at scale sx and cut at `cuts`, are one part as
+// legible as they are apart: legible, or, where one of them is legible at no scale that fits it (a
+// long span over a row of short spacings that all differ), every value and name whole and apart
+// and each spacing's text that stands across its lines one that reaches into that part, whose
+// pile row stays as crowded however it is cut: the other part's values keep their places and the
+// view is spared a part of nothing but a short span.
+bool JoinedAsLegible(const DxfDrawing& probe, const SplitView& v, std::size_t i, double sx, double height, double width,
+                     const std::vector<double>& cuts)
+{
+    const int a = v.parts[i].first, b = v.parts[i + 1].second;
+    if (!PlanLegible(a, b, height, width, sx))
+        return false;
+    const SideView joined = LayOutSideView(probe, a, b, height, width, sx, 0, cuts);
+    if (joined.Legible())
+        return true;
+    if (!joined.LegibleButSpacings())
+        return false;
+    // the drawn stretch of each part that is not legible alone, in the joined part
+    std::vector<std::pair<double, double>> illegible;
+    for (const std::size_t p : {i, i + 1}) {
+        const auto [first, last] = v.parts[p];
+        if (!LayOutSideView(probe, first, last, height, width, sx, 0, CutsOf(v.parts)).Legible())
+            illegible.push_back({joined.X(1) + (GetSpanStart(first) - joined.start) * sx,
+                                 joined.X(1) + (GetSpanStart(last + 1) - joined.start) * sx});
+    }
+    if (illegible.empty())
+        return false;
+    for (std::size_t k = 0; k < joined.spacings.texts.size(); ++k) {
+        const double x1 = joined.spacings.x1[k], x2 = joined.spacings.x2[k];
+        if (!joined.SpacingClear(k) &&
+            std::none_of(illegible.begin(), illegible.end(), [&](const auto& r) { return x1 < r.second && x2 > r.first; }))
+            return false;
+    }
+    return true;
+}
+
 SplitView ViewLayout(double height, double width)
 {
     SplitView v{ViewParts(height, width), {}};
@@ -983,10 +1048,8 @@ SplitView ViewLayout(double height, double width)
         merged[i].second = b;
         merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         if (sx > 0 && IsNearEqual(sx, v.scales[i + 1]) && drawn(a, b, sx) <= widest * (1 + 1e-9) &&
-            LayOutSideView(probe, a, b, height, width, sx, 0, CutsOf(merged)).Legible() &&
-            PlanLegible(a, b, height, width, sx)) {
-            v.parts[i].second = b;
-            v.parts.erase(v.parts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            JoinedAsLegible(probe, v, i, sx, height, width, CutsOf(merged))) {
+            v.parts = std::move(merged);
             v.scales.erase(v.scales.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         } else {
             ++i;

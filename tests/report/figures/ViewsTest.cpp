@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <string>
 
@@ -559,6 +560,142 @@ TEST_F(ViewTest, StrataCaptionsOfCloseLayersStayInTheirOrder)
             EXPECT_FALSE(across && line.args[1] > y + 0.1 * h && line.args[1] < y + 0.9 * h) << c.text;
         }
     }
+}
+
+// Spans of `shortM` (of `shortBlocks` blocks) and of `longM` (blocks of 10 m at most) in turn,
+// `spans` of them, over `piles` piles: 3 spread along the culvert, else a row along it of equal
+// spacings (placing 0), of spacings each a little longer (1), or from 1 m on, 1.01 m, 1.02 m and
+// on apart (2).
+static void AlternatingOverPiles(int spans, double shortM, int shortBlocks, double longM, int piles, int placing,
+                                 bool longNames = false)
+{
+    Inp05.spanCount = spans;
+    const int longBlocks = static_cast<int>(std::ceil(longM / 10 - 1e-9));
+    for (int i = 1; i <= spans; ++i) {
+        const bool isShort = i % 2 == 1;
+        Inp05.blockCount[i] = isShort ? shortBlocks : longBlocks;
+        for (int j = 1; j <= Inp05.blockCount[i]; ++j) {
+            Inp05.blockLength[i][j] = isShort ? shortM / shortBlocks : longM / longBlocks;
+            Inp05.blockSection[i][j] = 0;
+        }
+        Inp05.spanName[i] = longNames ? "第" + std::to_string(i) + "径間函渠部函渠部函渠部" : "S" + std::to_string(i);
+    }
+    const double total = Danmenzu::GetSpanStart(spans + 1);
+    Inp10.pileCount = piles;
+    for (int k = 0; k < piles; ++k) {
+        double at = 0;
+        if (piles == 3)
+            at = total * (0.1 + 0.4 * k);
+        else if (placing == 0)
+            at = 0.5 + (total - 1) * k / (piles - 1);
+        else if (placing == 1)
+            at = 0.5 + (total - 1) * (k + 0.02 * k * k) / ((piles - 1) * (1 + 0.02 * (piles - 1)));
+        else
+            at = 1.0 + k + 0.005 * k * (k + 1);
+        at = std::min(at, total);
+        int span = 1;
+        while (span < spans && Danmenzu::GetSpanStart(span + 1) <= at)
+            ++span;
+        Inp10.normal.span[k + 1] = span;
+        Inp10.normal.pos[k + 1] = at - Danmenzu::GetSpanStart(span);
+    }
+}
+
+// The split side view's neighbouring parts at one scale that one part as wide as its widest part
+// would hold ("1+2 …", empty where none), and each part's length in metres and its scale
+// ("0.5@400 …"), as its drawings state them.
+static std::pair<std::string, std::string> NeighboursApart(clsZVOut& report, const DxfRecording& recording)
+{
+    const int parts = Danmenzu::SokumenzuParts(65, 160);
+    std::vector<double> metres, denominators;
+    for (int part = 1; part <= parts; ++part) {
+        Danmenzu::DrawSokumenzuPart(report, part, 65, 160);
+        const DxfEntity* length = nullptr; // the topmost dimension: the part's length
+        double denominator = 0;
+        for (const DxfEntity& e : recording.Last().entities) {
+            if (e.kind != DxfEntity::Kind::Text)
+                continue;
+            if (const std::size_t at = e.text.find("S=1:"); at != std::string::npos && e.text.rfind("縦", 0) != 0)
+                denominator = std::stod(e.text.substr(at + 4));
+            if (e.tied && e.rotation == 0 && e.anchor.y == e.anchorEnd.y && (!length || e.anchor.y > length->anchor.y))
+                length = &e;
+        }
+        std::string piece = length ? length->text.substr(0, length->text.find('(')) : "";
+        for (std::size_t at; (at = piece.find("～")) != std::string::npos;)
+            piece.erase(at, std::string("～").size());
+        metres.push_back(piece.empty() ? 0 : std::stod(piece) / 1000);
+        denominators.push_back(denominator);
+    }
+    double widest = 0;
+    for (int i = 0; i < parts; ++i)
+        widest = std::max(widest, metres[i] / denominators[i]);
+    std::string apart, shape;
+    for (int i = 0; i + 1 < parts && parts > 2; ++i)
+        if (denominators[i] == denominators[i + 1] && (metres[i] + metres[i + 1]) / denominators[i] <= widest * (1 + 1e-9))
+            apart += " " + std::to_string(i + 1) + "+" + std::to_string(i + 2);
+    for (int i = 0; i < parts; ++i) {
+        char part[64];
+        std::snprintf(part, sizeof part, " %.1f@%.0f", metres[i], denominators[i]);
+        shape += part;
+    }
+    return {apart, shape};
+}
+
+// Short spans among long ones over a row of piles whose spacings all differ, crowded over the
+// long spans so that no scale fitting such a span to its sheet holds their texts: the short span
+// beside it joins its part, whose values keep their places, rather than standing alone in a part
+// a unit or two wide at the same scale (12 spans of 0.5 and 40 m took 7 parts where 6 hold them).
+// A short span of five blocks has its lengths in a row beside it there, clear of the pile texts
+// under their line as the crowded row draws them (it took them where a single row would have set
+// its texts, which it does not draw, and found no room), and a row whose texts on two alternating
+// rows stand across their piles takes rows of its own, each text over its own line, where the two
+// rows left a short span's five lengths no room.
+TEST_F(ViewTest, SplitViewJoinsAShortSpanToACrowdedLongNeighbourAtItsScale)
+{
+    const struct {
+        int spans;
+        double shortM;
+        int shortBlocks, piles, placing;
+    } cases[] = {{12, 0.5, 1, 20, 2}, {12, 0.3, 3, 50, 2}, {6, 0.3, 1, 50, 1}, {6, 1.0, 5, 50, 2}, {12, 0.5, 5, 20, 2}};
+    for (const auto& c : cases) {
+        FillSampleProject();
+        AlternatingOverPiles(c.spans, c.shortM, c.shortBlocks, 40, c.piles, c.placing);
+        const auto [apart, shape] = NeighboursApart(report, recording);
+        EXPECT_EQ(apart, "") << c.spans << " spans of " << c.shortM << " m (" << c.shortBlocks << " blocks) and 40 m over "
+                             << c.piles << " piles:" << shape;
+    }
+}
+
+// A search beyond the suite (run by name): short spans of 1 to 5 blocks among long ones, in turn,
+// over rows of piles; prints the projects whose split side view has two neighbouring parts at one
+// scale that one part as wide as its widest part would hold, and their count.
+TEST_F(ViewTest, DISABLED_SearchNeighbouringPartsAtOneScale)
+{
+    int projects = 0, apart = 0;
+    for (const int spans : {6, 12, 20})
+        for (const double shortM : {0.3, 0.5, 1.0, 2.0})
+            for (const int shortBlocks : {1, 2, 3, 5})
+                for (const double longM : {10.0, 20.0, 30.0, 40.0})
+                    for (const int piles : {0, 3, 20, 50})
+                        for (const int placing : {0, 1, 2})
+                            for (const bool longNames : {false, true}) {
+                                if (piles == 0 && placing > 0)
+                                    continue;
+                                FillSampleProject();
+                                AlternatingOverPiles(spans, shortM, shortBlocks, longM, piles, placing, longNames);
+                                ++projects;
+                                const auto [found, shape] = NeighboursApart(report, recording);
+                                std::printf("PROJECT spans=%d short=%g x%d long=%g piles=%d placing=%d names=%d |%s\n", spans,
+                                            shortM, shortBlocks, longM, piles, placing, longNames ? 1 : 0, shape.c_str());
+                                if (found.empty())
+                                    continue;
+                                ++apart;
+                                std::printf("APART spans=%d short=%g x%d long=%g piles=%d placing=%d names=%d:%s |%s\n",
+                                            spans, shortM, shortBlocks, longM, piles, placing, longNames ? 1 : 0,
+                                            found.c_str(), shape.c_str());
+                            }
+    std::printf("SEARCH %d of %d projects have neighbouring parts at one scale that one part holds\n", apart,
+                projects);
 }
 
 TEST_F(ViewTest, AnEmptyProjectGivesTheSmallestGrid)

@@ -2204,6 +2204,22 @@ INSTANTIATE_TEST_SUITE_P(SplitFigures, GeneratedReport, ::testing::ValuesIn(matr
 INSTANTIATE_TEST_SUITE_P(CrowdedFigures, GeneratedReport, ::testing::ValuesIn(matrix::CrowdedFigures()),
                          [](const auto& info) { return info.param.name; });
 
+// Spans of 0.5 and 40 m in turn over twenty piles from 1 m on, 1.01 m, 1.02 m and on apart: no
+// scale that fits the first 40 m span to its sheet holds its spacings' texts between their piles,
+// so its figures are not all clear; the short span before it shares its part rather than a part of
+// its own at the same scale (7 parts where 6 hold them).
+static std::vector<matrix::Project> CrowdedPileRow()
+{
+    matrix::Project crowded;
+    crowded.name = "split_alternating_0p5_40_piles20_crowded";
+    crowded.spans = 12;
+    for (int i = 0; i < 12; ++i)
+        crowded.axis.push_back(i % 2 == 0 ? std::vector<double>{0.5} : std::vector<double>(4, 10.0));
+    for (int k = 0; k < 20; ++k)
+        crowded.pilesAtM.push_back(1.0 + k + 0.005 * k * (k + 1));
+    return {crowded};
+}
+
 // A side view split along the culvert takes as few parts as keep every value legible: each part
 // holds as many spans as stay legible in it, not one equal share of the length after another until
 // each share is (spans of unequal lengths and crowded pile rows, where an equal share's end beside
@@ -2212,7 +2228,9 @@ INSTANTIATE_TEST_SUITE_P(CrowdedFigures, GeneratedReport, ::testing::ValuesIn(ma
 // of one block or of three); a pile spacing cut at a part's end, its whole beside its piece, stands
 // beside the part (fifty piles under spans of 4.9 m took 7 parts of 3 spans), also where it stands
 // right at its dimension's end (spans of 0.5 and 10 m over piles spread along them took two parts
-// at one scale, each with such a piece, that one part as long as both holds).
+// at one scale, each with such a piece, that one part as long as both holds); no two neighbouring
+// parts at one scale stand apart where one part holds them, also beside a span too crowded with
+// piles for any part.
 TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 {
     struct Case {
@@ -2229,6 +2247,7 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
         {"split_alternating_steel_0p3x5_30_td", [] { return matrix::SplitFigures(); }, 5},
         {"split_ductile_s20x4p9_piles50_differ_td", [] { return matrix::SplitFigures(); }, 4},
         {"split_alternating_0p5x5_10_piles50_spread", [] { return matrix::SplitFigures(); }, 3},
+        {"split_alternating_0p5_40_piles20_crowded", CrowdedPileRow, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.project);
@@ -2236,12 +2255,14 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
         const auto p = std::find_if(set.begin(), set.end(), [&](const matrix::Project& q) { return q.name == c.project; });
         ASSERT_NE(p, set.end());
         DxfRecording recording(true);
-        Write({p->name.c_str(), [&p] { matrix::Build(*p); }, 1, 1});
+        const LaidOut laid = LayOut(Write({p->name.c_str(), [&p] { matrix::Build(*p); }, 1, 1}));
         const std::map<std::string, const DxfLog*> saved = SavedDrawings(recording);
         int parts = 0;
         while (saved.contains(parts == 0 ? "Sokumenzu.dxf" : "Sokumenzu" + std::to_string(parts + 1) + ".dxf"))
             ++parts;
         EXPECT_GT(parts, 1);
         EXPECT_LE(parts, c.mostParts);
+        for (const std::string& f : PartsApartNeedlessly(recording, laid, p->name.c_str()))
+            ADD_FAILURE() << f;
     }
 }
