@@ -1,5 +1,7 @@
 #include "viewer/render/DxfFigure.h"
 
+#include "viewer/render/MemoryShort.h"
+
 #include "platform/text/Cp932.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DxfEncoding.h"
@@ -19,6 +21,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <streambuf>
 #include <utility>
 #include <numbers>
@@ -864,8 +867,12 @@ constexpr long long kMaxAnnouncedCount = 1000000;
 // can be stopped between pieces.
 class TextBuffer : public std::streambuf {
 public:
-    TextBuffer(std::string& s, const std::atomic<bool>* stop) : m_begin(s.data()), m_end(s.data() + s.size()), m_stop(stop)
+    TextBuffer(std::string& s, const std::atomic<bool>* stop)
+        : m_begin(s.data()), m_end(s.data() + s.size()), m_stop(stop), m_failed(AllocationsFailed())
     {
+        // The reader and the shapes use memory they do not check: not without the reserve.
+        if (!RetakeMemoryReserve())
+            throw std::bad_alloc();
         setg(m_begin, m_begin, std::min(m_end, m_begin + kPiece));
     }
     bool Stopped() const { return m_stopped; }
@@ -879,6 +886,8 @@ protected:
             m_stopped = egptr() < m_end;
             return traits_type::eof();
         }
+        // Memory ran out meanwhile (on any thread): the reading ends before it takes more.
+        ThrowIfAllocationsFailedSince(m_failed);
         setg(m_begin, egptr(), std::min(m_end, egptr() + kPiece));
         return traits_type::to_int_type(*gptr());
     }
@@ -900,6 +909,7 @@ private:
     char* m_begin;
     char* m_end;
     const std::atomic<bool>* m_stop;
+    unsigned long m_failed;
     bool m_stopped = false;
 };
 
@@ -999,7 +1009,15 @@ bool DxfFigure::Read(PreparedDxf& prepared, DxfReader& reader, const QString& na
         // window paints). Its numbers read the same in the classic locale the stream has.
         TextBuffer buffer(prepared.text, stop);
         std::istream in(&buffer);
-        ok = dxf.in(in, &reader) && !buffer.Stopped();
+        // The reader reads until the stream's end: a stream failing short of it (a line it cannot
+        // take) would have it go round for ever. It throws instead, and its end is no failure.
+        in.exceptions(std::ios::failbit | std::ios::badbit);
+        try {
+            ok = dxf.in(in, &reader);
+        } catch (const std::ios_base::failure&) {
+            ok = in.eof() && !in.bad();
+        }
+        ok = ok && !buffer.Stopped();
         reader.Finish();
     } catch (const std::bad_alloc&) {
         *this = DxfFigure();
