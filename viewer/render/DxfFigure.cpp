@@ -1009,15 +1009,11 @@ bool DxfFigure::Read(PreparedDxf& prepared, DxfReader& reader, const QString& na
         // window paints). Its numbers read the same in the classic locale the stream has.
         TextBuffer buffer(prepared.text, stop);
         std::istream in(&buffer);
-        // The reader reads until the stream's end: a stream failing short of it (a line it cannot
-        // take) would have it go round for ever. It throws instead, and its end is no failure.
-        in.exceptions(std::ios::failbit | std::ios::badbit);
-        try {
-            ok = dxf.in(in, &reader);
-        } catch (const std::ios_base::failure&) {
-            ok = in.eof() && !in.bad();
-        }
-        ok = ok && !buffer.Stopped();
+        // The reader reads until the stream's end: a stream failing short of it would have it go
+        // round for ever. What fails in the buffer (memory running out) is thrown on instead. (No
+        // line is longer than the reader takes: it cannot fail on one.)
+        in.exceptions(std::ios::badbit);
+        ok = dxf.in(in, &reader) && !buffer.Stopped();
         reader.Finish();
     } catch (const std::bad_alloc&) {
         *this = DxfFigure();

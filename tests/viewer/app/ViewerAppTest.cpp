@@ -829,13 +829,10 @@ struct DialogCloser {
     }
 };
 
-// Where no thread can start (no room for its stack), the window says what could not be done and
-// nothing ends the viewer: the document's reading, as a document it cannot read; a PDF export, as
-// a write that failed.
-TEST(ViewerWindow, WorkThatFindsNoThreadToRunOnIsSaid)
+// Run by the test below in a process of its own: no stack of an ended thread is kept there for
+// the next to start on.
+TEST(ViewerWindow, DISABLED_WorkThatFindsNoThreadToRunOnIsSaid)
 {
-    if (!testsupport::AddressLimitWorks())
-        GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
     testsupport::TempFolder dir;
     ASSERT_TRUE(testsupport::WriteFile(dir.File("r.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
     const QString memory = QStringLiteral("メモリが足りません。");
@@ -848,7 +845,7 @@ TEST(ViewerWindow, WorkThatFindsNoThreadToRunOnIsSaid)
         DialogCloser closer;
         zelva::ViewerWindow w(std::move(job), QString::fromStdString(dir.File("r.out").string()));
         w.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.messages.isEmpty(); }, testsupport::kWaitForever));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.messages.isEmpty() || w.LayoutDone(); }, testsupport::kWaitForever));
         EXPECT_TRUE(closer.messages.join("").contains(memory)) << closer.messages.join(" | ").toStdString();
         EXPECT_TRUE(w.DocumentFailed());
     }
@@ -861,10 +858,20 @@ TEST(ViewerWindow, WorkThatFindsNoThreadToRunOnIsSaid)
             const testsupport::AddressSpaceHeld held(4 << 20);
             w.ExportPdfTo(QString::fromStdString(dir.File("c.pdf").string()));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.messages.isEmpty(); }, testsupport::kWaitForever));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.messages.isEmpty() || !w.Busy(); }, testsupport::kWaitForever));
         EXPECT_TRUE(closer.messages.join("").contains(memory)) << closer.messages.join(" | ").toStdString();
         EXPECT_FALSE(std::filesystem::exists(dir.File("c.pdf")));
     }
+}
+
+// Where no thread can start (no room for its stack), the window says what could not be done and
+// nothing ends the viewer: the document's reading, as a document it cannot read; a PDF export, as
+// a write that failed.
+TEST(ViewerWindow, WorkThatFindsNoThreadToRunOnIsSaid)
+{
+    if (!testsupport::AddressLimitWorks())
+        GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+    testsupport::ExpectOwnTestsPass("ViewerWindow.DISABLED_WorkThatFindsNoThreadToRunOnIsSaid", std::size_t{4} << 30, 60);
 }
 
 // Every action that needs the whole layout (End, Ctrl+End, the page box, a contents or outline
