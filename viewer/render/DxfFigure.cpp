@@ -595,9 +595,25 @@ private:
         s.style = CurrentStyle();
         Add(std::move(s));
     }
+    // Room in the polyline for `more` points. Qt grows a path without checking that the memory is
+    // there (a polyline of a million points asks for tens of megabytes at once): it is asked for
+    // here first, where its failure throws.
+    void GrowPolyline(int more)
+    {
+        const qsizetype need = qsizetype{m_poly.elementCount()} + more;
+        if (need <= m_poly.capacity())
+            return;
+        const qsizetype capacity = std::max(need, qsizetype{m_poly.capacity()} * 2);
+        void* room = std::malloc(static_cast<std::size_t>(capacity) * sizeof(QPainterPath::Element));
+        if (!room)
+            throw std::bad_alloc();
+        std::free(room);
+        m_poly.reserve(static_cast<int>(capacity));
+    }
     void AddBulge(QPointF from, QPointF to, double bulge)
     {
         if (!std::isfinite(bulge) || std::fabs(bulge) < 1e-9) {
+            GrowPolyline(1);
             m_poly.lineTo(to);
             return;
         }
@@ -615,6 +631,7 @@ private:
         const int steps = std::clamp(static_cast<int>(std::fabs(theta) * 12), 2, 96);
         if (!Room(steps))
             return;
+        GrowPolyline(steps);
         for (int i = 1; i <= steps; ++i) {
             const double t = a0 + theta * i / steps;
             m_poly.lineTo(centre + QPointF(std::cos(t), std::sin(t)) * r);
