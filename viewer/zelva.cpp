@@ -98,7 +98,9 @@ int WritePdf(const Arguments& a)
     }
     if (!written) {
         std::fprintf(stderr, "zelva: %s\n", error.toUtf8().constData());
-        return 1;
+        // Not taken apart either: the fonts' set-up, ended where memory is short, would crash.
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
     // Done: the layout of a large report is not taken apart piece by piece on the way out.
     std::fflush(nullptr);
