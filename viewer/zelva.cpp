@@ -13,6 +13,7 @@
 #include "viewer/app/ViewerWindow.h"
 #include "viewer/render/PageLayout.h"
 #include "viewer/render/FileAside.h"
+#include "viewer/render/MemoryShort.h"
 #include "viewer/render/PdfExport.h"
 
 #include <QApplication>
@@ -86,6 +87,9 @@ int WritePdf(const Arguments& a)
         auto doc = markup::Load(ui::FileNameBytes(a.document).toStdString(), &why);
         error = QString::fromStdString(why);
         const QString title = a.options.name.isEmpty() ? QFileInfo(a.document).completeBaseName() : a.options.name;
+        // Memory that ran out on the way here (the fonts' set-up, the document's reading) may
+        // have left out what the report needs unsaid.
+        render::ThrowIfAllocationsFailedSince(0);
         written = doc && render::WritePdfWhileLayingOut(std::move(*doc), a.pdf, &error, title);
     } catch (const std::bad_alloc&) {
         // The report itself did not fit in memory: said as the writer says it.
@@ -94,7 +98,9 @@ int WritePdf(const Arguments& a)
     }
     if (!written) {
         std::fprintf(stderr, "zelva: %s\n", error.toUtf8().constData());
-        return 1;
+        // Not taken apart either: the fonts' set-up, ended where memory is short, would crash.
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
     // Done: the layout of a large report is not taken apart piece by piece on the way out.
     std::fflush(nullptr);
@@ -103,11 +109,18 @@ int WritePdf(const Arguments& a)
 
 } // namespace
 
+namespace zelva {
+void HoldMemoryReserve(); // MemoryReserve.cpp
+}
+
 int main(int argc, char** argv)
 {
+    zelva::HoldMemoryReserve();
     // Each thread that allocates would take an arena of its own, 64 MB of address space each
-    // whether used or not: the figure readers, the layout and the painting share two.
-    ::mallopt(M_ARENA_MAX, 2);
+    // whether used or not: the figure readers, the layout and the painting share one. (A thread
+    // whose arena cannot be made where address space is short asks the system for every
+    // allocation alone, a hundred times slower.)
+    ::mallopt(M_ARENA_MAX, 1);
     Arguments args;
     if (!Parse(argc, argv, args))
         return Usage();

@@ -120,6 +120,22 @@ bool AddressLimitWorks()
 #endif
 }
 
+AddressSpaceHeld::AddressSpaceHeld(std::size_t spareBytes)
+{
+    rlimit was{};
+    ::getrlimit(RLIMIT_AS, &was);
+    m_soft = was.rlim_cur;
+    m_hard = was.rlim_max;
+    const rlimit held{HeldAddressSpace() + spareBytes, was.rlim_max};
+    ::setrlimit(RLIMIT_AS, &held);
+}
+
+AddressSpaceHeld::~AddressSpaceHeld()
+{
+    const rlimit was{m_soft, m_hard};
+    ::setrlimit(RLIMIT_AS, &was);
+}
+
 ChildEnd RunLimited(const std::function<int()>& f, std::size_t addressBytes, int cpuSeconds)
 {
     const pid_t child = ::fork();

@@ -29,6 +29,19 @@ struct ChildEnd {
 // code.
 bool AddressLimitWorks();
 
+// While it lives, this process may take the address space it holds now and `spareBytes` more: a
+// thread's stack (megabytes) finds no room, a small allocation does. (Not under the sanitizers.)
+class AddressSpaceHeld {
+public:
+    explicit AddressSpaceHeld(std::size_t spareBytes);
+    ~AddressSpaceHeld();
+    AddressSpaceHeld(const AddressSpaceHeld&) = delete;
+    AddressSpaceHeld& operator=(const AddressSpaceHeld&) = delete;
+
+private:
+    unsigned long long m_soft = 0, m_hard = 0;
+};
+
 // Runs f in a forked child; what f returns is the child's exit status.
 ChildEnd RunLimited(const std::function<int()>& f, std::size_t addressBytes, int cpuSeconds);
 

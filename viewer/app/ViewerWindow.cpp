@@ -324,7 +324,7 @@ ViewerWindow::~ViewerWindow()
 
 int ViewerWindow::PageCount() const
 {
-    return m_layout ? m_layout->PageCount() : m_job->LaidPages();
+    return m_layout ? m_layout->PageCount() : m_job ? m_job->LaidPages() : 0;
 }
 
 const render::Page& ViewerWindow::PageAt(int i) const
@@ -562,7 +562,13 @@ void ViewerWindow::LayoutStep()
         return;
     const bool reading = m_job->Reading();
     const int before = m_job->LaidPages();
-    const bool done = m_job->Step(std::chrono::milliseconds(30));
+    bool done = false;
+    try {
+        done = m_job->Step(std::chrono::milliseconds(30));
+    } catch (...) {
+        LayoutFailed(std::current_exception());
+        return;
+    }
     if (reading && !m_job->Reading())
         ShowCut(QString::fromStdString(m_job->Cut()));
     if (!m_job->ReadError().empty()) {
@@ -588,7 +594,13 @@ void ViewerWindow::FinishLayout()
     if (!m_job)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    while (!m_job->Step(std::chrono::milliseconds(50))) {
+    try {
+        while (!m_job->Step(std::chrono::milliseconds(50))) {
+        }
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        LayoutFailed(std::current_exception());
+        return;
     }
     QApplication::restoreOverrideCursor();
     ShowCut(QString::fromStdString(m_job->Cut()));
@@ -618,13 +630,31 @@ void ViewerWindow::ShowCut(const QString& cut)
 
 void ViewerWindow::ReadFailed()
 {
-    // Nothing to show: what waited is dropped, the reason told, and the window goes.
     const QString why = QString::fromStdString(m_job->ReadError());
+    Failed(why, std::exchange(m_job, nullptr)->Finish());
+}
+
+void ViewerWindow::LayoutFailed(const std::exception_ptr& e)
+{
+    // What was laid out so far is not the report: it is not shown, printed or exported.
+    m_job.reset();
+    std::optional<render::ReportLayout> none;
+    try {
+        none = render::ReportLayout::Build(markup::Document{});
+    } catch (const std::bad_alloc&) {
+        // (no page at all then)
+    }
+    Failed(QStringLiteral("ページを組めません: ") + m_path + QLatin1Char('\n') + ExceptionReason(e), std::move(none));
+}
+
+void ViewerWindow::Failed(const QString& why, std::optional<render::ReportLayout> layout)
+{
+    // Nothing to show: what waited is dropped, the reason told, and the window goes.
     m_readFailed = true;
     if (m_stepper)
         m_stepper->stop();
     m_waiting.clear();
-    m_layout = std::exchange(m_job, nullptr)->Finish();
+    m_layout = std::move(layout);
     m_progress->hide();
     PagesChanged();
     ShowWaiting();
@@ -1157,6 +1187,8 @@ void ViewerWindow::PrintTo(std::unique_ptr<QPrinter> printer)
 void ViewerWindow::Print(std::shared_ptr<QPrinter> printer)
 {
     FinishLayout();
+    if (m_readFailed)
+        return;
     if (m_task) {
         AfterTask(Waiter::Print, QStringLiteral("印刷します"), [this, printer] { Print(printer); });
         return;
@@ -1288,6 +1320,8 @@ void ViewerWindow::ExportPdf()
 void ViewerWindow::ExportPdfTo(const QString& file)
 {
     FinishLayout();
+    if (m_readFailed)
+        return;
     if (m_task) {
         AfterTask(Waiter::Export, QStringLiteral("PDF に出力します"), [this, file] { ExportPdfTo(file); });
         return;
@@ -1315,21 +1349,27 @@ void ViewerWindow::RunAside(const QString& name, const QString& what, int total,
     task->name = name;
     Task* t = task.get();
     // The layout's pages are read on both threads and changed on neither: the layout is done.
-    task->thread = std::thread([t, work = std::move(work)] {
-        bool whole = false;
-        try {
-            whole = work(*t);
-        } catch (...) {
-            // Told when the task ends, in place of what it would have said.
+    try {
+        task->thread = std::thread([t, work = std::move(work)] {
+            bool whole = false;
             try {
-                t->failure = ExceptionReason(std::current_exception());
+                whole = work(*t);
             } catch (...) {
-                t->failure = QStringLiteral("メモリが足りません。");
+                // Told when the task ends, in place of what it would have said.
+                try {
+                    t->failure = ExceptionReason(std::current_exception());
+                } catch (...) {
+                    t->failure = QStringLiteral("メモリが足りません。");
+                }
             }
-        }
-        t->whole = whole;
+            t->whole = whole;
+            t->ended.store(true);
+        });
+    } catch (const std::system_error&) {
+        // No thread to run it on (no room for its stack): it ends at once, said as memory running out.
+        t->failure = QString::fromStdString(files::WriteErrorText(ENOMEM));
         t->ended.store(true);
-    });
+    }
     m_task = std::move(task);
     m_findTask = false;
     m_taskName = name;
@@ -1371,7 +1411,8 @@ void ViewerWindow::StopTask()
 void ViewerWindow::EndTask()
 {
     const std::unique_ptr<Task> t = std::move(m_task);
-    t->thread.join();
+    if (t->thread.joinable())
+        t->thread.join();
     m_taskTimer->stop();
     m_taskProgress->hide();
     m_stopTask->hide();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -184,6 +185,10 @@ private:
     // What of the document was not read, told in the status line.
     void ShowCut(const QString& cut);
     void ReadFailed();
+    // A layout ended by `e` (memory running out, no thread to read the figures on).
+    void LayoutFailed(const std::exception_ptr& e);
+    // Shows `layout` (an empty one where none could be made) and tells `why`; the window goes.
+    void Failed(const QString& why, std::optional<render::ReportLayout> layout);
     void SetZoom(double z, bool fit);
     void PagesChanged();
     void UpdatePageBox();

@@ -46,6 +46,26 @@ QPainterPath Stroke::Path() const
     return p;
 }
 
+void PaintFigureMark(QPainter& p, const QRectF& box, const QString& why, bool crossedOut)
+{
+    const QColor red(200, 0, 0);
+    p.save();
+    if (crossedOut) {
+        p.setPen(QPen(red, 0.3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+        p.drawLine(box.topLeft(), box.bottomRight());
+        p.drawLine(box.topRight(), box.bottomLeft());
+    }
+    p.setPen(red);
+    // Readable also over a figure of a flat line, whose box has no height.
+    const double em = std::clamp(box.height() / 2, 2.0, 3.0);
+    const double fit = EmWidth(why) * em;
+    DrawText(p, box.topLeft() + QPointF(1, em + 0.5), why, QStringLiteral("IPAGothic"), em,
+             fit > box.width() - 2 && fit > 0 ? std::max(0.2, (box.width() - 2) / fit) : 1.0);
+    p.restore();
+}
+
 void DisplayList::Paint(QPainter& p, FigureImages* images, const std::atomic<bool>* stop) const
 {
     p.save();
@@ -56,29 +76,16 @@ void DisplayList::Paint(QPainter& p, FigureImages* images, const std::atomic<boo
     for (const FigurePlace& f : figures) {
         if (stop && stop->load(std::memory_order_relaxed))
             break;
-        const QColor red(200, 0, 0);
         const bool valid = f.figure && f.figure->IsValid();
         if (valid) {
             if (!images || !images->Paint(p, f.figure, f.box, f.hAlign, f.vAlign))
                 f.figure->Paint(p, f.box, f.hAlign, f.vAlign, stop);
-            if (f.figure->Notice().isEmpty())
-                continue;
+            // A figure drawn in part says so at its top.
+            if (!f.figure->Notice().isEmpty())
+                PaintFigureMark(p, f.box, f.figure->Notice(), false);
         } else {
-            // Marked in place: a red frame crossed out, with the file's name and the reason.
-            p.setPen(QPen(red, 0.3));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(f.box);
-            p.drawLine(f.box.topLeft(), f.box.bottomRight());
-            p.drawLine(f.box.topRight(), f.box.bottomLeft());
+            PaintFigureMark(p, f.box, f.figure ? f.figure->Error() : QStringLiteral("図を読めません: ") + f.name);
         }
-        // A figure drawn in part says so at its top.
-        p.setPen(red);
-        const QString why = valid ? f.figure->Notice() : f.figure ? f.figure->Error() : QStringLiteral("図を読めません: ") + f.name;
-        // Readable also over a figure of a flat line, whose box has no height.
-        const double em = std::clamp(f.box.height() / 2, 2.0, 3.0);
-        const double fit = EmWidth(why) * em;
-        DrawText(p, f.box.topLeft() + QPointF(1, em + 0.5), why, QStringLiteral("IPAGothic"), em,
-                 fit > f.box.width() - 2 && fit > 0 ? std::max(0.2, (f.box.width() - 2) / fit) : 1.0);
     }
     p.setBrush(Qt::NoBrush);
     // Strokes of one pen in a row go as one path: a table's rules are hundreds of lines.
@@ -118,6 +125,7 @@ void DisplayList::Paint(QPainter& p, FigureImages* images, const std::atomic<boo
         TextPen pen(p);
         for (const TextRun* r : order)
             pen.Draw(r->at, r->text, r->family, r->em, r->hScale, r->color);
+        pen.End();
     }
     p.restore();
 }

@@ -74,4 +74,8 @@ struct DisplayList {
     bool Empty() const { return fills.empty() && strokes.empty() && texts.empty() && figures.empty(); }
 };
 
+// A figure marked in place: `why` in red at the top of its box, over a red frame crossed out (a
+// figure not drawn) or over the figure (one drawn in part).
+void PaintFigureMark(QPainter& p, const QRectF& box, const QString& why, bool crossedOut = true);
+
 } // namespace render

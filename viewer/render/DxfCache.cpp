@@ -94,20 +94,26 @@ struct DxfCache::Spent {
         } catch (...) {
             failed = std::current_exception();
         }
-        std::vector<Job*> placed;
-        {
-            std::lock_guard lock(mutex);
-            job.read = true;
-            job.figure = std::move(figure);
-            job.failed = failed;
-            for (; turn < order.size() && order[turn]->read; ++turn) {
-                Job* j = order[turn];
-                if (!j->failed)
+        Settle(job, std::move(figure), failed);
+    }
+
+    // The job is read (or `failed`): it and the jobs after it that wait for it take their
+    // places. Allocates nothing but a place's mark, whose failure fails that job alone: a job
+    // left unsettled would be waited for for ever.
+    void Settle(Job& job, std::shared_ptr<const DxfFigure> figure, std::exception_ptr failed)
+    {
+        std::lock_guard lock(mutex);
+        job.read = true;
+        job.figure = std::move(figure);
+        job.failed = failed;
+        for (; turn < order.size() && order[turn]->read; ++turn) {
+            Job* j = order[turn];
+            if (!j->failed)
+                try {
                     j->figure = Place(j->file, std::move(j->figure));
-                placed.push_back(j);
-            }
-        }
-        for (Job* j : placed) {
+                } catch (...) {
+                    j->failed = std::current_exception();
+                }
             if (j->failed)
                 j->promise.set_exception(j->failed);
             else
@@ -185,7 +191,15 @@ void DxfCache::Prefetch(const std::vector<std::filesystem::path>& files)
                 const std::uintmax_t size = std::min<std::uintmax_t>(std::filesystem::file_size(job.file, ec), kBytesReadAtOnce);
                 {
                     std::unique_lock lock(gate->mutex);
-                    gate->waiting.insert(j);
+                    try {
+                        gate->waiting.insert(j);
+                    } catch (const std::bad_alloc&) {
+                        // No memory even to wait in line: the figure is not read, as one that
+                        // ran out of memory while read.
+                        lock.unlock();
+                        spent->Settle(job, nullptr, std::current_exception());
+                        continue;
+                    }
                     while (!((*gate->waiting.begin() == j &&
                               (gate->bytes == 0 || gate->bytes + size <= kBytesReadAtOnce)) ||
                              stop->load()))
@@ -267,7 +281,13 @@ std::shared_ptr<const DxfFigure> DxfCache::Get(const std::filesystem::path& file
             figure = nullptr;
         m_pending.erase(p);
     }
-    return m_figures.emplace(file, figure ? figure : m_spent->Read(file)).first->second;
+    if (!figure)
+        figure = m_spent->Read(file);
+    // Not even alone: a figure left out for want of memory would make the report incomplete
+    // unsaid, so the layout fails as memory running out.
+    if (figure->m_lowMemory)
+        throw std::bad_alloc();
+    return m_figures.emplace(file, figure).first->second;
 }
 
 } // namespace render

@@ -1,5 +1,7 @@
 #include "viewer/render/DxfFigure.h"
 
+#include "viewer/render/MemoryShort.h"
+
 #include "platform/text/Cp932.h"
 #include "viewer/markup/ReportDocument.h"
 #include "viewer/render/DxfEncoding.h"
@@ -19,6 +21,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <streambuf>
 #include <utility>
 #include <numbers>
@@ -592,9 +595,25 @@ private:
         s.style = CurrentStyle();
         Add(std::move(s));
     }
+    // Room in the polyline for `more` points. Qt grows a path without checking that the memory is
+    // there (a polyline of a million points asks for tens of megabytes at once): it is asked for
+    // here first, where its failure throws.
+    void GrowPolyline(int more)
+    {
+        const qsizetype need = qsizetype{m_poly.elementCount()} + more;
+        if (need <= m_poly.capacity())
+            return;
+        const qsizetype capacity = std::max(need, qsizetype{m_poly.capacity()} * 2);
+        void* room = std::malloc(static_cast<std::size_t>(capacity) * sizeof(QPainterPath::Element));
+        if (!room)
+            throw std::bad_alloc();
+        std::free(room);
+        m_poly.reserve(static_cast<int>(capacity));
+    }
     void AddBulge(QPointF from, QPointF to, double bulge)
     {
         if (!std::isfinite(bulge) || std::fabs(bulge) < 1e-9) {
+            GrowPolyline(1);
             m_poly.lineTo(to);
             return;
         }
@@ -612,6 +631,7 @@ private:
         const int steps = std::clamp(static_cast<int>(std::fabs(theta) * 12), 2, 96);
         if (!Room(steps))
             return;
+        GrowPolyline(steps);
         for (int i = 1; i <= steps; ++i) {
             const double t = a0 + theta * i / steps;
             m_poly.lineTo(centre + QPointF(std::cos(t), std::sin(t)) * r);
@@ -864,8 +884,12 @@ constexpr long long kMaxAnnouncedCount = 1000000;
 // can be stopped between pieces.
 class TextBuffer : public std::streambuf {
 public:
-    TextBuffer(std::string& s, const std::atomic<bool>* stop) : m_begin(s.data()), m_end(s.data() + s.size()), m_stop(stop)
+    TextBuffer(std::string& s, const std::atomic<bool>* stop)
+        : m_begin(s.data()), m_end(s.data() + s.size()), m_stop(stop), m_failed(AllocationsFailed())
     {
+        // The reader and the shapes use memory they do not check: not without the reserve.
+        if (!RetakeMemoryReserve())
+            throw std::bad_alloc();
         setg(m_begin, m_begin, std::min(m_end, m_begin + kPiece));
     }
     bool Stopped() const { return m_stopped; }
@@ -879,6 +903,8 @@ protected:
             m_stopped = egptr() < m_end;
             return traits_type::eof();
         }
+        // Memory ran out meanwhile (on any thread): the reading ends before it takes more.
+        ThrowIfAllocationsFailedSince(m_failed);
         setg(m_begin, egptr(), std::min(m_end, egptr() + kPiece));
         return traits_type::to_int_type(*gptr());
     }
@@ -900,6 +926,7 @@ private:
     char* m_begin;
     char* m_end;
     const std::atomic<bool>* m_stop;
+    unsigned long m_failed;
     bool m_stopped = false;
 };
 
@@ -999,6 +1026,10 @@ bool DxfFigure::Read(PreparedDxf& prepared, DxfReader& reader, const QString& na
         // window paints). Its numbers read the same in the classic locale the stream has.
         TextBuffer buffer(prepared.text, stop);
         std::istream in(&buffer);
+        // The reader reads until the stream's end: a stream failing short of it would have it go
+        // round for ever. What fails in the buffer (memory running out) is thrown on instead. (No
+        // line is longer than the reader takes: it cannot fail on one.)
+        in.exceptions(std::ios::badbit);
         ok = dxf.in(in, &reader) && !buffer.Stopped();
         reader.Finish();
     } catch (const std::bad_alloc&) {

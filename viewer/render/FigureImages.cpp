@@ -1,5 +1,7 @@
 #include "viewer/render/FigureImages.h"
 
+#include "viewer/render/DisplayList.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
@@ -13,6 +15,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace render {
@@ -28,7 +32,8 @@ constexpr double kImageMargin = 3;
 // what the application keeps.
 class Workers {
 public:
-    static void Post(std::function<void()> job) { Get()->Add(std::move(job)); }
+    // False when no thread can run it (none could start).
+    static bool Post(std::function<void()> job) { return Get()->Add(std::move(job)); }
 
 private:
     static Workers* Get()
@@ -46,17 +51,26 @@ private:
         m_jobs.clear();
         m_wake.wait(lock, [this] { return m_idle == m_threads; });
     }
-    void Add(std::function<void()> job)
+    bool Add(std::function<void()> job)
     {
         std::lock_guard lock(m_mutex);
         if (m_closed)
-            return; // the application is being taken apart: nothing may draw with it any more
+            return true; // the application is being taken apart: nothing may draw with it any more
         m_jobs.push_back(std::move(job));
         if (m_idle == 0 && m_threads < kThreads) {
-            ++m_threads;
-            std::thread([this] { Run(); }).detach();
+            try {
+                std::thread([this] { Run(); }).detach();
+                ++m_threads;
+            } catch (const std::system_error&) {
+                // No room for another thread's stack: the ones there take the job in turn.
+                if (m_threads == 0) {
+                    m_jobs.pop_back();
+                    return false;
+                }
+            }
         }
         m_wake.notify_all();
+        return true;
     }
     void Run()
     {
@@ -88,7 +102,8 @@ struct FigureImages::Aside {
     std::mutex mutex;
     std::condition_variable done;
     bool ready = false;
-    QImage image;
+    QImage image; // null when it could not be made
+    bool failed = false;
     std::atomic<bool> dropped{false}; // not wanted any more: a worker that has not begun skips it
 };
 
@@ -135,6 +150,7 @@ const QImage* FigureImages::Ready(Entry& e)
     if (!e.aside->done.wait_until(lock, m_deadline, [&] { return e.aside->ready; }))
         return nullptr;
     e.image = std::move(e.aside->image);
+    e.failed = e.aside->failed;
     lock.unlock();
     e.aside.reset();
     return &e.image;
@@ -206,12 +222,19 @@ bool FigureImages::Paint(QPainter& p, const std::shared_ptr<const DxfFigure>& fi
         };
         if (aside) {
             e.aside = std::make_shared<Aside>();
-            Workers::Post([job = e.aside, draw, notice = m_notice] {
+            const bool posted = Workers::Post([job = e.aside, draw, notice = m_notice] {
                 if (job->dropped)
                     return;
-                QImage image = draw(&job->dropped);
+                QImage image;
+                try {
+                    image = draw(&job->dropped);
+                } catch (const std::bad_alloc&) {
+                    image = QImage();
+                }
                 {
                     std::lock_guard lock(job->mutex);
+                    // No memory for the image: said on the figure, as no thread to make it on.
+                    job->failed = image.isNull() && !job->dropped;
                     job->image = std::move(image);
                     job->ready = true;
                 }
@@ -220,6 +243,10 @@ bool FigureImages::Paint(QPainter& p, const std::shared_ptr<const DxfFigure>& fi
                 if (notice->widget)
                     QMetaObject::invokeMethod(notice->widget, "update", Qt::QueuedConnection);
             });
+            if (!posted) {
+                e.aside->ready = true;
+                e.aside->failed = true;
+            }
         } else {
             e.image = draw(nullptr);
             if (e.image.isNull())
@@ -233,6 +260,12 @@ bool FigureImages::Paint(QPainter& p, const std::shared_ptr<const DxfFigure>& fi
             Drop(std::prev(m_entries.end()));
     }
     const QImage* image = Ready(m_entries.front());
+    if (m_entries.front().failed) {
+        // Tried again at the next paint: memory may have come back by then.
+        Drop(m_entries.begin());
+        PaintFigureMark(p, used, QStringLiteral("図を描くメモリーが足りません"));
+        return true;
+    }
     if (!image || image->isNull()) {
         // Still being made: a placeholder where the figure will stand.
         p.save();

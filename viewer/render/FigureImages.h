@@ -71,6 +71,7 @@ private:
         std::weak_ptr<const DxfFigure> figure;
         QImage image;
         std::shared_ptr<Aside> aside; // while being made aside
+        bool failed = false;          // made aside, it could not be (no memory, no thread)
         std::size_t bytes = 0;
     };
     struct Notice;

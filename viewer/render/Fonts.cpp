@@ -113,6 +113,12 @@ TextPen::TextPen(QPainter& p) : m_p(p), m_base(p.worldTransform())
 
 TextPen::~TextPen()
 {
+    // Drawing here could run out of memory in a destructor, which ends the process.
+    m_p.setWorldTransform(m_base);
+}
+
+void TextPen::End()
+{
     Flush();
     m_p.setWorldTransform(m_base);
 }

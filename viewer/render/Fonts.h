@@ -38,7 +38,8 @@ void DrawText(QPainter& p, QPointF at, const QString& text, const QString& famil
 // Draws many runs in a row, as DrawText does each. On a PDF or an image, runs of one face, size,
 // stretch and colour go to the device as one unshaped glyph run, so a PDF gets a text object per
 // style and not a saved and restored graphics state around each run. A character the face lacks
-// sends its run through DrawText, for the font fallback.
+// sends its run through DrawText, for the font fallback. End draws what is gathered; a pen left
+// without it (an exception on its way) draws nothing more.
 class TextPen {
 public:
     explicit TextPen(QPainter& p);
@@ -46,6 +47,7 @@ public:
     TextPen(const TextPen&) = delete;
     TextPen& operator=(const TextPen&) = delete;
     void Draw(QPointF at, const QString& text, const QString& family, double em, double hScale, QColor color);
+    void End();
 
 private:
     bool AddGlyphs(QPointF at, const QString& text, const QString& family, double em, double hScale, QColor color);

@@ -5,15 +5,19 @@
 #include "viewer/render/Fonts.h"
 #include "viewer/render/InlineLayout.h"
 
+#include "platform/files/ReadFile.h"
+
 #include <QPainter>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <future>
 #include <thread>
 #include <map>
 #include <set>
+#include <system_error>
 #include <optional>
 
 namespace render {
@@ -1355,14 +1359,20 @@ LayoutJob::LayoutJob(const std::filesystem::path& file) : m(std::make_unique<Imp
 {
     m->reader = std::make_unique<Impl::Reader>();
     Impl::Reader* r = m->reader.get();
-    r->thread = std::thread([r, file] {
-        try {
-            r->promise.set_value(markup::Load(file, &r->error, &r->control));
-        } catch (...) {
-            r->error = "ファイルを読めません: " + file.string();
-            r->promise.set_value(std::nullopt);
-        }
-    });
+    try {
+        r->thread = std::thread([r, file] {
+            try {
+                r->promise.set_value(markup::Load(file, &r->error, &r->control));
+            } catch (...) {
+                r->error = "ファイルを読めません: " + file.string();
+                r->promise.set_value(std::nullopt);
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to read it on (no room for its stack): a document not read for want of memory.
+        r->error = "ファイルを読めません: " + file.string() + "\n" + files::WriteErrorText(ENOMEM);
+        r->promise.set_value(std::nullopt);
+    }
 }
 
 bool LayoutJob::Read(std::chrono::steady_clock::time_point end)
@@ -1372,7 +1382,8 @@ bool LayoutJob::Read(std::chrono::steady_clock::time_point end)
     if (m->reader->read.wait_until(end) != std::future_status::ready)
         return false;
     std::optional<markup::Document> doc = m->reader->read.get();
-    m->reader->thread.join();
+    if (m->reader->thread.joinable())
+        m->reader->thread.join();
     m->readError = doc ? std::string() : m->reader->error;
     m->reader.reset();
     if (doc)
@@ -1394,7 +1405,7 @@ void LayoutJob::Begin()
 
 LayoutJob::~LayoutJob()
 {
-    if (m->reader) {
+    if (m->reader && m->reader->thread.joinable()) {
         m->reader->control.stop.store(true);
         m->reader->thread.join();
     }

@@ -4,6 +4,7 @@
 #include "viewer/render/FileAside.h"
 #include "platform/ui/FileNames.h"
 #include "viewer/render/GreyPainting.h"
+#include "viewer/render/MemoryShort.h"
 #include "viewer/render/PageLayout.h"
 
 #include "platform/files/ReadFile.h"
@@ -61,6 +62,15 @@ struct PdfFile::Impl {
     QPdfWriter writer;
     QPainter painter;
     int pages = 0;
+    unsigned long allocationsFailed = AllocationsFailed(); // as the writing began
+    // Memory ran out since (on any thread, where the program counts it): a failed write.
+    bool OutOfMemory()
+    {
+        if (AllocationsFailed() == allocationsFailed && RetakeMemoryReserve())
+            return false;
+        aside.Failed(ENOMEM);
+        return true;
+    }
     // In grey: a page is painted on the grey device, which paints on `painter`.
     std::optional<GreyDevice> grey;
     QPainter greyPainter;
@@ -104,7 +114,7 @@ PdfFile::~PdfFile()
 
 QPainter* PdfFile::NewPage(const QPageLayout& paper)
 {
-    if (!m->aside.isOpen() || m->aside.ErrorNumber() != 0)
+    if (!m->aside.isOpen() || m->aside.ErrorNumber() != 0 || m->OutOfMemory())
         return nullptr;
     // A new page writes the last one out: where memory runs out, that is a failed write.
     try {
@@ -143,25 +153,29 @@ bool PdfFile::Add(const Page& page, const std::atomic<bool>* stop)
     if (!p)
         return false;
     PaintPage(*p, page, QRectF(0, 0, Width(), Height()), nullptr, stop);
-    return m->aside.ErrorNumber() == 0;
+    return !m->OutOfMemory() && m->aside.ErrorNumber() == 0;
 }
 
 bool PdfFile::End()
 {
     bool painted = false;
-    try {
-        if (m->greyPainter.isActive())
-            m->greyPainter.end();
-        painted = m->painter.isActive() && m->painter.end();
-    } catch (const std::bad_alloc&) {
-        m->aside.Failed(ENOMEM);
+    // The file's tail is not written once memory has run out (see the destructor).
+    if (!m->OutOfMemory()) {
+        try {
+            if (m->greyPainter.isActive())
+                m->greyPainter.end();
+            painted = m->painter.isActive() && m->painter.end();
+        } catch (const std::bad_alloc&) {
+            m->aside.Failed(ENOMEM);
+        }
+        m->OutOfMemory();
     }
     return m->aside.Finish() && painted && (m->aside.Direct() || AsideSize(m->aside.Aside()) > 0);
 }
 
 bool PdfFile::Commit()
 {
-    return m->aside.Commit();
+    return !m->OutOfMemory() && m->aside.Commit();
 }
 
 const QString& PdfFile::Aside() const
@@ -270,11 +284,13 @@ bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* 
     std::optional<ReportLayout> finished;
     bool failed = false, noMemory = false, givenUp = false;
     auto job = std::make_unique<LayoutJob>(std::move(doc));
+    const unsigned long allocationsFailed = AllocationsFailed();
     auto work = [&] {
         try {
             bool done = false;
             while (!done) {
                 done = job->Step(std::chrono::milliseconds(2));
+                ThrowIfAllocationsFailedSince(allocationsFailed);
                 std::vector<Page> pages = job->TakeReadyPages();
                 std::lock_guard g(lock);
                 if (givenUp)
@@ -335,6 +351,7 @@ bool WritePdfWhileLayingOut(markup::Document doc, const QString& file, QString* 
             for (const Page& page : batch)
                 ok = ok && (out.Direct() || out.Add(page));
             painted.push_back(std::move(batch));
+            ThrowIfAllocationsFailedSince(allocationsFailed);
         }
         layout.join();
         if (noMemory) {

@@ -829,6 +829,51 @@ struct DialogCloser {
     }
 };
 
+// Run by the test below in a process of its own: no stack of an ended thread is kept there for
+// the next to start on.
+TEST(ViewerWindow, DISABLED_WorkThatFindsNoThreadToRunOnIsSaid)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("r.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    const QString memory = QStringLiteral("メモリが足りません。");
+    {
+        std::unique_ptr<render::LayoutJob> job;
+        {
+            const testsupport::AddressSpaceHeld held(4 << 20);
+            job = std::make_unique<render::LayoutJob>(dir.File("r.out"));
+        }
+        DialogCloser closer;
+        zelva::ViewerWindow w(std::move(job), QString::fromStdString(dir.File("r.out").string()));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.messages.isEmpty() || w.LayoutDone(); }, testsupport::kWaitForever));
+        EXPECT_TRUE(closer.messages.join("").contains(memory)) << closer.messages.join(" | ").toStdString();
+        EXPECT_TRUE(w.DocumentFailed());
+    }
+    {
+        // A window laid out whole; its export finds no thread to write on.
+        zelva::ViewerWindow w(ChapterLayout(), QString::fromStdString(dir.File("c.out").string()));
+        w.show();
+        DialogCloser closer;
+        {
+            const testsupport::AddressSpaceHeld held(4 << 20);
+            w.ExportPdfTo(QString::fromStdString(dir.File("c.pdf").string()));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.messages.isEmpty() || !w.Busy(); }, testsupport::kWaitForever));
+        EXPECT_TRUE(closer.messages.join("").contains(memory)) << closer.messages.join(" | ").toStdString();
+        EXPECT_FALSE(std::filesystem::exists(dir.File("c.pdf")));
+    }
+}
+
+// Where no thread can start (no room for its stack), the window says what could not be done and
+// nothing ends the viewer: the document's reading, as a document it cannot read; a PDF export, as
+// a write that failed.
+TEST(ViewerWindow, WorkThatFindsNoThreadToRunOnIsSaid)
+{
+    if (!testsupport::AddressLimitWorks())
+        GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+    testsupport::ExpectOwnTestsPass("ViewerWindow.DISABLED_WorkThatFindsNoThreadToRunOnIsSaid", std::size_t{4} << 30, 60);
+}
+
 // Every action that needs the whole layout (End, Ctrl+End, the page box, a contents or outline
 // jump, find, print, PDF export), set off at moments of a running layout: from inside a layout
 // step (the first, one halfway, the one that ends it) and from the event loop right after it.
@@ -1862,20 +1907,59 @@ struct LimitedRun {
     int code = -1;
     QString said;
 };
-LimitedRun RunInAddressSpace(const QStringList& args, rlim_t megabytes, rlim_t stackMegabytes = 0)
+// `cpuSeconds` bounds its work (0: no bound); a run that passes it ends by SIGXCPU.
+LimitedRun RunInAddressSpace(const QStringList& args, rlim_t megabytes, rlim_t stackMegabytes = 0, rlim_t cpuSeconds = 0)
 {
     QProcess p;
-    p.setChildProcessModifier([megabytes, stackMegabytes] {
+    p.setChildProcessModifier([megabytes, stackMegabytes, cpuSeconds] {
         const rlimit limit{megabytes << 20, megabytes << 20};
         ::setrlimit(RLIMIT_AS, &limit);
         const rlimit stack{stackMegabytes << 20, stackMegabytes << 20};
         if (stackMegabytes > 0)
             ::setrlimit(RLIMIT_STACK, &stack);
+        const rlimit cpu{cpuSeconds, cpuSeconds};
+        if (cpuSeconds > 0)
+            ::setrlimit(RLIMIT_CPU, &cpu);
     });
     p.start(QStringLiteral(ZELVA_EXE), args);
     if (!p.waitForFinished(testsupport::kWaitForever))
         return {};
     return {p.exitStatus() == QProcess::NormalExit, p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The least address space, to 8 MB, that the program takes to export a page: what it needs to
+// start on this machine.
+rlim_t LeastAddressSpaceForAPage(const testsupport::TempFolder& dir)
+{
+    EXPECT_TRUE(testsupport::WriteFile(dir.File("one.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    const QStringList one{"--pdf", QString::fromStdString(dir.File("one.pdf").string()),
+                          QString::fromStdString(dir.File("one.out").string())};
+    rlim_t low = 16, high = 2048;
+    auto enough = [&](rlim_t megabytes) {
+        const LimitedRun run = RunInAddressSpace(one, megabytes);
+        return run.exited && run.code == 0;
+    };
+    EXPECT_TRUE(enough(high));
+    while (high - low > 8) {
+        const rlim_t middle = (low + high) / 2;
+        (enough(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+// A report of `count` figures of one polyline of 200,000 points each, which are read on threads
+// of their own.
+QString WriteFiguresReport(const testsupport::TempFolder& dir, int count)
+{
+    const std::string figure = hostile::Dxf(hostile::Lwpolyline(200000, false));
+    std::string figures;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".dxf";
+        EXPECT_TRUE(testsupport::WriteFile(dir.File(name), figure));
+        figures += "@Title;Section=1;Text=図 " + std::to_string(i) + "\r\n@Grap=" + name + ";Width=30\r\n@f;\r\n";
+    }
+    EXPECT_TRUE(testsupport::WriteFile(dir.File("figures.out"), text::Cp932(figures)));
+    return QString::fromStdString(dir.File("figures.out").string());
 }
 
 // Memory that runs out while a large report is written is said as a failed write (the file and
@@ -1887,34 +1971,12 @@ TEST(ZelvaProgram, MemoryRunningOutIsSaidAsAFailedWrite)
     testsupport::TempFolder dir;
     const QString doc = QString::fromStdString(WriteLongReport(dir, "r.out").string());
     const QString pdf = QString::fromStdString(dir.File("r.pdf").string());
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("one.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
-    const QStringList one{"--pdf", QString::fromStdString(dir.File("one.pdf").string()),
-                          QString::fromStdString(dir.File("one.out").string())};
-    // The least address space, to 8 MB, that the program takes to export a page: what it needs to
-    // start on this machine. A little more is short for the large report at some moment of its
+    // A little more than a page takes is short for the large report at some moment of its
     // reading, layout or writing.
-    rlim_t low = 16, high = 2048;
-    auto enough = [&](rlim_t megabytes) {
-        const LimitedRun run = RunInAddressSpace(one, megabytes);
-        return run.exited && run.code == 0;
-    };
-    ASSERT_TRUE(enough(high));
-    while (high - low > 8) {
-        const rlim_t middle = (low + high) / 2;
-        (enough(middle) ? high : low) = middle;
-    }
-    // A report of large figures, which are read on threads of their own: where not one can start
-    // (no room for its stack: here a stack larger than the address space), that is memory running
-    // out too.
-    const std::string figure = hostile::Dxf(hostile::Lwpolyline(200000, false));
-    std::string figures;
-    for (int i = 0; i < 4; ++i) {
-        const std::string name = "f" + std::to_string(i) + ".dxf";
-        ASSERT_TRUE(testsupport::WriteFile(dir.File(name), figure));
-        figures += "@Title;Section=1;Text=図 " + std::to_string(i) + "\r\n@Grap=" + name + ";Width=30\r\n@f;\r\n";
-    }
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("figures.out"), text::Cp932(figures)));
-    const QString figuresDoc = QString::fromStdString(dir.File("figures.out").string());
+    const rlim_t high = LeastAddressSpaceForAPage(dir);
+    // A report of large figures: where not one of their readers can start (no room for its
+    // stack: here a stack larger than the address space), that is memory running out too.
+    const QString figuresDoc = WriteFiguresReport(dir, 4);
     int ranOut = 0;
     const struct {
         rlim_t megabytes, stackMegabytes;
@@ -1939,6 +2001,50 @@ TEST(ZelvaProgram, MemoryRunningOutIsSaidAsAFailedWrite)
     }
     if (ranOut == 0)
         GTEST_SKIP() << "the report fits in " << high + 16 << " MB on this machine";
+}
+
+// Large figures read where memory runs out, at any moment of their reading, their drawing or the
+// writing: the PDF is written whole (exit status 0), or the failed write is said with the earlier
+// PDF kept and nothing beside it. Never a crash in a library that does not check its memory, nor
+// a reader that goes on for ever (the CPU bound, fifty times what the report takes), at any of
+// the limits, from what one page takes to where the report fits.
+TEST(ZelvaProgram, LargeFiguresUnderAnyAddressSpaceEndWholeOrSaid)
+{
+    if (!testsupport::AddressLimitWorks())
+        GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+    testsupport::TempFolder dir;
+    const rlim_t least = LeastAddressSpaceForAPage(dir);
+    const QString report = WriteFiguresReport(dir, 4);
+    const QString pdf = QString::fromStdString(dir.File("r.pdf").string());
+    auto pages = [&] {
+        const std::optional<std::string> info = testsupport::ProgramOutput("pdfinfo", {dir.File("r.pdf").string()});
+        const std::size_t at = info ? info->find("Pages:") : std::string::npos;
+        return at == std::string::npos ? -1 : std::atoi(info->c_str() + at + 6);
+    };
+    constexpr rlim_t kCpuSeconds = 60;
+    const LimitedRun whole = RunInAddressSpace({"--pdf", pdf, report}, 4096, 0, kCpuSeconds);
+    ASSERT_TRUE(whole.exited && whole.code == 0) << whole.said.toStdString();
+    const int expected = pages();
+    ASSERT_GT(expected, 0);
+    int written = 0, said = 0;
+    for (rlim_t megabytes = least; megabytes <= least + 160; megabytes += 8) {
+        SCOPED_TRACE(testing::Message() << megabytes << " MB (a page takes " << least << ")");
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("r.pdf"), "old"));
+        const LimitedRun run = RunInAddressSpace({"--pdf", pdf, report}, megabytes, 0, kCpuSeconds);
+        ASSERT_TRUE(run.exited) << "ended by a signal: " << run.said.toStdString();
+        if (run.code == 0) {
+            ++written;
+            EXPECT_EQ(pages(), expected);
+        } else {
+            ++said;
+            EXPECT_EQ(run.code, 1);
+            EXPECT_TRUE(run.said.contains(QStringLiteral("PDF を書き込めません: ") + pdf)) << run.said.toStdString();
+            EXPECT_TRUE(run.said.contains(QStringLiteral("メモリが足りません。"))) << run.said.toStdString();
+            EXPECT_EQ(testsupport::ReadFileText(dir.File("r.pdf")).value_or(""), "old");
+        }
+        EXPECT_EQ(FilesAside(dir.Path()), QStringList{});
+    }
+    EXPECT_GT(said, 0) << "the limits are short for the report at the start";
 }
 
 // A second export to the same PDF from another PID namespace (a container; another machine on a

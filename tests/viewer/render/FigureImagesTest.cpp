@@ -6,6 +6,7 @@
 #include "tests/support/Bounded.h"
 #include "tests/support/FileHelpers.h"
 #include "viewer/markup/ReportDocument.h"
+#include "viewer/render/DisplayList.h"
 #include "viewer/render/FigureImages.h"
 #include "viewer/render/PageLayout.h"
 
@@ -186,6 +187,68 @@ TEST(FigureImages, PaintedAsideAFigureShowsAPlaceholderUntilAWorkerHasMadeItsIma
     ASSERT_TRUE(QTest::qWaitFor([&] { return small.Pending() == 0; }, testsupport::kWaitForever));
     EXPECT_EQ(paint(small, QSize(1200, 1200)).images, 1);
     EXPECT_LE(small.Bytes(), small.MaxBytes());
+}
+
+// Run by the test below in a process of its own, whose image workers have not started yet.
+TEST(FigureImages, DISABLED_AnImageThatCannotBeMadeAsideIsSaidOnTheFigure)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.File("f.dxf"), hostile::ScatteredPolyline(2000)));
+    const auto figure = render::DxfFigure::Load(dir.File("f.dxf"));
+    ASSERT_TRUE(figure->IsValid());
+    QWidget widget;
+    // The texts painted, the images painted.
+    auto paint = [&](render::FigureImages& images, QSizeF box) {
+        images.WaitUntil(std::chrono::steady_clock::now() + std::chrono::hours(1)); // the image made
+        ui::RecordingPaintDevice dev(QSize(800, 800));
+        {
+            QPainter p(&dev);
+            EXPECT_TRUE(images.Paint(p, figure, QRectF(QPointF(2, 2), box), 0, 0));
+        }
+        std::pair<QStringList, int> out;
+        for (const ui::PaintRecord& r : dev.records()) {
+            if (r.kind == Kind::Text)
+                out.first << r.text;
+            out.second += r.kind == Kind::Image;
+        }
+        return out;
+    };
+    const QString said = QStringLiteral("図を描くメモリーが足りません");
+    {
+        QImage scratch(200, 200, QImage::Format_ARGB32_Premultiplied); // (the fonts read)
+        QPainter p(&scratch);
+        render::PaintFigureMark(p, QRectF(0, 0, 100, 100), said);
+    }
+    render::FigureImages images;
+    images.PaintAside(&widget);
+    {
+        // No thread can start to make it: the figure says so, and nothing waits for a worker.
+        const testsupport::AddressSpaceHeld held(4 << 20);
+        const auto [texts, pictures] = paint(images, QSizeF(300, 300));
+        EXPECT_TRUE(texts.join("").contains(said)) << texts.join(" | ").toStdString();
+        EXPECT_EQ(pictures, 0);
+        EXPECT_EQ(images.Pending(), 0);
+    }
+    // With room again, it is made at the next paint.
+    const auto [again, pictures] = paint(images, QSizeF(300, 300));
+    EXPECT_FALSE(again.join("").contains(said));
+    EXPECT_EQ(pictures, 1);
+
+    // No memory for the image itself (larger than the address space): said, not a placeholder
+    // for ever.
+    render::FigureImages huge(std::size_t{64} << 30);
+    huge.PaintAside(&widget);
+    const auto [texts, none] = paint(huge, QSizeF(50000, 50000));
+    EXPECT_TRUE(texts.join("").contains(said)) << texts.join(" | ").toStdString();
+    EXPECT_EQ(none, 0);
+}
+
+TEST(FigureImages, AnImageThatCannotBeMadeAsideIsSaidOnTheFigure)
+{
+    if (!testsupport::AddressLimitWorks())
+        GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+    testsupport::ExpectOwnTestsPass("FigureImages.DISABLED_AnImageThatCannotBeMadeAsideIsSaidOnTheFigure",
+                                    std::size_t{4} << 30, 60);
 }
 
 } // namespace
