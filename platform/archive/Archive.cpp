@@ -8,6 +8,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -840,10 +841,16 @@ bool FileWriter::Commit()
         return false;
     }
     bool over = m_overFile;
-    if (!over && ::rename(m_aside.c_str(), m_target.c_str()) != 0) {
+    const bool keepMade = m_keepMade && !m_exists;
+    if (!over && (keepMade ? ::renameat2(AT_FDCWD, m_aside.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE)
+                           : ::rename(m_aside.c_str(), m_target.c_str())) != 0) {
         // A file its folder does not let go (a bind mount, another's file in a sticky folder) is
         // written over in place.
         const int error = errno;
+        if (keepMade && error == EEXIST) {
+            Discard();
+            return true;
+        }
         over = m_exists && (error == EBUSY || error == EPERM || error == EACCES || error == EXDEV);
         if (!over)
             Fail(error, folder);

@@ -92,6 +92,9 @@ public:
     void Discard();
     // Marks the writing failed (first failure kept) for a reason found outside it.
     void Fail(int error, const std::filesystem::path& place = {});
+    // Where no file was there when the writing began, one that came meanwhile (another start's
+    // copy of the same file) stays at Commit, and the writing counts as done.
+    void KeepFileMadeMeanwhile() { m_keepMade = true; }
 
     bool Ok() const { return m_error == 0; }
     int Error() const { return m_error; }
@@ -112,7 +115,7 @@ private:
     int m_lock = -1;
     int m_error = 0;
     int m_slot = -1; // the file aside's place among those a signal removes
-    bool m_direct = false, m_inPlace = false, m_exists = false, m_overFile = false, m_memory = false;
+    bool m_direct = false, m_inPlace = false, m_exists = false, m_overFile = false, m_memory = false, m_keepMade = false;
     std::vector<std::uint8_t> m_data; // inMemory, for a file with other names
     struct stat m_old {};
 };
