@@ -214,6 +214,21 @@ TEST(SeedMissingFiles, PartsOfCopiesKilledOnTheWayGoAtTheNextStart)
     }
 }
 
+// Two starts that copy the same missing file at once: the one that comes second leaves the first
+// one's copy (which the user may have changed already) and counts its own as done.
+TEST(SeedMissingFiles, ACopyThatAnotherStartMadeMeanwhileStays)
+{
+    TempFolder to;
+    const fs::path file = to.File("lib.dat");
+    archive::FileWriter w(file, false, true);
+    w.KeepFileMadeMeanwhile();
+    ASSERT_TRUE(w.Write("shipped", 7));
+    ASSERT_TRUE(WriteFile(file, "changed by the user"));
+    EXPECT_TRUE(w.Commit());
+    EXPECT_EQ(testsupport::ReadFileText(file), "changed by the user");
+    EXPECT_EQ(testsupport::ListFiles(to.Path()), std::vector<std::string>{"lib.dat"});
+}
+
 // A name where a shipped file goes that leads elsewhere, or an empty file (an earlier copy on a
 // full disk) that is more than its content: the copy goes where the writer writes, through the
 // name's links, into the file itself where it has other names, keeping its owner, group and mode,
