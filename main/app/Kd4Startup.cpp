@@ -13,7 +13,7 @@
 #include "main/app/ReportCommand.h"
 #include "main/model/CommandIds.h"
 #include "main/res/AppResources.h"
-#include "platform/archive/ShippedFiles.h"
+#include "platform/archive/FileCopies.h"
 #include "platform/files/Folders.h"
 #include "platform/files/ReportFolders.h"
 #include "platform/ui/FileNames.h"

@@ -436,41 +436,6 @@ fs::path ShippedDataFolder()
     return {};
 }
 
-int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path& to, std::string* failure)
-{
-    const auto fail = [failure](const fs::path& what, const std::string& why) {
-        if (failure && failure->empty())
-            *failure = what.string() + "\n" + why;
-    };
-    if (!IsDirectory(to)) {
-        fail(to, "フォルダがありません。");
-        return -1;
-    }
-    if (!IsDirectory(from)) return 0;  // nothing matches in a folder that is not there
-    int count = 0;
-    bool failed = false;
-    std::error_code ec;
-    fs::directory_iterator it(from, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc)) continue;
-        const std::string name = it->path().filename().string();
-        if (!MatchWildcard(pattern, name)) continue;
-        // Carry on after a failed copy so one bad file does not hold back the others.
-        if (fs::copy_file(it->path(), to / name, fs::copy_options::overwrite_existing, fileEc) && !fileEc) {
-            ++count;
-        } else {
-            failed = true;
-            const bool readable = ::access(it->path().c_str(), R_OK) == 0;
-            fail(it->path(), (readable ? "→ " + (to / name).string() + "\n" + WriteErrorTextAt(fileEc ? fileEc.value() : EIO, to / name)
-                                       : ReadErrorText(ReadError::NoAccess)));
-        }
-    }
-    if (ec)
-        fail(from, WriteErrorText(ec.value()));
-    return (failed || ec) ? -1 : count;
-}
-
 bool FileExists(const fs::path& p)
 {
     std::error_code ec;

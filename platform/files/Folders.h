@@ -79,12 +79,6 @@ fs::path ExecutableFolder();
 // else the source tree's data/ (builds run from the build folder). Empty when none exists.
 fs::path ShippedDataFolder();
 
-// Copies the regular files of `from` whose names match a '*'/'?' pattern into `to` (overwriting).
-// Returns the count copied, or -1 on a failure, with the first file that failed and why in
-// *failure (UTF-8, for the user).
-int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path& to,
-                 std::string* failure = nullptr);
-
 // True when a regular file exists at p.
 bool FileExists(const fs::path& p);
 

@@ -1,6 +1,6 @@
 #include "tests/support/TempProgramFolder.h"
 
-#include "platform/archive/ShippedFiles.h"
+#include "platform/archive/FileCopies.h"
 #include "platform/files/Folders.h"
 
 namespace testsupport {

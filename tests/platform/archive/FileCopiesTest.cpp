@@ -1,8 +1,10 @@
-// The shipped data files copied into the program folder, by the one file writer.
-#include "platform/archive/ShippedFiles.h"
+// Copies of files by the one file writer: the shipped data files into the program folder, the work
+// files for the report program.
+#include "platform/archive/FileCopies.h"
 
 #include "platform/archive/Archive.h"
 #include "platform/files/Folders.h"
+#include "tests/support/FailingCall.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/NoLocks.h"
 #include "tests/support/PermissionsHold.h"
@@ -321,6 +323,41 @@ TEST(SeedMissingFiles, ANameThatLeadsElsewhereOrAnEmptyFileIsWrittenAsTheWriterW
         EXPECT_EQ(got, c.expected);
     }
     ::umask(umask);
+}
+
+TEST(CopyMatching, CopiesMatchingFilesFlatAndOverwrites)
+{
+    TempFolder from, to;
+    for (const char* name : {"TateIn1.dat", "TateIn2.DAT", "TateOut1.dat", "zelva.ini"})
+        ASSERT_TRUE(WriteFile(from.File(name), name));
+    ASSERT_TRUE(fs::create_directory(from.File("TateIn9.dat")));  // a folder is never copied
+    ASSERT_TRUE(WriteFile(to.File("TateIn1.dat"), "old"));
+
+    EXPECT_EQ(archive::CopyMatching(from.Path(), "TateIn*.dat", to.Path()), 2);
+    EXPECT_EQ(testsupport::ListFiles(to.Path()), (std::vector<std::string>{"TateIn1.dat", "TateIn2.DAT"}));
+    EXPECT_EQ(testsupport::ReadFileText(to.File("TateIn1.dat")), "TateIn1.dat");
+    EXPECT_EQ(archive::CopyMatching(from.Path(), "*.dxf", to.Path()), 0);
+    EXPECT_EQ(archive::CopyMatching(from.File("CmnDxf"), "*.dxf", to.Path()), 0);
+    EXPECT_EQ(archive::CopyMatching(from.Path(), "*", to.File("missing")), -1);
+
+    // A file that cannot be copied fails the whole, named with why; the others are copied.
+    ASSERT_TRUE(fs::create_directory(to.File("TateOut1.dat"))); // stands where the copy goes
+    std::string failure;
+    EXPECT_EQ(archive::CopyMatching(from.Path(), "*.dat", to.Path(), &failure), -1);
+    EXPECT_EQ(failure.rfind(from.File("TateOut1.dat").string() + "\n→ " + to.File("TateOut1.dat").string() + "\n", 0), 0u)
+        << failure;
+    EXPECT_EQ(failure.find("Is a directory"), std::string::npos) << "said in Japanese: " << failure;
+
+    // A full disk names its file system, as every other full-disk message does.
+    fs::remove(to.File("TateOut1.dat"));
+    for (const int error : {ENOSPC, EDQUOT}) {
+        const testsupport::FailingCall full(testsupport::FailingCall::Call::Open, to.File(".TateOut1.dat.").string(), ".tmp",
+                                            error);
+        failure.clear();
+        EXPECT_EQ(archive::CopyMatching(from.Path(), "*.dat", to.Path(), &failure), -1);
+        EXPECT_NE(failure.find("ディスクの空き容量が足りません。（"), std::string::npos) << failure;
+        EXPECT_NE(failure.find(" のファイルシステム）"), std::string::npos) << failure;
+    }
 }
 
 } // namespace

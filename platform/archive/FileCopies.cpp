@@ -1,7 +1,8 @@
-#include "platform/archive/ShippedFiles.h"
+#include "platform/archive/FileCopies.h"
 
 #include "platform/archive/Archive.h"
 #include "platform/files/Folders.h"
+#include "platform/files/ReadFile.h"
 #include "platform/files/WriteTarget.h"
 
 #include <cerrno>
@@ -92,6 +93,47 @@ std::string SeedProgramFolder()
         return {};
     return "プログラムフォルダに次のファイルをコピーできませんでした。\n" + failures +
            "\nこれらのファイルを使う入力と計算はできません。空きを作ってから起動し直すと、もう一度コピーします。";
+}
+
+int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path& to, std::string* failure)
+{
+    const auto fail = [failure](const fs::path& what, const std::string& why) {
+        if (failure && failure->empty())
+            *failure = what.string() + "\n" + why;
+    };
+    std::error_code ec;
+    if (!fs::is_directory(to, ec)) {
+        fail(to, "フォルダがありません。");
+        return -1;
+    }
+    if (!fs::is_directory(from, ec))
+        return 0; // nothing matches in a folder that is not there
+    int count = 0;
+    bool failed = false;
+    fs::directory_iterator it(from, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc))
+            continue;
+        const std::string name = it->path().filename().string();
+        if (!files::MatchWildcard(pattern, name))
+            continue;
+        // Carry on after a failed copy so one bad file does not hold back the others.
+        fs::path place;
+        bool incomplete = false;
+        const fs::path target = to / name;
+        if (const int error = CopyFile(it->path(), target, false, place, incomplete); error == 0) {
+            ++count;
+        } else {
+            failed = true;
+            fail(it->path(), place == it->path() ? files::ReadErrorText(files::ReadError::NoAccess)
+                                                 : "→ " + target.string() + "\n" +
+                                                       SaveFailureText(target, error, place, incomplete));
+        }
+    }
+    if (ec)
+        fail(from, files::WriteErrorText(ec.value()));
+    return (failed || ec) ? -1 : count;
 }
 
 } // namespace archive
