@@ -450,12 +450,18 @@ struct UpdatedFile {
 std::mutex g_updatedMutex;
 std::vector<UpdatedFile> g_updated;
 
+// This process's entry of the file st (the caller holds g_updatedMutex), else the end.
+std::vector<UpdatedFile>::iterator UpdatedEntry(const struct stat& st)
+{
+    return std::find_if(g_updated.begin(), g_updated.end(), [&](const UpdatedFile& f) {
+        return f.pid == ::getpid() && f.dev == st.st_dev && f.ino == st.st_ino;
+    });
+}
+
 bool HeldForUpdate(const struct stat& st)
 {
     const std::lock_guard lock(g_updatedMutex);
-    return std::any_of(g_updated.begin(), g_updated.end(), [&](const UpdatedFile& f) {
-        return f.pid == ::getpid() && f.dev == st.st_dev && f.ino == st.st_ino;
-    });
+    return UpdatedEntry(st) != g_updated.end();
 }
 
 // Waits while a save in place of the open file fd runs, or another program's update of it
@@ -1051,7 +1057,11 @@ UpdateLock::UpdateLock(const std::filesystem::path& path)
     // The file itself, locked as a writing in place locks it: one replaced meanwhile (renamed over
     // by another's update) is locked anew.
     for (;;) {
-        const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // Open for writing where it may be: a network file system takes an exclusive lock only so.
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = ::open(target.c_str(), O_RDWR | flags);
+        if (fd < 0 && errno != ENOENT)
+            fd = ::open(target.c_str(), O_RDONLY | flags);
         if (fd < 0) {
             // Not there yet: the lock file keeps others out, where there is one.
             if (m_fd < 0)
@@ -1082,10 +1092,7 @@ UpdateLock::~UpdateLock()
         struct stat st {};
         if (::fstat(m_fileFd, &st) == 0) {
             const std::lock_guard lock(g_updatedMutex);
-            const auto held = std::find_if(g_updated.begin(), g_updated.end(), [&](const UpdatedFile& f) {
-                return f.pid == ::getpid() && f.dev == st.st_dev && f.ino == st.st_ino;
-            });
-            if (held != g_updated.end())
+            if (const auto held = UpdatedEntry(st); held != g_updated.end())
                 g_updated.erase(held);
         }
         ::close(m_fileFd);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -433,89 +434,15 @@ TEST_F(CurveLibraryTest, AnotherProgramsChangesAreKeptOrTheClashNamed)
 
 // Another program's write of the library, stalled part-way (as on a share that stalls) after it
 // read the file: a write here waits for it, told, and then keeps its change beside this one, where
-// written at once it would have been renamed over. A wait the user gives up writes nothing.
+// written at once it would have been renamed over. A wait the user gives up writes nothing. In a
+// folder nobody may write (555), where the library itself may be written, a program that cannot
+// make the lock file locks the library itself, and one that can (root) locks both, so that either
+// waits for the other, where it read the other's half written file and wrote over it.
 TEST_F(CurveLibraryTest, AWriteUnderWayInAnotherProgramIsWaitedFor)
 {
-    testsupport::TempProgramFolder folder;
-    const std::string path = folder.File("elogp_In_SI.dat").string();
-    const auto renamed = [](CurveData c, const char* name) {
-        text::SetText(c.curveName, name);
-        return c;
-    };
-    const CurveData clayA = MakeCurve(1, 1, "clay-A", {{10, 1.5}, {100, 1.2}});
-    const CurveData clayB = MakeCurve(2, 1, "clay-B", {{10, 2.5}, {100, 2.2}});
-    const auto names = [&] {
-        CurveData t[kMaxCurves];
-        EXPECT_EQ(ReadLogPCurveFile(t, path), LibraryRead::Ok);
-        std::vector<std::string> out;
-        for (int i = 0; i < curvelib::CurveCount(t); ++i)
-            out.emplace_back(text::BufferText(t[i].curveName));
-        return out;
-    };
-    for (const bool givenUp : {false, true}) {
-        SCOPED_TRACE(givenUp ? "given up" : "waited");
-        Clear();
-        g_ElogP[0] = clayA;
-        g_ElogP[1] = clayB;
-        ASSERT_TRUE(WriteElogPFile(2));
-        // The other program renames curve 1 and stops at its first write of the new file.
-        const pid_t other = ::fork();
-        ASSERT_GE(other, 0);
-        if (other == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const testsupport::FailingCall stall(testsupport::FailingCall::Call::Write,
-                                                 std::filesystem::canonical(folder.Path()).string() + "/.elogp_In_SI.dat.",
-                                                 ".tmp", testsupport::FailingCall::kStall, 1);
-            g_ElogP[0] = renamed(clayA, "clay-A-there");
-            ::_exit(WriteElogPFile(2) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(other, &status, WUNTRACED), other);
-        ASSERT_TRUE(WIFSTOPPED(status)) << "stalled in its write";
-
-        int told = 0;
-        bool overTold = false;
-        std::string error, note;
-        bool written = false;
-        {
-            const testsupport::WaitWatched watched({[&](const std::filesystem::path& file) {
-                                                        EXPECT_EQ(file.string(), path);
-                                                        if (told++ == 0 && !givenUp)
-                                                            ::kill(other, SIGCONT);
-                                                        return !givenUp;
-                                                    },
-                                                    [&] { overTold = true; }});
-            g_ElogP[1] = renamed(clayB, "clay-B-here");
-            written = WriteElogPFile(2, &error, &note);
-        }
-        ::kill(other, SIGCONT);
-        ASSERT_EQ(::waitpid(other, &status, 0), other);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_GT(told, 0) << "the wait is told";
-        EXPECT_TRUE(overTold);
-        if (givenUp) {
-            EXPECT_FALSE(written);
-            EXPECT_EQ(error, files::ReadErrorText(files::ReadError::Canceled));
-            EXPECT_EQ(names(), (std::vector<std::string>{"clay-A-there", "clay-B"})) << "the other's write alone";
-        } else {
-            EXPECT_TRUE(written) << error;
-            EXPECT_EQ(names(), (std::vector<std::string>{"clay-A-there", "clay-B-here"}));
-            EXPECT_NE(note.find("番号 1 clay-A-there"), std::string::npos) << note;
-        }
-    }
-}
-
-// Two programs at a library in a folder nobody may write (555), where the library itself may be
-// written: one that cannot make the lock file locks the library itself, and one that can (root)
-// locks both, so that either waits for the other's write, stalled part-way, told (and given up if
-// the user will), and then keeps its change beside this one's, where it read the other's half
-// written file and wrote over it.
-TEST_F(CurveLibraryTest, WhereNoLockFileCanBeMadeTheLibraryItselfIsLocked)
-{
-    if (::getuid() != 0)
-        GTEST_SKIP() << "root is the program that may make the lock file";
     struct Case {
         const char* name;
+        bool readOnlyFolder;
         bool otherAsUser, hereAsUser; // without root's way past the permissions
         bool givenUp;
     };
@@ -525,10 +452,16 @@ TEST_F(CurveLibraryTest, WhereNoLockFileCanBeMadeTheLibraryItselfIsLocked)
     };
     const CurveData clayA = MakeCurve(1, 1, "clay-A", {{10, 1.5}, {100, 1.2}});
     const CurveData clayB = MakeCurve(2, 1, "clay-B", {{10, 2.5}, {100, 2.2}});
-    for (const Case c : {Case{"two users", true, true, false}, Case{"two users, the wait given up", true, true, true},
-                         Case{"a user stalled, root here", true, false, false},
-                         Case{"root stalled, a user here", false, true, false}}) {
+    for (const Case c : {Case{"waited", false, false, false, false}, Case{"given up", false, false, false, true},
+                         Case{"555 folder, two users", true, true, true, false},
+                         Case{"555 folder, two users, given up", true, true, true, true},
+                         Case{"555 folder, a user stalled, root here", true, true, false, false},
+                         Case{"555 folder, root stalled, a user here", true, false, true, false}}) {
         SCOPED_TRACE(c.name);
+        if (c.readOnlyFolder && ::getuid() != 0) {
+            std::printf("[ SKIPPED  ] %s: root is the program that may make the lock file\n", c.name);
+            continue;
+        }
         testsupport::TempProgramFolder folder;
         const std::string path = folder.File("elogp_In_SI.dat").string();
         const auto names = [&] {
@@ -543,9 +476,11 @@ TEST_F(CurveLibraryTest, WhereNoLockFileCanBeMadeTheLibraryItselfIsLocked)
         g_ElogP[0] = clayA;
         g_ElogP[1] = clayB;
         ASSERT_TRUE(WriteElogPFile(2));
-        ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
-        // The other program renames curve 1 and stops at its first write: of the library itself,
-        // or of its file aside where it may make one.
+        if (c.readOnlyFolder)
+            ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+        // The other program renames curve 1 and stops at its first write: of its file aside, or of
+        // the library itself where it may make none.
+        const bool inPlace = c.readOnlyFolder && c.otherAsUser;
         const std::string where = std::filesystem::canonical(folder.Path()).string();
         const pid_t other = ::fork();
         ASSERT_GE(other, 0);
@@ -555,8 +490,8 @@ TEST_F(CurveLibraryTest, WhereNoLockFileCanBeMadeTheLibraryItselfIsLocked)
             if (c.otherAsUser && !permissions.emplace().Holds())
                 ::_exit(77);
             const testsupport::FailingCall stall(testsupport::FailingCall::Call::Write,
-                                                 where + (c.otherAsUser ? "/elogp_In_SI.dat" : "/.elogp_In_SI.dat."),
-                                                 c.otherAsUser ? "" : ".tmp", testsupport::FailingCall::kStall, 1);
+                                                 where + (inPlace ? "/elogp_In_SI.dat" : "/.elogp_In_SI.dat."),
+                                                 inPlace ? "" : ".tmp", testsupport::FailingCall::kStall, 1);
             g_ElogP[0] = renamed(clayA, "clay-A-there");
             ::_exit(WriteElogPFile(2) ? 0 : 1);
         }

@@ -6,6 +6,7 @@
 #include "platform/files/Folders.h"
 #include "tests/support/FailingCall.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/NoLocks.h"
 #include "tests/support/PermissionsHold.h"
 
@@ -33,35 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
-
-// A process that holds a lock on `held` (flock) until it is ended.
-struct Holder {
-    pid_t pid = -1;
-    explicit Holder(const fs::path& held)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        pid = ::fork();
-        if (pid == 0) {
-            const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0)
-                ::flock(fd, LOCK_EX | LOCK_NB);
-            (void)!::write(ready[1], "1", 1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char c = 0;
-        (void)!::read(ready[0], &c, 1);
-        ::close(ready[0]);
-    }
-    ~Holder()
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
 
 // This machine's name as the writer's files aside carry it.
 std::string SideFileHost()
@@ -205,7 +177,7 @@ TEST(SeedMissingFiles, PartsOfCopiesKilledOnTheWayGoAtTheNextStart)
         ASSERT_EQ(testsupport::ListFiles(to.Path()).size(), 1u) << "the part of the last killed start only";
         const fs::path underWay = to.File("CmnDxf/.a.dxf." + SideFileHost() + ".1.0.tmp");
         ASSERT_TRUE(WriteFile(underWay, "b"));
-        const Holder copying(underWay);
+        const testsupport::LockHolder copying(underWay);
         const fs::path running = to.File("CmnDxf/.a.dxf." + SideFileHost() + "." + std::to_string(copying.pid) + ".0.tmp");
         fs::rename(underWay, running);
 

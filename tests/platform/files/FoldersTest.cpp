@@ -1,6 +1,7 @@
 #include "platform/files/Folders.h"
 
 #include "tests/support/FileHelpers.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/NoLocks.h"
 #include "tests/support/PermissionsHold.h"
 #include "tests/support/TempProgramFolder.h"
@@ -339,36 +340,6 @@ TEST(WorkFolder, AnotherUsersFolderIsRefused)
 
 namespace {
 
-// A process that waits, holding what it was told to (a file open, and locked where locks are
-// taken), until it is killed; ready once it holds it.
-struct Holder {
-    pid_t pid = -1;
-    explicit Holder(const fs::path& held = {})
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        pid = ::fork();
-        if (pid == 0) {
-            const int fd = held.empty() ? -1 : ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0)
-                ::flock(fd, LOCK_EX | LOCK_NB);
-            (void)!::write(ready[1], "1", 1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char c = 0;
-        (void)!::read(ready[0], &c, 1);
-        ::close(ready[0]);
-    }
-    ~Holder()
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
-
 // Without locks, a process holds what it has open: one whose number is that of a file's ended
 // holder, started just before the file was last changed (a number taken again at once), does not
 // hold it; the holder does, whenever it started; and this process's own look does not count.
@@ -378,8 +349,8 @@ TEST(LockHeld, WithoutLocksTheFileItsProcessHoldsOpenTells)
     const fs::path file = tmp.File("side.tmp");
     ASSERT_TRUE(WriteFile(file, "x"));
     testsupport::NoLocks noLocks;
-    const Holder holder(file);
-    const Holder other;                   // runs, holds nothing
+    const testsupport::LockHolder holder(file);
+    const testsupport::LockHolder other; // runs, holds nothing
     ASSERT_TRUE(WriteFile(file, "xy"));   // changed after both started
     EXPECT_TRUE(files::LockHeld(file, holder.pid));
     EXPECT_FALSE(files::LockHeld(file, other.pid)) << "started before the change, yet not its holder";
