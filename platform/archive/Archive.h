@@ -68,7 +68,8 @@ bool SaveBytes(std::string_view bytes, const std::filesystem::path& path, int* e
 //   them (other hard links, an owner or group the writer cannot give, a file its folder does not
 //   let go), the file is written over in place after a backup beside it (see SaveAtomically).
 // - Where no file may be made beside it at all, the file itself is written as it comes, as cp
-//   writes it (InPlace): a failure leaves it incomplete, and is said so.
+//   writes it (InPlace), under the file's lock (readers and another's UpdateLock wait for it): a
+//   failure leaves it incomplete, and is said so.
 // A failure keeps the earlier file (but InPlace) and removes the file aside; Place and Error say
 // what failed and why.
 class FileWriter {

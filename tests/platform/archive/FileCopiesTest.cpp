@@ -147,7 +147,7 @@ TEST(SeedMissingFiles, AFullDiskLeavesNoFileInPartAndALaterStartCompletesTheCopy
 
 
 // A first start killed while it copied a shipped file leaves its file aside; the next start
-// removes it (and those of every start killed before), not the part of a copy under way, with
+// removes it (and those of every start killed before), not the file aside of a copy under way, with
 // locks or without.
 TEST(SeedMissingFiles, PartsOfCopiesKilledOnTheWayGoAtTheNextStart)
 {
@@ -174,7 +174,7 @@ TEST(SeedMissingFiles, PartsOfCopiesKilledOnTheWayGoAtTheNextStart)
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
         }
-        ASSERT_EQ(testsupport::ListFiles(to.Path()).size(), 1u) << "the part of the last killed start only";
+        ASSERT_EQ(testsupport::ListFiles(to.Path()).size(), 1u) << "the file aside of the last killed start only";
         const fs::path underWay = to.File("CmnDxf/.a.dxf." + SideFileHost() + ".1.0.tmp");
         ASSERT_TRUE(WriteFile(underWay, "b"));
         const testsupport::LockHolder copying(underWay);
