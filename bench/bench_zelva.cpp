@@ -5,6 +5,7 @@
 #include "main/app/ExchangeFiles.h"
 #include "main/engine/CalcMain.h"
 #include "main/model/CKd4App.h"
+#include "platform/archive/FileCopies.h"
 #include "platform/files/Folders.h"
 #include "tests/main/engine/LargestProjects.h"
 #include "tests/support/TempProgramFolder.h"
@@ -45,10 +46,10 @@ fs::path WriteLargestReport(const fs::path& folder)
     theApp.m_outInput = 1;
     if (!WriteExchangeFiles(folder))
         return {};
-    files::CopyMatching(files::WorkFolder(), "TateIn*.dat", folder);
-    files::CopyMatching(files::WorkFolder(), "TateOut*.dat", folder);
-    files::CopyMatching(program.Path() / "CmnDxf", "*.dxf", folder);
-    files::CopyMatching(program.Path(), "*.dxf", folder);
+    archive::CopyMatching(files::WorkFolder(), "TateIn*.dat", folder);
+    archive::CopyMatching(files::WorkFolder(), "TateOut*.dat", folder);
+    archive::CopyMatching(program.Path() / "CmnDxf", "*.dxf", folder);
+    archive::CopyMatching(program.Path(), "*.dxf", folder);
     const fs::path doc = folder / "Kd4Tmp.out";
     {
         std::ofstream list(folder / "Kd4Tmp.tmp", std::ios::binary);

@@ -13,6 +13,7 @@
 #include "main/app/ReportCommand.h"
 #include "main/model/CommandIds.h"
 #include "main/res/AppResources.h"
+#include "platform/archive/FileCopies.h"
 #include "platform/files/Folders.h"
 #include "platform/files/ReportFolders.h"
 #include "platform/ui/FileNames.h"
@@ -50,7 +51,7 @@ std::string StartProcess(std::string* warning)
         });
     });
     files::RemoveLeftReportFolders();
-    std::string said = files::ShippedFilesProblem();
+    std::string said = archive::SeedProgramFolder();
     if (std::string problem = files::WorkFolderProblem(); !problem.empty())
         said += (said.empty() ? "" : "\n\n") + problem + kNoWorkFolderAdvice;
     if (warning)

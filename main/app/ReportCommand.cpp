@@ -1,5 +1,6 @@
 #include "main/app/ReportCommand.h"
 #include "platform/archive/Archive.h"
+#include "platform/archive/FileCopies.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -240,7 +241,7 @@ std::string CopyReportFiles(const fs::path& folder)
     };
     for (const auto& [from, pattern] : copies) {
         std::string failure;
-        if (files::CopyMatching(from, pattern, folder, &failure) < 0)
+        if (archive::CopyMatching(from, pattern, folder, &failure) < 0)
             return "計算書の作業フォルダにファイルをコピーできません。\n" + failure;
     }
     return {};

@@ -299,6 +299,14 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
                      "\nロックファイルを作ったユーザーか管理者に、このファイルを削除してもらってください。";
         return false;
     }
+    if (lock.Unlockable()) {
+        if (error)
+            *error = "ほかのプログラムの書き込みと重ならないようにするためのロックを取れません（" +
+                     archive::SaveErrorText(lock.Unlockable()) + "）。\n" + lock.File().string() +
+                     "\nロックファイルを作れないため（" + archive::SaveErrorText(lock.LockFileError()) + "）、"
+                     "ファイルそのものをロックしようとしました。書き込みませんでした。";
+        return false;
+    }
     std::vector<CurveData> curves = Leading(table, count);
     if (const auto seen = Seen().find(path); seen != Seen().end()) {
         const files::FileContents disk = archive::ReadSavedFile(path);

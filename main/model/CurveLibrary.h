@@ -37,7 +37,8 @@ std::string Format(const CurveData (&table)[kMaxCurves], int count);
 // changed on both sides otherwise is a clash: nothing is written, the table takes the file's
 // curves and *error names the clashing ones. Another program's write of the file under way is
 // waited for first (archive::UpdateLock), so that none comes between the re-read and the write; a
-// wait the user gives up, or a lock file that cannot be opened, writes nothing: false. Until it is
+// wait the user gives up, a lock file that cannot be opened, or a file that cannot be locked where
+// no lock file can be made, writes nothing: false. Until it is
 // written, the table's edit counts as unwritten (Unwritten), clashes aside.
 bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& path, std::string* error = nullptr,
                std::string* note = nullptr);

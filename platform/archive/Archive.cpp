@@ -8,8 +8,10 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -438,13 +440,40 @@ private:
 
 enum class Waited { Locked, Unlocked, GivenUp };
 
-// Waits while a save in place of the open file fd runs. Locked when fd holds the file's lock from
-// now on (shared for a reader, exclusive for a save), which keeps such saves out until fd is
-// closed; Unlocked where the file system takes no locks: there the notes of saves tell, and a save
-// that begins after this has to be told by the caller; GivenUp when the watcher gave the wait up.
-// st: the file as it is after the wait.
-Waited WaitForSavesInPlace(int fd, int operation, const fs::path& p, struct stat& st)
+// The files whose lock this process holds for an update (UpdateLock): its own reads and writes of
+// them go on under that lock, where a lock of their own would wait for it.
+struct UpdatedFile {
+    pid_t pid;
+    dev_t dev;
+    ino_t ino;
+};
+std::mutex g_updatedMutex;
+std::vector<UpdatedFile> g_updated;
+
+// This process's entry of the file st (the caller holds g_updatedMutex), else the end.
+std::vector<UpdatedFile>::iterator UpdatedEntry(const struct stat& st)
 {
+    return std::find_if(g_updated.begin(), g_updated.end(), [&](const UpdatedFile& f) {
+        return f.pid == ::getpid() && f.dev == st.st_dev && f.ino == st.st_ino;
+    });
+}
+
+bool HeldForUpdate(const struct stat& st)
+{
+    const std::lock_guard lock(g_updatedMutex);
+    return UpdatedEntry(st) != g_updated.end();
+}
+
+// Waits while a save in place of the open file fd runs, or another program's update of it
+// (UpdateLock). Locked when fd holds the file's lock from now on (shared for a reader, exclusive
+// for a save), which keeps such saves out until fd is closed, or when this process holds it for an
+// update; Unlocked where the file system takes no locks: there the notes of saves tell, and a save
+// that begins after this has to be told by the caller; GivenUp when the watcher gave the wait up.
+// st: the file as it is after the wait. `told`: the wait the caller tells already.
+Waited WaitForSavesInPlace(int fd, int operation, const fs::path& p, struct stat& st, ToldWait* told = nullptr)
+{
+    if (::fstat(fd, &st) == 0 && HeldForUpdate(st))
+        return Waited::Locked;
     if (!Watcher().waiting) {
         bool noLocks = false;
         const bool locked = files::TakeLock(fd, operation, p, &noLocks) && !noLocks;
@@ -454,7 +483,8 @@ Waited WaitForSavesInPlace(int fd, int operation, const fs::path& p, struct stat
         return locked ? Waited::Locked : Waited::Unlocked;
     }
     // Watched: the lock is tried, not waited for, so that the watcher is told all along.
-    ToldWait wait(p);
+    std::optional<ToldWait> own;
+    ToldWait& wait = told ? *told : own.emplace(p);
     for (;;) {
         bool noLocks = false;
         const bool taken = files::TakeLock(fd, operation | LOCK_NB, p, &noLocks);
@@ -739,13 +769,30 @@ FileWriter::FileWriter(const std::filesystem::path& path, bool waitForReader, bo
     m_aside.clear();
     if (m_exists && (err == EACCES || err == EPERM)) {
         // Nothing may be made beside the file (a folder the user may not write): the file itself
-        // is written, as cp writes it.
-        m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-        if (m_fd < 0)
-            Fail(errno, m_target);
-        else
+        // is written, as cp writes it, under its lock, which keeps out readers and another
+        // program's update of it (UpdateLock) meanwhile.
+        for (;;) {
+            m_fd = ::open(m_target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (m_fd < 0) {
+                Fail(errno, m_target);
+                return;
+            }
+            struct stat st {};
+            const Waited waited = WaitForSavesInPlace(m_fd, LOCK_EX, m_target, st);
+            // One that a rename replaced meanwhile is written in its place.
+            if (waited != Waited::GivenUp && !Named(m_fd, m_target)) {
+                ::close(m_fd);
+                continue;
+            }
+            if (waited == Waited::GivenUp || ::ftruncate(m_fd, 0) != 0) {
+                Fail(waited == Waited::GivenUp ? ECANCELED : errno, m_target);
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
             m_inPlace = true;
-        return;
+            return;
+        }
     }
     Fail(err, folder);
 }
@@ -840,10 +887,16 @@ bool FileWriter::Commit()
         return false;
     }
     bool over = m_overFile;
-    if (!over && ::rename(m_aside.c_str(), m_target.c_str()) != 0) {
+    const bool keepMade = m_keepMade && !m_exists;
+    if (!over && (keepMade ? ::renameat2(AT_FDCWD, m_aside.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE)
+                           : ::rename(m_aside.c_str(), m_target.c_str())) != 0) {
         // A file its folder does not let go (a bind mount, another's file in a sticky folder) is
         // written over in place.
         const int error = errno;
+        if (keepMade && error == EEXIST) {
+            Discard();
+            return true;
+        }
         over = m_exists && (error == EBUSY || error == EPERM || error == EACCES || error == EXDEV);
         if (!over)
             Fail(error, folder);
@@ -949,8 +1002,9 @@ bool Reader::String(std::string& s)
 UpdateLock::UpdateLock(const std::filesystem::path& path)
 {
     fs::path target = path;
-    ResolvedTarget(path, target);
+    const bool regular = ResolvedTarget(path, target);
     m_lock = UpdateLockOf(target);
+    m_file = target;
     std::optional<ToldWait> wait;
     if (Watcher().waiting)
         wait.emplace(path);
@@ -959,12 +1013,15 @@ UpdateLock::UpdateLock(const std::filesystem::path& path)
         if (m_fd < 0) {
             // One that is there but cannot be opened (another user's under a strict umask, mode
             // 000, a link) keeps its holder's update from being seen: nothing may be written.
-            // Where none can be made at all, the save tells why it cannot write.
+            // Where none can be made at all, the file itself is locked.
             const int err = errno;
             struct stat there {};
-            if (err != ENOENT && ::lstat(m_lock.c_str(), &there) == 0)
+            if (err != ENOENT && ::lstat(m_lock.c_str(), &there) == 0) {
                 m_refused = err;
-            return;
+                return;
+            }
+            m_lockError = err;
+            break;
         }
         // Made under a strict umask, it would keep other users' updates from the lock; they open it
         // to read only, so reading is all they need (nobody needs to write it).
@@ -980,21 +1037,66 @@ UpdateLock::UpdateLock(const std::filesystem::path& path)
             return;
         }
         if (taken && StillThere(m_fd, m_lock))
-            return;
-        const bool busy = !taken && errno == EWOULDBLOCK;
+            break;
+        const int err = errno;
+        const bool busy = !taken && err == EWOULDBLOCK;
         ::close(m_fd);
         m_fd = -1;
-        if (!taken && !busy)
-            return;
+        if (!taken && !busy) {
+            m_lockError = err;
+            break;
+        }
         if (busy && wait && !wait->Goes()) {
             m_givenUp = true;
             return;
         }
     }
+    // A pipe or a device has no content to merge; a folder or a loop the save refuses.
+    if (!regular)
+        return;
+    // The file itself, locked as a writing in place locks it: one replaced meanwhile (renamed over
+    // by another's update) is locked anew.
+    for (;;) {
+        // Open for writing where it may be: a network file system takes an exclusive lock only so.
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = ::open(target.c_str(), O_RDWR | flags);
+        if (fd < 0 && errno != ENOENT)
+            fd = ::open(target.c_str(), O_RDONLY | flags);
+        if (fd < 0) {
+            // Not there yet: the lock file keeps others out, where there is one.
+            if (m_fd < 0)
+                m_unlockable = errno;
+            return;
+        }
+        struct stat st {};
+        const Waited waited = WaitForSavesInPlace(fd, LOCK_EX, target, st, wait ? &*wait : nullptr);
+        if (waited == Waited::Locked && S_ISREG(st.st_mode) && Named(fd, target)) {
+            m_fileFd = fd;
+            const std::lock_guard lock(g_updatedMutex);
+            g_updated.push_back({::getpid(), st.st_dev, st.st_ino});
+            return;
+        }
+        ::close(fd);
+        if (waited == Waited::GivenUp) {
+            m_givenUp = true;
+            return;
+        }
+        if (waited == Waited::Unlocked || !S_ISREG(st.st_mode))
+            return; // no locks on this file system, or no file to lock
+    }
 }
 
 UpdateLock::~UpdateLock()
 {
+    if (m_fileFd >= 0) {
+        struct stat st {};
+        if (::fstat(m_fileFd, &st) == 0) {
+            const std::lock_guard lock(g_updatedMutex);
+            if (const auto held = UpdatedEntry(st); held != g_updated.end())
+                g_updated.erase(held);
+        }
+        ::close(m_fileFd);
+    }
     if (m_fd < 0)
         return;
     // Removed while held, so that nothing is left beside the file: one waiting for it then finds

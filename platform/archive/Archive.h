@@ -68,7 +68,8 @@ bool SaveBytes(std::string_view bytes, const std::filesystem::path& path, int* e
 //   them (other hard links, an owner or group the writer cannot give, a file its folder does not
 //   let go), the file is written over in place after a backup beside it (see SaveAtomically).
 // - Where no file may be made beside it at all, the file itself is written as it comes, as cp
-//   writes it (InPlace): a failure leaves it incomplete, and is said so.
+//   writes it (InPlace), under the file's lock (readers and another's UpdateLock wait for it): a
+//   failure leaves it incomplete, and is said so.
 // A failure keeps the earlier file (but InPlace) and removes the file aside; Place and Error say
 // what failed and why.
 class FileWriter {
@@ -92,6 +93,9 @@ public:
     void Discard();
     // Marks the writing failed (first failure kept) for a reason found outside it.
     void Fail(int error, const std::filesystem::path& place = {});
+    // Where no file was there when the writing began, one that came meanwhile (another start's
+    // copy of the same file) stays at Commit, and the writing counts as done.
+    void KeepFileMadeMeanwhile() { m_keepMade = true; }
 
     bool Ok() const { return m_error == 0; }
     int Error() const { return m_error; }
@@ -112,7 +116,7 @@ private:
     int m_lock = -1;
     int m_error = 0;
     int m_slot = -1; // the file aside's place among those a signal removes
-    bool m_direct = false, m_inPlace = false, m_exists = false, m_overFile = false, m_memory = false;
+    bool m_direct = false, m_inPlace = false, m_exists = false, m_overFile = false, m_memory = false, m_keepMade = false;
     std::vector<std::uint8_t> m_data; // inMemory, for a file with other names
     struct stat m_old {};
 };
@@ -169,11 +173,13 @@ void SetWaitWatcher(WaitWatcher watcher);
 
 // Keeps other programs' updates of a file out while it lives, so that the re-read of the file, the
 // merge of what they wrote since and the save are one step: a lock on a lock file beside the file
-// (".<name>.lock", there while held). A wait for another's update is told to the wait watcher,
-// which may give it up (SetWaitWatcher). A lock file that is there but cannot be opened (another
-// user's that this one may not read) refuses the update (Refused). Where no lock file can be made,
-// or the file system takes no locks, the update goes on as it would without: the save then tells
-// why it cannot write.
+// (".<name>.lock", there while held), and a lock on the file itself, which every writing of the
+// file in place holds too (FileWriter::InPlace), so that a program that cannot make the lock file
+// (a folder it may not write) is kept out as well, and keeps others out. A wait for another's
+// update is told to the wait watcher, which may give it up (SetWaitWatcher). A lock file that is
+// there but cannot be opened (another user's that this one may not read) refuses the update
+// (Refused), and so does a file that cannot be locked where no lock file can be made (Unlockable).
+// Where the file system takes no locks, the update goes on as it would without.
 class UpdateLock {
 public:
     explicit UpdateLock(const std::filesystem::path& path);
@@ -186,13 +192,19 @@ public:
     // Why the lock file (LockFile) that is there could not be opened: nothing may be written. 0
     // otherwise.
     int Refused() const { return m_refused; }
+    // Why the file (File) could not be opened to lock it where no lock file could be made
+    // (LockFileError: why not): nothing may be written. ENOENT: the file is not there. 0 otherwise.
+    int Unlockable() const { return m_unlockable; }
+    int LockFileError() const { return m_lockError; }
     const std::filesystem::path& LockFile() const { return m_lock; }
+    const std::filesystem::path& File() const { return m_file; }
 
 private:
-    std::filesystem::path m_lock;
+    std::filesystem::path m_lock, m_file;
     int m_fd = -1;
+    int m_fileFd = -1; // the lock on the file itself
     bool m_givenUp = false;
-    int m_refused = 0;
+    int m_refused = 0, m_unlockable = 0, m_lockError = 0;
 };
 
 // Removes the files aside that writings of path left when they were ended (nobody holds them).

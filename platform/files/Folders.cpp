@@ -33,7 +33,6 @@ std::mutex g_mutex;
 std::optional<fs::path> g_programFolder;
 std::string g_programFolderProblem;
 std::string g_workFolderProblem;
-std::string g_seedProblem;
 
 // This process's work folder, the program folder it lies in, and the folder's descriptor that holds
 // the lock on it.
@@ -88,13 +87,6 @@ fs::path ResolveProgramFolder()
         std::error_code ec;
         fs::create_directories(folder, ec);
     }
-    g_seedProblem.clear();
-    std::string failures;
-    if (!folder.empty())
-        if (fs::path shipped = ShippedDataFolder(); !shipped.empty()) SeedMissingFiles(shipped, folder, &failures);
-    if (!failures.empty())
-        g_seedProblem = "プログラムフォルダに次のファイルをコピーできませんでした。\n" + failures +
-                        "\nこれらのファイルを使う入力と計算はできません。空きを作ってから起動し直すと、もう一度コピーします。";
     g_programFolder = folder;
     return folder;
 }
@@ -250,82 +242,6 @@ std::optional<bool> ProcessHolds(long pid, const struct stat& st, int ownFd)
     }
     ::closedir(fds);
     return holds;
-}
-
-// The part a copy into target writes aside before it renames it into place: ".<name>.<pid>.part".
-fs::path CopyAside(const fs::path& target, long pid)
-{
-    return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(pid) + ".part");
-}
-
-// Removes the parts that copies into target, killed on the way, left aside: those whose copy no
-// longer holds them.
-void RemoveLeftCopies(const fs::path& target)
-{
-    const std::string prefix = "." + target.filename().string() + ".";
-    std::error_code ec;
-    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0 || !name.ends_with(".part"))
-            continue;
-        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 5);
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && !LockHeld(it->path(), std::stol(digits)))
-            ::unlink(it->path().c_str());
-    }
-}
-
-// Copies the file from to target whole or not at all: written aside in target's folder, then
-// renamed into place once on disk, so a full disk leaves no part of it. The part is locked while
-// the copy runs. `replace`: over the file there, else only while none is. 0, else the errno of
-// the failure.
-int CopyWhole(const fs::path& from, const fs::path& target, bool replace)
-{
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat st {};
-    const fs::path aside = CopyAside(target, ::getpid());
-    ::unlink(aside.c_str()); // an earlier run of this number was killed copying
-    const int out = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    int error = out < 0 ? errno : 0;
-    if (out >= 0)
-        TakeLock(out, LOCK_EX, aside); // a new file nobody else has open: does not wait
-    char buf[65536];
-    while (error == 0) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t done = 0; error == 0 && done < n;) {
-            const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
-            if (w > 0)
-                done += w;
-            else if (w == 0 || errno != EINTR)
-                error = w < 0 ? errno : EIO;
-        }
-    }
-    if (error == 0 && ::fstat(in, &st) == 0 && ::fchmod(out, st.st_mode & 0777) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(out) != 0)
-        error = errno;
-    if (out >= 0 && ::close(out) != 0 && error == 0)
-        error = errno;
-    ::close(in);
-    if (error == 0) {
-        const int moved = replace ? ::rename(aside.c_str(), target.c_str())
-                                  : ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-        if (moved != 0 && errno != EEXIST) // EEXIST: another start copied it meanwhile
-            error = errno;
-    }
-    if (out >= 0)
-        ::unlink(aside.c_str());
-    return error;
 }
 
 char FoldAscii(char c)
@@ -525,73 +441,6 @@ fs::path ShippedDataFolder()
     for (const fs::path& c : candidates)
         if (IsDirectory(c)) return c.lexically_normal();
     return {};
-}
-
-std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to, std::string* failures)
-{
-    std::size_t count = 0;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(from, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc)) continue;
-        const fs::path target = to / it->path().lexically_relative(from);
-        struct stat there {};
-        const bool exists = ::lstat(target.c_str(), &there) == 0;
-        const int lookError = exists ? 0 : errno;
-        // An empty file where the shipped one is not is what an earlier copy on a full disk left.
-        const bool unfinished = exists && S_ISREG(there.st_mode) && there.st_size == 0 && it->file_size(fileEc) > 0;
-        RemoveLeftCopies(target);
-        if ((exists && !unfinished) || (!exists && lookError != ENOENT)) continue;
-        fs::create_directories(target.parent_path(), fileEc);
-        if (const int error = CopyWhole(it->path(), target, unfinished); error == 0)
-            ++count;
-        else if (failures)
-            *failures += target.string() + ": " + WriteErrorTextAt(error, target) + "\n";
-    }
-    return count;
-}
-
-std::string ShippedFilesProblem()
-{
-    ProgramFolder();
-    std::lock_guard lock(g_mutex);
-    return g_seedProblem;
-}
-
-int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path& to, std::string* failure)
-{
-    const auto fail = [failure](const fs::path& what, const std::string& why) {
-        if (failure && failure->empty())
-            *failure = what.string() + "\n" + why;
-    };
-    if (!IsDirectory(to)) {
-        fail(to, "フォルダがありません。");
-        return -1;
-    }
-    if (!IsDirectory(from)) return 0;  // nothing matches in a folder that is not there
-    int count = 0;
-    bool failed = false;
-    std::error_code ec;
-    fs::directory_iterator it(from, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc)) continue;
-        const std::string name = it->path().filename().string();
-        if (!MatchWildcard(pattern, name)) continue;
-        // Carry on after a failed copy so one bad file does not hold back the others.
-        if (fs::copy_file(it->path(), to / name, fs::copy_options::overwrite_existing, fileEc) && !fileEc) {
-            ++count;
-        } else {
-            failed = true;
-            const bool readable = ::access(it->path().c_str(), R_OK) == 0;
-            fail(it->path(), (readable ? "→ " + (to / name).string() + "\n" + WriteErrorTextAt(fileEc ? fileEc.value() : EIO, to / name)
-                                       : ReadErrorText(ReadError::NoAccess)));
-        }
-    }
-    if (ec)
-        fail(from, WriteErrorText(ec.value()));
-    return (failed || ec) ? -1 : count;
 }
 
 bool FileExists(const fs::path& p)

@@ -1,8 +1,9 @@
 #pragma once
 // Where the programs keep their files. The program folder is writable and per user
 // ($XDG_DATA_HOME/Kd4/, else ~/.local/share/Kd4/): library files, work files and the shared curve
-// library live there. It is created on first use and seeded with the shipped data files that are
-// missing in it. Tests point it at a temporary folder.
+// library live there. It is created on first use; the main program copies the shipped data files
+// that are missing into it at its start (archive::SeedProgramFolder). Tests point it at a
+// temporary folder.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -26,8 +27,7 @@ std::string ProgramFolderProblem();
 // else can write (read access of others is taken away), else why it is not.
 std::string MakePrivateFolder(const fs::path& folder);
 
-// Replaces the program folder (tests, or a --data option); created when missing. It is not seeded:
-// call SeedMissingFiles(ShippedDataFolder(), folder) for that.
+// Replaces the program folder (tests, or a --data option); created when missing.
 void SetProgramFolder(const fs::path& folder);
 
 // The program folder set or resolved so far, else empty; creates nothing (test fixtures).
@@ -81,21 +81,6 @@ fs::path ExecutableFolder();
 // Folder of the shipped data files: <executable folder>/data, else <executable folder>/../data,
 // else the source tree's data/ (builds run from the build folder). Empty when none exists.
 fs::path ShippedDataFolder();
-
-// Copies every regular file of `from` (recursively) that is missing under `to`, or empty there
-// while the shipped one is not (a copy that failed before). Each is copied whole or not at all.
-// Returns the count copied; a line "<file>: <why>" for each that failed goes to *failures.
-std::size_t SeedMissingFiles(const fs::path& from, const fs::path& to, std::string* failures = nullptr);
-
-// The shipped files that could not be copied into the program folder when it was resolved (a full
-// disk), named with why for the user; "" when all are there.
-std::string ShippedFilesProblem();
-
-// Copies the regular files of `from` whose names match a '*'/'?' pattern into `to` (overwriting).
-// Returns the count copied, or -1 on a failure, with the first file that failed and why in
-// *failure (UTF-8, for the user).
-int CopyMatching(const fs::path& from, std::string_view pattern, const fs::path& to,
-                 std::string* failure = nullptr);
 
 // True when a regular file exists at p.
 bool FileExists(const fs::path& p);

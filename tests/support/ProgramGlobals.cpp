@@ -140,7 +140,6 @@ const std::set<std::string>& PlatformState()
         "files::g_programFolderProblem",
         "files::g_work",
         "files::g_workFolderProblem",
-        "files::g_seedProblem",
         // Whom to tell of a folder without locks, once: the program sets it at start, tests set
         // their own and take it away.
         "files::g_noLocksHandler",

@@ -1,5 +1,6 @@
 #include "tests/support/TempProgramFolder.h"
 
+#include "platform/archive/FileCopies.h"
 #include "platform/files/Folders.h"
 
 namespace testsupport {
@@ -10,7 +11,7 @@ TempProgramFolder::TempProgramFolder(bool seedShipped)
     files::SetProgramFolder(m_folder.Path());
     if (seedShipped)
         if (const fs::path shipped = files::ShippedDataFolder(); !shipped.empty())
-            files::SeedMissingFiles(shipped, m_folder.Path());
+            archive::SeedMissingFiles(shipped, m_folder.Path());
 }
 
 TempProgramFolder::~TempProgramFolder()

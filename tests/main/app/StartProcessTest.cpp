@@ -78,6 +78,26 @@ int InChild(const char* home, const char* tmp, Body body, uid_t uid = 0)
     return WEXITSTATUS(status);
 }
 
+// The first start copies the shipped data files into the new program folder, each as it ships.
+TEST(StartProcess, TheFirstStartCopiesTheShippedFiles)
+{
+    testsupport::TempFolder tmp;
+    const fs::path home = tmp.File("home");
+    fs::create_directories(home);
+    const fs::path shipped = files::ShippedDataFolder();
+    ASSERT_FALSE(shipped.empty());
+    EXPECT_EQ(InChild(home.c_str(), nullptr, [] { return StartProcess().empty(); }), 0);
+    std::size_t count = 0;
+    for (const auto& e : fs::recursive_directory_iterator(shipped)) {
+        if (!e.is_regular_file())
+            continue;
+        ++count;
+        const fs::path copy = home / ".local/share/Kd4" / e.path().lexically_relative(shipped);
+        EXPECT_EQ(testsupport::ReadFileText(copy), testsupport::ReadFileText(e.path())) << copy;
+    }
+    EXPECT_GT(count, 0u);
+}
+
 // A home folder that cannot hold the program folder does not stop the program, but it is named at
 // start with what is wrong with it, and again when a calculation cannot write its work files.
 TEST(StartProcess, AHomeThatCannotHoldTheWorkFolderIsNamedAtStart)

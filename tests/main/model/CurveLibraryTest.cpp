@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -433,44 +434,71 @@ TEST_F(CurveLibraryTest, AnotherProgramsChangesAreKeptOrTheClashNamed)
 
 // Another program's write of the library, stalled part-way (as on a share that stalls) after it
 // read the file: a write here waits for it, told, and then keeps its change beside this one, where
-// written at once it would have been renamed over. A wait the user gives up writes nothing.
+// written at once it would have been renamed over. A wait the user gives up writes nothing. In a
+// folder nobody may write (555), where the library itself may be written, a program that cannot
+// make the lock file locks the library itself, and one that can (root) locks both, so that either
+// waits for the other, where it read the other's half written file and wrote over it.
 TEST_F(CurveLibraryTest, AWriteUnderWayInAnotherProgramIsWaitedFor)
 {
-    testsupport::TempProgramFolder folder;
-    const std::string path = folder.File("elogp_In_SI.dat").string();
+    struct Case {
+        const char* name;
+        bool readOnlyFolder;
+        bool otherAsUser, hereAsUser; // without root's way past the permissions
+        bool givenUp;
+    };
     const auto renamed = [](CurveData c, const char* name) {
         text::SetText(c.curveName, name);
         return c;
     };
     const CurveData clayA = MakeCurve(1, 1, "clay-A", {{10, 1.5}, {100, 1.2}});
     const CurveData clayB = MakeCurve(2, 1, "clay-B", {{10, 2.5}, {100, 2.2}});
-    const auto names = [&] {
-        CurveData t[kMaxCurves];
-        EXPECT_EQ(ReadLogPCurveFile(t, path), LibraryRead::Ok);
-        std::vector<std::string> out;
-        for (int i = 0; i < curvelib::CurveCount(t); ++i)
-            out.emplace_back(text::BufferText(t[i].curveName));
-        return out;
-    };
-    for (const bool givenUp : {false, true}) {
-        SCOPED_TRACE(givenUp ? "given up" : "waited");
+    for (const Case c : {Case{"waited", false, false, false, false}, Case{"given up", false, false, false, true},
+                         Case{"555 folder, two users", true, true, true, false},
+                         Case{"555 folder, two users, given up", true, true, true, true},
+                         Case{"555 folder, a user stalled, root here", true, true, false, false},
+                         Case{"555 folder, root stalled, a user here", true, false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.readOnlyFolder && ::getuid() != 0) {
+            std::printf("[ SKIPPED  ] %s: root is the program that may make the lock file\n", c.name);
+            continue;
+        }
+        testsupport::TempProgramFolder folder;
+        const std::string path = folder.File("elogp_In_SI.dat").string();
+        const auto names = [&] {
+            CurveData t[kMaxCurves];
+            EXPECT_EQ(ReadLogPCurveFile(t, path), LibraryRead::Ok);
+            std::vector<std::string> out;
+            for (int i = 0; i < curvelib::CurveCount(t); ++i)
+                out.emplace_back(text::BufferText(t[i].curveName));
+            return out;
+        };
         Clear();
         g_ElogP[0] = clayA;
         g_ElogP[1] = clayB;
         ASSERT_TRUE(WriteElogPFile(2));
-        // The other program renames curve 1 and stops at its first write of the new file.
+        if (c.readOnlyFolder)
+            ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+        // The other program renames curve 1 and stops at its first write: of its file aside, or of
+        // the library itself where it may make none.
+        const bool inPlace = c.readOnlyFolder && c.otherAsUser;
+        const std::string where = std::filesystem::canonical(folder.Path()).string();
         const pid_t other = ::fork();
         ASSERT_GE(other, 0);
         if (other == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            std::optional<testsupport::PermissionsHold> permissions;
+            if (c.otherAsUser && !permissions.emplace().Holds())
+                ::_exit(77);
             const testsupport::FailingCall stall(testsupport::FailingCall::Call::Write,
-                                                 std::filesystem::canonical(folder.Path()).string() + "/.elogp_In_SI.dat.",
-                                                 ".tmp", testsupport::FailingCall::kStall, 1);
+                                                 where + (inPlace ? "/elogp_In_SI.dat" : "/.elogp_In_SI.dat."),
+                                                 inPlace ? "" : ".tmp", testsupport::FailingCall::kStall, 1);
             g_ElogP[0] = renamed(clayA, "clay-A-there");
             ::_exit(WriteElogPFile(2) ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(other, &status, WUNTRACED), other);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "root's way past the permissions could not be set aside";
         ASSERT_TRUE(WIFSTOPPED(status)) << "stalled in its write";
 
         int told = 0;
@@ -478,11 +506,14 @@ TEST_F(CurveLibraryTest, AWriteUnderWayInAnotherProgramIsWaitedFor)
         std::string error, note;
         bool written = false;
         {
+            std::optional<testsupport::PermissionsHold> permissions;
+            if (c.hereAsUser)
+                permissions.emplace();
             const testsupport::WaitWatched watched({[&](const std::filesystem::path& file) {
                                                         EXPECT_EQ(file.string(), path);
-                                                        if (told++ == 0 && !givenUp)
+                                                        if (told++ == 0 && !c.givenUp)
                                                             ::kill(other, SIGCONT);
-                                                        return !givenUp;
+                                                        return !c.givenUp;
                                                     },
                                                     [&] { overTold = true; }});
             g_ElogP[1] = renamed(clayB, "clay-B-here");
@@ -490,19 +521,58 @@ TEST_F(CurveLibraryTest, AWriteUnderWayInAnotherProgramIsWaitedFor)
         }
         ::kill(other, SIGCONT);
         ASSERT_EQ(::waitpid(other, &status, 0), other);
+        ::chmod(folder.Path().c_str(), 0700);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_GT(told, 0) << "the wait is told";
         EXPECT_TRUE(overTold);
-        if (givenUp) {
+        if (c.givenUp) {
             EXPECT_FALSE(written);
             EXPECT_EQ(error, files::ReadErrorText(files::ReadError::Canceled));
             EXPECT_EQ(names(), (std::vector<std::string>{"clay-A-there", "clay-B"})) << "the other's write alone";
+            EXPECT_TRUE(curvelib::Unwritten(g_ElogP));
         } else {
             EXPECT_TRUE(written) << error;
             EXPECT_EQ(names(), (std::vector<std::string>{"clay-A-there", "clay-B-here"}));
             EXPECT_NE(note.find("番号 1 clay-A-there"), std::string::npos) << note;
         }
+        EXPECT_EQ(testsupport::ListFiles(folder.Path()), std::vector<std::string>{"elogp_In_SI.dat"});
     }
+}
+
+// Where no lock file can be made and the library cannot be opened to lock it (write-only for its
+// user), the write is refused with the file and why, where it went on without any lock; the edit
+// stays marked as unwritten.
+TEST_F(CurveLibraryTest, ALibraryThatCannotBeLockedAtAllIsNotWritten)
+{
+    testsupport::TempProgramFolder folder;
+    const std::string path = folder.File("elogp_In_SI.dat").string();
+    g_ElogP[0] = MakeCurve(1, 1, "clay-A", {{10, 1.5}, {100, 1.2}});
+    ASSERT_TRUE(WriteElogPFile(1));
+    const auto written = testsupport::ReadFileText(path);
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+    std::string error;
+    bool wrote = false;
+    {
+        const testsupport::PermissionsHold permissions;
+        if (permissions.Holds()) {
+            g_ElogP[0] = MakeCurve(1, 1, "clay-A-here", {{10, 1.4}});
+            wrote = WriteElogPFile(1, &error);
+        }
+    }
+    ::chmod(folder.Path().c_str(), 0700);
+    ::chmod(path.c_str(), 0600);
+    if (getuid() == 0 && error.empty() && !wrote)
+        GTEST_SKIP() << "root's way past the permissions could not be set aside";
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(error.rfind("ほかのプログラムの書き込みと重ならないようにするためのロックを取れません（" +
+                              archive::SaveErrorText(EACCES) + "）。\n" + path + "\n",
+                          0),
+              0u)
+        << error;
+    EXPECT_EQ(testsupport::ReadFileText(path), written) << "written without a lock";
+    EXPECT_TRUE(curvelib::Unwritten(g_ElogP));
+    EXPECT_EQ(testsupport::ListFiles(folder.Path()), std::vector<std::string>{"elogp_In_SI.dat"});
 }
 
 // A lock file that is there but cannot be opened (another user's, mode 000 or made under umask

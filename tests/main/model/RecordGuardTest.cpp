@@ -131,6 +131,9 @@ TEST(RecordGuard, ListsEveryGlobalOfTheMainProgram)
             "ShownWait()::wait",
             // The files aside being written, for a signal to remove: each only while its writing lasts.
             "archive::g_slots",
+            // The files this process locked for an update: each only while its update lasts.
+            "archive::g_updated",
+            "archive::g_updatedMutex",
         });
 }
 #endif

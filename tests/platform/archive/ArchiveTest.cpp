@@ -525,6 +525,46 @@ TEST(Archive, WhereNothingMayBeMadeBesideTheFileItselfIsWrittenAndAFailureSaysIt
     EXPECT_EQ(testsupport::ListFiles(tmp.Path()), std::vector<std::string>{"p.kdd"});
 }
 
+// A writing in place holds the file's lock while it writes: a reader in another program waits for
+// it, told, and reads the whole new file, where it read the file cut to nothing.
+TEST(Archive, AWritingInPlaceKeepsReadersOutUntilItIsWhole)
+{
+    using testsupport::FailingCall;
+    TempFolder tmp;
+    const fs::path file = tmp.File("p.kdd");
+    ASSERT_TRUE(testsupport::WriteFile(file, "old"));
+    archive::Writer w;
+    w.String(std::string(100000, 'n'));
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const FailingCall noneBeside(FailingCall::Call::Open, tmp.File(".p.kdd.").string(), ".tmp", EACCES);
+        const FailingCall stall(FailingCall::Call::Write, file.string(), "", FailingCall::kStall, 1);
+        bool incomplete = false;
+        ::_exit(w.SaveAtomically(file, nullptr, nullptr, &incomplete) && !incomplete ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, WUNTRACED), writer);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "stopped at its first write of the file";
+    int told = 0;
+    files::FileContents read;
+    {
+        const testsupport::WaitWatched watched(archive::WaitWatcher{[&](const fs::path&) {
+                                                                        if (told++ == 0)
+                                                                            ::kill(writer, SIGCONT);
+                                                                        return true;
+                                                                    },
+                                                                    [] {}});
+        read = archive::ReadSavedFile(file);
+    }
+    ::kill(writer, SIGCONT);
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(told, 0) << "the wait is told";
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(Bytes(read.data.begin(), read.data.end()), w.Data());
+}
+
 TEST(Archive, SaveKilledPartWayKeepsTheFileAndTheNextSaveClearsItsTemporaries)
 {
     TempFolder tmp;

@@ -1,7 +1,7 @@
 #include "platform/files/Folders.h"
 
-#include "tests/support/FailingCall.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/NoLocks.h"
 #include "tests/support/PermissionsHold.h"
 #include "tests/support/TempProgramFolder.h"
@@ -132,140 +132,6 @@ TEST(ProgramFolder, ExecutableAndShippedDataFoldersAreFound)
     ASSERT_FALSE(shipped.empty());
     EXPECT_TRUE(fs::is_directory(shipped));
     EXPECT_EQ(shipped.filename(), "data");
-}
-
-TEST(SeedMissingFiles, CopiesOnlyWhatIsMissingAndKeepsTheUsersFiles)
-{
-    TempFolder from, to;
-    ASSERT_TRUE(WriteFile(from.File("lib.dat"), "shipped"));
-    ASSERT_TRUE(WriteFile(from.File("CmnDxf/a.dxf"), "A"));
-    ASSERT_TRUE(WriteFile(from.File("CmnDxf/b.dxf"), "B"));
-    ASSERT_TRUE(WriteFile(to.File("lib.dat"), "edited by the user"));
-
-    EXPECT_EQ(files::SeedMissingFiles(from.Path(), to.Path()), 2u);
-    EXPECT_EQ(testsupport::ReadFileText(to.File("lib.dat")), "edited by the user");
-    EXPECT_EQ(testsupport::ReadFileText(to.File("CmnDxf/b.dxf")), "B");
-    EXPECT_EQ(files::SeedMissingFiles(from.Path(), to.Path()), 0u);
-    EXPECT_EQ(files::SeedMissingFiles(from.File("missing"), to.Path()), 0u);
-}
-
-// The shipped files copied into a program folder on a small file system that fills up (a tmpfs
-// mounted in a mount namespace of a child process; without the rights to mount, a file-size limit
-// stands in for the full disk): each file is there whole or not at all, those that failed are
-// named with why, and a later start with room copies them, also over an empty one an earlier copy
-// left.
-TEST(SeedMissingFiles, AFullDiskLeavesNoFileInPartAndALaterStartCompletesTheCopy)
-{
-    const fs::path shipped = files::ShippedDataFolder();
-    ASSERT_FALSE(shipped.empty());
-    TempFolder target, out;
-    const fs::path report = out.File("report.txt");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Room for a few of the files only.
-        const bool mounted = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                             ::mount("tmpfs", target.Path().c_str(), "tmpfs", 0, "size=64k") == 0;
-        if (!mounted) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{8192, RLIM_INFINITY};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        std::ofstream log(report);
-        const auto look = [&](const char* when, const std::string& failures) {
-            log << when << "\n" << failures << "--\n";
-            for (const auto& e : fs::recursive_directory_iterator(target.Path())) {
-                if (!e.is_regular_file())
-                    continue;
-                const fs::path rel = e.path().lexically_relative(target.Path());
-                const bool same = testsupport::ReadFileText(e.path()) == testsupport::ReadFileText(shipped / rel);
-                log << rel.string() << " " << (same ? "whole" : "part") << "\n";
-            }
-            log << "==\n";
-        };
-        std::string failures;
-        const std::size_t first = files::SeedMissingFiles(shipped, target.Path(), &failures);
-        look(("first " + std::to_string(first)).c_str(), failures);
-        // An empty file, as a copy before whole copies left one, then room.
-        for (const auto& e : fs::recursive_directory_iterator(target.Path()))
-            if (e.is_regular_file() && ::truncate(e.path().c_str(), 0) == 0)
-                break;
-        if (mounted)
-            ::mount("tmpfs", target.Path().c_str(), "tmpfs", MS_REMOUNT, "size=4m");
-        else {
-            const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
-            ::setrlimit(RLIMIT_FSIZE, &none);
-        }
-        failures.clear();
-        const std::size_t second = files::SeedMissingFiles(shipped, target.Path(), &failures);
-        look(("second " + std::to_string(second)).c_str(), failures);
-        log.close();
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::string text = testsupport::ReadFileText(report).value_or("");
-    const std::size_t second = text.find("second ");
-    ASSERT_NE(second, std::string::npos) << text;
-    const std::string first = text.substr(0, second), then = text.substr(second);
-    std::size_t shippedCount = 0;
-    for (const auto& e : fs::recursive_directory_iterator(shipped))
-        shippedCount += e.is_regular_file();
-
-    EXPECT_EQ(first.find(" part\n"), std::string::npos) << "no file in part:\n" << first;
-    EXPECT_EQ(first.find(".part"), std::string::npos) << "nothing left aside:\n" << first;
-    std::size_t named = 0, there = 0;
-    std::istringstream lines(first);
-    for (std::string line; std::getline(lines, line);) {
-        named += line.find(": ") != std::string::npos;
-        there += line.ends_with(" whole");
-    }
-    EXPECT_GT(named, 0u) << first;
-    EXPECT_EQ(named + there, shippedCount) << "each file copied or named:\n" << first;
-    EXPECT_NE(first.find(target.Path().string() + "/"), std::string::npos) << "named by path:\n" << first;
-
-    EXPECT_EQ(then.find(" part\n"), std::string::npos) << then;
-    EXPECT_EQ(then.rfind("second " + std::to_string(named + 1) + "\n--\n", 0), 0u) << "the rest, and the emptied one:\n" << then;
-    std::size_t whole = 0;
-    std::istringstream more(then);
-    for (std::string line; std::getline(more, line);)
-        whole += line.ends_with(" whole");
-    EXPECT_EQ(whole, shippedCount) << then;
-}
-
-TEST(CopyMatching, CopiesMatchingFilesFlatAndOverwrites)
-{
-    TempFolder from, to;
-    for (const char* name : {"TateIn1.dat", "TateIn2.DAT", "TateOut1.dat", "zelva.ini"})
-        ASSERT_TRUE(WriteFile(from.File(name), name));
-    ASSERT_TRUE(fs::create_directory(from.File("TateIn9.dat")));  // a folder is never copied
-    ASSERT_TRUE(WriteFile(to.File("TateIn1.dat"), "old"));
-
-    EXPECT_EQ(files::CopyMatching(from.Path(), "TateIn*.dat", to.Path()), 2);
-    EXPECT_EQ(testsupport::ListFiles(to.Path()), (std::vector<std::string>{"TateIn1.dat", "TateIn2.DAT"}));
-    EXPECT_EQ(testsupport::ReadFileText(to.File("TateIn1.dat")), "TateIn1.dat");
-    EXPECT_EQ(files::CopyMatching(from.Path(), "*.dxf", to.Path()), 0);
-    EXPECT_EQ(files::CopyMatching(from.File("CmnDxf"), "*.dxf", to.Path()), 0);
-    EXPECT_EQ(files::CopyMatching(from.Path(), "*", to.File("missing")), -1);
-
-    // A file that cannot be copied fails the whole, named with why; the others are copied.
-    ASSERT_TRUE(fs::create_directory(to.File("TateOut1.dat"))); // stands where the copy goes
-    std::string failure;
-    EXPECT_EQ(files::CopyMatching(from.Path(), "*.dat", to.Path(), &failure), -1);
-    EXPECT_EQ(failure.rfind(from.File("TateOut1.dat").string() + "\n→ " + to.File("TateOut1.dat").string() + "\n", 0), 0u)
-        << failure;
-    EXPECT_EQ(failure.find("Is a directory"), std::string::npos) << "said in Japanese: " << failure;
-
-    // A full disk names its file system, as every other full-disk message does.
-    fs::remove(to.File("TateOut1.dat"));
-    for (const int error : {ENOSPC, EDQUOT}) {
-        const testsupport::FailingCall full(testsupport::FailingCall::Call::Open, to.File("TateOut1.dat").string(), "", error);
-        failure.clear();
-        EXPECT_EQ(files::CopyMatching(from.Path(), "*.dat", to.Path(), &failure), -1);
-        EXPECT_NE(failure.find("ディスクの空き容量が足りません。（"), std::string::npos) << failure;
-        EXPECT_NE(failure.find(" のファイルシステム）"), std::string::npos) << failure;
-    }
 }
 
 TEST(FileExists, OnlyRegularFiles)
@@ -474,36 +340,6 @@ TEST(WorkFolder, AnotherUsersFolderIsRefused)
 
 namespace {
 
-// A process that waits, holding what it was told to (a file open, and locked where locks are
-// taken), until it is killed; ready once it holds it.
-struct Holder {
-    pid_t pid = -1;
-    explicit Holder(const fs::path& held = {})
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        pid = ::fork();
-        if (pid == 0) {
-            const int fd = held.empty() ? -1 : ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0)
-                ::flock(fd, LOCK_EX | LOCK_NB);
-            (void)!::write(ready[1], "1", 1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char c = 0;
-        (void)!::read(ready[0], &c, 1);
-        ::close(ready[0]);
-    }
-    ~Holder()
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
-
 // Without locks, a process holds what it has open: one whose number is that of a file's ended
 // holder, started just before the file was last changed (a number taken again at once), does not
 // hold it; the holder does, whenever it started; and this process's own look does not count.
@@ -513,56 +349,14 @@ TEST(LockHeld, WithoutLocksTheFileItsProcessHoldsOpenTells)
     const fs::path file = tmp.File("side.tmp");
     ASSERT_TRUE(WriteFile(file, "x"));
     testsupport::NoLocks noLocks;
-    const Holder holder(file);
-    const Holder other;                   // runs, holds nothing
+    const testsupport::LockHolder holder(file);
+    const testsupport::LockHolder other; // runs, holds nothing
     ASSERT_TRUE(WriteFile(file, "xy"));   // changed after both started
     EXPECT_TRUE(files::LockHeld(file, holder.pid));
     EXPECT_FALSE(files::LockHeld(file, other.pid)) << "started before the change, yet not its holder";
     EXPECT_FALSE(files::LockHeld(file, ::getpid()));
     EXPECT_FALSE(files::LockHeld(file, EndedProcess()));
     EXPECT_FALSE(files::LockHeld(file));
-}
-
-// A first start killed while it copied a shipped file leaves its part aside; the next start
-// removes it (and those of every start killed before), not the part of a copy under way, with
-// locks or without.
-TEST(SeedMissingFiles, PartsOfCopiesKilledOnTheWayGoAtTheNextStart)
-{
-    for (const bool locks : {true, false}) {
-        SCOPED_TRACE(locks ? "with locks" : "without locks");
-        std::optional<testsupport::NoLocks> noLocks;
-        if (!locks)
-            noLocks.emplace();
-        TempFolder from, to;
-        const std::string big(1 << 20, 'b');
-        ASSERT_TRUE(WriteFile(from.File("big.dat"), big));
-        ASSERT_TRUE(WriteFile(from.File("CmnDxf/a.dxf"), big));
-        for (int start = 0; start < 2; ++start) {
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                const rlimit limit{big.size() / 2, RLIM_INFINITY};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-                std::signal(SIGXFSZ, SIG_DFL);
-                files::SeedMissingFiles(from.Path(), to.Path());
-                ::_exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
-        }
-        ASSERT_EQ(testsupport::ListFiles(to.Path()).size(), 1u) << "the part of the last killed start only";
-        const fs::path underWay = to.File("CmnDxf/.a.dxf.1.part");
-        ASSERT_TRUE(WriteFile(underWay, "b"));
-        const Holder copying(underWay);
-        const fs::path running = to.File("CmnDxf/.a.dxf." + std::to_string(copying.pid) + ".part");
-        fs::rename(underWay, running);
-
-        EXPECT_EQ(files::SeedMissingFiles(from.Path(), to.Path()), 2u);
-        EXPECT_EQ(testsupport::ListFiles(to.Path()), std::vector<std::string>{"big.dat"});
-        EXPECT_EQ(testsupport::ListFiles(to.File("CmnDxf")), (std::vector<std::string>{running.filename().string(), "a.dxf"}));
-        EXPECT_EQ(testsupport::ReadFileText(to.File("big.dat")), big);
-    }
 }
 
 TEST(TestProcess, UserFoldersLieInAPrivateTemporaryFolder)

@@ -4,6 +4,7 @@
 // it lives, both programs' records are kept aside (and put back after) and the program folder is a
 // temporary one. HandedProjectTest writes chapters of it into a report document.
 #include "main/app/ExchangeFiles.h"
+#include "platform/archive/FileCopies.h"
 #include "platform/files/Folders.h"
 #include "report/core/FileRead.h"
 #include "report/chapters/Out_vertical.h"
@@ -36,7 +37,7 @@ public:
                 std::filesystem::remove(entry.path());
         if (!WriteExchangeFiles(work.Path()))
             return -1;
-        return files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path());
+        return archive::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path());
     }
 
     // Writes the exchange files and reads the input one into the report's records, the report folder

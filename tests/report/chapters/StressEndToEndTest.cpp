@@ -3,6 +3,7 @@
 // and the condition tables and the theory print the web width, flange and n the check used.
 #include "main/app/ExchangeFiles.h"
 #include "main/engine/CalcMain.h"
+#include "platform/archive/FileCopies.h"
 #include "platform/files/Folders.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/Out_verticalStress.h"
@@ -50,7 +51,7 @@ TEST_F(StressEndToEnd, PrintedStressesAreTheEnginesCheck)
     g_TateOption.camberOutMode = 0;
     ASSERT_EQ(CalcMain(3), 0);
     ASSERT_TRUE(WriteExchangeFiles(work.Path()));
-    ASSERT_EQ(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 12);
+    ASSERT_EQ(archive::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 12);
 
     out1::tateState = 1;
     out1::workFolder = work.Path();

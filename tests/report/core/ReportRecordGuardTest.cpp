@@ -81,6 +81,10 @@ TEST(ReportRecordGuard, ListsEveryGlobalOfTheReportProgram)
                                              // The files aside being written, for a signal to
                                              // remove: each only while its writing lasts.
                                              "archive::g_slots",
+                                             // The files this process locked for an update: each only while its update
+                                             // lasts.
+                                             "archive::g_updated",
+                                             "archive::g_updatedMutex",
                                              // Bounds of the part of a split figure being drawn, set
                                              // by a scope (CutAlong) and unbounded again at its end.
                                              "Danmenzu::g_cutLeft",

@@ -8,6 +8,7 @@
 #include "main/engine/TateLoadAuto.h"
 #include "main/model/CKd4App.h"
 #include "main/model/DomainCodes.h"
+#include "platform/archive/FileCopies.h"
 #include "platform/dxf/DxfDrawing.h"
 #include "platform/dxf/DxfRecorder.h"
 #include "platform/files/Folders.h"
@@ -167,7 +168,7 @@ protected:
         RecalcSectionWeights(g_Kihon, g_KeijyoTate, g_KeijyoYoko); // as the calculation commands do
         EXPECT_EQ(CalcMain(r.calc), 0);
         EXPECT_TRUE(WriteExchangeFiles(work.Path()));
-        EXPECT_GE(files::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 1);
+        EXPECT_GE(archive::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 1);
         EXPECT_TRUE(StaticFigures::WriteAll(work.Path()));
         out1::danmenCount = theApp.m_danmenCount;
         out1::outInput = 1;
