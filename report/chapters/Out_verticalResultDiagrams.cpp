@@ -140,13 +140,29 @@ std::pair<DxfPoint, DxfPoint> LeaderTo(const ExtremeMarker& own, const figure::B
     return {from, to};
 }
 
+// True when a leader from `from` to `to` runs clear of every line and text drawn but where it starts
+// (on its marker line, where other lines meet): a leader along another line reads as none.
+bool LeaderSeen(const DxfDrawing& drawing, DxfPoint from, DxfPoint to, double height)
+{
+    const double length = Distance(from, to), half = height / 12;
+    for (double along = height / 3; along <= length; along += height / 6) {
+        const double t = along / length;
+        const DxfPoint p{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        if (!figure::IsClear(drawing, {p.x - half, p.y - half, p.x + half, p.y + half}))
+            return false;
+    }
+    return true;
+}
+
 // Where no place beside its point is clear (the extremes of many short spans at one height side by
 // side), the label takes the clear place nearest its point anywhere in the room, in rows above
 // and below the curves, at its height or smaller; one that stands apart from its point gets a
-// leader from its marker line. False where no place is clear.
-template <typename Clear>
+// leader from its marker line. Where every clear place lies nearer another marker line than its
+// own (an extreme at the diagram's end, a short span's lines beside it), the nearest of them joined
+// to its own line by a leader. False where no place is clear.
+template <typename Clear, typename ClearUntied>
 bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
-                    double height, bool beyondAbove, const Clear& clear)
+                    double height, bool beyondAbove, const Clear& clear, const ClearUntied& clearUntied)
 {
     const ExtremeMarker own = MarkerOf(room, x, y);
     const double markerLo = std::min(own.y1, own.y2), markerHi = std::max(own.y1, own.y2);
@@ -184,27 +200,34 @@ bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, doub
                 }
         }
     std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.cost < b.cost; });
-    for (const Spot& s : spots) {
-        const double margin = s.h / 6;
-        const figure::Box around{s.box.left - margin, s.box.bottom - margin, s.box.right + margin, s.box.top + margin};
-        if (!clear(around))
-            continue;
-        // The leader runs from the nearest point of the marker line to the nearest of the label's
-        // surroundings; a label by its point or its line needs none.
-        const DxfPoint from{x, std::clamp((around.bottom + around.top) / 2, markerLo, markerHi)};
-        const DxfPoint to{std::clamp(from.x, around.left, around.right), std::clamp(from.y, around.bottom, around.top)};
-        const bool leader = s.distance > s.h / 2 && std::hypot(to.x - from.x, to.y - from.y) > margin;
-        if (leader && !figure::IsClearOfTexts(drawing, from, to))
-            continue;
-        if (s.upright)
-            drawing.DrawUprightText(s.box.right, (s.box.bottom + s.box.top) / 2, text, s.h);
-        else
-            drawing.DrawText(s.box.left, s.box.bottom, text, s.h);
-        drawing.AnchorLastText({own.x, own.y1}, {own.x, own.y2});
-        if (leader)
-            drawing.DrawLine(from.x, from.y, to.x, to.y);
-        return true;
-    }
+    for (const bool tied : {true, false})
+        for (const Spot& s : spots) {
+            const double margin = s.h / 6;
+            const figure::Box around{s.box.left - margin, s.box.bottom - margin, s.box.right + margin,
+                                     s.box.top + margin};
+            if (!(tied ? clear(around) : clearUntied(around)))
+                continue;
+            // The leader runs from the nearest point of the marker line to the nearest of the label's
+            // surroundings; a label by its point or its line needs none, one nearer another line
+            // than its own one that a reader sees as a line of its own.
+            const DxfPoint from{x, std::clamp((around.bottom + around.top) / 2, markerLo, markerHi)};
+            const DxfPoint to{std::clamp(from.x, around.left, around.right),
+                              std::clamp(from.y, around.bottom, around.top)};
+            const double length = std::hypot(to.x - from.x, to.y - from.y);
+            if (!tied && length <= s.h)
+                continue;
+            const bool leader = !tied || (s.distance > s.h / 2 && length > margin);
+            if (leader && !(tied ? figure::IsClearOfTexts(drawing, from, to) : LeaderSeen(drawing, from, to, s.h)))
+                continue;
+            if (s.upright)
+                drawing.DrawUprightText(s.box.right, (s.box.bottom + s.box.top) / 2, text, s.h);
+            else
+                drawing.DrawText(s.box.left, s.box.bottom, text, s.h);
+            drawing.AnchorLastText({own.x, own.y1}, {own.x, own.y2});
+            if (leader)
+                drawing.DrawLine(from.x, from.y, to.x, to.y);
+            return true;
+        }
     return false;
 }
 
@@ -235,14 +258,14 @@ bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
     const bool left = preferLeft ? leftRoom >= 0 || leftRoom > rightRoom : rightRoom < 0 && leftRoom > rightRoom;
     DxfPoint lo{}, hi{};
     const bool bounded = ruled && drawing.Extents(lo, hi);
-    auto clear = [&](const figure::Box& box) {
+    auto clearOf = [&](const figure::Box& box, bool tied) {
         for (const ExtremeMarker& m : room.markers)
             if (m.x > box.left && m.x < box.right && std::min(m.y1, m.y2) < box.top && std::max(m.y1, m.y2) > box.bottom)
                 return false;
         // Within the figure, whose box then prints at its full scale.
         if (bounded && (box.left < lo.x || box.right > hi.x))
             return false;
-        if (ruled && !TiedTo(room, own, box, height))
+        if (ruled && tied && !TiedTo(room, own, box, height))
             return false;
         if (!(box.bottom >= room.bottom && box.top <= room.top && figure::IsClear(drawing, box)))
             return false;
@@ -250,6 +273,7 @@ bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
         leader = ruled ? LeaderTo(own, box, height) : std::pair<DxfPoint, DxfPoint>{};
         return Distance(leader.first, leader.second) == 0 || figure::IsClearOfTexts(drawing, leader.first, leader.second);
     };
+    auto clear = [&](const figure::Box& box) { return clearOf(box, true); };
     // The label reading upward along its marker line, beside it or beyond the point, where it
     // takes the width of one line: where no other place is clear (the extremes of many short spans
     // side by side), or first in a diagram drawn with bands for them, so that its labels read alike.
@@ -327,7 +351,8 @@ bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
     }
     if (!uprightFirst && ruled && upright())
         return true;
-    if (room.apart && DrawLabelApart(drawing, room, x, y, text, height, beyondAbove, clear))
+    auto clearUntied = [&](const figure::Box& box) { return ruled && clearOf(box, false); };
+    if (room.apart && DrawLabelApart(drawing, room, x, y, text, height, beyondAbove, clear, clearUntied))
         return true;
     leader = {};
     return !draw([&] { Jijyu::DrawTextAligned(drawing, x, y, text, height, beyondAbove ? 1 : 2, left ? 5 : 4); });

@@ -422,6 +422,9 @@ inline std::vector<Project> SplitFigures()
             {"split_alternating_steel_2x3_40", culvert::kSteelPipe, 2, 40, 3, 12, true, 3},
             {"split_alternating_box_0p5x2_30", culvert::kBox1, 0.5, 30, 2, 20, true, 3},
             {"split_alternating_rc_1x2_20_td", culvert::kConcretePipe, 1, 20, 2, 12, false, 3},
+            // (and over piles, the reactions' extremes at the culvert's end by a short span's)
+            {"split_alternating_steel_2x3_40_piles20", culvert::kSteelPipe, 2, 40, 3, 12, true, 20},
+            {"split_alternating_duct_2x2_40_td_piles50", culvert::kDuctilePipe, 2, 40, 2, 12, false, 50},
         };
         for (const Alternating& a : alternating) {
             Project q = ShortAmongLong(base, a.type, a.shortM, a.shortBlocks, a.longM, a.spans, a.si, a.piles);
