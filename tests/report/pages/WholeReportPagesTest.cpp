@@ -49,6 +49,7 @@
 #include <set>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <tuple>
 
@@ -2262,12 +2263,19 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 //   KD4_SEARCH_OUT=<file> a row a project: name, side, plan and strata parts, pages, (a) to (d),
 //                         the narrowest part's share of its frame (%)
 //   KD4_SEARCH_BASE=<file> such rows of an earlier build (or several files, ':' between them)
+//   KD4_SEARCH_ONLY=<regex> the projects whose names it finds (box|rc|steel|duct _ si|td _s<spans>_
+//                         <short m>x<blocks>_<long m>_p<piles>[d], '.' written 'p')
+//   KD4_SEARCH_WHOLE=1    the whole report calculated and written (pages then count all of it), and
+//                         the texts of its other figures counted too
+//   KD4_SEARCH_SAY=1      every fault printed
 namespace {
 
 struct SearchRow {
     std::string name, kind;
     int side = 0, plan = 0, strata = 0, pages = 0, narrow = 0, apart = 0, texts = 0, values = 0;
     int narrowest = 100; // %
+    int others = 0;      // texts of the other figures on each other or crossed by a line (and, of the whole
+                         // report, labels off what they label)
 };
 
 std::vector<matrix::Project> SearchProjects()
@@ -2318,8 +2326,10 @@ std::map<std::string, SearchRow> ReadSearchRows(const std::string& files)
             std::istringstream f(line);
             SearchRow r;
             if (f >> r.name >> r.side >> r.plan >> r.strata >> r.pages >> r.narrow >> r.apart >> r.texts >> r.values >>
-                r.narrowest)
+                r.narrowest) {
+                f >> r.others;
                 rows[r.name] = r;
+            }
         }
     }
     return rows;
@@ -2337,56 +2347,82 @@ TEST_F(WholeReport, DISABLED_SplitFiguresSearch)
     std::ofstream out;
     if (const char* o = std::getenv("KD4_SEARCH_OUT"))
         out.open(o);
-    const std::vector<matrix::Project> projects = SearchProjects();
+    const bool whole = std::getenv("KD4_SEARCH_WHOLE") != nullptr, say = std::getenv("KD4_SEARCH_SAY") != nullptr;
+    const std::regex only(std::getenv("KD4_SEARCH_ONLY") ? std::getenv("KD4_SEARCH_ONLY") : "");
+    std::vector<matrix::Project> projects;
+    for (const matrix::Project& p : SearchProjects())
+        if (std::regex_search(p.name, only))
+            projects.push_back(p);
     std::vector<SearchRow> rows;
     for (std::size_t i = std::size_t(shard); i < projects.size(); i += std::size_t(std::max(shards, 1))) {
         const matrix::Project& p = projects[i];
         for (const auto& entry : fs::directory_iterator(work.Path()))
             fs::remove_all(entry.path());
         DxfRecording recording(true);
-        matrix::Build(p);
-        EXPECT_TRUE(WriteExchangeFiles(work.Path())) << p.name;
-        out1::danmenCount = theApp.m_danmenCount;
-        out1::outInput = out1::kihonState = out1::jibanState = out1::jibanDetail = out1::tateState = 1;
-        out1::workFolder = work.Path();
-        const fs::path doc = work.File("Kd4Tmp.out");
-        out1::Chapters design;
-        design.sekkei = out1::ReportChapters().sekkei;
-        EXPECT_TRUE(out1::ReportMain(doc, work.File(kInputExchangeName), work.File(kResultExchangeName), design)) << p.name;
+        fs::path doc = work.File("Kd4Tmp.out");
+        if (whole) {
+            doc = Write({p.name.c_str(), [&p] { matrix::Build(p); }, 1, 1});
+        } else {
+            matrix::Build(p);
+            EXPECT_TRUE(WriteExchangeFiles(work.Path())) << p.name;
+            out1::danmenCount = theApp.m_danmenCount;
+            out1::outInput = out1::kihonState = out1::jibanState = out1::jibanDetail = out1::tateState = 1;
+            out1::workFolder = work.Path();
+            out1::Chapters design;
+            design.sekkei = out1::ReportChapters().sekkei;
+            EXPECT_TRUE(out1::ReportMain(doc, work.File(kInputExchangeName), work.File(kResultExchangeName), design))
+                << p.name;
+            if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
+                fs::copy(work.Path(), fs::path(keep) / p.name,
+                         fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+        }
         const LaidOut laid = LayOut(doc);
         const Figures figures = ReadFigures(work.Path(), laid.layout ? &*laid.layout : nullptr);
         const char* name = p.name.c_str();
         SearchRow r;
         r.name = p.name;
         r.kind = p.name.substr(0, p.name.find('_', p.name.find('_') + 1));
+        // each fault counted in `into`, and printed where asked
+        auto count = [&](int& into, const std::vector<std::string>& faults) {
+            into += int(faults.size());
+            if (say)
+                for (const std::string& f : faults)
+                    std::printf("  %s\n", f.c_str());
+        };
         for (const auto& [file, figure] : figures) {
+            const bool split = file.rfind("Sokumenzu", 0) == 0 || file.rfind("Heimenzu", 0) == 0 ||
+                               file.rfind("Teitai", 0) == 0;
             r.side += file.rfind("Sokumenzu", 0) == 0;
             r.plan += file.rfind("Heimenzu", 0) == 0;
             r.strata += file.rfind("Teitai", 0) == 0;
-            if (file.rfind("Sokumenzu", 0) == 0 || file.rfind("Heimenzu", 0) == 0 || file.rfind("Teitai", 0) == 0)
-                r.texts += int(FigureTextFaults(file, figure.get()).size());
+            count(split ? r.texts : r.others, FigureTextFaults(file, figure.get()));
         }
+        if (whole)
+            count(r.others, LabelsOffTheirObjects(recording, name));
         r.pages = laid.layout ? laid.layout->PageCount() : 0;
-        for (const std::string& f : PartsMostlyEmpty(laid, name)) {
-            ++r.narrow;
-            const std::size_t at = f.rfind("uses ");
-            if (at != std::string::npos)
+        const std::vector<std::string> narrow = PartsMostlyEmpty(laid, name);
+        count(r.narrow, narrow);
+        for (const std::string& f : narrow)
+            if (const std::size_t at = f.rfind("uses "); at != std::string::npos)
                 r.narrowest = std::min(r.narrowest, std::atoi(f.c_str() + at + 5));
-        }
-        for (const std::string& f : PartsApartNeedlessly(recording, laid, name))
-            r.apart += f.find("room for both") != std::string::npos;
-        r.texts += int(TextsOnPiles(recording, name).size() + DimensionTextsAcrossTheirEnds(recording, name).size() +
-                       TextsPrintedTooSmall(laid, name).size());
-        r.values += int(ValuesOnlyInPieces(figures, name).size() + LengthPiecesAsWhole(recording, name).size() +
-                        SideViewValuesMissing(figures, name).size());
+        std::vector<std::string> apart = PartsApartNeedlessly(recording, laid, name);
+        std::erase_if(apart, [](const std::string& f) { return f.find("room for both") == std::string::npos; });
+        count(r.apart, apart);
+        count(r.texts, TextsOnPiles(recording, name));
+        count(r.texts, DimensionTextsAcrossTheirEnds(recording, name));
+        count(r.texts, TextsPrintedTooSmall(laid, name));
+        count(r.values, ValuesOnlyInPieces(figures, name));
+        count(r.values, LengthPiecesAsWhole(recording, name));
+        count(r.values, SideViewValuesMissing(figures, name));
         if (out.is_open())
             out << r.name << '\t' << r.side << '\t' << r.plan << '\t' << r.strata << '\t' << r.pages << '\t' << r.narrow
-                << '\t' << r.apart << '\t' << r.texts << '\t' << r.values << '\t' << r.narrowest << std::endl;
+                << '\t' << r.apart << '\t' << r.texts << '\t' << r.values << '\t' << r.narrowest << '\t' << r.others
+                << std::endl;
         rows.push_back(r);
     }
     struct Sum {
         int projects = 0, split = 0, narrow = 0, narrowProjects = 0, apart = 0, apartProjects = 0, texts = 0,
-            textProjects = 0, values = 0, valueProjects = 0, worse = 0, better = 0;
+            textProjects = 0, values = 0, valueProjects = 0, worse = 0, better = 0, others = 0, otherProjects = 0;
     };
     std::map<std::string, Sum> sums;
     std::vector<std::string> worse;
@@ -2402,6 +2438,8 @@ TEST_F(WholeReport, DISABLED_SplitFiguresSearch)
             s->textProjects += r.texts > 0;
             s->values += r.values;
             s->valueProjects += r.values > 0;
+            s->others += r.others;
+            s->otherProjects += r.others > 0;
             if (const auto b = before.find(r.name); b != before.end()) {
                 const SearchRow& o = b->second;
                 const bool more = r.side > o.side || r.plan > o.plan || r.strata > o.strata || r.pages > o.pages;
@@ -2418,12 +2456,12 @@ TEST_F(WholeReport, DISABLED_SplitFiguresSearch)
                                 std::to_string(r.pages));
         }
     }
-    std::printf("%-9s %8s %6s %17s %17s %17s %17s %17s\n", "kind", "projects", "split", "(a) narrow/proj",
-                "(b) apart/proj", "(c) texts/proj", "values/proj", "(d) worse/better");
+    std::printf("%-9s %8s %6s %17s %17s %17s %17s %17s %17s\n", "kind", "projects", "split", "(a) narrow/proj",
+                "(b) apart/proj", "(c) texts/proj", "values/proj", "(d) worse/better", "others/proj");
     for (const auto& [kind, s] : sums)
-        std::printf("%-9s %8d %6d %10d/%-6d %10d/%-6d %10d/%-6d %10d/%-6d %10d/%-6d\n", kind.c_str(), s.projects, s.split,
-                    s.narrow, s.narrowProjects, s.apart, s.apartProjects, s.texts, s.textProjects, s.values,
-                    s.valueProjects, s.worse, s.better);
+        std::printf("%-9s %8d %6d %10d/%-6d %10d/%-6d %10d/%-6d %10d/%-6d %10d/%-6d %10d/%-6d\n", kind.c_str(),
+                    s.projects, s.split, s.narrow, s.narrowProjects, s.apart, s.apartProjects, s.texts, s.textProjects,
+                    s.values, s.valueProjects, s.worse, s.better, s.others, s.otherProjects);
     // the worst: the narrowest parts, the most faults of text
     std::vector<const SearchRow*> byShare, byTexts;
     for (const SearchRow& r : rows) {
@@ -2441,6 +2479,9 @@ TEST_F(WholeReport, DISABLED_SplitFiguresSearch)
                     byShare[i]->narrow, byShare[i]->narrowest, byShare[i]->side, byShare[i]->plan);
     for (std::size_t i = 0; i < std::min<std::size_t>(15, byTexts.size()); ++i)
         std::printf("texts %s: %d\n", byTexts[i]->name.c_str(), byTexts[i]->texts);
+    for (const SearchRow& r : rows)
+        if (r.others > 0)
+            std::printf("other figures %s: %d\n", r.name.c_str(), r.others);
     for (const std::string& w : worse)
         std::printf("worse %s\n", w.c_str());
 }
