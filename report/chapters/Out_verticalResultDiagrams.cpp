@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using UnitKeta::SafeDivide;
 
@@ -166,8 +167,8 @@ bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, doub
 {
     const ExtremeMarker own = MarkerOf(room, x, y);
     const double markerLo = std::min(own.y1, own.y2), markerHi = std::max(own.y1, own.y2);
-    // Every place in rows and columns a quarter of the label's height apart, nearest first; a
-    // smaller label counts as further away, as texts moved at saving do.
+    // Places in rows and columns (a quarter of the label's height apart), nearest first; a smaller
+    // label counts as further away, as texts moved at saving do.
     struct Spot {
         double cost, distance, h; // distance: from the point to the label
         figure::Box box;
@@ -180,41 +181,53 @@ bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, doub
         roomLeft = lo.x;
         roomRight = hi.x;
     }
-    std::vector<Spot> spots;
     // Such a figure also offers places reading upward, as its crowded labels by their lines read.
     const bool ruled = drawing.PrintWidth() > 0;
-    for (const double h : figure::HeightsDownToFloor(drawing, height))
-        for (const bool upright : {false, true}) {
-            if (upright && !ruled)
-                continue;
-            const double length = DxfTextWidth(text, h), margin = h / 6, step = h / 4;
-            const double w = upright ? h : length, tall = upright ? length : h;
-            for (double left = roomLeft + margin; left + w + margin <= roomRight; left += step)
-                for (double bottom = room.bottom + margin; bottom + tall + margin <= room.top; bottom += step) {
-                    const figure::Box b{left, bottom, left + w, bottom + tall};
-                    const double dx = std::max({b.left - x, 0.0, x - b.right});
-                    const double dy = std::max({b.bottom - y, 0.0, y - b.top});
-                    const bool beyond = beyondAbove ? b.bottom >= y : b.top <= y;
-                    const double distance = std::hypot(dx, dy);
-                    spots.push_back({distance + (beyond ? 0 : step / 2) + 4 * (height - h), distance, h, b, upright});
-                }
-        }
-    std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.cost < b.cost; });
+    // The places in rows and columns `fine` of the label's height apart within `reach` of the point,
+    // nearest first.
+    auto spotsAt = [&](double fine, double reach) {
+        std::vector<Spot> spots;
+        for (const double h : figure::HeightsDownToFloor(drawing, height))
+            for (const bool upright : {false, true}) {
+                if (upright && !ruled)
+                    continue;
+                const double length = DxfTextWidth(text, h), margin = h / 6, step = h * fine;
+                const double w = upright ? h : length, tall = upright ? length : h;
+                for (double left = roomLeft + margin; left + w + margin <= roomRight; left += step)
+                    for (double bottom = room.bottom + margin; bottom + tall + margin <= room.top; bottom += step) {
+                        const figure::Box b{left, bottom, left + w, bottom + tall};
+                        const double dx = std::max({b.left - x, 0.0, x - b.right});
+                        const double dy = std::max({b.bottom - y, 0.0, y - b.top});
+                        const bool beyond = beyondAbove ? b.bottom >= y : b.top <= y;
+                        const double distance = std::hypot(dx, dy);
+                        if (distance > reach)
+                            continue;
+                        spots.push_back(
+                            {distance + (beyond ? 0 : h / 8) + 4 * (height - h), distance, h, b, upright});
+                    }
+            }
+        std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.cost < b.cost; });
+        return spots;
+    };
+    // Where none is both clear and nearer its own line, those nearer another line within eight of its
+    // heights, on a finer grid (the corner of the axis and the zero line leaves a narrow room).
     for (const bool tied : {true, false})
-        for (const Spot& s : spots) {
+        for (const Spot& s : tied ? spotsAt(0.25, std::numeric_limits<double>::infinity()) : spotsAt(0.125, 8 * height)) {
             const double margin = s.h / 6;
             const figure::Box around{s.box.left - margin, s.box.bottom - margin, s.box.right + margin,
                                      s.box.top + margin};
             if (!(tied ? clear(around) : clearUntied(around)))
                 continue;
             // The leader runs from the nearest point of the marker line to the nearest of the label's
-            // surroundings; a label by its point or its line needs none, one nearer another line
-            // than its own one that a reader sees as a line of its own.
+            // surroundings; a label by its point or its line needs none. One nearer another line than
+            // its own starts half its height or more from it, and runs along no other line.
             const DxfPoint from{x, std::clamp((around.bottom + around.top) / 2, markerLo, markerHi)};
             const DxfPoint to{std::clamp(from.x, around.left, around.right),
                               std::clamp(from.y, around.bottom, around.top)};
             const double length = std::hypot(to.x - from.x, to.y - from.y);
-            if (!tied && length <= s.h)
+            const double off = std::hypot(std::max({s.box.left - from.x, 0.0, from.x - s.box.right}),
+                                          std::max({s.box.bottom - from.y, 0.0, from.y - s.box.top}));
+            if (!tied && off <= s.h / 2)
                 continue;
             const bool leader = !tied || (s.distance > s.h / 2 && length > margin);
             if (leader && !(tied ? figure::IsClearOfTexts(drawing, from, to) : LeaderSeen(drawing, from, to, s.h)))

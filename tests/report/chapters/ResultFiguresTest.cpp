@@ -269,10 +269,19 @@ TEST(ExtremeLabels, LabelWithNoPlaceNearerItsOwnLineIsLedToIt)
     EXPECT_EQ(leader->points[0].x, 3);
     EXPECT_GE(leader->points[0].y, 17.3);
     EXPECT_LE(leader->points[0].y, y0);
-    // off the zero line and the axis but where it starts
-    const DxfPoint end = leader->points[1];
-    EXPECT_GT(std::fabs(end.y - y0), 0.5);
-    EXPECT_GT(std::fabs(end.x - 3), 0.5);
+    // half the label's height or more from its start, off the zero line and the axis but there
+    const double along = DxfTextWidth(label->text, label->height), h = label->height;
+    const figure::Box box = label->rotation == 0
+                                ? figure::Box{label->points[0].x, label->points[0].y, label->points[0].x + along,
+                                              label->points[0].y + h}
+                                : figure::Box{label->points[0].x - h, label->points[0].y, label->points[0].x,
+                                              label->points[0].y + along};
+    const DxfPoint from = leader->points[0], end = leader->points[1];
+    EXPECT_GT(std::hypot(std::max({box.left - from.x, 0.0, from.x - box.right}),
+                         std::max({box.bottom - from.y, 0.0, from.y - box.top})),
+              h / 2);
+    EXPECT_GT(std::fabs(end.y - y0), h / 12);
+    EXPECT_GT(std::fabs(end.x - 3), h / 12);
 }
 
 TEST_F(FiguresTest, ResultDiagramsArePlacedUnderTheirCaptions)
