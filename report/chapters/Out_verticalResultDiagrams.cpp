@@ -211,8 +211,9 @@ bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, doub
     };
     // Where none is both clear and nearer its own line, those nearer another line within eight of its
     // heights, on a finer grid (the corner of the axis and the zero line leaves a narrow room).
+    const double anywhere = std::numeric_limits<double>::infinity();
     for (const bool tied : {true, false})
-        for (const Spot& s : tied ? spotsAt(0.25, std::numeric_limits<double>::infinity()) : spotsAt(0.125, 8 * height)) {
+        for (const Spot& s : tied ? spotsAt(0.25, anywhere) : spotsAt(0.125, 8 * height)) {
             const double margin = s.h / 6;
             const figure::Box around{s.box.left - margin, s.box.bottom - margin, s.box.right + margin,
                                      s.box.top + margin};

@@ -2302,11 +2302,12 @@ std::vector<matrix::Project> SearchProjects()
                     for (const int b : blockCounts)
                         for (const double l : longs)
                             for (const int piles : pileRows) {
-                                matrix::Project p = matrix::ShortAmongLong(base, k.type, s, b, l, spans, si, std::abs(piles));
+                                matrix::Project p =
+                                    matrix::ShortAmongLong(base, k.type, s, b, l, spans, si, std::abs(piles));
                                 p.pileSpacingsDiffer = piles < 0;
                                 char name[96];
-                                std::snprintf(name, sizeof name, "%s_%s_s%d_%gx%d_%g_p%d%s", k.tag, si ? "si" : "td", spans,
-                                              s, b, l, std::abs(piles), piles < 0 ? "d" : "");
+                                std::snprintf(name, sizeof name, "%s_%s_s%d_%gx%d_%g_p%d%s", k.tag,
+                                              si ? "si" : "td", spans, s, b, l, std::abs(piles), piles < 0 ? "d" : "");
                                 p.name = name;
                                 std::replace(p.name.begin(), p.name.end(), '.', 'p');
                                 all.push_back(p);
@@ -2342,8 +2343,8 @@ TEST_F(WholeReport, DISABLED_SplitFiguresSearch)
     int shard = 0, shards = 1;
     if (const char* s = std::getenv("KD4_SEARCH_SHARD"))
         std::sscanf(s, "%d/%d", &shard, &shards);
-    const std::map<std::string, SearchRow> before =
-        std::getenv("KD4_SEARCH_BASE") ? ReadSearchRows(std::getenv("KD4_SEARCH_BASE")) : std::map<std::string, SearchRow>{};
+    const char* base = std::getenv("KD4_SEARCH_BASE");
+    const std::map<std::string, SearchRow> before = base ? ReadSearchRows(base) : std::map<std::string, SearchRow>{};
     std::ofstream out;
     if (const char* o = std::getenv("KD4_SEARCH_OUT"))
         out.open(o);
@@ -2451,9 +2452,9 @@ TEST_F(WholeReport, DISABLED_SplitFiguresSearch)
             const SearchRow& o = b->second;
             if (r.side > o.side || r.plan > o.plan || r.strata > o.strata || r.pages > o.pages)
                 worse.push_back(r.name + ": parts " + std::to_string(o.side) + "/" + std::to_string(o.plan) + "/" +
-                                std::to_string(o.strata) + " -> " + std::to_string(r.side) + "/" + std::to_string(r.plan) +
-                                "/" + std::to_string(r.strata) + ", pages " + std::to_string(o.pages) + " -> " +
-                                std::to_string(r.pages));
+                                std::to_string(o.strata) + " -> " + std::to_string(r.side) + "/" +
+                                std::to_string(r.plan) + "/" + std::to_string(r.strata) + ", pages " +
+                                std::to_string(o.pages) + " -> " + std::to_string(r.pages));
         }
     }
     std::printf("%-9s %8s %6s %17s %17s %17s %17s %17s %17s\n", "kind", "projects", "split", "(a) narrow/proj",
@@ -2475,8 +2476,9 @@ TEST_F(WholeReport, DISABLED_SplitFiguresSearch)
     });
     std::sort(byTexts.begin(), byTexts.end(), [](auto a, auto b) { return a->texts > b->texts; });
     for (std::size_t i = 0; i < std::min<std::size_t>(15, byShare.size()); ++i)
-        std::printf("narrowest %s: %d parts under a quarter, the narrowest %d %%, %d/%d parts\n", byShare[i]->name.c_str(),
-                    byShare[i]->narrow, byShare[i]->narrowest, byShare[i]->side, byShare[i]->plan);
+        std::printf("narrowest %s: %d parts under a quarter, the narrowest %d %%, %d/%d parts\n",
+                    byShare[i]->name.c_str(), byShare[i]->narrow, byShare[i]->narrowest, byShare[i]->side,
+                    byShare[i]->plan);
     for (std::size_t i = 0; i < std::min<std::size_t>(15, byTexts.size()); ++i)
         std::printf("texts %s: %d\n", byTexts[i]->name.c_str(), byTexts[i]->texts);
     for (const SearchRow& r : rows)
