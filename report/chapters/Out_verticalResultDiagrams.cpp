@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using UnitKeta::SafeDivide;
 
@@ -140,18 +141,34 @@ std::pair<DxfPoint, DxfPoint> LeaderTo(const ExtremeMarker& own, const figure::B
     return {from, to};
 }
 
+// True when a leader from `from` to `to` runs clear of every line and text drawn but where it starts
+// (on its marker line, where other lines meet): a leader along another line reads as none.
+bool LeaderSeen(const DxfDrawing& drawing, DxfPoint from, DxfPoint to, double height)
+{
+    const double length = Distance(from, to), half = height / 12;
+    for (double along = height / 3; along <= length; along += height / 6) {
+        const double t = along / length;
+        const DxfPoint p{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        if (!figure::IsClear(drawing, {p.x - half, p.y - half, p.x + half, p.y + half}))
+            return false;
+    }
+    return true;
+}
+
 // Where no place beside its point is clear (the extremes of many short spans at one height side by
 // side), the label takes the clear place nearest its point anywhere in the room, in rows above
 // and below the curves, at its height or smaller; one that stands apart from its point gets a
-// leader from its marker line. False where no place is clear.
-template <typename Clear>
+// leader from its marker line. Where every clear place lies nearer another marker line than its
+// own (an extreme at the diagram's end, a short span's lines beside it), the nearest of them joined
+// to its own line by a leader. False where no place is clear.
+template <typename Clear, typename ClearUntied>
 bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
-                    double height, bool beyondAbove, const Clear& clear)
+                    double height, bool beyondAbove, const Clear& clear, const ClearUntied& clearUntied)
 {
     const ExtremeMarker own = MarkerOf(room, x, y);
     const double markerLo = std::min(own.y1, own.y2), markerHi = std::max(own.y1, own.y2);
-    // Every place in rows and columns a quarter of the label's height apart, nearest first; a
-    // smaller label counts as further away, as texts moved at saving do.
+    // Places in rows and columns (a quarter of the label's height apart), nearest first; a smaller
+    // label counts as further away, as texts moved at saving do.
     struct Spot {
         double cost, distance, h; // distance: from the point to the label
         figure::Box box;
@@ -164,47 +181,67 @@ bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, doub
         roomLeft = lo.x;
         roomRight = hi.x;
     }
-    std::vector<Spot> spots;
     // Such a figure also offers places reading upward, as its crowded labels by their lines read.
     const bool ruled = drawing.PrintWidth() > 0;
-    for (const double h : figure::HeightsDownToFloor(drawing, height))
-        for (const bool upright : {false, true}) {
-            if (upright && !ruled)
+    // The places in rows and columns `fine` of the label's height apart within `reach` of the point,
+    // nearest first.
+    auto spotsAt = [&](double fine, double reach) {
+        std::vector<Spot> spots;
+        for (const double h : figure::HeightsDownToFloor(drawing, height))
+            for (const bool upright : {false, true}) {
+                if (upright && !ruled)
+                    continue;
+                const double length = DxfTextWidth(text, h), margin = h / 6, step = h * fine;
+                const double w = upright ? h : length, tall = upright ? length : h;
+                for (double left = roomLeft + margin; left + w + margin <= roomRight; left += step)
+                    for (double bottom = room.bottom + margin; bottom + tall + margin <= room.top; bottom += step) {
+                        const figure::Box b{left, bottom, left + w, bottom + tall};
+                        const double dx = std::max({b.left - x, 0.0, x - b.right});
+                        const double dy = std::max({b.bottom - y, 0.0, y - b.top});
+                        const bool beyond = beyondAbove ? b.bottom >= y : b.top <= y;
+                        const double distance = std::hypot(dx, dy);
+                        if (distance > reach)
+                            continue;
+                        spots.push_back(
+                            {distance + (beyond ? 0 : h / 8) + 4 * (height - h), distance, h, b, upright});
+                    }
+            }
+        std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.cost < b.cost; });
+        return spots;
+    };
+    // Where none is both clear and nearer its own line, those nearer another line within eight of its
+    // heights, on a finer grid (the corner of the axis and the zero line leaves a narrow room).
+    const double anywhere = std::numeric_limits<double>::infinity();
+    for (const bool tied : {true, false})
+        for (const Spot& s : tied ? spotsAt(0.25, anywhere) : spotsAt(0.125, 8 * height)) {
+            const double margin = s.h / 6;
+            const figure::Box around{s.box.left - margin, s.box.bottom - margin, s.box.right + margin,
+                                     s.box.top + margin};
+            if (!(tied ? clear(around) : clearUntied(around)))
                 continue;
-            const double length = DxfTextWidth(text, h), margin = h / 6, step = h / 4;
-            const double w = upright ? h : length, tall = upright ? length : h;
-            for (double left = roomLeft + margin; left + w + margin <= roomRight; left += step)
-                for (double bottom = room.bottom + margin; bottom + tall + margin <= room.top; bottom += step) {
-                    const figure::Box b{left, bottom, left + w, bottom + tall};
-                    const double dx = std::max({b.left - x, 0.0, x - b.right});
-                    const double dy = std::max({b.bottom - y, 0.0, y - b.top});
-                    const bool beyond = beyondAbove ? b.bottom >= y : b.top <= y;
-                    const double distance = std::hypot(dx, dy);
-                    spots.push_back({distance + (beyond ? 0 : step / 2) + 4 * (height - h), distance, h, b, upright});
-                }
+            // The leader runs from the nearest point of the marker line to the nearest of the label's
+            // surroundings; a label by its point or its line needs none. One nearer another line than
+            // its own starts half its height or more from it, and runs along no other line.
+            const DxfPoint from{x, std::clamp((around.bottom + around.top) / 2, markerLo, markerHi)};
+            const DxfPoint to{std::clamp(from.x, around.left, around.right),
+                              std::clamp(from.y, around.bottom, around.top)};
+            const double length = std::hypot(to.x - from.x, to.y - from.y);
+            const double off = std::hypot(std::max({s.box.left - from.x, 0.0, from.x - s.box.right}),
+                                          std::max({s.box.bottom - from.y, 0.0, from.y - s.box.top}));
+            if (!tied && off <= s.h / 2)
+                continue;
+            const bool leader = !tied || (s.distance > s.h / 2 && length > margin);
+            if (leader && !(tied ? figure::IsClearOfTexts(drawing, from, to) : LeaderSeen(drawing, from, to, s.h)))
+                continue;
+            if (s.upright)
+                drawing.DrawUprightText(s.box.right, (s.box.bottom + s.box.top) / 2, text, s.h);
+            else
+                drawing.DrawText(s.box.left, s.box.bottom, text, s.h);
+            drawing.AnchorLastText({own.x, own.y1}, {own.x, own.y2});
+            if (leader)
+                drawing.DrawLine(from.x, from.y, to.x, to.y);
+            return true;
         }
-    std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.cost < b.cost; });
-    for (const Spot& s : spots) {
-        const double margin = s.h / 6;
-        const figure::Box around{s.box.left - margin, s.box.bottom - margin, s.box.right + margin, s.box.top + margin};
-        if (!clear(around))
-            continue;
-        // The leader runs from the nearest point of the marker line to the nearest of the label's
-        // surroundings; a label by its point or its line needs none.
-        const DxfPoint from{x, std::clamp((around.bottom + around.top) / 2, markerLo, markerHi)};
-        const DxfPoint to{std::clamp(from.x, around.left, around.right), std::clamp(from.y, around.bottom, around.top)};
-        const bool leader = s.distance > s.h / 2 && std::hypot(to.x - from.x, to.y - from.y) > margin;
-        if (leader && !figure::IsClearOfTexts(drawing, from, to))
-            continue;
-        if (s.upright)
-            drawing.DrawUprightText(s.box.right, (s.box.bottom + s.box.top) / 2, text, s.h);
-        else
-            drawing.DrawText(s.box.left, s.box.bottom, text, s.h);
-        drawing.AnchorLastText({own.x, own.y1}, {own.x, own.y2});
-        if (leader)
-            drawing.DrawLine(from.x, from.y, to.x, to.y);
-        return true;
-    }
     return false;
 }
 
@@ -235,14 +272,14 @@ bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
     const bool left = preferLeft ? leftRoom >= 0 || leftRoom > rightRoom : rightRoom < 0 && leftRoom > rightRoom;
     DxfPoint lo{}, hi{};
     const bool bounded = ruled && drawing.Extents(lo, hi);
-    auto clear = [&](const figure::Box& box) {
+    auto clearOf = [&](const figure::Box& box, bool tied) {
         for (const ExtremeMarker& m : room.markers)
             if (m.x > box.left && m.x < box.right && std::min(m.y1, m.y2) < box.top && std::max(m.y1, m.y2) > box.bottom)
                 return false;
         // Within the figure, whose box then prints at its full scale.
         if (bounded && (box.left < lo.x || box.right > hi.x))
             return false;
-        if (ruled && !TiedTo(room, own, box, height))
+        if (ruled && tied && !TiedTo(room, own, box, height))
             return false;
         if (!(box.bottom >= room.bottom && box.top <= room.top && figure::IsClear(drawing, box)))
             return false;
@@ -250,6 +287,7 @@ bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
         leader = ruled ? LeaderTo(own, box, height) : std::pair<DxfPoint, DxfPoint>{};
         return Distance(leader.first, leader.second) == 0 || figure::IsClearOfTexts(drawing, leader.first, leader.second);
     };
+    auto clear = [&](const figure::Box& box) { return clearOf(box, true); };
     // The label reading upward along its marker line, beside it or beyond the point, where it
     // takes the width of one line: where no other place is clear (the extremes of many short spans
     // side by side), or first in a diagram drawn with bands for them, so that its labels read alike.
@@ -327,7 +365,8 @@ bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
     }
     if (!uprightFirst && ruled && upright())
         return true;
-    if (room.apart && DrawLabelApart(drawing, room, x, y, text, height, beyondAbove, clear))
+    auto clearUntied = [&](const figure::Box& box) { return ruled && clearOf(box, false); };
+    if (room.apart && DrawLabelApart(drawing, room, x, y, text, height, beyondAbove, clear, clearUntied))
         return true;
     leader = {};
     return !draw([&] { Jijyu::DrawTextAligned(drawing, x, y, text, height, beyondAbove ? 1 : 2, left ? 5 : 4); });

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace figure {
 namespace {
@@ -95,6 +96,22 @@ bool IsClear(const DxfDrawing& d, const Box& area, bool lines)
                 continue;
             for (std::size_t i = 0; i + 1 < e.points.size(); ++i)
                 if (SegmentEnters(e.points[i], e.points[i + 1], box))
+                    return false;
+        } else if (e.kind == DxfEntity::Kind::Circle || e.kind == DxfEntity::Kind::Arc) {
+            // an arc in chords of 5 degrees, as the clearing of texts takes it
+            if (!lines || e.points.empty())
+                continue;
+            const double from = e.kind == DxfEntity::Kind::Arc ? e.startAngle : 0;
+            double to = e.kind == DxfEntity::Kind::Arc ? e.endAngle : 360;
+            while (to <= from)
+                to += 360;
+            const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / 5)));
+            auto at = [&](int k) {
+                const double a = (from + (to - from) * k / steps) * std::numbers::pi / 180;
+                return DxfPoint{e.points[0].x + e.radius * std::cos(a), e.points[0].y + e.radius * std::sin(a)};
+            };
+            for (int k = 0; k < steps; ++k)
+                if (SegmentEnters(at(k), at(k + 1), box))
                     return false;
         } else if (Box t{}; TextEntityBox(e, t)) {
             if (t.left < box.right && t.right > box.left && t.bottom < box.top && t.top > box.bottom)

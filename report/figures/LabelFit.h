@@ -120,8 +120,8 @@ bool SegmentMeets(DxfPoint a, DxfPoint b, const Box& box);
 // The box DrawTextAligned gives a text.
 Box AlignedTextBox(double x, double y, std::string_view text, double height, int vAlign, int hAlign);
 
-// True when no line (lines, polylines; when `lines`) and no text along or across the drawing so
-// far runs into box.
+// True when no line (lines, polylines, circles and arcs; when `lines`) and no text along or
+// across the drawing so far runs into box.
 bool IsClear(const DxfDrawing& d, const Box& box, bool lines = true);
 
 // True when the segment from a to b runs into no text drawn so far.

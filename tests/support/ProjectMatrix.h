@@ -44,7 +44,7 @@ struct Project {
     int spans = 1;
     bool unitSI = true;
     bool pilesOutOfOrder = false;
-    int piles = 3;           // 3: under the first, the middle and the last span; more: that many in a
+    int piles = 3;           // 0: none; 3: under the first, the middle and the last span; more: that many in a
                              // row 1.07 m apart from the culvert's start
     bool pileSpacingsDiffer = false; // the row's spacings all differ: 1.01 m, 1.02 m and on
     std::vector<double> pilesAtM; // piles at these metres from the culvert's start, in place of the above
@@ -242,6 +242,32 @@ inline std::vector<Project> CrowdedFigures()
     return crowded;
 }
 
+// Project `base` as `spans` spans alternating between a short one of `shortM` metres in
+// `shortBlocks` blocks (first) and a long one of `longM` in three, of culvert `type` (a concrete
+// pipe encased), over `piles` piles (as Project::piles has them), in traditional units with long
+// names or in SI units with short ones.
+inline Project ShortAmongLong(const Project& base, int type, double shortM, int shortBlocks, double longM, int spans,
+                              bool si, int piles)
+{
+    Project q = base;
+    q.culvertType = type;
+    q.encased = type == culvert::kConcretePipe;
+    q.spans = spans;
+    q.unitSI = si;
+    q.longNames = !si;
+    q.piles = piles;
+    q.axis.clear();
+    // blocks to the millimetre, the last taking what is left
+    auto blocks = [](double span, int n) {
+        std::vector<double> b(std::size_t(n), std::round(span / n * 1000) / 1000);
+        b.back() = std::round((span - b.front() * (n - 1)) * 1000) / 1000;
+        return b;
+    };
+    for (int i = 0; i < spans; ++i)
+        q.axis.push_back(i % 2 == 0 ? blocks(shortM, shortBlocks) : blocks(longM, 3));
+    return q;
+}
+
 // Figures split along the culvert into parts: a widening whose old levee is 0.4, 0.8, 1.1 and 2 m
 // high over 188 m of 20 spans, 20 spans of 10 m (also with piles under every joint, without the
 // widening) and 3 of 60 m (also over twenty soil layers, its layers' names as long as they hold);
@@ -396,24 +422,12 @@ inline std::vector<Project> SplitFigures()
             {"split_alternating_steel_2x3_40", culvert::kSteelPipe, 2, 40, 3, 12, true, 3},
             {"split_alternating_box_0p5x2_30", culvert::kBox1, 0.5, 30, 2, 20, true, 3},
             {"split_alternating_rc_1x2_20_td", culvert::kConcretePipe, 1, 20, 2, 12, false, 3},
+            // (and over piles, the reactions' extremes at the culvert's end by a short span's)
+            {"split_alternating_steel_2x3_40_piles20", culvert::kSteelPipe, 2, 40, 3, 12, true, 20},
+            {"split_alternating_duct_2x2_40_td_piles50", culvert::kDuctilePipe, 2, 40, 2, 12, false, 50},
         };
         for (const Alternating& a : alternating) {
-            Project q = base;
-            q.culvertType = a.type;
-            q.encased = a.type == culvert::kConcretePipe;
-            q.spans = a.spans;
-            q.unitSI = a.si;
-            q.longNames = !a.si;
-            q.piles = a.piles;
-            q.axis.clear();
-            // blocks to the millimetre, the last taking what is left
-            auto blocks = [](double span, int n) {
-                std::vector<double> b(std::size_t(n), std::round(span / n * 1000) / 1000);
-                b.back() = std::round((span - b.front() * (n - 1)) * 1000) / 1000;
-                return b;
-            };
-            for (int i = 0; i < a.spans; ++i)
-                q.axis.push_back(i % 2 == 0 ? blocks(a.shortM, a.shortBlocks) : blocks(a.longM, 3));
+            Project q = ShortAmongLong(base, a.type, a.shortM, a.shortBlocks, a.longM, a.spans, a.si, a.piles);
             q.name = a.name;
             split.push_back(q);
         }
@@ -827,6 +841,8 @@ inline void Piles(const Project& p, const SpanLayout& layout, double f)
     const int middle = (p.spans + 1) / 2;
     std::vector<std::pair<int, double>> piles = {
         {1, 1.0}, {middle, layout.length[middle - 1] / 2}, {p.spans, layout.length[p.spans - 1] - 0.3}};
+    if (p.piles == 0)
+        piles.clear();
     if (p.piles > 3) {
         piles.clear();
         int span = 0;

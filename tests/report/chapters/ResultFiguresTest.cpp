@@ -1,6 +1,7 @@
 // The result diagrams and the design-model figures: scales, zero lines, markers, symbols, and
 // files that load and audit cleanly.
 #include "platform/dxf/DxfRecorder.h"
+#include "report/figures/Jijyu.h"
 #include "report/figures/LabelFit.h"
 #include "report/figures/TextClearance.h"
 #include "tests/report/chapters/ResultFixture.h"
@@ -232,6 +233,55 @@ TEST(ExtremeLabels, CrowdedLabelApartStandsClearOfEverything)
             EXPECT_TRUE(joined) << box.left << " " << box.bottom;
         }
     }
+}
+
+// An extreme at the diagram's left end (its marker line on the axis) beside a short span's longer
+// marker lines 1.2 mm on: every clear place nearer them than its own line. Its label stands clear
+// of every line and text, joined to its own marker line by a leader that runs along no other line;
+// it does not lie on its point over the zero line.
+TEST(ExtremeLabels, LabelWithNoPlaceNearerItsOwnLineIsLedToIt)
+{
+    DxfDrawing d;
+    d.SetExtent(0, 0);
+    d.SetExtent(155, 29);
+    d.PrintBox(155, 29);
+    const double y0 = 18;
+    d.DrawLine(3, 0, 3, 29);
+    Jijyu::DrawTextAligned(d, 3, 29, "＋", 2, 2, 5);
+    Jijyu::DrawTextAligned(d, 3, 0, "－", 2, 1, 5);
+    Jijyu::DrawTextAligned(d, 3, y0, "０", 2, 3, 5);
+    d.DrawLine(3, y0, 155, y0);
+    const std::vector<Vertical_Graph::ExtremeMarker> markers = {{3, y0, 17.3}, {4.2, y0, 13.9}, {4.2, y0, 16.3}};
+    for (const auto& m : markers)
+        d.DrawLine(m.x, m.y1, m.x, m.y2);
+    const std::size_t before = d.Entities().size();
+    const Vertical_Graph::ExtremeRoom room{3, 155, 0, 29, markers, true};
+    EXPECT_TRUE(Vertical_Graph::DrawExtremeLabel(d, room, 3, 17.3, "－１４６３．４５", 1.5, true, false, 4));
+    const DxfEntity* label = nullptr;
+    const DxfEntity* leader = nullptr;
+    for (std::size_t i = before; i < d.Entities().size(); ++i)
+        (d.Entities()[i].kind == DxfEntity::Kind::Text ? label : leader) = &d.Entities()[i];
+    ASSERT_TRUE(label);
+    int unresolved = 0;
+    EXPECT_EQ(figure::ClearTexts(d, &unresolved), 0); // nothing on it to move it from
+    EXPECT_EQ(unresolved, 0);
+    ASSERT_TRUE(leader);
+    EXPECT_EQ(leader->points[0].x, 3);
+    EXPECT_GE(leader->points[0].y, 17.3);
+    EXPECT_LE(leader->points[0].y, y0);
+    // half the label's height or more from its start, off the zero line and the axis but there
+    const double along = DxfTextWidth(label->text, label->height), h = label->height;
+    const figure::Box box = label->rotation == 0
+                                ? figure::Box{label->points[0].x, label->points[0].y, label->points[0].x + along,
+                                              label->points[0].y + h}
+                                : figure::Box{label->points[0].x - h, label->points[0].y, label->points[0].x,
+                                              label->points[0].y + along};
+    const DxfPoint from = leader->points[0], end = leader->points[1];
+    EXPECT_GT(std::hypot(std::max({box.left - from.x, 0.0, from.x - box.right}),
+                         std::max({box.bottom - from.y, 0.0, from.y - box.top})),
+              h / 2);
+    EXPECT_GT(std::fabs(end.y - y0), h / 12);
+    EXPECT_GT(std::fabs(end.x - 3), h / 12);
 }
 
 TEST_F(FiguresTest, ResultDiagramsArePlacedUnderTheirCaptions)

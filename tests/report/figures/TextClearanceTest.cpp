@@ -325,3 +325,19 @@ TEST(TextClearance, ANameOfABandStaysNearestItsBandWhateverTheOthersHeight)
     EXPECT_GT(box.bottom, 27);
     EXPECT_EQ(Text(d, "soil").points[0].y, 2); // clear, where it was
 }
+
+// A place for a text is clear of a circle's outline as of any line, as the clearing of texts at
+// saving takes it (a joint's circle on a diagram's zero line): a box the outline runs through is
+// taken, one inside the circle or beside it is not.
+TEST(TextClearance, APlaceIsClearOfCirclesAndArcsAsOfLines)
+{
+    DxfDrawing d;
+    d.DrawCircle(10, 10, 0.5);
+    d.DrawArc(20, 10, 2, 0, 90);
+    EXPECT_FALSE(figure::IsClear(d, {10.2, 9.0, 12.0, 10.2}));  // the circle's right side through it
+    EXPECT_TRUE(figure::IsClear(d, {9.8, 9.8, 10.2, 10.2}));    // inside the circle
+    EXPECT_TRUE(figure::IsClear(d, {10.6, 9.0, 12.0, 11.0}));   // beside it
+    EXPECT_TRUE(figure::IsClear(d, {10.2, 9.0, 12.0, 10.2}, false)); // lines left out
+    EXPECT_FALSE(figure::IsClear(d, {21.5, 10.8, 22.5, 11.8})); // the arc's first quarter
+    EXPECT_TRUE(figure::IsClear(d, {17.5, 8.0, 18.5, 9.0}));    // where the arc does not run
+}

@@ -43,12 +43,16 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
 #include <set>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -2266,4 +2270,242 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
         for (const std::string& f : PartsApartNeedlessly(recording, laid, p->name.c_str()))
             ADD_FAILURE() << f;
     }
+}
+
+// A search of the split figures beyond the suite's projects, not run by the suite (run it by name
+// with --gtest_also_run_disabled_tests): every culvert kind (box, concrete, steel and ductile pipe)
+// in both unit systems (traditional units with long names), 6, 12 and 20 spans alternating between a
+// short one of 1, 2, 3 or 5 blocks and a long one, without piles, over 3, over 20 and 50 in a row
+// (and 50 whose spacings all differ). Each project's design chapter alone is written and laid out.
+// It prints, per kind and unit system, (a) parts under a quarter of their frame's width, (b)
+// neighbouring parts at one scale that one part holds, (c) texts of the split figures on each other,
+// crossed by a line, on a pile or across their dimension's end, or printed too small, (d) values
+// printed only in pieces or missing, and the projects with more parts or pages than a run before.
+//   KD4_SEARCH_SHARD=k/n  every n-th project from the k-th (0-based), for runs side by side
+//   KD4_SEARCH_OUT=<file> a row a project: name, side, plan and strata parts, pages, (a) to (d),
+//                         the narrowest part's share of its frame (%)
+//   KD4_SEARCH_BASE=<file> such rows of an earlier build (or several files, ':' between them)
+//   KD4_SEARCH_ONLY=<regex> the projects whose names it finds (box|rc|steel|duct _ si|td _s<spans>_
+//                         <short m>x<blocks>_<long m>_p<piles>[d], '.' written 'p')
+//   KD4_SEARCH_WHOLE=1    the whole report calculated and written (pages then count all of it), and
+//                         the texts of its other figures counted too
+//   KD4_SEARCH_SAY=1      every fault printed
+namespace {
+
+struct SearchRow {
+    std::string name, kind;
+    int side = 0, plan = 0, strata = 0, pages = 0, narrow = 0, apart = 0, texts = 0, values = 0;
+    int narrowest = 100; // %
+    int others = 0;      // texts of the other figures on each other or crossed by a line (and, of the whole
+                         // report, labels off what they label)
+};
+
+std::vector<matrix::Project> SearchProjects()
+{
+    struct Kind {
+        const char* tag;
+        int type;
+    };
+    const Kind kinds[] = {{"box", culvert::kBox1},
+                          {"rc", culvert::kConcretePipe},
+                          {"steel", culvert::kSteelPipe},
+                          {"duct", culvert::kDuctilePipe}};
+    const double shorts[] = {0.3, 0.5, 1.0, 1.28, 2.0};
+    const double longs[] = {10, 20, 30, 40};
+    const int blockCounts[] = {1, 2, 3, 5};
+    const int spanCounts[] = {6, 12, 20};
+    const int pileRows[] = {0, 3, 20, 50, -50}; // -50: fifty whose spacings all differ
+    const matrix::Project base = matrix::Projects(1).front();
+    std::vector<matrix::Project> all;
+    for (const Kind& k : kinds)
+        for (const bool si : {true, false})
+            for (const int spans : spanCounts)
+                for (const double s : shorts)
+                    for (const int b : blockCounts)
+                        for (const double l : longs)
+                            for (const int piles : pileRows) {
+                                matrix::Project p =
+                                    matrix::ShortAmongLong(base, k.type, s, b, l, spans, si, std::abs(piles));
+                                p.pileSpacingsDiffer = piles < 0;
+                                char name[96];
+                                std::snprintf(name, sizeof name, "%s_%s_s%d_%gx%d_%g_p%d%s", k.tag,
+                                              si ? "si" : "td", spans, s, b, l, std::abs(piles), piles < 0 ? "d" : "");
+                                p.name = name;
+                                std::replace(p.name.begin(), p.name.end(), '.', 'p');
+                                all.push_back(p);
+                            }
+    return all;
+}
+
+std::map<std::string, SearchRow> ReadSearchRows(const std::string& files)
+{
+    std::map<std::string, SearchRow> rows;
+    std::stringstream list(files);
+    std::string file;
+    while (std::getline(list, file, ':')) {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream f(line);
+            SearchRow r;
+            if (f >> r.name >> r.side >> r.plan >> r.strata >> r.pages >> r.narrow >> r.apart >> r.texts >> r.values >>
+                r.narrowest) {
+                f >> r.others;
+                rows[r.name] = r;
+            }
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(WholeReport, DISABLED_SplitFiguresSearch)
+{
+    int shard = 0, shards = 1;
+    if (const char* s = std::getenv("KD4_SEARCH_SHARD"))
+        std::sscanf(s, "%d/%d", &shard, &shards);
+    const char* base = std::getenv("KD4_SEARCH_BASE");
+    const std::map<std::string, SearchRow> before = base ? ReadSearchRows(base) : std::map<std::string, SearchRow>{};
+    std::ofstream out;
+    if (const char* o = std::getenv("KD4_SEARCH_OUT"))
+        out.open(o);
+    const bool whole = std::getenv("KD4_SEARCH_WHOLE") != nullptr, say = std::getenv("KD4_SEARCH_SAY") != nullptr;
+    const std::regex only(std::getenv("KD4_SEARCH_ONLY") ? std::getenv("KD4_SEARCH_ONLY") : "");
+    std::vector<matrix::Project> projects;
+    for (const matrix::Project& p : SearchProjects())
+        if (std::regex_search(p.name, only))
+            projects.push_back(p);
+    std::vector<SearchRow> rows;
+    for (std::size_t i = std::size_t(shard); i < projects.size(); i += std::size_t(std::max(shards, 1))) {
+        const matrix::Project& p = projects[i];
+        for (const auto& entry : fs::directory_iterator(work.Path()))
+            fs::remove_all(entry.path());
+        DxfRecording recording(true);
+        fs::path doc = work.File("Kd4Tmp.out");
+        if (whole) {
+            doc = Write({p.name.c_str(), [&p] { matrix::Build(p); }, 1, 1});
+        } else {
+            matrix::Build(p);
+            EXPECT_TRUE(WriteExchangeFiles(work.Path())) << p.name;
+            out1::danmenCount = theApp.m_danmenCount;
+            out1::outInput = out1::kihonState = out1::jibanState = out1::jibanDetail = out1::tateState = 1;
+            out1::workFolder = work.Path();
+            out1::Chapters design;
+            design.sekkei = out1::ReportChapters().sekkei;
+            EXPECT_TRUE(out1::ReportMain(doc, work.File(kInputExchangeName), work.File(kResultExchangeName), design))
+                << p.name;
+            if (const char* keep = std::getenv("KD4_KEEP_REPORT"))
+                fs::copy(work.Path(), fs::path(keep) / p.name,
+                         fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+        }
+        const LaidOut laid = LayOut(doc);
+        const Figures figures = ReadFigures(work.Path(), laid.layout ? &*laid.layout : nullptr);
+        const char* name = p.name.c_str();
+        SearchRow r;
+        r.name = p.name;
+        r.kind = p.name.substr(0, p.name.find('_', p.name.find('_') + 1));
+        // each fault counted in `into`, and printed where asked
+        auto count = [&](int& into, const std::vector<std::string>& faults) {
+            into += int(faults.size());
+            if (say)
+                for (const std::string& f : faults)
+                    std::printf("  %s\n", f.c_str());
+        };
+        for (const auto& [file, figure] : figures) {
+            const bool split = file.rfind("Sokumenzu", 0) == 0 || file.rfind("Heimenzu", 0) == 0 ||
+                               file.rfind("Teitai", 0) == 0;
+            r.side += file.rfind("Sokumenzu", 0) == 0;
+            r.plan += file.rfind("Heimenzu", 0) == 0;
+            r.strata += file.rfind("Teitai", 0) == 0;
+            count(split ? r.texts : r.others, FigureTextFaults(file, figure.get()));
+        }
+        if (whole)
+            count(r.others, LabelsOffTheirObjects(recording, name));
+        r.pages = laid.layout ? laid.layout->PageCount() : 0;
+        const std::vector<std::string> narrow = PartsMostlyEmpty(laid, name);
+        count(r.narrow, narrow);
+        for (const std::string& f : narrow)
+            if (const std::size_t at = f.rfind("uses "); at != std::string::npos)
+                r.narrowest = std::min(r.narrowest, std::atoi(f.c_str() + at + 5));
+        std::vector<std::string> apart = PartsApartNeedlessly(recording, laid, name);
+        std::erase_if(apart, [](const std::string& f) { return f.find("room for both") == std::string::npos; });
+        count(r.apart, apart);
+        count(r.texts, TextsOnPiles(recording, name));
+        count(r.texts, DimensionTextsAcrossTheirEnds(recording, name));
+        count(r.texts, TextsPrintedTooSmall(laid, name));
+        count(r.values, ValuesOnlyInPieces(figures, name));
+        count(r.values, LengthPiecesAsWhole(recording, name));
+        count(r.values, SideViewValuesMissing(figures, name));
+        if (out.is_open())
+            out << r.name << '\t' << r.side << '\t' << r.plan << '\t' << r.strata << '\t' << r.pages << '\t' << r.narrow
+                << '\t' << r.apart << '\t' << r.texts << '\t' << r.values << '\t' << r.narrowest << '\t' << r.others
+                << std::endl;
+        rows.push_back(r);
+    }
+    struct Sum {
+        int projects = 0, split = 0, narrow = 0, narrowProjects = 0, apart = 0, apartProjects = 0, texts = 0,
+            textProjects = 0, values = 0, valueProjects = 0, worse = 0, better = 0, others = 0, otherProjects = 0;
+    };
+    std::map<std::string, Sum> sums;
+    std::vector<std::string> worse;
+    for (const SearchRow& r : rows) {
+        for (Sum* s : {&sums[r.kind], &sums["all"]}) {
+            ++s->projects;
+            s->split += r.side > 1;
+            s->narrow += r.narrow;
+            s->narrowProjects += r.narrow > 0;
+            s->apart += r.apart;
+            s->apartProjects += r.apart > 0;
+            s->texts += r.texts;
+            s->textProjects += r.texts > 0;
+            s->values += r.values;
+            s->valueProjects += r.values > 0;
+            s->others += r.others;
+            s->otherProjects += r.others > 0;
+            if (const auto b = before.find(r.name); b != before.end()) {
+                const SearchRow& o = b->second;
+                const bool more = r.side > o.side || r.plan > o.plan || r.strata > o.strata || r.pages > o.pages;
+                s->worse += more;
+                s->better += !more && (r.side < o.side || r.pages < o.pages);
+            }
+        }
+        if (const auto b = before.find(r.name); b != before.end()) {
+            const SearchRow& o = b->second;
+            if (r.side > o.side || r.plan > o.plan || r.strata > o.strata || r.pages > o.pages)
+                worse.push_back(r.name + ": parts " + std::to_string(o.side) + "/" + std::to_string(o.plan) + "/" +
+                                std::to_string(o.strata) + " -> " + std::to_string(r.side) + "/" +
+                                std::to_string(r.plan) + "/" + std::to_string(r.strata) + ", pages " +
+                                std::to_string(o.pages) + " -> " + std::to_string(r.pages));
+        }
+    }
+    std::printf("%-9s %8s %6s %17s %17s %17s %17s %17s %17s\n", "kind", "projects", "split", "(a) narrow/proj",
+                "(b) apart/proj", "(c) texts/proj", "values/proj", "(d) worse/better", "others/proj");
+    for (const auto& [kind, s] : sums)
+        std::printf("%-9s %8d %6d %10d/%-6d %10d/%-6d %10d/%-6d %10d/%-6d %10d/%-6d %10d/%-6d\n", kind.c_str(),
+                    s.projects, s.split, s.narrow, s.narrowProjects, s.apart, s.apartProjects, s.texts, s.textProjects,
+                    s.values, s.valueProjects, s.worse, s.better, s.others, s.otherProjects);
+    // the worst: the narrowest parts, the most faults of text
+    std::vector<const SearchRow*> byShare, byTexts;
+    for (const SearchRow& r : rows) {
+        if (r.narrow > 0)
+            byShare.push_back(&r);
+        if (r.texts > 0)
+            byTexts.push_back(&r);
+    }
+    std::sort(byShare.begin(), byShare.end(), [](auto a, auto b) {
+        return std::tie(a->narrowest, b->narrow) < std::tie(b->narrowest, a->narrow);
+    });
+    std::sort(byTexts.begin(), byTexts.end(), [](auto a, auto b) { return a->texts > b->texts; });
+    for (std::size_t i = 0; i < std::min<std::size_t>(15, byShare.size()); ++i)
+        std::printf("narrowest %s: %d parts under a quarter, the narrowest %d %%, %d/%d parts\n",
+                    byShare[i]->name.c_str(), byShare[i]->narrow, byShare[i]->narrowest, byShare[i]->side,
+                    byShare[i]->plan);
+    for (std::size_t i = 0; i < std::min<std::size_t>(15, byTexts.size()); ++i)
+        std::printf("texts %s: %d\n", byTexts[i]->name.c_str(), byTexts[i]->texts);
+    for (const SearchRow& r : rows)
+        if (r.others > 0)
+            std::printf("other figures %s: %d\n", r.name.c_str(), r.others);
+    for (const std::string& w : worse)
+        std::printf("worse %s\n", w.c_str());
 }
