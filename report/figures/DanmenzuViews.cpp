@@ -920,6 +920,18 @@ std::vector<std::pair<int, int>> ViewParts(double height, double width)
         packed.push_back({first, last});
         first = last + 1;
     }
+    // Packing leaves its last part the remnant: from the last part back, a span moves from a part
+    // to the shorter one after it while both stay legible and the shorter grows.
+    auto length = [](const std::pair<int, int>& p) { return GetSpanStart(p.second + 1) - GetSpanStart(p.first); };
+    for (std::size_t i = packed.size() - 1; i-- > 0;)
+        while (packed[i].second > packed[i].first) {
+            std::vector<std::pair<int, int>> moved = packed;
+            --moved[i].second;
+            --moved[i + 1].first;
+            if (!(length(moved[i]) > length(packed[i + 1]) + 1e-9) || !legible(moved, i) || !legible(moved, i + 1))
+                break;
+            packed = std::move(moved);
+        }
     for (int count = 2; count <= static_cast<int>(packed.size()); ++count) {
         const std::vector<std::pair<int, int>> even = SpansInParts(count);
         bool all = true;
@@ -986,21 +998,28 @@ std::vector<double> SharedScales(const std::vector<std::pair<int, int>>& parts, 
     return along;
 }
 
-// A split view's parts and their scales along the culvert: neighbours at one scale whose lengths
-// together take no more of the sheet than its widest part takes are one part where it stays
-// legible (a view split evenly into parts of one scale leaves room beside its shorter ones); two
-// parts at least.
+// A split view's parts and their scales along the culvert, as ViewLayout joins them (a view split
+// evenly into parts of one scale leaves room beside its shorter ones); two parts at least.
 struct SplitView {
     std::vector<std::pair<int, int>> parts;
     std::vector<double> scales;
 };
+
+// Whether part p of a split view is legible alone at the scale it has.
+bool LegibleAtItsScale(const DxfDrawing& probe, const SplitView& v, std::size_t p, double height, double width)
+{
+    const auto [first, last] = v.parts[p];
+    return LayOutSideView(probe, first, last, height, width, v.scales[p], 0, CutsOf(v.parts)).Legible() &&
+           PlanLegible(first, last, height, width, v.scales[p]);
+}
 
 // Whether parts i and i + 1 of a split view, joined at scale sx and cut at `cuts`, are one part as
 // legible as they are apart: legible, or, where one of them is legible at no scale that fits it (a
 // long span over a row of short spacings that all differ), every value and name whole and apart
 // and each spacing's text that stands across its lines one that reaches into that part, whose
 // pile row stays as crowded however it is cut: the other part's values keep their places and the
-// view is spared a part of nothing but a short span.
+// view is spared a part of nothing but a short span. The crowded row runs on through the spacings
+// next to it that are narrower than their texts (those of a short span beside it).
 bool JoinedAsLegible(const DxfDrawing& probe, const SplitView& v, std::size_t i, double sx, double height, double width,
                      const std::vector<double>& cuts)
 {
@@ -1014,16 +1033,27 @@ bool JoinedAsLegible(const DxfDrawing& probe, const SplitView& v, std::size_t i,
         return false;
     // the drawn stretch of each part that is not legible alone, in the joined part
     std::vector<std::pair<double, double>> illegible;
-    for (const std::size_t p : {i, i + 1}) {
-        const auto [first, last] = v.parts[p];
-        if (!LayOutSideView(probe, first, last, height, width, sx, 0, CutsOf(v.parts)).Legible())
+    for (const std::size_t p : {i, i + 1})
+        if (!LegibleAtItsScale(probe, v, p, height, width)) {
+            const auto [first, last] = v.parts[p];
             illegible.push_back({joined.X(1) + (GetSpanStart(first) - joined.start) * sx,
                                  joined.X(1) + (GetSpanStart(last + 1) - joined.start) * sx});
-    }
+        }
     if (illegible.empty())
         return false;
-    for (std::size_t k = 0; k < joined.spacings.texts.size(); ++k) {
-        const double x1 = joined.spacings.x1[k], x2 = joined.spacings.x2[k];
+    const DimRow& row = joined.spacings;
+    for (auto& r : illegible)
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (std::size_t k = 0; k < row.texts.size(); ++k)
+                if (!WithinEnds(row, k, joined.spacingFit.height) && row.x1[k] <= r.second + 1e-6 &&
+                    row.x2[k] >= r.first - 1e-6 && (row.x1[k] < r.first || row.x2[k] > r.second)) {
+                    r = {std::min(r.first, row.x1[k]), std::max(r.second, row.x2[k])};
+                    grown = true;
+                }
+        }
+    for (std::size_t k = 0; k < row.texts.size(); ++k) {
+        const double x1 = row.x1[k], x2 = row.x2[k];
         if (!joined.SpacingClear(k) &&
             std::none_of(illegible.begin(), illegible.end(), [&](const auto& r) { return x1 < r.second && x2 > r.first; }))
             return false;
@@ -1031,6 +1061,10 @@ bool JoinedAsLegible(const DxfDrawing& probe, const SplitView& v, std::size_t i,
     return true;
 }
 
+// Neighbours at one scale whose lengths together take no more of the sheet than the widest part
+// are one part where it stays legible; so are a part legible at its scale and a neighbour legible
+// at none, at the crowded one's scale where both fit the sheet there, else at the usual scale
+// below it (a short span beside a crowded pile row takes no part of its own).
 SplitView ViewLayout(double height, double width)
 {
     SplitView v{ViewParts(height, width), {}};
@@ -1041,15 +1075,29 @@ SplitView ViewLayout(double height, double width)
     double widest = 0;
     for (std::size_t i = 0; i < v.parts.size(); ++i)
         widest = std::max(widest, drawn(v.parts[i].first, v.parts[i].second, v.scales[i]));
+    const double sheet = width - 20 - 20;
     for (std::size_t i = 0; i + 1 < v.parts.size() && v.parts.size() > 2;) {
-        const double sx = v.scales[i];
         const int a = v.parts[i].first, b = v.parts[i + 1].second;
+        double sx = v.scales[i];
+        bool fits = false;
+        if (sx > 0 && IsNearEqual(sx, v.scales[i + 1])) {
+            fits = drawn(a, b, sx) <= widest * (1 + 1e-9);
+        } else if (sx > 0 && v.scales[i + 1] > 0) {
+            const bool legible = LegibleAtItsScale(probe, v, i, height, width),
+                       nextLegible = LegibleAtItsScale(probe, v, i + 1, height, width);
+            if (legible != nextLegible) {
+                sx = v.scales[legible ? i + 1 : i];
+                if (drawn(a, b, sx) > sheet * (1 + 1e-9))
+                    sx = figure::UsualScale(sx * (1 - 1e-6));
+                fits = sx > 0 && drawn(a, b, sx) <= sheet * (1 + 1e-9);
+            }
+        }
         std::vector<std::pair<int, int>> merged = v.parts;
         merged[i].second = b;
         merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        if (sx > 0 && IsNearEqual(sx, v.scales[i + 1]) && drawn(a, b, sx) <= widest * (1 + 1e-9) &&
-            JoinedAsLegible(probe, v, i, sx, height, width, CutsOf(merged))) {
+        if (fits && JoinedAsLegible(probe, v, i, sx, height, width, CutsOf(merged))) {
             v.parts = std::move(merged);
+            v.scales[i] = sx;
             v.scales.erase(v.scales.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         } else {
             ++i;

@@ -425,6 +425,8 @@ inline std::vector<Project> SplitFigures()
             // (and over piles, the reactions' extremes at the culvert's end by a short span's)
             {"split_alternating_steel_2x3_40_piles20", culvert::kSteelPipe, 2, 40, 3, 12, true, 20},
             {"split_alternating_duct_2x2_40_td_piles50", culvert::kDuctilePipe, 2, 40, 2, 12, false, 50},
+            // (fifty piles 1.07 m apart under the first spans: the last parts are no remnant)
+            {"split_alternating_rc_2x2_20_piles50", culvert::kConcretePipe, 2, 20, 2, 20, true, 50},
         };
         for (const Alternating& a : alternating) {
             Project q = ShortAmongLong(base, a.type, a.shortM, a.shortBlocks, a.longM, a.spans, a.si, a.piles);

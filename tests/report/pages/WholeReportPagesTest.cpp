@@ -2212,7 +2212,9 @@ INSTANTIATE_TEST_SUITE_P(CrowdedFigures, GeneratedReport, ::testing::ValuesIn(ma
 // Spans of 0.5 and 40 m in turn over twenty piles from 1 m on, 1.01 m, 1.02 m and on apart: no
 // scale that fits the first 40 m span to its sheet holds its spacings' texts between their piles,
 // so its figures are not all clear; the short span before it shares its part rather than a part of
-// its own at the same scale (7 parts where 6 hold them).
+// its own at the same scale (7 parts where 6 hold them). The same of a box, spans of 1 m (two
+// blocks) and 30 m over fifty such piles, their row running on into the second short span: the
+// short spans took parts of their own at larger scales (6 parts, some a fifth of their frame).
 static std::vector<matrix::Project> CrowdedPileRow()
 {
     matrix::Project crowded;
@@ -2222,7 +2224,10 @@ static std::vector<matrix::Project> CrowdedPileRow()
         crowded.axis.push_back(i % 2 == 0 ? std::vector<double>{0.5} : std::vector<double>(4, 10.0));
     for (int k = 0; k < 20; ++k)
         crowded.pilesAtM.push_back(1.0 + k + 0.005 * k * (k + 1));
-    return {crowded};
+    matrix::Project box = matrix::ShortAmongLong(matrix::Projects(1).front(), culvert::kBox1, 1, 2, 30, 12, true, 50);
+    box.pileSpacingsDiffer = true;
+    box.name = "split_alternating_box_1x2_30_piles50_crowded";
+    return {crowded, box};
 }
 
 // A side view split along the culvert takes as few parts as keep every value legible: each part
@@ -2235,7 +2240,9 @@ static std::vector<matrix::Project> CrowdedPileRow()
 // right at its dimension's end (spans of 0.5 and 10 m over piles spread along them took two parts
 // at one scale, each with such a piece, that one part as long as both holds); no two neighbouring
 // parts at one scale stand apart where one part holds them, also beside a span too crowded with
-// piles for any part.
+// piles for any part; no part takes under a quarter of its frame's width (a short span beside such
+// a span took a part of its own at a larger scale, and the last part of a packed view was what the
+// parts before it left: one short span).
 TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 {
     struct Case {
@@ -2253,6 +2260,8 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
         {"split_ductile_s20x4p9_piles50_differ_td", [] { return matrix::SplitFigures(); }, 4},
         {"split_alternating_0p5x5_10_piles50_spread", [] { return matrix::SplitFigures(); }, 3},
         {"split_alternating_0p5_40_piles20_crowded", CrowdedPileRow, 6},
+        {"split_alternating_box_1x2_30_piles50_crowded", CrowdedPileRow, 4},
+        {"split_alternating_rc_2x2_20_piles50", [] { return matrix::SplitFigures(); }, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.project);
@@ -2269,6 +2278,8 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
         EXPECT_LE(parts, c.mostParts);
         for (const std::string& f : PartsApartNeedlessly(recording, laid, p->name.c_str()))
             ADD_FAILURE() << f;
+        for (const std::string& f : PartsMostlyEmpty(laid, p->name.c_str()))
+            ADD_FAILURE() << f;
     }
 }
 
@@ -2276,7 +2287,8 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 // with --gtest_also_run_disabled_tests): every culvert kind (box, concrete, steel and ductile pipe)
 // in both unit systems (traditional units with long names), 6, 12 and 20 spans alternating between a
 // short one of 1, 2, 3 or 5 blocks and a long one, without piles, over 3, over 20 and 50 in a row
-// (and 50 whose spacings all differ). Each project's design chapter alone is written and laid out.
+// (and 50 whose spacings all differ), a pile 1 m beside each end of the short spans (pb) and one
+// in the middle of every span (pm). Each project's design chapter alone is written and laid out.
 // It prints, per kind and unit system, (a) parts under a quarter of their frame's width, (b)
 // neighbouring parts at one scale that one part holds, (c) texts of the split figures on each other,
 // crossed by a line, on a pile or across their dimension's end, or printed too small, (d) values
@@ -2286,7 +2298,7 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 //                         the narrowest part's share of its frame (%)
 //   KD4_SEARCH_BASE=<file> such rows of an earlier build (or several files, ':' between them)
 //   KD4_SEARCH_ONLY=<regex> the projects whose names it finds (box|rc|steel|duct _ si|td _s<spans>_
-//                         <short m>x<blocks>_<long m>_p<piles>[d], '.' written 'p')
+//                         <short m>x<blocks>_<long m>_p<piles>[d]|pb|pm, '.' written 'p')
 //   KD4_SEARCH_WHOLE=1    the whole report calculated and written (pages then count all of it), and
 //                         the texts of its other figures counted too
 //   KD4_SEARCH_SAY=1      every fault printed
@@ -2314,7 +2326,10 @@ std::vector<matrix::Project> SearchProjects()
     const double longs[] = {10, 20, 30, 40};
     const int blockCounts[] = {1, 2, 3, 5};
     const int spanCounts[] = {6, 12, 20};
-    const int pileRows[] = {0, 3, 20, 50, -50}; // -50: fifty whose spacings all differ
+    // -50: fifty whose spacings all differ; kBeside: a pile 1 m beside each end of every short span;
+    // kMiddle: a pile in the middle of every span
+    constexpr int kBeside = -1, kMiddle = -2;
+    const int pileRows[] = {0, 3, 20, 50, -50, kBeside, kMiddle};
     const matrix::Project base = matrix::Projects(1).front();
     std::vector<matrix::Project> all;
     for (const Kind& k : kinds)
@@ -2324,12 +2339,34 @@ std::vector<matrix::Project> SearchProjects()
                     for (const int b : blockCounts)
                         for (const double l : longs)
                             for (const int piles : pileRows) {
-                                matrix::Project p =
-                                    matrix::ShortAmongLong(base, k.type, s, b, l, spans, si, std::abs(piles));
-                                p.pileSpacingsDiffer = piles < 0;
+                                const bool placed = piles == kBeside || piles == kMiddle;
+                                matrix::Project p = matrix::ShortAmongLong(base, k.type, s, b, l, spans, si,
+                                                                           placed ? 0 : std::abs(piles));
+                                p.pileSpacingsDiffer = piles < 0 && !placed;
+                                double start = 0, total = 0;
+                                for (const std::vector<double>& span : p.axis)
+                                    for (const double block : span)
+                                        total += block;
+                                for (int i = 0; placed && i < spans; ++i) {
+                                    double length = 0;
+                                    for (const double block : p.axis[std::size_t(i)])
+                                        length += block;
+                                    if (piles == kMiddle)
+                                        p.pilesAtM.push_back(start + length / 2);
+                                    else if (i % 2 == 0)
+                                        for (const double at : {start - 1, start + length + 1})
+                                            if (at > 0 && at < total)
+                                                p.pilesAtM.push_back(at);
+                                    start += length;
+                                }
+                                char pileTag[16];
+                                if (placed)
+                                    std::snprintf(pileTag, sizeof pileTag, "%s", piles == kBeside ? "pb" : "pm");
+                                else
+                                    std::snprintf(pileTag, sizeof pileTag, "p%d%s", std::abs(piles), piles < 0 ? "d" : "");
                                 char name[96];
-                                std::snprintf(name, sizeof name, "%s_%s_s%d_%gx%d_%g_p%d%s", k.tag,
-                                              si ? "si" : "td", spans, s, b, l, std::abs(piles), piles < 0 ? "d" : "");
+                                std::snprintf(name, sizeof name, "%s_%s_s%d_%gx%d_%g_%s", k.tag, si ? "si" : "td",
+                                              spans, s, b, l, pileTag);
                                 p.name = name;
                                 std::replace(p.name.begin(), p.name.end(), '.', 'p');
                                 all.push_back(p);
