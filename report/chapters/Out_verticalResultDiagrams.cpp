@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 using UnitKeta::SafeDivide;
 
@@ -245,6 +246,161 @@ bool DrawLabelApart(DxfDrawing& drawing, const ExtremeRoom& room, double x, doub
     return false;
 }
 
+double SegmentDistance(DxfPoint p, DxfPoint a, DxfPoint b)
+{
+    const double ax = b.x - a.x, ay = b.y - a.y, len2 = ax * ax + ay * ay;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * ax + (p.y - a.y) * ay) / len2, 0.0, 1.0) : 0;
+    return Distance(p, {a.x + ax * t, a.y + ay * t});
+}
+
+// True when segments ab and cd cross at an angle of 30 degrees or more.
+bool CrossesSquarely(DxfPoint a, DxfPoint b, DxfPoint c, DxfPoint d)
+{
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
+    const double cross = ux * vy - uy * vx, lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (lu == 0 || lv == 0 || std::fabs(cross) < 0.5 * lu * lv)
+        return false;
+    const double t = ((c.x - a.x) * vy - (c.y - a.y) * vx) / cross;
+    const double s = ((c.x - a.x) * uy - (c.y - a.y) * ux) / cross;
+    return t > 0 && t < 1 && s > 0 && s < 1;
+}
+
+// A label whose point lies in a closed corner (at the culvert's end beside a short span's lines,
+// between its curve, the axis and the labels set before it), led out to the nearest clear place:
+// a line from the point to a bend, then a shelf under the text. Leader and text keep clear of the
+// curves, the axis and every text, inside the figure; the leader may cross the zero line, marker
+// lines and joints squarely, each crossing counting as a further height of length. False where no
+// such place lies within eight heights of the point.
+bool LeadOut(DxfDrawing& drawing, const ExtremeRoom& room, const ExtremeMarker& own, double x, double y,
+             const std::string& text, double height)
+{
+    DxfPoint lo{}, hi{};
+    if (!drawing.Extents(lo, hi))
+        return false;
+    const double h = height, margin = h / 6, clearance = h / 12, width = DxfTextWidth(text, h);
+    const double y0 = room.markers.empty() ? own.y1 : room.markers.front().y1;
+    const DxfPoint point{x, y};
+    // Lines a leader may cross: the zero line and the marker lines.
+    auto crossable = [&](const DxfEntity& e) {
+        const DxfPoint a = e.points[0], b = e.points[1];
+        if (a.y == y0 && b.y == y0)
+            return true;
+        return a.x == b.x && std::any_of(room.markers.begin(), room.markers.end(), [&](const ExtremeMarker& m) {
+                   return m.x == a.x && std::min(a.y, b.y) == std::min(m.y1, m.y2) &&
+                          std::max(a.y, b.y) == std::max(m.y1, m.y2);
+               });
+    };
+    // Crossings of the segment, or -1 where it runs into a text, along a line or by one closer than
+    // the clearance (past `skip` from its start, which may lie on lines).
+    auto crossings = [&](DxfPoint a, DxfPoint b, double skip) {
+        if (!figure::IsClearOfTexts(drawing, a, b))
+            return -1;
+        const double length = Distance(a, b);
+        std::vector<DxfPoint> samples;
+        for (double along = skip; along < length; along += h / 6)
+            samples.push_back({a.x + (b.x - a.x) * along / length, a.y + (b.y - a.y) * along / length});
+        samples.push_back(b);
+        for (const DxfPoint& p : samples)
+            if (!figure::IsClear(drawing, {p.x - clearance, p.y - clearance, p.x + clearance, p.y + clearance}, false))
+                return -1;
+        int count = 0;
+        for (const DxfEntity& e : drawing.Entities()) {
+            if (e.kind == DxfEntity::Kind::Circle) {
+                const double pass = SegmentDistance(e.points[0], a, b);
+                if (pass <= e.radius - clearance) {
+                    ++count;
+                    continue;
+                }
+                for (const DxfPoint& p : samples)
+                    if (std::fabs(Distance(p, e.points[0]) - e.radius) < clearance)
+                        return -1;
+                continue;
+            }
+            if (e.kind != DxfEntity::Kind::Line && e.kind != DxfEntity::Kind::Polyline)
+                continue;
+            for (std::size_t i = 0; i + 1 < e.points.size(); ++i) {
+                const DxfPoint c = e.points[i], d = e.points[i + 1];
+                if (e.kind == DxfEntity::Kind::Line && crossable(e) && CrossesSquarely(a, b, c, d)) {
+                    ++count;
+                    continue;
+                }
+                for (const DxfPoint& p : samples)
+                    if (SegmentDistance(p, c, d) < clearance)
+                        return -1;
+            }
+        }
+        return count;
+    };
+    struct Place {
+        double bound; // the least length of a leader to it
+        figure::Box box;
+    };
+    std::vector<Place> places;
+    const double step = h / 4;
+    for (double left = lo.x + margin; left + width + margin <= hi.x; left += step)
+        for (double bottom = room.bottom + 2 * margin; bottom + h + margin <= room.top; bottom += step / 4) {
+            const figure::Box b{left, bottom, left + width, bottom + h};
+            const double dx = std::max({b.left - x, 0.0, x - b.right}), dy = std::max({b.bottom - y, 0.0, y - b.top});
+            if (const double d = std::hypot(dx, dy); d <= 8 * h)
+                places.push_back({d, b});
+        }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.bound < b.bound; });
+    double bestCost = std::numeric_limits<double>::infinity();
+    figure::Box best{};
+    DxfPoint bestBend{}, bestEnd{};
+    std::map<std::pair<long long, long long>, int> rises;
+    for (const Place& p : places) {
+        if (p.bound - margin >= bestCost)
+            break;
+        const figure::Box& b = p.box;
+        const figure::Box around{b.left - margin, b.bottom - margin, b.right + margin, b.top + margin};
+        if (!figure::IsClear(drawing, around))
+            continue;
+        const double shelf = b.bottom - margin;
+        // The bend at the text's near end or further toward the point; the shelf on under the text.
+        const bool rightward = x <= (b.left + b.right) / 2;
+        for (double out = 0; out <= 8 * h; out += step) {
+            const DxfPoint bend{rightward ? b.left - out : b.right + out, shelf};
+            const DxfPoint end{rightward ? b.right : b.left, shelf};
+            if (bend.x < lo.x || bend.x > hi.x || (rightward ? bend.x < x : bend.x > x))
+                break;
+            // A bend that shows: the line from the point rises or falls to it.
+            if (std::fabs(bend.y - y) < std::max(step, 0.25 * std::fabs(bend.x - x)))
+                continue;
+            const double cost0 = Distance(point, bend) + out;
+            if (cost0 >= bestCost)
+                continue;
+            if (figure::SegmentMeets(point, bend, around))
+                continue;
+            // Many places share a bend: the line to it is judged once.
+            const std::pair key{std::llround(bend.x / step * 64), std::llround(bend.y / step * 64)};
+            auto known = rises.find(key);
+            if (known == rises.end())
+                known = rises.emplace(key, crossings(point, bend, h / 3)).first;
+            const int first = known->second;
+            if (first < 0)
+                continue;
+            const int second = crossings(bend, end, 0);
+            if (second < 0)
+                continue;
+            const double cost = cost0 + h * (first + second);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = b;
+                bestBend = bend;
+                bestEnd = end;
+            }
+        }
+    }
+    if (!std::isfinite(bestCost))
+        return false;
+    drawing.DrawText(best.left, best.bottom, text, h);
+    drawing.AnchorLastText({own.x, own.y1}, {own.x, own.y2});
+    drawing.DrawLine(x, y, bestBend.x, bestBend.y);
+    drawing.DrawLine(bestBend.x, bestBend.y, bestEnd.x, bestEnd.y);
+    return true;
+}
+
 } // namespace
 
 bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, double y, const std::string& text,
@@ -367,6 +523,9 @@ bool DrawExtremeLabel(DxfDrawing& drawing, const ExtremeRoom& room, double x, do
         return true;
     auto clearUntied = [&](const figure::Box& box) { return ruled && clearOf(box, false); };
     if (room.apart && DrawLabelApart(drawing, room, x, y, text, height, beyondAbove, clear, clearUntied))
+        return true;
+    // Trapped in a corner: led out by a leader with a bend.
+    if (room.apart && ruled && LeadOut(drawing, room, own, x, y, text, height))
         return true;
     leader = {};
     return !draw([&] { Jijyu::DrawTextAligned(drawing, x, y, text, height, beyondAbove ? 1 : 2, left ? 5 : 4); });

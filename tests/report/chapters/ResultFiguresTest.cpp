@@ -471,3 +471,99 @@ TEST(ResultFigureFiles, EveryFigureLoadsAndAuditsCleanly)
     EXPECT_EQ(rec.Count(), 1u);
     EXPECT_EQ(Jijyu::failedFigures, 1);
 }
+
+// The reaction of twelve spans alternating 2 and 40 m. The first span's maximum lies at the
+// culvert's left end under the zero line; the short span's marker lines and joint 1.2 on, its curve
+// falling under the point and the labels read upward beside that span's lines close the corner
+// round it. Its label is led out of the corner: a line from the point to a bend, then a level shelf
+// under the text, which stands clear of every line and text inside the diagram; the leader keeps
+// clear of the curve and the axis.
+TEST_F(FiguresTest, TrappedReactionLabelIsLedOutWithOneBend)
+{
+    const double ends[12][2] = {{-1221.65, -2099.79}, {-1342.42, -2289.37}, {-3578.08, -3915.98},
+                                {-2506.35, 654.38},   {1022.97, -25.62},    {-16.22, 15.12},
+                                {23.63, 7.84},        {4.98, 5.52},         {8.63, 8.02},
+                                {5.12, 5.78},         {9.09, 7.36},         {4.70, 5.91}};
+    std::vector<double> lengths;
+    std::vector<OutSpanRows> spans(12);
+    for (int s = 0; s < 12; ++s) {
+        lengths.push_back(s % 2 == 0 ? 2 : 40);
+        for (int k = 0; k < 2; ++k)
+            spans[s].rows.push_back(Row{k * lengths.back(), 0, 0, 0, 0, 0, 0, 0, ends[s][k]});
+    }
+    Spans(lengths);
+    WriteOut(1, OutText(spans));
+    Vertical_chart2::ReadTateOutFiles();
+    OPTTATE.maxMinValues = OPTTATE.spanMaxReaction = true;
+    const TateOutExtremes& e = CommonHari::fileExtremes[1];
+    Vertical_Graph::DrawTotalDisp(6, 1, e.reactionMin, e.reactionMax, 29, 155, true);
+    const std::vector<DxfEntity>& saved = recording.Last().entities;
+
+    // The point: the curve's first vertex off the zero line, on the axis.
+    const DxfEntity* label = nullptr;
+    for (const DxfEntity& t : saved)
+        if (t.kind == DxfEntity::Kind::Text && t.text == "－１２２１．６５")
+            label = &t;
+    ASSERT_TRUE(label);
+    const double y0 = label->anchor.y, yPoint = label->anchorEnd.y;
+    ASSERT_EQ(label->anchor.x, 3);
+    ASSERT_LT(yPoint, y0 - 0.5);
+    const double h = label->height;
+    ASSERT_EQ(label->rotation, 0);
+    const figure::Box box{label->points[0].x, label->points[0].y, label->points[0].x + DxfTextWidth(label->text, h),
+                          label->points[0].y + h};
+    EXPECT_GE(box.left, 0);
+    EXPECT_LE(box.right, 155);
+    EXPECT_GE(box.bottom, 0);
+    EXPECT_LE(box.top, 29);
+    const figure::Box inner{box.left + 1e-6, box.bottom + 1e-6, box.right - 1e-6, box.top - 1e-6};
+    for (const DxfEntity& o : saved) {
+        if (o.kind == DxfEntity::Kind::Line)
+            EXPECT_FALSE(figure::SegmentMeets(o.points[0], o.points[1], inner))
+                << "line " << o.points[0].x << "," << o.points[0].y << " " << o.points[1].x << "," << o.points[1].y;
+        if (o.kind == DxfEntity::Kind::Circle)
+            EXPECT_TRUE(o.points[0].x + o.radius <= box.left || o.points[0].x - o.radius >= box.right ||
+                        o.points[0].y + o.radius <= box.bottom || o.points[0].y - o.radius >= box.top);
+        if (o.kind == DxfEntity::Kind::Text && &o != label) {
+            const double w = DxfTextWidth(o.text, o.height);
+            const figure::Box b = o.rotation == 0 ? figure::Box{o.points[0].x, o.points[0].y, o.points[0].x + w,
+                                                                o.points[0].y + o.height}
+                                                  : figure::Box{o.points[0].x - o.height, o.points[0].y,
+                                                                o.points[0].x, o.points[0].y + w};
+            EXPECT_TRUE(b.right <= box.left || b.left >= box.right || b.top <= box.bottom || b.bottom >= box.top)
+                << o.text;
+        }
+    }
+    // The leader: from the point to a bend off the text, on from there along a level shelf under
+    // the text's middle to its far end.
+    const DxfEntity* rise = nullptr;
+    const DxfEntity* shelf = nullptr;
+    for (const DxfEntity& l : saved)
+        if (l.kind == DxfEntity::Kind::Line && Near(l.points[0].x, 3) && Near(l.points[0].y, yPoint) &&
+            !Near(l.points[1].x, 3))
+            for (const DxfEntity& s : saved)
+                if (s.kind == DxfEntity::Kind::Line && Near(s.points[0].x, l.points[1].x) &&
+                    Near(s.points[0].y, l.points[1].y) && Near(s.points[1].y, s.points[0].y) &&
+                    s.points[1].y < box.bottom && s.points[1].y > box.bottom - h / 2 &&
+                    std::min(s.points[0].x, s.points[1].x) <= (box.left + box.right) / 2 &&
+                    std::max(s.points[0].x, s.points[1].x) >= (box.left + box.right) / 2) {
+                    rise = &l;
+                    shelf = &s;
+                }
+    ASSERT_TRUE(rise && shelf);
+    // Neither meets the curve or the axis past the point.
+    auto side = [](DxfPoint a, DxfPoint b, DxfPoint p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    auto meet = [&](DxfPoint a, DxfPoint b, DxfPoint c, DxfPoint d) {
+        return side(a, b, c) * side(a, b, d) <= 0 && side(c, d, a) * side(c, d, b) <= 0 &&
+               std::max(a.x, b.x) >= std::min(c.x, d.x) && std::max(c.x, d.x) >= std::min(a.x, b.x) &&
+               std::max(a.y, b.y) >= std::min(c.y, d.y) && std::max(c.y, d.y) >= std::min(a.y, b.y);
+    };
+    const DxfPoint from = rise->points[0], bend = rise->points[1];
+    const double length = std::hypot(bend.x - from.x, bend.y - from.y);
+    const DxfPoint past{from.x + (bend.x - from.x) * h / 3 / length, from.y + (bend.y - from.y) * h / 3 / length};
+    for (const DxfEntity& c : saved)
+        if (c.kind == DxfEntity::Kind::Line && (c.color == 3 || (Near(c.points[0].x, 3) && Near(c.points[1].x, 3))))
+            for (const auto& [a, b] : {std::pair{past, bend}, std::pair{shelf->points[0], shelf->points[1]}})
+                EXPECT_FALSE(meet(a, b, c.points[0], c.points[1]))
+                    << c.points[0].x << "," << c.points[0].y << " " << c.points[1].x << "," << c.points[1].y;
+}

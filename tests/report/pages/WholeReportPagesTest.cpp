@@ -727,13 +727,27 @@ static std::vector<std::string> LabelsOffTheirObjects(const DxfRecording& record
             const Frame f = frameOf(*t);
             const P c = f.Middle();
             const std::string where = std::string(name) + " " + file + ": \"" + t->text + "\"";
+            // Where a line from what it labels ends off the text: the text's end of a level shelf
+            // that goes on from there under the text (a leader with one bend).
+            auto shelfTo = [&](P bend) {
+                for (const DxfEntity* s : lines)
+                    for (int k = 0; k < 2; ++k) {
+                        const P a{s->points[k].x, s->points[k].y}, e{s->points[1 - k].x, s->points[1 - k].y};
+                        if (dist(a, bend) < 1e-9 && std::fabs(e.y - a.y) < 1e-9 && t->rotation == 0 &&
+                            e.y <= f.at.y && f.DistanceTo(e) <= 0.5 * t->height &&
+                            std::min(a.x, e.x) <= f.at.x + f.w / 2 && std::max(a.x, e.x) >= f.at.x + f.w / 2)
+                            return true;
+                    }
+                return false;
+            };
             // A leader from what it labels to the text: its end there, if any (`apart`: an end
             // off the text, not a line passing by it).
             auto leaderEnd = [&](P& end, bool apart) {
                 for (const DxfEntity* l : lines)
                     for (int k = 0; k < 2; ++k) {
                         const P a{l->points[k].x, l->points[k].y}, e{l->points[1 - k].x, l->points[1 - k].y};
-                        if (dist(a, nearestOf(*t, a)) <= 0.3 * t->height && f.DistanceTo(e) <= 0.5 * t->height &&
+                        if (dist(a, nearestOf(*t, a)) <= 0.3 * t->height &&
+                            (f.DistanceTo(e) <= 0.5 * t->height || shelfTo(e)) &&
                             (!apart || f.DistanceTo(a) > 0.5 * t->height)) {
                             end = a;
                             return true;
@@ -761,6 +775,39 @@ static std::vector<std::string> LabelsOffTheirObjects(const DxfRecording& record
         }
     }
     return faults;
+}
+
+// A label set apart from its marker line is tied to it by a leader: a line from the line's point
+// ending by the text, or one ending at a bend from which a level shelf runs on under the text.
+TEST(LabelChecks, ALabelApartNeedsALeaderStraightOrWithOneBend)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::array<double, 4>> lines;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"no leader", {}, true},
+        {"straight to the text", {{5, 6, 11.8, 12}}, false},
+        {"a bend, then a shelf under the text", {{5, 4, 8, 11.75}, {8, 11.75, 19.5, 11.75}}, false},
+        {"a bend, the shelf running away from the text", {{5, 4, 8, 11.75}, {8, 11.75, 2, 11.75}}, true},
+        {"a bend, the shelf over the text", {{5, 4, 8, 13.75}, {8, 13.75, 19.5, 13.75}}, true},
+        {"a bend and no shelf", {{5, 4, 8, 11.75}}, true},
+    };
+    for (const Case& c : cases) {
+        DxfRecording recording;
+        auto d = dxf::NewDrawing();
+        d->SetExtent(0, 0);
+        d->SetExtent(40, 20);
+        d->DrawLine(5, 10, 5, 4); // the marker line
+        d->DrawText(12, 12, "－１２．５", 1.5);
+        d->AnchorLastText({5, 10}, {5, 4});
+        for (const auto& l : c.lines)
+            d->DrawLine(l[0], l[1], l[2], l[3]);
+        d->SaveDxf("Label.dxf");
+        const std::vector<std::string> faults = LabelsOffTheirObjects(recording, "case");
+        EXPECT_EQ(!faults.empty(), c.fault) << c.what << (faults.empty() ? "" : ": " + faults.front());
+    }
 }
 
 // Texts that were moved at saving: every figure places its own labels, so that saving finds
