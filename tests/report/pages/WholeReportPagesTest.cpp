@@ -47,6 +47,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <set>
 #include <memory>
 #include <optional>
@@ -2390,21 +2391,18 @@ std::vector<matrix::Project> SearchProjects()
                                 matrix::Project p = matrix::ShortAmongLong(base, k.type, s, b, l, spans, si,
                                                                            placed ? 0 : std::abs(piles));
                                 p.pileSpacingsDiffer = piles < 0 && !placed;
-                                double start = 0, total = 0;
+                                std::vector<double> lengths;
                                 for (const std::vector<double>& span : p.axis)
-                                    for (const double block : span)
-                                        total += block;
-                                for (int i = 0; placed && i < spans; ++i) {
-                                    double length = 0;
-                                    for (const double block : p.axis[std::size_t(i)])
-                                        length += block;
+                                    lengths.push_back(std::accumulate(span.begin(), span.end(), 0.0));
+                                const double total = std::accumulate(lengths.begin(), lengths.end(), 0.0);
+                                double start = 0;
+                                for (std::size_t i = 0; placed && i < lengths.size(); start += lengths[i++]) {
                                     if (piles == kMiddle)
-                                        p.pilesAtM.push_back(start + length / 2);
+                                        p.pilesAtM.push_back(start + lengths[i] / 2);
                                     else if (i % 2 == 0)
-                                        for (const double at : {start - 1, start + length + 1})
+                                        for (const double at : {start - 1, start + lengths[i] + 1})
                                             if (at > 0 && at < total)
                                                 p.pilesAtM.push_back(at);
-                                    start += length;
                                 }
                                 char pileTag[16];
                                 if (placed)
