@@ -10,6 +10,7 @@
 #include "main/engine/TateModel.h"
 #include "main/engine/TateSectionCheck.h"
 #include "main/engine/WorkFileText.h"
+#include "main/model/ProgramFolder.h"
 #include "platform/text/NumberFormat.h"
 
 namespace {
@@ -105,6 +106,10 @@ void ReduceSpan(const SpanRows& span, TateSpanResult& entry, int axialMode)
 }
 
 } // namespace
+
+// A number takes at most 24 characters ("-2.2250738585072014e-308"): the largest file, of every
+// span with every point, is what a project keeps with its results.
+static_assert(kMaxSpans * (5 + 3 * 25 + 1 + kMaxSpanPoints * (kTateOutColumns * 25)) + 4 <= kMaxWorkFileBytes);
 
 std::string TateOutHead(int points, double opening, double step, double angle)
 {

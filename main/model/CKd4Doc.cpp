@@ -216,7 +216,8 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
     }
     // What the program knew when the file was saved; a file without that record (an older format,
     // another program's) has its displacements checked against a fresh calculation.
-    const bool remembered = ReadProjectMemory(*staged);
+    const ProjectMemoryRead memory = ReadProjectMemory(*staged);
+    const bool remembered = memory.remembered;
     if (!remembered)
         JudgeStoredDisplacements();
     m_pathName = path;
@@ -230,6 +231,8 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
         msg::Show(kDivisionPointExtremes, {}, msg::Buttons::Ok, msg::Icon::Information);
     if (!staged->readNotes.empty())
         msg::Show(path.string() + "\n\n" + staged->readNotes, {}, msg::Buttons::Ok, msg::Icon::Information);
+    if (const std::string dropped = memory.DroppedText(); !dropped.empty())
+        Warn(path.string() + "\n\n" + dropped);
     return true;
 }
 
@@ -240,7 +243,7 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
         records->reportPath.clear();
     archive::Writer w;
     WriteProjectFile(w, *records);
-    WriteProjectMemory(w, *records);
+    const std::string notKept = WriteProjectMemory(w, *records);
     const OnDisk onDisk = SamePath(path, m_pathName) ? ChangedOnDisk(path, m_onDisk) : OnDisk::Same;
     if (onDisk == OnDisk::NotWaited)
         return false; // given up by the user: the edits stay, unsaved
@@ -279,5 +282,7 @@ bool CKd4Doc::OnSaveDocument(const std::filesystem::path& path)
     m_offeredBackup.clear();
     m_pathName = path;
     m_modified = false;
+    if (!notKept.empty())
+        Warn(path.string() + "\n\n" + notKept);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "main/model/ProjectMemory.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -21,10 +22,9 @@ namespace {
 
 constexpr char kMagic[9] = "Kd4Known"; // with its zero byte
 // 1: what made the settlements and the made loads; 2: and the results, their input and states, and
-// whether a unit weight's change cleared the self weight.
-constexpr std::int32_t kRecordVersion = 2;
-// The deflated part of the results holds at most this many bytes (a few MB for the largest projects).
-constexpr std::int32_t kMaxResultPart = 256 << 20;
+// whether a unit weight's change cleared the self weight; 3: the parts' sizes in the head, and a
+// check of the head and of each part.
+constexpr std::int32_t kRecordVersion = 3;
 // Two differing stretches closer than this are written as one.
 constexpr std::size_t kJoinGap = 8;
 
@@ -342,101 +342,231 @@ struct Memory {
     std::vector<std::pair<std::int32_t, std::string>> workFiles;
 };
 
-bool ParseResults(archive::Reader& part, const std::vector<std::uint8_t>& layout, Memory& m)
+using Damage = ProjectMemoryRead::Damage;
+
+// A patch of a base of n bytes holds at most this many: its count, and per stretch its place, its
+// length and its bytes (stretches closer than kJoinGap are one, so there is at most one per
+// kJoinGap + 1 bytes, and 8 bytes a stretch is less than the stretch and its gap).
+std::size_t PatchBound(std::size_t n) { return 4 + 2 * n + 8; }
+
+// The most bytes the results part holds inflated, for a layout of `layout` bytes: the states, each
+// result's input as a patch of the layout, the results as a patch of zeros and the work files.
+std::size_t ResultsBound(std::size_t layout)
+{
+    return 4 * 4 + 2 * (4 + PatchBound(layout)) + 4 + PatchBound(ResultSize()) + 4 +
+           CalcWorkFileNames().size() * (4 + 5 + kMaxWorkFileBytes);
+}
+
+// The part of the results inflated (its size checked against what the records need first).
+Damage ParseResults(archive::Reader& part, const std::vector<std::uint8_t>& layout, Memory& m, ProjectMemoryRead& told)
 {
     std::int32_t size = 0, deflated = 0;
-    if (!part.Int(size) || size < 0 || size > kMaxResultPart || !part.Int(deflated) || deflated < 0 ||
-        std::size_t(deflated) > part.Remaining())
-        return false;
+    if (!part.Int(size) || !part.Int(deflated))
+        return Damage::Cut;
+    if (size < 0 || deflated < 0)
+        return Damage::Malformed;
+    if (std::size_t(size) > ResultsBound(layout.size())) {
+        told.claimedSize = std::size_t(size);
+        told.neededSize = ResultsBound(layout.size());
+        return Damage::TooLarge;
+    }
+    if (std::size_t(deflated) > part.Remaining())
+        return Damage::Cut;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(deflated));
     if (!part.Bytes(bytes.data(), bytes.size()))
-        return false;
+        return Damage::Cut;
     std::optional<std::vector<std::uint8_t>> inflated = archive::Inflate(bytes, std::size_t(size));
     if (!inflated)
-        return false;
+        return Damage::Malformed;
     archive::Reader r(std::move(*inflated));
-    m.results = true;
     if (!r.Int(m.kihonState) || !IsState(m.kihonState) || !r.Int(m.jibanState) || !IsState(m.jibanState) ||
         !r.Int(m.tateState) || !IsState(m.tateState) || !r.Int(m.jibanDetail) || (m.jibanDetail != 1 && m.jibanDetail != 2))
-        return false;
+        return Damage::Malformed;
     for (auto& input : m.resultInput) {
         std::int32_t recorded = 0;
         if (!r.Int(recorded) || (recorded != 0 && recorded != 1))
-            return false;
+            return Damage::Malformed;
         if (recorded == 0)
             continue;
         const auto patched = ReadPatch(r, layout);
         if (!patched || !(input = ReadLayout(*patched)))
-            return false;
+            return Damage::Malformed;
     }
     std::int32_t resultSize = 0;
     if (!r.Int(resultSize) || std::size_t(resultSize) != ResultSize())
-        return false;
+        return Damage::Malformed;
     const auto results = ReadPatch(r, std::vector<std::uint8_t>(std::size_t(resultSize)));
     if (!results)
-        return false;
+        return Damage::Malformed;
     m.resultBytes = *results;
     std::int32_t files = 0;
     const std::int32_t names = std::int32_t(CalcWorkFileNames().size());
     if (!r.Int(files) || files < 0 || files > names)
-        return false;
+        return Damage::Malformed;
     for (std::int32_t k = 0; k < files; ++k) {
         std::int32_t index = 0;
         std::string content;
-        if (!r.Int(index) || index < 0 || index >= names || !r.String(content))
-            return false;
+        if (!r.Int(index) || index < 0 || index >= names || !r.String(content) || content.size() > kMaxWorkFileBytes)
+            return Damage::Malformed;
         m.workFiles.emplace_back(index, std::move(content));
     }
-    return r.AtEnd();
+    if (!r.AtEnd())
+        return Damage::Malformed;
+    m.results = true;
+    return Damage::None;
 }
 
-std::optional<Memory> Parse(const ProjectRecords& read)
+// What made the made input, the marks and the displacements' input.
+bool ParseMemory(archive::Reader& r, std::int32_t version, const std::vector<std::uint8_t>& layout, Memory& m)
 {
-    if (read.layoutEnd == 0 || read.layoutEnd >= read.fileBytes.size())
-        return std::nullopt;
-    const std::vector<std::uint8_t> layout(read.fileBytes.begin(), read.fileBytes.begin() + std::ptrdiff_t(read.layoutEnd));
-    archive::Reader r(std::vector<std::uint8_t>(read.fileBytes.begin() + std::ptrdiff_t(read.layoutEnd), read.fileBytes.end()));
-    char magic[sizeof kMagic] = {};
-    std::int32_t version = 0, size = 0, count = 0;
-    std::uint8_t digest[8] = {};
-    if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0 || !r.Int(version) ||
-        version < 1 || version > kRecordVersion || !r.Int(size) || std::size_t(size) != layout.size() || !r.Bytes(digest, sizeof digest))
-        return std::nullopt;
-    const std::uint64_t d = Digest(layout.data(), layout.size());
-    for (int i = 0; i < 8; ++i)
-        if (digest[i] != std::uint8_t(d >> (8 * i)))
-            return std::nullopt; // the layout is no longer the one the record was written with
-    Memory m;
+    std::int32_t count = 0;
     if (!r.Int(count) || count != CKd4App::kCommandFlagCount)
-        return std::nullopt;
+        return false;
     for (std::int32_t& f : m.flags)
         if (!r.Int(f) || (f != 0 && f != 1))
-            return std::nullopt;
+            return false;
     if (!r.Int(m.displacement) || m.displacement < kNoneRecorded || m.displacement > kUnknown)
-        return std::nullopt;
+        return false;
     if (m.displacement == kRecorded) {
         const auto patched = ReadPatch(r, layout);
         if (!patched || !(m.displacementInput = ReadLayout(*patched)))
-            return std::nullopt;
+            return false;
     }
     if (!r.Int(count) || count != std::int32_t(std::size(m.choice)))
-        return std::nullopt;
+        return false;
     for (Memory::Choice& c : m.choice)
         if (!r.Int(c.known) || !r.Int(c.layers) || !r.Int(c.alphaMode))
-            return std::nullopt;
+            return false;
     if (!r.Int(m.stripsKnown) || !r.Int(m.stripsUnknown))
-        return std::nullopt;
+        return false;
     for (std::int32_t& u : m.tabUnknown)
         if (!r.Int(u))
-            return std::nullopt;
+            return false;
     if (version >= 2 && !r.Int(m.selfWeightCleared))
-        return std::nullopt;
+        return false;
     const auto patched = ReadPatch(r, layout);
-    if (!patched || !(m.made = ReadLayout(*patched)))
+    return patched && (m.made = ReadLayout(*patched));
+}
+
+std::array<std::uint8_t, 8> DigestBytes(const std::uint8_t* p, std::size_t n)
+{
+    const std::uint64_t d = Digest(p, n);
+    std::array<std::uint8_t, 8> out;
+    for (int i = 0; i < 8; ++i)
+        out[std::size_t(i)] = std::uint8_t(d >> (8 * i));
+    return out;
+}
+
+// Whether the 8 bytes at `stored` are the digest of the n bytes at p.
+bool DigestMatches(const std::uint8_t* stored, const std::uint8_t* p, std::size_t n)
+{
+    return std::memcmp(stored, DigestBytes(p, n).data(), 8) == 0;
+}
+
+// The head of a record: the magic, the version, the layout's size and digest, then (version 3 on)
+// the parts' sizes and the head's own digest.
+constexpr std::size_t kHeadBytes = sizeof kMagic + 4 + 4 + 8 + 4 + 4 + 8;
+
+// A record of version 1 or 2: its parts one after the other, with no check of their own.
+void ParseUnchecked(archive::Reader& r, std::int32_t version, const std::vector<std::uint8_t>& layout, Memory& m,
+                    ProjectMemoryRead& told)
+{
+    const auto failed = [&r] { return r.Failed() ? Damage::Cut : Damage::Malformed; };
+    if (!ParseMemory(r, version, layout, m)) {
+        told.memoryDamage = told.resultsDamage = failed();
+        return;
+    }
+    told.remembered = true;
+    if (version >= 2) {
+        const Damage d = ParseResults(r, layout, m, told);
+        if (d != Damage::None) {
+            told.resultsDamage = d == Damage::Malformed ? failed() : d;
+            m.results = false;
+            return;
+        }
+    }
+    if (!r.AtEnd())
+        (version >= 2 ? told.resultsDamage : told.memoryDamage) = Damage::Malformed;
+    if (told.resultsDamage != Damage::None)
+        m.results = false;
+}
+
+std::optional<Memory> Parse(const ProjectRecords& read, ProjectMemoryRead& told)
+{
+    if (read.layoutEnd == 0 || read.layoutEnd >= read.fileBytes.size())
         return std::nullopt;
-    if (version >= 2 && !ParseResults(r, layout, m))
+    told.found = true;
+    const auto all = [&told](Damage d) {
+        told.memoryDamage = told.resultsDamage = d;
         return std::nullopt;
-    return r.AtEnd() ? std::optional<Memory>(std::move(m)) : std::nullopt;
+    };
+    const std::vector<std::uint8_t> layout(read.fileBytes.begin(), read.fileBytes.begin() + std::ptrdiff_t(read.layoutEnd));
+    const std::uint8_t* tail = read.fileBytes.data() + read.layoutEnd;
+    const std::size_t tailSize = read.fileBytes.size() - read.layoutEnd;
+    archive::Reader r(std::vector<std::uint8_t>(tail, tail + tailSize));
+    char magic[sizeof kMagic] = {};
+    std::int32_t version = 0, size = 0;
+    std::uint8_t digest[8] = {};
+    if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0)
+        return all(std::memcmp(tail, kMagic, std::min(tailSize, sizeof kMagic)) == 0 ? Damage::Cut : Damage::Malformed);
+    if (!r.Int(version))
+        return all(Damage::Cut);
+    if (version < 1 || version > kRecordVersion)
+        return all(Damage::Malformed);
+    if (version >= 3) {
+        if (tailSize < kHeadBytes)
+            return all(Damage::Cut);
+        if (!DigestMatches(tail + kHeadBytes - 8, tail, kHeadBytes - 8))
+            return all(Damage::Check);
+    }
+    if (!r.Int(size) || !r.Bytes(digest, sizeof digest))
+        return all(Damage::Cut);
+    if (std::size_t(size) != layout.size() || !DigestMatches(digest, layout.data(), layout.size())) {
+        told.otherLayout = true; // the layout is no longer the one the record was written with
+        return std::nullopt;
+    }
+    Memory m;
+    if (version < 3) {
+        ParseUnchecked(r, version, layout, m, told);
+        return told.remembered || m.results ? std::optional<Memory>(std::move(m)) : std::nullopt;
+    }
+    std::int32_t sizes[2] = {};
+    r.Int(sizes[0]);
+    r.Int(sizes[1]);
+    if (sizes[0] < 0 || sizes[1] < 0)
+        return all(Damage::Malformed);
+    std::size_t at = kHeadBytes;
+    Damage* damage[2] = {&told.memoryDamage, &told.resultsDamage};
+    for (int part = 0; part < 2; ++part) {
+        const std::size_t n = std::size_t(sizes[part]);
+        if (at + 8 + n > tailSize) {
+            *damage[part] = Damage::Cut;
+            for (int later = part + 1; later < 2; ++later)
+                *damage[later] = Damage::Cut;
+            break;
+        }
+        if (!DigestMatches(tail + at, tail + at + 8, n)) {
+            *damage[part] = Damage::Check;
+        } else if (part == 1 && n == 0) {
+            // the writer kept no results
+        } else {
+            archive::Reader bytes(std::vector<std::uint8_t>(tail + at + 8, tail + at + 8 + n));
+            if (part == 0) {
+                if (ParseMemory(bytes, version, layout, m) && bytes.AtEnd())
+                    told.remembered = true;
+                else
+                    *damage[part] = Damage::Malformed;
+            } else {
+                *damage[part] = ParseResults(bytes, layout, m, told);
+            }
+        }
+        at += 8 + n;
+    }
+    if (told.resultsDamage == Damage::None && at != tailSize)
+        told.resultsDamage = Damage::Malformed; // more than the head tells: not as written
+    if (told.resultsDamage != Damage::None)
+        m.results = false;
+    return told.remembered || m.results ? std::optional<Memory>(std::move(m)) : std::nullopt;
 }
 
 } // namespace
@@ -444,8 +574,10 @@ std::optional<Memory> Parse(const ProjectRecords& read)
 namespace {
 
 // The calculation states, the input each result was computed from, the results and the work files
-// the report reads beside them, deflated.
-void WriteResults(archive::Writer& out, const std::vector<std::uint8_t>& layout, const ProjectRecords& written)
+// the report reads beside them, deflated; nothing when they hold more than the reader takes (the
+// note then says so).
+std::vector<std::uint8_t> WriteResults(const std::vector<std::uint8_t>& layout, const ProjectRecords& written,
+                                       std::string& note)
 {
     archive::Writer w;
     const CKd4App& a = theApp;
@@ -474,20 +606,33 @@ void WriteResults(archive::Writer& out, const std::vector<std::uint8_t>& layout,
     std::vector<std::pair<std::int32_t, std::string>> files;
     const auto names = CalcWorkFileNames();
     const std::filesystem::path folder = files::MadeWorkFolder(); // (a save makes none)
+    std::string tooLarge;
     for (std::size_t k = 0; k < names.size() && !folder.empty(); ++k)
-        if (files::FileContents f = files::ReadRegularFile(folder / names[k]))
+        if (files::FileContents f = files::ReadRegularFile(folder / names[k])) {
+            if (f.data.size() > kMaxWorkFileBytes)
+                tooLarge = (folder / names[k]).string();
             files.emplace_back(std::int32_t(k), std::move(f.data));
+        }
     w.Int(std::int32_t(files.size()));
     for (const auto& [index, content] : files) {
         w.Int(index);
         w.String(content);
     }
-    const std::vector<std::uint8_t> deflated = archive::Deflate(w.Data());
+    if (!tooLarge.empty() || w.Size() > ResultsBound(layout.size())) {
+        note = "計算結果は、プロジェクトに保存できる大きさを超えているため保存しませんでした（" +
+               (tooLarge.empty() ? std::to_string(w.Size()) + " バイト"
+                                 : tooLarge + " が " + std::to_string(kMaxWorkFileBytes) + " バイトを超えています") +
+               "）。\nこのファイルを開いたときは未計算です。";
+        return {};
+    }
+    std::vector<std::uint8_t> deflated = archive::Deflate(w.Data());
     if (deflated.empty())
         throw std::bad_alloc(); // (zlib fails for want of memory only)
+    archive::Writer out;
     out.Int(std::int32_t(w.Size()));
     out.Int(std::int32_t(deflated.size()));
     out.Bytes(deflated.data(), deflated.size());
+    return out.Data();
 }
 
 // The work files of the record in the work folder; false when one cannot be written.
@@ -500,88 +645,133 @@ bool PutWorkFiles(const std::vector<std::pair<std::int32_t, std::string>>& files
     return true;
 }
 
+// Why a part was dropped, for the user.
+std::string Why(Damage d, const ProjectMemoryRead& told)
+{
+    switch (d) {
+    case Damage::Cut: return "ファイルが途中で終わっている";
+    case Damage::Check: return "内容が壊れている（検査値が合いません）";
+    case Damage::TooLarge:
+        return "記録された大きさ（" + std::to_string(told.claimedSize) + " バイト）が、このプロジェクトの計算結果に必要な大きさ（" +
+               std::to_string(told.neededSize) + " バイト）を超えている";
+    default: return "内容が壊れている";
+    }
+}
+
 } // namespace
 
-void WriteProjectMemory(archive::Writer& w, const ProjectRecords& written)
+std::string ProjectMemoryRead::DroppedText() const
+{
+    if (otherLayout)
+        return "このファイルの入力データは、保存の後にほかのプログラムで変更されたか、壊れています。\n"
+               "保存されていた計算結果と、入力データの作成・確認の記録は、この入力データのものではないため読み込みませんでした。"
+               "計算結果は未計算です。";
+    std::string out;
+    if (memoryDamage != Damage::None)
+        out += "保存されていた入力データの作成・確認の記録（自動作成したデータとその条件、確認の印）は、" +
+               Why(memoryDamage, *this) + "ため読み込みませんでした。\n";
+    if (resultsDamage != Damage::None)
+        out += "保存されていた計算結果は、" + Why(resultsDamage, *this) + "ため読み込みませんでした。計算結果は未計算です。\n";
+    if (out.empty())
+        return out;
+    return out + (remembered ? "入力データと、入力データの作成・確認の記録は読み込みました。"
+                  : results  ? "入力データと計算結果は読み込みました。"
+                             : "入力データは読み込みました。");
+}
+
+std::string WriteProjectMemory(archive::Writer& w, const ProjectRecords& written)
 {
     const std::vector<std::uint8_t> layout = w.Data();
-    w.Bytes(kMagic, sizeof kMagic);
-    w.Int(kRecordVersion);
-    w.Int(std::int32_t(layout.size()));
-    const std::uint64_t d = Digest(layout.data(), layout.size());
-    std::uint8_t digest[8];
-    for (int i = 0; i < 8; ++i)
-        digest[i] = std::uint8_t(d >> (8 * i));
-    w.Bytes(digest, sizeof digest);
-    w.Int(CKd4App::kCommandFlagCount);
+    archive::Writer memory;
+    memory.Int(CKd4App::kCommandFlagCount);
     for (const int f : theApp.m_cmdFlags)
-        w.Int(f == 1 ? 1 : 0);
+        memory.Int(f == 1 ? 1 : 0);
     const ResultInputRecord& in = g_ResultInput;
     std::vector<std::uint8_t> displacement;
     if (in.displacementRecorded && !in.displacementUnknown)
         displacement = Written(*WithDisplacementInput(written));
     const bool recorded = displacement.size() == layout.size();
-    w.Int(in.displacementUnknown ? kUnknown : recorded ? kRecorded : kNoneRecorded);
+    memory.Int(in.displacementUnknown ? kUnknown : recorded ? kRecorded : kNoneRecorded);
     if (recorded)
-        WritePatch(w, layout, displacement);
-    w.Int(std::int32_t(std::size(g_MadeChoice.tab)));
+        WritePatch(memory, layout, displacement);
+    memory.Int(std::int32_t(std::size(g_MadeChoice.tab)));
     for (const EarthLoadChoice& c : g_MadeChoice.tab) {
-        w.Int(c.known ? 1 : 0);
-        w.Int(c.known ? std::int32_t(c.layers) : 0);
-        w.Int(c.known ? c.alphaMode : 0);
+        memory.Int(c.known ? 1 : 0);
+        memory.Int(c.known ? std::int32_t(c.layers) : 0);
+        memory.Int(c.known ? c.alphaMode : 0);
     }
-    w.Int(g_MadeChoice.stripsKnown ? 1 : 0);
+    memory.Int(g_MadeChoice.stripsKnown ? 1 : 0);
     // (unknown while as read: a list edited since is the user's)
-    w.Int(g_MadeChoice.stripsUnknown && SameStrips(written.load, g_MadeChoice.unknownStrips) ? 1 : 0);
+    memory.Int(g_MadeChoice.stripsUnknown && SameStrips(written.load, g_MadeChoice.unknownStrips) ? 1 : 0);
     for (std::size_t t = 0; t < std::size(g_MadeChoice.tabUnknown); ++t) {
         const TateLoadList& list = t < kLoadCases ? written.tateLoad.listN[t] : written.tateLoad.listE[t - kLoadCases];
-        w.Int(g_MadeChoice.tabUnknown[t] && std::memcmp(&list, &g_MadeChoice.unknownLoads[t], sizeof list) == 0 ? 1 : 0);
+        memory.Int(g_MadeChoice.tabUnknown[t] && std::memcmp(&list, &g_MadeChoice.unknownLoads[t], sizeof list) == 0 ? 1 : 0);
     }
-    w.Int(g_MadeChoice.selfWeightCleared ? 1 : 0);
+    memory.Int(g_MadeChoice.selfWeightCleared ? 1 : 0);
     std::vector<std::uint8_t> made = Written(*WithMadeLoads(written));
     if (made.size() != layout.size())
         made = layout;
-    WritePatch(w, layout, made);
-    WriteResults(w, layout, written);
+    WritePatch(memory, layout, made);
+    std::string note;
+    const std::vector<std::uint8_t> results = WriteResults(layout, written, note);
+
+    archive::Writer head;
+    head.Bytes(kMagic, sizeof kMagic);
+    head.Int(kRecordVersion);
+    head.Int(std::int32_t(layout.size()));
+    head.Bytes(DigestBytes(layout.data(), layout.size()).data(), 8);
+    head.Int(std::int32_t(memory.Size()));
+    head.Int(std::int32_t(results.size()));
+    head.Bytes(DigestBytes(head.Data().data(), head.Size()).data(), 8);
+    w.Bytes(head.Data().data(), head.Size());
+    for (const std::vector<std::uint8_t>& part : {memory.Data(), results}) {
+        w.Bytes(DigestBytes(part.data(), part.size()).data(), 8);
+        w.Bytes(part.data(), part.size());
+    }
+    return note;
 }
 
-bool ReadProjectMemory(const ProjectRecords& read)
+ProjectMemoryRead ReadProjectMemory(const ProjectRecords& read)
 {
-    std::optional<Memory> m = Parse(read);
+    ProjectMemoryRead told;
+    std::optional<Memory> m = Parse(read, told);
     if (!m)
-        return false;
-    std::copy(std::begin(m->flags), std::end(m->flags), theApp.m_cmdFlags);
-    ResultInputRecord& in = g_ResultInput;
-    in.displacementRecorded = m->displacement == kRecorded;
-    in.displacementUnknown = m->displacement == kUnknown;
-    if (const ProjectRecords* d = m->displacementInput.get()) {
-        in.displacementKihon = d->kihon;
-        in.displacementMorido = d->morido;
-        in.displacementSoil = d->soil;
-        std::copy(std::begin(d->elogP), std::end(d->elogP), in.displacementElogp);
-        std::copy(std::begin(d->logMv), std::end(d->logMv), in.displacementLogMv);
-        std::copy(std::begin(d->logCv), std::end(d->logCv), in.displacementLogCv);
-        in.displacementKentou = d->kentou;
-        in.displacementLoad = d->load;
+        return told;
+    if (told.remembered) {
+        std::copy(std::begin(m->flags), std::end(m->flags), theApp.m_cmdFlags);
+        ResultInputRecord& in = g_ResultInput;
+        in.displacementRecorded = m->displacement == kRecorded;
+        in.displacementUnknown = m->displacement == kUnknown;
+        if (const ProjectRecords* d = m->displacementInput.get()) {
+            in.displacementKihon = d->kihon;
+            in.displacementMorido = d->morido;
+            in.displacementSoil = d->soil;
+            std::copy(std::begin(d->elogP), std::end(d->elogP), in.displacementElogp);
+            std::copy(std::begin(d->logMv), std::end(d->logMv), in.displacementLogMv);
+            std::copy(std::begin(d->logCv), std::end(d->logCv), in.displacementLogCv);
+            in.displacementKentou = d->kentou;
+            in.displacementLoad = d->load;
+        }
+        for (std::size_t t = 0; t < std::size(m->choice); ++t) {
+            EarthLoadChoice& c = g_MadeChoice.tab[t];
+            c.known = m->choice[t].known != 0;
+            c.layers = unsigned(m->choice[t].layers);
+            c.alphaMode = m->choice[t].alphaMode;
+            c.loads = t < kLoadCases ? m->made->tateLoad.listN[t] : m->made->tateLoad.listE[t - kLoadCases];
+        }
+        g_MadeChoice.stripsKnown = m->stripsKnown != 0;
+        g_MadeChoice.strips = m->made->load;
+        g_MadeChoice.stripsUnknown = m->stripsUnknown != 0;
+        g_MadeChoice.unknownStrips = read.load;
+        for (std::size_t t = 0; t < std::size(m->tabUnknown); ++t) {
+            g_MadeChoice.tabUnknown[t] = m->tabUnknown[t] != 0;
+            g_MadeChoice.unknownLoads[t] = t < kLoadCases ? read.tateLoad.listN[t] : read.tateLoad.listE[t - kLoadCases];
+        }
+        g_MadeChoice.selfWeightCleared = m->selfWeightCleared != 0;
     }
-    for (std::size_t t = 0; t < std::size(m->choice); ++t) {
-        EarthLoadChoice& c = g_MadeChoice.tab[t];
-        c.known = m->choice[t].known != 0;
-        c.layers = unsigned(m->choice[t].layers);
-        c.alphaMode = m->choice[t].alphaMode;
-        c.loads = t < kLoadCases ? m->made->tateLoad.listN[t] : m->made->tateLoad.listE[t - kLoadCases];
-    }
-    g_MadeChoice.stripsKnown = m->stripsKnown != 0;
-    g_MadeChoice.strips = m->made->load;
-    g_MadeChoice.stripsUnknown = m->stripsUnknown != 0;
-    g_MadeChoice.unknownStrips = read.load;
-    for (std::size_t t = 0; t < std::size(m->tabUnknown); ++t) {
-        g_MadeChoice.tabUnknown[t] = m->tabUnknown[t] != 0;
-        g_MadeChoice.unknownLoads[t] = t < kLoadCases ? read.tateLoad.listN[t] : read.tateLoad.listE[t - kLoadCases];
-    }
-    g_MadeChoice.selfWeightCleared = m->selfWeightCleared != 0;
     if (!m->results)
-        return true;
+        return told;
+    told.results = true;
     CKd4App& a = theApp;
     for (const CalcResult kind : {CalcResult::kGround, CalcResult::kLongitudinal})
         if (const ProjectRecords* input = m->resultInput[int(kind)].get())
@@ -596,5 +786,5 @@ bool ReadProjectMemory(const ProjectRecords& read)
         DeleteCalcWorkFiles();
         a.m_tateState = 0;
     }
-    return true;
+    return told;
 }

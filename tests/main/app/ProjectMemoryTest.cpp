@@ -9,7 +9,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <zlib.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -44,6 +51,7 @@
 #include "main/model/InputChangeRules.h"
 #include "main/model/ProgramFolder.h"
 #include "main/model/ProjectFile.h"
+#include "main/model/ProjectMemory.h"
 #include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "platform/archive/Archive.h"
@@ -407,7 +415,7 @@ TEST_F(ProjectMemoryTest, TheRecordIsPassedOverByTheFormatsReader)
     EXPECT_EQ(theApp.m_tateState, 0);
     EXPECT_TRUE(NoResults());
 
-    // A record whose results are damaged (a byte of their deflated part) is none at all.
+    // A record whose results are damaged (a byte of their deflated part) keeps none of them.
     std::string damaged = saved;
     damaged[damaged.size() - 20] ^= 0x5a;
     ASSERT_TRUE(testsupport::WriteFile(file, damaged));
@@ -420,6 +428,259 @@ TEST_F(ProjectMemoryTest, TheRecordIsPassedOverByTheFormatsReader)
     ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
     EXPECT_EQ(theApp.m_jibanState, 0);
     EXPECT_FALSE(NoResults());
+}
+
+namespace {
+
+// The bytes of a saved record, part by part (the layout first, then the head, each part after its
+// digest), and a digest as the record keeps it, to write a damaged part that still checks.
+struct RecordParts {
+    std::size_t layout = 0, head = 0, memoryDigest = 0, memory = 0, memorySize = 0, resultsDigest = 0, results = 0,
+                resultsSize = 0;
+    static constexpr std::size_t kHead = 41;
+
+    explicit RecordParts(const std::string& file)
+    {
+        auto r = NewProjectRecords();
+        int version = 0;
+        EXPECT_EQ(ReadProjectFile(std::vector<std::uint8_t>(file.begin(), file.end()), *r, version), ProjectReadStatus::Ok);
+        layout = head = r->layoutEnd;
+        memorySize = std::size_t(IntAt(file, head + 25));
+        resultsSize = std::size_t(IntAt(file, head + 29));
+        memoryDigest = head + kHead;
+        memory = memoryDigest + 8;
+        resultsDigest = memory + memorySize;
+        results = resultsDigest + 8;
+        EXPECT_EQ(results + resultsSize, file.size());
+    }
+    static std::uint32_t IntAt(const std::string& b, std::size_t at)
+    {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | std::uint8_t(b.at(at + std::size_t(i)));
+        return v;
+    }
+    static void PutInt(std::string& b, std::size_t at, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b[at + std::size_t(i)] = char(v >> (8 * i));
+    }
+    // The digest of n bytes at `from`, put at `at`.
+    static void Sign(std::string& b, std::size_t at, std::size_t from, std::size_t n)
+    {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ std::uint8_t(b[from + i])) * 0x100000001b3ull;
+        for (int i = 0; i < 8; ++i)
+            b[at + std::size_t(i)] = char(h >> (8 * i));
+    }
+    // The results part replaced by `part` (its inflated size and deflated bytes), signed.
+    std::string WithResults(std::string b, const std::string& part) const
+    {
+        b.replace(results, std::string::npos, part);
+        PutInt(b, head + 29, std::uint32_t(part.size()));
+        Sign(b, head + kHead - 8, head, kHead - 8);
+        Sign(b, resultsDigest, results, part.size());
+        return b;
+    }
+};
+
+// A calculated box with a self weight cleared by a change of the basic conditions (known only
+// from the record's first part), saved.
+std::string SaveCalculatedBoxWithMemory(const std::filesystem::path& file)
+{
+    text::SetText(g_Kihon.title, "record-parts");
+    const KihonData old = g_Kihon;
+    g_Kihon.unitWeightRC += 1.0;
+    ApplyKihonRules(old);
+    EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
+    EXPECT_TRUE(CKd4Doc().OnSaveDocument(file));
+    return testsupport::ReadFileText(file).value_or("");
+}
+
+} // namespace
+
+// A damaged record is said at open, naming what was dropped and why, and its whole part is kept:
+// each kind of damage at the head, the first part (what made the made input) and the results.
+TEST_F(ProjectMemoryTest, ADamagedRecordKeepsItsWholePartAndSaysWhatWasDropped)
+{
+    testsupport::RecordGuard guard;
+    ASSERT_NO_FATAL_FAILURE(CalculateBox());
+    const std::filesystem::path file = File("damaged.kdd");
+    const std::string saved = SaveCalculatedBoxWithMemory(file);
+    const int jibanState = theApp.m_jibanState;
+    const RecordParts at(saved);
+    ASSERT_GT(at.memorySize, 0u);
+    ASSERT_GT(at.resultsSize, 100u);
+    const auto flip = [&](std::size_t where) {
+        std::string b = saved;
+        b[where] = char(b[where] ^ 0x10);
+        return b;
+    };
+    const auto cut = [&](std::size_t where) { return saved.substr(0, where); };
+    // The results part with its inflated size claimed otherwise, signed as written.
+    const auto claiming = [&](std::uint32_t size) {
+        std::string part = saved.substr(at.results);
+        RecordParts::PutInt(part, 0, size);
+        return at.WithResults(saved, part);
+    };
+    const std::size_t title = saved.find("record-parts");
+    ASSERT_LT(title, at.layout);
+    using D = ProjectMemoryRead::Damage;
+    const struct {
+        const char* name;
+        std::string bytes;
+        D memory, results;
+        const char* why; // in the box
+    } cases[] = {
+        {"whole", saved, D::None, D::None, nullptr},
+        {"head: a bit flipped", flip(at.head + 26), D::Check, D::Check, "検査値が合いません"},
+        {"head: cut", cut(at.head + 20), D::Cut, D::Cut, "途中で終わっている"},
+        {"first part: a bit flipped", flip(at.memory + at.memorySize / 2), D::Check, D::None, "検査値が合いません"},
+        {"first part: its check", flip(at.memoryDigest + 3), D::Check, D::None, "検査値が合いません"},
+        {"first part: cut", cut(at.memory + at.memorySize / 2), D::Cut, D::Cut, "途中で終わっている"},
+        {"results: a bit flipped", flip(at.results + at.resultsSize / 2), D::None, D::Check, "検査値が合いません"},
+        {"results: their check", flip(at.resultsDigest + 7), D::None, D::Check, "検査値が合いません"},
+        {"results: cut", cut(at.results + at.resultsSize / 2), D::None, D::Cut, "途中で終わっている"},
+        {"results: their last byte cut", cut(saved.size() - 1), D::None, D::Cut, "途中で終わっている"},
+        {"results: a byte more", saved + '\0', D::None, D::Malformed, "内容が壊れている"},
+        {"results: a wrong size, checked", claiming(RecordParts::IntAt(saved, at.results) + 1), D::None, D::Malformed,
+         "内容が壊れている"},
+        {"results: 250 MB claimed, checked", claiming(250u << 20), D::None, D::TooLarge, "（262144000 バイト）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WriteFile(file, c.bytes));
+        {
+            auto r = NewProjectRecords();
+            int version = 0;
+            ASSERT_EQ(ReadProjectFile(std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end()), *r, version),
+                      ProjectReadStatus::Ok);
+            const ProjectMemoryRead told = ReadProjectMemory(*r);
+            EXPECT_TRUE(told.found);
+            EXPECT_FALSE(told.otherLayout);
+            EXPECT_EQ(told.memoryDamage, c.memory);
+            EXPECT_EQ(told.resultsDamage, c.results);
+            EXPECT_EQ(told.remembered, c.memory == D::None);
+            EXPECT_EQ(told.results, c.results == D::None);
+        }
+        messages.Clear();
+        ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+        EXPECT_EQ(IsMadeInputStale(ID_TATE_AUTO), c.memory == D::None) << "the first part kept when whole";
+        EXPECT_EQ(theApp.m_jibanState, c.results == D::None ? jibanState : 0);
+        EXPECT_EQ(NoResults(), c.results != D::None);
+        if (!c.why) {
+            EXPECT_EQ(messages.Count(), 0u);
+            continue;
+        }
+        ASSERT_EQ(messages.Count(), 1u);
+        const std::string& text = messages.Last().text;
+        EXPECT_EQ(text.rfind(file.string() + "\n\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
+        EXPECT_EQ(text.find("作成・確認の記録（") != std::string::npos, c.memory != D::None) << text;
+        EXPECT_EQ(text.find("計算結果は、") != std::string::npos, c.results != D::None) << text;
+        EXPECT_EQ(messages.Last().icon, msg::Icon::Warning);
+    }
+
+    // The input changed (or damaged) since the record was written: the record is not of it.
+    std::string changed = saved;
+    changed[title] = 'R';
+    ASSERT_TRUE(testsupport::WriteFile(file, changed));
+    messages.Clear();
+    ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+    EXPECT_TRUE(NoResults());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Last().text.find("保存の後にほかのプログラムで変更されたか、壊れています"), std::string::npos)
+        << messages.Last().text;
+}
+
+// A record whose results claim 250 MB (a real stream of that many bytes, signed as written) is
+// refused before it is inflated: read within 150 MB more address space than the program has.
+TEST_F(ProjectMemoryTest, ResultsClaimingMoreThanTheRecordsNeedAreNotInflated)
+{
+    testsupport::RecordGuard guard;
+    ASSERT_NO_FATAL_FAILURE(CalculateBox());
+    const std::filesystem::path file = File("large.kdd");
+    const std::string saved = SaveCalculatedBoxWithMemory(file);
+    const RecordParts at(saved);
+    constexpr std::uint32_t kClaimed = 250u << 20;
+    std::string deflated;
+    {
+        z_stream z{};
+        ASSERT_EQ(deflateInit(&z, Z_BEST_SPEED), Z_OK);
+        const std::vector<unsigned char> zeros(1 << 20);
+        std::vector<unsigned char> out(1 << 16);
+        for (std::uint32_t done = 0; done <= kClaimed; done += std::uint32_t(zeros.size())) {
+            const bool last = done == kClaimed;
+            z.next_in = const_cast<unsigned char*>(zeros.data());
+            z.avail_in = last ? 0 : uInt(zeros.size());
+            do {
+                z.next_out = out.data();
+                z.avail_out = uInt(out.size());
+                deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+                deflated.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
+            } while (z.avail_out == 0);
+        }
+        deflateEnd(&z);
+    }
+    std::string part(8, '\0');
+    RecordParts::PutInt(part, 0, kClaimed);
+    RecordParts::PutInt(part, 4, std::uint32_t(deflated.size()));
+    const std::string bytes = at.WithResults(saved, part + deflated);
+
+    long pages = 0;
+    {
+        std::ifstream statm("/proc/self/statm");
+        statm >> pages;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (150u << 20);
+        const rlimit limit{room, room};
+        ::setrlimit(RLIMIT_AS, &limit);
+        auto r = NewProjectRecords();
+        int version = 0;
+        if (ReadProjectFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), *r, version) != ProjectReadStatus::Ok)
+            ::_exit(2);
+        const ProjectMemoryRead told = ReadProjectMemory(*r);
+        ::_exit(told.resultsDamage == ProjectMemoryRead::Damage::TooLarge && told.remembered &&
+                        told.DroppedText().find("（262144000 バイト）") != std::string::npos
+                    ? 0
+                    : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// The writer keeps no results the reader refuses: a work file larger than a calculation writes
+// leaves the results out of the file, said at the save; the file opens without them, unsaid, and
+// with its first part.
+TEST_F(ProjectMemoryTest, ResultsTheReaderWouldRefuseAreNotWritten)
+{
+    testsupport::RecordGuard guard;
+    ASSERT_NO_FATAL_FAILURE(CalculateBox());
+    ASSERT_EQ(theApp.m_tateState, 1);
+    const std::string work = MakeWorkFilePath("TateOut1N.dat");
+    ASSERT_TRUE(testsupport::ReadFileText(work)) << work;
+    ASSERT_TRUE(testsupport::WriteFile(work, std::string(kMaxWorkFileBytes + 1, '0')));
+    messages.Clear();
+    const std::filesystem::path file = File("toolarge.kdd");
+    const std::string saved = SaveCalculatedBoxWithMemory(file);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Last().text.find("計算結果は、プロジェクトに保存できる大きさを超えているため保存しませんでした"),
+              std::string::npos)
+        << messages.Last().text;
+    EXPECT_NE(messages.Last().text.find(work), std::string::npos) << messages.Last().text;
+    EXPECT_LT(saved.size(), kMaxWorkFileBytes);
+    messages.Clear();
+    ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(theApp.m_jibanState, 0);
+    EXPECT_EQ(theApp.m_tateState, 0);
+    EXPECT_TRUE(NoResults());
+    EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
 }
 
 // The results live in the program and in the file saved with them, and nowhere else: a new project,

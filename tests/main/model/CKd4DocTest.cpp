@@ -423,20 +423,24 @@ TEST_F(CKd4DocTest, AFileThatReadsButHasABackupOfAKilledSaveOffersTheChoice)
     EXPECT_EQ(text::BufferText(g_Kihon.title, sizeof g_Kihon.title), text::Cp932("樋門②")) << "the new title";
     EXPECT_EQ(g_TateLoad.listE[2].span[19].loadValue[6][19], -4.5) << "with the old loads";
     EXPECT_TRUE(fs::exists(backup));
+    // (the record after the layout is the old one's: not of the mixed input, and said)
+    ASSERT_EQ(messages.Count(), 3u);
+    EXPECT_NE(messages.Last().text.find("保存の後にほかのプログラムで変更されたか、壊れています"), std::string::npos)
+        << messages.Last().text;
 
     // Yes: the backup's content, to be saved.
     messages.QueueAnswer(msg::Answer::Yes);
     ASSERT_TRUE(doc.OnOpenDocument(path));
     EXPECT_EQ(ChangedAgainst(*before), 0);
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(messages.Count(), 3u);
+    EXPECT_EQ(messages.Count(), 4u);
     ASSERT_TRUE(doc.OnSaveDocument(path));
     EXPECT_FALSE(fs::exists(backup)) << "offered, and the file is whole again";
     EXPECT_EQ(testsupport::ReadFileBytes(folder.File("second.kdd")), old);
 
     // Opened again: nothing to offer.
     ASSERT_TRUE(doc.OnOpenDocument(path));
-    EXPECT_EQ(messages.Count(), 3u);
+    EXPECT_EQ(messages.Count(), 4u);
 }
 
 // A save in place killed part-way, opened through the file's other hard link in another folder:
