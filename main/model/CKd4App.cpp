@@ -6,6 +6,7 @@
 
 #include "main/model/ConsolidationCurves.h"
 #include "main/model/CurveLibrary.h"
+#include "main/model/ProjectFile.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/ProgramFolder.h"
 #include "main/model/ResultInput.h"
@@ -204,14 +205,19 @@ int CKd4App::HasTateValData() const
     return blocks > 0 ? 1 : 0;
 }
 
-bool CKd4App::LoadCurveLibrary()
+bool CKd4App::LoadCurveLibrary(const ProjectRecords* asSaved)
 {
     if (m_curveMode == 2)
         return true;
     const bool si = g_Kihon.unitSI == 1;
     bool whole = true;
-    for (int kind : {curvelib::kElogP, curvelib::kLogMv, curvelib::kLogCv})
-        whole = curvelib::Load(curvelib::Table(kind), MakeProgramFilePath(curvelib::FileName(kind, si))) && whole;
+    for (int kind : {curvelib::kElogP, curvelib::kLogMv, curvelib::kLogCv}) {
+        const CurveData(*saved)[kMaxCurves] = !asSaved                ? nullptr
+                                              : kind == curvelib::kLogMv ? &asSaved->logMv
+                                              : kind == curvelib::kLogCv ? &asSaved->logCv
+                                                                         : &asSaved->elogP;
+        whole = curvelib::Load(curvelib::Table(kind), MakeProgramFilePath(curvelib::FileName(kind, si)), saved) && whole;
+    }
     return whole;
 }
 

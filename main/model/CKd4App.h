@@ -8,6 +8,8 @@
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
 
+struct ProjectRecords;
+
 class CKd4App {
 public:
     static constexpr int kCommandFlagCount = 22;
@@ -96,8 +98,10 @@ public:
     int HasTateValData() const;
     // Reads the three shared curve files of the unit system unless the curves belong to the project.
     // false when one is refused (cut short, damaged): it is named to the user, its table keeps
-    // what it held, and no calculation may use it.
-    bool LoadCurveLibrary();
+    // what it held, and no calculation may use it. A project just opened passes its records as
+    // read: the curves its clay layers use that the library changed since it was saved are named,
+    // as a change by another program while it is open is.
+    bool LoadCurveLibrary(const ProjectRecords* asSaved = nullptr);
     // Whether another program wrote the shared library since it was loaded (never in project mode).
     bool IsCurveLibraryChanged() const;
     // Thicknesses of the layers from the foundation level down to depthLimit into out; returns the

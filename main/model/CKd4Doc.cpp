@@ -209,7 +209,9 @@ bool CKd4Doc::OnOpenDocument(const std::filesystem::path& path)
     ResetApplicationState();
     ApplyProject(*staged);
     theApp.m_outInputHeld = true; // every format stores it
-    theApp.LoadCurveLibrary(); // a project in shared-library mode takes the library's curves
+    // A project in shared-library mode takes the library's curves, and is told what changed there
+    // since it was saved.
+    theApp.LoadCurveLibrary(staged.get());
     if (version < 27 && m_innerWater) {
         auto scratch = std::make_unique<TateLoadData>(DefaultTateLoad());
         m_innerWater(g_Kihon, g_KeijyoTate, g_KeijyoYoko, *scratch);

@@ -196,10 +196,10 @@ std::string ChangeText(const CurveData& was, const CurveData& now)
     return out;
 }
 
-// Another program changed the library since this one last read or wrote it: the curves the
-// project uses that changed are named, since its results change with them.
+// The library changed since this program last read or wrote it (or since the project was saved):
+// the curves the project uses that changed are named, since its results change with them.
 void TellChanges(const CurveData (&table)[kMaxCurves], const std::string& path, const std::vector<CurveData>& before,
-                 const std::vector<CurveData>& after)
+                 const std::vector<CurveData>& after, bool sinceSaved)
 {
     std::vector<std::string> changed;
     for (const int id : UsedIds(table)) {
@@ -217,7 +217,9 @@ void TellChanges(const CurveData (&table)[kMaxCurves], const std::string& path, 
     }
     if (changed.empty())
         return;
-    msg::Show("線図データファイル（共通データ）が、ほかのプログラムで変更されています。\n" + path + "\n（" +
+    msg::Show(std::string(sinceSaved ? "線図データファイル（共通データ）が、このプロジェクトの保存の後に変更されています。\n"
+                                     : "線図データファイル（共通データ）が、ほかのプログラムで変更されています。\n") +
+                  path + "\n（" +
                   files::WrittenAtText(path) + " 更新）\n\nこのプロジェクトの地層データが使う線図:\n" + Lines(changed) +
                   "\nこれからの計算には、変更後の線図を使います。",
               {}, msg::Buttons::Ok, msg::Icon::Warning);
@@ -372,7 +374,7 @@ bool ChangedSinceSeen(const std::string& path)
     return stamp != Stamps().end() && !(stamp->second == StampOf(path));
 }
 
-bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
+bool Load(CurveData (&table)[kMaxCurves], const std::string& path, const CurveData (*asSaved)[kMaxCurves])
 {
     files::FileContents current = archive::ReadSavedFile(path); // after a save under way
     if (current.error == files::ReadError::Canceled)
@@ -430,8 +432,12 @@ bool Load(CurveData (&table)[kMaxCurves], const std::string& path)
                                  : LibraryRead::Unreadable;
     if (read == LibraryRead::Ok || read == LibraryRead::Missing) {
         std::vector<CurveData> curves = Leading(staged->table, CurveCount(staged->table));
-        if (const auto seen = Seen().find(path); seen != Seen().end() && !SameCurves(seen->second, curves))
-            TellChanges(table, path, seen->second, curves);
+        if (asSaved) {
+            if (const std::vector<CurveData> saved = Leading(*asSaved, CurveCount(*asSaved)); !SameCurves(saved, curves))
+                TellChanges(table, path, saved, curves, true);
+        } else if (const auto seen = Seen().find(path); seen != Seen().end() && !SameCurves(seen->second, curves)) {
+            TellChanges(table, path, seen->second, curves, false);
+        }
         Seen()[path] = std::move(curves);
         Stamps()[path] = current ? Stamp{true, current.data} : Stamp{};
         const bool dropped = Unwritten(table);

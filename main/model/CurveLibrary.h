@@ -50,8 +50,10 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
 // false is returned. A missing file empties the table. Curves the project's clay layers use that
 // another program changed since this one last read or wrote the file are named in a message. A
 // wait for another program's save that the user gives up leaves the table as it was: false. An
-// unwritten edit of the table that the file's curves replace is named as dropped.
-bool Load(CurveData (&table)[kMaxCurves], const std::string& path);
+// unwritten edit of the table that the file's curves replace is named as dropped. With `asSaved`
+// (the table a project just opened was saved with), the curves its clay layers use are named where
+// the file differs from it, in place of the changes since this program last read the file.
+bool Load(CurveData (&table)[kMaxCurves], const std::string& path, const CurveData (*asSaved)[kMaxCurves] = nullptr);
 
 // Whether the table holds an edit that WriteFile did not write (the wait given up, the file
 // refused): the next write of the table writes it, whatever it changes.

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "main/model/CKd4App.h"
+#include "main/model/CurveLibrary.h"
 #include "main/model/ProjectFile.h"
 #include "main/model/ProjectMemory.h"
 #include "main/model/ResultRecords.h"
@@ -31,6 +32,7 @@
 #include "tests/support/NoLocks.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WaitWatched.h"
+#include "tests/main/engine/ConditionTestSupport.h"
 
 namespace {
 
@@ -892,6 +894,49 @@ TEST_F(CKd4DocTest, SharedCurveModeTakesTheLibraryCurves)
     g_ElogP[0].curveId = 3;
     ASSERT_TRUE(Reload(30));
     EXPECT_EQ(g_ElogP[0].curveId, 3);
+}
+
+// A shared curve the project's clay layer uses, changed by another program while the project was
+// closed, is named at open as a change while it is open is, once; a library as the project was
+// saved with opens without a word.
+TEST_F(CKd4DocTest, ASharedCurveChangedSinceTheSaveIsNamedAtOpen)
+{
+    const fs::path library = folder.File("logMvlogP_In_SI.dat");
+    const CurveData clayA = conditiontest::MakeCurve(1, 1, "clay-A", {{10, 0.005}, {100, 0.002}, {1000, 0.0005}});
+    const auto libraryHolds = [&](double second) {
+        CurveData t[kMaxCurves] = {};
+        t[0] = clayA;
+        t[0].curveValue[1] = second;
+        ASSERT_TRUE(testsupport::WriteFile(library, curvelib::Format(t, 1)));
+    };
+    libraryHolds(0.002);
+    theApp.m_curveMode = 1;
+    g_LogMv[0] = clayA;
+    g_Soil.layerCount = 2;
+    g_Soil.depth[0] = 1.0;
+    g_Soil.depth[1] = 5.0;
+    g_Soil.soilKind[1] = 2;
+    g_Soil.logMvNo[1] = 1;
+    const fs::path path = folder.File("shared.kdd");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    // (first with this program's first read of the library: nothing it saw before to compare with)
+    for (const double second : {0.003, 0.002, 0.003}) {
+        SCOPED_TRACE(second);
+        libraryHolds(second);
+        doc.OnNewDocument();
+        messages.Clear();
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        EXPECT_EQ(g_LogMv[0].curveValue[1], second);
+        if (second == 0.002) {
+            EXPECT_EQ(messages.Count(), 0u);
+            continue;
+        }
+        ASSERT_EQ(messages.Count(), 1u);
+        const std::string& text = messages.Last().text;
+        EXPECT_NE(text.find("このプロジェクトの保存の後に変更されています"), std::string::npos) << text;
+        EXPECT_NE(text.find(library.string()), std::string::npos) << text;
+        EXPECT_NE(text.find("番号 1 clay-A：点 2 (100, 0.002) → (100, 0.003)"), std::string::npos) << text;
+    }
 }
 
 } // namespace
