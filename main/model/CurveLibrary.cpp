@@ -225,6 +225,65 @@ void TellChanges(const CurveData (&table)[kMaxCurves], const std::string& path, 
               {}, msg::Buttons::Ok, msg::Icon::Warning);
 }
 
+// Why nothing may be written under `lock` (the wait given up, a lock file that cannot be opened,
+// a file that cannot be locked): for the user; empty when the lock is held.
+std::string LockRefusal(const archive::UpdateLock& lock)
+{
+    if (lock.GivenUp())
+        return files::ReadErrorText(files::ReadError::Canceled);
+    if (lock.Refused())
+        return "ほかのプログラムの書き込みと重ならないようにするためのロックファイルを開けません（" +
+               archive::SaveErrorText(lock.Refused()) + "）。\n" + lock.LockFile().string() +
+               "\nロックファイルを作ったユーザーか管理者に、このファイルを削除してもらってください。";
+    if (lock.Unlockable())
+        return "ほかのプログラムの書き込みと重ならないようにするためのロックを取れません（" +
+               archive::SaveErrorText(lock.Unlockable()) + "）。\n" + lock.File().string() +
+               "\nロックファイルを作れないため（" + archive::SaveErrorText(lock.LockFileError()) + "）、"
+               "ファイルそのものをロックしようとしました。書き込みませんでした。";
+    return {};
+}
+
+bool SameContents(const files::FileContents& a, const files::FileContents& b)
+{
+    return bool(a) == bool(b) && (a ? a.data == b.data : a.error == b.error);
+}
+
+// What differs between the curves of two library texts, curve by curve (by number), in words; for a
+// text that does not read whole, that.
+std::vector<std::string> Differences(const std::string& before, const files::FileContents& after)
+{
+    auto a = std::make_unique<Staged>(), b = std::make_unique<Staged>();
+    if (ParseLogPCurveText(a->table, before) != LibraryRead::Ok)
+        return {"（バックアップの線図を読み取れません）"};
+    if (!after || ParseLogPCurveText(b->table, after.data) != LibraryRead::Ok)
+        return {"（今のファイルは、途中で終わっているか壊れていて、線図を読み取れません）"};
+    const std::vector<CurveData> was = Leading(a->table, CurveCount(a->table)), now = Leading(b->table, CurveCount(b->table));
+    std::vector<int> ids;
+    for (const auto* curves : {&was, &now})
+        for (const CurveData& c : *curves)
+            if (std::find(ids.begin(), ids.end(), c.curveId) == ids.end())
+                ids.push_back(c.curveId);
+    std::vector<std::string> out;
+    for (const int id : ids) {
+        const auto find = [id](const std::vector<CurveData>& curves) {
+            std::vector<CurveData> one;
+            for (const CurveData& c : curves)
+                if (c.curveId == id)
+                    one.push_back(c);
+            return one;
+        };
+        const std::vector<CurveData> w = find(was), n = find(now);
+        if (SameCurves(w, n))
+            continue;
+        out.push_back(w.empty()   ? Label(n.front()) + "（追加）"
+                      : n.empty() ? Label(w.front()) + "（削除）"
+                                  : ChangeText(w.front(), n.front()));
+    }
+    if (out.empty())
+        out.push_back("（線図の違いはありません）");
+    return out;
+}
+
 } // namespace
 
 const char* FileName(int kind, bool unitSI)
@@ -289,24 +348,9 @@ bool WriteFile(CurveData (&table)[kMaxCurves], int count, const std::string& pat
     UnwrittenEdits()[table] = {path, WholeTable(table)};
     // What another program writes meanwhile waits: read, merged and written over, it would be lost.
     const archive::UpdateLock lock(path);
-    if (lock.GivenUp()) {
+    if (const std::string refused = LockRefusal(lock); !refused.empty()) {
         if (error)
-            *error = files::ReadErrorText(files::ReadError::Canceled);
-        return false;
-    }
-    if (lock.Refused()) {
-        if (error)
-            *error = "ほかのプログラムの書き込みと重ならないようにするためのロックファイルを開けません（" +
-                     archive::SaveErrorText(lock.Refused()) + "）。\n" + lock.LockFile().string() +
-                     "\nロックファイルを作ったユーザーか管理者に、このファイルを削除してもらってください。";
-        return false;
-    }
-    if (lock.Unlockable()) {
-        if (error)
-            *error = "ほかのプログラムの書き込みと重ならないようにするためのロックを取れません（" +
-                     archive::SaveErrorText(lock.Unlockable()) + "）。\n" + lock.File().string() +
-                     "\nロックファイルを作れないため（" + archive::SaveErrorText(lock.LockFileError()) + "）、"
-                     "ファイルそのものをロックしようとしました。書き込みませんでした。";
+            *error = refused;
         return false;
     }
     std::vector<CurveData> curves = Leading(table, count);
@@ -407,20 +451,51 @@ bool Load(CurveData (&table)[kMaxCurves], const std::string& path, const CurveDa
         offer.buttons = msg::Buttons::YesNo;
         offer.icon = msg::Icon::Warning;
         offer.cautiousDefault = true; // Enter keeps the file: the killed save may have finished it
-        if (msg::Show(offer) != msg::Answer::Yes)
-            break;
-        archive::Writer w;
-        w.Bytes(kept.data.data(), kept.data.size());
-        int err = 0;
-        std::filesystem::path place;
-        if (!w.SaveAtomically(path, &err, &place)) {
-            msg::Show("線図データファイルをバックアップの内容に戻せません。\n" + path + "\n" +
-                          archive::SaveFailureText(path, err, place),
-                      {}, msg::Buttons::Ok, msg::Icon::Warning);
+        // The file the question is about: another program may write it while the question is open
+        // (or answer its own), and a restore over that would undo its change unsaid.
+        files::FileContents asked = current;
+        while (msg::Show(offer) == msg::Answer::Yes) {
+            const archive::UpdateLock lock(path);
+            if (const std::string refused = LockRefusal(lock); !refused.empty()) {
+                if (!lock.GivenUp())
+                    msg::Show("線図データファイルをバックアップの内容に戻せません。\n" + path + "\n" + refused, {},
+                              msg::Buttons::Ok, msg::Icon::Warning);
+                break;
+            }
+            files::FileContents now = archive::ReadSavedFile(path);
+            if (now.error == files::ReadError::Canceled)
+                break;
+            if (now && now.data == kept.data) { // put back already
+                ForgetOfferedBackups(path);
+                current = std::move(now);
+                break;
+            }
+            if (!SameContents(now, asked)) {
+                offer.text = "線図データファイル（共通データ）が、この質問の後にほかのプログラムで変更されています。\n" + path +
+                             "\n（" + files::WrittenAtText(path) +
+                             " 更新）\n\nバックアップとの違い（バックアップ → 今のファイル）:\n" +
+                             Lines(Differences(kept.data, now)) +
+                             "\nバックアップの内容に戻すと、この変更は失われます。\nバックアップの内容に戻しますか？\n"
+                             "はい: ファイルをバックアップの内容に戻します。\n"
+                             "いいえ: ファイルをそのまま使います。バックアップは、次にこのファイルを保存したときに削除されます。";
+                current = now;
+                asked = std::move(now);
+                continue; // (asked again with the lock let go: the other program may go on)
+            }
+            archive::Writer w;
+            w.Bytes(kept.data.data(), kept.data.size());
+            int err = 0;
+            std::filesystem::path place;
+            if (!w.SaveAtomically(path, &err, &place)) {
+                msg::Show("線図データファイルをバックアップの内容に戻せません。\n" + path + "\n" +
+                              archive::SaveFailureText(path, err, place),
+                          {}, msg::Buttons::Ok, msg::Icon::Warning);
+                break;
+            }
+            ForgetOfferedBackups(path);
+            current = kept;
             break;
         }
-        ForgetOfferedBackups(path);
-        current = kept;
         break;
     }
 

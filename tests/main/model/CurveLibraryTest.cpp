@@ -326,6 +326,117 @@ TEST_F(CurveLibraryTest, OneAnswerSettlesEveryBackupOfALibrary)
     }
 }
 
+// Three programs at a shared library: A's save of it killed (a backup left); B asks whether to put
+// the backup back and leaves the question open; C, started meanwhile, answers はい, renames a curve
+// and writes it. B's はい then does not undo C's change unsaid: B finds the file is no longer the one
+// it asked about and asks again, naming the change. はい puts the backup back as asked again;
+// いいえ keeps C's curve, in the file and in B's table. A write of C still under way when B answers
+// is waited for (B holds the update lock to check and restore), and then named alike.
+TEST_F(CurveLibraryTest, ARestoreOverAnotherProgramsLaterWriteAsksAgainNamingTheChange)
+{
+    const struct {
+        const char* name;
+        bool underWay; // C's write stalled when B answers, else C has ended
+        msg::Answer second;
+    } cases[] = {{"C ended, いいえ", false, msg::Answer::No},
+                 {"C ended, はい", false, msg::Answer::Yes},
+                 {"C's write under way, いいえ", true, msg::Answer::No}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Clear();
+        SharedLibrary lib;
+        ASSERT_TRUE(lib.written);
+        KillSaveAfter(lib.saved.size() + 100); // program A
+        std::memcpy(g_ElogP, lib.before, sizeof lib.before);
+        ASSERT_NE(testsupport::ReadFileText(lib.path), lib.saved);
+        const std::string where = std::filesystem::canonical(lib.folder.Path()).string();
+
+        // C answers はい to its own question, renames curve 1 and writes the library; under way, it
+        // (started while B asks) stops once it holds the update lock, at its re-read of the library.
+        const auto programC = [&](int go) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            char byte = 0;
+            if (go >= 0 && ::read(go, &byte, 1) != 1)
+                ::_exit(2);
+            msg::Recorder answers;
+            answers.QueueAnswer(msg::Answer::Yes);
+            if (!k.underWay && (!theApp.LoadCurveLibrary() || answers.Count() != 1))
+                ::_exit(3);
+            std::optional<testsupport::FailingCall> stall;
+            if (k.underWay)
+                stall.emplace(testsupport::FailingCall::Call::Open, where + "/elogp_In_SI.dat", "",
+                              testsupport::FailingCall::kStall, 1); // (its re-read, under its lock)
+            text::SetText(g_ElogP[0].curveName, "clay-C");
+            ::_exit(WriteElogPFile(1) ? 0 : 4);
+        };
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t c = -1;
+        if (!k.underWay) {
+            c = ::fork();
+            ASSERT_GE(c, 0);
+            if (c == 0)
+                programC(go[0]);
+        }
+        ::close(go[0]);
+        std::vector<msg::Message> shown;
+        const msg::Handler previous = msg::SetHandler([&](const msg::Message& m) {
+            shown.push_back(m);
+            if (shown.size() > 1)
+                return shown.size() == 2 ? k.second : msg::Answer::Ok;
+            // B's question is open: C does its part meanwhile.
+            int status = 0;
+            if (k.underWay) {
+                c = ::fork();
+                if (c == 0)
+                    programC(-1);
+                EXPECT_EQ(::waitpid(c, &status, WUNTRACED), c);
+                EXPECT_TRUE(WIFSTOPPED(status)) << "stalled in its write";
+            } else {
+                EXPECT_EQ(::write(go[1], "x", 1), 1);
+                EXPECT_EQ(::waitpid(c, &status, 0), c);
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            }
+            return msg::Answer::Yes;
+        });
+        int told = 0;
+        bool read = false;
+        {
+            const testsupport::WaitWatched watched({[&](const std::filesystem::path&) {
+                                                        if (told++ == 0)
+                                                            ::kill(c, SIGCONT);
+                                                        return true;
+                                                    },
+                                                    [] {}});
+            read = theApp.LoadCurveLibrary();
+        }
+        msg::SetHandler(previous);
+        ::close(go[1]);
+        if (k.underWay) {
+            int status = 0;
+            ::kill(c, SIGCONT);
+            ASSERT_EQ(::waitpid(c, &status, 0), c);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_GT(told, 0) << "B waited for C's write";
+        }
+        EXPECT_TRUE(read);
+        ASSERT_EQ(shown.size(), 2u) << "asked again";
+        const msg::Message& again = shown[1];
+        EXPECT_NE(again.text.find("この質問の後にほかのプログラムで変更されています"), std::string::npos) << again.text;
+        EXPECT_NE(again.text.find("番号 1 clay：名称 → clay-C"), std::string::npos) << again.text;
+        EXPECT_NE(again.text.find(lib.path), std::string::npos) << again.text;
+        EXPECT_EQ(again.buttons, msg::Buttons::YesNo);
+        EXPECT_TRUE(again.cautiousDefault) << "Enter keeps the other program's change";
+        const std::string name = k.second == msg::Answer::Yes ? "clay" : "clay-C";
+        EXPECT_EQ(text::BufferText(g_ElogP[0].curveName), name);
+        CurveData onDisk[kMaxCurves];
+        ASSERT_EQ(ReadLogPCurveFile(onDisk, lib.path), LibraryRead::Ok);
+        EXPECT_EQ(text::BufferText(onDisk[0].curveName), name);
+        if (k.second == msg::Answer::Yes)
+            EXPECT_EQ(testsupport::ReadFileText(lib.path), lib.saved);
+    }
+}
+
 TEST_F(CurveLibraryTest, UnwritableFileIsReported)
 {
     testsupport::TempProgramFolder folder;
