@@ -196,6 +196,16 @@ std::string ChangeText(const CurveData& was, const CurveData& now)
     return out;
 }
 
+// The curves of a number (one, or none; more where a file holds a number twice).
+std::vector<CurveData> WithId(const std::vector<CurveData>& curves, int id)
+{
+    std::vector<CurveData> one;
+    for (const CurveData& c : curves)
+        if (c.curveId == id)
+            one.push_back(c);
+    return one;
+}
+
 // The library changed since this program last read or wrote it (or since the project was saved):
 // the curves the project uses that changed are named, since its results change with them.
 void TellChanges(const CurveData (&table)[kMaxCurves], const std::string& path, const std::vector<CurveData>& before,
@@ -203,14 +213,7 @@ void TellChanges(const CurveData (&table)[kMaxCurves], const std::string& path, 
 {
     std::vector<std::string> changed;
     for (const int id : UsedIds(table)) {
-        const auto find = [id](const std::vector<CurveData>& curves) {
-            std::vector<CurveData> one;
-            for (const CurveData& c : curves)
-                if (c.curveId == id)
-                    one.push_back(c);
-            return one;
-        };
-        const std::vector<CurveData> was = find(before), now = find(after);
+        const std::vector<CurveData> was = WithId(before, id), now = WithId(after, id);
         if (SameCurves(was, now) || was.empty())
             continue;
         changed.push_back(now.empty() ? Label(was.front()) + "（削除されました）" : ChangeText(was.front(), now.front()));
@@ -265,14 +268,7 @@ std::vector<std::string> Differences(const std::string& before, const files::Fil
                 ids.push_back(c.curveId);
     std::vector<std::string> out;
     for (const int id : ids) {
-        const auto find = [id](const std::vector<CurveData>& curves) {
-            std::vector<CurveData> one;
-            for (const CurveData& c : curves)
-                if (c.curveId == id)
-                    one.push_back(c);
-            return one;
-        };
-        const std::vector<CurveData> w = find(was), n = find(now);
+        const std::vector<CurveData> w = WithId(was, id), n = WithId(now, id);
         if (SameCurves(w, n))
             continue;
         out.push_back(w.empty()   ? Label(n.front()) + "（追加）"

@@ -645,16 +645,16 @@ bool PutWorkFiles(const std::vector<std::pair<std::int32_t, std::string>>& files
     return true;
 }
 
-// Why a part was dropped, for the user.
-std::string Why(Damage d, const ProjectMemoryRead& told)
+// Why a part was dropped, for the user: "…ため読み込みませんでした" and what follows.
+std::string NotRead(Damage d, const ProjectMemoryRead& told)
 {
     switch (d) {
-    case Damage::Cut: return "ファイルが途中で終わっている";
-    case Damage::Check: return "内容が壊れている（検査値が合いません）";
+    case Damage::Cut: return "ファイルが途中で終わっているため読み込みませんでした。";
+    case Damage::Check: return "内容が壊れているため読み込みませんでした（検査値が合いません）。";
     case Damage::TooLarge:
         return "記録された大きさ（" + std::to_string(told.claimedSize) + " バイト）が、このプロジェクトの計算結果に必要な大きさ（" +
-               std::to_string(told.neededSize) + " バイト）を超えている";
-    default: return "内容が壊れている";
+               std::to_string(told.neededSize) + " バイト）を超えているため読み込みませんでした。";
+    default: return "内容が壊れているため読み込みませんでした。";
     }
 }
 
@@ -669,9 +669,9 @@ std::string ProjectMemoryRead::DroppedText() const
     std::string out;
     if (memoryDamage != Damage::None)
         out += "保存されていた入力データの作成・確認の記録（自動作成したデータとその条件、確認の印）は、" +
-               Why(memoryDamage, *this) + "ため読み込みませんでした。\n";
+               NotRead(memoryDamage, *this) + "\n";
     if (resultsDamage != Damage::None)
-        out += "保存されていた計算結果は、" + Why(resultsDamage, *this) + "ため読み込みませんでした。計算結果は未計算です。\n";
+        out += "保存されていた計算結果は、" + NotRead(resultsDamage, *this) + "計算結果は未計算です。\n";
     if (out.empty())
         return out;
     return out + (remembered ? "入力データと、入力データの作成・確認の記録は読み込みました。"

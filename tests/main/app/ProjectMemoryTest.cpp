@@ -535,17 +535,17 @@ TEST_F(ProjectMemoryTest, ADamagedRecordKeepsItsWholePartAndSaysWhatWasDropped)
     } cases[] = {
         {"whole", saved, D::None, D::None, nullptr},
         {"head: a bit flipped", flip(at.head + 26), D::Check, D::Check, "検査値が合いません"},
-        {"head: cut", cut(at.head + 20), D::Cut, D::Cut, "途中で終わっている"},
+        {"head: cut", cut(at.head + 20), D::Cut, D::Cut, "途中で終わっているため"},
         {"first part: a bit flipped", flip(at.memory + at.memorySize / 2), D::Check, D::None, "検査値が合いません"},
         {"first part: its check", flip(at.memoryDigest + 3), D::Check, D::None, "検査値が合いません"},
-        {"first part: cut", cut(at.memory + at.memorySize / 2), D::Cut, D::Cut, "途中で終わっている"},
+        {"first part: cut", cut(at.memory + at.memorySize / 2), D::Cut, D::Cut, "途中で終わっているため"},
         {"results: a bit flipped", flip(at.results + at.resultsSize / 2), D::None, D::Check, "検査値が合いません"},
         {"results: their check", flip(at.resultsDigest + 7), D::None, D::Check, "検査値が合いません"},
-        {"results: cut", cut(at.results + at.resultsSize / 2), D::None, D::Cut, "途中で終わっている"},
-        {"results: their last byte cut", cut(saved.size() - 1), D::None, D::Cut, "途中で終わっている"},
-        {"results: a byte more", saved + '\0', D::None, D::Malformed, "内容が壊れている"},
+        {"results: cut", cut(at.results + at.resultsSize / 2), D::None, D::Cut, "途中で終わっているため"},
+        {"results: their last byte cut", cut(saved.size() - 1), D::None, D::Cut, "途中で終わっているため"},
+        {"results: a byte more", saved + '\0', D::None, D::Malformed, "内容が壊れているため"},
         {"results: a wrong size, checked", claiming(RecordParts::IntAt(saved, at.results) + 1), D::None, D::Malformed,
-         "内容が壊れている"},
+         "内容が壊れているため"},
         {"results: 250 MB claimed, checked", claiming(250u << 20), D::None, D::TooLarge, "（262144000 バイト）"},
     };
     for (const auto& c : cases) {
