@@ -1,0 +1,18 @@
+#pragma once
+// Input that would put a formula of the consolidation calculation outside its domain: a submerged
+// layer whose saturated unit weight does not exceed water's gives an effective overburden of zero or
+// below, and the pressures read off the curves (√(Po(Po+ΔP)), log P) are then undefined. Such input
+// is refused before the calculation runs, never computed.
+#include <optional>
+#include <string>
+
+#include "main/model/ConditionRecords.h"
+
+struct GroundDomainFault {
+    std::string message; // UTF-8: the dialog, the layer, the field and its value
+    int command = 0; // the input command where it is corrected
+};
+
+// The first such input of the project's soil; none when the consolidation settlement is entered or
+// every clay layer it computes lies under a positive effective overburden.
+std::optional<GroundDomainFault> FindGroundDomainFault(const KihonData& kihon, const SoilData& soil);
