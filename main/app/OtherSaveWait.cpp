@@ -95,9 +95,8 @@ std::string OtherSaveWaitText(const std::filesystem::path& file)
     for (const int kind : {curvelib::kElogP, curvelib::kLogMv, curvelib::kLogCv})
         for (const bool si : {true, false})
             if (file.filename() == curvelib::FileName(kind, si))
-                return head +
-                       "キャンセルすると、待たずに、この線図データファイルを読む（書き込む）のをやめます。\n"
-                       "ファイルは変わりません。線図の変更は、書き込まれていないものとして画面に残ります。";
+                return head + "キャンセルすると、待たずに、この線図データファイルを読む（書き込む）のをやめます。\n"
+                              "ファイルは変わりません。線図の変更は、書き込まれていないものとして画面に残ります。";
     return head + "キャンセルすると、待たずに、このファイルを開く（保存する）のをやめます。\n"
                   "ファイルも、開いているデータも変わりません。";
 }
