@@ -687,6 +687,12 @@ std::string UndefinedGroundValue()
         if (thick > 0.0 && !weightless.empty())
             return "a settling clay under " + weightless;
     }
+    for (int g = 0; g <= kMaxTimeGroups; ++g) {
+        const ChinkaTimeCurve& c = g < kMaxTimeGroups ? g_ChinkaTimeResult.curves[g] : g_ChinkaTimeResult.total;
+        for (int s = 0; s < positions; ++s)
+            if (!AllFinite(c.days[s]) || !AllFinite(c.settle[s]) || !std::isfinite(c.Heq[s]))
+                return "a consolidation time not finite";
+    }
     for (const TateResultData* results : {g_TateResultN, g_TateResultE})
         for (int c = 0; c < kLoadCombinations; ++c)
             for (const TateSpanResult& s : results[c].span)
@@ -745,6 +751,9 @@ TEST_F(CalcTest, InputsAtTheirDomainEdgesAreRefusedByNameOrComputedDefined)
         {"curve pressure", []() -> double& { return g_LogMv[0].curveP[0]; }, zeroAndBelow, "logMv-logP"},
         {"curve mv", []() -> double& { return g_LogMv[0].curveValue[0]; }, zeroAndBelow, "logMv-logP"},
         {"modulus", []() -> double& { return g_Soil.eSokuji[1]; }, zeroAndBelow, "変形係数"},
+        {"curve cv", []() -> double& { return g_LogCv[0].curveValue[1]; }, zeroAndBelow, "logCv-logP"},
+        {"cv curve pressure", []() -> double& { return g_LogCv[0].curveP[1]; }, {10.0, 0.0, -5.0}, "logCv-logP"},
+        {"loading period", []() -> double& { return g_Morido.loadDays; }, {-0.001, -5.0}, "載荷期間"},
         {"loading width B", []() -> double& { return g_Load.widthB; }, {-0.001, -5.0}, "載荷幅"},
         {"loading depth L", []() -> double& { return g_Load.depthL; }, zeroAndBelow, "載荷奥行き Ｌ"},
         {"loading depth 2b", []() -> double& { return g_Load.depth2b; }, zeroAndBelow, "載荷奥行き 2ｂ"},
@@ -759,11 +768,30 @@ TEST_F(CalcTest, InputsAtTheirDomainEdgesAreRefusedByNameOrComputedDefined)
         {"joint's bending spring", []() -> double& { return g_Tugite.spring[2][0]; }, zeroAndBelow, "バネ定数"},
         {"concrete's Young modulus", []() -> double& { return g_Kihon.youngConcrete; }, zeroAndBelow, "弾性係数"},
     };
+    const auto project = [] {
+        samples::CompleteProject();
+        g_Soil.waterDepth = 0.0; // both layers submerged: the saturated weights count
+        // The consolidation time too, over a loading period, from a curve of two points.
+        g_Morido.timeCalc = 1;
+        g_Morido.loadDays = 30;
+        g_LogCv[0] = g_LogMv[0];
+        g_LogCv[0].curveValue[0] = 0.1;
+        g_LogCv[0].curveP[1] = 100;
+        g_LogCv[0].curveValue[1] = 0.05;
+        g_Soil.logCvNo[1] = 1;
+        g_Soil.drainage[1] = 1;
+    };
+    // (the fixture computes every part: the time too)
+    project();
+    messages.SetFallback(msg::Answer::Yes);
+    RunCalcCommand(1, host);
+    ASSERT_EQ(theApp.m_jibanState, 1);
+    ASSERT_GT(g_ChinkaTimeResult.groupCount, 0);
+    ASSERT_GT(g_ChinkaTimeResult.total.days[1][kDegreeSteps - 2], 0.0);
     for (const Field& f : fields)
         for (const double edge : f.edges) {
             SCOPED_TRACE(testing::Message() << f.name << " " << edge);
-            samples::CompleteProject();
-            g_Soil.waterDepth = 0.0; // both layers submerged: the saturated weights count
+            project();
             f.at() = edge;
             messages.Clear();
             messages.SetFallback(msg::Answer::Yes);
