@@ -80,7 +80,7 @@ int PassesInputChecks(int kind, CommandHost& host)
         if (v.kind == InputVerdict::Kind::kOk && kind != 3) {
             if (const auto order = soil::FindDepthOrderFault(g_Soil))
                 return Refuse(host, "地層データ：" + order->message, ID_SOIL);
-            if (const auto fault = FindGroundDomainFault(g_Kihon, g_Soil))
+            if (const auto fault = FindGroundDomainFault(g_Kihon, g_Soil, g_Load))
                 return Refuse(host, fault->message, fault->command);
         }
         switch (v.kind) {

@@ -844,8 +844,8 @@ bool ExpireChangedResults()
     bool expired = false;
     // Results computed from ground input no calculation takes now (saved by an earlier version, an
     // effective overburden of zero or below among it) never stand, nor do those computed from them.
-    const bool undefined =
-        (theApp.m_jibanState != 0 || theApp.m_tateState != 0) && FindGroundDomainFault(g_Kihon, g_Soil).has_value();
+    const bool undefined = (theApp.m_jibanState != 0 || theApp.m_tateState != 0) &&
+                           FindGroundDomainFault(g_Kihon, g_Soil, g_Load).has_value();
     const auto expire = [&expired, undefined](int& state, CalcResult result, int command) {
         if (state == 0 || (ResultInputStands(result) && !undefined))
             return;

@@ -235,7 +235,7 @@ bool CDlg_JibanHeni::OnAutoCalc()
         msg::Show("地層データ：" + order->message, {}, msg::Buttons::Ok, msg::Icon::Warning);
         return false;
     }
-    if (const auto fault = FindGroundDomainFault(g_Kihon, g_Soil)) {
+    if (const auto fault = FindGroundDomainFault(g_Kihon, g_Soil, g_Load)) {
         msg::Show(fault->message, {}, msg::Buttons::Ok, msg::Icon::Warning);
         return false;
     }

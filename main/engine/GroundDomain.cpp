@@ -7,7 +7,23 @@
 #include "main/model/CommandIds.h"
 #include "platform/text/NumberFormat.h"
 
-std::optional<GroundDomainFault> FindGroundDomainFault(const KihonData& kihon, const SoilData& soil)
+namespace {
+
+std::optional<GroundDomainFault> ImmediateDomainFault(const KihonData& kihon, const SoilData& soil,
+                                                      const LoadData& loads)
+{
+    const bool computed = loads.widthB > 0.0 && (kihon.inputSokuji == 0 || kihon.inputSokuhou == 0);
+    if (!computed || soil.depthSokuji > soil.foundationDepth)
+        return std::nullopt;
+    return GroundDomainFault{text::FormatC("地層データ：即時沈下用 影響深さ の値 %s は 床付け面の深さ %s 以下です。\n\n"
+                                           "床付け面より下に、即時沈下量・側方変位量を計算する地層がありません。\n\n"
+                                           "影響深さを床付け面より深く設定してください。",
+                                           text::FormatFixed(soil.depthSokuji, 3).c_str(),
+                                           text::FormatFixed(soil.foundationDepth, 3).c_str()),
+                             ID_SOIL};
+}
+
+std::optional<GroundDomainFault> ConsolidationDomainFault(const KihonData& kihon, const SoilData& soil)
 {
     if (kihon.inputChinka != 0)
         return std::nullopt;
@@ -52,4 +68,14 @@ std::optional<GroundDomainFault> FindGroundDomainFault(const KihonData& kihon, c
                       text::FormatFixed(kihon.unitWeightWater, 2).c_str(),
                       text::FormatFixed(layers->gamma[weightless], 2).c_str(), consequence.c_str()),
         ID_SOIL};
+}
+
+} // namespace
+
+std::optional<GroundDomainFault> FindGroundDomainFault(const KihonData& kihon, const SoilData& soil,
+                                                       const LoadData& loads)
+{
+    if (auto fault = ConsolidationDomainFault(kihon, soil))
+        return fault;
+    return ImmediateDomainFault(kihon, soil, loads);
 }

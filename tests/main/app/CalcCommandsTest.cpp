@@ -664,6 +664,11 @@ std::string UndefinedGroundValue()
     if (!AllFinite(g_Kentou.sokujiChinka) || !AllFinite(g_Kentou.chinka) || !AllFinite(g_Kentou.sokuhouHeni) ||
         !std::isfinite(g_SokujiChinkaResult.E0))
         return "a displacement or E0 not finite";
+    // The immediate settlement and the lateral displacement divide by the modulus converted over
+    // the layers under the foundation level.
+    if (g_Load.widthB > 0.0 && (g_Kihon.inputSokuji == 0 || g_Kihon.inputSokuhou == 0) &&
+        !(g_SokujiChinkaResult.E0 > 0.0))
+        return text::FormatC("an immediate settlement computed over no layer (E0 %.3f)", g_SokujiChinkaResult.E0);
     const int positions = std::min<int>(g_Kentou.posCount, kMaxKentouPositions);
     // Down to a clay layer that settles, each layer above it adds a weight to its overburden.
     std::string weightless;
@@ -746,7 +751,11 @@ TEST_F(CalcTest, InputsAtTheirDomainEdgesAreRefusedByNameOrComputedDefined)
          []() -> double& { return g_Soil.depthChinka; },
          {1.0, 0.0, -1.0},
          "圧密沈下用 影響深さ"},
-        {"immediate depth", []() -> double& { return g_Soil.depthSokuji; }, {1.0, 0.0, -1.0}, "即時沈下用 影響深さ"},
+        {"immediate depth",
+         []() -> double& { return g_Soil.depthSokuji; },
+         {1.0, 0.5, 0.0, -1.0},
+         "即時沈下用 影響深さ"},
+        {"foundation level", []() -> double& { return g_Soil.foundationDepth; }, {6.0, 7.0}, "即時沈下用 影響深さ"},
         {"preconsolidation", []() -> double& { return g_Soil.qo[1]; }, {-0.001, -100.0, 5000.0}, "圧密先行荷重"},
         {"curve pressure", []() -> double& { return g_LogMv[0].curveP[0]; }, zeroAndBelow, "logMv-logP"},
         {"curve mv", []() -> double& { return g_LogMv[0].curveValue[0]; }, zeroAndBelow, "logMv-logP"},
