@@ -10,13 +10,15 @@
 #include "main/app/CommandHost.h"
 #include "main/app/CommandRules.h"
 #include "main/app/MadeInput.h"
-#include "main/engine/CalcMain.h"
-#include "main/engine/CalcTate.h"
-#include "main/engine/TateLoadAuto.h"
-#include "main/model/CKd4App.h"
 #include "main/dialogs/CDlg_Tate_Load.h"
 #include "main/dialogs/CRecordDlg.h"
+#include "main/dialogs/rules/SoilRules.h"
 #include "main/dialogs/rules/StoredRanges.h"
+#include "main/engine/CalcMain.h"
+#include "main/engine/CalcTate.h"
+#include "main/engine/GroundDomain.h"
+#include "main/engine/TateLoadAuto.h"
+#include "main/model/CKd4App.h"
 #include "main/model/CalcInputChecks.h"
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
@@ -73,6 +75,14 @@ int PassesInputChecks(int kind, CommandHost& host)
                 CRecordDlg::BringRangeFailureForwardAtNextShow();
                 return Refuse(host, fault->message, fault->command);
             }
+        // Values each in range that together leave a formula without meaning are never computed:
+        // layers of no thickness or less, an effective overburden of zero or below.
+        if (v.kind == InputVerdict::Kind::kOk && kind != 3) {
+            if (const auto order = soil::FindDepthOrderFault(g_Soil))
+                return Refuse(host, "地層データ：" + order->message, ID_SOIL);
+            if (const auto fault = FindGroundDomainFault(g_Kihon, g_Soil, g_Load))
+                return Refuse(host, fault->message, fault->command);
+        }
         switch (v.kind) {
         case InputVerdict::Kind::kOk: return MadeInputAnswered(kind, host);
         case InputVerdict::Kind::kRefuse: return Refuse(host, v.text, v.command);

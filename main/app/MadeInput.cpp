@@ -15,6 +15,7 @@
 #include "main/dialogs/rules/KukeiRules.h"
 #include "main/dialogs/rules/TateLoadRules.h"
 #include "main/engine/EmbankmentLoads.h"
+#include "main/engine/GroundDomain.h"
 #include "main/engine/JointSpringAuto.h"
 #include "main/engine/SokujiLoad.h"
 #include "main/model/CKd4App.h"
@@ -815,9 +816,25 @@ bool IsMadeInputStale(int command)
 
 std::string StaleInputQuestion(const std::vector<StaleInput>& stale)
 {
-    std::string text = "次の入力は、作成した後に元のデータ（盛土・埋戻土、函体断面、函軸方向、スパン、継手、基本条件）が変更されています。\n\n";
-    for (const StaleInput& s : stale)
-        text += "・" + s.name + "\n";
+    // Input known to be made is named as made and then outdated; input whose origin the file does
+    // not tell, under a heading that says so.
+    static constexpr std::string_view kSources =
+        "元のデータ（盛土・埋戻土、函体断面、函軸方向、スパン、継手、基本条件）";
+    const std::string_view unknownTail = kUnknownOrigin;
+    std::string made, unknown;
+    for (const StaleInput& s : stale) {
+        if (std::string_view(s.name).ends_with(unknownTail))
+            unknown += "・" + s.name.substr(0, s.name.size() - unknownTail.size()) + "\n";
+        else
+            made += "・" + s.name + "\n";
+    }
+    std::string text;
+    if (!made.empty())
+        text += "次の入力は、作成した後に" + std::string(kSources) + "が変更されています。\n\n" + made;
+    if (!unknown.empty())
+        text += std::string(text.empty() ? "" : "\n") + "次の入力は、いまの" + std::string(kSources) +
+                "から作るものと異なります。作成したものか入力したものか、このファイルからは分かりません。\n\n" +
+                unknown;
     return text + "\n作り直しますか？\n\nはい：作り直します（入力画面を開くものは、各画面のボタンで作り直します）\n"
                   "いいえ：このまま計算します\nキャンセル：計算しません";
 }
@@ -825,8 +842,12 @@ std::string StaleInputQuestion(const std::vector<StaleInput>& stale)
 bool ExpireChangedResults()
 {
     bool expired = false;
-    const auto expire = [&expired](int& state, CalcResult result, int command) {
-        if (state == 0 || ResultInputStands(result))
+    // Results computed from ground input no calculation takes now (saved by an earlier version, an
+    // effective overburden of zero or below among it) never stand, nor do those computed from them.
+    const bool undefined = (theApp.m_jibanState != 0 || theApp.m_tateState != 0) &&
+                           FindGroundDomainFault(g_Kihon, g_Soil, g_Load).has_value();
+    const auto expire = [&expired, undefined](int& state, CalcResult result, int command) {
+        if (state == 0 || (ResultInputStands(result) && !undefined))
             return;
         state = 0;
         expired = true;

@@ -10,8 +10,10 @@
 #include <memory>
 
 #include "main/app/Kd4Startup.h"
-#include "platform/ui/ScreenFit.h"
+#include "main/model/CurveLibrary.h"
 #include "platform/archive/Archive.h"
+#include "platform/ui/MessageBoxHandler.h"
+#include "platform/ui/ScreenFit.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ bool Waiting(const std::filesystem::path& file)
     if (!w.dialog && w.since.elapsed() >= kShowAfterMs) {
         QWidget* parent = QApplication::activeWindow();
         w.dialog = std::make_unique<QProgressDialog>(parent);
-        auto* label = new QLabel(QString::fromStdString(OtherSaveWaitText(file))
+        auto* label = new QLabel(ui::keepParagraphEndsTogether(QString::fromStdString(OtherSaveWaitText(file)))
                                      .replace(QString::fromStdString(file.string()), Breakable(file)));
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -88,9 +90,15 @@ void Over()
 
 std::string OtherSaveWaitText(const std::filesystem::path& file)
 {
-    return "ほかのプログラムが保存中です…\n" + file.string() +
-           "\n\n保存が終わるのを待っています。\nキャンセルすると、待たずに、このファイルを開く（保存する）のをやめます。\n"
-           "ファイルも、開いているデータも変わりません。";
+    const std::string head = "ほかのプログラムが保存中です…\n" + file.string() + "\n\n保存が終わるのを待っています。\n";
+    // A curve library's edit given up stays in its list, marked as unwritten.
+    for (const int kind : {curvelib::kElogP, curvelib::kLogMv, curvelib::kLogCv})
+        for (const bool si : {true, false})
+            if (file.filename() == curvelib::FileName(kind, si))
+                return head + "キャンセルすると、待たずに、この線図データファイルを読む（書き込む）のをやめます。\n"
+                              "ファイルは変わりません。線図の変更は、書き込まれていないものとして画面に残ります。";
+    return head + "キャンセルすると、待たずに、このファイルを開く（保存する）のをやめます。\n"
+                  "ファイルも、開いているデータも変わりません。";
 }
 
 void WatchWaitsForOtherSaves()

@@ -4,15 +4,17 @@
 #include "main/dialogs/FigureArea.h"
 #include "main/dialogs/GridColumns.h"
 #include "main/dialogs/rules/NumField.h"
+#include "main/dialogs/rules/SoilRules.h"
 #include "main/engine/CalcMain.h"
 #include "main/engine/Chinka.h"
+#include "main/engine/GroundDomain.h"
 #include "main/engine/SokujiChinka.h"
 #include "main/engine/SokujiLoad.h"
 #include "main/engine/TateModel.h"
 #include "main/model/CKd4App.h"
 #include "main/model/ConditionRecords.h"
-#include "main/model/ResultRecords.h"
 #include "main/model/ResultInput.h"
+#include "main/model/ResultRecords.h"
 #include "main/model/Tolerance.h"
 #include "main/toolkit/controls/CEnterButton.h"
 #include "main/toolkit/figures/KentouDisp.h"
@@ -226,6 +228,15 @@ bool CDlg_JibanHeni::OnAutoCalc()
 {
     if (g_Soil.layerCount == 0) {
         msg::Show(kNoSoil);
+        return false;
+    }
+    // (refused as the calculation refuses it)
+    if (const auto order = soil::FindDepthOrderFault(g_Soil)) {
+        msg::Show("地層データ：" + order->message, {}, msg::Buttons::Ok, msg::Icon::Warning);
+        return false;
+    }
+    if (const auto fault = FindGroundDomainFault(g_Kihon, g_Soil, g_Load)) {
+        msg::Show(fault->message, {}, msg::Buttons::Ok, msg::Icon::Warning);
         return false;
     }
     ComputeDisplacements(m_kentou);

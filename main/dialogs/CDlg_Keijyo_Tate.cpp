@@ -28,6 +28,8 @@
 
 namespace {
 
+const char* const kNoJointsTip = "検討スパン数が 1 以下で継手がないため、次の画面（継手部補助入力）はありません。";
+
 using F = NumField<KeijyoTateData>;
 
 int Culvert() { return g_Kihon.culvertType; }
@@ -222,10 +224,14 @@ void CDlg_Keijyo_Tate::CountChanged()
     const int n = m_count->text().trimmed().toInt();
     SetRowCount(std::clamp(n, 0, kMaxSpans));
     if (QPushButton* next = Button(ui::IDNEXT)) {
-        if (n <= 1)
+        // A greyed button says why: one span has no joint to enter.
+        if (n <= 1) {
             next->setEnabled(false);
-        else if (const int j = g_Kihon.jointType; j == 1 || j == 2 || j == 5 || j == 6)
+            next->setToolTip(QString::fromUtf8(kNoJointsTip));
+        } else if (const int j = g_Kihon.jointType; j == 1 || j == 2 || j == 5 || j == 6) {
             next->setEnabled(true);
+            next->setToolTip(QString());
+        }
     }
 }
 
@@ -277,6 +283,7 @@ void CDlg_Keijyo_Tate::OnGridClick(int span)
     }
     m_axis.blockCount[span] = blocks;
     CDlg_Keijyo_TateBlock dlg(this);
+    dlg.m_span = span;
     dlg.m_blockCount = blocks;
     std::copy(std::begin(m_axis.blockSection[span]), std::end(m_axis.blockSection[span]), dlg.m_sections);
     std::copy(std::begin(m_axis.blockLength[span]), std::end(m_axis.blockLength[span]), dlg.m_lengths);

@@ -69,7 +69,7 @@ void CDlg_Keijyo_TateBlock::ReadControls()
 
 CheckResult CDlg_Keijyo_TateBlock::CheckInput()
 {
-    CheckResult f = axis::CheckBlocks(m_blockCount, m_sections, m_lengths, theApp.m_danmenCount);
+    CheckResult f = axis::CheckBlocks(m_span, m_blockCount, m_sections, m_lengths, theApp.m_danmenCount);
     if (f) { // back to the failing block's cell
         f->focusId = IDC_GRID;
         f->row += 2;

@@ -14,6 +14,7 @@ public:
 
     explicit CDlg_Keijyo_TateBlock(QWidget* parent = nullptr);
 
+    int m_span = 0; // 0-based: the span whose blocks these are
     int m_blockCount = 0;
     int m_sections[kMaxBlocks] = {};
     double m_lengths[kMaxBlocks] = {};

@@ -76,7 +76,7 @@ rows::RowTable LoadRows(TateLoadSpan& s, int count)
 // when none.
 std::string UserLoadsText(const TateLoadList& list, int spans, const embload::RowMask& made)
 {
-    static const char* const kinds[] = {"", "軸力", "鉛直力", "モーメント", "分布荷重"};
+    static const char* const kinds[] = {"", "軸力", "鉛直力", "モーメント", "台形荷重"};
     // A long list names its first loads and counts the rest, so the question fits the screen.
     constexpr int kNamed = 12;
     std::string lines;

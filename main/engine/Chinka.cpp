@@ -102,6 +102,9 @@ void ForMethod(const SoilData& soil, KentouData& kentou, ChinkaResult& result, i
         const int j = SubLayerSoilIndex(soil, result, k);
         if (soil.chinkaMethod[j] != method)
             continue;
+        // A layer of no thickness settles nothing and has no pressure to read a curve at.
+        if (!(result.thick[k] > 0.0))
+            continue;
         ChinkaSubLayerBlock& blk = result.blocks[k];
         for (int s = 0; s < positions; ++s) {
             blk.P[s] = CurvePressure(soil.mvCvPMethod, blk.P0[s], blk.deltaP[s], result.qo[k]);

@@ -158,7 +158,8 @@ void MakeGroups(const SoilData& soil, const CurveData (&logCv)[kMaxCurves], cons
             open = true;
         }
         ChinkaTimeGroup& g = r.groups[r.groupCount - 1];
-        if (g.count >= kMaxSubLayers)
+        // (a layer of no thickness has no pressure to read its cv at, and no time)
+        if (g.count >= kMaxSubLayers || !(chinka.thick[k] > 0.0))
             continue;
         const int m = g.count++;
         const ChinkaSubLayerBlock& blk = chinka.blocks[k];

@@ -41,6 +41,7 @@ QString withoutPlusSign(const QString& number);
 // The status line's reasons for a paste a field did not take.
 inline constexpr const char* kRefusedCharacters = "入力できない文字です。";
 inline constexpr const char* kRefusedValue = "貼り付けできない値です。";
+inline constexpr const char* kRefusedMinus = "負の値は入力できません。";
 inline constexpr const char* kRefusedSeveral = "複数の値は貼り付けできません。";
 // The reason for a pasted text `text` (one value) that a number field refused: its characters when
 // one is no digit, sign or point, else the value.

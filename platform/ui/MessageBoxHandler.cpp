@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <memory>
 
 namespace ui {
 
@@ -66,17 +67,48 @@ void scrollLongText(QMessageBox& box)
 
 msg::Answer showBox(const msg::Message& m)
 {
-    const QString caption = m.caption.empty() ? QApplication::applicationDisplayName()
-                                              : QString::fromStdString(m.caption);
-    QMessageBox box(iconOf(m.icon), caption, QString::fromStdString(m.text),
-                    standardButtons(m.buttons), QApplication::activeWindow());
-    scrollLongText(box);
-    if (m.cautiousDefault)
-        box.setDefaultButton(standardButton(msg::CautiousAnswer(m.buttons)));
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(m);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box->exec());
     return answerOf(pressed, m.buttons);
 }
+
+// Characters after which a line may end in Japanese text; a Latin word wraps at its spaces.
+bool isWide(QChar c) { return c.unicode() >= 0x2E80; }
+
 } // namespace
+
+QString keepParagraphEndsTogether(const QString& text)
+{
+    constexpr int kKept = 4; // the characters a wrapped paragraph's last line holds at least
+    const QChar joiner(0x2060); // WORD JOINER: no line break on either side, nothing drawn
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        if (line.size() <= kKept)
+            continue;
+        bool wide = true;
+        for (qsizetype i = line.size() - kKept; i < line.size(); ++i)
+            wide = wide && isWide(line[i]) && !line[i].isSurrogate();
+        if (!wide)
+            continue;
+        const qsizetype end = line.size();
+        for (qsizetype i = end - 1; i > end - kKept; --i)
+            line.insert(i, joiner);
+    }
+    return lines.join(u'\n');
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const msg::Message& m)
+{
+    const QString caption = m.caption.empty() ? QApplication::applicationDisplayName()
+                                              : QString::fromStdString(m.caption);
+    auto box = std::make_unique<QMessageBox>(iconOf(m.icon), caption,
+                                             keepParagraphEndsTogether(QString::fromStdString(m.text)),
+                                             standardButtons(m.buttons), QApplication::activeWindow());
+    scrollLongText(*box);
+    if (m.cautiousDefault)
+        box->setDefaultButton(standardButton(msg::CautiousAnswer(m.buttons)));
+    return box;
+}
 
 QMessageBox::StandardButtons standardButtons(msg::Buttons buttons)
 {

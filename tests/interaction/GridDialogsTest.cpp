@@ -836,7 +836,7 @@ TEST_F(LongitudinalGrid, AKeptTypedOverEarthLoadStandsInPlaceOfTheMadeOne)
         EXPECT_TRUE(u.WaitFor([&] { return !dlg.isVisible(); })) << u.MessageText().toStdString();
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_TRUE(question.contains(QStringLiteral("・1 スパン目 分布荷重「土重」"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("・1 スパン目 台形荷重「土重」"))) << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("（残す土重・上載荷重は、その範囲で作成するものに代わります）"))) << question.toStdString();
     const TateLoadList& l = dlg.m_tateLoad.listN[1];
     ASSERT_EQ(l.loadCount[0], 1) << "the span's earth load counted once";

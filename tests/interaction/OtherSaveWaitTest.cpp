@@ -69,7 +69,7 @@ QProgressDialog* WaitDialog()
 void CancelTheWait(interaction::User& u, const fs::path& file)
 {
     ASSERT_TRUE(u.WaitFor([] { return WaitDialog() != nullptr; })) << "no dialog while it waits";
-    const QString text = u.Gui([] { return WaitDialog()->labelText().remove(QChar(0x200B)); }); // a long path may break anywhere
+    const QString text = u.Gui([] { return WaitDialog()->labelText().remove(QChar(0x200B)).remove(QChar(0x2060)); }); // a long path may break anywhere
     EXPECT_TRUE(u.Gui([] {
         const QProgressDialog* d = WaitDialog();
         return d->screen()->availableGeometry().contains(d->frameGeometry());

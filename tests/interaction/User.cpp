@@ -250,7 +250,8 @@ QString User::MessageText()
 {
     return Gui([] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        return box ? box->text() : QString();
+        // (as read: without the word joiners that keep a paragraph's end on its line)
+        return box ? box->text().remove(QChar(0x2060)) : QString();
     });
 }
 

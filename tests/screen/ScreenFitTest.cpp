@@ -613,7 +613,8 @@ TEST_F(ScreenFit, TheGroundDisplacementShowsNoResultOfAnInputChangedSince)
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"the water's unit weight 9.80 -> 20.00 (and on)", [] { g_Kihon.unitWeightWater += 10.2; }},
+        // (within what the ground can hold: water as heavy as the soil is refused, not computed)
+        {"the water's unit weight 9.80 -> 10.80 (and on)", [] { g_Kihon.unitWeightWater += 1.0; }},
         {"the rigid support's residual 50 -> 600 (and on)", [] { g_Kihon.rigidResidual += 550.0; }},
         {"the Poisson ratio of the soil", [] { g_Kihon.poissonSoil += 0.05; }},
         {"the first layer's saturated weight", [] { g_Soil.unitWeightSat[0] += 1.0; }},

@@ -200,8 +200,8 @@ std::string SectionListEntry(const SectionPage& page0, int i)
     return "定義断面" + number;
 }
 
-CheckResult CheckBlocks(int blockCount, const int (&sections)[kMaxBlocks], const double (&lengths)[kMaxBlocks],
-                        int danmenCount)
+CheckResult CheckBlocks(int span, int blockCount, const int (&sections)[kMaxBlocks],
+                        const double (&lengths)[kMaxBlocks], int danmenCount)
 {
     const int n = std::clamp(blockCount, 0, kMaxBlocks);
     for (int j = 0; j < n; ++j) {
@@ -209,11 +209,12 @@ CheckResult CheckBlocks(int blockCount, const int (&sections)[kMaxBlocks], const
         if (sections[j] < 0 || sections[j] >= danmenCount)
             return CheckFailure{.message = "定義済みの断面を設定してください。", .col = 1, .row = j};
         if (IsZeroTol(lengths[j]))
-            // (the cell named as the grid names it: its row's number, its column's header)
-            return CheckFailure{.message = OutOfRangeMessage(text::FormatC("%d 行目 の ブロック長", j + 1), lengths[j],
-                                                             kMinSpanLength, kMaxSpanLength, 3),
-                                .col = 2,
-                                .row = j};
+            // (named as the calculation's check of the stored lengths names it)
+            return CheckFailure{
+                .message = OutOfRangeMessage(text::FormatC("ブロック長［スパン %d ブロック %d］", span + 1, j + 1),
+                                             lengths[j], kMinSpanLength, kMaxSpanLength, 3),
+                .col = 2,
+                .row = j};
     }
     return std::nullopt;
 }

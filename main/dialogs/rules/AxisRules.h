@@ -43,9 +43,10 @@ CheckResult CheckAxis(const KeijyoTateData& a, int culvertType);
 std::string SectionListEntry(const SectionPage& page0, int i);
 
 // The blocks of one span: every section index must name a section in use, every length be non-zero;
-// a failure names the block as `row` (0-based) and its column (1 section, 2 length).
-CheckResult CheckBlocks(int blockCount, const int (&sections)[kMaxBlocks], const double (&lengths)[kMaxBlocks],
-                        int danmenCount);
+// a failure names the block as `row` (0-based) and its column (1 section, 2 length). `span` (0-based)
+// names the block's span in the message, as the calculation's checks name it.
+CheckResult CheckBlocks(int span, int blockCount, const int (&sections)[kMaxBlocks],
+                        const double (&lengths)[kMaxBlocks], int danmenCount);
 
 // The span setting: a span count 1..20 and no zero length among the spans in use.
 CheckResult CheckSpanSetting(const TateModelData& m);

@@ -67,6 +67,17 @@ int CurveChoiceOf(const CurveData (&table)[kMaxCurves], int count, int id)
     return 0;
 }
 
+std::optional<DepthOrderFault> FindDepthOrderFault(const SoilData& s)
+{
+    for (int i = 1; i < std::clamp(int(s.layerCount), 0, kMaxLayers); ++i)
+        if (!(s.depth[i] > s.depth[i - 1]))
+            return DepthOrderFault{i, text::FormatC("%d 層目 の深度 %s は %d 層目 の深度 %s より深くありません。\n\n"
+                                                    "地層深さ順に並べて設定してください。",
+                                                    i + 1, text::FormatFixed(s.depth[i], 3).c_str(), i,
+                                                    text::FormatFixed(s.depth[i - 1], 3).c_str())};
+    return std::nullopt;
+}
+
 CheckResult CheckSoil(const SoilData& s, CurveCounts counts, bool timeCalc)
 {
     if (s.layerCount < 1 || s.layerCount > kMaxLayers)
@@ -94,8 +105,8 @@ CheckResult CheckSoil(const SoilData& s, CurveCounts counts, bool timeCalc)
             if (methods[k] != 1 && Outside(1, ns[k], 99))
                 return failAt(nCols[k], "地盤のＮ値を範囲内で入力してください。");
         }
-        if (i > 0 && !(s.depth[i] > s.depth[i - 1]))
-            return failAt(kColDepth, "地層深さ順に並べて設定してください。");
+        if (const auto order = FindDepthOrderFault(s); order && order->layer == i)
+            return failAt(kColDepth, order->message);
         const int method = s.chinkaMethod[i];
         if (UsesElogP(method) && (counts.elogp == 0 || s.elogpNo[i] <= 0))
             return failAt(kColElogP, kNoElogP);

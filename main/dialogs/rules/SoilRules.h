@@ -3,6 +3,7 @@
 // cells of a layer apply to its consolidation method, the checks of the soil dialog, and for the
 // curve dialogs the checks of a curve list and of one curve's points, their captions, and how the
 // graph of all curves of a kind chooses its extents and its first curve.
+#include <optional>
 #include <span>
 #include <string>
 
@@ -103,6 +104,15 @@ struct CurveCounts {
 // e-logP curve as the Δe layer does (its e0 is read from that curve). A layer's failure names its
 // cell of the layer grid, the others their control.
 CheckResult CheckSoil(const SoilData& s, CurveCounts counts, bool timeCalc);
+
+// The first layer (0-based) of the layers in use that lies no deeper than the one above it, with
+// the message that names both depths; none when the depths increase. A layer of no thickness or
+// less has no overburden or settlement: the calculation refuses it as the dialog does.
+struct DepthOrderFault {
+    int layer;
+    std::string message; // UTF-8
+};
+std::optional<DepthOrderFault> FindDepthOrderFault(const SoilData& s);
 
 // The number fields beside the layers: the influence depths (immediate settlement, consolidation,
 // longitudinal), then the ground-water depth.

@@ -206,7 +206,10 @@ void CurveRanges(RangeWalk& r)
     const double maxP = curverule::MaxPressure(UnitSI());
     for (const int kind : {curvelib::kElogP, curvelib::kLogMv, curvelib::kLogCv}) {
         const char* name = kind == curvelib::kElogP ? "e-logP" : kind == curvelib::kLogMv ? "logMv-logP" : "logCv-logP";
-        const bool e = kind == curvelib::kElogP;
+        // (the values named as the curve's points dialog names its column)
+        const char* value = kind == curvelib::kElogP   ? "間隙比"
+                            : kind == curvelib::kLogMv ? "体積圧縮係数"
+                                                       : "圧密係数";
         for (const CurveData& c : curvelib::Table(kind)) {
             if (c.curveId <= 0)
                 continue;
@@ -218,8 +221,8 @@ void CurveRanges(RangeWalk& r)
                 // A point without pressure and value ends the curve.
                 r.Value(at("Ｐ"), c.curveP[j], curverule::MinPressure(kind), maxP, curverule::PressureDecimals(kind),
                         c.curveValue[j] != 0.0);
-                r.Value(at(e ? "e" : "値"), c.curveValue[j], curverule::MinCurveValue(kind),
-                        curverule::MaxCurveValue(kind), curverule::CurveValueDecimals(kind), c.curveP[j] != 0.0);
+                r.Value(at(value), c.curveValue[j], curverule::MinCurveValue(kind), curverule::MaxCurveValue(kind),
+                        curverule::CurveValueDecimals(kind), c.curveP[j] != 0.0);
             }
         }
     }

@@ -285,8 +285,9 @@ void CEnterNum::TypeChar(QChar c)
             ++allow;
     }
     if (c == u'-') {
+        // (said, not dropped in silence: the digits typed next would read as a positive value)
         if (!(dblMin < 0 || intMin < 0))
-            return Refuse();
+            return Refuse(ui::kRefusedMinus);
         ++allow;
     }
     const bool passes = IsDigit(c) || (c == u'.' && decimals > 0) || (c == u'-' && selStart == 0);

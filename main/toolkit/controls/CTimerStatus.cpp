@@ -1,13 +1,16 @@
 #include "main/toolkit/controls/CTimerStatus.h"
 
-#include "main/toolkit/grid/CGrid.h"
 #include "main/toolkit/controls/CStatusHelp.h"
+#include "main/toolkit/grid/CGrid.h"
 #include "platform/ui/CtrlId.h"
+#include "platform/ui/EditInput.h"
 #include "platform/ui/StringTable.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+
+#include <cstring>
 
 namespace {
 
@@ -84,7 +87,8 @@ void CTimerStatus::ShowRefusal(QWidget* field, const QString& rule, const char* 
             if (bar->refusedEdit)
                 bar->refusedEdit->removeEventFilter(bar);
             bar->refusedEdit = qobject_cast<QLineEdit*>(field);
-            bar->keptWhileTyping = reason == nullptr;
+            // A refused character's refusal (a minus too) stays while the user types on.
+            bar->keptWhileTyping = reason == nullptr || std::strcmp(reason, ui::kRefusedMinus) == 0;
             if (bar->refusedEdit)
                 bar->refusedEdit->installEventFilter(bar);
             return;

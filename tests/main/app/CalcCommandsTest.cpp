@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,18 +17,21 @@
 #include "main/app/CommandRules.h"
 #include "main/app/MadeInput.h"
 #include "main/dialogs/rules/KukeiRules.h"
-#include "main/engine/EmbankmentLoads.h"
 #include "main/dialogs/rules/SectionRules.h"
 #include "main/dialogs/rules/StoredRanges.h"
-#include "main/engine/SpanChange.h"
+#include "main/engine/CalcMain.h"
 #include "main/engine/CalcTate.h"
+#include "main/engine/Chinka.h"
 #include "main/engine/ConvertedModulus.h"
+#include "main/engine/EmbankmentLoads.h"
+#include "main/engine/SpanChange.h"
 #include "main/model/CommandIds.h"
 #include "main/model/ProgramFolder.h"
 #include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "platform/files/Folders.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/NumberFormat.h"
 #include "tests/main/app/CommandTestSupport.h"
 #include "tests/main/engine/SampleSections.h"
 #include "tests/support/ProjectMatrix.h"
@@ -643,4 +647,226 @@ TEST_F(CalcTest, AStoredSpanWithoutLengthLeadsToTheWindowThatMendsIt)
         EXPECT_FALSE(after && after->message.find("スパン長") != std::string::npos) << after->message;
         EXPECT_DOUBLE_EQ(g_TateModel.spanLength[1], length);
     }
+}
+
+namespace {
+
+template <typename T>
+bool AllFinite(const T& values)
+{
+    return std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); });
+}
+
+// What the ground calculation computed is defined: finite, and every clay layer that settled was
+// read off its curves at a positive overburden and pressure (log P, √(Po(Po+ΔP))).
+std::string UndefinedGroundValue()
+{
+    if (!AllFinite(g_Kentou.sokujiChinka) || !AllFinite(g_Kentou.chinka) || !AllFinite(g_Kentou.sokuhouHeni) ||
+        !std::isfinite(g_SokujiChinkaResult.E0))
+        return "a displacement or E0 not finite";
+    // The immediate settlement and the lateral displacement divide by the modulus converted over
+    // the layers under the foundation level.
+    if (g_Load.widthB > 0.0 && (g_Kihon.inputSokuji == 0 || g_Kihon.inputSokuhou == 0) &&
+        !(g_SokujiChinkaResult.E0 > 0.0))
+        return text::FormatC("an immediate settlement computed over no layer (E0 %.3f)", g_SokujiChinkaResult.E0);
+    const int positions = std::min<int>(g_Kentou.posCount, kMaxKentouPositions);
+    // Down to a clay layer that settles, each layer above it adds a weight to its overburden.
+    std::string weightless;
+    for (int k = 0; k < std::clamp<int>(g_ChinkaResult.count, 0, kMaxSubLayers); ++k) {
+        const ChinkaSubLayerBlock& b = g_ChinkaResult.blocks[k];
+        if (!AllFinite(b.P0) || !AllFinite(b.P) || !AllFinite(b.mv) || !AllFinite(b.S))
+            return text::FormatC("sub-layer %d not finite", k + 1);
+        const double thick = g_ChinkaResult.thick[k];
+        if (thick > 0.0 && !(g_ChinkaResult.gamma[k] > 0.0) && weightless.empty())
+            weightless = text::FormatC("sub-layer %d of weight %.2f", k + 1, g_ChinkaResult.gamma[k]);
+        const int j = SubLayerSoilIndex(g_Soil, g_ChinkaResult, k);
+        if (g_Soil.soilKind[j] != 2 || g_Soil.chinkaMethod[j] == 0)
+            continue;
+        for (int s = 0; s < positions; ++s) {
+            // A layer of no thickness has no pressure to read a curve at.
+            if (!(thick > 0.0) && (b.P[s] != 0.0 || b.mv[s] != 0.0))
+                return text::FormatC("clay sub-layer %d of thickness %.3f read at P %.3f", k + 1, thick, b.P[s]);
+            if (thick > 0.0 && (!(b.P0[s] > 0.0) || !(b.P[s] > 0.0)))
+                return text::FormatC("clay sub-layer %d read at Po %.3f, P %.3f", k + 1, b.P0[s], b.P[s]);
+        }
+        if (thick > 0.0 && !weightless.empty())
+            return "a settling clay under " + weightless;
+    }
+    for (int g = 0; g <= kMaxTimeGroups; ++g) {
+        const ChinkaTimeCurve& c = g < kMaxTimeGroups ? g_ChinkaTimeResult.curves[g] : g_ChinkaTimeResult.total;
+        for (int s = 0; s < positions; ++s)
+            if (!AllFinite(c.days[s]) || !AllFinite(c.settle[s]) || !std::isfinite(c.Heq[s]))
+                return "a consolidation time not finite";
+    }
+    for (const TateResultData* results : {g_TateResultN, g_TateResultE})
+        for (int c = 0; c < kLoadCombinations; ++c)
+            for (const TateSpanResult& s : results[c].span)
+                if (!AllFinite(s.moment) || !AllFinite(s.shear) || !AllFinite(s.axial) || !AllFinite(s.sigmaS))
+                    return "a longitudinal result not finite";
+    return "";
+}
+
+// The complete project with its first layer at the foundation level (depth 0, as the first layer
+// of a project is) and the clay from there to 6 m, all of it under water.
+void ClayFromTheFoundationUnderWater()
+{
+    samples::CompleteProject();
+    g_Soil.depth[0] = 0.0;
+    g_Soil.foundationDepth = 0.0;
+    g_Soil.waterDepth = 0.0;
+}
+
+} // namespace
+
+// Each input a formula of the ground or the longitudinal calculation divides by, takes the
+// logarithm or the root of, or sums into an overburden, set at its domain's edge: the checks
+// before the calculation refuse it naming the field, or what is computed stays defined.
+TEST_F(CalcTest, InputsAtTheirDomainEdgesAreRefusedByNameOrComputedDefined)
+{
+    struct Field {
+        const char* name;
+        std::function<double&()> at;
+        std::vector<double> edges;
+        const char* named; // what a refusal names
+    };
+    const std::vector<double> zeroAndBelow = {0.0, -0.001, -5.0};
+    const std::vector<Field> fields = {
+        {"clay saturated weight",
+         []() -> double& { return g_Soil.unitWeightSat[1]; },
+         {9.8, 9.79, 8.0, 0.0, -1.0},
+         "飽和単重［2 層目］"},
+        {"sand saturated weight",
+         []() -> double& { return g_Soil.unitWeightSat[0]; },
+         {9.8, 5.0, 0.0},
+         "飽和単重［1 層目］"},
+        {"water's unit weight",
+         []() -> double& { return g_Kihon.unitWeightWater; },
+         {19.0, 20.0, 0.0, -1.0},
+         "単位体積重量"},
+        {"clay wet weight", []() -> double& { return g_Soil.unitWeightWet[1]; }, zeroAndBelow, "湿潤単重［2 層目］"},
+        {"top layer's depth", []() -> double& { return g_Soil.depth[0]; }, zeroAndBelow, "1 層目"},
+        {"clay's depth (thickness 0)", []() -> double& { return g_Soil.depth[1]; }, {1.0, 0.5, 0.0}, "2 層目"},
+        {"water table", []() -> double& { return g_Soil.waterDepth; }, zeroAndBelow, "地下水位"},
+        {"consolidation depth",
+         []() -> double& { return g_Soil.depthChinka; },
+         {1.0, 0.0, -1.0},
+         "圧密沈下用 影響深さ"},
+        {"immediate depth",
+         []() -> double& { return g_Soil.depthSokuji; },
+         {1.0, 0.5, 0.0, -1.0},
+         "即時沈下用 影響深さ"},
+        {"foundation level", []() -> double& { return g_Soil.foundationDepth; }, {6.0, 7.0}, "即時沈下用 影響深さ"},
+        {"preconsolidation", []() -> double& { return g_Soil.qo[1]; }, {-0.001, -100.0, 5000.0}, "圧密先行荷重"},
+        {"curve pressure", []() -> double& { return g_LogMv[0].curveP[0]; }, zeroAndBelow, "logMv-logP"},
+        {"curve mv", []() -> double& { return g_LogMv[0].curveValue[0]; }, zeroAndBelow, "logMv-logP"},
+        {"modulus", []() -> double& { return g_Soil.eSokuji[1]; }, zeroAndBelow, "変形係数"},
+        {"curve cv", []() -> double& { return g_LogCv[0].curveValue[1]; }, zeroAndBelow, "logCv-logP"},
+        {"cv curve pressure", []() -> double& { return g_LogCv[0].curveP[1]; }, {10.0, 0.0, -5.0}, "logCv-logP"},
+        {"loading period", []() -> double& { return g_Morido.loadDays; }, {-0.001, -5.0}, "載荷期間"},
+        {"loading width B", []() -> double& { return g_Load.widthB; }, {-0.001, -5.0}, "載荷幅"},
+        {"loading depth L", []() -> double& { return g_Load.depthL; }, zeroAndBelow, "載荷奥行き Ｌ"},
+        {"loading depth 2b", []() -> double& { return g_Load.depth2b; }, zeroAndBelow, "載荷奥行き 2ｂ"},
+        {"embankment weight", []() -> double& { return g_Morido.layer[0].unitWeight; }, zeroAndBelow, "単位重量"},
+        {"soil's Poisson ratio", []() -> double& { return g_Kihon.poissonSoil; }, {0.5, 0.0, -1.0}, "ポアソン比"},
+        {"span length", []() -> double& { return g_TateModel.spanLength[0]; }, zeroAndBelow, "スパン長［1］"},
+        {"block length", []() -> double& { return g_KeijyoTate.blockLength[0][0]; }, zeroAndBelow, "ブロック長"},
+        {"vertical subgrade", []() -> double& { return g_TateVal.normal[0].vertical[0]; }, zeroAndBelow,
+         "地盤反力係数"},
+        {"axial subgrade", []() -> double& { return g_TateVal.normal[0].axial[0]; }, zeroAndBelow, "地盤反力係数"},
+        {"joint's axial spring", []() -> double& { return g_Tugite.spring[0][0]; }, zeroAndBelow, "バネ定数"},
+        {"joint's bending spring", []() -> double& { return g_Tugite.spring[2][0]; }, zeroAndBelow, "バネ定数"},
+        {"concrete's Young modulus", []() -> double& { return g_Kihon.youngConcrete; }, zeroAndBelow, "弾性係数"},
+    };
+    const auto project = [] {
+        samples::CompleteProject();
+        g_Soil.waterDepth = 0.0; // both layers submerged: the saturated weights count
+        // The consolidation time too, over a loading period, from a curve of two points.
+        g_Morido.timeCalc = 1;
+        g_Morido.loadDays = 30;
+        g_LogCv[0] = g_LogMv[0];
+        g_LogCv[0].curveValue[0] = 0.1;
+        g_LogCv[0].curveP[1] = 100;
+        g_LogCv[0].curveValue[1] = 0.05;
+        g_Soil.logCvNo[1] = 1;
+        g_Soil.drainage[1] = 1;
+    };
+    // (the fixture computes every part: the time too)
+    project();
+    messages.SetFallback(msg::Answer::Yes);
+    RunCalcCommand(1, host);
+    ASSERT_EQ(theApp.m_jibanState, 1);
+    ASSERT_GT(g_ChinkaTimeResult.groupCount, 0);
+    ASSERT_GT(g_ChinkaTimeResult.total.days[1][kDegreeSteps - 2], 0.0);
+    for (const Field& f : fields)
+        for (const double edge : f.edges) {
+            SCOPED_TRACE(testing::Message() << f.name << " " << edge);
+            project();
+            f.at() = edge;
+            messages.Clear();
+            messages.SetFallback(msg::Answer::Yes);
+            host = FakeHost{};
+            theApp.m_jibanState = theApp.m_tateState = 0;
+            RunCalcCommand(1, host);
+            const bool refused = theApp.m_jibanState == 0 && theApp.m_tateState == 0;
+            if (refused) {
+                ASSERT_FALSE(messages.Messages().empty());
+                EXPECT_NE(messages.Last().text.find(f.named), std::string::npos) << messages.Last().text;
+                continue;
+            }
+            EXPECT_EQ(UndefinedGroundValue(), "");
+        }
+}
+
+TEST_F(CalcTest, ASubmergedWeightBelowWatersIsRefusedNamingTheLayerAndNeverComputed)
+{
+    for (const auto& [name, edit] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"clay's saturated weight 8", [] { g_Soil.unitWeightSat[1] = 8.0; }},
+             {"water 20", [] { g_Kihon.unitWeightWater = 20.0; }},
+         }) {
+        SCOPED_TRACE(name);
+        ClayFromTheFoundationUnderWater();
+        edit();
+        messages.Clear();
+        host = FakeHost{};
+        RunCalcCommand(1, host);
+        EXPECT_EQ(theApp.m_jibanState, 0);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().icon, msg::Icon::Warning);
+        const std::string& text = messages.Last().text;
+        EXPECT_EQ(text.rfind("地層データ：飽和単重［2 層目］ の値 ", 0), 0u) << text;
+        // the overburden it would have taken is named, never printed as computed
+        EXPECT_NE(text.find("2 層目 の有効土被り圧 Ｐo が -"), std::string::npos) << text;
+        EXPECT_EQ(host.posted, std::vector<int>{ID_SOIL});
+        EXPECT_EQ(g_ChinkaResult.count, 0);
+    }
+    // Water exactly as heavy as the soil leaves it weightless: refused as well.
+    samples::CompleteProject();
+    g_Soil.waterDepth = 0.0;
+    g_Kihon.unitWeightWater = 19.0;
+    messages.Clear();
+    EXPECT_EQ(PrepareCalc(2, host), 0);
+    EXPECT_NE(messages.Last().text.find("飽和単重［1 層目］ の値 19.00 は 水の単位体積重量 19.00 以下です。"),
+              std::string::npos)
+        << messages.Last().text;
+}
+
+// Results computed from such input (saved by an earlier version, which calculated it) do not
+// stand: the report never prints the overburden of zero or below they were computed from.
+TEST_F(CalcTest, ResultsComputedFromANegativeOverburdenDoNotStand)
+{
+    ClayFromTheFoundationUnderWater();
+    g_Soil.unitWeightSat[1] = 8.0;
+    CalcMain(1);
+    SetCalcStates(1);
+    ASSERT_EQ(theApp.m_jibanState, 1);
+    ASSERT_LT(g_ChinkaResult.blocks[1].P0[0], 0.0); // what the earlier version computed (-5.4)
+    EXPECT_TRUE(ExpireChangedResults());
+    EXPECT_EQ(theApp.m_jibanState, 0);
+    EXPECT_EQ(theApp.m_tateState, 0);
+    // With a weight the ground can have, the same results stand.
+    g_Soil.unitWeightSat[1] = 18.0;
+    RunCalcCommand(1, host);
+    ASSERT_EQ(theApp.m_jibanState, 1);
+    EXPECT_FALSE(ExpireChangedResults());
+    EXPECT_EQ(theApp.m_jibanState, 1);
 }

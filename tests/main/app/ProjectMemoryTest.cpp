@@ -367,7 +367,13 @@ TEST_F(ProjectMemoryTest, LoadsOfAFileWithoutTheRecordThatCannotBeKnownAreNamed)
             FakeHost calc;
             PrepareCalc(c.kind, calc);
             ASSERT_GE(messages.Count(), 1u);
-            EXPECT_NE(messages.Messages()[0].text.find("作成したものか入力したものか"), std::string::npos);
+            // (under a heading that says so, not as made and then changed, and each line once)
+            const std::string& question = messages.Messages()[0].text;
+            EXPECT_NE(question.find("作成したものか入力したものか、このファイルからは分かりません。\n\n・"),
+                      std::string::npos)
+                << question;
+            EXPECT_EQ(question.find("作成した後に"), std::string::npos) << question;
+            EXPECT_EQ(question.find("分かりません）"), std::string::npos) << question;
             EXPECT_FALSE(IsMadeInputStale(c.command));
             EXPECT_EQ(std::memcmp(&g_TateLoad, &loads, sizeof loads), 0);
             EXPECT_EQ(std::memcmp(&g_Load, &strips, sizeof strips), 0);

@@ -196,8 +196,12 @@ TEST_F(AxisDialog, RowsInsertAndDeleteAndNextFollowsTheSpanCount)
     EXPECT_EQ(g.CellText(1, 2), "2");
     d->CountEdit()->setText("1");
     EXPECT_FALSE(d->Button(ui::IDNEXT)->isEnabled());
+    // The greyed button says why (its tip shows over a disabled button too).
+    EXPECT_EQ(d->Button(ui::IDNEXT)->toolTip(),
+              QStringLiteral("検討スパン数が 1 以下で継手がないため、次の画面（継手部補助入力）はありません。"));
     d->CountEdit()->setText("2");
     EXPECT_TRUE(d->Button(ui::IDNEXT)->isEnabled());
+    EXPECT_TRUE(d->Button(ui::IDNEXT)->toolTip().isEmpty());
 }
 
 TEST_F(AxisDialog, ADoubleClickOnABlockDrawsItsSection)
@@ -225,13 +229,16 @@ namespace {
 TEST_F(AxisDialog, TheBlockDialogRefusesAZeroLengthOnItsCell)
 {
     CDlg_Keijyo_TateBlock b;
+    b.m_span = 1;
     b.m_blockCount = 3;
     const double lengths[] = {4, 3, 0};
     std::copy(std::begin(lengths), std::end(lengths), b.m_lengths);
     b.m_sections[1] = 1;
     b.show();
     EXPECT_FALSE(b.SaveInput());
-    EXPECT_EQ(messages.Last().text, "3 行目 の ブロック長 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
+    EXPECT_EQ(
+        messages.Last().text,
+        "ブロック長［スパン 2 ブロック 3］ の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
     EXPECT_EQ(b.Grid()->CurCol(), 2);
     EXPECT_EQ(b.Grid()->CurRow(), 4); // two header rows, third block
     EXPECT_TRUE(b.isVisible());

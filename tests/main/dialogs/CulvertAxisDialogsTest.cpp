@@ -95,7 +95,9 @@ TEST_F(BlockDialog, ListsTheSectionsAndRefusesZeroLengths)
     EXPECT_EQ(g.CellText(1, 3), "定義断面３");
     EXPECT_EQ(g.GetCellKind(2, 5), kReadOnly); // block 4 is beyond the count
     EXPECT_FALSE(dlg.SaveInput());
-    EXPECT_EQ(messages.Last().text, "3 行目 の ブロック長 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
+    EXPECT_EQ(
+        messages.Last().text,
+        "ブロック長［スパン 1 ブロック 3］ の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
     g.SetCellText(2, 4, "0.001");
     EXPECT_TRUE(dlg.SaveInput());
     EXPECT_EQ(dlg.m_sections[1], 2);

@@ -1246,9 +1246,9 @@ TEST(StoredRanges, AStoredZeroIsRefusedWhereTheCalculationTakesIt)
          }},
         // The log of a curve point's mv or cv is taken; e is not, and a point without pressure and
         // value ends its curve.
-        {"地層データ：値［logMv-logP 曲線 1 点 1］ の値 0.000000", "0.000001～9.999999",
+        {"地層データ：体積圧縮係数［logMv-logP 曲線 1 点 1］ の値 0.000000", "0.000001～9.999999",
          [] { g_LogMv[0].curveValue[0] = 0; }},
-        {"地層データ：値［logCv-logP 曲線 2 点 2］ の値 180.000000", "0.000001～9.999999",
+        {"地層データ：圧密係数［logCv-logP 曲線 2 点 2］ の値 180.000000", "0.000001～9.999999",
          [] {
              g_LogCv[0].curveId = 2;
              g_LogCv[0].curveP[0] = 10;

@@ -11,11 +11,11 @@
 #include "main/dialogs/CDlg_Kentou.h"
 #include "main/dialogs/CDlg_KentouTime.h"
 #include "main/dialogs/CDlg_Load.h"
-#include "main/engine/SokujiLoad.h"
 #include "main/dialogs/CDlg_Morido.h"
 #include "main/dialogs/CDlg_Morido_Fixed.h"
 #include "main/dialogs/CDlg_Morido_Free.h"
 #include "main/dialogs/NumberedRows.h"
+#include "main/engine/SokujiLoad.h"
 #include "main/model/CKd4App.h"
 #include "main/model/Tolerance.h"
 #include "main/toolkit/controls/CStatusHelp.h"
@@ -24,6 +24,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 
 using namespace morido;
 
@@ -545,3 +546,33 @@ TEST_F(ChainDialogs, TimeTableWithoutTimeGroupsHasOnlyTheTotal)
 }
 
 } // namespace
+
+// 自動計算 refuses what the calculation refuses: layers out of depth order, a clay under an
+// effective overburden of zero or below; nothing is computed from them.
+TEST_F(ChainDialogs, AutoCalcRefusesGroundTheCalculationRefuses)
+{
+    const struct {
+        const char* name;
+        void (*edit)();
+        const char* said;
+    } cases[] = {
+        {"clay no deeper than the layer above", [] { g_Soil.depth[1] = g_Soil.depth[0]; },
+         "地層データ：2 層目 の深度 1.000 は 1 層目 の深度 1.000 より深くありません。"},
+        {"saturated weight below water's", [] { g_Soil.unitWeightSat[1] = 8.0; },
+         "地層データ：飽和単重［2 層目］ の値 8.00 は 水の単位体積重量 9.80 以下です。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        samples::CompleteProject();
+        g_Soil.waterDepth = 0.0;
+        c.edit();
+        auto dlg = std::make_unique<CDlg_JibanHeni>();
+        dlg->m_kentou = g_Kentou;
+        dlg->show();
+        messages.Clear();
+        EXPECT_FALSE(dlg->OnAutoCalc());
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().text.rfind(c.said, 0), 0u) << messages.Last().text;
+        EXPECT_EQ(dlg->Grid()->CellText(3, 3), QStringLiteral("未計算")) << "computed";
+    }
+}

@@ -58,8 +58,9 @@ TEST_F(MadeLoadsDialog, TypedLoadsAreNamedAndKeptWhateverTheirNames)
         double kept;                                   // the typed trapezoid's start value kept on Yes
         bool standsIn;                                 // in place of the made load over its stretch
     } cases[] = {
-        {"a made 土重 typed over", 1, [](CDlg_Tate_LoadSub1& p) { p.Grid()->SetCellText(kStartValueCol, kFirstLoadRow, "130.000"); },
-         "・1 スパン目 分布荷重「土重」", 130.0, true},
+        {"a made 土重 typed over", 1,
+         [](CDlg_Tate_LoadSub1& p) { p.Grid()->SetCellText(kStartValueCol, kFirstLoadRow, "130.000"); },
+         "・1 スパン目 台形荷重「土重」", 130.0, true},
         {"a trapezoid typed and named 上載荷重", 2,
          [](CDlg_Tate_LoadSub1& p) {
              p.Count()->SetInt(1);
@@ -71,7 +72,7 @@ TEST_F(MadeLoadsDialog, TypedLoadsAreNamedAndKeptWhateverTheirNames)
              g.SetCellText(5, kFirstLoadRow, "20.000");
              g.SetCellText(7, kFirstLoadRow, "上載荷重");
          },
-         "・1 スパン目 分布荷重「上載荷重」", 20.0, false},
+         "・1 スパン目 台形荷重「上載荷重」", 20.0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +117,8 @@ TEST_F(MadeLoadsDialog, TypedLoadsAreNamedAndKeptWhateverTheirNames)
         const TateLoadList once = l;
         dlg.OnEmbankmentLoads();
         ASSERT_EQ(messages.Count(), 1u);
-        EXPECT_EQ(messages.Last().text.find("・1 スパン目 分布荷重「土重」\n・"), std::string::npos) << messages.Last().text;
+        EXPECT_EQ(messages.Last().text.find("・1 スパン目 台形荷重「土重」\n・"), std::string::npos)
+            << messages.Last().text;
         EXPECT_EQ(std::memcmp(&once, &l, sizeof l), 0);
     }
 }

@@ -433,7 +433,7 @@ TEST_F(PileAndLoadDialogs, EmbankmentLoadsNameTheUsersLoadsAndKeepThemOnYes)
         EXPECT_EQ(messages.Last().buttons, msg::Buttons::YesNoCancel);
         EXPECT_NE(question.find("ケース2-常時"), std::string::npos) << question;
         EXPECT_NE(question.find("・1 スパン目 鉛直力「門柱」"), std::string::npos) << question;
-        EXPECT_NE(question.find("・1 スパン目 分布荷重\n"), std::string::npos) << question;
+        EXPECT_NE(question.find("・1 スパン目 台形荷重\n"), std::string::npos) << question;
         const TateLoadList& l = dlg.m_tateLoad.listN[1];
         if (answer == msg::Answer::Cancel) {
             EXPECT_EQ(std::memcmp(&l, &before, sizeof l), 0);

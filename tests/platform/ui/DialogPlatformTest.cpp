@@ -140,7 +140,7 @@ TEST(MessageBoxHandler, ShowsABoxAndMapsTheAnswer)
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        seenText = box->text();
+        seenText = box->text().remove(QChar(0x2060)); // (as read: the joiners that keep a line's end draw nothing)
         box->button(QMessageBox::No)->click();
     });
     EXPECT_EQ(msg::Show("保存しますか？", "確認", msg::Buttons::YesNo, msg::Icon::Question), msg::Answer::No);

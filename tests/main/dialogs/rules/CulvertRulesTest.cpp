@@ -218,14 +218,16 @@ TEST(BlockChecks, UndefinedSectionsAndZeroLengthsAreRefusedInBlockOrder)
 {
     int sections[kMaxBlocks] = {0, 1, 0, 7, -1};
     double lengths[kMaxBlocks] = {1, 0.001, 2, 0, 0};
-    EXPECT_FALSE(axis::CheckBlocks(3, sections, lengths, 2)); // blocks 4 and 5 are not read
+    EXPECT_FALSE(axis::CheckBlocks(0, 3, sections, lengths, 2)); // blocks 4 and 5 are not read
     sections[1] = 2;
-    EXPECT_EQ(axis::CheckBlocks(3, sections, lengths, 2)->message, "定義済みの断面を設定してください。");
+    EXPECT_EQ(axis::CheckBlocks(0, 3, sections, lengths, 2)->message, "定義済みの断面を設定してください。");
     sections[1] = -1;
-    EXPECT_EQ(axis::CheckBlocks(3, sections, lengths, 2)->message, "定義済みの断面を設定してください。");
+    EXPECT_EQ(axis::CheckBlocks(0, 3, sections, lengths, 2)->message, "定義済みの断面を設定してください。");
     sections[1] = 1;
     lengths[0] = 0;
-    EXPECT_EQ(axis::CheckBlocks(3, sections, lengths, 2)->message, "1 行目 の ブロック長 の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
+    EXPECT_EQ(
+        axis::CheckBlocks(0, 3, sections, lengths, 2)->message,
+        "ブロック長［スパン 1 ブロック 1］ の値 0.000 は範囲外です。\n\n0.001～99.999 の範囲で設定してください。");
 }
 
 TEST(BlockChecks, UnnamedSectionsAreListedWithFullWidthNumbers)

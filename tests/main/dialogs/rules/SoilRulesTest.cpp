@@ -101,7 +101,7 @@ TEST(SoilRules, ChecksInOrder)
         {"地盤のＮ値を範囲内で入力してください。", [](SoilData& s) { s.eMethodTate[0] = 2; }, {1, 0, 0}, false, G,
          kColNT, 0},
         // Equal depths are refused; the depth message of an earlier layer comes first.
-        {"地層深さ順に並べて設定してください。", [](SoilData& s) { s.depth[1] = 2.0; }, {1, 0, 0}, false, G,
+        {"2 層目 の深度 2.000 は 1 層目 の深度 2.000 より深くありません。\n\n地層深さ順に並べて設定してください。", [](SoilData& s) { s.depth[1] = 2.0; }, {1, 0, 0}, false, G,
          kColDepth, 1},
         {"深度を範囲内で入力してください。", [](SoilData& s) { s.depth[0] = -1.0, s.depth[1] = 0.5; }, {1, 0, 0}, false,
          G, kColDepth, 0},

@@ -123,20 +123,27 @@ TEST(EnterNum, RefusedKeyShowsTheRangeInTheStatusLine)
 }
 
 // A refused character stays readable while the characters typed after it are taken ("1e3" leaves
-// 13, "1,000" 1000): only another key, an edit key or a paste, or a move brings the help back.
+// 13, "1,000" 1000): only another key, an edit key or a paste, or a move brings the help back. A
+// minus where no negative value is taken is said as such: -5 would otherwise read as 5 without a
+// word about its sign.
 TEST(EnterNum, ARefusedCharacterStaysInTheStatusLineWhileTypingGoesOn)
 {
     NumDialog d;
     CTimerStatus status;
     status.Create(&d.dlg);
     d.num->SetUpDouble(0, "%6.1lf", 0.1, 9999.9, QStringLiteral("残留沈下量 "));
-    const QString refusal = QStringLiteral("入力できない文字です。残留沈下量    0.1～9999.9の範囲で入力してください。");
+    const QString range = QStringLiteral("残留沈下量    0.1～9999.9の範囲で入力してください。");
     ASSERT_TRUE(d.Show());
     const struct {
         const char* typed;
         const char* kept;
-    } cases[] = {{"1e3", "13"}, {"1,000", "1000"}, {"2x", "2"}};
+        const char* reason;
+    } cases[] = {{"1e3", "13", "入力できない文字です。"},
+                 {"1,000", "1000", "入力できない文字です。"},
+                 {"2x", "2", "入力できない文字です。"},
+                 {"-5", "5", "負の値は入力できません。"}};
     for (const auto& c : cases) {
+        const QString refusal = QString::fromUtf8(c.reason) + range;
         d.num->selectAll();
         status.Poll();
         tktest::Type(QString::fromLatin1(c.typed));
@@ -150,6 +157,11 @@ TEST(EnterNum, ARefusedCharacterStaysInTheStatusLineWhileTypingGoesOn)
         status.Poll();
         EXPECT_EQ(status.Text(), d.num->GetHelpText().value_or(QString())) << c.typed;
     }
+    // A field that takes negative values takes the minus.
+    d.num->SetUpDouble(0, "%6.1lf", -9999.9, 9999.9, QStringLiteral("側方変位量 "));
+    d.num->selectAll();
+    tktest::Type("-5");
+    EXPECT_EQ(d.num->text(), "-5");
 }
 
 TEST(EnterNum, HelpSentencePrintsTheRangeThroughTheFormat)
