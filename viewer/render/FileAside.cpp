@@ -205,8 +205,10 @@ QString FileAside::Failure(const QString& what) const
     if (m_writer.Error() != 0) {
         const std::filesystem::path folder = std::filesystem::absolute(m_writer.Target()).parent_path();
         text += QLatin1Char('\n') + QString::fromStdString(files::WriteErrorTextAt(m_writer.Error(), folder));
-        if (m_writer.InPlace())
+        if (m_writer.Incomplete())
             text += QLatin1Char('\n') + QString::fromUtf8(archive::IncompleteFileText());
+        if (const std::string killed = archive::KilledWritingText(m_writer.KilledBackups()); !killed.empty())
+            text += QLatin1Char('\n') + QString::fromStdString(killed);
     }
     return text;
 }
