@@ -165,9 +165,9 @@ bool FileWriter::Write(const void* data, std::size_t n)
         ok = WriteAll(m_fd, static_cast<const std::uint8_t*>(data), n, err);
     }
     // The new content is the file's: a failure to write it is the file's (its disk full, its size
-    // limit); only the rename is the folder's.
+    // limit); only the rename is the folder's. Kept in the temporary folder, it is that folder's.
     if (!ok)
-        Fail(err, m_target);
+        Fail(err, m_inPlace ? m_aside : m_target);
     return ok;
 }
 
