@@ -83,13 +83,8 @@ FileWriter::FileWriter(const std::filesystem::path& path, bool waitForReader, bo
     m_exists = t.exists;
     m_old = t.st;
     RemoveSideFiles(LeftSideFiles(m_target, ".tmp"));
-    // The backups that killed writings left (finding them removes what saves killed under the
-    // file's other names left unfinished). Those of other machines' saves stay: this one cannot
-    // tell whether they still run.
     if (m_exists)
-        for (fs::path& backup : SaveBackups(m_target))
-            if (OfThisMachine(backup))
-                m_killed.push_back(std::move(backup));
+        NotedBackups(m_target, m_old); // removes what saves killed under the file's other names left unfinished
     if (inMemory && m_exists && m_old.st_nlink > 1) {
         // Nothing aside that only this name's next writing would find.
         m_memory = m_overFile = true;
@@ -260,12 +255,18 @@ bool FileWriter::Done()
 {
     if (m_error != 0)
         return false;
-    // The file is whole: the backups that killed writings of it left are no way back now.
-    if (!m_keepKilled)
-        for (const fs::path& backup : m_killed)
-            ::unlink(backup.c_str());
-    m_killed.clear();
+    // The file is whole: the backups that killed writings of it left are no way back now. Those
+    // of other machines' saves stay: this one cannot tell whether they still run.
+    if (!m_keepKilled && m_exists)
+        for (const fs::path& backup : SaveBackups(m_target))
+            if (OfThisMachine(backup))
+                ::unlink(backup.c_str());
     return true;
+}
+
+std::vector<std::filesystem::path> FileWriter::KilledBackups() const
+{
+    return m_direct || m_target.empty() ? std::vector<fs::path>() : SaveBackups(m_target);
 }
 
 void FileWriter::CopyIntoPlace()

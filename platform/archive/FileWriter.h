@@ -79,16 +79,15 @@ public:
     bool InPlace() const { return m_inPlace; }
     // The file itself was written part way: it is incomplete (IncompleteFileText).
     bool Incomplete() const { return m_incomplete; }
-    // The backups that killed writings of the file on this machine left, found as the writing
-    // began (SaveBackups): removed once the file is whole again (but KeepKilledBackups).
-    const std::vector<std::filesystem::path>& KilledBackups() const { return m_killed; }
+    // The backups that killed writings of the file left (SaveBackups), newest first: those of this
+    // machine's are removed once the file is whole again (but KeepKilledBackups).
+    std::vector<std::filesystem::path> KilledBackups() const;
 
 private:
     void CopyIntoPlace();
     bool Done(); // after a Commit: whether it succeeded
 
     std::filesystem::path m_target, m_aside, m_place;
-    std::vector<std::filesystem::path> m_killed;
     int m_fd = -1;
     int m_lock = -1;
     int m_error = 0;
