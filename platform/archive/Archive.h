@@ -43,8 +43,8 @@ public:
     // - A wait for another program's save in place that the wait watcher gives up fails with
     //   ECANCELED before anything is written (SetWaitWatcher).
     // `place` names the file or folder that failed: the file, its folder (a temporary or backup
-    // beside it), or the folder that notes backups.
-    // *incomplete: the save failed part way into the file itself (FileWriter::InPlace).
+    // beside it), or the temporary folder (the whole content of a file written in place).
+    // *incomplete: the save failed part way into the file itself (FileWriter::Incomplete).
     bool SaveAtomically(const std::filesystem::path& path, int* error = nullptr,
                         std::filesystem::path* place = nullptr, bool* incomplete = nullptr) const;
 

@@ -45,8 +45,8 @@ int PrepareNotes(const fs::path& notes)
 {
     if (notes.empty())
         return ENOENT;
-    if (::mkdir(notes.c_str(), 0700) != 0 && errno != EEXIST)
-        return errno;
+    if (const int error = files::MakeProgramSubfolder(notes); error != 0)
+        return error;
     struct stat st {};
     if (::stat(notes.c_str(), &st) != 0)
         return errno;
@@ -169,8 +169,11 @@ bool SaveInPlaceRuns(const struct stat& st)
 // to a backup beside it first, on disk before the file is touched, and noted by the file's
 // identity for its other names; the backup goes only once the new content is on disk, or the old
 // content is back. The backup is written under a temporary name and renamed once whole, and stays
-// locked while the save runs: a save killed on the way leaves a backup that nobody holds. Without
-// the note, opening the file by another name would not find the backup: then nothing is written.
+// locked while the save runs: a save killed on the way leaves a backup that nobody holds, which
+// the file's owner can read as the file (its owner, group and mode where this user may give them).
+// Where no note can be made (no program folder: a service account's missing home, a read-only
+// one), the backup is made all the same: this name's next opening or writing finds it, the
+// file's other names do not. A signal during the write says where the backup is.
 // `writeNew` writes the new content, `size` bytes, where the file stands.
 bool SaveInPlace(const std::function<bool(int fd, int& err)>& writeNew, off_t size, const fs::path& target, Failure& f)
 {
@@ -194,14 +197,19 @@ bool SaveInPlace(const std::function<bool(int fd, int& err)>& writeNew, off_t si
         ok = f.At(folder, err);
     fs::path note;
     if (bfd >= 0) {
+        // The file's owner reads the backup as the file: a colleague's file shared through its
+        // group is backed up in that group.
+        if (::fchown(bfd, st.st_uid, st.st_gid) != 0)
+            (void)!::fchown(bfd, static_cast<uid_t>(-1), st.st_gid);
+        ::fchmod(bfd, st.st_mode & 0666);
         const std::string name = part.filename().string();
         backup = part.parent_path() / (name.substr(0, name.size() - 4) + ".bak");
-        // The note comes first, so that no backup, nor a part of one, is ever there without it.
-        note = NoteBackup(st, target, backup, err);
-        if (note.empty())
-            ok = f.At(BackupNotes(), err);
-        else if (!WriteAll(bfd, old.data(), old.size(), err) || (::fsync(bfd) != 0 && (err = errno)) ||
-                 (::rename(part.c_str(), backup.c_str()) != 0 && (err = errno)))
+        // The note comes first, so that no backup, nor a part of one, is ever there without it
+        // where one can be made.
+        int noteError = 0;
+        note = NoteBackup(st, target, backup, noteError);
+        if (!WriteAll(bfd, old.data(), old.size(), err) || (::fsync(bfd) != 0 && (err = errno)) ||
+            (::rename(part.c_str(), backup.c_str()) != 0 && (err = errno)))
             ok = f.At(folder, err); // the backup beside the file
         if (!ok) {
             ::unlink(part.c_str());
@@ -222,10 +230,15 @@ bool SaveInPlace(const std::function<bool(int fd, int& err)>& writeNew, off_t si
         if (::fsync(fd) != 0) return e = errno, false;
         return true;
     };
-    ok = writeFromStart([&](int& e) { return writeNew(fd, e); }, size, err);
-    int ignored = 0;
-    const bool keepBackup =
-        !ok && !writeFromStart([&](int& e) { return WriteAll(fd, old.data(), old.size(), e); }, static_cast<off_t>(old.size()), ignored);
+    bool keepBackup = false;
+    {
+        const CopyNotice notice(target, "書き込む前の内容は、次のバックアップにあります。このファイルを次に開くか書き込むときに知らせます。\n" +
+                                            fs::absolute(backup).string());
+        ok = writeFromStart([&](int& e) { return writeNew(fd, e); }, size, err);
+        int ignored = 0;
+        keepBackup = !ok && !writeFromStart([&](int& e) { return WriteAll(fd, old.data(), old.size(), e); },
+                                            static_cast<off_t>(old.size()), ignored);
+    }
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (!ok)
         f.At(target, err);

@@ -41,7 +41,7 @@ int CopyFile(const fs::path& from, const fs::path& target, bool missing, fs::pat
         ::close(in);
     if (!w.Ok() || !w.Commit()) {
         place = w.Place();
-        incomplete = w.InPlace();
+        incomplete = w.Incomplete();
         return w.Error();
     }
     return 0;

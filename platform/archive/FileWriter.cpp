@@ -23,10 +23,24 @@ namespace {
 bool SaveData(const void* data, std::size_t size, const fs::path& path, Failure& f, bool& incomplete)
 {
     FileWriter w(path, false, true);
+    w.KeepKilledBackups();
     if (w.Write(data, size) && w.Commit())
         return true;
-    incomplete = w.InPlace();
+    incomplete = w.Incomplete();
     return f.At(w.Place(), w.Error());
+}
+
+// Whether a backup ("…<host>.<pid>.<n>.bak") is of a save on this machine.
+bool OfThisMachine(const fs::path& backup)
+{
+    std::string name = backup.filename().string();
+    for (int part = 0; part < 3; ++part) {
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos)
+            return false;
+        name.resize(dot);
+    }
+    return name.ends_with("." + HostTag());
 }
 
 } // namespace
@@ -85,30 +99,28 @@ FileWriter::FileWriter(const std::filesystem::path& path, bool waitForReader, bo
     m_aside.clear();
     if (m_exists && (err == EACCES || err == EPERM)) {
         // Nothing may be made beside the file (a folder the user may not write): the file itself
-        // is written, as cp writes it, under its lock, which keeps out readers and another
-        // program's update of it (UpdateLock) meanwhile.
-        for (;;) {
-            m_fd = ::open(m_target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (m_fd < 0) {
-                Fail(errno, m_target);
-                return;
-            }
-            struct stat st {};
-            const Waited waited = WaitForSavesInPlace(m_fd, LOCK_EX, m_target, st);
-            // One that a rename replaced meanwhile is written in its place.
-            if (waited != Waited::GivenUp && !Named(m_fd, m_target)) {
-                ::close(m_fd);
-                continue;
-            }
-            if (waited == Waited::GivenUp || ::ftruncate(m_fd, 0) != 0) {
-                Fail(waited == Waited::GivenUp ? ECANCELED : errno, m_target);
-                ::close(m_fd);
-                m_fd = -1;
-                return;
-            }
-            m_inPlace = true;
+        // is written over, as cp writes it, but only once the new content is whole, kept meanwhile
+        // in the temporary folder (in memory where none can be made there): a failure or a stop
+        // before then leaves the file as it was.
+        const int fd = ::open(m_target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            Fail(errno, m_target);
             return;
         }
+        ::close(fd);
+        m_inPlace = true;
+        std::error_code ec;
+        fs::path temp = fs::temp_directory_path(ec);
+        if (ec)
+            temp = "/tmp";
+        const fs::path whole = temp / m_target.filename();
+        RemoveSideFiles(LeftSideFiles(whole, ".tmp"));
+        m_fd = CreateBeside(whole, ".tmp", 0600, m_aside, err, &m_slot);
+        if (m_fd >= 0)
+            m_lock = ::dup(m_fd);
+        else
+            m_aside.clear(), m_memory = true;
+        return;
     }
     Fail(err, folder);
 }
@@ -130,8 +142,12 @@ bool FileWriter::Write(const void* data, std::size_t n)
 {
     if (m_memory && m_error == 0) {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
-        m_data.insert(m_data.end(), bytes, bytes + n);
-        return true;
+        try {
+            m_data.insert(m_data.end(), bytes, bytes + n);
+        } catch (const std::bad_alloc&) {
+            Fail(ENOMEM, m_target);
+        }
+        return m_error == 0;
     }
     if (m_fd < 0 || m_error != 0)
         return false;
@@ -144,9 +160,9 @@ bool FileWriter::Write(const void* data, std::size_t n)
         ok = WriteAll(m_fd, static_cast<const std::uint8_t*>(data), n, err);
     }
     // The new content is the file's: a failure to write it is the file's (its disk full, its size
-    // limit); only the rename is the folder's.
+    // limit); only the rename is the folder's. Kept in the temporary folder, it is that folder's.
     if (!ok)
-        Fail(err, m_target);
+        Fail(err, m_inPlace ? m_aside : m_target);
     return ok;
 }
 
@@ -156,7 +172,7 @@ bool FileWriter::Finish()
         return m_error == 0 && (m_direct || m_inPlace || m_memory || !m_aside.empty());
     int err = 0;
     bool ok = m_error == 0;
-    if (ok && !m_aside.empty() && m_exists) {
+    if (ok && !m_aside.empty() && m_exists && !m_inPlace) {
         // The new file takes the old one's owner and group (which clears set-id bits), then its
         // permissions. Where it cannot, or the file has other names that a rename would leave with
         // the old content, the file itself is written over at Commit.
@@ -166,8 +182,9 @@ bool FileWriter::Finish()
         if (!m_overFile && ::fchmod(m_fd, m_old.st_mode & 07777) != 0)
             ok = false, err = errno;
     }
-    // A pipe or a character device has nothing to sync.
-    if (ok && ::fsync(m_fd) != 0 && !(m_direct && (errno == EINVAL || errno == EROFS)))
+    // A pipe or a character device has nothing to sync, nor the temporary copy of a file written
+    // in place.
+    if (ok && !m_inPlace && ::fsync(m_fd) != 0 && !(m_direct && (errno == EINVAL || errno == EROFS)))
         ok = false, err = errno;
     // A file system may tell a failed write only at the close (a network share, a quota).
     if (::close(m_fd) != 0 && ok && errno != EINTR)
@@ -181,15 +198,21 @@ bool FileWriter::Finish()
 bool FileWriter::Commit()
 {
     Finish();
-    if (m_direct || m_inPlace)
+    if (m_direct)
         return m_error == 0;
+    if (m_inPlace) {
+        if (m_error == 0)
+            CopyIntoPlace();
+        Discard();
+        return Done();
+    }
     const fs::path folder = FolderOf(m_target);
     if (m_memory && m_error == 0) {
         Failure f;
         const auto write = [this](int fd, int& e) { return WriteAll(fd, m_data.data(), m_data.size(), e); };
         if (!SaveInPlace(write, static_cast<off_t>(m_data.size()), m_target, f))
             Fail(f.error, f.place);
-        return m_error == 0;
+        return Done();
     }
     if (m_aside.empty() || m_error != 0) {
         Discard();
@@ -225,7 +248,77 @@ bool FileWriter::Commit()
     Discard();
     if (m_error == 0)
         SyncFolder(folder);
-    return m_error == 0;
+    return Done();
+}
+
+bool FileWriter::Done()
+{
+    if (m_error != 0)
+        return false;
+    // The file is whole: the backups that killed writings of it left are no way back now. Those
+    // of other machines' saves stay: this one cannot tell whether they still run.
+    if (!m_keepKilled && m_exists)
+        for (const fs::path& backup : SaveBackups(m_target))
+            if (OfThisMachine(backup))
+                ::unlink(backup.c_str());
+    return true;
+}
+
+std::vector<std::filesystem::path> FileWriter::KilledBackups() const
+{
+    return m_direct || m_target.empty() ? std::vector<fs::path>() : SaveBackups(m_target);
+}
+
+void FileWriter::CopyIntoPlace()
+{
+    int from = -1;
+    if (!m_memory && (from = ::open(m_aside.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
+        Fail(errno, m_aside);
+        return;
+    }
+    // Told, not removed, by a signal during the copy: the whole content is there.
+    Release(m_slot);
+    const std::string then = m_memory ? std::string("もう一度書き込んでください。")
+                                      : "書き込む内容の全体は、次のファイルにあります。それをこのファイルにコピーし直してください。\n" +
+                                            fs::absolute(m_aside).string();
+    for (;;) {
+        const int fd = ::open(m_target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            Fail(errno, m_target);
+            break;
+        }
+        // Under the file's lock, which keeps out readers and another program's update of it
+        // (UpdateLock) meanwhile.
+        struct stat st {};
+        const Waited waited = WaitForSavesInPlace(fd, LOCK_EX, m_target, st);
+        // One that a rename replaced meanwhile is written in its place.
+        if (waited != Waited::GivenUp && !Named(fd, m_target)) {
+            ::close(fd);
+            continue;
+        }
+        if (waited == Waited::GivenUp) {
+            Fail(ECANCELED, m_target);
+            ::close(fd);
+            break;
+        }
+        int err = 0;
+        m_incomplete = true;
+        {
+            const CopyNotice notice(m_target, then);
+            // Cut first, as cp does: a copy stopped part way leaves a file cut short, never one that
+            // mixes new and old content and still reads.
+            const bool copied = (::ftruncate(fd, 0) == 0 || (err = errno, false)) &&
+                                (m_memory ? WriteAll(fd, m_data.data(), m_data.size(), err) : CopyAll(from, fd, err));
+            m_incomplete = !(copied && (::fsync(fd) == 0 || (err = errno, false)));
+        }
+        if (::close(fd) != 0 && !m_incomplete && errno != EINTR)
+            m_incomplete = true, err = errno;
+        if (m_incomplete)
+            Fail(err, m_target);
+        break;
+    }
+    if (from >= 0)
+        ::close(from);
 }
 
 void FileWriter::Discard()
@@ -253,13 +346,23 @@ const char* IncompleteFileText()
            "書き込みが途中で失敗したため、このファイルは不完全です。";
 }
 
+std::string KilledWritingText(const std::vector<std::filesystem::path>& backups)
+{
+    if (backups.empty())
+        return {};
+    std::error_code ec;
+    const fs::path newest = fs::absolute(backups.front(), ec);
+    return "このファイルへの前の書き込みは途中で中断されています。ファイルが壊れているおそれがあります。"
+           "中断された書き込みの前の内容は、次のバックアップにあります。\n" +
+           (ec ? backups.front() : newest).string() + "（" + files::WrittenAtText(backups.front()) + " 更新）";
+}
+
 std::string SaveFailureText(const std::filesystem::path& path, int error, const std::filesystem::path& place,
                             bool incomplete)
 {
     if (incomplete)
         return SaveFailureText(path, error, place) + "\n" + IncompleteFileText();
     const fs::path target = SaveTarget(path);
-    const fs::path notes = BackupNotes();
     std::string where;
     const std::string why = files::WriteErrorTextAt(error, place.empty() ? target : place);
     std::error_code ec;
@@ -269,14 +372,6 @@ std::string SaveFailureText(const std::filesystem::path& path, int error, const 
         const bool fileWritable = ::access(target.c_str(), W_OK) == 0 || errno == ENOENT;
         if ((error == EACCES || error == EPERM || error == EROFS) && fileWritable && ::access(folder.c_str(), W_OK) != 0)
             where = "フォルダ " + folder.string() + ": ";
-        struct stat st {};
-        if (::stat(target.c_str(), &st) == 0 && st.st_nlink > 1)
-            if (const int notesError = PrepareNotes(notes); notesError != 0)
-                return SaveFailureText(path, notesError, notes);
-    } else if (!notes.empty() && place == notes) {
-        return "フォルダ " + notes.string() + ": " + (error == ENOTDIR ? std::string("フォルダではありません。") : why) +
-               "\nほかの名前（ハードリンク）もあるファイルは、中断に備えたバックアップをこのフォルダに記録してから"
-               "書き換えます。記録できないため、保存しません。";
     } else if (place.lexically_normal() != path.lexically_normal()) {
         // The caller names path: name what failed when it is something else (a folder, a link's target).
         where = (fs::is_directory(place, ec) ? "フォルダ " : "ファイル ") + place.string() + ": ";

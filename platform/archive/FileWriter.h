@@ -28,11 +28,14 @@ bool SaveBytes(std::string_view bytes, const std::filesystem::path& path, int* e
 //   The replaced file keeps its mode, owner, group and hard links: where a rename cannot keep
 //   them (other hard links, an owner or group the writer cannot give, a file its folder does not
 //   let go), the file is written over in place after a backup beside it (see SaveAtomically).
-// - Where no file may be made beside it at all, the file itself is written as it comes, as cp
-//   writes it (InPlace), under the file's lock (readers and another's UpdateLock wait for it): a
-//   failure leaves it incomplete, and is said so.
-// A failure keeps the earlier file (but InPlace) and removes the file aside; Place and Error say
-// what failed and why.
+// - Where no file may be made beside it at all, the file itself is written over, as cp writes
+//   it (InPlace), once the whole content is there (in the temporary folder, else in memory), under
+//   the file's lock (readers and another's UpdateLock wait for it): a failure during that copy
+//   leaves it incomplete, and is said so (Incomplete), as a signal during it is on standard error.
+// - A writing in place that a signal ends is said, with where the backup or the whole content is;
+//   the backups that killed writings left go once the file is whole again (KilledBackups).
+// A failure keeps the earlier file (but one during the copy of InPlace) and removes the file
+// aside; Place and Error say what failed and why.
 class FileWriter {
 public:
     // `waitForReader`: a pipe nobody reads yet is waited for, else refused at once (EPIPE).
@@ -57,6 +60,9 @@ public:
     // Where no file was there when the writing began, one that came meanwhile (another start's
     // copy of the same file) stays at Commit, and the writing counts as done.
     void KeepFileMadeMeanwhile() { m_keepMade = true; }
+    // The backups that killed writings of the file left stay at Commit, for the program that
+    // opens the file to offer them (projects, libraries).
+    void KeepKilledBackups() { m_keepKilled = true; }
 
     bool Ok() const { return m_error == 0; }
     int Error() const { return m_error; }
@@ -68,16 +74,26 @@ public:
     const std::filesystem::path& Aside() const { return m_aside; }
     // No regular file: written into as it is.
     bool Direct() const { return m_direct; }
-    // The file itself takes the bytes as they come (nothing could be made beside it).
+    // The file itself is written over at Commit (nothing could be made beside it), from the whole
+    // content kept meanwhile in Aside, in the temporary folder, or in memory where Aside is empty.
     bool InPlace() const { return m_inPlace; }
+    // The file itself was written part way: it is incomplete (IncompleteFileText).
+    bool Incomplete() const { return m_incomplete; }
+    // The backups that killed writings of the file left (SaveBackups), newest first: those of this
+    // machine's are removed once the file is whole again (but KeepKilledBackups).
+    std::vector<std::filesystem::path> KilledBackups() const;
 
 private:
+    void CopyIntoPlace();
+    bool Done(); // after a Commit: whether it succeeded
+
     std::filesystem::path m_target, m_aside, m_place;
     int m_fd = -1;
     int m_lock = -1;
     int m_error = 0;
     int m_slot = -1; // the file aside's place among those a signal removes
-    bool m_direct = false, m_inPlace = false, m_exists = false, m_overFile = false, m_memory = false, m_keepMade = false;
+    bool m_direct = false, m_inPlace = false, m_incomplete = false, m_exists = false, m_overFile = false, m_memory = false, m_keepMade = false,
+         m_keepKilled = false;
     std::vector<std::uint8_t> m_data; // inMemory, for a file with other names
     struct stat m_old {};
 };
@@ -88,6 +104,10 @@ void RemoveHeldAsides();
 
 // Said after a failure of a writing in place (FileWriter::InPlace): the file is incomplete.
 const char* IncompleteFileText();
+
+// Said where a writing of a file fails whose earlier writing in place was killed (KilledBackups):
+// the file may be damaged, and the newest backup holds what it held before. "" without backups.
+std::string KilledWritingText(const std::vector<std::filesystem::path>& backups);
 
 // Removes the files aside that writings of path left when they were ended (nobody holds them).
 void RemoveLeftSideFiles(const std::filesystem::path& path);

@@ -40,6 +40,17 @@ std::string Identity(const struct stat& st);
 void RemoveSideFiles(const std::vector<std::filesystem::path>& files);
 bool ResolvedTarget(const std::filesystem::path& path, std::filesystem::path& target);
 
+// While it lives (a file being written over in place), SIGTERM, SIGINT and SIGHUP, those not
+// ignored, say on standard error that `target` is incomplete, and `then`, before they end the
+// process as they would have. One at a time in a process: a second waits for the first to end.
+class CopyNotice {
+public:
+    CopyNotice(const std::filesystem::path& target, const std::string& then);
+    ~CopyNotice();
+    CopyNotice(const CopyNotice&) = delete;
+    CopyNotice& operator=(const CopyNotice&) = delete;
+};
+
 // Why a save failed: the errno, and the file or folder that could not be written or read.
 struct Failure {
     int error = 0;

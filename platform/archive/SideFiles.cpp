@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -265,6 +267,73 @@ bool ResolvedTarget(const fs::path& path, fs::path& target)
         return false;
     target = t.path;
     return true;
+}
+
+namespace {
+
+// What a signal during a writing in place says (CopyNotice), made before, written by the handler,
+// and what the signals did before.
+constexpr int kToldSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct Notice {
+    std::mutex mutex;
+    char text[8192];
+    std::size_t length = 0;
+    struct sigaction before[std::size(kToldSignals)];
+    bool set[std::size(kToldSignals)];
+};
+Notice g_copyNotice;
+
+void TellAndEnd(int signal)
+{
+    Notice& n = g_copyNotice;
+    (void)!::write(2, n.text, n.length);
+    for (std::size_t i = 0; i < std::size(kToldSignals); ++i) {
+        if (kToldSignals[i] != signal)
+            continue;
+        // On to what the signal did before: the program's handler, or the end of the process once
+        // this handler returns.
+        const struct sigaction before = n.before[i];
+        ::sigaction(signal, &before, nullptr);
+        if (before.sa_flags & SA_SIGINFO)
+            before.sa_sigaction(signal, nullptr, nullptr);
+        else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN)
+            before.sa_handler(signal);
+        else
+            ::raise(signal);
+        return;
+    }
+}
+
+} // namespace
+
+CopyNotice::CopyNotice(const fs::path& target, const std::string& then)
+{
+    Notice& n = g_copyNotice;
+    n.mutex.lock();
+    const std::string text = "\n" + target.string() + "\n" +
+                             "ファイルそのものへの書き込みの途中で中断されたため、このファイルは不完全です。\n" + then + "\n";
+    n.length = std::min(text.size(), sizeof n.text);
+    std::memcpy(n.text, text.data(), n.length);
+    for (std::size_t i = 0; i < std::size(kToldSignals); ++i) {
+        n.set[i] = ::sigaction(kToldSignals[i], nullptr, &n.before[i]) == 0 && n.before[i].sa_handler != SIG_IGN;
+        if (!n.set[i])
+            continue; // the caller's choice (nohup): the signal ends nothing
+        struct sigaction a {};
+        a.sa_handler = TellAndEnd;
+        sigemptyset(&a.sa_mask);
+        for (const int s : kToldSignals)
+            sigaddset(&a.sa_mask, s);
+        ::sigaction(kToldSignals[i], &a, nullptr);
+    }
+}
+
+CopyNotice::~CopyNotice()
+{
+    Notice& n = g_copyNotice;
+    for (std::size_t i = 0; i < std::size(kToldSignals); ++i)
+        if (n.set[i])
+            ::sigaction(kToldSignals[i], &n.before[i], nullptr);
+    n.mutex.unlock();
 }
 
 void RemoveHeldAsides()

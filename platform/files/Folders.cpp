@@ -275,6 +275,20 @@ std::string ProgramFolderProblem()
     return g_programFolderProblem;
 }
 
+int MakeProgramSubfolder(const fs::path& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    struct stat parent {}, st {};
+    const fs::path above = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
+    if (::stat(above.c_str(), &parent) != 0 || (parent.st_mode & S_IWGRP) == 0)
+        return 0;
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & S_IRWXG) != S_IRWXG)
+        ::chmod(folder.c_str(), (st.st_mode & 07777) | S_IRWXG | (parent.st_mode & S_ISGID));
+    return 0;
+}
+
 fs::path WorkFolder()
 {
     const fs::path program = ProgramFolder();
@@ -287,8 +301,8 @@ fs::path WorkFolder()
         return {};
     const fs::path base = program / kWorkFolder;
     std::error_code ec;
-    fs::create_directories(base, ec);
-    const int makeError = ec ? ec.value() : 0;
+    fs::create_directories(program, ec);
+    const int makeError = MakeProgramSubfolder(base);
     RemoveStaleWorkFolders(base);
     std::string templ = (base / (std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!::mkdtemp(templ.data())) {

@@ -27,6 +27,12 @@ std::string ProgramFolderProblem();
 // else can write (read access of others is taken away), else why it is not.
 std::string MakePrivateFolder(const fs::path& folder);
 
+// Makes `folder` inside the program folder (work/, saves/) when it is missing; 0, else the errno.
+// Where the program folder lets its group write (one program folder for a group of users), the
+// folder does too, whatever the umask, and one this user made earlier without is given it: each
+// user of the group works there. Elsewhere it is this user's alone.
+int MakeProgramSubfolder(const fs::path& folder);
+
 // Replaces the program folder (tests, or a --data option); created when missing.
 void SetProgramFolder(const fs::path& folder);
 

@@ -43,9 +43,15 @@ std::string UnderlineKey(const ReportArg& v)
     return (n && *n != 0) ? "Underline=1;" : "Underline=0;";
 }
 
-std::string WriteError(const std::filesystem::path& p, int err)
+// With what a failed writing in place left: an incomplete file, or a killed earlier writing's backup.
+std::string WriteError(const std::filesystem::path& p, const archive::FileWriter& w)
 {
-    return "ファイルに書き込めません: " + p.string() + "\n" + files::WriteErrorTextAt(err, p);
+    std::string text = "ファイルに書き込めません: " + p.string() + "\n" + files::WriteErrorTextAt(w.Error(), p);
+    if (w.Incomplete())
+        text += "\n" + std::string(archive::IncompleteFileText());
+    if (const std::string killed = archive::KilledWritingText(w.KilledBackups()); !killed.empty())
+        text += "\n" + killed;
+    return text;
 }
 
 } // namespace
@@ -97,7 +103,7 @@ void clsZVOut::SClose()
         FlushRows();
         if (m_writer && !m_writer->Commit() && !m_writeFailed) {
             m_writeFailed = true;
-            Fail(WriteError(m_fileName, m_writer->Error()));
+            Fail(WriteError(m_fileName, *m_writer));
         }
     }
     m_writer.reset(); // a failed document: the previous one stays
@@ -154,10 +160,10 @@ bool clsZVOut::FlushRows()
     if (lost > 0)
         Fail("Shift-JIS で書けない文字を \"?\" に置き換えました（" + std::to_string(lost) + " 文字）。");
     if (!ok) {
-        const int err = m_writer->Error();
+        const std::string why = WriteError(m_fileName, *m_writer);
         m_writer.reset();
         m_writeFailed = true;
-        Fail(WriteError(m_fileName, err));
+        Fail(why);
     }
     return ok;
 }

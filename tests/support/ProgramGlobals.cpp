@@ -157,6 +157,8 @@ const std::set<std::string>& PlatformState()
         "dxf::Installed()::f",
         // Only counts up, for names that do not repeat.
         "archive::CreateBeside()::counter",
+        // What a signal during a writing in place says: set for the copy, put back after it.
+        "archive::g_copyNotice",
     };
     return state;
 }

@@ -203,10 +203,16 @@ QString FileAside::Failure(const QString& what) const
 {
     QString text = what + QStringLiteral(": ") + m_target;
     if (m_writer.Error() != 0) {
-        const std::filesystem::path folder = std::filesystem::absolute(m_writer.Target()).parent_path();
+        // The folder that failed: the file's, or the temporary one that held the whole content.
+        std::error_code ec;
+        std::filesystem::path folder = std::filesystem::absolute(m_writer.Place(), ec);
+        if (!std::filesystem::is_directory(folder, ec))
+            folder = folder.parent_path();
         text += QLatin1Char('\n') + QString::fromStdString(files::WriteErrorTextAt(m_writer.Error(), folder));
-        if (m_writer.InPlace())
+        if (m_writer.Incomplete())
             text += QLatin1Char('\n') + QString::fromUtf8(archive::IncompleteFileText());
+        if (const std::string killed = archive::KilledWritingText(m_writer.KilledBackups()); !killed.empty())
+            text += QLatin1Char('\n') + QString::fromStdString(killed);
     }
     return text;
 }

@@ -26,9 +26,10 @@ public:
 
     // Where the bytes go; empty when the target is written into directly.
     const QString& Aside() const { return m_aside; }
-    // The target takes the bytes as they come (no regular file, or no file could be made beside
-    // it): what is written cannot be changed afterwards.
-    bool Direct() const { return m_writer.Direct() || m_writer.InPlace(); }
+    // The target takes the bytes as they come (no regular file), or they are kept in memory till
+    // the file is written over (no file could be made beside it, nor in the temporary folder):
+    // what is written cannot be changed afterwards.
+    bool Direct() const { return m_writer.Direct() || (m_writer.InPlace() && m_writer.Aside().empty()); }
     const QString& Target() const { return m_target; }
     // Writes what is buffered, syncs and closes the file aside: false when any write failed.
     // The file stays aside (a caller may still change it in place) until Commit.

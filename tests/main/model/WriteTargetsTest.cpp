@@ -3,9 +3,11 @@
 // names as cp leaves them, and nothing lost that cp keeps.
 #include "main/model/CKd4Doc.h"
 #include "main/model/CurveLibrary.h"
+#include "platform/archive/Archive.h"
 #include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/FailingCall.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TempProgramFolder.h"
@@ -26,6 +28,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -168,10 +171,24 @@ private:
     std::string m_got;
 };
 
+// The writer's home: its own, with the program folder in it; a service account's that is not
+// there (HOME=/nonexistent); one on a read-only file system, where no program folder can be made.
+enum class Home { Own, Missing, ReadOnly };
+
+const char* NameOf(Home h)
+{
+    switch (h) {
+    case Home::Own: return "its own home";
+    case Home::Missing: return "HOME=/nonexistent";
+    case Home::ReadOnly: return "a read-only home";
+    }
+    return "";
+}
+
 // The writing of one writer into the case's target, in a child of its own, in a mount namespace
 // of its own: "ok" or "failed", what came through standard output or a pipe, and the folder after.
 // Starts with "skip: " where the case cannot be made here.
-std::string Write(const Case& c, Writer w, const fs::path& sources)
+std::string Write(const Case& c, Writer w, const fs::path& sources, Home home = Home::Own)
 {
     // Made here and removed here: the child's mounts go with its namespace.
     testsupport::TempFolder folder;
@@ -198,8 +215,19 @@ std::string Write(const Case& c, Writer w, const fs::path& sources)
         if (parts() != before)
             say("skip: the case cannot be made here");
         // The programs' folder of the writer, its own.
-        const fs::path program = folder.File("program");
+        fs::path program = folder.File("program");
         fs::create_directories(program);
+        fs::path homeFolder = program;
+        if (home == Home::Missing) {
+            homeFolder = "/nonexistent";
+        } else if (home == Home::ReadOnly) {
+            homeFolder = folder.File("home");
+            fs::create_directories(homeFolder);
+            if (::mount("tmpfs", homeFolder.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+                say(std::string("skip: no read-only home (") + std::strerror(errno) + ")");
+        }
+        if (home != Home::Own)
+            program = homeFolder / ".local/share/Kd4";
         if (c.asAnother) {
             ::chown(program.c_str(), kOther, kOther);
             ::chmod(folder.Path().c_str(), 0755);
@@ -222,7 +250,8 @@ std::string Write(const Case& c, Writer w, const fs::path& sources)
             break;
         case Writer::Pdf:
             ok = Run({ZELVA_EXE, "--pdf", target, (sources / "r.out").string()},
-                     {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + program.string(), "HOME=" + program.string()}) == 0;
+                     {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + (home == Home::Own ? program.string() : ""),
+                      "HOME=" + homeFolder.string()}) == 0;
             break;
         case Writer::Project: {
             msg::Recorder messages;
@@ -383,6 +412,8 @@ const std::vector<Case>& Cases()
     return cases;
 }
 
+// Each writer, with its own home, a service account's that is not there, or a read-only one (no
+// program folder to note a backup in): an auxiliary folder is never a reason to fail what cp does.
 TEST(EveryWriter, WritesEveryTargetAsCpDoesAndLosesNothing)
 {
     if (::geteuid() != 0)
@@ -399,9 +430,16 @@ TEST(EveryWriter, WritesEveryTargetAsCpDoesAndLosesNothing)
             std::printf("[ SKIPPED  ] %s: %s\n", c.name, cp.c_str() + 6);
             continue;
         }
-        for (const Writer w : {Writer::Pdf, Writer::Project, Writer::Library}) {
-            SCOPED_TRACE(NameOf(w));
-            const std::string got = Write(c, w, sources.Path());
+        for (const auto& [w, home] : {std::pair{Writer::Pdf, Home::Own}, {Writer::Project, Home::Own}, {Writer::Library, Home::Own},
+                                      {Writer::Pdf, Home::Missing}, {Writer::Project, Home::Missing},
+                                      {Writer::Library, Home::Missing}, {Writer::Pdf, Home::ReadOnly},
+                                      {Writer::Library, Home::ReadOnly}}) {
+            SCOPED_TRACE(std::string(NameOf(w)) + ", " + NameOf(home));
+            const std::string got = Write(c, w, sources.Path(), home);
+            if (got.starts_with("skip: ")) {
+                std::printf("[ SKIPPED  ] %s, %s: %s\n", c.name, NameOf(home), got.c_str() + 6);
+                continue;
+            }
             if (!c.cpLoses) {
                 EXPECT_EQ(got, cp);
                 continue;
@@ -410,6 +448,287 @@ TEST(EveryWriter, WritesEveryTargetAsCpDoesAndLosesNothing)
             EXPECT_TRUE(cp.starts_with("failed\n")) << cp;
             EXPECT_TRUE(got.starts_with("failed\n")) << got;
             EXPECT_NE(got.find("full/r.pdf: old"), std::string::npos) << got;
+        }
+    }
+}
+
+// The targets a writer writes over in place, and who writes them.
+struct InPlaceCase {
+    const char* name;
+    std::function<void(const fs::path& dir)> make;
+    std::string target;
+    bool asAnother;
+    bool backedUp; // a backup beside it keeps the earlier content during the copy
+};
+
+const std::vector<InPlaceCase>& InPlaceCases()
+{
+    const auto made = [](const char* name) {
+        const auto found = std::find_if(Cases().begin(), Cases().end(), [&](const Case& c) { return std::strcmp(c.name, name) == 0; });
+        return found->make;
+    };
+    static const std::vector<InPlaceCase> cases = {
+        {"a writable file in a folder nobody may write (555)", made("a writable file in a folder nobody may write (555)"),
+         "ro/r.pdf", true, false},
+        {"a file shared through its group", made("a file shared through its group"), "r.pdf", true, true},
+        {"another user's 666 file in a sticky folder", made("another user's 666 file in a sticky folder"), "tmp/r.pdf",
+         true, true},
+        {"a file with another hard link", made("a file with another hard link"), "r.pdf", false, true},
+    };
+    return cases;
+}
+
+// Forks a child that becomes the case's writer, with its own program folder and temporary folder
+// under `folder`, and runs `run` there; its standard error goes to `said`. The child's process.
+pid_t StartAs(const InPlaceCase& c, const fs::path& folder, const fs::path& said, const std::function<int()>& run)
+{
+    const fs::path program = folder / "program", temp = folder / "temp";
+    fs::create_directories(program);
+    fs::create_directories(temp);
+    for (const fs::path& p : {folder, program, temp}) {
+        ::chmod(p.c_str(), 0755);
+        if (c.asAnother)
+            ::chown(p.c_str(), kOther, kOther);
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        ::dup2(err, 2);
+        if (c.asAnother && (::setgroups(0, nullptr) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
+                            ::setresuid(kOther, kOther, kOther) != 0))
+            ::_exit(77);
+        ::setenv("TMPDIR", temp.c_str(), 1);
+        ::setenv("HOME", program.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", program.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        files::SetProgramFolder(program);
+        ::_exit(run());
+    }
+    return pid;
+}
+
+// Ended by SIGTERM while it copies the whole content into the target (stopped at its first write
+// there), a writing says that the file is incomplete and where the way back is: the backup (the
+// file's owner reads it, as the file), or the whole new content in the temporary folder where
+// nothing may be made beside the file. The next writing of the file, by any program, ends whole
+// and removes the backup.
+TEST(EveryWriter, ASignalDuringTheCopyIsSaidAndTheBackupIsTheOwnersTillTheFileIsWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the targets (other owners) are made as root only";
+    testsupport::TempFolder sources;
+    ASSERT_TRUE(testsupport::WriteFile(sources.File("r.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    ::chmod(sources.Path().c_str(), 0755);
+    for (const InPlaceCase& c : InPlaceCases()) {
+        for (const Writer w : {Writer::Project, Writer::Library}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + NameOf(w));
+            testsupport::TempFolder folder;
+            const fs::path dir = folder.File("d");
+            fs::create_directories(dir);
+            ::chmod(folder.Path().c_str(), 0755);
+            c.make(dir);
+            const fs::path target = dir / c.target;
+            struct stat before {};
+            ASSERT_EQ(::stat(target.c_str(), &before), 0);
+            const fs::path said = folder.File("said");
+            const pid_t child = StartAs(c, folder.File("w"), said, [&] {
+                const testsupport::FailingCall stall(testsupport::FailingCall::Call::Write, target.string(), "",
+                                                     testsupport::FailingCall::kStall, 1);
+                msg::Recorder messages;
+                if (w == Writer::Project) {
+                    CKd4Doc doc;
+                    doc.OnNewDocument();
+                    return doc.OnSaveDocument(target) ? 0 : 1;
+                }
+                static CurveData table[kMaxCurves];
+                return curvelib::WriteFile(table, 0, target.string()) ? 0 : 1;
+            });
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+                std::printf("[ SKIPPED  ] %s: cannot become another user\n", c.name);
+                break;
+            }
+            ASSERT_TRUE(WIFSTOPPED(status)) << "stopped in the copy";
+            ::kill(child, SIGTERM);
+            ::kill(child, SIGCONT);
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+            const std::string text = testsupport::ReadFileText(said).value_or("");
+            EXPECT_NE(text.find(target.string() + "\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("このファイルは不完全です。"), std::string::npos) << text;
+            const std::vector<fs::path> backups = archive::SaveBackups(target);
+            if (c.backedUp) {
+                ASSERT_EQ(backups.size(), 1u);
+                EXPECT_NE(text.find(fs::absolute(backups[0]).string()), std::string::npos) << text;
+                EXPECT_EQ(testsupport::ReadFileText(backups[0]), "old");
+                struct stat kept {};
+                ASSERT_EQ(::stat(backups[0].c_str(), &kept), 0);
+                EXPECT_EQ(kept.st_mode & 07777, before.st_mode & 0666) << "the file's mode";
+                if (!c.asAnother || before.st_gid == kOther) {
+                    EXPECT_EQ(kept.st_gid, before.st_gid) << "the file's group, where the writer is in it";
+                }
+            } else {
+                EXPECT_EQ(backups, std::vector<fs::path>{});
+                // The whole content, named.
+                const std::size_t at = text.find(folder.File("w/temp").string());
+                ASSERT_NE(at, std::string::npos) << text;
+                const fs::path whole = text.substr(at, text.find('\n', at) - at);
+                EXPECT_GT(fs::file_size(whole), 0u) << whole;
+            }
+            // The next writing, of the PDF, ends whole and takes the backup away.
+            const pid_t next = StartAs(c, folder.File("w"), said, [&] {
+                ::execl(ZELVA_EXE, ZELVA_EXE, "--pdf", target.c_str(), sources.File("r.out").c_str(), nullptr);
+                return 127;
+            });
+            ASSERT_EQ(::waitpid(next, &status, 0), next);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testsupport::ReadFileText(said).value_or("");
+            EXPECT_TRUE(testsupport::ReadFileText(target).value_or("").starts_with("%PDF-"));
+            EXPECT_EQ(archive::SaveBackups(target), std::vector<fs::path>{});
+        }
+    }
+}
+
+// A report long enough that its PDF takes a while to write.
+void WriteLongReport(const fs::path& file)
+{
+    std::string report = "@Contents_Begin;\r\n@Head=Contents;\r\n@Contents_End;\r\n";
+    for (int i = 0; i < 40000; ++i)
+        report += "@Title;Section=1;Text=見出し " + std::to_string(i) + "\r\n本文\r\n";
+    ASSERT_TRUE(testsupport::WriteFile(file, text::Cp932(report)));
+}
+
+// zelva --pdf over a file in place (nothing may be made beside it), stopped as soon as its writing
+// began, then ended by SIGTERM or left without memory: the earlier file stays as it was, and only
+// what failed is said.
+TEST(EveryWriter, ASignalOrNoMemoryBeforeTheCopyKeepsTheEarlierPdf)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the targets (other owners) are made as root only";
+    testsupport::TempFolder sources;
+    WriteLongReport(sources.File("long.out"));
+    ::chmod(sources.Path().c_str(), 0755);
+    const InPlaceCase& c = InPlaceCases().front();
+    for (const bool signal : {true, false}) {
+        SCOPED_TRACE(signal ? "SIGTERM" : "no memory");
+        testsupport::TempFolder folder;
+        const fs::path dir = folder.File("d");
+        fs::create_directories(dir);
+        ::chmod(folder.Path().c_str(), 0755);
+        c.make(dir);
+        const fs::path target = dir / c.target, said = folder.File("said"), temp = folder.File("w/temp");
+        const pid_t child = StartAs(c, folder.File("w"), said, [&] {
+            ::execl(ZELVA_EXE, ZELVA_EXE, "--pdf", target.c_str(), sources.File("long.out").c_str(), nullptr);
+            return 127;
+        });
+        struct Reaped {
+            pid_t pid;
+            bool done = false;
+            ~Reaped()
+            {
+                if (!done) {
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, nullptr, 0);
+                }
+            }
+        } reaped{child};
+        // Its writing began: the file written over (earlier), or its content begun aside.
+        const auto aside = [&] {
+            std::vector<std::string> names = testsupport::ListFiles(temp);
+            std::erase_if(names, [](const std::string& n) { return !n.starts_with(".r.pdf."); });
+            return names;
+        };
+        const auto begun = [&] {
+            std::error_code ec;
+            return fs::file_size(target, ec) != 3 || !aside().empty();
+        };
+        int status = 0;
+        while (!begun() && ::waitpid(child, &status, WNOHANG) == 0)
+            ::usleep(1000);
+        ASSERT_EQ(::kill(child, SIGSTOP), 0) << "ended before its writing began";
+        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+        if (signal) {
+            ::kill(child, SIGTERM);
+        } else {
+            // What it holds now, and not a page more.
+            std::string statusText = testsupport::ReadFileText("/proc/" + std::to_string(child) + "/status").value_or("");
+            const std::size_t at = statusText.find("VmSize:");
+            ASSERT_NE(at, std::string::npos);
+            const rlim_t held = std::stoull(statusText.substr(at + 7)) * 1024;
+            // Set by its own user, who may lower its limits.
+            const pid_t setter = ::fork();
+            if (setter == 0) {
+                const rlimit limit{held, held};
+                ::_exit(::setgroups(0, nullptr) == 0 && ::setresgid(kOther, kOther, kOther) == 0 &&
+                                ::setresuid(kOther, kOther, kOther) == 0 && ::prlimit(child, RLIMIT_AS, &limit, nullptr) == 0 ? 0 : 1);
+            }
+            int set = 0;
+            ::waitpid(setter, &set, 0);
+            ASSERT_TRUE(WIFEXITED(set) && WEXITSTATUS(set) == 0) << "the limit not set";
+        }
+        ::kill(child, SIGCONT);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        reaped.done = true;
+        const std::string text = testsupport::ReadFileText(said).value_or("");
+        if (signal) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << text;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
+            EXPECT_NE(text.find("メモリが足りません。"), std::string::npos) << text;
+        }
+        EXPECT_EQ(text.find("不完全"), std::string::npos) << text;
+        EXPECT_EQ(testsupport::ReadFileText(target), "old");
+        EXPECT_EQ(aside(), std::vector<std::string>{});
+    }
+}
+
+// Two users of one program folder shared through its group (2775), each starting under umask 077:
+// the folders the first one's start makes there (work/, saves/) let the second calculate and write
+// the group's library in place as well.
+TEST(EveryWriter, TwoUsersOfOneProgramFolderBothWorkThere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the users are made as root only";
+    testsupport::TempFolder folder;
+    ::chmod(folder.Path().c_str(), 0755);
+    const fs::path program = folder.File("Kd4"), library = program / "elogp_In_SI.dat";
+    fs::create_directories(program);
+    ASSERT_EQ(::chown(program.c_str(), 0, kOther), 0);
+    ASSERT_EQ(::chmod(program.c_str(), 02775), 0);
+    ASSERT_TRUE(testsupport::WriteFile(library, "old"));
+    ASSERT_EQ(::chown(library.c_str(), 0, kOther), 0);
+    ASSERT_EQ(::chmod(library.c_str(), 0664), 0);
+    for (const uid_t user : {kOther - 1, kOther}) {
+        SCOPED_TRACE("user " + std::to_string(user));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::umask(077);
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
+                ::setresuid(user, user, user) != 0)
+                ::_exit(77);
+            files::SetProgramFolder(program);
+            if (files::WorkFolder().empty())
+                ::_exit(2);
+            msg::Recorder messages;
+            static CurveData table[kMaxCurves];
+            std::string error;
+            if (!curvelib::WriteFile(table, 0, library.string(), &error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "cannot become another user";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WEXITSTATUS(status) == 2 ? "no work folder" : "the library not written");
+    }
+    for (const char* made : {"work", "saves"}) {
+        struct stat st {};
+        if (::stat((program / made).c_str(), &st) == 0) {
+            EXPECT_EQ(st.st_mode & 070, 070u) << made << " lets the group work there";
         }
     }
 }

@@ -739,7 +739,8 @@ struct Running {
 // of writing the larger content, which leaves the file damaged for sure. So on a file system
 // without locks (the process numbers tell, a number taken by a process started since counting as
 // ended), and with the notes folder removed before each save. Where the notes folder is a file or
-// read-only, every save in place is refused before it writes: no kill leaves a mixed file then.
+// read-only, the saves go on without notes: a mixed file then has a whole backup beside the name
+// it was saved under, which that name finds.
 enum class Notes { Kept, Removed, AFile, ReadOnly };
 struct KillCase {
     const char* name;
@@ -777,7 +778,7 @@ TEST_P(SaveInPlaceKilled, AnywhereLeavesTheFileWholeOrAWholeBackup)
 {
     const bool locks = GetParam().locks;
     const Notes notes = GetParam().notes;
-    const bool refused = notes == Notes::AFile || notes == Notes::ReadOnly;
+    const bool unnoted = notes == Notes::AFile || notes == Notes::ReadOnly;
     const testsupport::PermissionsHold permissions;
     if (notes == Notes::ReadOnly) {
         KD4_SKIP_UNLESS_HELD(permissions);
@@ -821,16 +822,12 @@ TEST_P(SaveInPlaceKilled, AnywhereLeavesTheFileWholeOrAWholeBackup)
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (limited && refused) {
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "round " << round << ": not refused";
-        } else if (limited) {
+        if (limited) {
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "round " << round;
         }
         const Bytes now = testsupport::ReadFileBytes(file).value_or(Bytes{});
-        if (refused) {
-            EXPECT_EQ(now, a.Data()) << "round " << round << ": written though refused";
+        if (unnoted)
             RestoreNotesFolder();
-        }
         if (now != a.Data() && now != b.Data()) {
             ++damaged;
             pid_t since = -1;
@@ -846,15 +843,18 @@ TEST_P(SaveInPlaceKilled, AnywhereLeavesTheFileWholeOrAWholeBackup)
                 ReuseProcessNumber(archive::SaveBackups(file).front(), locks ? 1 : since);
                 ++reused;
             }
+            int found = 0;
             for (const fs::path& name : {file, link}) {
                 const std::vector<fs::path> backups = archive::SaveBackups(name);
                 const bool whole = std::any_of(backups.begin(), backups.end(), [&](const fs::path& p) {
                     const Bytes kept = testsupport::ReadFileBytes(p).value_or(Bytes{});
                     return kept == a.Data() || kept == b.Data();
                 });
-                EXPECT_TRUE(whole) << "round " << round << ", opened as " << name << ": damaged, " << backups.size()
-                                   << " backups";
+                found += whole;
+                EXPECT_TRUE(whole || unnoted) << "round " << round << ", opened as " << name << ": damaged, "
+                                              << backups.size() << " backups";
             }
+            EXPECT_GE(found, 1) << "round " << round << ": damaged without a whole backup";
             if (since > 0) {
                 ::kill(since, SIGKILL);
                 ::waitpid(since, nullptr, 0);
@@ -863,16 +863,14 @@ TEST_P(SaveInPlaceKilled, AnywhereLeavesTheFileWholeOrAWholeBackup)
         ASSERT_TRUE(a.SaveAtomically(file));
         ASSERT_TRUE(a.SaveAtomically(link));
         // A finished save leaves the backups left: only the user, offered one, can let it go.
-        for (const fs::path& b : archive::SaveBackups(link))
-            fs::remove(b);
+        for (const fs::path& name : {file, link})
+            for (const fs::path& b : archive::SaveBackups(name))
+                fs::remove(b);
         EXPECT_EQ(testsupport::ListFiles(tmp.Path()), (std::vector<std::string>{"p.kdd"}));
         EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), (std::vector<std::string>{"Copy.kdd"}));
     }
     EXPECT_EQ(testsupport::ReadFileBytes(link), a.Data()) << "the link still shares the file";
-    if (refused)
-        EXPECT_EQ(damaged, 0);
-    else
-        EXPECT_GE(damaged, rounds / 2);
+    EXPECT_GE(damaged, rounds / 2);
     RecordProperty("damaged", damaged);
     RecordProperty("reused", reused);
 }
@@ -886,9 +884,8 @@ INSTANTIATE_TEST_SUITE_P(Archive, SaveInPlaceKilled,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A save in place whose backup cannot be noted for the file's other names (the notes folder a
-// file, or read-only) writes nothing: a save killed then would leave a mixed file that opening it
-// by another name does not tell. The refusal names the folder and why.
-TEST(Archive, ASaveInPlaceThatCannotNoteItsBackupWritesNothing)
+// file, or read-only: an auxiliary folder) writes all the same, as cp does, and says nothing of it.
+TEST(Archive, ASaveInPlaceThatCannotNoteItsBackupWritesAllTheSame)
 {
     TempFolder tmp;
     const fs::path file = tmp.File("p.kdd");
@@ -897,37 +894,28 @@ TEST(Archive, ASaveInPlaceThatCannotNoteItsBackupWritesNothing)
     archive::Writer a, b;
     a.String("old");
     b.String("new content");
-    ASSERT_TRUE(a.SaveAtomically(file));
-    fs::create_hard_link(file, link);
     const testsupport::PermissionsHold permissions;
     for (const bool readOnly : {false, true}) {
         if (readOnly) {
             KD4_SKIP_UNLESS_HELD(permissions);
         }
         SCOPED_TRACE(readOnly ? "read-only" : "a file in its place");
+        fs::remove(link);
+        ASSERT_TRUE(a.SaveAtomically(file));
+        fs::create_hard_link(file, link);
         PrepareNotesFolder(readOnly ? Notes::ReadOnly : Notes::AFile);
         int error = 0;
-        const bool saved = b.SaveAtomically(link, &error);
-        EXPECT_FALSE(saved);
-        EXPECT_EQ(testsupport::ReadFileBytes(file), a.Data());
+        EXPECT_TRUE(b.SaveAtomically(link, &error)) << archive::SaveFailureText(link, error);
+        EXPECT_EQ(testsupport::ReadFileBytes(file), b.Data());
         EXPECT_EQ(testsupport::ListFiles(tmp.File("other")), (std::vector<std::string>{"Copy.kdd"}));
-        const std::string text = archive::SaveFailureText(link, error);
-        EXPECT_EQ(text.rfind("フォルダ " + NotesFolder().string() + ": " +
-                                 (readOnly ? archive::SaveErrorText(EACCES) : std::string("フォルダではありません。")) + "\n",
-                             0),
-                  0u)
-            << text;
         RestoreNotesFolder();
     }
-    fs::remove_all(NotesFolder());
-    EXPECT_TRUE(b.SaveAtomically(link)) << "a notes folder is made where none is";
-    EXPECT_EQ(testsupport::ReadFileBytes(file), b.Data());
 }
 
 // A save that fails names what failed: the file (its disk full, for the message that names it
 // already), its folder (no inode for a temporary or backup beside it, a rename refused), the
-// target of the link it was saved through, or the folder that notes backups, with its file system
-// (no inode there while the project's disk has room). The file stays as it was, nothing is left.
+// target of the link it was saved through, with its file system. The file stays as it was, nothing
+// is left.
 TEST(Archive, AFailedSaveNamesWhatFailed)
 {
     using Call = testsupport::FailingCall::Call;
@@ -945,8 +933,6 @@ TEST(Archive, AFailedSaveNamesWhatFailed)
         int error;
         std::string begins; // the text
     } cases[] = {
-        {"no inode for the note", true, false, Call::Symlink, NotesFolder().string(), "", ENOSPC,
-         "フォルダ " + NotesFolder().string() + ": " + full},
         {"no inode for the backup", true, false, Call::Open, beside, ".tmp", ENOSPC, "フォルダ " + real.string() + ": " + full},
         {"the backup's disk full", true, false, Call::Write, beside, ".tmp", ENOSPC, "フォルダ " + real.string() + ": " + full},
         {"the file's disk full, in place", true, false, Call::Write, file.string(), "", ENOSPC, full},

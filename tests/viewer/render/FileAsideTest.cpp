@@ -244,22 +244,44 @@ TEST(FileAside, AWriteProtectedFileIsRefusedAndKept)
 }
 
 // Where no file may be made beside the target (a folder the user may not write), the target itself
-// is written as cp writes it, and a write that fails there says that the file is incomplete.
-TEST(FileAside, WhereNothingMayBeMadeBesideTheFileItselfIsWrittenAndAFailureSaysItIsIncomplete)
+// is written over as cp writes it, but only once the whole content is there, in the temporary
+// folder: a failure before (that folder full) leaves the earlier file as it was, and only a write
+// that fails during the copy says that the file is incomplete. Nothing is left anywhere.
+TEST(FileAside, WhereNothingMayBeMadeBesideTheFileItselfIsWrittenOnceWholeAndAFailureThenSaysItIsIncomplete)
 {
     using testsupport::FailingCall;
     testsupport::TempFolder dir;
-    const fs::path target = dir.File("r.pdf");
+    const fs::path target = dir.File("r.pdf"), temp = fs::temp_directory_path();
+    const auto leftInTemp = [&] {
+        std::vector<std::string> left;
+        for (const std::string& name : testsupport::ListFiles(temp))
+            if (name.starts_with(".r.pdf."))
+                left.push_back(name);
+        return left;
+    };
     ASSERT_TRUE(testsupport::WriteFile(target, "old"));
     const FailingCall noneBeside(FailingCall::Call::Open, dir.File(".r.pdf.").string(), ".tmp", EACCES);
     {
         render::FileAside out(Name(target));
         ASSERT_TRUE(out.isOpen()) << out.Failure().toStdString();
-        EXPECT_TRUE(out.Direct()) << "written as it comes";
+        EXPECT_FALSE(out.Direct()) << "its pages can still be moved";
+        EXPECT_EQ(fs::path(out.Aside().toStdString()).parent_path(), temp);
         out.write("new", 3);
+        ASSERT_TRUE(out.Finish());
+        EXPECT_EQ(testsupport::ReadFileText(target).value_or(""), "old") << "untouched before the content is whole";
         EXPECT_TRUE(out.Commit()) << out.Failure().toStdString();
     }
     EXPECT_EQ(testsupport::ReadFileText(target).value_or(""), "new");
+    EXPECT_EQ(leftInTemp(), std::vector<std::string>{});
+    {
+        const FailingCall tempFull(FailingCall::Call::Write, (temp / ".r.pdf.").string(), ".tmp", ENOSPC);
+        render::FileAside out(Name(target));
+        out.write(std::string(200000, 'm').data(), 200000);
+        EXPECT_FALSE(out.Commit());
+        EXPECT_TRUE(out.Failure().contains(QStringLiteral("ディスクの空き容量が足りません"))) << out.Failure().toStdString();
+        EXPECT_FALSE(out.Failure().contains(QStringLiteral("このファイルは不完全です"))) << out.Failure().toStdString();
+        EXPECT_EQ(testsupport::ReadFileText(target).value_or(""), "new");
+    }
     const FailingCall full(FailingCall::Call::Write, target.string(), "", ENOSPC);
     render::FileAside out(Name(target));
     out.write(std::string(200000, 'n').data(), 200000);
@@ -267,6 +289,7 @@ TEST(FileAside, WhereNothingMayBeMadeBesideTheFileItselfIsWrittenAndAFailureSays
     EXPECT_TRUE(out.Failure().contains(QStringLiteral("ディスクの空き容量が足りません"))) << out.Failure().toStdString();
     EXPECT_TRUE(out.Failure().contains(QStringLiteral("このファイルは不完全です"))) << out.Failure().toStdString();
     EXPECT_EQ(Parts(dir.Path()), std::vector<std::string>{});
+    EXPECT_EQ(leftInTemp(), std::vector<std::string>{});
 }
 
 // A file aside is left to its writer for as long as the writer holds it, whatever process number
