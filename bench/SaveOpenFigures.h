@@ -1,7 +1,7 @@
 #pragma once
 // What a calculated project costs to save and to open now that its file keeps the results: the
-// file's size with its results and as the same project without them (its results forgotten), and
-// the best time of a save and of an open. Shared by the calculation benchmarks.
+// file's size with its results and as the same project without them (its results forgotten), the
+// best time of a save with them and without them, and of an open. Shared by the calculation benchmarks.
 #include "main/model/CKd4App.h"
 #include "main/model/CKd4Doc.h"
 #include "main/model/ResultInput.h"
@@ -42,11 +42,12 @@ inline bool PrintSaveOpen(const char* name, const std::filesystem::path& folder,
     const double open = BestMs(rounds, [&] { opened = opened && CKd4Doc().OnOpenDocument(file); });
     const bool kept = saved && opened && app.m_jibanState == (kind != 3 ? 1 : 0) && app.m_tateState == (kind != 2 ? 1 : 0);
     app.ForgetResults();
-    CKd4Doc().OnSaveDocument(file);
+    const double saveWithout = BestMs(rounds, [&] { CKd4Doc().OnSaveDocument(file); });
     const auto without = std::filesystem::file_size(file);
-    std::printf("%s: file %ju bytes with its results, %ju without (+%ju); save %.3f ms, open %.3f ms  %s\n", name,
-                std::uintmax_t(withResults), std::uintmax_t(without), std::uintmax_t(withResults - without), save,
-                open, kept ? "results kept" : "RESULTS LOST");
+    std::printf("%s: file %ju bytes with its results, %ju without (+%ju); save %.3f ms, %.3f ms without its results "
+                "(+%.3f ms), open %.3f ms  %s\n",
+                name, std::uintmax_t(withResults), std::uintmax_t(without), std::uintmax_t(withResults - without), save,
+                saveWithout, save - saveWithout, open, kept ? "results kept" : "RESULTS LOST");
     return kept;
 }
 

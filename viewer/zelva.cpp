@@ -30,6 +30,7 @@
 #include <new>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +108,12 @@ int WritePdf(const Arguments& a)
     std::_Exit(0);
 }
 
+bool AddressSpaceLimited()
+{
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
 } // namespace
 
 namespace zelva {
@@ -117,10 +124,11 @@ int main(int argc, char** argv)
 {
     zelva::HoldMemoryReserve();
     // Each thread that allocates would take an arena of its own, 64 MB of address space each
-    // whether used or not: the figure readers, the layout and the painting share one. (A thread
-    // whose arena cannot be made where address space is short asks the system for every
-    // allocation alone, a hundred times slower.)
-    ::mallopt(M_ARENA_MAX, 1);
+    // whether used or not: the figure readers, the layout and the painting share two. Under an
+    // address-space limit they share one: a thread whose arena cannot be made where address space
+    // is short asks the system for every allocation alone, a hundred times slower. (Not always
+    // one: on one arena every thread waits for the others' allocations.)
+    ::mallopt(M_ARENA_MAX, AddressSpaceLimited() ? 1 : 2);
     Arguments args;
     if (!Parse(argc, argv, args))
         return Usage();

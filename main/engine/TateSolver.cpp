@@ -838,9 +838,9 @@ void AddExtremePoints(const std::vector<SolvedCase>& cases, int span, std::vecto
               [](const Point& a, const Point& b) { return a.x != b.x ? a.x < b.x : a.side < b.side; });
 }
 
-std::string OutputText(const std::vector<SolvedCase>& cases, const std::vector<std::vector<Point>>& points)
+void OutputText(const std::vector<SolvedCase>& cases, const std::vector<std::vector<Point>>& points, std::string& out)
 {
-    std::string out;
+    out.clear();
     const TateSolverModel& first = *cases[0].model;
     for (int i = 0; i < first.spanCount; ++i) {
         double head[3] = {};
@@ -864,7 +864,6 @@ std::string OutputText(const std::vector<SolvedCase>& cases, const std::vector<s
         }
     }
     out += "fin\n";
-    return out;
 }
 
 } // namespace
@@ -879,11 +878,19 @@ TateCase::~TateCase() = default;
 int TateCase::Solve(const std::string& inputPath, const std::string& normalInputPath)
 {
     std::vector<SolvedCase>& cases = m_cases->cases;
-    cases.clear();
+    // The cases of the last solve are solved again in place (the model read afresh over its
+    // predecessor): a case's model and terms are large, and fresh memory for every case cost more
+    // than solving a small one.
     cases.resize(normalInputPath.empty() ? 1 : 2);
-    for (std::size_t k = 0; k < cases.size(); ++k)
-        if (const int status = SolveCase(cases[k], k == 0 ? inputPath : normalInputPath))
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SolvedCase& c = cases[k];
+        *c.prepared = CaseModel{};
+        c.sol = Solution{};
+        std::fill(std::begin(c.carry), std::end(c.carry), Forces{});
+        std::fill(std::begin(c.lastPoint), std::end(c.lastPoint), 0.0);
+        if (const int status = SolveCase(c, k == 0 ? inputPath : normalInputPath))
             return status;
+    }
     if (cases.size() > 1 && cases[1].model->spanCount != cases[0].model->spanCount)
         return kTateInMalformed;
     return 0;
@@ -904,6 +911,13 @@ void TateCase::SetPlainEvaluation(bool plain)
 
 std::string TateCase::Output(int maxMinMode) const
 {
+    std::string out;
+    Output(maxMinMode, out);
+    return out;
+}
+
+void TateCase::Output(int maxMinMode, std::string& out) const
+{
     const std::vector<SolvedCase>& cases = m_cases->cases;
     const TateSolverModel& m = *cases.at(0).model;
     std::vector<std::vector<Point>> points(static_cast<std::size_t>(m.spanCount));
@@ -914,14 +928,18 @@ std::string TateCase::Output(int maxMinMode) const
         if (maxMinMode == 1)
             AddExtremePoints(cases, i, span);
     }
-    return OutputText(cases, points);
+    OutputText(cases, points, out);
 }
 
 int SolveTate(const std::string& inputPath, const std::string& outputPath, int maxMinMode, int* writeError,
               const std::string& normalInputPath)
 {
-    TateCase solved;
+    // One case and one output kept for each thread that solves, with their memory: a calculation
+    // solves a few dozen cases one after another.
+    thread_local TateCase solved;
+    thread_local std::string output;
     if (const int status = solved.Solve(inputPath, normalInputPath))
         return status;
-    return workfile::WriteText(outputPath, solved.Output(maxMinMode), writeError) ? 0 : kTateOutWriteFailed;
+    solved.Output(maxMinMode, output);
+    return workfile::WriteText(outputPath, output, writeError) ? 0 : kTateOutWriteFailed;
 }

@@ -40,6 +40,8 @@ public:
     // smallest value over each span of every printed quantity (ground and body displacements, their
     // difference, N, S, M, the reaction), a side of a jump as its own row at the jump's position.
     std::string Output(int maxMinMode) const;
+    // The same into out, which it clears first (its memory kept for the next case).
+    void Output(int maxMinMode, std::string& out) const;
 
     // With plain set, the rows are evaluated without what Solve works out once for them (each
     // profile and ground term afresh, as a single row would be): slower, the same bits.

@@ -1,5 +1,4 @@
 #include "main/engine/WorkFileText.h"
-#include "platform/archive/Archive.h"
 
 #include <cerrno>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <fstream>
 
 #include "platform/files/ReadFile.h"
+#include "platform/files/ScratchFile.h"
 #include "platform/text/NumberFormat.h"
 
 namespace workfile {
@@ -22,7 +22,7 @@ std::optional<std::string> ReadText(const std::string& path)
 
 bool WriteText(const std::string& path, std::string_view text, int* error)
 {
-    return archive::SaveBytes(text, path, error);
+    return files::WriteScratchFile(path, text, error);
 }
 
 std::string_view NumberReader::NextToken()

@@ -17,6 +17,7 @@
 #include "platform/archive/Compress.h"
 #include "platform/files/Folders.h"
 #include "platform/files/ReadFile.h"
+#include "platform/files/ScratchFile.h"
 
 namespace {
 
@@ -635,12 +636,13 @@ std::vector<std::uint8_t> WriteResults(const std::vector<std::uint8_t>& layout, 
     return out.Data();
 }
 
-// The work files of the record in the work folder; false when one cannot be written.
-bool PutWorkFiles(const std::vector<std::pair<std::int32_t, std::string>>& files)
+// The work files of the record in the work folder (scratch of this run, as the calculation writes
+// them); false when one cannot be written.
+bool PutWorkFiles(const std::vector<std::pair<std::int32_t, std::string>>& workFiles)
 {
     const auto names = CalcWorkFileNames();
-    for (const auto& [index, content] : files)
-        if (!archive::SaveBytes(content, MakeWorkFilePath(names[std::size_t(index)])))
+    for (const auto& [index, content] : workFiles)
+        if (!files::WriteScratchFile(MakeWorkFilePath(names[std::size_t(index)]), content))
             return false;
     return true;
 }
