@@ -226,8 +226,8 @@ QString FindViewer()
     return onPath.isEmpty() ? beside : onPath;
 }
 
-// Missing files are no error: the report leaves out what it cannot read. A file that is there but
-// cannot be copied is: the report would read its results as missing.
+// Missing files are no error of the copy: the report says what it does not find. A file that is
+// there but cannot be copied is: the report would read its results as missing.
 std::string CopyReportFiles(const fs::path& folder)
 {
     const fs::path program = files::ProgramFolder();

@@ -16,7 +16,8 @@ namespace Vertical_chart2 {
 
 // Reads the twelve result files of out1::tateOutFiles into CommonHari's tables with the extremes
 // per span and per file. True when at least one file exists. A damaged file is read as far as it
-// is sound (the spans after the fault hold no points) and reported.
+// is sound (the spans after the fault hold no points) and reported; why a file gave less than a
+// whole result (missing, unreadable, cut) is kept for the report to say where its case stands.
 bool ReadTateOutFiles();
 
 // The result files of one report run: read (and a damaged one reported) at the first question

@@ -2,6 +2,8 @@
 // their headings; every table and figure is written by its own writer.
 #include "report/chapters/Out_verticalResult.h"
 
+#include "platform/messages/MessageService.h"
+
 #include "report/chapters/TateBasisText.h"
 #include "report/core/CommonHari.h"
 #include "report/core/UnitKeta.h"
@@ -9,6 +11,8 @@
 #include "report/core/out1.h"
 #include "report/figures/Danmenzu.h"
 #include "report/figures/FigureFrame.h"
+
+#include <algorithm>
 
 using tatebasis::Title;
 
@@ -55,6 +59,43 @@ bool HasResult(int setIndex)
 {
     return setIndex >= 1 && setIndex <= CommonHari::kFiles && CommonHari::hasResult[setIndex];
 }
+
+// The result files of the reported cases that were not found, each named once: the report says
+// each under its case and, at the end of the section, in one message, and is then incomplete.
+class MissingFiles {
+public:
+    // Says under the case's heading why its result file gave less than a whole result.
+    void Say(clsZVOut& report, int set)
+    {
+        if (set < 1 || set > CommonHari::kFiles)
+            return;
+        if (!CommonHari::fileFault[set].empty())
+            TextLine(report, CommonHari::fileFault[set]);
+        Note(set);
+    }
+    void Note(int set)
+    {
+        if (set >= 1 && set <= CommonHari::kFiles && CommonHari::fileMissing[set] &&
+            std::find(m_sets.begin(), m_sets.end(), set) == m_sets.end())
+            m_sets.push_back(set);
+    }
+    const std::vector<int>& Sets() const { return m_sets; }
+    // The message, once the section is written.
+    void Tell() const
+    {
+        if (m_sets.empty())
+            return;
+        CommonHari::missingFiles += static_cast<int>(m_sets.size());
+        std::string paths;
+        for (const int set : m_sets)
+            paths += "\n" + out1::tateOutFiles[set].string();
+        msg::Show("計算結果ファイルがありません。その組合せケースの計算結果を除いて出力します。" + paths, "Kd4out",
+                  msg::Buttons::Ok, msg::Icon::Warning);
+    }
+
+private:
+    std::vector<int> m_sets;
+};
 
 } // namespace
 
@@ -118,17 +159,32 @@ void WriteForceSection(clsZVOut& report, Vertical_chart2::TateOutFiles& files)
     // Variants 1 with camber, 2 without.
     const int vFirst = CamberApplies() ? 1 : 2;
     const int vLast = CamberApplies() && OPTTATE.camberOutMode == 1 ? 1 : 2;
-    if (!found)
-        return;
-
     // Result set of combination c: 1-3 normal with camber, 4-6 without, 7-9 and 10-12 earthquake.
     auto setOf = [](int state, int v, int c) { return (state == 1 ? 0 : 6) + (v == 1 ? 0 : 3) + c; };
     auto reported = [](int state, int c) {
         return state == 1 ? Inp08.caseModeN[c] == 1 : Inp08.caseModeE[c] != 0;
     };
+    MissingFiles missing;
 
     report.NewPage();
     Title(report, "断面力の計算", 2);
+    if (!found) { // (the section is there, saying why it has nothing)
+        for (int state = 1; state <= 2; ++state)
+            for (int v = vFirst; v <= vLast; ++v)
+                for (int c = 1; c <= rpt::kCases; ++c)
+                    if (reported(state, c))
+                        missing.Note(setOf(state, v, c));
+        TextLine(report, "　　　縦方向の計算結果ファイルがないため、断面力の計算及び断面力の集計は出力しない。");
+        const std::vector<int>& sets = missing.Sets();
+        for (std::size_t i = 0; i < sets.size(); i += 3) {
+            std::string names;
+            for (std::size_t k = i; k < std::min(sets.size(), i + 3); ++k)
+                names += (k > i ? "、" : "") + out1::tateOutFiles[sets[k]].filename().string();
+            TextLine(report, (i == 0 ? "　　　ない計算結果ファイル：" : "　　　　　　　　　　　　　") + names);
+        }
+        missing.Tell();
+        return;
+    }
     bool firstCase = true;
     for (int state = 1; state <= 2; ++state)
         for (int v = vFirst; v <= vLast; ++v)
@@ -140,6 +196,7 @@ void WriteForceSection(clsZVOut& report, Vertical_chart2::TateOutFiles& files)
                 firstCase = false;
                 const int set = setOf(state, v, c);
                 Vertical_Graph::WriteCaseTitle(report, state, c, c, v == 1);
+                missing.Say(report, set);
                 if (!HasResult(set)) {
                     TextLine(report, kNoResult);
                     continue;
@@ -167,6 +224,7 @@ void WriteForceSection(clsZVOut& report, Vertical_chart2::TateOutFiles& files)
                 firstCase = false;
                 const int set = setOf(state, v, c);
                 Vertical_Graph::WriteCaseCaption(report, state, c, c, v == 1);
+                missing.Say(report, set);
                 if (!HasResult(set)) {
                     TextLine(report, kNoResult);
                     continue;
@@ -177,6 +235,7 @@ void WriteForceSection(clsZVOut& report, Vertical_chart2::TateOutFiles& files)
                 Figure(report, Danmenzu::DrawSoutaiChinka(report, set, 100, 160));
             }
     }
+    missing.Tell();
 }
 
 } // namespace Out_vertical

@@ -211,9 +211,10 @@ void FileExtremes(int f, int spans)
     }
 }
 
-void Warn(const std::filesystem::path& path, const std::string& why)
+void Warn(int f, const std::filesystem::path& path, const std::string& why)
 {
     ++CommonHari::partlyRead;
+    CommonHari::fileFault[f] = "計算結果ファイル " + path.filename().string() + " を最後まで読めないため、読めた範囲だけを出力する。";
     msg::Show("計算結果ファイルを最後まで読めません。読めた範囲だけを出力します。\n" + path.string() + "\n" + why, "Kd4out",
               msg::Buttons::Ok, msg::Icon::Warning);
 }
@@ -229,18 +230,24 @@ bool ReadTateOutFiles()
     CommonHari::spanExtremes.assign(static_cast<std::size_t>(spans) + 1, {});
     CommonHari::hasResult.fill(false);
     CommonHari::partlyRead = 0;
+    CommonHari::fileFault.fill({});
+    CommonHari::fileMissing.fill(false);
     bool found = false;
     for (int f = 1; f <= CommonHari::kFiles; ++f) {
         const std::filesystem::path& path = out1::tateOutFiles[f];
         std::error_code ec;
-        if (path.empty() || !std::filesystem::exists(path, ec))
+        if (path.empty() || !std::filesystem::exists(path, ec)) {
+            CommonHari::fileMissing[f] = true;
+            CommonHari::fileFault[f] = "計算結果ファイル " + path.filename().string() + " がない。";
             continue;
+        }
         found = true;
         const files::FileContents file = files::ReadRegularFile(path);
         if (!file) {
-            Warn(path, files::ReadErrorText(file.error));
+            Warn(f, path, files::ReadErrorText(file.error));
+            CommonHari::fileFault[f] = "計算結果ファイル " + path.filename().string() + " を読めない。";
         } else if (const char* fault = ReadSpans(file.data, f, spans)) {
-            Warn(path, fault);
+            Warn(f, path, fault);
         }
         SpanExtremes(f, spans);
         FileExtremes(f, spans);

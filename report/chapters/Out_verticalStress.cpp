@@ -128,8 +128,11 @@ void WriteStressSection(clsZVOut& writer, Vertical_chart2::TateOutFiles& files)
         factors[c + 3] = Inp08.caseFactorE[c];
     }
 
-    if (!files.Found())
+    if (!files.Found()) { // (said where the tables stand, as the section-force calculation says it)
+        writer.LineSpaces(1);
+        Line(writer, "　　　縦方向の計算結果ファイルがないため、応力度の計算結果は出力しない。");
         return;
+    }
 
     // A case whose result file is missing has no result, whatever the records still hold.
     auto flagsOf = [&caseFlags](int v) {

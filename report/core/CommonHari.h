@@ -3,6 +3,7 @@
 // points of the span, and the extremes per span and per file. Index 0 of every dimension is
 // unused; spans count from 1, files from 1 to 12 in the order of out1::tateOutFiles.
 #include <array>
+#include <string>
 #include <vector>
 
 // One span of one result file. The arrays hold indices 0 to pointCount; point k is at index k.
@@ -41,5 +42,11 @@ extern std::array<TateOutExtremes, kFiles + 1> fileExtremes;              // (fi
 extern std::array<bool, kFiles + 1> hasResult;
 // Result files found but read only in part by the last reading: the report is then incomplete.
 extern int partlyRead;
+// Why each file gave less than a whole result, as the report says it where the file's case stands
+// (empty where it was read whole): missing, unreadable, or read only in part.
+extern std::array<std::string, kFiles + 1> fileFault;
+extern std::array<bool, kFiles + 1> fileMissing;
+// Result files the report needed and did not find: the report is then incomplete.
+extern int missingFiles;
 
 } // namespace CommonHari

@@ -214,13 +214,14 @@ bool ReportMain(const std::filesystem::path& reportPath, const std::filesystem::
     Jijyu::textHeight = 2;
     Jijyu::failedFigures = 0;
     CommonHari::partlyRead = 0;
+    CommonHari::missingFiles = 0;
     WriteContentsBlock(zv);
     zv.CreateFont(clsZVOut::FONT_MINCHO, 10, {}, 6);
     zv.CreateEqua(clsZVOut::FONT_MINCHO, 10, {}, 6);
     WriteChapters(zv, chapters);
     const bool closed = zv.ZVOut_Close(); // a failed write has been reported by the writer
-    // Each failed figure and each result file read only in part has been reported.
-    return closed && Jijyu::failedFigures == 0 && CommonHari::partlyRead == 0;
+    // Each failed figure and each result file read only in part or needed and missing has been reported.
+    return closed && Jijyu::failedFigures == 0 && CommonHari::partlyRead == 0 && CommonHari::missingFiles == 0;
 }
 
 int Main(const std::filesystem::path& listFile, const Chapters& chapters)

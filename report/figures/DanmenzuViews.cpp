@@ -234,6 +234,7 @@ struct SideView {
     std::vector<double> blockMoved, spanMoved;
     std::vector<double> spacingAt; // the middle of each spacing's text on a single pile row; NaN: no place
     std::vector<bool> spacingUnder; // that text under its dimension line, clear of the piles above it
+    std::vector<bool> spacingLed;   // that text beside its spacing over the line, led from its middle
 
     std::size_t n() const { return v.size() - 1; }
     double X(std::size_t k) const { return k <= n() ? v[k].X : xEnd; }
@@ -407,11 +408,17 @@ void LayOutPileSpacings(SideView& s, const DxfDrawing& d, double height, bool fi
     auto pitch = [&](double th) { return th + 2 * std::fabs(d.DimSizeB()) + th / 3; };
     // Texts on two rows along one line, wider than their spacings where no single row places them,
     // each stand across the piles at its ends: on rows of their own, each over its own line.
+    // So do texts thinned out on one line, unless a single row places each of them (beside its
+    // spacing where it has no room between its piles: short spacings beside one another, a short
+    // span's piles a little inside its ends).
     bool acrossOnTwoRows = s.spacingFit.every == 1 && s.spacingFit.alternate && acrossEnds(r, s.spacingFit) > 0;
-    if (acrossOnTwoRows) {
+    if (acrossOnTwoRows || s.spacingFit.every > 1) {
         SideView one = s;
         SetSpacingsOnOneRow(one, d);
-        acrossOnTwoRows = !(one.PileRowPlaced() && SpacingsPlaced(one));
+        if (one.PileRowPlaced() && SpacingsPlaced(one)) {
+            s.spacingFit = one.spacingFit;
+            return;
+        }
     }
     if (s.spacingFit.every > 1 || acrossOnTwoRows)
         for (int rows = 2; rows <= kMaxPileRows && s.pileRows == 1; ++rows)
@@ -1005,12 +1012,14 @@ struct SplitView {
     std::vector<double> scales;
 };
 
-// Whether part p of a split view is legible alone at the scale it has.
-bool LegibleAtItsScale(const DxfDrawing& probe, const SplitView& v, std::size_t p, double height, double width)
+// Whether part p of a split view is legible alone at the scale it has (or at `sx`).
+bool LegibleAtItsScale(const DxfDrawing& probe, const SplitView& v, std::size_t p, double height, double width,
+                       double sx = 0)
 {
     const auto [first, last] = v.parts[p];
-    return LayOutSideView(probe, first, last, height, width, v.scales[p], 0, CutsOf(v.parts)).Legible() &&
-           PlanLegible(first, last, height, width, v.scales[p]);
+    const double at = sx > 0 ? sx : v.scales[p];
+    return LayOutSideView(probe, first, last, height, width, at, 0, CutsOf(v.parts)).Legible() &&
+           PlanLegible(first, last, height, width, at);
 }
 
 // Whether parts i and i + 1 of a split view, joined at scale sx and cut at `cuts`, are one part as
@@ -1019,9 +1028,10 @@ bool LegibleAtItsScale(const DxfDrawing& probe, const SplitView& v, std::size_t 
 // and each spacing's text that stands across its lines one that reaches into that part, whose
 // pile row stays as crowded however it is cut: the other part's values keep their places and the
 // view is spared a part of nothing but a short span. The crowded row runs on through the spacings
-// next to it that are narrower than their texts (those of a short span beside it).
+// next to it that are narrower than their texts (those of a short span beside it). Part `crowded`
+// (of the two) is judged at the joined scale, not its own: legible at its own, crowded at this one.
 bool JoinedAsLegible(const DxfDrawing& probe, const SplitView& v, std::size_t i, double sx, double height, double width,
-                     const std::vector<double>& cuts)
+                     const std::vector<double>& cuts, std::size_t crowded = std::numeric_limits<std::size_t>::max())
 {
     const int a = v.parts[i].first, b = v.parts[i + 1].second;
     if (!PlanLegible(a, b, height, width, sx))
@@ -1034,7 +1044,7 @@ bool JoinedAsLegible(const DxfDrawing& probe, const SplitView& v, std::size_t i,
     // the drawn stretch of each part that is not legible alone, in the joined part
     std::vector<std::pair<double, double>> illegible;
     for (const std::size_t p : {i, i + 1})
-        if (!LegibleAtItsScale(probe, v, p, height, width)) {
+        if (!LegibleAtItsScale(probe, v, p, height, width, p == crowded ? sx : 0)) {
             const auto [first, last] = v.parts[p];
             illegible.push_back({joined.X(1) + (GetSpanStart(first) - joined.start) * sx,
                                  joined.X(1) + (GetSpanStart(last + 1) - joined.start) * sx});
@@ -1079,6 +1089,7 @@ SplitView ViewLayout(double height, double width)
     for (std::size_t i = 0; i + 1 < v.parts.size() && v.parts.size() > 2;) {
         const int a = v.parts[i].first, b = v.parts[i + 1].second;
         double sx = v.scales[i];
+        std::size_t crowded = std::numeric_limits<std::size_t>::max();
         bool fits = false;
         if (sx > 0 && IsNearEqual(sx, v.scales[i + 1])) {
             fits = drawn(a, b, sx) <= widest * (1 + 1e-9);
@@ -1090,12 +1101,26 @@ SplitView ViewLayout(double height, double width)
                 if (drawn(a, b, sx) > sheet * (1 + 1e-9))
                     sx = figure::UsualScale(sx * (1 - 1e-6));
                 fits = sx > 0 && drawn(a, b, sx) <= sheet * (1 + 1e-9);
+            } else if (legible) {
+                // A strip (a short span alone at a larger scale) beside a part legible at its own
+                // scale but crowded at the one that fits both to the sheet is joined to it there,
+                // as to a part legible at no scale.
+                const std::size_t strip = drawn(v.parts[i].first, v.parts[i].second, v.scales[i]) < width / 4 ? i
+                                          : drawn(v.parts[i + 1].first, v.parts[i + 1].second, v.scales[i + 1]) < width / 4
+                                              ? i + 1
+                                              : v.parts.size();
+                sx = figure::UsualScale(FitAlong(a, b, width));
+                if (strip < v.parts.size() && sx > 0 &&
+                    !LegibleAtItsScale(probe, v, strip == i ? i + 1 : i, height, width, sx)) {
+                    fits = true;
+                    crowded = strip == i ? i + 1 : i;
+                }
             }
         }
         std::vector<std::pair<int, int>> merged = v.parts;
         merged[i].second = b;
         merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        if (fits && JoinedAsLegible(probe, v, i, sx, height, width, CutsOf(merged))) {
+        if (fits && JoinedAsLegible(probe, v, i, sx, height, width, CutsOf(merged), crowded)) {
             v.parts = std::move(merged);
             v.scales[i] = sx;
             v.scales.erase(v.scales.begin() + static_cast<std::ptrdiff_t>(i) + 1);
@@ -1124,6 +1149,7 @@ void PlaceSpacingTexts(SideView& s, double th)
     std::vector<double>& at = s.spacingAt;
     at.assign(r.texts.size(), std::numeric_limits<double>::quiet_NaN());
     s.spacingUnder.assign(r.texts.size(), false);
+    s.spacingLed.assign(r.texts.size(), false);
     auto half = [&](std::size_t i) { return DxfTextWidth(r.texts[i], th) / 2; };
     // a line on the text's edge does not meet it: a text set just beside its dimension's end has
     // that end there, whichever way the sums placing it round
@@ -1172,6 +1198,35 @@ void PlaceSpacingTexts(SideView& s, double th)
             s.spacingUnder[i] = !std::isnan(at[i]);
         }
     }
+    // A text that still has no place (a short spacing across a joint, its piles a little inside the
+    // spans beside it, the joint's line through its middle) stands beside its spacing over the line,
+    // led from the spacing's middle by a leader bent level under it: on the nearer side where it
+    // stands clear of the piles, the block ends and the row's texts, its leader under none of the
+    // texts in their spacings.
+    std::vector<double> through = lines;
+    through.insert(through.end(), s.piles.begin(), s.piles.end());
+    auto ledClear = [&](std::size_t i, double centre) {
+        const double middle = (r.x1[i] + r.x2[i]) / 2, end = centre < middle ? centre + half(i) : centre - half(i);
+        const double a = std::min(middle, end), b = std::max(middle, end);
+        for (std::size_t j = 0; j < at.size(); ++j)
+            if (j != i && !std::isnan(at[j]) && !s.spacingUnder[j] && !s.spacingLed[j] &&
+                at[j] - half(j) < b && at[j] + half(j) > a)
+                return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < r.texts.size(); ++i) {
+        if (!std::isnan(at[i]) || WithinEnds(r, i, th))
+            continue;
+        const double w = 2 * half(i);
+        for (double shift = 0; std::isnan(at[i]) && shift <= 4 * w; shift += gap / 4)
+            for (const double centre : {r.x2[i] + th / 4 + shift + half(i), r.x1[i] - th / 4 - shift - half(i)})
+                if (centre - half(i) >= left && centre + half(i) <= right && !meetsAny(through, centre, half(i) + gap / 2) &&
+                    apart(i, centre, false) && ledClear(i, centre)) {
+                    at[i] = centre;
+                    s.spacingLed[i] = true;
+                    break;
+                }
+    }
 }
 
 // Sheet piles and their spacing from the left end or the pile before: on a single row each text
@@ -1197,7 +1252,7 @@ void DrawPileSpacings(DxfDrawing& d, const SideView& s, bool crowded)
         const double prevX = r.x1[spacing], x = r.x2[spacing];
         const std::string& t = r.texts[spacing];
         const double at = placed ? s.spacingAt[spacing] : std::numeric_limits<double>::quiet_NaN();
-        const bool under = placed && s.spacingUnder[spacing];
+        const bool under = placed && s.spacingUnder[spacing], led = placed && s.spacingLed[spacing];
         if (std::isnan(at) && crowded) {
             const double row = static_cast<double>(spacing % static_cast<std::size_t>(s.pileRows));
             figure::DrawFittedDimension(d, s.spacingFit, spacing, prevX, x, s.base - 5 - row * s.pileRowPitch, 0, t,
@@ -1216,7 +1271,13 @@ void DrawPileSpacings(DxfDrawing& d, const SideView& s, bool crowded)
         } else {
             Jijyu::DrawDimension(d, prevX, y, x, y, 0, middle ? t : "", 2);
         }
-        if (!middle) {
+        if (led) { // a leader from the line's middle, bent level under the text
+            const double shelf = BesideShelf(y, th), mid = (prevX + x) / 2;
+            d.DrawLine(mid, y, at > mid ? at - w / 2 : at + w / 2, shelf);
+            d.DrawLine(at - w / 2, shelf, at + w / 2, shelf);
+            d.DrawText(at - w / 2, BesideBottom(y, th), t, th);
+            d.AnchorLastText({prevX, y}, {x, y});
+        } else if (!middle) {
             if (!under && at + w / 2 > x)
                 d.DrawLine(x, y, at + w / 2, y);
             else if (!under && at - w / 2 < prevX)

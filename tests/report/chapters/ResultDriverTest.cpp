@@ -11,7 +11,8 @@ constexpr const char* kNoResult = "この組合せケースの計算結果はあ
 
 // Page breaks "/", headings "# ", summary captions "= ", the first diagram and the relative
 // settlement figure of each case "[…]", the settlement figure, the camber table, per-span lists
-// and the line of a case without result.
+// and the line of a case without result, and "! " the lines naming a result file that gave less
+// than a whole result.
 Lines Trace(const Lines& doc)
 {
     Lines out;
@@ -33,6 +34,8 @@ Lines Trace(const Lines& doc)
             out.push_back("camber");
         else if (t.rfind("　　1スパン目", 0) == 0)
             out.push_back("list");
+        else if (t.find("計算結果ファイル") != std::string::npos)
+            out.push_back("! " + t);
     }
     return out;
 }
@@ -130,21 +133,32 @@ TEST_F(DriverTest, CasesWithoutResultKeepTheirHeadingsOnly)
     WriteOut(11, "");                               // earthquake 2: merge left an empty file
     WriteForceSection();
     const Lines trace = Trace(Document());
+    const std::string missing = "! 計算結果ファイル TateOut2N.dat がない。",
+                      cut = "! 計算結果ファイル TateOut2E.dat を最後まで読めないため、読めた範囲だけを出力する。";
     const Lines expected = {"/", "# 荷重組合せ", "~ 　地盤沈下量", "[TateChinka.dxf]", "/", "~ 常時－設計モデル図", "/",
                             "~ 地震時－設計モデル図", "/", "# 断面力の計算", "# 常時－ケース1", "[TotalDisp-1-4.dxf]", "/",
-                            "# 常時－ケース2", std::string("~ ") + kNoResult, "/", "# 地震時 重ね合わせ－ケース2",
-                            std::string("~ ") + kNoResult, "/", "# 断面力の集計", "= 常時－ケース1",
-                            "[SoutaiChinka-4.dxf]", "/", "= 常時－ケース2", std::string("~ ") + kNoResult, "/",
-                            "= 地震時 重ね合わせ－ケース2", std::string("~ ") + kNoResult};
+                            "# 常時－ケース2", missing, std::string("~ ") + kNoResult, "/", "# 地震時 重ね合わせ－ケース2",
+                            cut, std::string("~ ") + kNoResult, "/", "# 断面力の集計", "= 常時－ケース1",
+                            "[SoutaiChinka-4.dxf]", "/", "= 常時－ケース2", missing, std::string("~ ") + kNoResult, "/",
+                            "= 地震時 重ね合わせ－ケース2", cut, std::string("~ ") + kNoResult};
     EXPECT_EQ(trace, expected);
-    EXPECT_EQ(rec.Count(), 1u); // the empty file is named
+    // the empty file is named, and the missing one, once each
+    ASSERT_EQ(rec.Count(), 2u);
+    EXPECT_NE(rec.Messages()[1].text.find("計算結果ファイルがありません。"), std::string::npos);
+    EXPECT_NE(rec.Messages()[1].text.find("TateOut2N.dat"), std::string::npos);
 
-    // No result file at all: the combinations and models only.
+    // No result file at all: the combinations and models, and the section's heading saying why it
+    // has nothing, with the files its cases need.
     for (int f = 1; f <= 12; ++f)
         std::filesystem::remove(out1::tateOutFiles[f]);
+    rec.Clear();
     WriteForceSection();
-    EXPECT_EQ(Trace(Document()), (Lines{"/", "# 荷重組合せ", "~ 　地盤沈下量", "[TateChinka.dxf]", "/",
-                                        "~ 常時－設計モデル図", "/", "~ 地震時－設計モデル図"}));
+    EXPECT_EQ(Trace(Document()),
+              (Lines{"/", "# 荷重組合せ", "~ 　地盤沈下量", "[TateChinka.dxf]", "/", "~ 常時－設計モデル図", "/",
+                     "~ 地震時－設計モデル図", "/", "# 断面力の計算",
+                     "! 　　　縦方向の計算結果ファイルがないため、断面力の計算及び断面力の集計は出力しない。",
+                     "! 　　　ない計算結果ファイル：TateOut1N.dat、TateOut2N.dat、TateOut2E.dat"}));
+    EXPECT_EQ(rec.Count(), 1u);
 }
 
 TEST_F(DriverTest, CaseHeadingsNameStateCombinationAndVariant)

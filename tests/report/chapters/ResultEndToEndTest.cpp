@@ -182,4 +182,72 @@ TEST_F(ResultEndToEnd, APartlyReadResultFileFailsTheRun)
     // (The whole files make a complete run: PrintedResultsEqualTheWorkFiles.)
 }
 
+// A result file that is missing, cut or unreadable is said in the document where its case stands
+// (no file at all: where the section-force calculation stands, its heading kept), and the run
+// fails with a message naming it: a report folder without its result files lost the section
+// without a word, and the report program ended as if whole.
+TEST_F(ResultEndToEnd, AMissingCutOrUnreadableResultFileIsSaidWhereItStands)
+{
+    samples::TateProject(3);
+    ASSERT_EQ(CalcMain(3), 0);
+    struct Case {
+        const char* name;
+        void (*spoil)(const fs::path& folder);
+        std::vector<std::string> said; // in the document
+        const char* message;
+    };
+    const Case cases[] = {
+        {"none",
+         [](const fs::path& folder) {
+             for (const auto& e : fs::directory_iterator(folder))
+                 if (e.path().filename().string().rfind("TateOut", 0) == 0)
+                     fs::remove(e.path());
+         },
+         {"縦方向の計算結果ファイルがないため、断面力の計算及び断面力の集計は出力しない。", "TateOut1N.dat",
+          "TateOut3E.dat", "縦方向の計算結果ファイルがないため、応力度の計算結果は出力しない。"},
+         "計算結果ファイルがありません。"},
+        {"missing", [](const fs::path& folder) { fs::remove(folder / "TateOut2N.dat"); },
+         {"計算結果ファイル TateOut2N.dat がない。", "この組合せケースの計算結果はありません。", "断面力の集計"},
+         "計算結果ファイルがありません。"},
+        {"cut",
+         [](const fs::path& folder) {
+             const std::string whole = testsupport::ReadFileText(folder / "TateOut2N.dat").value_or("");
+             ASSERT_TRUE(testsupport::WriteFile(folder / "TateOut2N.dat", whole.substr(0, whole.size() / 2)));
+         },
+         {"計算結果ファイル TateOut2N.dat を最後まで読めないため、読めた範囲だけを出力する。", "断面力の集計"},
+         "計算結果ファイルを最後まで読めません。"},
+        {"unreadable", // (a folder where the file should be: unreadable even by root)
+         [](const fs::path& folder) {
+             fs::remove(folder / "TateOut2N.dat");
+             fs::create_directory(folder / "TateOut2N.dat");
+         },
+         {"計算結果ファイル TateOut2N.dat を読めない。", "この組合せケースの計算結果はありません。"},
+         "計算結果ファイルを最後まで読めません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.Clear();
+        for (const auto& e : fs::directory_iterator(project.work.Path()))
+            if (e.path().filename().string().rfind("TateOut", 0) == 0)
+                fs::remove_all(e.path());
+        ASSERT_EQ(project.HandOver(), 12);
+        c.spoil(project.work.Path());
+        EXPECT_FALSE(WriteChapters(Tate([](Out_vertical::TateSections& s) {
+            s.force = Out_vertical::WriteForceSection;
+            s.stress = Out_vertical::WriteStressSection;
+        })));
+        EXPECT_EQ(rec.Count(), 1u);
+        const std::string message = rec.Count() > 0 ? rec.Messages().front().text : std::string();
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_NE(message.find(c.name == std::string("none") ? "TateOut1NC.dat" : "TateOut2N.dat"), std::string::npos)
+            << message;
+        const std::vector<std::string> doc = Document();
+        EXPECT_TRUE(Has(doc, "断面力の計算"));
+        for (const std::string& text : c.said)
+            EXPECT_TRUE(std::any_of(doc.begin(), doc.end(),
+                                    [&](const std::string& l) { return TextOf(l).find(text) != std::string::npos; }))
+                << text;
+    }
+}
+
 } // namespace

@@ -25,6 +25,8 @@ Lines Trace(const Lines& doc)
             out.push_back("span " + t.substr(std::string("　　").size(), t.size() - std::string("　　スパン目").size()));
         else if (t.ends_with("の場合の計算条件"))
             out.push_back(t);
+        else if (t.find("計算結果ファイル") != std::string::npos)
+            out.push_back("! " + t);
         else if (t.empty())
             out.push_back("");
     }
@@ -145,7 +147,7 @@ TEST_F(StressSectionTest, NothingWithoutSectionsAndNoTablesWithoutResults)
         std::filesystem::remove(out1::tateOutFiles[f]);
     const Lines trace = Trace(Section());
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "[table]"), 2);
-    EXPECT_EQ(trace.back(), "[table]");
+    EXPECT_EQ(trace.back(), "! 　　　縦方向の計算結果ファイルがないため、応力度の計算結果は出力しない。");
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("# 応力度－", 0) == 0; }),
               0);
 }

@@ -4,6 +4,8 @@
 #include "main/engine/CalcMain.h"
 #include "main/engine/ConvertedModulus.h"
 #include "main/engine/SpringConstants.h"
+#include "platform/archive/FileCopies.h"
+#include "platform/files/Folders.h"
 #include "report/chapters/Out_vertical.h"
 #include "report/chapters/StaticFigures.h"
 #include "report/core/UnitKeta.h"
@@ -48,6 +50,8 @@ TEST_F(EndToEnd, PrintedBasisEqualsTheCalculation)
     ASSERT_EQ(CalcMain(3), 0);
     ASSERT_GT(g_TateValResult.eom[0][0], 0);
     ASSERT_TRUE(WriteExchangeFiles(work.Path()));
+    // (the result files in the report's folder, as the report command copies them)
+    ASSERT_GT(archive::CopyMatching(files::WorkFolder(), "TateOut*.dat", work.Path()), 0);
 
     out1::tateState = 1;
     out1::workFolder = work.Path();

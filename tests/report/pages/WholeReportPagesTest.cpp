@@ -2278,6 +2278,58 @@ static std::vector<matrix::Project> CrowdedPileRow()
     return {crowded, box};
 }
 
+// Piles beside every span end. A two-cell box of twenty spans of 6 to 40 m with a pile 0.25 m inside
+// each end of every span: the spacing across each joint had no place for its text, so every span
+// took a part of its own, all at one scale, some a tenth of their frame; the same piles under 1.5 m
+// spans of two blocks between 40 m spans: each short span a strip in a frame of its own. Spans of
+// 0.5 and 30 m in turn over sixteen piles, some 0.25 m beside the short spans: parts at one scale
+// apart that one frame holds.
+static std::vector<matrix::Project> PilesBesideSpanEnds()
+{
+    const matrix::Project base = matrix::Projects(1).front();
+    std::vector<matrix::Project> all;
+    // a pile 0.25 m inside each end of every span (one in the middle of a span too short for two)
+    auto insideEnds = [](matrix::Project& p) {
+        double start = 0;
+        for (const std::vector<double>& span : p.axis) {
+            const double length = std::accumulate(span.begin(), span.end(), 0.0);
+            if (length > 0.5 + 1e-9)
+                p.pilesAtM.insert(p.pilesAtM.end(), {start + 0.25, start + length - 0.25});
+            else
+                p.pilesAtM.push_back(start + length / 2);
+            start += length;
+        }
+    };
+    matrix::Project box2 = base;
+    box2.culvertType = culvert::kBox2;
+    box2.unitSI = true;
+    box2.spans = 20;
+    const double lengths[] = {12, 6, 24, 40, 8, 18, 33, 10, 27, 6, 15, 38, 9, 21, 30, 7, 36, 12, 16, 40};
+    for (const double l : lengths) {
+        const int blocks = static_cast<int>(std::ceil(l / 10));
+        box2.axis.push_back(std::vector<double>(static_cast<std::size_t>(blocks), l / blocks));
+    }
+    insideEnds(box2);
+    box2.name = "split_box2_s20_6to40_piles_inside_ends";
+    all.push_back(box2);
+    matrix::Project shortBox = matrix::ShortAmongLong(base, culvert::kBox2, 1.5, 2, 40, 20, true, 0);
+    insideEnds(shortBox);
+    shortBox.name = "split_alternating_box2_1p5x2_40_piles_inside_ends";
+    all.push_back(shortBox);
+    matrix::Project thirty = matrix::ShortAmongLong(base, culvert::kBox1, 0.5, 1, 30, 20, true, 0);
+    // 0.25 m beside either end of the first four short spans, one in the middle of nine long ones
+    for (int k = 0; k < 4; ++k)
+        for (const double at : {30.5 * k - 0.25, 30.5 * k + 0.75})
+            if (at > 0)
+                thirty.pilesAtM.push_back(at);
+    for (int k = 1; k < 10; ++k)
+        thirty.pilesAtM.push_back(30.5 * k + 15.5);
+    std::sort(thirty.pilesAtM.begin(), thirty.pilesAtM.end());
+    thirty.name = "split_alternating_0p5_30_piles16_beside";
+    all.push_back(thirty);
+    return all;
+}
+
 // A side view split along the culvert takes as few parts as keep every value legible: each part
 // holds as many spans as stay legible in it, not one equal share of the length after another until
 // each share is (spans of unequal lengths and crowded pile rows, where an equal share's end beside
@@ -2290,7 +2342,8 @@ static std::vector<matrix::Project> CrowdedPileRow()
 // parts at one scale stand apart where one part holds them, also beside a span too crowded with
 // piles for any part; no part takes under a quarter of its frame's width (a short span beside such
 // a span took a part of its own at a larger scale, and the last part of a packed view was what the
-// parts before it left: one short span).
+// parts before it left: one short span); a spacing across a joint whose piles stand a little inside
+// the spans beside it has its text beside it over a leader, not a part for each span.
 TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 {
     struct Case {
@@ -2310,6 +2363,9 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
         {"split_alternating_0p5_40_piles20_crowded", CrowdedPileRow, 6},
         {"split_alternating_box_1x2_30_piles50_crowded", CrowdedPileRow, 4},
         {"split_alternating_rc_2x2_20_piles50", [] { return matrix::SplitFigures(); }, 4},
+        {"split_box2_s20_6to40_piles_inside_ends", PilesBesideSpanEnds, 4},
+        {"split_alternating_box2_1p5x2_40_piles_inside_ends", PilesBesideSpanEnds, 5},
+        {"split_alternating_0p5_30_piles16_beside", PilesBesideSpanEnds, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.project);
@@ -2332,21 +2388,26 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 }
 
 // A search of the split figures beyond the suite's projects, not run by the suite (run it by name
-// with --gtest_also_run_disabled_tests): every culvert kind (box, concrete, steel and ductile pipe)
-// in both unit systems (traditional units with long names), 6, 12 and 20 spans alternating between a
-// short one of 1, 2, 3 or 5 blocks and a long one, without piles, over 3, over 20 and 50 in a row
-// (and 50 whose spacings all differ), a pile 1 m beside each end of the short spans (pb) and one
-// in the middle of every span (pm). Each project's design chapter alone is written and laid out.
+// with --gtest_also_run_disabled_tests): every culvert kind (box of one and two cells, concrete
+// pipe, steel and ductile pipe plain and encased) in both unit systems (traditional units with long
+// names), 6, 12 and 20 spans alternating between a short one of 1, 2, 3 or 5 blocks and a long one
+// (or long ones only, named as a short span of 0 m),
+// without piles, over 3, over 20 and 50 in a row (and 50 whose spacings all differ), a pile 1 m
+// beside each end of the short spans (pb), one in the middle of every span (pm), one 0.25 m inside
+// each end of every span (pe) and a pair across every joint, 0.5 m either side of it (pj). Each
+// project's design chapter alone is written and laid out.
 // It prints, per kind and unit system, (a) parts under a quarter of their frame's width, (b)
 // neighbouring parts at one scale that one part holds, (c) texts of the split figures on each other,
 // crossed by a line, on a pile or across their dimension's end, or printed too small, (d) values
-// printed only in pieces or missing, and the projects with more parts or pages than a run before.
+// printed only in pieces or missing, and the projects worse than in a run before: more parts or
+// pages, more or narrower parts under a quarter of their frame, more parts apart that one holds.
 //   KD4_SEARCH_SHARD=k/n  every n-th project from the k-th (0-based), for runs side by side
 //   KD4_SEARCH_OUT=<file> a row a project: name, side, plan and strata parts, pages, (a) to (d),
 //                         the narrowest part's share of its frame (%)
 //   KD4_SEARCH_BASE=<file> such rows of an earlier build (or several files, ':' between them)
-//   KD4_SEARCH_ONLY=<regex> the projects whose names it finds (box|rc|steel|duct _ si|td _s<spans>_
-//                         <short m>x<blocks>_<long m>_p<piles>[d]|pb|pm, '.' written 'p')
+//   KD4_SEARCH_ONLY=<regex> the projects whose names it finds (box|box2|rc|steel|steelenc|duct|ductenc
+//                         _ si|td _s<spans>_<short m>x<blocks>_<long m>_p<piles>[d]|pb|pm|pe|pj,
+//                         '.' written 'p')
 //   KD4_SEARCH_WHOLE=1    the whole report calculated and written (pages then count all of it), and
 //                         the texts of its other figures counted too
 //   KD4_SEARCH_SAY=1      every fault printed
@@ -2365,19 +2426,21 @@ std::vector<matrix::Project> SearchProjects()
     struct Kind {
         const char* tag;
         int type;
+        bool encased = false; // a steel or ductile pipe in its encasement
     };
-    const Kind kinds[] = {{"box", culvert::kBox1},
-                          {"rc", culvert::kConcretePipe},
-                          {"steel", culvert::kSteelPipe},
-                          {"duct", culvert::kDuctilePipe}};
-    const double shorts[] = {0.3, 0.5, 1.0, 1.28, 2.0};
-    const double longs[] = {10, 20, 30, 40};
+    const Kind kinds[] = {{"box", culvert::kBox1},           {"rc", culvert::kConcretePipe},
+                          {"steel", culvert::kSteelPipe},      {"duct", culvert::kDuctilePipe},
+                          {"box2", culvert::kBox2},            {"steelenc", culvert::kSteelPipe, true},
+                          {"ductenc", culvert::kDuctilePipe, true}};
+    const double shorts[] = {0, 0.3, 0.5, 0.8, 1.0, 1.28, 1.5, 2.0}; // 0: no short spans, every span long
+    const double longs[] = {10, 15, 20, 30, 40};
     const int blockCounts[] = {1, 2, 3, 5};
     const int spanCounts[] = {6, 12, 20};
     // -50: fifty whose spacings all differ; kBeside: a pile 1 m beside each end of every short span;
-    // kMiddle: a pile in the middle of every span
-    constexpr int kBeside = -1, kMiddle = -2;
-    const int pileRows[] = {0, 3, 20, 50, -50, kBeside, kMiddle};
+    // kMiddle: a pile in the middle of every span; kEnds: a pile 0.25 m inside each end of every
+    // span; kJoints: a pair of piles across every joint, 0.5 m either side of it
+    constexpr int kBeside = -1, kMiddle = -2, kEnds = -3, kJoints = -4;
+    const int pileRows[] = {0, 3, 20, 50, -50, kBeside, kMiddle, kEnds, kJoints};
     const matrix::Project base = matrix::Projects(1).front();
     std::vector<matrix::Project> all;
     for (const Kind& k : kinds)
@@ -2387,9 +2450,12 @@ std::vector<matrix::Project> SearchProjects()
                     for (const int b : blockCounts)
                         for (const double l : longs)
                             for (const int piles : pileRows) {
-                                const bool placed = piles == kBeside || piles == kMiddle;
-                                matrix::Project p = matrix::ShortAmongLong(base, k.type, s, b, l, spans, si,
-                                                                           placed ? 0 : std::abs(piles));
+                                if (s == 0 && b != 1)
+                                    continue;
+                                const bool placed = piles < 0 && piles != -50;
+                                matrix::Project p = matrix::ShortAmongLong(base, k.type, s > 0 ? s : l, s > 0 ? b : 3,
+                                                                           l, spans, si, placed ? 0 : std::abs(piles));
+                                p.encased = p.encased || k.encased;
                                 p.pileSpacingsDiffer = piles < 0 && !placed;
                                 std::vector<double> lengths;
                                 for (const std::vector<double>& span : p.axis)
@@ -2399,14 +2465,22 @@ std::vector<matrix::Project> SearchProjects()
                                 for (std::size_t i = 0; placed && i < lengths.size(); start += lengths[i++]) {
                                     if (piles == kMiddle)
                                         p.pilesAtM.push_back(start + lengths[i] / 2);
-                                    else if (i % 2 == 0)
+                                    else if (piles == kEnds && lengths[i] > 0.5 + 1e-9)
+                                        p.pilesAtM.insert(p.pilesAtM.end(),
+                                                          {start + 0.25, start + lengths[i] - 0.25});
+                                    else if (piles == kEnds) // (one pile where the two would meet)
+                                        p.pilesAtM.push_back(start + lengths[i] / 2);
+                                    else if (piles == kJoints && i > 0)
+                                        p.pilesAtM.insert(p.pilesAtM.end(), {start - 0.5, start + 0.5});
+                                    else if (piles == kBeside && i % 2 == 0)
                                         for (const double at : {start - 1, start + lengths[i] + 1})
                                             if (at > 0 && at < total)
                                                 p.pilesAtM.push_back(at);
                                 }
                                 char pileTag[16];
                                 if (placed)
-                                    std::snprintf(pileTag, sizeof pileTag, "%s", piles == kBeside ? "pb" : "pm");
+                                    std::snprintf(pileTag, sizeof pileTag, "%s",
+                                                  piles == kBeside ? "pb" : piles == kMiddle ? "pm" : piles == kEnds ? "pe" : "pj");
                                 else
                                     std::snprintf(pileTag, sizeof pileTag, "p%d%s", std::abs(piles), piles < 0 ? "d" : "");
                                 char name[96];
@@ -2417,6 +2491,14 @@ std::vector<matrix::Project> SearchProjects()
                                 all.push_back(p);
                             }
     return all;
+}
+
+// A project worse than in an earlier run: more parts or pages, more parts under a quarter of their
+// frame or a narrower one, more neighbouring parts at one scale that one part holds.
+bool Worse(const SearchRow& r, const SearchRow& o)
+{
+    return r.side > o.side || r.plan > o.plan || r.strata > o.strata || r.pages > o.pages || r.narrow > o.narrow ||
+           r.narrowest < o.narrowest || r.apart > o.apart;
 }
 
 std::map<std::string, SearchRow> ReadSearchRows(const std::string& files)
@@ -2546,19 +2628,21 @@ TEST_F(WholeReport, DISABLED_SplitFiguresSearch)
             s->others += r.others;
             s->otherProjects += r.others > 0;
             if (const auto b = before.find(r.name); b != before.end()) {
-                const SearchRow& o = b->second;
-                const bool more = r.side > o.side || r.plan > o.plan || r.strata > o.strata || r.pages > o.pages;
+                const bool more = Worse(r, b->second);
                 s->worse += more;
-                s->better += !more && (r.side < o.side || r.pages < o.pages);
+                s->better += !more && (r.side < b->second.side || r.pages < b->second.pages);
             }
         }
         if (const auto b = before.find(r.name); b != before.end()) {
             const SearchRow& o = b->second;
-            if (r.side > o.side || r.plan > o.plan || r.strata > o.strata || r.pages > o.pages)
+            if (Worse(r, o))
                 worse.push_back(r.name + ": parts " + std::to_string(o.side) + "/" + std::to_string(o.plan) + "/" +
                                 std::to_string(o.strata) + " -> " + std::to_string(r.side) + "/" +
                                 std::to_string(r.plan) + "/" + std::to_string(r.strata) + ", pages " +
-                                std::to_string(o.pages) + " -> " + std::to_string(r.pages));
+                                std::to_string(o.pages) + " -> " + std::to_string(r.pages) + ", narrow " +
+                                std::to_string(o.narrow) + " -> " + std::to_string(r.narrow) + " (least " +
+                                std::to_string(o.narrowest) + " -> " + std::to_string(r.narrowest) + " %), apart " +
+                                std::to_string(o.apart) + " -> " + std::to_string(r.apart));
         }
     }
     std::printf("%-9s %8s %6s %17s %17s %17s %17s %17s %17s\n", "kind", "projects", "split", "(a) narrow/proj",
