@@ -15,12 +15,8 @@ MadeChoiceRecord g_MadeChoice;
 
 namespace {
 
-// Whether two projections of the basic conditions differ: in any field they hold (the record's own
-// comparison leaves out the one field no dialog edits).
-bool IsKihonAsReadChanged(const KihonData& a, const KihonData& b)
-{
-    return theApp.IsKihonChanged(a, b) != 0 || !IsEqualTol(a.youngSteelPipe, b.youngSteelPipe);
-}
+// Whether two projections of the basic conditions differ: in any field they hold.
+bool IsKihonAsReadChanged(const KihonData& a, const KihonData& b) { return theApp.IsKihonChanged(a, b) != 0; }
 
 // The report's choices of what to print are no input of the calculation, nor the divisions and
 // section-force positions of spans beyond the span setting's.

@@ -263,6 +263,7 @@ TEST_F(ProjectMemoryTest, SelfWeightClearedByTheBasicConditionsIsNamedAndMadeAga
         const KihonData old = g_Kihon;
         g_Kihon.unitWeightRC += 1.0;
         ApplyKihonRules(old);
+        ExpireChangedResults(); // (as the window does after the change)
         ASSERT_EQ(HasAutoCreatedLoads(), 0); // (cleared: the rule under test is what follows)
         EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
         SaveAndReopen(File("selfweight.kdd"));
