@@ -26,17 +26,10 @@
 
 namespace {
 
-// Case 1 as 縦方向データ自動作成 would make it now, compared with the stored one (the making
-// also records the inner water: kept as it was).
+// Case 1 as 縦方向データ自動作成 would make it now, compared with the stored one.
 bool AutoCreatedLoadsStillMade()
 {
-    const auto yoko = std::make_unique<KeijyoYokoData>(g_KeijyoYoko);
-    const auto load = std::make_unique<TateLoadData>(g_TateLoad);
-    const auto waterN = std::make_unique<TateWaterData>(g_TateWaterN);
-    const auto waterE = std::make_unique<TateWaterData>(g_TateWaterE);
-    MakeTateLoadAuto(g_Kihon, g_KeijyoTate, *yoko, *load);
-    g_TateWaterN = *waterN;
-    g_TateWaterE = *waterE;
+    const std::unique_ptr<TateLoadData> load = TateLoadsAutoMadeNow();
     return std::memcmp(&load->listN[0], &g_TateLoad.listN[0], sizeof load->listN[0]) == 0 &&
            std::memcmp(&load->listE[0], &g_TateLoad.listE[0], sizeof load->listE[0]) == 0;
 }
@@ -138,6 +131,19 @@ bool MakeJointSprings(std::string& kept)
 }
 
 } // namespace
+
+std::unique_ptr<TateLoadData> TateLoadsAutoMadeNow()
+{
+    // (the making also records the inner water and the sections' areas: kept as they were)
+    const auto yoko = std::make_unique<KeijyoYokoData>(g_KeijyoYoko);
+    auto load = std::make_unique<TateLoadData>(g_TateLoad);
+    const auto waterN = std::make_unique<TateWaterData>(g_TateWaterN);
+    const auto waterE = std::make_unique<TateWaterData>(g_TateWaterE);
+    MakeTateLoadAuto(g_Kihon, g_KeijyoTate, *yoko, *load);
+    g_TateWaterN = *waterN;
+    g_TateWaterE = *waterE;
+    return load;
+}
 
 void OnTateAuto(CommandHost& host)
 {

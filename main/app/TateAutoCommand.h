@@ -5,10 +5,15 @@
 // present and not entered directly. Missing input sends the user to the command that sets it.
 #include <memory>
 
+#include "main/model/CulvertRecords.h"
+
 class CommandHost;
 class CommandDispatcher;
 
 void OnTateAuto(CommandHost& host);
+
+// The loads as 縦方向データ自動作成 would make them now (case 1 of both states), the project unchanged.
+std::unique_ptr<TateLoadData> TateLoadsAutoMadeNow();
 
 // Hands the span-change follow-ups to the axis and span-setting commands.
 void InstallSpanFollowUps();

@@ -21,8 +21,9 @@ namespace {
 
 constexpr char kMagic[9] = "Kd4Known"; // with its zero byte
 // 1: what made the settlements and the made loads; 2: and the results, their input and states, and
-// whether a unit weight's change cleared the self weight.
-constexpr std::int32_t kRecordVersion = 2;
+// whether a unit weight's change cleared the self weight; 3: and the stress-check sections 断面連動
+// made, and what of case 1 and the sections a file without the record left unknown.
+constexpr std::int32_t kRecordVersion = 3;
 // The deflated part of the results holds at most this many bytes (a few MB for the largest projects).
 constexpr std::int32_t kMaxResultPart = 256 << 20;
 // Two differing stretches closer than this are written as one.
@@ -119,6 +120,22 @@ std::unique_ptr<ProjectRecords> WithMadeLoads(const ProjectRecords& written)
     }
     if (g_MadeChoice.stripsKnown)
         r->load = g_MadeChoice.strips;
+    // The sections 断面連動 made: a span with its side wall holds the sizes it made, one without none.
+    for (int s = 0; s < kMaxSpans; ++s) {
+        const KukeiSection& m = g_MadeChoice.sections.section[s];
+        KukeiSection& k = r->kukei.section[s];
+        if (m.reservedWidth == 0.0) {
+            k.reservedWidth = 0.0;
+            continue;
+        }
+        k.memberWidth = m.memberWidth;
+        k.memberHeight = m.memberHeight;
+        k.webWidth1 = m.webWidth1;
+        k.webWidth2 = m.webWidth2;
+        k.flangeThickness1 = m.flangeThickness1;
+        k.flangeThickness2 = m.flangeThickness2;
+        k.reservedWidth = m.reservedWidth;
+    }
     return r;
 }
 
@@ -332,6 +349,8 @@ struct Memory {
     std::int32_t stripsKnown = 0;
     std::int32_t stripsUnknown = 0, tabUnknown[std::size(MadeChoiceRecord{}.tabUnknown)] = {};
     std::int32_t selfWeightCleared = 0;
+    std::int32_t selfWeightUnknown = 0, sectionsUnknown = 0; // version 3 on
+    std::int32_t version = 0;
     std::unique_ptr<ProjectRecords> made;
     // Version 2 on: the calculation states, the input of each result, the results and the work
     // files of the longitudinal cases (index in CalcWorkFileNames and content).
@@ -431,6 +450,9 @@ std::optional<Memory> Parse(const ProjectRecords& read)
             return std::nullopt;
     if (version >= 2 && !r.Int(m.selfWeightCleared))
         return std::nullopt;
+    if (version >= 3 && (!r.Int(m.selfWeightUnknown) || !r.Int(m.sectionsUnknown)))
+        return std::nullopt;
+    m.version = version;
     const auto patched = ReadPatch(r, layout);
     if (!patched || !(m.made = ReadLayout(*patched)))
         return std::nullopt;
@@ -538,6 +560,11 @@ void WriteProjectMemory(archive::Writer& w, const ProjectRecords& written)
         w.Int(g_MadeChoice.tabUnknown[t] && std::memcmp(&list, &g_MadeChoice.unknownLoads[t], sizeof list) == 0 ? 1 : 0);
     }
     w.Int(g_MadeChoice.selfWeightCleared ? 1 : 0);
+    const MadeChoiceRecord& c = g_MadeChoice;
+    const bool caseOneAsRead = std::memcmp(&written.tateLoad.listN[0], &c.unknownCaseOne[0], sizeof c.unknownCaseOne[0]) == 0 &&
+                               std::memcmp(&written.tateLoad.listE[0], &c.unknownCaseOne[1], sizeof c.unknownCaseOne[1]) == 0;
+    w.Int(c.selfWeightUnknown && caseOneAsRead ? 1 : 0);
+    w.Int(c.sectionsUnknown && std::memcmp(&written.kukei, &c.unknownSections, sizeof written.kukei) == 0 ? 1 : 0);
     std::vector<std::uint8_t> made = Written(*WithMadeLoads(written));
     if (made.size() != layout.size())
         made = layout;
@@ -580,6 +607,19 @@ bool ReadProjectMemory(const ProjectRecords& read)
         g_MadeChoice.unknownLoads[t] = t < kLoadCases ? read.tateLoad.listN[t] : read.tateLoad.listE[t - kLoadCases];
     }
     g_MadeChoice.selfWeightCleared = m->selfWeightCleared != 0;
+    // (an older record tells nothing of these: they are derived from the project read)
+    g_MadeChoice.selfWeightKnown = m->version >= 2;
+    g_MadeChoice.sectionsKnown = m->version >= 3;
+    g_MadeChoice.selfWeightUnknown = m->selfWeightUnknown != 0;
+    g_MadeChoice.unknownCaseOne[0] = read.tateLoad.listN[0];
+    g_MadeChoice.unknownCaseOne[1] = read.tateLoad.listE[0];
+    g_MadeChoice.sectionsUnknown = m->sectionsUnknown != 0;
+    g_MadeChoice.unknownSections = read.kukei;
+    if (g_MadeChoice.sectionsKnown)
+        for (int s = 0; s < kMaxSpans; ++s) {
+            const KukeiSection& k = m->made->kukei.section[s];
+            g_MadeChoice.sections.section[s] = k.reservedWidth != 0.0 ? k : KukeiSection{};
+        }
     if (!m->results)
         return true;
     CKd4App& a = theApp;
