@@ -784,17 +784,6 @@ namespace {
 // A project read: what the commands make of it as read is its made input. Without the record of
 // what made it, loads no command makes now and no choice is known to have made may be made from
 // older input or typed: unknown while they stay as read.
-// Whether load i of `a` is load j of `b` as the load list stores it (whatever its name).
-bool SameLoad(const TateLoadSpan& a, int i, const TateLoadSpan& b, int j)
-{
-    if (a.loadType[i] != b.loadType[j])
-        return false;
-    for (int v = 0; v < kLoadValues; ++v)
-        if (!text::SameInCell(a.loadValue[v][i], b.loadValue[v][j], 3))
-            return false;
-    return true;
-}
-
 // Whether case 1 of the project read holds none of the loads 縦方向データ自動作成 makes of it, where
 // it makes some.
 bool CaseOneLacksAutoLoads()
@@ -813,7 +802,7 @@ bool CaseOneLacksAutoLoads()
                 if (h.loadAuto[i] == 1)
                     return false; // its own loads (made from older input, or typed over)
                 for (int j = 0; j < Bounded(want[k]->loadCount[s], kMaxSpanLoads); ++j)
-                    if (SameLoad(h, i, w, j))
+                    if (SameTateLoad(h, i, w, j))
                         return false;
             }
             makes = makes || want[k]->loadCount[s] > 0;

@@ -22,7 +22,8 @@ namespace {
 constexpr char kMagic[9] = "Kd4Known"; // with its zero byte
 // 1: what made the settlements and the made loads; 2: and the results, their input and states, and
 // whether a unit weight's change cleared the self weight; 3: and the stress-check sections 断面連動
-// made, and what of case 1 and the sections a file without the record left unknown.
+// made, case 1 as 縦方向データ自動作成 made it, and what of case 1 and the sections a file without
+// the record left unknown.
 constexpr std::int32_t kRecordVersion = 3;
 // The deflated part of the results holds at most this many bytes (a few MB for the largest projects).
 constexpr std::int32_t kMaxResultPart = 256 << 20;
@@ -349,9 +350,10 @@ struct Memory {
     std::int32_t stripsKnown = 0;
     std::int32_t stripsUnknown = 0, tabUnknown[std::size(MadeChoiceRecord{}.tabUnknown)] = {};
     std::int32_t selfWeightCleared = 0;
-    std::int32_t selfWeightUnknown = 0, sectionsUnknown = 0; // version 3 on
+    std::int32_t selfWeightUnknown = 0, sectionsUnknown = 0, caseOneKnown = 0; // version 3 on
     std::int32_t version = 0;
     std::unique_ptr<ProjectRecords> made;
+    std::unique_ptr<ProjectRecords> caseOne; // version 3 on: case 1 as 縦方向データ自動作成 made it
     // Version 2 on: the calculation states, the input of each result, the results and the work
     // files of the longitudinal cases (index in CalcWorkFileNames and content).
     bool results = false;
@@ -450,12 +452,17 @@ std::optional<Memory> Parse(const ProjectRecords& read)
             return std::nullopt;
     if (version >= 2 && !r.Int(m.selfWeightCleared))
         return std::nullopt;
-    if (version >= 3 && (!r.Int(m.selfWeightUnknown) || !r.Int(m.sectionsUnknown)))
+    if (version >= 3 && (!r.Int(m.selfWeightUnknown) || !r.Int(m.sectionsUnknown) || !r.Int(m.caseOneKnown)))
         return std::nullopt;
     m.version = version;
     const auto patched = ReadPatch(r, layout);
     if (!patched || !(m.made = ReadLayout(*patched)))
         return std::nullopt;
+    if (version >= 3) {
+        const auto caseOne = ReadPatch(r, layout);
+        if (!caseOne || !(m.caseOne = ReadLayout(*caseOne)))
+            return std::nullopt;
+    }
     if (version >= 2 && !ParseResults(r, layout, m))
         return std::nullopt;
     return r.AtEnd() ? std::optional<Memory>(std::move(m)) : std::nullopt;
@@ -565,10 +572,20 @@ void WriteProjectMemory(archive::Writer& w, const ProjectRecords& written)
                                std::memcmp(&written.tateLoad.listE[0], &c.unknownCaseOne[1], sizeof c.unknownCaseOne[1]) == 0;
     w.Int(c.selfWeightUnknown && caseOneAsRead ? 1 : 0);
     w.Int(c.sectionsUnknown && std::memcmp(&written.kukei, &c.unknownSections, sizeof written.kukei) == 0 ? 1 : 0);
+    w.Int(c.caseOneKnown ? 1 : 0);
     std::vector<std::uint8_t> made = Written(*WithMadeLoads(written));
     if (made.size() != layout.size())
         made = layout;
     WritePatch(w, layout, made);
+    auto withCaseOne = std::make_unique<ProjectRecords>(written);
+    if (c.caseOneKnown) {
+        withCaseOne->tateLoad.listN[0] = c.caseOne[0];
+        withCaseOne->tateLoad.listE[0] = c.caseOne[1];
+    }
+    std::vector<std::uint8_t> caseOne = Written(*withCaseOne);
+    if (caseOne.size() != layout.size())
+        caseOne = layout;
+    WritePatch(w, layout, caseOne);
     WriteResults(w, layout, written);
 }
 
@@ -615,6 +632,11 @@ bool ReadProjectMemory(const ProjectRecords& read)
     g_MadeChoice.unknownCaseOne[1] = read.tateLoad.listE[0];
     g_MadeChoice.sectionsUnknown = m->sectionsUnknown != 0;
     g_MadeChoice.unknownSections = read.kukei;
+    g_MadeChoice.caseOneKnown = m->caseOneKnown != 0 && m->caseOne;
+    if (g_MadeChoice.caseOneKnown) {
+        g_MadeChoice.caseOne[0] = m->caseOne->tateLoad.listN[0];
+        g_MadeChoice.caseOne[1] = m->caseOne->tateLoad.listE[0];
+    }
     if (g_MadeChoice.sectionsKnown)
         for (int s = 0; s < kMaxSpans; ++s) {
             const KukeiSection& k = m->made->kukei.section[s];

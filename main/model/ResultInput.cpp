@@ -282,6 +282,7 @@ void ForgetMadeChoices()
         u = false;
     g_MadeChoice.selfWeightCleared = false;
     g_MadeChoice.selfWeightUnknown = false;
+    g_MadeChoice.caseOneKnown = false;
     g_MadeChoice.sections = KukeiData{};
     g_MadeChoice.sectionsUnknown = false;
     g_MadeChoice.selfWeightKnown = g_MadeChoice.sectionsKnown = true;

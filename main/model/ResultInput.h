@@ -130,6 +130,10 @@ struct MadeChoiceRecord {
     // older input or typed, which cannot be known; named as such while they stay as read.
     bool sectionsUnknown;
     KukeiData unknownSections;
+    // Case 1's loads (normal, earthquake) 縦方向データ自動作成 made last: a load still alike in its
+    // cells is made, one typed over is the user's.
+    bool caseOneKnown;
+    TateLoadList caseOne[2];
     // Whether the project's record told what made case 1's loads and the sections (an older record
     // did not: what the program knows of them is derived from the project read).
     bool selfWeightKnown, sectionsKnown;

@@ -1,6 +1,7 @@
-// 断面連動 of the stress-check sections in the real window: span 1's B, which it made, typed over (or
-// pasted) as 2.500 and OK; the dialog opened again shows 2.500, and 断面連動 asks before it replaces
-// it: いいえ keeps 2.500 and links the other span.
+// Commands that make input, in the real window, over a value the user typed: 断面連動 of the
+// stress-check sections (span 1's B, which it made, typed over or pasted as 2.500 and OK; the dialog
+// opened again shows 2.500, and 断面連動 asks before it replaces it: いいえ keeps 2.500 and links the
+// other span), and 縦方向データ自動作成 over a case 1 whose self weight was typed over.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,16 +9,24 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstring>
+
+#include "main/app/CommandHost.h"
+#include "main/app/TateAutoCommand.h"
 #include "main/dialogs/CDlg_Kukei.h"
 #include "main/dialogs/rules/KukeiRules.h"
 #include "main/model/CKd4App.h"
 #include "main/model/ResultInput.h"
 #include "main/toolkit/grid/CGridStd.h"
+#include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
 #include "tests/interaction/User.h"
+#include "tests/main/engine/SampleSections.h"
 #include "tests/support/RecordGuard.h"
+#include "tests/support/SampleProjects.h"
 
 using interaction::RunModal;
+using interaction::RunWhile;
 using interaction::Shot;
 using interaction::User;
 
@@ -127,4 +136,59 @@ TEST(MadeSections, LinkingAsksBeforeItReplacesASizeTypedOver)
         });
         EXPECT_TRUE(question.contains(QStringLiteral("スパン 1 の寸法は入力されたものです"))) << question.toStdString();
     }
+}
+
+namespace {
+
+struct QuietHost : CommandHost {
+    QWidget* Window() override { return nullptr; }
+    void PostCommand(int) override {}
+    bool IsModified() const override { return true; }
+    void SetModified() override {}
+    bool SaveModified() override { return true; }
+    void MakeUntitled() override {}
+};
+
+} // namespace
+
+// 縦方向データ自動作成 of a project whose subgrade reaction is entered (its case 1 open to typing), the
+// self weight of span 1 typed over: run again, it names that load before case 1 is made again, and
+// いいえ keeps case 1 as typed.
+TEST(MadeCaseOne, LongitudinalDataAsksBeforeItReplacesALoadTypedOver)
+{
+    testsupport::RecordGuard records;
+    samples::CompleteProject();
+    g_KeijyoTate.innerWidth = g_KeijyoTate.innerHeight = 2.0;
+    for (SectionPage& page : g_KeijyoYoko.page[0])
+        page = sectiontest::SampleSection(1, 0.5);
+    g_Kihon.inputTugite = 1; // (the joint springs entered: the loads are what it makes)
+    g_TateLoad.listN[0] = g_TateLoad.listE[0] = TateLoadList{};
+    QuietHost host;
+    {
+        msg::Recorder told;
+        OnTateAuto(host);
+        ASSERT_EQ(told.Count(), 1u);
+        ASSERT_NE(told.Last().text.find("[自重]"), std::string::npos) << told.Last().text;
+        ASSERT_GT(g_TateLoad.listN[0].loadCount[0], 0);
+    }
+    TateLoadSpan& typed = g_TateLoad.listN[0].span[0];
+    typed.loadValue[5][0] = typed.loadValue[6][0] = 99.0;
+    const TateLoadData before = g_TateLoad;
+    QString question;
+    RunWhile([&] { OnTateAuto(host); }, [&](User& u) {
+        ASSERT_TRUE(u.WaitFor([&] { return u.MessageBox() != nullptr; })) << "replaced without a word";
+        ASSERT_TRUE(u.WaitActive(u.MessageBox()));
+        question = u.MessageText();
+        u.Gui([&] { Shot(u.MessageBox(), "longitudinal-data-typed-question.png"); });
+        u.Click(ButtonOf(u, QMessageBox::No));
+        // The summary after it.
+        ASSERT_TRUE(u.WaitFor([&] { return u.MessageText().contains(QStringLiteral("終了しました")); }, 20000))
+            << u.MessageText().toStdString();
+        ASSERT_TRUE(u.WaitActive(u.MessageBox()));
+        u.Click(u.MessageBoxOk());
+        EXPECT_TRUE(u.WaitFor([&] { return !u.MessageBox(); }));
+    });
+    EXPECT_TRUE(question.contains(QStringLiteral("縦方向データ自動作成で作成したもの以外の荷重"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("ケース1-常時 1 スパン目"))) << question.toStdString();
+    EXPECT_EQ(std::memcmp(&g_TateLoad.listN[0], &before.listN[0], sizeof before.listN[0]), 0);
 }

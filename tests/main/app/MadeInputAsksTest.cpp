@@ -1,4 +1,5 @@
-// Every command that makes input, against every way a user changes a value it made (typed over in
+// Every command that makes input (断面連動, 自動計算 of the strips, 盛土荷重追加, 縦方向データ自動作成's
+// case 1), against every way a user changes a value it made (typed over in
 // its dialog, then what it is made from changed in another dialog, the project saved and reopened,
 // or written without the record as an earlier version writes it): run again, the command names the
 // value before it replaces anything, キャンセル leaves the input as it was, and the answer that keeps
@@ -11,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "main/app/TateAutoCommand.h"
 #include "main/dialogs/CDlg_Kukei.h"
 #include "main/dialogs/CDlg_Load.h"
 #include "main/dialogs/CDlg_MoridoSelect.h"
@@ -88,6 +90,14 @@ std::pair<int, int> FirstSoilLoad()
     return {-1, -1};
 }
 
+// 縦方向データ自動作成, its subgrade reaction entered (so case 1 is open to typing).
+void MakeLongitudinalData()
+{
+    g_Kihon.inputTateVal = 1;
+    FakeHost host;
+    OnTateAuto(host);
+}
+
 struct Command {
     const char* name;
     std::function<void()> run;    // the command in its dialog, OK
@@ -131,7 +141,34 @@ const Command kCommands[] = {
          return false;
      },
      [] { g_Morido.layer[0].unitWeight += 1.0; }, msg::Answer::Yes, "盛土荷重追加で作成したもの以外の荷重"},
+    {"縦方向データ自動作成", MakeLongitudinalData,
+     [] {
+         TateLoadSpan& s = g_TateLoad.listN[0].span[0];
+         typedValue = s.loadValue[5][0] = s.loadValue[6][0] += 3.0;
+     },
+     [] {
+         const TateLoadList& l = g_TateLoad.listN[0];
+         for (int j = 0; j < l.loadCount[0]; ++j)
+             if (IsEqualTol(l.span[0].loadValue[5][j], typedValue))
+                 return true;
+         return false;
+     },
+     [] {
+         for (auto& pages : g_KeijyoYoko.page)
+             for (SectionPage& p : pages)
+                 p.topThickness += 0.05;
+     },
+     msg::Answer::No, "縦方向データ自動作成で作成したもの以外の荷重"},
 };
+
+// The questions asked (not the notes told).
+int Questions(const msg::Recorder& messages)
+{
+    int n = 0;
+    for (const auto& m : messages.Messages())
+        n += m.buttons != msg::Buttons::Ok;
+    return n;
+}
 
 void SavedAndOpened(const std::filesystem::path& file)
 {
@@ -225,7 +262,7 @@ TEST_F(MadeInputAsksTest, MadeValuesAreMadeAgainWithoutAWord)
                 messages.SetFallback(msg::Answer::Cancel);
                 const std::string before = Input();
                 c.run();
-                EXPECT_EQ(messages.Count(), 0u) << messages.Last().text;
+                EXPECT_EQ(Questions(messages), 0) << messages.Messages().front().text;
                 EXPECT_EQ(Input() != before, source);
             }
 }
