@@ -781,9 +781,6 @@ std::vector<StaleInput> FindStaleMadeInput()
 }
 
 namespace {
-// A project read: what the commands make of it as read is its made input. Without the record of
-// what made it, loads no command makes now and no choice is known to have made may be made from
-// older input or typed: unknown while they stay as read.
 // Whether case 1 of the project read holds none of the loads 縦方向データ自動作成 makes of it, where
 // it makes some.
 bool CaseOneLacksAutoLoads()
@@ -810,6 +807,9 @@ bool CaseOneLacksAutoLoads()
     return makes;
 }
 
+// A project read: what the commands make of it as read is its made input. Without the record of
+// what made it, loads no command makes now and no choice is known to have made may be made from
+// older input or typed: unknown while they stay as read.
 void LearnReadProject(bool remembered)
 {
     MadeChoiceRecord& c = g_MadeChoice;
