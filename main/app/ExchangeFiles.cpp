@@ -7,6 +7,7 @@
 #include "main/model/ConditionRecords.h"
 #include "main/model/CulvertRecords.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/ExchangeFormat.h"
@@ -173,9 +174,11 @@ int PileCount()
 
 void WriteInp01(ExchangeWriter& w)
 {
-    const KihonData& k = g_Kihon;
+    // The report reads the basic conditions as the longitudinal result rests on them: what it prints
+    // beside the results is what their check compares. (The title heads it.)
+    const KihonData k = LongitudinalKihon(g_Kihon);
     w.Line(exchange::kInp01);
-    w.Line(T(k.title), k.unitWeightRC, k.unitWeightWater, k.unitWeightSnow, k.unitWeightSteel,
+    w.Line(T(g_Kihon.title), k.unitWeightRC, k.unitWeightWater, k.unitWeightSnow, k.unitWeightSteel,
            k.unitWeightDuctile, k.unitWeightMortar);
     w.Line(k.youngSteelPipe, k.youngConcrete, k.youngSteel, k.youngDuctile);
     w.Line(k.poissonSoil, k.poissonSteel, k.poissonDuctile);

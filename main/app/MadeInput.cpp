@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
 
 #include "main/app/CommandRules.h"
+#include "main/app/TateAutoCommand.h"
 #include "main/app/Waypoints.h"
 #include "main/dialogs/rules/JointRules.h"
 #include "main/dialogs/rules/KukeiRules.h"
@@ -633,28 +635,39 @@ void StaleEarthLoads(std::vector<StaleInput>& out)
     }
 }
 
-// A span's sizes made by 断面連動 carry the side wall it took, which no cell shows or edits.
+// The stress-check sections 断面連動 made: a span is made while its sizes are those it made last
+// (with the side wall it took, which no cell shows), or those it makes now (then learned as made).
+// A span typed over is the user's: never called stale. Spans of a project read without the record,
+// which it does not make now, are named as unknown while they stay as read.
 void StaleStressSections(std::vector<StaleInput>& out)
 {
     const int spans = ModelSpans(g_TateModel);
     KukeiData made = g_Kukei;
     if (!kukei::FillFromSections(made, spans, g_KeijyoTate, g_KeijyoYoko, g_Kihon.culvertType).empty())
         return; // nothing it would make now to compare with
-    std::string which;
+    MadeChoiceRecord& c = g_MadeChoice;
+    c.sectionsUnknown = c.sectionsUnknown && std::memcmp(&g_Kukei, &c.unknownSections, sizeof g_Kukei) == 0;
+    std::string which, unknown;
+    const auto add = [](std::string& to, int s) { to += (to.empty() ? "" : "、") + std::to_string(s + 1); };
     for (int s = 0; s < spans; ++s) {
         const KukeiSection& have = g_Kukei.section[s];
         const KukeiSection& want = made.section[s];
-        if (have.reservedWidth == 0.0)
-            continue;
-        const double KukeiSection::*sizes[] = {&KukeiSection::memberWidth,      &KukeiSection::memberHeight,
-                                               &KukeiSection::flangeThickness1, &KukeiSection::flangeThickness2,
-                                               &KukeiSection::webWidth1,        &KukeiSection::reservedWidth};
-        if (std::all_of(std::begin(sizes), std::end(sizes), [&](auto f) { return IsEqualTol(have.*f, want.*f); }))
-            continue;
-        which += (which.empty() ? "" : "、") + std::to_string(s + 1);
+        if (want.reservedWidth == 0.0 || have.memberWidth == 0.0)
+            continue; // no box section it makes from, or no stress check
+        const bool asNow = SameSectionSizes(have, want);
+        if (IsSectionAsLastMade(g_Kukei, c.sections, s)) {
+            if (!asNow || !IsEqualTol(c.sections.section[s].reservedWidth, want.reservedWidth))
+                add(which, s);
+        } else if (asNow) {
+            c.sections.section[s] = want;
+        } else if (c.sectionsUnknown && c.unknownSections.section[s].reservedWidth != 0.0) {
+            add(unknown, s);
+        }
     }
     if (!which.empty())
         out.push_back({"応力度照査用矩形断面［スパン " + which + "］の寸法（断面連動で作成）", ID_KUKEI});
+    if (!unknown.empty())
+        out.push_back({"応力度照査用矩形断面［スパン " + unknown + "］の寸法" + kUnknownOrigin, ID_KUKEI, -1, true});
 }
 
 // The joint springs 縦方向データ自動作成 makes from the joint type, the joints' own input and the
@@ -673,18 +686,26 @@ void StaleJointSprings(std::vector<StaleInput>& out)
 
 // Case 1's self weight, water and snow that 縦方向データ自動作成 made and a change of the basic
 // conditions cleared: the calculation would run without them until it makes them again. Loads in
-// case 1 since (made again or typed) are case 1's own.
+// case 1 since (made again or typed) are case 1's own. A project read without the record of that,
+// whose case 1 holds none of those loads, is named alike while its case 1 stays as read.
 void StaleSelfWeight(std::vector<StaleInput>& out)
 {
-    bool& cleared = g_MadeChoice.selfWeightCleared;
+    MadeChoiceRecord& c = g_MadeChoice;
     const auto empty = [](const TateLoadList& list) {
         return std::all_of(std::begin(list.loadCount), std::end(list.loadCount), [](auto n) { return n <= 0; });
     };
-    cleared = cleared && empty(g_TateLoad.listN[0]) && empty(g_TateLoad.listE[0]);
-    if (cleared)
+    c.selfWeightCleared = c.selfWeightCleared && empty(g_TateLoad.listN[0]) && empty(g_TateLoad.listE[0]);
+    if (c.selfWeightCleared)
         out.push_back({"荷重データの設定［ケース 1］の自重・水重・積雪荷重（縦方向データ自動作成で作成。基本条件の単位重量・"
                        "積雪深の変更で削除され、ありません）",
                        ID_TATE_AUTO});
+    c.selfWeightUnknown = c.selfWeightUnknown &&
+                          std::memcmp(&g_TateLoad.listN[0], &c.unknownCaseOne[0], sizeof c.unknownCaseOne[0]) == 0 &&
+                          std::memcmp(&g_TateLoad.listE[0], &c.unknownCaseOne[1], sizeof c.unknownCaseOne[1]) == 0;
+    if (c.selfWeightUnknown && !c.selfWeightCleared)
+        out.push_back({"荷重データの設定［ケース 1］の自重・水重・積雪荷重（縦方向データ自動作成で作成するものがありません。"
+                       "利用者が除いたものか、このファイルからは分かりません）",
+                       ID_TATE_AUTO, -1, true});
 }
 
 // The strip loads of the immediate settlement that 自動計算 made from the embankment (the
@@ -761,11 +782,53 @@ std::vector<StaleInput> FindStaleMadeInput()
 }
 
 namespace {
+// Whether case 1 of the project read holds none of the loads 縦方向データ自動作成 makes of it, where
+// it makes some.
+bool CaseOneLacksAutoLoads()
+{
+    if (AxisSpans(g_KeijyoTate) <= 0 || !(g_KeijyoYoko.page[0][sectionpage::kStiffness].footingWidth > 0.0))
+        return false; // it makes none
+    const std::unique_ptr<TateLoadData> made = TateLoadsAutoMadeNow();
+    const TateLoadList* have[] = {&g_TateLoad.listN[0], &g_TateLoad.listE[0]};
+    const TateLoadList* want[] = {&made->listN[0], &made->listE[0]};
+    bool makes = false;
+    for (int k = 0; k < 2; ++k)
+        for (int s = 0; s < kMaxSpans; ++s) {
+            const TateLoadSpan& h = have[k]->span[s];
+            const TateLoadSpan& w = want[k]->span[s];
+            for (int i = 0; i < Bounded(have[k]->loadCount[s], kMaxSpanLoads); ++i) {
+                if (h.loadAuto[i] == 1)
+                    return false; // its own loads (made from older input, or typed over)
+                for (int j = 0; j < Bounded(want[k]->loadCount[s], kMaxSpanLoads); ++j)
+                    if (SameTateLoad(h, i, w, j))
+                        return false;
+            }
+            makes = makes || want[k]->loadCount[s] > 0;
+        }
+    return makes;
+}
+
 // A project read: what the commands make of it as read is its made input. Without the record of
 // what made it, loads no command makes now and no choice is known to have made may be made from
 // older input or typed: unknown while they stay as read.
 void LearnReadProject(bool remembered)
 {
+    MadeChoiceRecord& c = g_MadeChoice;
+    if (!remembered)
+        c.selfWeightKnown = c.sectionsKnown = false;
+    if (!c.selfWeightKnown && !c.selfWeightCleared && CaseOneLacksAutoLoads()) {
+        c.selfWeightUnknown = true;
+        c.unknownCaseOne[0] = g_TateLoad.listN[0];
+        c.unknownCaseOne[1] = g_TateLoad.listE[0];
+    }
+    if (!c.sectionsKnown) {
+        // The old mark (the side wall kept beside the sizes) tells only that 断面連動 made a span once:
+        // what it makes now is made, the rest made from older input or typed.
+        c.sections = KukeiData{};
+        c.unknownSections = g_Kukei;
+        c.sectionsUnknown = true;
+    }
+    c.selfWeightKnown = c.sectionsKnown = true;
     if (!remembered) {
         if (g_Load.loadCount > 0) {
             g_MadeChoice.stripsUnknown = true;
@@ -801,6 +864,10 @@ void TakeUnknownInputAsItStands(const std::vector<StaleInput>& named)
             g_MadeChoice.stripsUnknown = false;
         else if (s.command == ID_TATE_LOAD && s.tab >= 0 && s.tab < tateload::kTabCount)
             g_MadeChoice.tabUnknown[s.tab] = false;
+        else if (s.command == ID_TATE_AUTO && s.unknown)
+            g_MadeChoice.selfWeightUnknown = false;
+        else if (s.command == ID_KUKEI && s.unknown)
+            g_MadeChoice.sectionsUnknown = false;
     }
 }
 

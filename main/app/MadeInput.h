@@ -14,9 +14,11 @@ struct StaleInput {
     std::string name; // UTF-8: the input, its place and the helper that made it
     int command = 0;  // the input command where it is made again
     int tab = -1;     // its tab in that command's dialog (-1: none)
+    bool unknown = false; // of a project read without the record: made or the user's, unknown
 };
 
-// The made input that no longer follows from the current input, in the order of the commands.
+// The made input that no longer follows from the current input, in the order of the commands, and
+// made input of which it is unknown whether it was made or typed.
 std::vector<StaleInput> FindStaleMadeInput();
 
 // Whether input the command edits is stale (its tree mark asks for a review).

@@ -20,23 +20,18 @@
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
 #include "main/model/InputChangeRules.h"
+#include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "platform/messages/MessageService.h"
+#include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 
 namespace {
 
-// Case 1 as 縦方向データ自動作成 would make it now, compared with the stored one (the making
-// also records the inner water: kept as it was).
+// Case 1 as 縦方向データ自動作成 would make it now, compared with the stored one.
 bool AutoCreatedLoadsStillMade()
 {
-    const auto yoko = std::make_unique<KeijyoYokoData>(g_KeijyoYoko);
-    const auto load = std::make_unique<TateLoadData>(g_TateLoad);
-    const auto waterN = std::make_unique<TateWaterData>(g_TateWaterN);
-    const auto waterE = std::make_unique<TateWaterData>(g_TateWaterE);
-    MakeTateLoadAuto(g_Kihon, g_KeijyoTate, *yoko, *load);
-    g_TateWaterN = *waterN;
-    g_TateWaterE = *waterE;
+    const std::unique_ptr<TateLoadData> load = TateLoadsAutoMadeNow();
     return std::memcmp(&load->listN[0], &g_TateLoad.listN[0], sizeof load->listN[0]) == 0 &&
            std::memcmp(&load->listE[0], &g_TateLoad.listE[0], sizeof load->listE[0]) == 0;
 }
@@ -87,6 +82,41 @@ std::string Label(int joint)
 
 // The springs' symbols as the report writes them (its index lowered there).
 const char* const kSpringNames[] = {"ＫF", "ＫS", "ＫM"};
+
+// Case 1's loads that 縦方向データ自動作成 did not make (neither those it made last nor those it
+// makes now), one line each; empty when there are none.
+std::string TypedCaseOneLoads()
+{
+    const std::unique_ptr<TateLoadData> now = TateLoadsAutoMadeNow();
+    const MadeChoiceRecord& c = g_MadeChoice;
+    const TateLoadList* have[] = {&g_TateLoad.listN[0], &g_TateLoad.listE[0]};
+    const TateLoadList* made[] = {&now->listN[0], &now->listE[0]};
+    constexpr int kNamed = 12; // the question fits the screen
+    std::string lines;
+    int count = 0;
+    for (int k = 0; k < 2; ++k)
+        for (int s = 0; s < kMaxSpans; ++s) {
+            const TateLoadSpan& h = have[k]->span[s];
+            const auto among = [&](const TateLoadList& list) {
+                return [&](int i) {
+                    for (int j = 0; j < Bounded(list.loadCount[s], kMaxSpanLoads); ++j)
+                        if (SameTateLoad(h, i, list.span[s], j))
+                            return true;
+                    return false;
+                };
+            };
+            for (int i = 0; i < Bounded(have[k]->loadCount[s], kMaxSpanLoads); ++i) {
+                if (among(*made[k])(i) || (c.caseOneKnown && among(c.caseOne[k])(i)) || ++count > kNamed)
+                    continue;
+                const std::string name = text::ToUtf8Lossy(text::BufferText(h.loadName[i]));
+                lines += text::FormatC("・%s %d スパン目", k == 0 ? "ケース1-常時" : "ケース1-地震時", s + 1) +
+                         (name.empty() ? "" : "「" + name + "」") + "\n";
+            }
+        }
+    if (count > kNamed)
+        lines += text::FormatC("・ほか %d 件\n", count - kNamed);
+    return lines;
+}
 
 bool MakeJointSprings(std::string& kept)
 {
@@ -139,6 +169,29 @@ bool MakeJointSprings(std::string& kept)
 
 } // namespace
 
+bool SameTateLoad(const TateLoadSpan& a, int i, const TateLoadSpan& b, int j)
+{
+    if (a.loadType[i] != b.loadType[j])
+        return false;
+    for (int v = 0; v < kLoadValues; ++v)
+        if (!text::SameInCell(a.loadValue[v][i], b.loadValue[v][j], 3))
+            return false;
+    return true;
+}
+
+std::unique_ptr<TateLoadData> TateLoadsAutoMadeNow()
+{
+    // (the making also records the inner water and the sections' areas: kept as they were)
+    const auto yoko = std::make_unique<KeijyoYokoData>(g_KeijyoYoko);
+    auto load = std::make_unique<TateLoadData>(g_TateLoad);
+    const auto waterN = std::make_unique<TateWaterData>(g_TateWaterN);
+    const auto waterE = std::make_unique<TateWaterData>(g_TateWaterE);
+    MakeTateLoadAuto(g_Kihon, g_KeijyoTate, *yoko, *load);
+    g_TateWaterN = *waterN;
+    g_TateWaterE = *waterE;
+    return load;
+}
+
 void OnTateAuto(CommandHost& host)
 {
     ClearCommandFlag(ID_TATE_AUTO);
@@ -163,11 +216,27 @@ void OnTateAuto(CommandHost& host)
     if (!loads && !joints)
         return Tell(kNothingToDo);
 
-    if (loads) {
+    // Loads of case 1 the user typed are named before case 1 is made again; No keeps case 1.
+    bool keepCaseOne = false;
+    if (const std::string typed = loads ? TypedCaseOneLoads() : std::string(); !typed.empty()) {
+        const msg::Answer answer = msg::Show(
+            "ケース 1 に、縦方向データ自動作成で作成したもの以外の荷重があります。\n\n" + typed +
+                "\nケース 1 を作り直しますか？\n\nはい：これらの荷重を削除して、ケース 1 を作り直します\n"
+                "いいえ：ケース 1 はこのままにして、ほかのデータを作成します\nキャンセル：作成しません",
+            {}, msg::Buttons::YesNoCancel, msg::Icon::Question);
+        if (answer != msg::Answer::Yes && answer != msg::Answer::No)
+            return;
+        keepCaseOne = answer == msg::Answer::No;
+    }
+    if (loads && !keepCaseOne) {
         MakeTateLoadAuto(g_Kihon, g_KeijyoTate, g_KeijyoYoko, g_TateLoad);
-        AddBlockEndPoints(g_KeijyoTate, g_TateOption);
+        g_MadeChoice.caseOneKnown = true;
+        g_MadeChoice.caseOne[0] = g_TateLoad.listN[0];
+        g_MadeChoice.caseOne[1] = g_TateLoad.listE[0];
         ClearCommandFlag(ID_TATE_LOAD);
     }
+    if (loads)
+        AddBlockEndPoints(g_KeijyoTate, g_TateOption);
     if (tateVal) {
         CalcTateVal(g_Kihon, g_Soil, g_KeijyoTate, g_KeijyoYoko, g_TateVal, g_TateOption.kvSpanMode,
                     g_TateValResult);
@@ -179,7 +248,7 @@ void OnTateAuto(CommandHost& host)
     host.SetModified();
 
     std::string summary = kSummary;
-    if (loads)
+    if (loads && !keepCaseOne)
         summary += kLoadsLine;
     if (tateVal)
         summary += kTateValLine;

@@ -5,10 +5,19 @@
 // present and not entered directly. Missing input sends the user to the command that sets it.
 #include <memory>
 
+#include "main/model/CulvertRecords.h"
+
 class CommandHost;
 class CommandDispatcher;
 
 void OnTateAuto(CommandHost& host);
+
+// The loads as 縦方向データ自動作成 would make them now (case 1 of both states), the project unchanged.
+std::unique_ptr<TateLoadData> TateLoadsAutoMadeNow();
+
+// Whether load i of `a` is load j of `b` as the load list stores it: its kind and every value alike
+// in its cell (whatever its name).
+bool SameTateLoad(const TateLoadSpan& a, int i, const TateLoadSpan& b, int j);
 
 // Hands the span-change follow-ups to the axis and span-setting commands.
 void InstallSpanFollowUps();

@@ -3,6 +3,7 @@
 #include "main/dialogs/CDlg_Keijyo_Tate_Danmen.h"
 #include "main/dialogs/GridColumns.h"
 #include "main/dialogs/rules/KukeiRules.h"
+#include "main/model/ResultInput.h"
 #include "main/model/Tolerance.h"
 #include "main/toolkit/controls/CPicture.h"
 #include "main/toolkit/grid/CGridStd.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -172,34 +175,45 @@ void CDlg_Kukei::LinkSections()
         msg::Show(refusal);
         return;
     }
-    // Sizes the user typed (those it made carry the side wall they took) are named before they go;
-    // No keeps them and links the other spans.
-    std::string typed;
+    // (what it makes, and nothing where it makes nothing)
+    KukeiData made{};
+    kukei::FillFromSections(made, m_spans, g_KeijyoTate, g_KeijyoYoko, g_Kihon.culvertType);
+    // Sizes the user typed (those it did not make: not those it made last, nor those it makes now)
+    // are named before they go; No keeps them and links the other spans.
+    const KukeiData& last = m_made ? *m_made : g_MadeChoice.sections;
+    std::vector<int> typed;
     for (int s = 0; s < m_spans; ++s) {
         const KukeiSection& have = m_kukei.section[s];
-        const KukeiSection& made = linked.section[s];
-        if (have.memberWidth == 0.0 || have.reservedWidth != 0.0)
-            continue;
-        const double KukeiSection::*sizes[] = {&KukeiSection::memberWidth, &KukeiSection::memberHeight,
-                                               &KukeiSection::webWidth1, &KukeiSection::flangeThickness1,
-                                               &KukeiSection::flangeThickness2};
-        if (std::any_of(std::begin(sizes), std::end(sizes), [&](auto f) { return !IsEqualTol(have.*f, made.*f); }))
-            typed += (typed.empty() ? "" : "、") + std::to_string(s + 1);
+        if (have.memberWidth != 0.0 && !IsSectionAsLastMade(m_kukei, last, s) && !SameSectionSizes(have, linked.section[s]))
+            typed.push_back(s);
     }
     if (!typed.empty()) {
+        std::string spans;
+        for (const int s : typed)
+            spans += (spans.empty() ? "" : "、") + std::to_string(s + 1);
         const msg::Answer answer =
-            msg::Show("スパン " + typed + " の寸法は入力されたものです。断面連動の寸法に置き換えますか？\n\n"
+            msg::Show("スパン " + spans + " の寸法は入力されたものです。断面連動の寸法に置き換えますか？\n\n"
                       "はい：置き換えます\nいいえ：入力された寸法を残し、ほかのスパンを連動します\nキャンセル：連動しません",
                       {}, msg::Buttons::YesNoCancel, msg::Icon::Question);
         if (answer != msg::Answer::Yes && answer != msg::Answer::No)
             return;
+        m_made = made;
         if (answer == msg::Answer::No)
-            for (int s = 0; s < m_spans; ++s)
-                if (m_kukei.section[s].memberWidth != 0.0 && m_kukei.section[s].reservedWidth == 0.0)
-                    linked.section[s] = m_kukei.section[s];
+            for (const int s : typed)
+                linked.section[s] = m_kukei.section[s];
+    } else {
+        m_made = made;
     }
     m_kukei = linked;
     ShowSizes();
+}
+
+void CDlg_Kukei::accept()
+{
+    // What 断面連動 made is known with the sizes it made, at OK only.
+    if (m_made)
+        g_MadeChoice.sections = *m_made;
+    CRecordDlg::accept();
 }
 
 void CDlg_Kukei::ReadControls()

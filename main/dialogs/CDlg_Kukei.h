@@ -5,6 +5,8 @@
 #include "main/model/CommandIds.h"
 #include "main/model/CulvertRecords.h"
 
+#include <optional>
+
 class CGridStd;
 class QPushButton;
 
@@ -25,6 +27,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void accept() override;
     void ReadControls() override;
     CheckResult CheckInput() override;
     bool RangeCounts(const CGridStd& g, int col, int row) const override;
@@ -33,6 +36,8 @@ private:
     void ShowSizes();
 
     int m_spans = 0;
+    // The sizes 断面連動 made in this dialog (kept as made at OK).
+    std::optional<KukeiData> m_made;
     int m_barList = 0;
     CGridStd* m_grid;
 };

@@ -174,11 +174,10 @@ bool SameCurveTable(const CurveData (&a)[kMaxCurves], const CurveData (&b)[kMaxC
 
 int CKd4App::IsKihonChanged(const KihonData& a, const KihonData& b) const
 {
-    // youngSteelPipe is not compared: no dialog edits it.
     return Changed(AllSame(
         KD4_PAIR(a, b, title), KD4_PAIR(a, b, unitWeightRC), KD4_PAIR(a, b, unitWeightWater),
         KD4_PAIR(a, b, unitWeightSnow), KD4_PAIR(a, b, unitWeightSteel),
-        KD4_PAIR(a, b, unitWeightDuctile), KD4_PAIR(a, b, unitWeightMortar),
+        KD4_PAIR(a, b, unitWeightDuctile), KD4_PAIR(a, b, unitWeightMortar), KD4_PAIR(a, b, youngSteelPipe),
         KD4_PAIR(a, b, youngConcrete), KD4_PAIR(a, b, youngSteel), KD4_PAIR(a, b, youngDuctile),
         KD4_PAIR(a, b, poissonSoil), KD4_PAIR(a, b, poissonSteel), KD4_PAIR(a, b, poissonDuctile),
         KD4_PAIR(a, b, alphaNormal), KD4_PAIR(a, b, alphaSeismic), KD4_PAIR(a, b, ratioHV),

@@ -50,7 +50,6 @@ void SwitchGroundInput(unsigned char now, double (&values)[kMaxKentouPositions])
 {
     if (now == 0) {
         theApp.m_jibanState = 0;
-        theApp.m_tateState = 0;
         ClearTable(values);
     } else if (now == 1) {
         RoundTable(values);
@@ -82,16 +81,28 @@ void ClearComputedGroundValues(KentouData& kentou)
         ClearTable(kentou.sokuhouHeni);
 }
 
-FlagsToRaise ResetComputedTateVal(bool clearAutoLoads)
+namespace {
+
+// The computed subgrade reaction reset, the result left to the check of what it read.
+FlagsToRaise ResetTateVal(bool clearAutoLoads)
 {
     if (g_Kihon.inputTateVal != 0)
         return {};
-    theApp.m_tateState = 0;
     theApp.ResetTateVal();
     FlagsToRaise raise{ID_TATE_AUTO};
     if (clearAutoLoads)
         Append(raise, ClearAutoCreatedLoads());
     return raise;
+}
+
+} // namespace
+
+FlagsToRaise ResetComputedTateVal(bool clearAutoLoads)
+{
+    if (g_Kihon.inputTateVal != 0)
+        return {};
+    theApp.m_tateState = 0;
+    return ResetTateVal(clearAutoLoads);
 }
 
 FlagsToRaise ApplyKihonRules(const KihonData& old)
@@ -100,9 +111,8 @@ FlagsToRaise ApplyKihonRules(const KihonData& old)
     FlagsToRaise raise;
     theApp.m_kihonState = 0;
     if (old.inputTateVal != k.inputTateVal && k.inputTateVal == 0)
-        Append(raise, ResetComputedTateVal(false));
+        Append(raise, ResetTateVal(false));
     if (old.inputTugite != k.inputTugite && k.inputTugite == 0) {
-        theApp.m_tateState = 0;
         ClearJointSprings();
         Append(raise, {ID_TUGITE, ID_TATE_AUTO});
     }
@@ -111,12 +121,11 @@ FlagsToRaise ApplyKihonRules(const KihonData& old)
         theApp.ResetKeijyoYoko();
         Append(raise, {ID_KEIJYO_YOKO, ID_KEIJYO_TATE});
         if (k.inputTateVal == 0) {
-            Append(raise, ResetComputedTateVal(false));
+            Append(raise, ResetTateVal(false));
             Append(raise, {ID_TATE_LOAD});
         }
     }
     if (old.jointType != k.jointType) {
-        theApp.m_tateState = 0;
         if (k.inputTugite == 0) {
             ClearJointSprings();
             Append(raise, {ID_TUGITE, ID_TATE_AUTO});
@@ -124,20 +133,16 @@ FlagsToRaise ApplyKihonRules(const KihonData& old)
             Append(raise, {ID_CONNECT});
         }
     }
-    if (old.camber != k.camber)
-        theApp.m_tateState = 0;
     if (AnyChanged({old.unitWeightRC, old.unitWeightWater, old.unitWeightSnow, old.unitWeightSteel,
                     old.unitWeightDuctile, old.unitWeightMortar, old.snowDepth},
                    {k.unitWeightRC, k.unitWeightWater, k.unitWeightSnow, k.unitWeightSteel, k.unitWeightDuctile,
                     k.unitWeightMortar, k.snowDepth})) {
-        theApp.m_tateState = 0;
         if (!(HasAutoCreatedLoads() && g_autoLoadsStillMade && g_autoLoadsStillMade()))
             Append(raise, ClearAutoCreatedLoads());
     }
     if (AnyChanged({old.youngConcrete, old.youngSteel, old.youngDuctile},
                    {k.youngConcrete, k.youngSteel, k.youngDuctile})) {
-        theApp.m_tateState = 0;
-        Append(raise, ResetComputedTateVal(false));
+        Append(raise, ResetTateVal(false));
         if (k.inputTugite == 0) {
             ClearJointSprings();
             Append(raise, {ID_TATE_AUTO});
@@ -148,12 +153,10 @@ FlagsToRaise ApplyKihonRules(const KihonData& old)
         }
     }
     if (AnyChanged({old.alphaNormal, old.alphaSeismic, old.ratioHV}, {k.alphaNormal, k.alphaSeismic, k.ratioHV})) {
-        theApp.m_tateState = 0;
-        Append(raise, ResetComputedTateVal(false));
+        Append(raise, ResetTateVal(false));
     }
     if (!IsEqualTol(old.poissonSoil, k.poissonSoil)) {
         theApp.m_jibanState = 0;
-        theApp.m_tateState = 0;
         if (k.inputSokuhou == 0) {
             ClearTable(g_Kentou.sokuhouHeni);
             Append(raise, {ID_JIBAN_HENI});
@@ -162,7 +165,6 @@ FlagsToRaise ApplyKihonRules(const KihonData& old)
     if (AnyChanged({old.residualAllow, old.relativeAllowPct, old.relativeAllowMm},
                    {k.residualAllow, k.relativeAllowPct, k.relativeAllowMm})) {
         theApp.m_jibanState = 0;
-        theApp.m_tateState = 0;
     }
     if (old.inputSokuji != k.inputSokuji) {
         SwitchGroundInput(k.inputSokuji, g_Kentou.sokujiChinka);

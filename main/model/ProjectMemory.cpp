@@ -23,8 +23,10 @@ namespace {
 
 constexpr char kMagic[9] = "Kd4Known"; // with its zero byte
 // 1: what made the settlements and the made loads; 2: and the results, their input and states, and
-// whether a unit weight's change cleared the self weight; 3: the parts' sizes in the head, and a
-// check of the head and of each part.
+// whether a unit weight's change cleared the self weight; 3: the parts' sizes in the head, a check
+// of the head and of each part, and the stress-check sections 断面連動 made, case 1 as
+// 縦方向データ自動作成 made it, and what of case 1 and the sections a file without the record left
+// unknown.
 constexpr std::int32_t kRecordVersion = 3;
 // Two differing stretches closer than this are written as one.
 constexpr std::size_t kJoinGap = 8;
@@ -120,6 +122,22 @@ std::unique_ptr<ProjectRecords> WithMadeLoads(const ProjectRecords& written)
     }
     if (g_MadeChoice.stripsKnown)
         r->load = g_MadeChoice.strips;
+    // The sections 断面連動 made: a span with its side wall holds the sizes it made, one without none.
+    for (int s = 0; s < kMaxSpans; ++s) {
+        const KukeiSection& m = g_MadeChoice.sections.section[s];
+        KukeiSection& k = r->kukei.section[s];
+        if (m.reservedWidth == 0.0) {
+            k.reservedWidth = 0.0;
+            continue;
+        }
+        k.memberWidth = m.memberWidth;
+        k.memberHeight = m.memberHeight;
+        k.webWidth1 = m.webWidth1;
+        k.webWidth2 = m.webWidth2;
+        k.flangeThickness1 = m.flangeThickness1;
+        k.flangeThickness2 = m.flangeThickness2;
+        k.reservedWidth = m.reservedWidth;
+    }
     return r;
 }
 
@@ -333,7 +351,10 @@ struct Memory {
     std::int32_t stripsKnown = 0;
     std::int32_t stripsUnknown = 0, tabUnknown[std::size(MadeChoiceRecord{}.tabUnknown)] = {};
     std::int32_t selfWeightCleared = 0;
+    std::int32_t selfWeightUnknown = 0, sectionsUnknown = 0, caseOneKnown = 0; // version 3 on
+    std::int32_t version = 0;
     std::unique_ptr<ProjectRecords> made;
+    std::unique_ptr<ProjectRecords> caseOne; // version 3 on: case 1 as 縦方向データ自動作成 made it
     // Version 2 on: the calculation states, the input of each result, the results and the work
     // files of the longitudinal cases (index in CalcWorkFileNames and content).
     bool results = false;
@@ -445,8 +466,18 @@ bool ParseMemory(archive::Reader& r, std::int32_t version, const std::vector<std
             return false;
     if (version >= 2 && !r.Int(m.selfWeightCleared))
         return false;
+    if (version >= 3 && (!r.Int(m.selfWeightUnknown) || !r.Int(m.sectionsUnknown) || !r.Int(m.caseOneKnown)))
+        return false;
+    m.version = version;
     const auto patched = ReadPatch(r, layout);
-    return patched && (m.made = ReadLayout(*patched));
+    if (!patched || !(m.made = ReadLayout(*patched)))
+        return false;
+    if (version >= 3) {
+        const auto caseOne = ReadPatch(r, layout);
+        if (!caseOne || !(m.caseOne = ReadLayout(*caseOne)))
+            return false;
+    }
+    return true;
 }
 
 std::array<std::uint8_t, 8> DigestBytes(const std::uint8_t* p, std::size_t n)
@@ -710,10 +741,25 @@ std::string WriteProjectMemory(archive::Writer& w, const ProjectRecords& written
         memory.Int(g_MadeChoice.tabUnknown[t] && std::memcmp(&list, &g_MadeChoice.unknownLoads[t], sizeof list) == 0 ? 1 : 0);
     }
     memory.Int(g_MadeChoice.selfWeightCleared ? 1 : 0);
+    const MadeChoiceRecord& c = g_MadeChoice;
+    const bool caseOneAsRead = std::memcmp(&written.tateLoad.listN[0], &c.unknownCaseOne[0], sizeof c.unknownCaseOne[0]) == 0 &&
+                               std::memcmp(&written.tateLoad.listE[0], &c.unknownCaseOne[1], sizeof c.unknownCaseOne[1]) == 0;
+    memory.Int(c.selfWeightUnknown && caseOneAsRead ? 1 : 0);
+    memory.Int(c.sectionsUnknown && std::memcmp(&written.kukei, &c.unknownSections, sizeof written.kukei) == 0 ? 1 : 0);
+    memory.Int(c.caseOneKnown ? 1 : 0);
     std::vector<std::uint8_t> made = Written(*WithMadeLoads(written));
     if (made.size() != layout.size())
         made = layout;
     WritePatch(memory, layout, made);
+    auto withCaseOne = std::make_unique<ProjectRecords>(written);
+    if (c.caseOneKnown) {
+        withCaseOne->tateLoad.listN[0] = c.caseOne[0];
+        withCaseOne->tateLoad.listE[0] = c.caseOne[1];
+    }
+    std::vector<std::uint8_t> caseOne = Written(*withCaseOne);
+    if (caseOne.size() != layout.size())
+        caseOne = layout;
+    WritePatch(memory, layout, caseOne);
     std::string note;
     const std::vector<std::uint8_t> results = WriteResults(layout, written, note);
 
@@ -770,6 +816,24 @@ ProjectMemoryRead ReadProjectMemory(const ProjectRecords& read)
             g_MadeChoice.unknownLoads[t] = t < kLoadCases ? read.tateLoad.listN[t] : read.tateLoad.listE[t - kLoadCases];
         }
         g_MadeChoice.selfWeightCleared = m->selfWeightCleared != 0;
+        // (an older record tells nothing of these: they are derived from the project read)
+        g_MadeChoice.selfWeightKnown = m->version >= 2;
+        g_MadeChoice.sectionsKnown = m->version >= 3;
+        g_MadeChoice.selfWeightUnknown = m->selfWeightUnknown != 0;
+        g_MadeChoice.unknownCaseOne[0] = read.tateLoad.listN[0];
+        g_MadeChoice.unknownCaseOne[1] = read.tateLoad.listE[0];
+        g_MadeChoice.sectionsUnknown = m->sectionsUnknown != 0;
+        g_MadeChoice.unknownSections = read.kukei;
+        g_MadeChoice.caseOneKnown = m->caseOneKnown != 0 && m->caseOne;
+        if (g_MadeChoice.caseOneKnown) {
+            g_MadeChoice.caseOne[0] = m->caseOne->tateLoad.listN[0];
+            g_MadeChoice.caseOne[1] = m->caseOne->tateLoad.listE[0];
+        }
+        if (g_MadeChoice.sectionsKnown)
+            for (int s = 0; s < kMaxSpans; ++s) {
+                const KukeiSection& k = m->made->kukei.section[s];
+                g_MadeChoice.sections.section[s] = k.reservedWidth != 0.0 ? k : KukeiSection{};
+            }
     }
     if (!m->results)
         return told;

@@ -2,7 +2,7 @@
 // What the program knows of what made the project's results and made input (ResultInput.h): the
 // input the stored displacements were computed from (or that a fresh calculation did not give
 // them), the choices 盛土荷重追加 made each tab's earth loads with and the loads it made, the strip
-// loads 自動計算 made last, and the commands' review marks; and the calculation states, the results
+// loads 自動計算 made last, the stress-check sections 断面連動 made last, and the commands' review marks; and the calculation states, the results
 // with the input each was computed from and the longitudinal cases' work files (deflated). Kept with
 // the project as a record after the layout's last item, which every reader of the format passes
 // over (no new format number): each recorded input as the bytes where the layout written with it

@@ -15,12 +15,8 @@ MadeChoiceRecord g_MadeChoice;
 
 namespace {
 
-// Whether two projections of the basic conditions differ: in any field they hold (the record's own
-// comparison leaves out the one field no dialog edits).
-bool IsKihonAsReadChanged(const KihonData& a, const KihonData& b)
-{
-    return theApp.IsKihonChanged(a, b) != 0 || !IsEqualTol(a.youngSteelPipe, b.youngSteelPipe);
-}
+// Whether two projections of the basic conditions differ: in any field they hold.
+bool IsKihonAsReadChanged(const KihonData& a, const KihonData& b) { return theApp.IsKihonChanged(a, b) != 0; }
 
 // The report's choices of what to print are no input of the calculation, nor the divisions and
 // section-force positions of spans beyond the span setting's.
@@ -285,6 +281,28 @@ void ForgetMadeChoices()
     for (bool& u : g_MadeChoice.tabUnknown)
         u = false;
     g_MadeChoice.selfWeightCleared = false;
+    g_MadeChoice.selfWeightUnknown = false;
+    g_MadeChoice.caseOneKnown = false;
+    g_MadeChoice.sections = KukeiData{};
+    g_MadeChoice.sectionsUnknown = false;
+    g_MadeChoice.selfWeightKnown = g_MadeChoice.sectionsKnown = true;
+}
+
+bool SameSectionSizes(const KukeiSection& a, const KukeiSection& made)
+{
+    // As the grid shows and stores a size.
+    const auto stored = [](double x, double y) { return text::SameInCell(x, y, 3); };
+    return stored(a.memberWidth, made.memberWidth) && stored(a.memberHeight, made.memberHeight) &&
+           stored(a.webWidth1, made.webWidth1) && stored(a.flangeThickness1, made.flangeThickness1) &&
+           stored(a.flangeThickness2, made.flangeThickness2);
+}
+
+bool IsSectionAsLastMade(const KukeiData& kukei, const KukeiData& lastMade, int span)
+{
+    if (span < 0 || span >= kMaxSpans)
+        return false;
+    const KukeiSection& made = lastMade.section[span];
+    return made.reservedWidth != 0.0 && SameSectionSizes(kukei.section[span], made);
 }
 
 void RememberMadeStrips(const LoadData& loads)

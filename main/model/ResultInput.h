@@ -118,6 +118,25 @@ struct MadeChoiceRecord {
     // Case 1's self weight, water and snow that 縦方向データ自動作成 made were cleared by a change of
     // the basic conditions they were made from: named until case 1 holds loads again.
     bool selfWeightCleared;
+    // A project read without the record of that (an older file): case 1 holds none of the loads
+    // 縦方向データ自動作成 makes, which may be the user's choice or a clearing: named while case 1 stays
+    // as read (the snapshots), until the user calculates with it as it stands.
+    bool selfWeightUnknown;
+    TateLoadList unknownCaseOne[2]; // normal, earthquake
+    // The stress-check sections 断面連動 made last: a span whose sizes are still these was made by it
+    // (with the side wall it took; a span it did not make is all 0). A span typed over is the user's.
+    KukeiData sections;
+    // A project read without the record of them: spans whose sizes it does not make now, made from
+    // older input or typed, which cannot be known; named as such while they stay as read.
+    bool sectionsUnknown;
+    KukeiData unknownSections;
+    // Case 1's loads (normal, earthquake) 縦方向データ自動作成 made last: a load still alike in its
+    // cells is made, one typed over is the user's.
+    bool caseOneKnown;
+    TateLoadList caseOne[2];
+    // Whether the project's record told what made case 1's loads and the sections (an older record
+    // did not: what the program knows of them is derived from the project read).
+    bool selfWeightKnown, sectionsKnown;
 };
 
 extern MadeChoiceRecord g_MadeChoice;
@@ -131,6 +150,13 @@ void RememberMadeStrips(const LoadData& loads);
 // Whether `loads` holds the strip loads last made from the embankment, as they were made (at the
 // mm and the three decimals the strip list stores).
 bool AreStripsAsLastMade(const LoadData& loads);
+
+// Whether a stress-check section's sizes are those of `made` as the section grid stores them (the
+// side wall aside, which no cell holds).
+bool SameSectionSizes(const KukeiSection& a, const KukeiSection& made);
+
+// Whether span `span` of `kukei` holds the sizes 断面連動 made last.
+bool IsSectionAsLastMade(const KukeiData& kukei, const KukeiData& lastMade, int span);
 
 // Whether two strip lists are the same as the strip list stores them: each strip's ends and
 // intensity to their three decimals, and its remark.

@@ -527,6 +527,7 @@ void MadeInputProject(int alphaMode = embload::kAlphaFromRatio)
     g_MadeChoice.tab[1] = {true, 1u, alphaMode, g_TateLoad.listN[1]}; // as 盛土荷重追加 keeps it
     g_TateLoad.includeN[0][1] = 1;
     ASSERT_TRUE(kukei::FillFromSections(g_Kukei, 2, g_KeijyoTate, g_KeijyoYoko, g_Kihon.culvertType).empty());
+    g_MadeChoice.sections = g_Kukei; // as 断面連動 keeps it
     for (KukeiSection& c : g_Kukei.section)
         for (KukeiBar* b : {&c.barTop1, &c.barBottom1})
             *b = {b->diameter, 5, 50};
@@ -559,8 +560,7 @@ TEST_F(CalcTest, InputMadeFromChangedDataIsNamedBeforeTheCalculation)
          },
          false, false},
         {"sections typed, not made", [] {
-             for (KukeiSection& c : g_Kukei.section)
-                 c.reservedWidth = 0;
+             g_MadeChoice.sections = KukeiData{};
              g_KeijyoTate.innerWidth = 2.5;
          },
          true, false},

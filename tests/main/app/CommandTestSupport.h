@@ -3,6 +3,8 @@
 // and the modified mark, and answers the save question as told.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <QRadioButton>
@@ -13,6 +15,7 @@
 #include "main/model/CKd4Doc.h"
 #include "platform/messages/MessageService.h"
 #include "platform/ui/CtrlId.h"
+#include "tests/support/GlobalsGuard.h"
 #include "tests/support/RecordGuard.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -84,6 +87,35 @@ protected:
     testsupport::TempProgramFolder programFolder;
     msg::Recorder messages;
     FakeHost host;
+};
+
+// The main program's records as they stand, to come back to.
+class Snapshot {
+public:
+    Snapshot()
+    {
+#define KD4_TEST_KEEP(name) Keep(::name);
+        KD4_GLOBAL_RECORDS(KD4_TEST_KEEP)
+#undef KD4_TEST_KEEP
+    }
+    void Restore() const
+    {
+        for (const auto& restore : m_restore)
+            restore();
+    }
+
+private:
+    template <class T>
+    void Keep(T& live)
+    {
+        struct Holder {
+            T value{};
+        };
+        auto saved = std::make_shared<Holder>(); // (some records are megabytes)
+        testsupport::AssignRecord(saved->value, live);
+        m_restore.push_back([&live, saved] { testsupport::AssignRecord(live, saved->value); });
+    }
+    std::vector<std::function<void()>> m_restore;
 };
 
 } // namespace cmdtest

@@ -3,6 +3,7 @@
 #include "main/engine/SpringConstants.h"
 #include "main/model/CKd4App.h"
 #include "main/model/ProjectFile.h"
+#include "main/model/ResultInput.h"
 #include "main/model/ResultRecords.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
@@ -532,8 +533,11 @@ TEST_P(RoundTrip, InputRecordsArriveWhole)
     EXPECT_D(Inp01.allowRebarSeismic, k.allowRebarSeismic), EXPECT_D(Inp01.allowConcShear, k.allowConcShear);
     EXPECT_D(Inp01.youngRatio, k.youngRatio), EXPECT_D(Inp01.rigidResidual, k.rigidResidual);
     EXPECT_I(Inp01.increaseMode, k.increaseMode), EXPECT_D(Inp01.spareValue, k.reservedDouble);
-    EXPECT_I(Inp01.spareIndex, k.reservedInt), EXPECT_I(Inp01.dakuInputMode, k.dakuInputMode);
-    EXPECT_I(Inp01.dakuDiameter, k.dakuDiameter), EXPECT_I(Inp01.loadPosMode, k.loadPosMode);
+    // (the ductile-iron method and diameter as the longitudinal result rests on them: where no joint
+    // reads them, nothing)
+    const KihonData read = LongitudinalKihon(k);
+    EXPECT_I(Inp01.spareIndex, k.reservedInt), EXPECT_I(Inp01.dakuInputMode, read.dakuInputMode);
+    EXPECT_I(Inp01.dakuDiameter, read.dakuDiameter), EXPECT_I(Inp01.loadPosMode, k.loadPosMode);
 
     const SoilData& s = g_Soil;
     EXPECT_I(Inp02.layerCount, s.layerCount);

@@ -11,6 +11,7 @@
 #include "main/app/InputCommands.h"
 #include "main/model/CommandIds.h"
 #include "main/model/DomainCodes.h"
+#include "main/model/ResultInput.h"
 #include "main/toolkit/controls/CDlgSts.h"
 #include "platform/text/Cp932.h"
 #include "tests/main/app/CommandTestSupport.h"
@@ -154,10 +155,11 @@ struct KihonCase {
     std::function<void()> check;   // besides m_kihonState 0 and the joint type copy
 };
 
+// The states as the window shows them after the change: a result stands while the input it read does.
 void ExpectStates(int jiban, int tate)
 {
-    EXPECT_EQ(theApp.m_jibanState, jiban);
-    EXPECT_EQ(theApp.m_tateState, tate);
+    EXPECT_EQ(theApp.m_jibanState != 0 && ResultInputStands(CalcResult::kGround) ? 1 : 0, jiban);
+    EXPECT_EQ(theApp.m_tateState != 0 && ResultInputStands(CalcResult::kLongitudinal) ? 1 : 0, tate);
 }
 
 void ExpectRaised(std::initializer_list<int> ids)
@@ -180,7 +182,7 @@ std::vector<KihonCase> KihonCases()
          }},
         {"inputTateVal to 1", nullptr, [](auto& k) { k.inputTateVal = 1; },
          [] {
-             ExpectStates(1, 1);
+             ExpectStates(1, 0);
              EXPECT_EQ(g_TateVal.blockCount[0], 2);
              ExpectRaised({});
          }},
@@ -270,7 +272,7 @@ std::vector<KihonCase> KihonCases()
          }},
         {"immediate settlement entered from now", nullptr, [](auto& k) { k.inputSokuji = 1; },
          [] {
-             ExpectStates(1, 1);
+             ExpectStates(0, 0);
              EXPECT_DOUBLE_EQ(g_Kentou.sokujiChinka[0], 0.1235);
              EXPECT_EQ(g_Kentou.chinka[0], 0.12345678);
              ExpectRaised({ID_JIBAN_HENI});
@@ -314,6 +316,8 @@ TEST_F(CommandTest, BasicConditionRules)
         if (c.before)
             c.before();
         SetStates(1);
+        g_Tugite.jointType = g_Kihon.jointType; // (as the basic conditions keep it)
+        RecordResultInput(1); // (the results of the input as it stands)
         SetFlag(ID_KIHON, 1);
         host = FakeHost{};
         TheInputDialogs().kihon = OkDialog<KihonData>(c.edit, ID_MORIDO);

@@ -784,35 +784,6 @@ TEST_F(MadeInputMatrix, EveryFieldChangedLeavesNothingStaleUsedUnnamed)
 
 namespace {
 
-// The main program's records as they stand, to come back to.
-class Snapshot {
-public:
-    Snapshot()
-    {
-#define KD4_TEST_KEEP(name) Keep(::name);
-        KD4_GLOBAL_RECORDS(KD4_TEST_KEEP)
-#undef KD4_TEST_KEEP
-    }
-    void Restore() const
-    {
-        for (const auto& restore : m_restore)
-            restore();
-    }
-
-private:
-    template <class T>
-    void Keep(T& live)
-    {
-        struct Holder {
-            T value{};
-        };
-        auto saved = std::make_shared<Holder>(); // (some records are megabytes)
-        testsupport::AssignRecord(saved->value, live);
-        m_restore.push_back([&live, saved] { testsupport::AssignRecord(live, saved->value); });
-    }
-    std::vector<std::function<void()>> m_restore;
-};
-
 // What a calculation gives and the report takes beside it: the results, and the input written for
 // the report (its title and print choices aside, which are no input of the calculation).
 struct Output {
@@ -827,11 +798,6 @@ struct Output {
         // (the input chapter echoes joint input the calculation does not read: where the springs
         // are entered or taken from the table; their change is no output of the calculation)
         g_Tugite = TugiteAsRead(g_Kihon, g_Tugite, ModelSpans(g_TateModel));
-        // (nor do the ductile-iron method and diameter print beside other joints)
-        if (g_Kihon.jointType != joint::kDuctile)
-            g_Kihon.dakuInputMode = 0;
-        if (!joint::TakesDuctileTable(g_Kihon.jointType, g_Kihon.dakuInputMode) || g_Kihon.inputTugite)
-            g_Kihon.dakuDiameter = 0;
         TateOptionData& o = g_TateOption;
         o.listOut = o.maxMinValues = o.spanMaxDisp = o.spanMaxMoment = o.spanMaxAxial = o.spanMaxShear =
             o.spanMaxReaction = o.camberOutMode = 0;

@@ -36,6 +36,7 @@
 #include "main/app/StatusPanes.h"
 #include "main/app/TateAutoCommand.h"
 #include "main/dialogs/CDlg_JibanHeni.h"
+#include "main/dialogs/CDlg_Kukei.h"
 #include "main/dialogs/CDlg_Load.h"
 #include "main/dialogs/CDlg_MoridoSelect.h"
 #include "main/dialogs/CDlg_Tate_Load.h"
@@ -271,6 +272,7 @@ TEST_F(ProjectMemoryTest, SelfWeightClearedByTheBasicConditionsIsNamedAndMadeAga
         const KihonData old = g_Kihon;
         g_Kihon.unitWeightRC += 1.0;
         ApplyKihonRules(old);
+        ExpireChangedResults(); // (as the window does after the change)
         ASSERT_EQ(HasAutoCreatedLoads(), 0); // (cleared: the rule under test is what follows)
         EXPECT_TRUE(IsMadeInputStale(ID_TATE_AUTO));
         SaveAndReopen(File("selfweight.kdd"));
@@ -295,6 +297,78 @@ TEST_F(ProjectMemoryTest, SelfWeightClearedByTheBasicConditionsIsNamedAndMadeAga
         }
         EXPECT_FALSE(IsMadeInputStale(ID_TATE_AUTO));
     }
+}
+
+// A file an earlier version wrote without the record, whose case 1 lost its self weight, water and
+// snow to a unit weight's change (or holds loads of the user's only, none of those
+// 縦方向データ自動作成 makes): 全計算 names them as this version names them for its own files, as not
+// known to be the user's choice, before and after a save by this version; いいえ calculates as case 1
+// stands, and from then on it is the user's. A case 1 as made is named by nothing.
+TEST_F(ProjectMemoryTest, CaseOneWithoutItsLoadsInAFileWithoutTheRecordIsNamed)
+{
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool named;
+    } cases[] = {
+        {"unit weight changed",
+         [] {
+             const KihonData old = g_Kihon;
+             g_Kihon.unitWeightRC += 1.0;
+             ApplyKihonRules(old);
+             ASSERT_EQ(HasAutoCreatedLoads(), 0);
+         },
+         true},
+        {"a load of the user's only",
+         [] {
+             g_TateLoad.listN[0] = g_TateLoad.listE[0] = TateLoadList{};
+             TateLoadList& l = g_TateLoad.listN[0];
+             l.loadCount[0] = 1;
+             l.span[0].loadType[0] = 2;
+             l.span[0].loadValue[1][0] = 50.0;
+             l.span[0].loadValue[3][0] = 1.0;
+             text::SetText(l.span[0].loadName[0], text::Cp932("門柱"));
+         },
+         true},
+        {"as made", [] {}, false},
+    };
+    const auto named = [] {
+        const std::vector<StaleInput> stale = FindStaleMadeInput();
+        return std::any_of(stale.begin(), stale.end(), [](const StaleInput& s) {
+            return s.command == ID_TATE_AUTO && s.name.find("ケース 1］の自重") != std::string::npos;
+        });
+    };
+    for (const auto& c : cases)
+        for (const int version : {kProjectFormat, 26}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", format " << version);
+            testsupport::RecordGuard guard;
+            ASSERT_NO_FATAL_FAILURE(CalculateBox());
+            ASSERT_EQ(HasAutoCreatedLoads(), 1);
+            ASSERT_NO_FATAL_FAILURE(c.change());
+            archive::Writer w;
+            WriteProjectFile(w, *CaptureProject(), version);
+            const std::filesystem::path file = File("earlier.kdd");
+            ASSERT_TRUE(w.SaveAtomically(file));
+            messages.SetFallback(msg::Answer::Ok);
+            ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
+            EXPECT_EQ(named(), c.named);
+            if (!c.named)
+                continue;
+            SaveAndReopen(File("this-version.kdd"));
+            EXPECT_TRUE(named());
+            messages.Clear();
+            messages.QueueAnswer(msg::Answer::No);
+            messages.SetFallback(msg::Answer::Ok);
+            RunCalcCommand(1, host);
+            ASSERT_GE(messages.Count(), 1u);
+            const std::string question = messages.Messages().front().text;
+            EXPECT_NE(question.find("ケース 1］の自重"), std::string::npos) << question;
+            EXPECT_NE(question.find("分かりません"), std::string::npos) << question;
+            EXPECT_EQ(theApp.m_tateState, 1) << messages.Last().text;
+            EXPECT_FALSE(named());
+            SaveAndReopen(File("this-version.kdd"));
+            EXPECT_FALSE(named());
+        }
 }
 
 // A file without the record (written as an older version writes it, or by another program): its
@@ -572,7 +646,9 @@ TEST_F(ProjectMemoryTest, ADamagedRecordKeepsItsWholePartAndSaysWhatWasDropped)
         }
         messages.Clear();
         ASSERT_TRUE(CKd4Doc().OnOpenDocument(file));
-        EXPECT_EQ(IsMadeInputStale(ID_TATE_AUTO), c.memory == D::None) << "the first part kept when whole";
+        // (a file without that part names an empty case 1 too, as not known to be cleared: the
+        // record's own mark tells that it was kept)
+        EXPECT_EQ(g_MadeChoice.selfWeightCleared, c.memory == D::None) << "the first part kept when whole";
         EXPECT_EQ(theApp.m_jibanState, c.results == D::None ? jibanState : 0);
         EXPECT_EQ(NoResults(), c.results != D::None);
         if (!c.why) {
@@ -1082,6 +1158,8 @@ void CancelEveryDialog(CommandHost& host)
                 strips->OnAutoLoads();
             } else if (auto* ground = qobject_cast<CDlg_JibanHeni*>(shown)) {
                 ground->OnAutoCalc();
+            } else if (auto* sections = qobject_cast<CDlg_Kukei*>(shown)) {
+                sections->LinkSections();
             }
             if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 dlg->reject();

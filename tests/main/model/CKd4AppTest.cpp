@@ -51,14 +51,15 @@ TEST_F(CKd4AppTest, ResetsKeepTheUnitSystemAndFollowIt)
 TEST_F(CKd4AppTest, ComparisonsHonourToleranceCountsAndExclusions)
 {
     KihonData k = g_Kihon;
-    k.youngSteelPipe += 1.0;
-    EXPECT_EQ(theApp.IsKihonChanged(k, g_Kihon), 0);
     k.unitWeightRC += 5e-10;
     EXPECT_EQ(theApp.IsKihonChanged(k, g_Kihon), 0);
     k.unitWeightRC += 1e-6;
     EXPECT_EQ(theApp.IsKihonChanged(k, g_Kihon), 1);
     k = g_Kihon;
     text::SetText(k.title, "t");
+    EXPECT_EQ(theApp.IsKihonChanged(k, g_Kihon), 1);
+    k = g_Kihon;
+    k.youngSteelPipe += 1.0; // (every field, also the one no dialog edits)
     EXPECT_EQ(theApp.IsKihonChanged(k, g_Kihon), 1);
 
     SoilData s = g_Soil;
