@@ -2,12 +2,14 @@
 
 #include "tests/support/FileHelpers.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -25,8 +27,28 @@ namespace {
 
 std::filesystem::path g_home, g_runtime;
 
+// The process's folders besides its home, for a signal's handler as well: each slot free (0), being
+// filled (1) or holding the folder (2) that the process `owner` made (not a forked child, as a
+// death test's, which shares them).
+struct Kept {
+    std::atomic<int> state{0};
+    pid_t owner = 0;
+    char path[PATH_MAX];
+};
+Kept g_kept[256];
+
+void RemoveTreeAt(int parent, const char* name, int depth);
+
+void RemoveKept()
+{
+    for (Kept& k : g_kept)
+        if (k.state.load() == 2 && k.owner == ::getpid())
+            RemoveTreeAt(AT_FDCWD, k.path, 0);
+}
+
 void RemoveHome()
 {
+    RemoveKept();
     std::error_code ec;
     std::filesystem::remove_all(g_home, ec);
     if (!g_runtime.empty())
@@ -41,11 +63,14 @@ pid_t g_owner = 0;
 // Removes name (in the folder parent) and what it holds with calls a signal's handler may make.
 void RemoveTreeAt(int parent, const char* name, int depth)
 {
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES && ::fchmodat(parent, name, S_IRWXU, 0) == 0)
+        fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         ::unlinkat(parent, name, 0);
         return;
     }
+    ::fchmod(fd, S_IRWXU); // a read-only folder a test left (555): its names may go
     alignas(dirent64) char buffer[2048];
     for (long n; depth < 64 && (n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0;)
         for (long at = 0; at < n;) {
@@ -65,6 +90,7 @@ void RemoveTreeAt(int parent, const char* name, int depth)
 void RemoveHomeOnSignal(int signal)
 {
     const int saved = errno;
+    RemoveKept();
     if (::getpid() == g_owner) {
         RemoveTreeAt(AT_FDCWD, g_homeC, 0);
         if (g_runtimeC[0])
@@ -120,6 +146,29 @@ void RemoveRuntimesOfEndedProcesses()
 }
 
 } // namespace
+
+int RemoveWithProcess(const std::filesystem::path& folder)
+{
+    const std::string path = std::filesystem::absolute(folder).string();
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < static_cast<int>(std::size(g_kept)); ++i) {
+        int free = 0;
+        if (!g_kept[i].state.compare_exchange_strong(free, 1))
+            continue;
+        g_kept[i].owner = ::getpid();
+        std::memcpy(g_kept[i].path, path.c_str(), path.size() + 1);
+        g_kept[i].state.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void ForgetFolder(int token)
+{
+    if (token >= 0 && token < static_cast<int>(std::size(g_kept)))
+        g_kept[token].state.store(0);
+}
 
 std::filesystem::path IsolateUserFolders()
 {

@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -471,14 +472,18 @@ TEST(RunWhole, AHangIsKnownByItsProgressWhereverItLies)
         EXPECT_FALSE(e.path().filename().string().starts_with("kd4-watched")) << "left: " << e.path();
 }
 
-// A test process that writes where its folders are and waits to be ended.
+// A test process that writes where its folders are (its home, its runtime folder and a test's
+// temporary folder, which holds a read-only folder) and waits to be ended.
 TEST(UserFoldersPlant, DISABLED_Waits)
 {
     const char* file = std::getenv("KD4_FOLDERS_FILE");
     ASSERT_TRUE(file);
+    const testsupport::TempFolder fixture("kd4test-");
+    ASSERT_TRUE(testsupport::WriteFile(fixture.File("ro/kept"), "a file"));
+    ::chmod(fixture.File("ro").c_str(), 0555);
     {
         std::ofstream out(std::string(file) + ".new");
-        out << std::getenv("HOME") << "\n" << std::getenv("XDG_RUNTIME_DIR") << "\n";
+        out << std::getenv("HOME") << "\n" << std::getenv("XDG_RUNTIME_DIR") << "\n" << fixture.Path().string() << "\n";
     }
     std::filesystem::rename(std::string(file) + ".new", file);
     for (;;)
@@ -489,7 +494,7 @@ TEST(UserFoldersPlant, DISABLED_Waits)
 // (HOME there, the runtime folder in /tmp): waits for it to say where they are.
 struct Folders {
     pid_t pid = -1;
-    std::string home, runtime;
+    std::string home, runtime, fixture;
 };
 Folders StartWaiting(const testsupport::TempFolder& dir, const std::string& tmp)
 {
@@ -531,12 +536,13 @@ Folders StartWaiting(const testsupport::TempFolder& dir, const std::string& tmp)
     std::ifstream in(file);
     std::getline(in, f.home);
     std::getline(in, f.runtime);
+    std::getline(in, f.fixture);
     return f;
 }
 
 // A test process stopped by SIGTERM, SIGINT or SIGHUP leaves neither its home nor its runtime
-// folder, and ends by that signal; the runtime folder of one ended by SIGKILL goes when the next
-// test process starts.
+// folder nor a test's temporary folder (a read-only folder in it too), and ends by that signal; the
+// runtime folder of one ended by SIGKILL goes when the next test process starts.
 TEST(UserFolders, AStoppedTestProcessLeavesNoFolders)
 {
     const testsupport::TempFolder dir("kd4test-", testsupport::TempRoot());
@@ -549,6 +555,7 @@ TEST(UserFolders, AStoppedTestProcessLeavesNoFolders)
         EXPECT_TRUE(f.runtime.starts_with("/tmp/kd4run-" + std::to_string(f.pid) + "-")) << f.runtime;
         EXPECT_TRUE(std::filesystem::is_directory(f.home)) << f.home;
         EXPECT_TRUE(std::filesystem::is_directory(f.runtime)) << f.runtime;
+        EXPECT_TRUE(std::filesystem::is_regular_file(f.fixture + "/ro/kept")) << f.fixture;
         ::kill(f.pid, signal);
         int status = 0;
         ASSERT_EQ(::waitpid(f.pid, &status, 0), f.pid);
@@ -560,9 +567,12 @@ TEST(UserFolders, AStoppedTestProcessLeavesNoFolders)
             ::kill(next.pid, SIGTERM);
             ::waitpid(next.pid, &status, 0);
             std::filesystem::remove_all(f.home);
+            ::chmod((f.fixture + "/ro").c_str(), 0700);
+            std::filesystem::remove_all(f.fixture);
         }
         EXPECT_FALSE(std::filesystem::exists(f.home)) << f.home;
         EXPECT_FALSE(std::filesystem::exists(f.runtime)) << f.runtime;
+        EXPECT_FALSE(std::filesystem::exists(f.fixture)) << f.fixture;
     }
 }
 
