@@ -22,6 +22,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/support/FailingCall.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/PermissionsHold.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WaitWatched.h"
@@ -643,9 +644,14 @@ TEST_F(CurveLibraryTest, ALockFileThatCannotBeOpenedRefusesTheWrite)
 // and wrote past it.
 TEST_F(CurveLibraryTest, ALockMadeUnderAStrictUmaskKeepsOtherUsersOut)
 {
-    if (getuid() != 0)
-        GTEST_SKIP() << "only root can be another user (nobody) in a child";
-    testsupport::TempProgramFolder folder;
+    constexpr uid_t kOther = testsupport::kOtherUser;
+    if (const std::string why = testsupport::CannotActAs(kOther); !why.empty())
+        GTEST_SKIP() << why;
+    // In a folder the other user may enter, whatever the temporary folder's mode.
+    const std::filesystem::path shared = testsupport::FolderReachedBy(kOther);
+    if (shared.empty())
+        GTEST_SKIP() << testsupport::NoFolderReachedBy(kOther);
+    testsupport::TempProgramFolder folder(false, shared);
     const std::string path = folder.File("elogp_In_SI.dat").string();
     g_ElogP[0] = MakeCurve(1, 1, "clay-A", {{10, 1.5}, {100, 1.2}});
     ASSERT_TRUE(WriteElogPFile(1));
@@ -659,7 +665,7 @@ TEST_F(CurveLibraryTest, ALockMadeUnderAStrictUmaskKeepsOtherUsersOut)
     const pid_t other = ::fork();
     ASSERT_GE(other, 0);
     if (other == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgid(kOther) != 0 || ::setuid(kOther) != 0)
             ::_exit(3);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL); // set after the change of user, which clears it
         if (::access(folder.Path().c_str(), W_OK | X_OK) != 0)
@@ -680,8 +686,7 @@ TEST_F(CurveLibraryTest, ALockMadeUnderAStrictUmaskKeepsOtherUsersOut)
     ASSERT_EQ(::waitpid(other, &status, 0), other);
     held.reset();
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 4)
-        GTEST_SKIP() << "nobody cannot reach the temporary folder";
+    ASSERT_NE(WEXITSTATUS(status), 4) << testsupport::Unreached(kOther, folder.Path());
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written past the lock, 2: not waited for";
     EXPECT_EQ(testsupport::ReadFileText(path), written);
 }

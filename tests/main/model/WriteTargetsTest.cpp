@@ -8,6 +8,7 @@
 #include "platform/text/Cp932.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ namespace every_writer {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kOther = 65534; // another user and group than the writer's
+constexpr uid_t kOther = testsupport::kOtherUser; // another user and group than the writer's
 
 enum class Writer { Cp, Pdf, Project, Library };
 
@@ -168,13 +169,24 @@ private:
     std::string m_got;
 };
 
+// What the writers run and read (the new content, the report, a copy of the viewer) and where the
+// folders they write in are made: in a folder the other user may enter, whatever the checkout's
+// and the temporary folder's modes. `shared` is empty where there is none.
+struct Place {
+    fs::path shared;
+    fs::path sources;
+    fs::path zelva;
+};
+
 // The writing of one writer into the case's target, in a child of its own, in a mount namespace
 // of its own: "ok" or "failed", what came through standard output or a pipe, and the folder after.
-// Starts with "skip: " where the case cannot be made here.
-std::string Write(const Case& c, Writer w, const fs::path& sources)
+// Starts with "skip: " where the case cannot be made here, with "unreached: " where the other
+// user cannot reach what it needs (which user, which path).
+std::string Write(const Case& c, Writer w, const Place& place)
 {
+    const fs::path& sources = place.sources;
     // Made here and removed here: the child's mounts go with its namespace.
-    testsupport::TempFolder folder;
+    testsupport::TempFolder folder("kd4test-", place.shared.empty() ? testsupport::TempRoot() : place.shared);
     int report[2];
     if (::pipe(report) != 0)
         return "skip: no pipe";
@@ -205,7 +217,15 @@ std::string Write(const Case& c, Writer w, const fs::path& sources)
             ::chmod(folder.Path().c_str(), 0755);
             if (::setgroups(0, nullptr) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
                 ::setresuid(kOther, kOther, kOther) != 0)
-                say("skip: cannot become another user");
+                say("skip: cannot become user " + std::to_string(kOther) + " (" + std::strerror(errno) + ")");
+            const struct {
+                fs::path path;
+                int mode;
+            } needs[] = {{dir, X_OK}, {program, W_OK | X_OK}, {sources / "new", R_OK}, {sources / "r.out", R_OK},
+                         {place.zelva, X_OK}};
+            for (const auto& n : needs)
+                if (::access(n.path.c_str(), n.mode) != 0)
+                    say("unreached: " + testsupport::Unreached(kOther, n.path) + " (" + std::strerror(errno) + ")");
         }
         files::SetProgramFolder(program);
         const std::string target = c.target.starts_with("/") ? c.target : (dir / c.target).string();
@@ -221,7 +241,7 @@ std::string Write(const Case& c, Writer w, const fs::path& sources)
             ok = Run({"cp", (sources / "new").string(), target}, {"POSIXLY_CORRECT=1"}) == 0;
             break;
         case Writer::Pdf:
-            ok = Run({ZELVA_EXE, "--pdf", target, (sources / "r.out").string()},
+            ok = Run({place.zelva.string(), "--pdf", target, (sources / "r.out").string()},
                      {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + program.string(), "HOME=" + program.string()}) == 0;
             break;
         case Writer::Project: {
@@ -388,20 +408,38 @@ TEST(EveryWriter, WritesEveryTargetAsCpDoesAndLosesNothing)
     if (::geteuid() != 0)
         GTEST_SKIP() << "the targets (other owners, mounts, devices) are made as root only";
     testsupport::TempProgramFolder program;
-    testsupport::TempFolder sources;
+    // The other user's cases where it can be had, each skipped by name where it cannot.
+    std::string another = testsupport::CannotActAs(kOther);
+    Place place;
+    if (another.empty() && (place.shared = testsupport::FolderReachedBy(kOther)).empty())
+        another = testsupport::NoFolderReachedBy(kOther);
+    testsupport::TempFolder sources("kd4test-", place.shared.empty() ? testsupport::TempRoot() : place.shared);
+    place.sources = sources.Path();
     ASSERT_TRUE(testsupport::WriteFile(sources.File("new"), std::string(100000, 'n')));
     ASSERT_TRUE(testsupport::WriteFile(sources.File("r.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
+    // The viewer as built may lie where the other user cannot go (a checkout under /root): a copy.
+    place.zelva = sources.File("zelva");
+    fs::copy_file(ZELVA_EXE, place.zelva);
+    ::chmod(place.zelva.c_str(), 0755);
     ::chmod(sources.Path().c_str(), 0755);
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
-        const std::string cp = Write(c, Writer::Cp, sources.Path());
+        if (c.asAnother && !another.empty()) {
+            std::printf("[ SKIPPED  ] %s: %s\n", c.name, another.c_str());
+            continue;
+        }
+        const std::string cp = Write(c, Writer::Cp, place);
         if (cp.starts_with("skip: ")) {
             std::printf("[ SKIPPED  ] %s: %s\n", c.name, cp.c_str() + 6);
             continue;
         }
+        if (cp.starts_with("unreached: ")) {
+            ADD_FAILURE() << cp.substr(11);
+            continue;
+        }
         for (const Writer w : {Writer::Pdf, Writer::Project, Writer::Library}) {
             SCOPED_TRACE(NameOf(w));
-            const std::string got = Write(c, w, sources.Path());
+            const std::string got = Write(c, w, place);
             if (!c.cpLoses) {
                 EXPECT_EQ(got, cp);
                 continue;
