@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -473,7 +474,9 @@ TEST(RunWhole, AHangIsKnownByItsProgressWhereverItLies)
 }
 
 // A test process that writes where its folders are (its home, its runtime folder and a test's
-// temporary folder, which holds a read-only folder) and waits to be ended.
+// temporary folder, which holds a read-only folder), the report folders of the programs it ran (its
+// own alone, and one it shares with another process) and, unless it is one, the test process it
+// started and that one's temporary folder; and waits to be ended.
 TEST(UserFoldersPlant, DISABLED_Waits)
 {
     const char* file = std::getenv("KD4_FOLDERS_FILE");
@@ -481,9 +484,36 @@ TEST(UserFoldersPlant, DISABLED_Waits)
     const testsupport::TempFolder fixture("kd4test-");
     ASSERT_TRUE(testsupport::WriteFile(fixture.File("ro/kept"), "a file"));
     ::chmod(fixture.File("ro").c_str(), 0555);
+    const std::string pid = std::to_string(::getpid());
+    const std::filesystem::path ours = testsupport::TempRoot() / ("QVX-ours" + pid);
+    const std::filesystem::path shared = testsupport::TempRoot() / ("QVX-shared" + pid);
+    // (The other user of its own, a viewer that has ended: a process number no process has.)
+    ASSERT_TRUE(testsupport::WriteFile(ours / ".users", pid + "\n" + std::to_string(std::numeric_limits<pid_t>::max()) + "\n"));
+    ASSERT_TRUE(testsupport::WriteFile(shared / ".users", "1\n" + pid + "\n"));
+    pid_t child = -1;
+    std::string childFixture;
+    if (!std::getenv("KD4_FOLDERS_CHILD")) {
+        const std::string childFile = std::string(file) + ".child";
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::filesystem::remove(childFile);
+        child = ::fork();
+        if (child == 0) {
+            ::setenv("KD4_FOLDERS_CHILD", "1", 1);
+            ::setenv("KD4_FOLDERS_FILE", childFile.c_str(), 1);
+            ::execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests", "--gtest_filter=UserFoldersPlant.DISABLED_Waits",
+                    static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        while (!std::filesystem::exists(childFile))
+            ::usleep(10000);
+        std::ifstream in(childFile);
+        for (int line = 0; line < 3; ++line)
+            std::getline(in, childFixture);
+    }
     {
         std::ofstream out(std::string(file) + ".new");
-        out << std::getenv("HOME") << "\n" << std::getenv("XDG_RUNTIME_DIR") << "\n" << fixture.Path().string() << "\n";
+        out << std::getenv("HOME") << "\n" << std::getenv("XDG_RUNTIME_DIR") << "\n" << fixture.Path().string() << "\n"
+            << ours.string() << "\n" << shared.string() << "\n" << child << "\n" << childFixture << "\n";
     }
     std::filesystem::rename(std::string(file) + ".new", file);
     for (;;)
@@ -494,7 +524,9 @@ TEST(UserFoldersPlant, DISABLED_Waits)
 // (HOME there, the runtime folder in /tmp): waits for it to say where they are.
 struct Folders {
     pid_t pid = -1;
-    std::string home, runtime, fixture;
+    std::string home, runtime, fixture, ours, shared;
+    pid_t child = -1;
+    std::string childFixture;
 };
 Folders StartWaiting(const testsupport::TempFolder& dir, const std::string& tmp)
 {
@@ -537,12 +569,20 @@ Folders StartWaiting(const testsupport::TempFolder& dir, const std::string& tmp)
     std::getline(in, f.home);
     std::getline(in, f.runtime);
     std::getline(in, f.fixture);
+    std::getline(in, f.ours);
+    std::getline(in, f.shared);
+    std::string child;
+    std::getline(in, child);
+    f.child = static_cast<pid_t>(std::atol(child.c_str()));
+    std::getline(in, f.childFixture);
     return f;
 }
 
 // A test process stopped by SIGTERM, SIGINT or SIGHUP leaves neither its home nor its runtime
-// folder nor a test's temporary folder (a read-only folder in it too), and ends by that signal; the
-// runtime folder of one ended by SIGKILL goes when the next test process starts.
+// folder nor a test's temporary folder (a read-only folder in it too), nor the report folder of a
+// program it ran that no other process shares, and ends by that signal; the test process it started
+// is stopped too and leaves nothing either. The runtime folder of one ended by SIGKILL goes when the
+// next test process starts.
 TEST(UserFolders, AStoppedTestProcessLeavesNoFolders)
 {
     const testsupport::TempFolder dir("kd4test-", testsupport::TempRoot());
@@ -556,6 +596,8 @@ TEST(UserFolders, AStoppedTestProcessLeavesNoFolders)
         EXPECT_TRUE(std::filesystem::is_directory(f.home)) << f.home;
         EXPECT_TRUE(std::filesystem::is_directory(f.runtime)) << f.runtime;
         EXPECT_TRUE(std::filesystem::is_regular_file(f.fixture + "/ro/kept")) << f.fixture;
+        EXPECT_TRUE(std::filesystem::is_regular_file(f.childFixture + "/ro/kept")) << f.childFixture;
+        EXPECT_GT(f.child, 0);
         ::kill(f.pid, signal);
         int status = 0;
         ASSERT_EQ(::waitpid(f.pid, &status, 0), f.pid);
@@ -569,10 +611,27 @@ TEST(UserFolders, AStoppedTestProcessLeavesNoFolders)
             std::filesystem::remove_all(f.home);
             ::chmod((f.fixture + "/ro").c_str(), 0700);
             std::filesystem::remove_all(f.fixture);
+            std::filesystem::remove_all(f.ours);
+            if (f.child > 0)
+                ::kill(f.child, SIGTERM); // (no longer ours to wait for)
+            for (int i = 0; i < 1000 && std::filesystem::exists(f.childFixture); ++i)
+                ::usleep(10000);
         }
         EXPECT_FALSE(std::filesystem::exists(f.home)) << f.home;
         EXPECT_FALSE(std::filesystem::exists(f.runtime)) << f.runtime;
         EXPECT_FALSE(std::filesystem::exists(f.fixture)) << f.fixture;
+        EXPECT_FALSE(std::filesystem::exists(f.ours)) << f.ours;
+        EXPECT_FALSE(std::filesystem::exists(f.childFixture)) << f.childFixture;
+        EXPECT_TRUE(std::filesystem::exists(f.shared)) << "another process's: " << f.shared;
+        std::filesystem::remove_all(f.shared);
+        if (signal == SIGKILL)
+            continue;
+        // (Its parent gone, an ended child may wait a while to be reaped.)
+        const std::string stat = testsupport::ReadFileText("/proc/" + std::to_string(f.child) + "/stat").value_or("");
+        if (!stat.empty() && stat.find(") Z ") == std::string::npos) {
+            ADD_FAILURE() << "the test process it started still runs";
+            ::kill(f.child, SIGTERM);
+        }
     }
 }
 
