@@ -101,7 +101,8 @@ if(KD4_SANITIZE)
 endif()
 
 # A test that hangs is ended by the watch of cmake/RunWhole.sh, which every test runs under, by
-# its processes' progress (CPU time taken), and named there. ctest's own time-outs go by the clock
+# its processes' progress (idle, neither working nor waiting for a CPU, or spinning past a bound of
+# CPU time), and named there. ctest's own time-outs go by the clock
 # of a shared machine, which a load past its cores stretches many times: none for the tests (0), a
 # day for the listings of discovered tests, which the watch ends before.
 set(KD4_WATCHED_TIMEOUT 0)

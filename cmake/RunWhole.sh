@@ -8,11 +8,13 @@
 # <log>: where the output is kept to be read (with <log>.filter beside it), in the build folder.
 # With "-" for <log> the executable runs once, as given, under the same watch (ctest's tests of one
 # test each, and their listing): a hang is named and fails it.
-# A run hangs when its processes (the executable's process group and every process it started)
-# take no CPU time (under a thousandth of the span) for KD4_HANG_SECONDS (default 600), or when
-# one test, or one stretch outside the tests (a suite's or the environment's set-up, the
-# executable's start), takes more than KD4_HANG_CPU_SECONDS of their CPU time (default 1800, far
-# above any test's need): never by the time it has been running, which a loaded machine stretches.
+# A run hangs when its processes (the executable and every process it started) stay idle, neither
+# working nor waiting for a CPU (their run delay, which a loaded machine stretches), for
+# KD4_HANG_SECONDS (default 600) in one test or one stretch outside the tests (a suite's or the
+# environment's set-up, the executable's start), however they wait: blocked, sleeping, or polling
+# (a sleep between polls is idle); or when such a stretch takes more than KD4_HANG_CPU_SECONDS of
+# their CPU time (default 1800, far above any test's need): a spin. Never by the time it has been
+# running, which a loaded machine stretches.
 # The run is then ended (SIGTERM, SIGKILL after five seconds) and goes on as after a crash.
 set -u
 log=$1 exe=$2
@@ -33,61 +35,107 @@ if [ "$once" -eq 1 ]; then
   log=$(mktemp "${TMPDIR:-/tmp}/kd4-watched.XXXXXX") || exit 1
 fi
 
-# The CPU time, in clock ticks, of the process group <pid> leads and of every process descended
-# from <pid>, those they waited for included.
-cpu_ticks() {  # <pid>
-  cat /proc/[0-9]*/stat 2>/dev/null | awk -v g="$1" '
-    { pid = $1; rest = $0; sub(/^.*\) /, "", rest); split(rest, f, " ")
-      parent[pid] = f[2]; group[pid] = f[3]; t[pid] = f[12] + f[13] + f[14] + f[15] }
-    END { sum = 0
-          for (p in t) {
-            q = p; ours = group[p] == g
-            for (k = 0; !ours && k < 100 && (q in parent); k++) { if (q == g) ours = 1; q = parent[q] }
-            if (ours) sum += t[p]
-          }
-          print sum }'
+# The run's own processes, followed from its executable down (each thread's children) and, once
+# seen, also after their parents have gone; read without starting a process, so that watching
+# costs little beside the run: p_cpu, their CPU time in clock ticks (those they waited for
+# included), and p_delay, the nanoseconds their threads waited for a CPU.
+declare -A known=()
+probe() {  # <pid>
+  local -A seen=()
+  local queue=("$1" "${!known[@]}") p line f t s kids
+  p_cpu=0 p_delay=0
+  while [ ${#queue[@]} -gt 0 ]; do
+    p=${queue[-1]}
+    unset 'queue[-1]'
+    [ -z "${seen[$p]:-}" ] || continue
+    seen[$p]=1
+    if ! read -r line 2>/dev/null < "/proc/$p/stat"; then
+      unset 'known[$p]'
+      continue
+    fi
+    read -ra f <<<"${line##*) }"
+    # (A number used again by another process since: not ours.)
+    if [ "${known[$p]:-${f[19]}}" != "${f[19]}" ]; then
+      unset 'known[$p]'
+      continue
+    fi
+    known[$p]=${f[19]}
+    p_cpu=$(( p_cpu + f[11] + f[12] + f[13] + f[14] ))
+    for t in "/proc/$p/task/"*; do
+      read -r _ s _ 2>/dev/null < "$t/schedstat" && p_delay=$(( p_delay + s ))
+      kids=""
+      read -r kids 2>/dev/null < "$t/children"  # (a line with no end)
+      queue+=($kids)
+    done
+  done
 }
 
 # Where the run stands, from its output: in a test (its name), in a suite before its first test
 # (its SetUpTestSuite), after a test (its suite's TearDownTestSuite), in the global environment's
 # set-up or tear-down, or at the start, before GoogleTest printed anything (static initialisers,
-# main).
+# main). pos_after <line> moves pos past one line of the output.
+pos_after() {  # <line>
+  local f
+  case $1 in
+    "[ RUN      ] "*) read -ra f <<<"$1"; pos=${f[3]-} ;;
+    "[----------] Global test environment set-up"*) pos="in the global test environment set-up" ;;
+    "[----------] Global test environment tear-down"*) pos="in the global test environment tear-down" ;;
+    "[----------] "*)
+      if [[ $1 =~ ^\[----------\]\ [0-9]+\ tests?\ from\  ]]; then
+        read -ra f <<<"$1"
+        [[ $1 == *" ms total)" ]] && pos="after suite ${f[4]%,}" || pos="in the set-up of suite ${f[4]%,}"
+      fi ;;
+    "["*)
+      if [[ $1 =~ ^\[\ +(OK|FAILED|SKIPPED)\ +\]\  ]]; then
+        read -ra f <<<"$1"
+        [[ ${f[-1]} == *")" ]] && pos="after ${f[3]} (in the tear-down of suite ${f[3]%%.*})"
+      fi ;;
+  esac
+}
 position() {
-  awk '
-    /^\[ RUN      \] / { p = $4; next }
-    /^\[ +(OK|FAILED|SKIPPED) +\] / && $NF ~ /\)$/ { s = $4; sub(/\..*$/, "", s); p = "after " $4 " (in the tear-down of suite " s ")"; next }
-    /^\[----------\] [0-9]+ tests? from / { s = $5; sub(/,$/, "", s)
-                                            p = $0 ~ / ms total\)$/ ? "after suite " s : "in the set-up of suite " s; next }
-    /^\[----------\] Global test environment set-up/ { p = "in the global test environment set-up"; next }
-    /^\[----------\] Global test environment tear-down/ { p = "in the global test environment tear-down"; next }
-    END { print p == "" ? "at the start, before any test (static initialisers, main)" : p }' "$log"
+  local pos="" line
+  while IFS= read -r line || [ -n "$line" ]; do pos_after "$line"; done < "$log"
+  echo "${pos:-at the start, before any test (static initialisers, main)}"
 }
 
 # Watches the run: one that hangs (above) has its process group ended and is written to <log>.hung.
+# Once a second it reads what the run wrote since (a line cut short waits for its end) and its
+# processes' times: the span's idle part is the clock's time less their CPU time and their wait
+# for a CPU (the sum over threads and processes: work on several at once hides idle time, never
+# makes it).
 watch_hang() {  # <pid>
-  local where="" since_cpu=0 since=$SECONDS stretch_cpu=0 now pos
-  local least=$(( hang * tick / 1000 ))
-  [ "$least" -ge 1 ] || least=1
+  local pos="" where="" line="" part="" tick_fd log_fd
+  local idle=0 stretch_cpu=0 cpu delay wall d
+  local bound_idle=$(( hang * 1000000 )) bound_cpu=$(( cpu_bound * tick ))
+  # A wait of a second without a process of its own: a read from a pipe nobody writes.
+  exec {tick_fd}<> <(:) {log_fd}< "$log"
+  probe "$1"
+  cpu=$p_cpu delay=$p_delay wall=${EPOCHREALTIME/[.,]/}
   while kill -0 "$1" 2>/dev/null; do
-    sleep 1
-    now=$(cpu_ticks "$1")
-    pos=$(position)
+    read -r -t 1 -u "$tick_fd" _
+    while IFS= read -r -u "$log_fd" line; do pos_after "$part$line"; part=""; done
+    part+=$line
+    probe "$1"
+    d=${EPOCHREALTIME/[.,]/}
+    local d_wall=$(( d - wall )) d_cpu=$(( p_cpu > cpu ? p_cpu - cpu : 0 ))
+    local d_delay=$(( p_delay > delay ? p_delay - delay : 0 ))
+    cpu=$p_cpu delay=$p_delay wall=$d
     if [ "$pos" != "$where" ]; then
-      where=$pos stretch_cpu=$now
+      where=$pos idle=0 stretch_cpu=0
     fi
-    if [ $((now - since_cpu)) -ge "$least" ]; then
-      since_cpu=$now since=$SECONDS
-    fi
+    stretch_cpu=$(( stretch_cpu + d_cpu ))
+    d=$(( d_wall - d_cpu * 1000000 / tick - d_delay / 1000 ))
+    [ "$d" -le 0 ] || idle=$(( idle + d ))
     local why=""
-    if [ $((SECONDS - since)) -ge "$hang" ]; then
-      why="took no CPU time for $hang s"
-    elif [ $((now - stretch_cpu)) -gt $((cpu_bound * tick)) ]; then
+    if [ "$idle" -ge "$bound_idle" ]; then
+      why="idle for $hang s, neither working nor waiting for a CPU"
+    elif [ "$stretch_cpu" -gt "$bound_cpu" ]; then
       why="took more than $cpu_bound s of CPU time"
     fi
     if [ -n "$why" ]; then
-      printf '%s\n%s\n' "$where" "$why" > "$log.hung"
+      printf '%s\n%s\n' "${where:-at the start, before any test (static initialisers, main)}" "$why" > "$log.hung"
       kill -TERM -- "-$1" 2>/dev/null
-      for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+      for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; read -r -t 0.1 -u "$tick_fd" _; done
       kill -KILL -- "-$1" 2>/dev/null
       return 0
     fi

@@ -1,5 +1,6 @@
 #include "tests/support/FileHelpers.h"
 
+#include "tests/support/UserFolders.h"
 #include "tests/support/WrittenFiles.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ TempFolder::TempFolder(std::string_view prefix, const fs::path& parent)
     if (prefix.find('/') != std::string_view::npos || !mkdtemp(templ.data()))
         throw std::runtime_error("cannot make a temporary folder in " + parent.string());
     m_path = templ;
+    m_kept = RemoveWithProcess(m_path);
 }
 
 TempFolder::~TempFolder()
@@ -52,6 +54,7 @@ TempFolder::~TempFolder()
     // folder while it goes: try again a little later rather than leave it behind.
     for (int i = 0; i < 20 && (fs::remove_all(m_path, ec), fs::exists(m_path, ec)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ForgetFolder(m_kept);
 }
 
 fs::path SocketsParent(std::size_t longest)

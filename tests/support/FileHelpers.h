@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 fs::path TempRoot();
 
 // A fresh private folder under the system temporary folder (TempRoot), removed with everything in it at the
-// end. Throws when the folder cannot be made.
+// end, or with the test process when a signal stops it first (RemoveWithProcess). Throws when the
+// folder cannot be made.
 class TempFolder {
 public:
     explicit TempFolder(std::string_view prefix = "kd4test-");
@@ -33,6 +34,7 @@ public:
 
 private:
     fs::path m_path;
+    int m_kept = -1;
 };
 
 // Where a test makes the TempFolder that holds its sockets: the temporary folder, or /tmp when a

@@ -5,8 +5,8 @@
 
 namespace testsupport {
 
-TempProgramFolder::TempProgramFolder(bool seedShipped)
-    : m_previous(files::ProgramFolderIfSet()), m_folder("kd4prog-")
+TempProgramFolder::TempProgramFolder(bool seedShipped, const fs::path& parent)
+    : m_previous(files::ProgramFolderIfSet()), m_folder("kd4prog-", parent.empty() ? TempRoot() : parent)
 {
     files::SetProgramFolder(m_folder.Path());
     if (seedShipped)

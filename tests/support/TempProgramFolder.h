@@ -8,8 +8,9 @@ namespace testsupport {
 
 class TempProgramFolder {
 public:
-    // seedShipped: also copy the shipped data files into it, as a first start would.
-    explicit TempProgramFolder(bool seedShipped = false);
+    // seedShipped: also copy the shipped data files into it, as a first start would. parent: where
+    // it is made, when not in the system temporary folder.
+    explicit TempProgramFolder(bool seedShipped = false, const fs::path& parent = {});
     ~TempProgramFolder();
     TempProgramFolder(const TempProgramFolder&) = delete;
     TempProgramFolder& operator=(const TempProgramFolder&) = delete;

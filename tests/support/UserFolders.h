@@ -11,4 +11,10 @@ namespace testsupport {
 // Returns that folder. Call first thing in main(), before any thread or QApplication exists.
 std::filesystem::path IsolateUserFolders();
 
+// A folder of the test process (a TempFolder's) that goes with the process as its home does: when
+// a signal stops it (SIGTERM, SIGINT, SIGHUP) or it exits before the folder's owner removed it.
+// Returns the token ForgetFolder takes once the owner has removed it (-1 where none is left).
+int RemoveWithProcess(const std::filesystem::path& folder);
+void ForgetFolder(int token);
+
 } // namespace testsupport

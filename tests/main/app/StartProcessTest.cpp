@@ -16,6 +16,7 @@
 #include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -120,40 +121,19 @@ TEST(StartProcess, AHomeThatCannotHoldTheWorkFolderIsNamedAtStart)
     EXPECT_NE(seen.find("計算はできません"), std::string::npos) << seen;
 }
 
-// A folder whose every folder above lets any user through: the temporary folder, unless it is
-// private (TMPDIR set to one), then a shared one of the system; empty when none does.
-fs::path FolderOthersReach()
-{
-    const auto reached = [](const fs::path& folder) {
-        if (folder.empty() || !folder.is_absolute())
-            return false;
-        for (fs::path p = folder;; p = p.parent_path()) {
-            struct stat st {};
-            if (::stat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IXOTH))
-                return false;
-            if (p == p.root_path())
-                return true;
-        }
-    };
-    std::error_code ec;
-    for (const fs::path& folder : {fs::temp_directory_path(ec), fs::path("/tmp"), fs::path("/var/tmp")})
-        if (reached(folder))
-            return folder;
-    return {};
-}
-
 // Without a home folder the program folder lies in the temporary folder; when that one is not
 // safe the program refuses to start and leaves nothing behind there.
 TEST(StartProcess, ARefusedStartLeavesNoFolder)
 {
-    if (::getuid() != 0)
-        GTEST_SKIP() << "needs a user without a home folder: run as root to switch to one";
+    // A user without a home folder: one the machine does not know.
     constexpr uid_t kNobodyKnown = 47113;
+    if (const std::string why = testsupport::CannotActAs(kNobodyKnown); !why.empty())
+        GTEST_SKIP() << why;
     if (::getpwuid(kNobodyKnown))
         GTEST_SKIP() << "user " << kNobodyKnown << " has a home folder here";
-    const fs::path shared = FolderOthersReach();
+    const fs::path shared = testsupport::FolderReachedBy(kNobodyKnown);
     if (shared.empty())
-        GTEST_SKIP() << "no temporary folder here that another user can reach";
+        GTEST_SKIP() << testsupport::NoFolderReachedBy(kNobodyKnown);
     testsupport::TempFolder tmp("kd4test-", shared);
     fs::permissions(tmp.Path(), fs::perms::all | fs::perms::sticky_bit);
     const fs::path theirs = tmp.File("Kd4-" + std::to_string(kNobodyKnown));

@@ -22,6 +22,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberFormat.h"
 #include "tests/support/FailingCall.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/PermissionsHold.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WaitWatched.h"
@@ -705,6 +706,11 @@ TEST_F(CurveLibraryTest, ALockFileThatCannotBeOpenedRefusesTheWrite)
     };
     for (const Case c : {Case{"mode 000", 0}, Case{"mode 600", 0600}, Case{"a link", mode_t(-1)}}) {
         SCOPED_TRACE(c.name);
+        if (c.mode == 0600 && ::getuid() != 0) {
+            // (The user's own file of mode 600 opens: another user's is the case.)
+            std::printf("[ SKIPPED  ] %s: only root can give the lock file to another user\n", c.name);
+            continue;
+        }
         if (c.mode == mode_t(-1)) {
             std::filesystem::create_symlink("/dev/null", lock);
         } else {
@@ -754,9 +760,14 @@ TEST_F(CurveLibraryTest, ALockFileThatCannotBeOpenedRefusesTheWrite)
 // and wrote past it.
 TEST_F(CurveLibraryTest, ALockMadeUnderAStrictUmaskKeepsOtherUsersOut)
 {
-    if (getuid() != 0)
-        GTEST_SKIP() << "only root can be another user (nobody) in a child";
-    testsupport::TempProgramFolder folder;
+    constexpr uid_t kOther = testsupport::kOtherUser;
+    if (const std::string why = testsupport::CannotActAs(kOther); !why.empty())
+        GTEST_SKIP() << why;
+    // In a folder the other user may enter, whatever the temporary folder's mode.
+    const std::filesystem::path shared = testsupport::FolderReachedBy(kOther);
+    if (shared.empty())
+        GTEST_SKIP() << testsupport::NoFolderReachedBy(kOther);
+    testsupport::TempProgramFolder folder(false, shared);
     const std::string path = folder.File("elogp_In_SI.dat").string();
     g_ElogP[0] = MakeCurve(1, 1, "clay-A", {{10, 1.5}, {100, 1.2}});
     ASSERT_TRUE(WriteElogPFile(1));
@@ -770,7 +781,7 @@ TEST_F(CurveLibraryTest, ALockMadeUnderAStrictUmaskKeepsOtherUsersOut)
     const pid_t other = ::fork();
     ASSERT_GE(other, 0);
     if (other == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgid(kOther) != 0 || ::setuid(kOther) != 0)
             ::_exit(3);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL); // set after the change of user, which clears it
         if (::access(folder.Path().c_str(), W_OK | X_OK) != 0)
@@ -791,8 +802,7 @@ TEST_F(CurveLibraryTest, ALockMadeUnderAStrictUmaskKeepsOtherUsersOut)
     ASSERT_EQ(::waitpid(other, &status, 0), other);
     held.reset();
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 4)
-        GTEST_SKIP() << "nobody cannot reach the temporary folder";
+    ASSERT_NE(WEXITSTATUS(status), 4) << testsupport::Unreached(kOther, folder.Path());
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written past the lock, 2: not waited for";
     EXPECT_EQ(testsupport::ReadFileText(path), written);
 }

@@ -10,6 +10,7 @@
 #include "tests/support/FailingCall.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ namespace every_writer {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kOther = 65534; // another user and group than the writer's
+constexpr uid_t kOther = testsupport::kOtherUser; // another user and group than the writer's
 
 enum class Writer { Cp, Pdf, Project, Library };
 
@@ -185,13 +186,46 @@ const char* NameOf(Home h)
     return "";
 }
 
+// What the writers run and read (the new content, the report, a copy of the viewer) and where the
+// folders they write in are made: in a folder the other user may enter, whatever the checkout's
+// and the temporary folder's modes. `shared` is empty where there is none.
+struct Place {
+    fs::path shared;
+    fs::path sources;
+    fs::path zelva;
+
+    fs::path Root() const { return shared.empty() ? testsupport::TempRoot() : shared; }
+};
+
+// The place of the tests that act as the other user: `skip` says why they cannot, where they
+// cannot. The sources folder is the caller's to make in Root().
+Place PlaceForOther(std::string& skip)
+{
+    Place place;
+    skip = testsupport::CannotActAs(kOther);
+    if (skip.empty() && (place.shared = testsupport::FolderReachedBy(kOther)).empty())
+        skip = testsupport::NoFolderReachedBy(kOther);
+    return place;
+}
+
+// The viewer as built may lie where the other user cannot go (a checkout under /root): a copy.
+fs::path CopyOfZelva(const testsupport::TempFolder& sources)
+{
+    const fs::path copy = sources.File("zelva");
+    fs::copy_file(ZELVA_EXE, copy);
+    ::chmod(copy.c_str(), 0755);
+    return copy;
+}
+
 // The writing of one writer into the case's target, in a child of its own, in a mount namespace
 // of its own: "ok" or "failed", what came through standard output or a pipe, and the folder after.
-// Starts with "skip: " where the case cannot be made here.
-std::string Write(const Case& c, Writer w, const fs::path& sources, Home home = Home::Own)
+// Starts with "skip: " where the case cannot be made here, with "unreached: " where the other
+// user cannot reach what it needs (which user, which path).
+std::string Write(const Case& c, Writer w, const Place& place, Home home = Home::Own)
 {
+    const fs::path& sources = place.sources;
     // Made here and removed here: the child's mounts go with its namespace.
-    testsupport::TempFolder folder;
+    testsupport::TempFolder folder("kd4test-", place.Root());
     int report[2];
     if (::pipe(report) != 0)
         return "skip: no pipe";
@@ -233,7 +267,15 @@ std::string Write(const Case& c, Writer w, const fs::path& sources, Home home = 
             ::chmod(folder.Path().c_str(), 0755);
             if (::setgroups(0, nullptr) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
                 ::setresuid(kOther, kOther, kOther) != 0)
-                say("skip: cannot become another user");
+                say("skip: cannot become user " + std::to_string(kOther) + " (" + std::strerror(errno) + ")");
+            const struct {
+                fs::path path;
+                int mode;
+            } needs[] = {{dir, X_OK}, {program, W_OK | X_OK}, {sources / "new", R_OK}, {sources / "r.out", R_OK},
+                         {place.zelva, X_OK}};
+            for (const auto& n : needs)
+                if (::access(n.path.c_str(), n.mode) != 0)
+                    say("unreached: " + testsupport::Unreached(kOther, n.path) + " (" + std::strerror(errno) + ")");
         }
         files::SetProgramFolder(program);
         const std::string target = c.target.starts_with("/") ? c.target : (dir / c.target).string();
@@ -249,7 +291,7 @@ std::string Write(const Case& c, Writer w, const fs::path& sources, Home home = 
             ok = Run({"cp", (sources / "new").string(), target}, {"POSIXLY_CORRECT=1"}) == 0;
             break;
         case Writer::Pdf:
-            ok = Run({ZELVA_EXE, "--pdf", target, (sources / "r.out").string()},
+            ok = Run({place.zelva.string(), "--pdf", target, (sources / "r.out").string()},
                      {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + (home == Home::Own ? program.string() : ""),
                       "HOME=" + homeFolder.string()}) == 0;
             break;
@@ -419,15 +461,28 @@ TEST(EveryWriter, WritesEveryTargetAsCpDoesAndLosesNothing)
     if (::geteuid() != 0)
         GTEST_SKIP() << "the targets (other owners, mounts, devices) are made as root only";
     testsupport::TempProgramFolder program;
-    testsupport::TempFolder sources;
+    // The other user's cases where it can be had, each skipped by name where it cannot.
+    std::string another;
+    Place place = PlaceForOther(another);
+    testsupport::TempFolder sources("kd4test-", place.Root());
+    place.sources = sources.Path();
     ASSERT_TRUE(testsupport::WriteFile(sources.File("new"), std::string(100000, 'n')));
     ASSERT_TRUE(testsupport::WriteFile(sources.File("r.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
     ::chmod(sources.Path().c_str(), 0755);
+    place.zelva = CopyOfZelva(sources);
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
-        const std::string cp = Write(c, Writer::Cp, sources.Path());
+        if (c.asAnother && !another.empty()) {
+            std::printf("[ SKIPPED  ] %s: %s\n", c.name, another.c_str());
+            continue;
+        }
+        const std::string cp = Write(c, Writer::Cp, place);
         if (cp.starts_with("skip: ")) {
             std::printf("[ SKIPPED  ] %s: %s\n", c.name, cp.c_str() + 6);
+            continue;
+        }
+        if (cp.starts_with("unreached: ")) {
+            ADD_FAILURE() << cp.substr(11);
             continue;
         }
         for (const auto& [w, home] : {std::pair{Writer::Pdf, Home::Own}, {Writer::Project, Home::Own}, {Writer::Library, Home::Own},
@@ -435,7 +490,7 @@ TEST(EveryWriter, WritesEveryTargetAsCpDoesAndLosesNothing)
                                       {Writer::Library, Home::Missing}, {Writer::Pdf, Home::ReadOnly},
                                       {Writer::Library, Home::ReadOnly}}) {
             SCOPED_TRACE(std::string(NameOf(w)) + ", " + NameOf(home));
-            const std::string got = Write(c, w, sources.Path(), home);
+            const std::string got = Write(c, w, place, home);
             if (got.starts_with("skip: ")) {
                 std::printf("[ SKIPPED  ] %s, %s: %s\n", c.name, NameOf(home), got.c_str() + 6);
                 continue;
@@ -516,13 +571,20 @@ TEST(EveryWriter, ASignalDuringTheCopyIsSaidAndTheBackupIsTheOwnersTillTheFileIs
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the targets (other owners) are made as root only";
-    testsupport::TempFolder sources;
+    std::string another;
+    const Place place = PlaceForOther(another);
+    testsupport::TempFolder sources("kd4test-", place.Root());
     ASSERT_TRUE(testsupport::WriteFile(sources.File("r.out"), text::Cp932("@Title;Section=1;Text=報告;\r\n本文\r\n")));
     ::chmod(sources.Path().c_str(), 0755);
+    const fs::path zelva = CopyOfZelva(sources);
     for (const InPlaceCase& c : InPlaceCases()) {
+        if (c.asAnother && !another.empty()) {
+            std::printf("[ SKIPPED  ] %s: %s\n", c.name, another.c_str());
+            continue;
+        }
         for (const Writer w : {Writer::Project, Writer::Library}) {
             SCOPED_TRACE(std::string(c.name) + ", " + NameOf(w));
-            testsupport::TempFolder folder;
+            testsupport::TempFolder folder("kd4test-", place.Root());
             const fs::path dir = folder.File("d");
             fs::create_directories(dir);
             ::chmod(folder.Path().c_str(), 0755);
@@ -578,7 +640,7 @@ TEST(EveryWriter, ASignalDuringTheCopyIsSaidAndTheBackupIsTheOwnersTillTheFileIs
             }
             // The next writing, of the PDF, ends whole and takes the backup away.
             const pid_t next = StartAs(c, folder.File("w"), said, [&] {
-                ::execl(ZELVA_EXE, ZELVA_EXE, "--pdf", target.c_str(), sources.File("r.out").c_str(), nullptr);
+                ::execl(zelva.c_str(), zelva.c_str(), "--pdf", target.c_str(), sources.File("r.out").c_str(), nullptr);
                 return 127;
             });
             ASSERT_EQ(::waitpid(next, &status, 0), next);
@@ -605,20 +667,25 @@ TEST(EveryWriter, ASignalOrNoMemoryBeforeTheCopyKeepsTheEarlierPdf)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the targets (other owners) are made as root only";
-    testsupport::TempFolder sources;
+    std::string another;
+    const Place place = PlaceForOther(another);
+    if (!another.empty())
+        GTEST_SKIP() << another;
+    testsupport::TempFolder sources("kd4test-", place.Root());
     WriteLongReport(sources.File("long.out"));
     ::chmod(sources.Path().c_str(), 0755);
+    const fs::path zelva = CopyOfZelva(sources);
     const InPlaceCase& c = InPlaceCases().front();
     for (const bool signal : {true, false}) {
         SCOPED_TRACE(signal ? "SIGTERM" : "no memory");
-        testsupport::TempFolder folder;
+        testsupport::TempFolder folder("kd4test-", place.Root());
         const fs::path dir = folder.File("d");
         fs::create_directories(dir);
         ::chmod(folder.Path().c_str(), 0755);
         c.make(dir);
         const fs::path target = dir / c.target, said = folder.File("said"), temp = folder.File("w/temp");
         const pid_t child = StartAs(c, folder.File("w"), said, [&] {
-            ::execl(ZELVA_EXE, ZELVA_EXE, "--pdf", target.c_str(), sources.File("long.out").c_str(), nullptr);
+            ::execl(zelva.c_str(), zelva.c_str(), "--pdf", target.c_str(), sources.File("long.out").c_str(), nullptr);
             return 127;
         });
         struct Reaped {
@@ -689,7 +756,11 @@ TEST(EveryWriter, TwoUsersOfOneProgramFolderBothWorkThere)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the users are made as root only";
-    testsupport::TempFolder folder;
+    std::string another;
+    const Place place = PlaceForOther(another);
+    if (!another.empty())
+        GTEST_SKIP() << another;
+    testsupport::TempFolder folder("kd4test-", place.Root());
     ::chmod(folder.Path().c_str(), 0755);
     const fs::path program = folder.File("Kd4"), library = program / "elogp_In_SI.dat";
     fs::create_directories(program);

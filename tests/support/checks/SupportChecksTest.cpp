@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,9 +27,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -207,20 +211,18 @@ TEST(RunWholePlant, D) { Plant([] {}); }
 TEST(RunWholePlant, Segfaults) { Plant([] { std::raise(SIGSEGV); }); }
 TEST(RunWholePlant, Exits) { Plant([] { std::_Exit(3); }); }
 
-// Work of the CPU for `seconds` of the clock, a quarter of one core at most (as a process that
-// shares its core with three others): slow, and making progress all along.
-void BusyFor(double seconds, double share = 0.25)
+// Work of the CPU: `seconds` of the calling thread's CPU time, however long the clock takes.
+void Work(double seconds)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    const auto burst = std::chrono::milliseconds(10);
+    const auto cpu = [] {
+        timespec t {};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     volatile unsigned long spin = 0;
-    while (Clock::now() < end) {
-        for (const auto stop = Clock::now() + burst; Clock::now() < stop;)
+    for (const double end = cpu() + seconds; cpu() < end;)
+        for (int i = 0; i < 10000; ++i)
             spin = spin + 1;
-        if (share < 1)
-            std::this_thread::sleep_for(burst * ((1 - share) / share));
-    }
 }
 
 // The hang outside any test: a suite's set-up, and the executable's start (a static initialiser).
@@ -243,21 +245,86 @@ const bool g_hangAtStart = [] {
 }();
 
 // Tests that take the clock's time of several bounds, busy themselves or waiting for a busy child,
-// at the share of a core a loaded machine gives them, and one that never ends, busy.
-TEST(RunWholeBusyPlant, SlowButBusy) { Plant([] { BusyFor(5); }); }
+// at the share of a core a loaded machine gives them (RunWhole.AHangIsKnownByItsProgressWhereverItLies
+// crowds their core), and one that never ends, busy.
+TEST(RunWholeBusyPlant, SlowButBusy) { Plant([] { Work(1.5); }); }
 TEST(RunWholeBusyPlant, WaitsForABusyChild)
 {
     Plant([] {
         const pid_t child = ::fork();
         if (child == 0) {
-            BusyFor(5);
+            Work(1.5);
             std::_Exit(0);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
     });
 }
-TEST(RunWholeBusyPlant, Spins) { Plant([] { BusyFor(1e9, 1); }); }
+TEST(RunWholeBusyPlant, Spins) { Plant([] { Work(1e9); }); }
+// Waits that poll forever: a sleep between looks (as a loop of usleep, or of processEvents and a
+// sleep), and one that works a third of its time between looks (as a wait of the toolkit's whose
+// every look runs events).
+TEST(RunWholePollPlant, Polls)
+{
+    Plant([] {
+        for (;;) {
+            ::usleep(20000);
+            Work(0.0002);
+        }
+    });
+}
+TEST(RunWholePollPlant, PollsBusily)
+{
+    Plant([] {
+        for (;;) {
+            ::usleep(6000);
+            Work(0.003);
+        }
+    });
+}
+
+// The calling thread and the processes it starts share one core with a thread that spins, as on
+// a machine loaded past its cores, while it lives.
+class CrowdedCore {
+public:
+    CrowdedCore()
+    {
+        cpu_set_t all;
+        if (::sched_getaffinity(0, sizeof all, &all) != 0)
+            return;
+        m_was = all;
+        int cpu = 0;
+        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &all))
+            ++cpu;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) != 0)
+            return;
+        m_pinned = true;
+        m_spinner = std::thread([this, one] {
+            ::sched_setaffinity(0, sizeof one, &one);
+            while (!m_stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    ~CrowdedCore()
+    {
+        m_stop = true;
+        if (m_spinner.joinable())
+            m_spinner.join();
+        if (m_pinned)
+            ::sched_setaffinity(0, sizeof m_was, &m_was);
+    }
+    CrowdedCore(const CrowdedCore&) = delete;
+    CrowdedCore& operator=(const CrowdedCore&) = delete;
+
+private:
+    cpu_set_t m_was {};
+    bool m_pinned = false;
+    std::atomic<bool> m_stop {false};
+    std::thread m_spinner;
+};
 
 // The output and status of a command run by the shell.
 struct Output {
@@ -349,9 +416,10 @@ TEST(RunWhole, TheTestsAfterACrashOrAHangRunAndWhereTheRunsEndedIsNamed)
 }
 
 // A run is hung by its progress, not by its time: tests that take several bounds of the clock
-// while they or their children work are not hung; one that spins past the CPU bound is, and so is
-// a suite's set-up that takes no CPU time, named as such, the suite's tests not run and the other
-// suites' run. A hang at the executable's start is named at once, as is a hang of a run of one test.
+// while they or their children work on a crowded core are not hung; one that spins past the CPU
+// bound is, and so is one that waits, however it waits (blocked, or polling, also busily): a
+// suite's set-up that waits is named as such, the suite's tests not run and the other suites' run.
+// A hang at the executable's start is named at once, as is a hang of a run of one test.
 TEST(RunWhole, AHangIsKnownByItsProgressWhereverItLies)
 {
     const testsupport::fs::path root = testsupport::TempRoot();
@@ -361,49 +429,91 @@ TEST(RunWhole, AHangIsKnownByItsProgressWhereverItLies)
     const std::string env = "TMPDIR=" + testsupport::ShellQuoted(dir.Path().string()) +
                             " KD4_RUN_WHOLE_PLANTS=1 KD4_HANG_SECONDS=2 KD4_HANG_CPU_SECONDS=4 ";
     const std::string log = testsupport::ShellQuoted(dir.File("log").string());
+    const std::string idle = "(hung: idle for 2 s, neither working nor waiting for a CPU";
 
     const Output whole = RunCommand(env + "bash " + runner + " " + log + " " + self +
-                                    " --gtest_shuffle --gtest_filter='RunWholeSetUpPlant.*:RunWholeBusyPlant.*:RunWholePlant.A'");
+                                    " --gtest_shuffle --gtest_filter='RunWholeSetUpPlant.*:RunWholeBusyPlant.Spins:"
+                                    "RunWholePollPlant.*:RunWholePlant.A'");
     EXPECT_EQ(whole.status, 1) << whole.text;
-    for (const char* passed : {"RunWholeBusyPlant.SlowButBusy", "RunWholeBusyPlant.WaitsForABusyChild", "RunWholePlant.A"})
-        EXPECT_NE(whole.text.find("[       OK ] " + std::string(passed) + " ("), std::string::npos) << passed << "\n" << whole.text;
+    EXPECT_NE(whole.text.find("[       OK ] RunWholePlant.A ("), std::string::npos) << whole.text;
     EXPECT_NE(whole.text.find("RunWhole: RunWholeBusyPlant.Spins: the run ended in it (hung: took more than 4 s of CPU time"),
               std::string::npos)
         << whole.text;
-    EXPECT_NE(whole.text.find("RunWhole: in the set-up of suite RunWholeSetUpPlant: the run ended there (hung: took no CPU time "
-                              "for 2 s"),
+    for (const char* polls : {"RunWholePollPlant.Polls", "RunWholePollPlant.PollsBusily"})
+        EXPECT_NE(whole.text.find("RunWhole: " + std::string(polls) + ": the run ended in it " + idle), std::string::npos)
+            << polls << "\n" << whole.text;
+    EXPECT_NE(whole.text.find("RunWhole: in the set-up of suite RunWholeSetUpPlant: the run ended there " + idle),
               std::string::npos)
         << whole.text;
     EXPECT_NE(whole.text.find("RunWhole:   not run, with their suite: 2 tests"), std::string::npos) << whole.text;
     EXPECT_EQ(whole.text.find("[ RUN      ] RunWholeSetUpPlant."), std::string::npos) << whole.text;
 
+    {
+        const CrowdedCore crowded;
+        const Output busy = RunCommand(env + "bash " + runner + " " + log + " " + self +
+                                       " --gtest_shuffle --gtest_filter='RunWholeBusyPlant.*-*.Spins'");
+        EXPECT_EQ(busy.status, 0) << busy.text;
+        for (const char* passed : {"RunWholeBusyPlant.SlowButBusy", "RunWholeBusyPlant.WaitsForABusyChild"})
+            EXPECT_NE(busy.text.find("[       OK ] " + std::string(passed) + " ("), std::string::npos) << passed << "\n" << busy.text;
+        const Output passes = RunCommand(env + "bash " + runner + " - " + self + " --gtest_filter='RunWholeBusyPlant.SlowButBusy'");
+        EXPECT_EQ(passes.status, 0) << passes.text;
+    }
+
     const Output start = RunCommand("KD4_RUN_WHOLE_HANG_AT_START=1 " + env + "bash " + runner + " " + log + " " + self +
                                     " --gtest_filter='RunWholePlant.A'");
     EXPECT_EQ(start.status, 1) << start.text;
-    EXPECT_NE(start.text.find("RunWhole: at the start, before any test (static initialisers, main): the run ended there "
-                              "(hung: took no CPU time for 2 s"),
+    EXPECT_NE(start.text.find("RunWhole: at the start, before any test (static initialisers, main): the run ended there " + idle),
               std::string::npos)
         << start.text;
 
     const Output once = RunCommand(env + "bash " + runner + " - " + self + " --gtest_filter='RunWholePlant.Hangs'");
     EXPECT_EQ(once.status, 1) << once.text;
-    EXPECT_NE(once.text.find("RunWhole: RunWholePlant.Hangs: the run ended there (hung: took no CPU time for 2 s"),
-              std::string::npos)
-        << once.text;
-    const Output passes = RunCommand(env + "bash " + runner + " - " + self + " --gtest_filter='RunWholeBusyPlant.SlowButBusy'");
-    EXPECT_EQ(passes.status, 0) << passes.text;
+    EXPECT_NE(once.text.find("RunWhole: RunWholePlant.Hangs: the run ended there " + idle), std::string::npos) << once.text;
     for (const auto& e : testsupport::fs::directory_iterator(dir.Path()))
         EXPECT_FALSE(e.path().filename().string().starts_with("kd4-watched")) << "left: " << e.path();
 }
 
-// A test process that writes where its folders are and waits to be ended.
+// A test process that writes where its folders are (its home, its runtime folder and a test's
+// temporary folder, which holds a read-only folder), the report folders of the programs it ran (its
+// own alone, and one it shares with another process) and, unless it is one, the test process it
+// started and that one's temporary folder; and waits to be ended.
 TEST(UserFoldersPlant, DISABLED_Waits)
 {
     const char* file = std::getenv("KD4_FOLDERS_FILE");
     ASSERT_TRUE(file);
+    const testsupport::TempFolder fixture("kd4test-");
+    ASSERT_TRUE(testsupport::WriteFile(fixture.File("ro/kept"), "a file"));
+    ::chmod(fixture.File("ro").c_str(), 0555);
+    const std::string pid = std::to_string(::getpid());
+    const std::filesystem::path ours = testsupport::TempRoot() / ("QVX-ours" + pid);
+    const std::filesystem::path shared = testsupport::TempRoot() / ("QVX-shared" + pid);
+    // (The other user of its own, a viewer that has ended: a process number no process has.)
+    ASSERT_TRUE(testsupport::WriteFile(ours / ".users", pid + "\n" + std::to_string(std::numeric_limits<pid_t>::max()) + "\n"));
+    ASSERT_TRUE(testsupport::WriteFile(shared / ".users", "1\n" + pid + "\n"));
+    pid_t child = -1;
+    std::string childFixture;
+    if (!std::getenv("KD4_FOLDERS_CHILD")) {
+        const std::string childFile = std::string(file) + ".child";
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::filesystem::remove(childFile);
+        child = ::fork();
+        if (child == 0) {
+            ::setenv("KD4_FOLDERS_CHILD", "1", 1);
+            ::setenv("KD4_FOLDERS_FILE", childFile.c_str(), 1);
+            ::execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests", "--gtest_filter=UserFoldersPlant.DISABLED_Waits",
+                    static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        while (!std::filesystem::exists(childFile))
+            ::usleep(10000);
+        std::ifstream in(childFile);
+        for (int line = 0; line < 3; ++line)
+            std::getline(in, childFixture);
+    }
     {
         std::ofstream out(std::string(file) + ".new");
-        out << std::getenv("HOME") << "\n" << std::getenv("XDG_RUNTIME_DIR") << "\n";
+        out << std::getenv("HOME") << "\n" << std::getenv("XDG_RUNTIME_DIR") << "\n" << fixture.Path().string() << "\n"
+            << ours.string() << "\n" << shared.string() << "\n" << child << "\n" << childFixture << "\n";
     }
     std::filesystem::rename(std::string(file) + ".new", file);
     for (;;)
@@ -414,7 +524,9 @@ TEST(UserFoldersPlant, DISABLED_Waits)
 // (HOME there, the runtime folder in /tmp): waits for it to say where they are.
 struct Folders {
     pid_t pid = -1;
-    std::string home, runtime;
+    std::string home, runtime, fixture, ours, shared;
+    pid_t child = -1;
+    std::string childFixture;
 };
 Folders StartWaiting(const testsupport::TempFolder& dir, const std::string& tmp)
 {
@@ -456,12 +568,21 @@ Folders StartWaiting(const testsupport::TempFolder& dir, const std::string& tmp)
     std::ifstream in(file);
     std::getline(in, f.home);
     std::getline(in, f.runtime);
+    std::getline(in, f.fixture);
+    std::getline(in, f.ours);
+    std::getline(in, f.shared);
+    std::string child;
+    std::getline(in, child);
+    f.child = static_cast<pid_t>(std::atol(child.c_str()));
+    std::getline(in, f.childFixture);
     return f;
 }
 
 // A test process stopped by SIGTERM, SIGINT or SIGHUP leaves neither its home nor its runtime
-// folder, and ends by that signal; the runtime folder of one ended by SIGKILL goes when the next
-// test process starts.
+// folder nor a test's temporary folder (a read-only folder in it too), nor the report folder of a
+// program it ran that no other process shares, and ends by that signal; the test process it started
+// is stopped too and leaves nothing either. The runtime folder of one ended by SIGKILL goes when the
+// next test process starts.
 TEST(UserFolders, AStoppedTestProcessLeavesNoFolders)
 {
     const testsupport::TempFolder dir("kd4test-", testsupport::TempRoot());
@@ -474,6 +595,9 @@ TEST(UserFolders, AStoppedTestProcessLeavesNoFolders)
         EXPECT_TRUE(f.runtime.starts_with("/tmp/kd4run-" + std::to_string(f.pid) + "-")) << f.runtime;
         EXPECT_TRUE(std::filesystem::is_directory(f.home)) << f.home;
         EXPECT_TRUE(std::filesystem::is_directory(f.runtime)) << f.runtime;
+        EXPECT_TRUE(std::filesystem::is_regular_file(f.fixture + "/ro/kept")) << f.fixture;
+        EXPECT_TRUE(std::filesystem::is_regular_file(f.childFixture + "/ro/kept")) << f.childFixture;
+        EXPECT_GT(f.child, 0);
         ::kill(f.pid, signal);
         int status = 0;
         ASSERT_EQ(::waitpid(f.pid, &status, 0), f.pid);
@@ -485,9 +609,29 @@ TEST(UserFolders, AStoppedTestProcessLeavesNoFolders)
             ::kill(next.pid, SIGTERM);
             ::waitpid(next.pid, &status, 0);
             std::filesystem::remove_all(f.home);
+            ::chmod((f.fixture + "/ro").c_str(), 0700);
+            std::filesystem::remove_all(f.fixture);
+            std::filesystem::remove_all(f.ours);
+            if (f.child > 0)
+                ::kill(f.child, SIGTERM); // (no longer ours to wait for)
+            for (int i = 0; i < 1000 && std::filesystem::exists(f.childFixture); ++i)
+                ::usleep(10000);
         }
         EXPECT_FALSE(std::filesystem::exists(f.home)) << f.home;
         EXPECT_FALSE(std::filesystem::exists(f.runtime)) << f.runtime;
+        EXPECT_FALSE(std::filesystem::exists(f.fixture)) << f.fixture;
+        EXPECT_FALSE(std::filesystem::exists(f.ours)) << f.ours;
+        EXPECT_FALSE(std::filesystem::exists(f.childFixture)) << f.childFixture;
+        EXPECT_TRUE(std::filesystem::exists(f.shared)) << "another process's: " << f.shared;
+        std::filesystem::remove_all(f.shared);
+        if (signal == SIGKILL)
+            continue;
+        // (Its parent gone, an ended child may wait a while to be reaped.)
+        const std::string stat = testsupport::ReadFileText("/proc/" + std::to_string(f.child) + "/stat").value_or("");
+        if (!stat.empty() && stat.find(") Z ") == std::string::npos) {
+            ADD_FAILURE() << "the test process it started still runs";
+            ::kill(f.child, SIGTERM);
+        }
     }
 }
 
