@@ -274,7 +274,8 @@ std::string Write(const Case& c, Writer w, const Place& place, Home home = Home:
             } needs[] = {{dir, X_OK}, {program, W_OK | X_OK}, {sources / "new", R_OK}, {sources / "r.out", R_OK},
                          {place.zelva, X_OK}};
             for (const auto& n : needs)
-                if (::access(n.path.c_str(), n.mode) != 0)
+                // (a home that is missing or read-only has no program folder, on purpose)
+                if ((home == Home::Own || n.path != program) && ::access(n.path.c_str(), n.mode) != 0)
                     say("unreached: " + testsupport::Unreached(kOther, n.path) + " (" + std::strerror(errno) + ")");
         }
         files::SetProgramFolder(program);
