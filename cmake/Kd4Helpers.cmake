@@ -6,9 +6,9 @@ set(KD4_TEST_OPTIMIZATION $<IF:$<CXX_COMPILER_ID:GNU>,-Og,-O0>)
 
 # Precompiled headers (KD4_PCH, CMakeLists.txt): four small owner targets build them once (plain and
 # Qt, each with and without GoogleTest) and every library and test reuses one; a library of Qt
-# modules other than the widgets takes none. On by default only for clang: GCC loads them slower
-# than it parses the headers; and off behind a compiler launcher, where a warm ccache is faster than
-# a header cache and would need sloppiness settings to cache PCH builds, and in a fuzz build.
+# modules other than the widgets takes none. On by default but behind a compiler launcher, where a
+# warm ccache is faster than a header cache and would need sloppiness settings to cache PCH builds,
+# and in a fuzz build.
 set(_kd4_std_headers <algorithm> <cmath> <cstring> <filesystem> <functional> <memory> <optional>
     <string> <string_view> <vector>)
 set(_kd4_qt_headers <QApplication> <QComboBox> <QDialog> <QLabel> <QLineEdit> <QPainter>
