@@ -90,8 +90,11 @@ run_tests() {  # <build dir> [ctest args...]
 # thread; and the tests that must start a program through QProcess (the close handshake between two
 # viewers, the viewer's command line): Qt starts a child with a clone that shares the parent's
 # memory, which the sanitizer's runtime mishandles, and what it reports after such a start proves
-# little. The other tests start their children by fork and exec. Built with clang, as the address
-# sanitizer's build: a fifth less CPU time than GCC for these targets.
+# little. The other tests start their children by fork and exec. And the two that write a whole PDF
+# again for every place a write can fail (every write call, every file size limit): half the run's
+# CPU time; a failure on the writer's thread is taken there by the one that fails where a page is
+# painted, and those two run in the plain and the address sanitizer's builds. Built with clang, as
+# the address sanitizer's build: a fifth less CPU time than GCC for these targets.
 tsan_one() {  # <test binary> <test name>
   local log="build-tsan/${2//\//_}"
   # Under the tests' watch, as ctest runs them: a hang is ended and named (cmake/RunWhole.sh).
@@ -112,7 +115,9 @@ run_tsan() {
   export -f tsan_one
   for t in test_viewer_render test_viewer_app; do
     "build-tsan/tests/$t" --gtest_list_tests | awk -v t="$t" '/^[^ ]/ {s = $1} /^  / {print t, s $1}'
-  done | grep -Ev ' Hostile(Figure|Layout)\.| CloseHandshake\.ASecondViewerOfTheReportMakesTheFirstLeave$| ZelvaProgram\.' | { cat; echo "test_viewer_render HostileLayout.AFigureBeingReadHoldsUpNoStep"; } |
+  done | grep -Ev ' Hostile(Figure|Layout)\.| CloseHandshake\.ASecondViewerOfTheReportMakesTheFirstLeave$| ZelvaProgram\.|\.DISABLED_' |
+    grep -Ev ' (PdfOutput\.AWriteThatFailsAnywhereKeepsTheEarlierFileAndSaysWhy|ViewerWindow\.AWriteThatFailsKeepsTheEarlierPdfAndSaysWhy)$' |
+    { cat; echo "test_viewer_render HostileLayout.AFigureBeingReadHoldsUpNoStep"; } |
     xargs -P "$(( $(nproc) + 2 ))" -L 1 bash -c 'tsan_one "$@"' tsan_one
   local failed
   failed=$(cd build-tsan && find . -maxdepth 1 -name '*.failed' -printf '%f ' | sed 's/\.failed / /g')

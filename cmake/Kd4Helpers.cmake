@@ -6,9 +6,9 @@ set(KD4_TEST_OPTIMIZATION $<IF:$<CXX_COMPILER_ID:GNU>,-Og,-O0>)
 
 # Precompiled headers (KD4_PCH, CMakeLists.txt): four small owner targets build them once (plain and
 # Qt, each with and without GoogleTest) and every library and test reuses one; a library of Qt
-# modules other than the widgets takes none. On by default only for clang: GCC loads them slower
-# than it parses the headers; and off behind a compiler launcher, where a warm ccache is faster than
-# a header cache and would need sloppiness settings to cache PCH builds, and in a fuzz build.
+# modules other than the widgets takes none. On by default but behind a compiler launcher, where a
+# warm ccache is faster than a header cache and would need sloppiness settings to cache PCH builds,
+# and in a fuzz build.
 set(_kd4_std_headers <algorithm> <cmath> <cstring> <filesystem> <functional> <memory> <optional>
     <string> <string_view> <vector>)
 set(_kd4_qt_headers <QApplication> <QComboBox> <QDialog> <QLabel> <QLineEdit> <QPainter>
@@ -109,20 +109,24 @@ set(KD4_WATCHED_TIMEOUT 0)
 set(KD4_DISCOVERY_TIMEOUT 86400)
 
 # One test executable per test folder, mirroring the source tree.
-# kd4_test(<name> <folder> [GUI] [WINDOW] [MATRIX <gtest filter> [SANITIZED_MATRIX]] [SANITIZED_SHARDS <n>]
-#          [SANITIZED_COST <s>] LIBS ...): GUI
+# kd4_test(<name> <folder> [GUI] [WINDOW] [MATRIX <gtest filter> [SANITIZED_MATRIX]] [SANITIZED_SKIP <gtest filter>]
+#          [SANITIZED_SHARDS <n>] [SANITIZED_COST <s>] LIBS ...): GUI
 # tests get a QApplication on the offscreen platform from tests/support/GuiTestMain.cpp; the others
 # use tests/support/TestMain.cpp. Both first point HOME and the XDG folders at a temporary folder of
 # the test process. WINDOW marks the tests of the programs' windows (left out where KD4_WINDOWS is
 # off). The tests MATRIX names (heavy generated matrices, hostile input: slow by design) carry the
 # ctest label "matrix", stay out of the shuffled whole-binary run and are left out of the sanitizer
 # builds, unless SANITIZED_MATRIX asks for them there (a matrix that drives code where memory faults
-# were found). SANITIZED_SHARDS splits the executable's run under a sanitizer (kd4_shuffled_test).
+# # were found). SANITIZED_SKIP names tests that run with the others in the plain build but not under
+# a sanitizer: those that repeat, for every cell, project or page, a path that the tests kept there
+# take through the same code, at many times the cost. SANITIZED_SHARDS splits the executable's run
+# under a sanitizer (kd4_shuffled_test).
 # SANITIZED_COST is about how many seconds that run takes on a loaded machine: on a fresh clone, with
 # no timings of its own yet, ctest then starts the longest runs first rather than last, where one
 # would run on alone.
 function(kd4_test name folder)
-  cmake_parse_arguments(T "GUI;WINDOW;SANITIZED_MATRIX" "MATRIX;SANITIZED_SHARDS;SANITIZED_COST" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;WINDOW;SANITIZED_MATRIX" "MATRIX;SANITIZED_SKIP;SANITIZED_SHARDS;SANITIZED_COST" "LIBS"
+                        ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
                                    ${CMAKE_SOURCE_DIR}/tests/${folder}/*.qrc)
   if(NOT _src)
@@ -160,8 +164,16 @@ function(kd4_test name folder)
     if(NOT T_SANITIZED_COST)
       set(T_SANITIZED_COST 0)
     endif()
+    set(_left_out)
     if(T_MATRIX AND NOT (KD4_SANITIZE AND T_SANITIZED_MATRIX))
-      kd4_shuffled_test(${name} "${_env}" "-${T_MATRIX}" ${T_SANITIZED_SHARDS} ${T_SANITIZED_COST})
+      list(APPEND _left_out "${T_MATRIX}")
+    endif()
+    if(T_SANITIZED_SKIP)
+      list(APPEND _left_out "${T_SANITIZED_SKIP}")
+    endif()
+    if(_left_out)
+      list(JOIN _left_out ":" _left_out)
+      kd4_shuffled_test(${name} "${_env}" "-${_left_out}" ${T_SANITIZED_SHARDS} ${T_SANITIZED_COST})
     else()
       kd4_shuffled_test(${name} "${_env}" "*" ${T_SANITIZED_SHARDS} ${T_SANITIZED_COST})
     endif()
