@@ -30,5 +30,6 @@
     X(Jijyu::textHeight) X(Jijyu::failedFigures)                                                       \
     /* the longitudinal results */                                                                     \
     X(CommonHari::tateOut) X(CommonHari::spanExtremes) X(CommonHari::fileExtremes)                     \
-    X(CommonHari::hasResult) X(CommonHari::partlyRead)
+    X(CommonHari::hasResult) X(CommonHari::partlyRead) X(CommonHari::fileFault) X(CommonHari::fileMissing)  \
+    X(CommonHari::missingFiles)
 // clang-format on
