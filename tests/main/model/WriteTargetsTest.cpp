@@ -7,6 +7,7 @@
 #include "platform/files/Folders.h"
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/Bounded.h"
 #include "tests/support/FailingCall.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/FileHelpers.h"
@@ -679,6 +680,10 @@ TEST(EveryWriter, ASignalOrNoMemoryBeforeTheCopyKeepsTheEarlierPdf)
     const InPlaceCase& c = InPlaceCases().front();
     for (const bool signal : {true, false}) {
         SCOPED_TRACE(signal ? "SIGTERM" : "no memory");
+        if (!signal && !testsupport::AddressLimitWorks()) {
+            std::printf("[ SKIPPED  ] no memory: a sanitizer's runtime cannot work under an address-space limit\n");
+            continue;
+        }
         testsupport::TempFolder folder("kd4test-", place.Root());
         const fs::path dir = folder.File("d");
         fs::create_directories(dir);
