@@ -12,8 +12,8 @@
 
 namespace archive {
 
-// Writes `bytes` as Writer::SaveAtomically writes its data: the work files and the files handed to
-// the report program.
+// Writes `bytes` as Writer::SaveAtomically writes its data: the files handed to the report program
+// and the report's own (a calculation's work files are scratch: files::WriteScratchFile).
 bool SaveBytes(std::string_view bytes, const std::filesystem::path& path, int* error = nullptr,
                std::filesystem::path* place = nullptr, bool* incomplete = nullptr);
 
