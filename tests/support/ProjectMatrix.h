@@ -40,6 +40,7 @@ struct Project {
     int culvertType = 1;     // culvert::Type
     int haunchMm = 0;        // box haunches (width and height), the encased pipe's haunch
     bool encased = false;    // a pipe in its concrete encasement (the concrete pipe always)
+    bool open = false;       // a box culvert of open (U) sections: walls on a bottom slab, no top slab
     int jointType = 1;       // joint::Type
     int spans = 1;
     bool unitSI = true;
@@ -413,6 +414,7 @@ inline std::vector<Project> SplitFigures()
             int shortBlocks, spans;
             bool si;
             int piles;
+            bool open = false;
         };
         const Alternating alternating[] = {
             {"split_alternating_rc_0p5x3_30", culvert::kConcretePipe, 0.5, 30, 3, 20, true, 3},
@@ -430,6 +432,7 @@ inline std::vector<Project> SplitFigures()
         };
         for (const Alternating& a : alternating) {
             Project q = ShortAmongLong(base, a.type, a.shortM, a.shortBlocks, a.longM, a.spans, a.si, a.piles);
+            q.open = a.open;
             q.name = a.name;
             split.push_back(q);
         }
@@ -534,6 +537,15 @@ inline void Section(const Project& p, int s, bool end, double thicker = 0.0)
         if (p.culvertType == culvert::kBox2)
             w += sec.middleWallThickness + a.innerWidth2;
         sec.footingWidth = w + 2 * 0.5;
+        if (p.open) {
+            sec.typeCode =
+                p.culvertType == culvert::kBox1 ? sectionpage::stiffness::kU1 : sectionpage::stiffness::kU2;
+            sec.topThickness = 0;
+            sec.innerWidth1 = a.innerWidth;
+            sec.innerWidth2 = p.culvertType == culvert::kBox2 ? a.innerWidth2 : 0.0;
+            sec.wallHeight = sec.bottomThickness + a.innerHeight;
+            sec.waterLevel = a.innerHeight / 2;
+        }
     } else if (p.encased) {
         sec.typeCode = sectionpage::stiffness::kEncasedPipe;
         sec.topThickness = 0.3 + more;

@@ -2388,13 +2388,14 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 }
 
 // A search of the split figures beyond the suite's projects, not run by the suite (run it by name
-// with --gtest_also_run_disabled_tests): every culvert kind (box of one and two cells, concrete
-// pipe, steel and ductile pipe plain and encased) in both unit systems (traditional units with long
+// with --gtest_also_run_disabled_tests): every culvert kind (box of one and two cells, closed or
+// open (U), concrete pipe, steel and ductile pipe plain and encased) in both unit systems (traditional units with long
 // names), 6, 12 and 20 spans alternating between a short one of 1, 2, 3 or 5 blocks and a long one
 // (or long ones only, named as a short span of 0 m),
 // without piles, over 3, over 20 and 50 in a row (and 50 whose spacings all differ), a pile 1 m
 // beside each end of the short spans (pb), one in the middle of every span (pm), one 0.25 m inside
-// each end of every span (pe) and a pair across every joint, 0.5 m either side of it (pj). Each
+// each end of every span (pe), a pair across every joint, 0.5 m either side of it (pj), and fifty
+// spread along the whole culvert whose spacings all differ (ps). Each
 // project's design chapter alone is written and laid out.
 // It prints, per kind and unit system, (a) parts under a quarter of their frame's width, (b)
 // neighbouring parts at one scale that one part holds, (c) texts of the split figures on each other,
@@ -2405,8 +2406,8 @@ TEST_F(WholeReport, SplitSideViewsTakeNoMorePartsThanTheirSpansNeed)
 //   KD4_SEARCH_OUT=<file> a row a project: name, side, plan and strata parts, pages, (a) to (d),
 //                         the narrowest part's share of its frame (%)
 //   KD4_SEARCH_BASE=<file> such rows of an earlier build (or several files, ':' between them)
-//   KD4_SEARCH_ONLY=<regex> the projects whose names it finds (box|box2|rc|steel|steelenc|duct|ductenc
-//                         _ si|td _s<spans>_<short m>x<blocks>_<long m>_p<piles>[d]|pb|pm|pe|pj,
+//   KD4_SEARCH_ONLY=<regex> the projects whose names it finds (box|box2|u|u2|rc|steel|steelenc|duct|ductenc
+//                         _ si|td _s<spans>_<short m>x<blocks>_<long m>_p<piles>[d]|pb|pm|pe|pj|ps,
 //                         '.' written 'p')
 //   KD4_SEARCH_WHOLE=1    the whole report calculated and written (pages then count all of it), and
 //                         the texts of its other figures counted too
@@ -2427,11 +2428,13 @@ std::vector<matrix::Project> SearchProjects()
         const char* tag;
         int type;
         bool encased = false; // a steel or ductile pipe in its encasement
+        bool open = false;    // a box of open (U) sections
     };
     const Kind kinds[] = {{"box", culvert::kBox1},           {"rc", culvert::kConcretePipe},
                           {"steel", culvert::kSteelPipe},      {"duct", culvert::kDuctilePipe},
                           {"box2", culvert::kBox2},            {"steelenc", culvert::kSteelPipe, true},
-                          {"ductenc", culvert::kDuctilePipe, true}};
+                          {"ductenc", culvert::kDuctilePipe, true}, {"u", culvert::kBox1, false, true},
+                          {"u2", culvert::kBox2, false, true}};
     const double shorts[] = {0, 0.3, 0.5, 0.8, 1.0, 1.28, 1.5, 2.0}; // 0: no short spans, every span long
     const double longs[] = {10, 15, 20, 30, 40};
     const int blockCounts[] = {1, 2, 3, 5};
@@ -2439,8 +2442,10 @@ std::vector<matrix::Project> SearchProjects()
     // -50: fifty whose spacings all differ; kBeside: a pile 1 m beside each end of every short span;
     // kMiddle: a pile in the middle of every span; kEnds: a pile 0.25 m inside each end of every
     // span; kJoints: a pair of piles across every joint, 0.5 m either side of it
-    constexpr int kBeside = -1, kMiddle = -2, kEnds = -3, kJoints = -4;
-    const int pileRows[] = {0, 3, 20, 50, -50, kBeside, kMiddle, kEnds, kJoints};
+    // kSpread: fifty from 0.5 m inside one end to 0.5 m inside the other, their spacings all differing
+    // (each 1 % longer than the one before)
+    constexpr int kBeside = -1, kMiddle = -2, kEnds = -3, kJoints = -4, kSpread = -5;
+    const int pileRows[] = {0, 3, 20, 50, -50, kBeside, kMiddle, kEnds, kJoints, kSpread};
     const matrix::Project base = matrix::Projects(1).front();
     std::vector<matrix::Project> all;
     for (const Kind& k : kinds)
@@ -2456,13 +2461,23 @@ std::vector<matrix::Project> SearchProjects()
                                 matrix::Project p = matrix::ShortAmongLong(base, k.type, s > 0 ? s : l, s > 0 ? b : 3,
                                                                            l, spans, si, placed ? 0 : std::abs(piles));
                                 p.encased = p.encased || k.encased;
+                                p.open = k.open;
                                 p.pileSpacingsDiffer = piles < 0 && !placed;
                                 std::vector<double> lengths;
                                 for (const std::vector<double>& span : p.axis)
                                     lengths.push_back(std::accumulate(span.begin(), span.end(), 0.0));
                                 const double total = std::accumulate(lengths.begin(), lengths.end(), 0.0);
                                 double start = 0;
-                                for (std::size_t i = 0; placed && i < lengths.size(); start += lengths[i++]) {
+                                if (piles == kSpread) {
+                                    double sum = 0;
+                                    for (int k = 0; k < 49; ++k)
+                                        sum += 1 + 0.01 * k;
+                                    double at = 0.5;
+                                    for (int k = 0; k < 50; at += (total - 1) / sum * (1 + 0.01 * k++))
+                                        p.pilesAtM.push_back(std::round(at * 1000) / 1000);
+                                }
+                                for (std::size_t i = 0; placed && piles != kSpread && i < lengths.size();
+                                     start += lengths[i++]) {
                                     if (piles == kMiddle)
                                         p.pilesAtM.push_back(start + lengths[i] / 2);
                                     else if (piles == kEnds && lengths[i] > 0.5 + 1e-9)
@@ -2480,7 +2495,11 @@ std::vector<matrix::Project> SearchProjects()
                                 char pileTag[16];
                                 if (placed)
                                     std::snprintf(pileTag, sizeof pileTag, "%s",
-                                                  piles == kBeside ? "pb" : piles == kMiddle ? "pm" : piles == kEnds ? "pe" : "pj");
+                                                  piles == kBeside   ? "pb"
+                                                  : piles == kMiddle ? "pm"
+                                                  : piles == kEnds   ? "pe"
+                                                  : piles == kJoints ? "pj"
+                                                                     : "ps");
                                 else
                                     std::snprintf(pileTag, sizeof pileTag, "p%d%s", std::abs(piles), piles < 0 ? "d" : "");
                                 char name[96];
