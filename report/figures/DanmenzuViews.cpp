@@ -704,15 +704,21 @@ std::vector<ThicknessDim> ThicknessDims(const SideView& s, std::size_t k)
 
 // The part's first block too short for its thickness texts has them left of the culvert, in the
 // sheet's margin: each text beside its slab, or where the slab is drawn thinner than its text, beside
-// the culvert's inside next to it (nothing else stands there).
-bool ThicknessLeftOfCulvert(const SideView& s, double th)
+// the culvert's inside next to it (nothing else stands there). Whether they fit there:
+bool ThicknessFitsLeftOfCulvert(const SideView& s, double th)
 {
-    if (s.n() < 1 || (s.X(2) - s.X(1)) / 2 >= ThicknessRoomNeeded(th))
+    if (s.n() < 1)
         return false;
     double inside = th / 2;
     for (const ThicknessDim& t : ThicknessDims(s, 1))
         inside += DxfTextWidth(t.text, th) + th / 2;
     return inside <= s.yCeil - s.yFloor;
+}
+
+// Whether the part's first block is too short for them and they fit there.
+bool ThicknessLeftOfCulvert(const SideView& s, double th)
+{
+    return s.n() >= 1 && (s.X(2) - s.X(1)) / 2 < ThicknessRoomNeeded(th) && ThicknessFitsLeftOfCulvert(s, th);
 }
 
 // The middle of a thickness text left of the culvert: its slab's, or beside the inside next to it.
@@ -1298,43 +1304,83 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
     const double height = d.TextHeight(), extension = std::fabs(d.DimOffsetB());
     const double th = s.thickness > 0 ? s.thickness : height;
     d.TextHeight(th);
-    auto dimension = [&](double mid, double from, double to, const std::string& t, bool outward) {
-        const double length = DxfTextWidth(t, th), lo = std::min(from, to), hi = std::max(from, to);
-        if (length + th / 2 <= hi - lo) {
-            Jijyu::DrawDimension(d, mid, from, mid, to, 1, t, 3);
-            return;
-        }
-        // A slab thinner than its dimension's arrowheads has them outside its faces: the text
-        // stands beyond them, clear of its own dimension.
-        const std::size_t before = d.Entities().size();
-        Jijyu::DrawDimension(d, mid, from, mid, to, 1, "", 3);
-        double below = lo, above = hi;
-        for (std::size_t i = before; i < d.Entities().size(); ++i)
-            for (const DxfPoint& p : d.Entities()[i].points) {
-                below = std::min(below, p.y);
-                above = std::max(above, p.y);
-            }
+    const double m = th / 8;
+    // The piles are drawn last, broken around the texts they meet: a text where one runs would hide
+    // it and stand in the pile row as if it were a spacing.
+    auto onPile = [&](const figure::Box& b) {
+        return b.bottom < s.yFloor && b.top > 20 &&
+               std::any_of(s.piles.begin(), s.piles.end(), [&](double p) { return p > b.left && p < b.right; });
+    };
+    // Where the text of a slab's dimension whose line stands 1 right of `mid` goes: between the
+    // slab's faces where it fits there, else beyond them (the dimension's arrowheads reach outside
+    // the faces of a slab thinner than they are long), or in the bore where something lies beyond.
+    struct Place {
+        double y;
+        figure::Box box;
+        bool between;
+    };
+    // `taken`: the boxes of the block's texts placed before it but not yet drawn.
+    auto placeAt = [&](double mid, const ThicknessDim& t, const std::vector<figure::Box>& taken) {
+        const double length = DxfTextWidth(t.text, th), lo = std::min(t.from, t.to), hi = std::max(t.from, t.to);
         const double x = mid + 1 - std::fabs(d.DimSizeB());
-        const double beyond = outward ? above + th / 4 + length / 2 : below - th / 4 - length / 2;
-        const double inside = outward ? below - th / 4 - length / 2 : above + th / 4 + length / 2; // in the bore
-        const double m = th / 8;
-        // The piles are drawn last, broken around the texts they meet: a text where one runs
-        // would hide it and stand in the pile row as if it were a spacing.
-        auto onPile = [&](const figure::Box& b) {
-            return b.bottom < s.yFloor && b.top > 20 &&
-                   std::any_of(s.piles.begin(), s.piles.end(), [&](double p) { return p > b.left && p < b.right; });
-        };
+        auto box = [&](double y) { return figure::Box{x - th - m, y - length / 2 - m, x + m, y + length / 2 + m}; };
+        if (length + th / 2 <= hi - lo)
+            return Place{(lo + hi) / 2, box((lo + hi) / 2), true};
+        const double head = hi > lo ? std::fabs(d.DimSizeA()) : 0;
+        const double below = std::min(lo, hi - head), above = std::max(hi, lo + head);
+        const double beyond = t.outward ? above + th / 4 + length / 2 : below - th / 4 - length / 2;
+        const double inside = t.outward ? below - th / 4 - length / 2 : above + th / 4 + length / 2; // in the bore
         auto clear = [&](double y) {
-            const figure::Box b{x - th - m, y - length / 2 - m, x + m, y + length / 2 + m};
-            return figure::IsClear(d, b) && !onPile(b);
+            const figure::Box b = box(y);
+            return figure::IsClear(d, b) && !onPile(b) && std::none_of(taken.begin(), taken.end(), [&](const figure::Box& o) {
+                       return o.left < b.right && o.right > b.left && o.bottom < b.top && o.top > b.bottom;
+                   });
         };
-        d.DrawUprightText(x, clear(beyond) || !clear(inside) ? beyond : inside, t, th);
-        d.AnchorLastText({mid + 1, from}, {mid + 1, to});
+        const double y = clear(beyond) || !clear(inside) ? beyond : inside;
+        return Place{y, box(y), false};
+    };
+    // Where the dimension of block k stands whose text would stand on a pile at the block's middle
+    // (a bottom slab's, under the floor): moved along the block to the nearest place where the text
+    // and its line are clear of the piles and the text of all else, the block's ends kept as far off
+    // as at its middle. False where no place is clear of the piles.
+    const double room = ThicknessRoomNeeded(th);
+    auto clearOfPiles = [&](std::size_t k, const ThicknessDim& t, double& mid, Place& place,
+                            const std::vector<figure::Box>& taken) {
+        const double middle = (s.X(k) + s.X(k + 1)) * 0.5;
+        mid = middle;
+        place = placeAt(mid, t, taken);
+        for (double shift = m; onPile(place.box) && shift <= (s.X(k + 1) - s.X(k)) / 2 - room; shift += m)
+            for (const double c : {middle - shift, middle + shift}) {
+                const Place q = placeAt(c, t, taken);
+                figure::Box wide = q.box;
+                wide.right = c + 1 + m;
+                if (q.box.left >= s.X(k) && !onPile(wide) && (q.between || figure::IsClear(d, q.box))) {
+                    mid = c;
+                    place = q;
+                    break;
+                }
+            }
+        return !onPile(place.box);
+    };
+    auto allClear = [&](std::size_t k) {
+        double mid = 0;
+        Place place{};
+        std::vector<figure::Box> taken;
+        for (const ThicknessDim& t : ThicknessDims(s, k)) {
+            if (!clearOfPiles(k, t, mid, place, taken))
+                return false;
+            taken.push_back(place.box);
+        }
+        return true;
     };
     for (std::size_t k = 1; k <= s.n(); ++k) {
         if (!s.v[k].marked)
             continue;
-        if (k == 1 && ThicknessLeftOfCulvert(s, th)) {
+        // A block whose texts find no place clear of the piles (a row of them close together) leaves
+        // them to the next block of its slabs that has one; the part's first, to the margin left of
+        // the culvert where they fit there.
+        const bool onPiles = !allClear(k);
+        if (k == 1 && (ThicknessLeftOfCulvert(s, th) || (onPiles && ThicknessFitsLeftOfCulvert(s, th)))) {
             d.DimOffsetB(extension);
             const double line = s.X(1) - 2;
             for (const ThicknessDim& t : ThicknessDims(s, k)) {
@@ -1344,10 +1390,26 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
             }
             continue;
         }
-        const double mid = (s.X(k) + s.X(k + 1)) * 0.5;
-        d.DimOffsetB(std::clamp((s.X(k + 1) - s.X(k)) / 2 - 1.3, 0.2, extension));
-        for (const ThicknessDim& t : ThicknessDims(s, k))
-            dimension(mid, t.from, t.to, t.text, t.outward);
+        std::size_t at = k;
+        for (std::size_t next = k + 1; onPiles && next <= s.n(); ++next)
+            if (!s.v[next].marked && IsNearEqual(s.v[next].a, s.v[k].a) && IsNearEqual(s.v[next].b, s.v[k].b) &&
+                (s.X(next + 1) - s.X(next)) / 2 >= room && allClear(next)) {
+                at = next;
+                break;
+            }
+        for (const ThicknessDim& t : ThicknessDims(s, at)) {
+            double mid = 0;
+            Place place{};
+            clearOfPiles(at, t, mid, place, {});
+            d.DimOffsetB(std::clamp(s.X(at + 1) - mid - 1.3, 0.2, extension));
+            if (place.between) {
+                Jijyu::DrawDimension(d, mid, t.from, mid, t.to, 1, t.text, 3);
+                continue;
+            }
+            Jijyu::DrawDimension(d, mid, t.from, mid, t.to, 1, "", 3);
+            d.DrawUprightText(mid + 1 - std::fabs(d.DimSizeB()), place.y, t.text, th);
+            d.AnchorLastText({mid + 1, t.from}, {mid + 1, t.to});
+        }
     }
     d.DimOffsetB(extension);
     d.TextHeight(height);
