@@ -194,7 +194,8 @@ std::string DrawDoubleBoxFigure(int span, int block, double innerWidth1, double 
             pen.Label(B, "A2");
             pen.Label(L, "A1");
             pen.Label(R, "A1");
-            pen.Label(M, "A1");
+            // a middle wall thinner than its label has it beside its left face, in the first cell
+            figure::PartLabel(d, F, M, middleWall, -1, "A1");
         }
         if (footingWider) {
             pen.Line(O4, {O4.u, 0});

@@ -429,8 +429,9 @@ inline std::vector<Project> SplitFigures()
             {"split_alternating_duct_2x2_40_td_piles50", culvert::kDuctilePipe, 2, 40, 2, 12, false, 50},
             // (fifty piles 1.07 m apart under the first spans: the last parts are no remnant)
             {"split_alternating_rc_2x2_20_piles50", culvert::kConcretePipe, 2, 20, 2, 20, true, 50},
-            // (an open culvert over piles closer than a thickness text is wide: no text stands on one)
+            // (open culverts over piles closer than a thickness text is wide: no text stands on one)
             {"split_alternating_u_0p8x5_15_td_piles50", culvert::kBox1, 0.8, 15, 5, 6, false, 50, true},
+            {"split_alternating_u2_0p8x5_20_piles20", culvert::kBox2, 0.8, 20, 5, 6, true, 20, true},
         };
         for (const Alternating& a : alternating) {
             Project q = ShortAmongLong(base, a.type, a.shortM, a.shortBlocks, a.longM, a.spans, a.si, a.piles);
