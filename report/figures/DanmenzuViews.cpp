@@ -1319,7 +1319,7 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
         figure::Box box;
         bool between;
     };
-    // `taken`: the boxes of the block's texts placed before it but not yet drawn.
+    // `taken`: what the block's dimensions placed before it but not yet drawn take.
     auto placeAt = [&](double mid, const ThicknessDim& t, const std::vector<figure::Box>& taken) {
         const double length = DxfTextWidth(t.text, th), lo = std::min(t.from, t.to), hi = std::max(t.from, t.to);
         const double x = mid + 1 - std::fabs(d.DimSizeB());
@@ -1369,7 +1369,11 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
         for (const ThicknessDim& t : ThicknessDims(s, k)) {
             if (!clearOfPiles(k, t, mid, place, taken))
                 return false;
-            taken.push_back(place.box);
+            // its text, its line and its arrowheads
+            const double lo = std::min(t.from, t.to), hi = std::max(t.from, t.to), line = mid + 1;
+            const double head = std::fabs(d.DimSizeA());
+            taken.insert(taken.end(), {place.box, {line, lo, line, hi}, {line - head / 3, lo, line + head / 3, lo + head},
+                                       {line - head / 3, hi - head, line + head / 3, hi}});
         }
         return true;
     };
@@ -1397,7 +1401,32 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
                 at = next;
                 break;
             }
-        for (const ThicknessDim& t : ThicknessDims(s, at)) {
+        // An open section's bottom slab whose text has no place clear of the piles has it in the
+        // channel over the floor, the height's text moved up along its dimension to make room.
+        const std::vector<ThicknessDim> dims = ThicknessDims(s, at);
+        if (onPiles && at == k && dims.size() == 2 && dims[0].outward && !dims[1].outward &&
+            IsNearEqual(dims[0].from, s.yFloor)) {
+            const ThicknessDim &up = dims[0], &down = dims[1];
+            const double mid = (s.X(at) + s.X(at + 1)) * 0.5, x = mid + 1 - std::fabs(d.DimSizeB());
+            const double lengthUp = DxfTextWidth(up.text, th), lengthDown = DxfTextWidth(down.text, th);
+            const double floorUp = std::max(down.from, down.to + std::fabs(d.DimSizeA()));
+            const double yDown = floorUp + th / 4 + lengthDown / 2, above = yDown + lengthDown / 2 + th / 4;
+            const double yUp = (above + up.to) / 2;
+            auto box = [&](double y, double length) {
+                return figure::Box{x - th - m, y - length / 2 - m, x + m, y + length / 2 + m};
+            };
+            if (yUp - lengthUp / 2 - m >= above && yUp + lengthUp / 2 + m <= up.to &&
+                figure::IsClear(d, box(yDown, lengthDown)) && figure::IsClear(d, box(yUp, lengthUp))) {
+                d.DimOffsetB(std::clamp(s.X(at + 1) - mid - 1.3, 0.2, extension));
+                for (const auto& [t, y] : {std::pair{up, yUp}, std::pair{down, yDown}}) {
+                    Jijyu::DrawDimension(d, mid, t.from, mid, t.to, 1, "", 3);
+                    d.DrawUprightText(x, y, t.text, th);
+                    d.AnchorLastText({mid + 1, t.from}, {mid + 1, t.to});
+                }
+                continue;
+            }
+        }
+        for (const ThicknessDim& t : dims) {
             double mid = 0;
             Place place{};
             clearOfPiles(at, t, mid, place, {});

@@ -430,7 +430,7 @@ inline std::vector<Project> SplitFigures()
             // (fifty piles 1.07 m apart under the first spans: the last parts are no remnant)
             {"split_alternating_rc_2x2_20_piles50", culvert::kConcretePipe, 2, 20, 2, 20, true, 50},
             // (open culverts over piles closer than a thickness text is wide: no text stands on one)
-            {"split_alternating_u_0p8x5_15_td_piles50", culvert::kBox1, 0.8, 15, 5, 6, false, 50, true},
+            {"split_alternating_u_0p8x5_15_td_piles50", culvert::kBox1, 0.8, 15, 5, 12, false, 50, true},
             {"split_alternating_u2_0p8x5_20_piles20", culvert::kBox2, 0.8, 20, 5, 6, true, 20, true},
         };
         for (const Alternating& a : alternating) {
@@ -850,6 +850,12 @@ inline void CheckPositions(const Project& p, const SpanLayout& layout, double st
     }
 }
 
+// Pile i of a row of many: 1 m from the culvert's start, then 1.07 m apart, or 1.01 m, 1.02 m and on.
+inline double RowPileAtM(const Project& p, int i)
+{
+    return 1.0 + (p.pileSpacingsDiffer ? i + 0.005 * i * (i + 1) : 1.07 * i);
+}
+
 // Piles under the first, the middle and the last span (the last one by the end), or a row of
 // them in short spacings, each in the span it falls in; entered in that order or not.
 inline void Piles(const Project& p, const SpanLayout& layout, double f)
@@ -865,7 +871,7 @@ inline void Piles(const Project& p, const SpanLayout& layout, double f)
         int span = 0;
         double spanStart = 0.0;
         for (int i = 0; i < std::min(p.piles, kMaxPiles); ++i) {
-            const double at = 1.0 + (p.pileSpacingsDiffer ? i + 0.005 * i * (i + 1) : 1.07 * i);
+            const double at = RowPileAtM(p, i);
             while (span + 1 < layout.count && at >= spanStart + layout.length[span])
                 spanStart += layout.length[span++];
             piles.push_back({span + 1, at - spanStart});

@@ -2492,6 +2492,12 @@ std::vector<matrix::Project> SearchProjects()
                                             if (at > 0 && at < total)
                                                 p.pilesAtM.push_back(at);
                                 }
+                                // a row of many stops at the culvert's end, a pair across the first joint
+                                // starts at its start: no pile stands outside the culvert
+                                if (!placed && std::abs(piles) > 3)
+                                    for (int i = 0; i < std::abs(piles); ++i)
+                                        p.pilesAtM.push_back(matrix::detail::RowPileAtM(p, i));
+                                std::erase_if(p.pilesAtM, [&](double at) { return at <= 0 || at >= total; });
                                 char pileTag[16];
                                 if (placed)
                                     std::snprintf(pileTag, sizeof pileTag, "%s",
