@@ -1320,11 +1320,14 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
         bool between;
     };
     // `taken`: what the block's dimensions placed before it but not yet drawn take.
-    auto placeAt = [&](double mid, const ThicknessDim& t, const std::vector<figure::Box>& taken) {
+    // `bore`: a text that fits between the faces but stands on a pile there goes in the bore where
+    // that is clear.
+    auto placeAt = [&](double mid, const ThicknessDim& t, const std::vector<figure::Box>& taken, bool bore = false) {
         const double length = DxfTextWidth(t.text, th), lo = std::min(t.from, t.to), hi = std::max(t.from, t.to);
         const double x = mid + 1 - std::fabs(d.DimSizeB());
         auto box = [&](double y) { return figure::Box{x - th - m, y - length / 2 - m, x + m, y + length / 2 + m}; };
-        if (length + th / 2 <= hi - lo)
+        const bool fits = length + th / 2 <= hi - lo;
+        if (fits && !(bore && onPile(box((lo + hi) / 2))))
             return Place{(lo + hi) / 2, box((lo + hi) / 2), true};
         const double head = hi > lo ? std::fabs(d.DimSizeA()) : 0;
         const double below = std::min(lo, hi - head), above = std::max(hi, lo + head);
@@ -1336,6 +1339,8 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
                        return o.left < b.right && o.right > b.left && o.bottom < b.top && o.top > b.bottom;
                    });
         };
+        if (fits)
+            return clear(inside) ? Place{inside, box(inside), false} : Place{(lo + hi) / 2, box((lo + hi) / 2), true};
         const double y = clear(beyond) || !clear(inside) ? beyond : inside;
         return Place{y, box(y), false};
     };
@@ -1360,6 +1365,8 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
                     break;
                 }
             }
+        if (onPile(place.box) && place.between)
+            place = placeAt(mid, t, taken, true);
         return !onPile(place.box);
     };
     auto allClear = [&](std::size_t k) {

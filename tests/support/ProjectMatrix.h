@@ -439,6 +439,13 @@ inline std::vector<Project> SplitFigures()
             q.name = a.name;
             split.push_back(q);
         }
+        // a box whose first blocks are too short for their thickness texts, over a row of piles 1.07 m
+        // apart to its end: the texts of the last block, which has the first's slabs, stand on none
+        Project toEnd = ShortAmongLong(base, culvert::kBox1, 0.5, 2, 15, 6, true, 0);
+        for (double at = 1.0; at < 46.5; at += 1.07)
+            toEnd.pilesAtM.push_back(at);
+        toEnd.name = "split_alternating_box_0p5x2_15_piles_to_end";
+        split.push_back(toEnd);
         // twenty ductile spans of 4.9 m over fifty piles whose spacings all differ, cut at the parts' ends
         Project ductile = base;
         ductile.culvertType = culvert::kDuctilePipe;
