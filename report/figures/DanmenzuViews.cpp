@@ -1351,20 +1351,34 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
     const double room = ThicknessRoomNeeded(th);
     auto clearOfPiles = [&](std::size_t k, const ThicknessDim& t, double& mid, Place& place,
                             const std::vector<figure::Box>& taken) {
+        // a text beyond the slab or in the bore on something else would be moved at saving, maybe
+        // onto a pile
+        auto free = [&](const Place& q, const figure::Box& b) {
+            return !onPile(b) && (q.between || (figure::IsClear(d, q.box) &&
+                                                std::none_of(taken.begin(), taken.end(), [&](const figure::Box& o) {
+                                                    return o.left < q.box.right && o.right > q.box.left &&
+                                                           o.bottom < q.box.top && o.top > q.box.bottom;
+                                                })));
+        };
         const double middle = (s.X(k) + s.X(k + 1)) * 0.5;
         mid = middle;
         place = placeAt(mid, t, taken);
-        for (double shift = m; onPile(place.box) && shift <= (s.X(k + 1) - s.X(k)) / 2 - room; shift += m)
+        const bool onAPile = onPile(place.box);
+        for (double shift = m; !free(place, place.box) && shift <= (s.X(k + 1) - s.X(k)) / 2 - room; shift += m)
             for (const double c : {middle - shift, middle + shift}) {
                 const Place q = placeAt(c, t, taken);
                 figure::Box wide = q.box;
                 wide.right = c + 1 + m;
-                if (q.box.left >= s.X(k) && !onPile(wide) && (q.between || figure::IsClear(d, q.box))) {
+                if (q.box.left >= s.X(k) && free(q, wide)) {
                     mid = c;
                     place = q;
                     break;
                 }
             }
+        if (!free(place, place.box) && !onAPile) { // nothing better than where it stood
+            mid = middle;
+            place = placeAt(mid, t, taken);
+        }
         if (onPile(place.box) && place.between)
             place = placeAt(mid, t, taken, true);
         return !onPile(place.box);
