@@ -446,6 +446,16 @@ inline std::vector<Project> SplitFigures()
             toEnd.pilesAtM.push_back(at);
         toEnd.name = "split_alternating_box_0p5x2_15_piles_to_end";
         split.push_back(toEnd);
+        // an open culvert of 2 m spans of five blocks and 20 m ones over fifty piles spread along it, each
+        // spacing 1 % longer than the one before: a bottom slab's text set beyond it would lie on a
+        // spacing's text
+        Project spreadU = ShortAmongLong(base, culvert::kBox1, 2, 5, 20, 12, true, 0);
+        spreadU.open = true;
+        for (double at = 0.5, step = (132.0 - 1) / (49 + 0.01 * 49 * 48 / 2); spreadU.pilesAtM.size() < 50;
+             at += step * (1 + 0.01 * double(spreadU.pilesAtM.size() - 1)))
+            spreadU.pilesAtM.push_back(std::round(at * 1000) / 1000);
+        spreadU.name = "split_alternating_u_2x5_20_piles_spread";
+        split.push_back(spreadU);
         // twenty ductile spans of 4.9 m over fifty piles whose spacings all differ, cut at the parts' ends
         Project ductile = base;
         ductile.culvertType = culvert::kDuctilePipe;
