@@ -1319,7 +1319,12 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
         figure::Box box;
         bool between;
     };
-    // `taken`: what the block's dimensions placed before it but not yet drawn take.
+    // Whether box b is clear of what the block's dimensions placed before but not yet drawn take.
+    auto clearOf = [](const std::vector<figure::Box>& taken, const figure::Box& b) {
+        return std::none_of(taken.begin(), taken.end(), [&](const figure::Box& o) {
+            return o.left < b.right && o.right > b.left && o.bottom < b.top && o.top > b.bottom;
+        });
+    };
     // `bore`: a text that fits between the faces but stands on a pile there goes in the bore where
     // that is clear.
     auto placeAt = [&](double mid, const ThicknessDim& t, const std::vector<figure::Box>& taken, bool bore = false) {
@@ -1335,9 +1340,7 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
         const double inside = t.outward ? below - th / 4 - length / 2 : above + th / 4 + length / 2; // in the bore
         auto clear = [&](double y) {
             const figure::Box b = box(y);
-            return figure::IsClear(d, b) && !onPile(b) && std::none_of(taken.begin(), taken.end(), [&](const figure::Box& o) {
-                       return o.left < b.right && o.right > b.left && o.bottom < b.top && o.top > b.bottom;
-                   });
+            return figure::IsClear(d, b) && !onPile(b) && clearOf(taken, b);
         };
         if (fits)
             return clear(inside) ? Place{inside, box(inside), false} : Place{(lo + hi) / 2, box((lo + hi) / 2), true};
@@ -1345,25 +1348,19 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
         return Place{y, box(y), false};
     };
     // Where the dimension of block k stands whose text would stand on a pile at the block's middle
-    // (a bottom slab's, under the floor): moved along the block to the nearest place where the text
-    // and its line are clear of the piles and the text of all else, the block's ends kept as far off
-    // as at its middle. False where no place is clear of the piles.
+    // (a bottom slab's, under the floor), or beyond its slab or in the bore on something else (which
+    // the saving would move, maybe onto a pile): moved along the block to the nearest place where
+    // the text and its line are clear of the piles and the text of all else, the block's ends kept as
+    // far off as at its middle. False where no place is clear of the piles.
     const double room = ThicknessRoomNeeded(th);
     auto clearOfPiles = [&](std::size_t k, const ThicknessDim& t, double& mid, Place& place,
                             const std::vector<figure::Box>& taken) {
-        // a text beyond the slab or in the bore on something else would be moved at saving, maybe
-        // onto a pile
         auto free = [&](const Place& q, const figure::Box& b) {
-            return !onPile(b) && (q.between || (figure::IsClear(d, q.box) &&
-                                                std::none_of(taken.begin(), taken.end(), [&](const figure::Box& o) {
-                                                    return o.left < q.box.right && o.right > q.box.left &&
-                                                           o.bottom < q.box.top && o.top > q.box.bottom;
-                                                })));
+            return !onPile(b) && (q.between || (figure::IsClear(d, q.box) && clearOf(taken, q.box)));
         };
         const double middle = (s.X(k) + s.X(k + 1)) * 0.5;
         mid = middle;
         place = placeAt(mid, t, taken);
-        const bool onAPile = onPile(place.box);
         for (double shift = m; !free(place, place.box) && shift <= (s.X(k + 1) - s.X(k)) / 2 - room; shift += m)
             for (const double c : {middle - shift, middle + shift}) {
                 const Place q = placeAt(c, t, taken);
@@ -1375,10 +1372,6 @@ void DrawThicknesses(DxfDrawing& d, const SideView& s)
                     break;
                 }
             }
-        if (!free(place, place.box) && !onAPile) { // nothing better than where it stood
-            mid = middle;
-            place = placeAt(mid, t, taken);
-        }
         if (onPile(place.box) && place.between)
             place = placeAt(mid, t, taken, true);
         return !onPile(place.box);
